@@ -1,0 +1,761 @@
+#include "platform/db/Db.h"
+
+#include <mysql.h>
+#include <errmsg.h>
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace vdb {
+
+namespace {
+
+std::once_flag libraryOnce;
+
+void initLibrary()
+{
+    // The client library must be initialised once before threads use it.
+    std::call_once(libraryOnce, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+bool isRetryable(unsigned code)
+{
+    // 1213: deadlock (also the cluster's certification conflict); 1205: lock wait timeout.
+    return code == 1213 || code == 1205;
+}
+
+[[noreturn]] void throwFor(unsigned code, const QString& state, const QString& msg)
+{
+    if (isRetryable(code))
+        throw DeadlockError(code, state, msg);
+    throw DbError(code, state, msg);
+}
+
+QString hexLiteral(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("''");
+    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+}
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+} // namespace
+
+DbError::DbError(unsigned code, QString sqlState, QString message)
+    : std::runtime_error(message.toStdString()), code_(code), sqlState_(std::move(sqlState)),
+      message_(std::move(message))
+{
+}
+
+bool isSafeName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return re.match(name).hasMatch();
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::~Connection() { close(); }
+
+void Connection::open()
+{
+    if (handle_)
+        return;
+    initLibrary();
+    MYSQL* h = mysql_init(nullptr);
+    if (!h)
+        throw DbError(CR_OUT_OF_MEMORY, QStringLiteral("HY000"), QStringLiteral("out of memory"));
+    const QByteArray cs = charset.toUtf8();
+    mysql_options(h, MYSQL_SET_CHARSET_NAME, cs.constData());
+    unsigned timeout = connectTimeout > 0 ? unsigned(connectTimeout) : 10u;
+    mysql_options(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const QByteArray host = server.toUtf8(), user = userName.toUtf8(), pw = password.toUtf8(),
+                     db = database.toUtf8();
+    if (!mysql_real_connect(h, host.constData(), user.constData(), pw.constData(),
+                            db.isEmpty() ? nullptr : db.constData(), unsigned(port), nullptr,
+                            CLIENT_MULTI_RESULTS)) {
+        const unsigned code = mysql_errno(h);
+        const QString state = QString::fromLatin1(mysql_sqlstate(h));
+        const QString msg = QString::fromUtf8(mysql_error(h));
+        mysql_close(h);
+        throwFor(code, state, msg);
+    }
+    handle_ = h;
+    inTransaction_ = false;
+    if (charset.startsWith(QLatin1String("utf8mb4"), Qt::CaseInsensitive))
+        execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+}
+
+void Connection::close()
+{
+    if (handle_) {
+        mysql_close(handle_);
+        handle_ = nullptr;
+    }
+    inTransaction_ = false;
+}
+
+MYSQL* Connection::handle()
+{
+    if (!handle_)
+        open();
+    return handle_;
+}
+
+void Connection::raise()
+{
+    if (!handle_)
+        throw DbError(CR_CONNECTION_ERROR, QStringLiteral("HY000"), QStringLiteral("not connected"));
+    const unsigned code = mysql_errno(handle_);
+    const QString state = QString::fromLatin1(mysql_sqlstate(handle_));
+    const QString msg = QString::fromUtf8(mysql_error(handle_));
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
+        // A lost connection also loses its transaction; the next use reconnects.
+        close();
+    }
+    throwFor(code, state, msg);
+}
+
+quint64 Connection::execute(const QString& sql)
+{
+    Query q(*this);
+    q.setSql(sql);
+    return q.exec();
+}
+
+quint64 Connection::lastInsertId() const { return handle_ ? mysql_insert_id(handle_) : 0; }
+
+void Connection::startTransaction()
+{
+    execute(QStringLiteral("START TRANSACTION"));
+    inTransaction_ = true;
+}
+
+void Connection::commit()
+{
+    inTransaction_ = false;
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollback()
+{
+    inTransaction_ = false;
+    if (handle_)
+        execute(QStringLiteral("ROLLBACK"));
+}
+
+QString Connection::quote(const QString& value)
+{
+    const QByteArray in = value.toUtf8();
+    QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n = mysql_real_escape_string(handle(), out.data(), in.constData(), in.size());
+    out.truncate(int(n));
+    return QLatin1Char('\'') + QString::fromUtf8(out) + QLatin1Char('\'');
+}
+
+// ---------------------------------------------------------------- Field
+
+const char* Field::data() const
+{
+    if (!q_->row_ || index_ < 0 || index_ >= q_->fieldNames_.size())
+        return nullptr;
+    return q_->row_[index_];
+}
+
+unsigned long Field::length() const
+{
+    if (!q_->row_ || index_ < 0 || index_ >= q_->fieldNames_.size())
+        return 0;
+    return q_->lengths_[index_];
+}
+
+bool Field::isNull() const { return data() == nullptr; }
+
+QString Field::name() const { return q_->fieldName(index_); }
+
+QString Field::asString() const
+{
+    const char* d = data();
+    return d ? QString::fromUtf8(d, qsizetype(length())) : QString();
+}
+
+qint64 Field::asInt64() const
+{
+    const char* d = data();
+    if (!d)
+        return 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(d, &end, 10);
+    if (end && (*end == '.' || *end == 'e' || *end == 'E'))
+        return qint64(std::llround(std::strtod(d, nullptr)));
+    return v;
+}
+
+int Field::asInteger() const { return int(asInt64()); }
+
+double Field::asFloat() const
+{
+    const char* d = data();
+    return d ? std::strtod(d, nullptr) : 0.0;
+}
+
+bool Field::asBoolean() const
+{
+    const char* d = data();
+    if (!d || length() == 0)
+        return false;
+    if (q_->fieldTypes_.value(index_) == MYSQL_TYPE_BIT)
+        return d[0] != 0;
+    return asFloat() != 0.0;
+}
+
+QDate Field::asDate() const { return asDateTime().date(); }
+
+QDateTime Field::asDateTime() const
+{
+    const QString s = asString();
+    if (s.isEmpty() || s.startsWith(QLatin1String("0000-00-00")))
+        return {};
+    if (s.size() <= 10)
+        return QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (s.size() == 8 && s[2] == QLatin1Char(':')) // a TIME column
+        return QDateTime(QDate(1899, 12, 30), QTime::fromString(s, QStringLiteral("hh:mm:ss")));
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (s.size() > 20) {
+        const int ms = s.mid(20, 3).leftJustified(3, QLatin1Char('0')).toInt();
+        dt = dt.addMSecs(ms);
+    }
+    return dt;
+}
+
+QByteArray Field::asBytes() const
+{
+    const char* d = data();
+    return d ? QByteArray(d, qsizetype(length())) : QByteArray();
+}
+
+qint64 Field::asMinor(int places) const
+{
+    const char* d = data();
+    if (!d)
+        return 0;
+    const unsigned long n = length();
+    unsigned long i = 0;
+    bool negative = false;
+    while (i < n && d[i] == ' ')
+        ++i;
+    if (i < n && (d[i] == '-' || d[i] == '+')) {
+        negative = d[i] == '-';
+        ++i;
+    }
+    // Scientific notation only comes from FLOAT/DOUBLE columns; fall back to rounding.
+    for (unsigned long k = i; k < n; ++k)
+        if (d[k] == 'e' || d[k] == 'E')
+            return qint64(std::llround(asFloat() * std::pow(10.0, places)));
+    qint64 whole = 0;
+    while (i < n && d[i] >= '0' && d[i] <= '9')
+        whole = whole * 10 + (d[i++] - '0');
+    qint64 frac = 0;
+    int taken = 0;
+    bool roundUp = false;
+    if (i < n && d[i] == '.') {
+        ++i;
+        while (i < n && d[i] >= '0' && d[i] <= '9') {
+            if (taken < places) {
+                frac = frac * 10 + (d[i] - '0');
+                ++taken;
+            } else if (taken == places) {
+                roundUp = d[i] >= '5';
+                ++taken;
+            }
+            ++i;
+        }
+    }
+    while (taken < places) {
+        frac *= 10;
+        ++taken;
+    }
+    qint64 scale = 1;
+    for (int k = 0; k < places; ++k)
+        scale *= 10;
+    qint64 v = whole * scale + frac + (roundUp ? 1 : 0);
+    return negative ? -v : v;
+}
+
+QVariant Field::asVariant() const
+{
+    if (isNull())
+        return {};
+    switch (q_->fieldTypes_.value(index_)) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        return QVariant(asInt64());
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return QVariant(asFloat());
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return QVariant(asDate());
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return QVariant(asDateTime());
+    default:
+        return QVariant(asString());
+    }
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(Connection& connection) : conn_(&connection) {}
+
+Query::~Query() { close(); }
+
+void Query::clear()
+{
+    close();
+    lines_.clear();
+    params_.clear();
+}
+
+Query& Query::add(const QString& line)
+{
+    lines_.append(line);
+    return *this;
+}
+
+void Query::setSql(const QString& sql)
+{
+    lines_.clear();
+    lines_.append(sql);
+}
+
+QVariant& Query::param(const QString& name)
+{
+    for (auto& p : params_)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+            return p.second;
+    params_.append({name, QVariant()});
+    // A parameter that is named but never given a value stays invalid and is
+    // refused at run time; callers that want NULL say so with a null QVariant
+    // of a type, e.g. QVariant(QMetaType::fromType<QString>()).
+    return params_.last().second;
+}
+
+Query& Query::bind(const QString& name, const QVariant& value)
+{
+    param(name) = value;
+    return *this;
+}
+
+void Query::clearParams() { params_.clear(); }
+
+QString Query::expandedSql()
+{
+    const QString text = sql();
+    QString out;
+    out.reserve(text.size() + 64);
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            // Copy a quoted literal or name as it stands.
+            int j = i + 1;
+            while (j < n) {
+                if (text[j] == QLatin1Char('\\') && c != QLatin1Char('`')) {
+                    j += 2;
+                    continue;
+                }
+                if (text[j] == c) {
+                    if (j + 1 < n && text[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += text.mid(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
+            const int j = text.indexOf(QLatin1Char('\n'), i);
+            const int end = j < 0 ? n : j;
+            out += text.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
+            const int j = text.indexOf(QLatin1String("*/"), i + 2);
+            const int end = j < 0 ? n : j + 2;
+            out += text.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(text[i + 1]) &&
+            (i == 0 || !isIdentChar(text[i - 1])) && (i == 0 || text[i - 1] != QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && isIdentChar(text[j]))
+                ++j;
+            const QString name = text.mid(i + 1, j - i - 1);
+            const QVariant* value = nullptr;
+            for (const auto& p : params_)
+                if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+                    value = &p.second;
+            if (!value || !value->isValid())
+                throw DbError(0, QStringLiteral("HY000"),
+                              QStringLiteral("parameter :%1 has no value").arg(name));
+            if (value->isNull()) {
+                out += QLatin1String("NULL");
+            } else {
+                switch (value->typeId()) {
+                case QMetaType::Bool:
+                    out += value->toBool() ? QLatin1String("1") : QLatin1String("0");
+                    break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::ULong:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                    out += value->toString();
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float: {
+                    const double d = value->toDouble();
+                    if (!std::isfinite(d))
+                        throw DbError(0, QStringLiteral("HY000"),
+                                      QStringLiteral("parameter :%1 is not a finite number").arg(name));
+                    out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+                    break;
+                }
+                case QMetaType::QDate:
+                    out += QLatin1Char('\'') + value->toDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                           QLatin1Char('\'');
+                    break;
+                case QMetaType::QDateTime:
+                    out += QLatin1Char('\'') +
+                           value->toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                           QLatin1Char('\'');
+                    break;
+                case QMetaType::QTime:
+                    out += QLatin1Char('\'') + value->toTime().toString(QStringLiteral("hh:mm:ss")) +
+                           QLatin1Char('\'');
+                    break;
+                case QMetaType::QByteArray:
+                    out += hexLiteral(value->toByteArray());
+                    break;
+                default:
+                    out += conn_->quote(value->toString());
+                    break;
+                }
+            }
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+void Query::run()
+{
+    close();
+    const QByteArray text = expandedSql().toUtf8();
+    MYSQL* h = conn_->handle();
+    if (mysql_real_query(h, text.constData(), text.size()) != 0)
+        conn_->raise();
+    // Take the first result set that has columns; later ones are drained.
+    for (;;) {
+        MYSQL_RES* r = mysql_store_result(h);
+        if (r) {
+            if (!res_) {
+                res_ = r;
+                rowsAffected_ = mysql_num_rows(r);
+            } else {
+                mysql_free_result(r);
+            }
+        } else if (mysql_field_count(h) != 0) {
+            conn_->raise();
+        } else if (!res_) {
+            rowsAffected_ = mysql_affected_rows(h);
+            lastInsertId_ = mysql_insert_id(h);
+        }
+        const int more = mysql_next_result(h);
+        if (more == -1)
+            break;
+        if (more > 0) {
+            if (res_) {
+                mysql_free_result(res_);
+                res_ = nullptr;
+            }
+            conn_->raise();
+        }
+    }
+    fieldNames_.clear();
+    fieldTypes_.clear();
+    if (res_) {
+        const unsigned nf = mysql_num_fields(res_);
+        MYSQL_FIELD* fs = mysql_fetch_fields(res_);
+        for (unsigned k = 0; k < nf; ++k) {
+            fieldNames_.append(QString::fromUtf8(fs[k].name, fs[k].name_length));
+            fieldTypes_.append(int(fs[k].type));
+        }
+        row_ = mysql_fetch_row(res_);
+        lengths_ = row_ ? mysql_fetch_lengths(res_) : nullptr;
+    }
+}
+
+void Query::open() { run(); }
+
+quint64 Query::exec()
+{
+    run();
+    const quint64 n = rowsAffected_;
+    close();
+    return n;
+}
+
+void Query::close()
+{
+    if (res_) {
+        mysql_free_result(res_);
+        res_ = nullptr;
+    }
+    row_ = nullptr;
+    lengths_ = nullptr;
+}
+
+void Query::next()
+{
+    if (!res_ || !row_)
+        return;
+    row_ = mysql_fetch_row(res_);
+    lengths_ = row_ ? mysql_fetch_lengths(res_) : nullptr;
+}
+
+void Query::first()
+{
+    if (!res_)
+        return;
+    mysql_data_seek(res_, 0);
+    row_ = mysql_fetch_row(res_);
+    lengths_ = row_ ? mysql_fetch_lengths(res_) : nullptr;
+}
+
+int Query::recordCount() const { return res_ ? int(mysql_num_rows(res_)) : 0; }
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int k = 0; k < fieldNames_.size(); ++k)
+        if (fieldNames_[k].compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+Field Query::field(const QString& name) const
+{
+    const int k = fieldIndex(name);
+    if (k < 0)
+        throw DbError(0, QStringLiteral("HY000"), QStringLiteral("Field '%1' not found").arg(name));
+    return Field(this, k);
+}
+
+int Query::fieldType(int index) const { return fieldTypes_.value(index); }
+
+// ---------------------------------------------------------------- StoredProc
+
+StoredProc& StoredProc::in(const QString& name, const QVariant& value)
+{
+    in_.append({name, value});
+    return *this;
+}
+
+StoredProc& StoredProc::out(const QString& name)
+{
+    out_.append(name);
+    return *this;
+}
+
+void StoredProc::execProc()
+{
+    if (!isSafeName(procName))
+        throw DbError(0, QStringLiteral("HY000"), QStringLiteral("bad procedure name"));
+    QStringList args;
+    q_.clear();
+    for (const auto& p : in_) {
+        args << QLatin1Char(':') + p.first;
+        q_.bind(p.first, p.second);
+    }
+    for (const auto& o : out_) {
+        if (!isSafeName(o))
+            throw DbError(0, QStringLiteral("HY000"), QStringLiteral("bad OUT parameter name"));
+        args << QLatin1Char('@') + o;
+    }
+    q_.add(QStringLiteral("CALL %1(%2)").arg(procName, args.join(QStringLiteral(", "))));
+    q_.open();
+    outValues_.clear();
+    if (!out_.isEmpty()) {
+        QStringList sel;
+        for (const auto& o : out_)
+            sel << QLatin1Char('@') + o;
+        Query v(q_.connection());
+        v.setSql(QStringLiteral("SELECT ") + sel.join(QStringLiteral(", ")));
+        v.open();
+        for (int k = 0; k < out_.size(); ++k)
+            outValues_.append({out_[k], v.field(k).asVariant()});
+    }
+}
+
+QVariant StoredProc::outValue(const QString& name) const
+{
+    for (const auto& p : outValues_)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return {};
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Connection& connection)
+    : conn_(connection), joined_(connection.inTransaction())
+{
+    if (!joined_)
+        conn_.startTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (joined_ || done_)
+        return;
+    try {
+        conn_.rollback();
+    } catch (...) {
+        // The connection is gone; the server has rolled the work back itself.
+        conn_.close();
+    }
+}
+
+void Transaction::commit()
+{
+    if (joined_ || done_)
+        return;
+    done_ = true;
+    conn_.commit();
+}
+
+// ---------------------------------------------------------------- scripts
+
+QStringList splitScript(const QString& script)
+{
+    QStringList out;
+    QString delimiter = QStringLiteral(";");
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    // State carried across lines: inside a quoted literal or a block comment.
+    QChar quote;
+    bool blockComment = false;
+    for (const QString& rawLine : lines) {
+        QString line = rawLine;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (quote.isNull() && !blockComment) {
+            const QString t = line.trimmed();
+            if (t.startsWith(QLatin1String("DELIMITER "), Qt::CaseInsensitive)) {
+                delimiter = t.mid(10).trimmed();
+                continue;
+            }
+        }
+        int i = 0;
+        const int n = line.size();
+        while (i < n) {
+            const QChar c = line[i];
+            if (blockComment) {
+                if (c == QLatin1Char('*') && i + 1 < n && line[i + 1] == QLatin1Char('/')) {
+                    blockComment = false;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+                continue;
+            }
+            if (!quote.isNull()) {
+                current += c;
+                if (c == QLatin1Char('\\') && quote != QLatin1Char('`') && i + 1 < n) {
+                    current += line[i + 1];
+                    i += 2;
+                    continue;
+                }
+                if (c == quote)
+                    quote = QChar();
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+                quote = c;
+                current += c;
+                ++i;
+                continue;
+            }
+            if ((c == QLatin1Char('-') && i + 1 < n && line[i + 1] == QLatin1Char('-') &&
+                 (i + 2 >= n || line[i + 2].isSpace())) ||
+                c == QLatin1Char('#'))
+                break; // rest of the line is a comment
+            if (c == QLatin1Char('/') && i + 1 < n && line[i + 1] == QLatin1Char('*')) {
+                blockComment = true;
+                i += 2;
+                continue;
+            }
+            if (line.mid(i, delimiter.size()) == delimiter) {
+                if (!current.trimmed().isEmpty())
+                    out << current.trimmed();
+                current.clear();
+                i += delimiter.size();
+                continue;
+            }
+            current += c;
+            ++i;
+        }
+        current += QLatin1Char('\n');
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+void runScript(Connection& connection, const QString& script)
+{
+    for (const QString& statement : splitScript(script)) {
+        MYSQL* h = connection.handle();
+        const QByteArray text = statement.toUtf8();
+        if (mysql_real_query(h, text.constData(), text.size()) != 0)
+            connection.raise();
+        for (;;) {
+            if (MYSQL_RES* r = mysql_store_result(h))
+                mysql_free_result(r);
+            else if (mysql_field_count(h) != 0)
+                connection.raise();
+            const int more = mysql_next_result(h);
+            if (more == -1)
+                break;
+            if (more > 0)
+                connection.raise();
+        }
+    }
+}
+
+} // namespace vdb

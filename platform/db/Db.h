@@ -1,0 +1,249 @@
+// The program's road to the MariaDB server: connections, queries with
+// ":name" parameters, stored-procedure calls, transactions and scripts.
+//
+// Values never become SQL text by hand: a parameter is bound by this layer
+// (escaped by the client library, or written as a hex literal for bytes).
+// Names that must be pasted into SQL (scratch-table suffixes, database
+// names) pass isSafeName() first.
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+struct st_mysql;
+struct st_mysql_res;
+
+namespace vdb {
+
+// An error of the server or of the client library, with the server's own text.
+class DbError : public std::runtime_error {
+public:
+    DbError(unsigned code, QString sqlState, QString message);
+    unsigned code() const { return code_; }
+    const QString& sqlState() const { return sqlState_; }
+    const QString& message() const { return message_; }
+
+private:
+    unsigned code_;
+    QString sqlState_;
+    QString message_;
+};
+
+// The server refused a statement because of a deadlock or a lock wait (or,
+// on a cluster, a certification conflict): the whole unit of work may be
+// run again.
+class DeadlockError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// True for names that may be pasted into SQL text: letters, digits and '_'.
+bool isSafeName(const QString& name);
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QString server;
+    int port = 3306;
+    QString userName;
+    QString password;
+    QString database;
+    QString charset = QStringLiteral("utf8mb4");
+    int connectTimeout = 10; // seconds
+
+    void open();
+    void close();
+    bool connected() const { return handle_ != nullptr; }
+
+    // Runs one statement and drains every result; returns the affected rows.
+    quint64 execute(const QString& sql);
+    quint64 lastInsertId() const;
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+
+    // Quotes a text value for SQL (with the surrounding quotes).
+    QString quote(const QString& value);
+
+    st_mysql* handle();            // opens the connection when it is closed
+    [[noreturn]] void raise();     // throws the connection's last error
+
+private:
+    st_mysql* handle_ = nullptr;
+    bool inTransaction_ = false;
+};
+
+class Query;
+
+// One column of the current row of an open query.
+class Field {
+public:
+    Field(const Query* q, int index) : q_(q), index_(index) {}
+    bool isNull() const;
+    QString name() const;
+    QString asString() const;          // NULL gives ""
+    int asInteger() const;             // NULL or text gives 0
+    qint64 asInt64() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    QDate asDate() const;              // NULL or zero date gives an invalid date
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
+    // The value as whole minor units at `places` decimals, rounded half away
+    // from zero on the decimal text itself (no binary floating point).
+    qint64 asMinor(int places) const;
+    QVariant asVariant() const;
+
+private:
+    const char* data() const;
+    unsigned long length() const;
+    const Query* q_;
+    int index_;
+};
+
+class Query {
+public:
+    explicit Query(Connection& connection);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Connection& connection() const { return *conn_; }
+
+    // The statement, added line by line like the forms write it.
+    void clear();
+    Query& add(const QString& line);
+    void setSql(const QString& sql);
+    QString sql() const { return lines_.join(QLatin1Char('\n')); }
+
+    // Parameters by name (without the colon, case-insensitive). A parameter
+    // left unset makes open()/exec() fail rather than silently write NULL.
+    QVariant& param(const QString& name);
+    Query& bind(const QString& name, const QVariant& value);
+    void clearParams();
+
+    // The statement with its parameters written in, as sent to the server.
+    QString expandedSql();
+
+    void open();                  // runs the statement and keeps its first result set
+    quint64 exec();               // runs the statement, drains its results, returns affected rows
+    void close();
+    bool active() const { return res_ != nullptr; }
+
+    bool eof() const { return row_ == nullptr; }
+    bool isEmpty() const { return recordCount() == 0; }
+    void next();
+    void first();
+    int recordCount() const;
+    quint64 rowsAffected() const { return rowsAffected_; }
+    quint64 lastInsertId() const { return lastInsertId_; }
+
+    int fieldCount() const { return fieldNames_.size(); }
+    QString fieldName(int index) const { return fieldNames_.value(index); }
+    int fieldIndex(const QString& name) const;   // -1 when absent
+    Field field(const QString& name) const;      // throws DbError when absent
+    Field field(int index) const { return Field(this, index); }
+    int fieldType(int index) const;              // the client library's column type
+
+private:
+    friend class Field;
+    void run();
+
+    Connection* conn_;
+    QStringList lines_;
+    QVector<std::pair<QString, QVariant>> params_;
+    st_mysql_res* res_ = nullptr;
+    char** row_ = nullptr;
+    unsigned long* lengths_ = nullptr;
+    QStringList fieldNames_;
+    QVector<int> fieldTypes_;
+    quint64 rowsAffected_ = 0;
+    quint64 lastInsertId_ = 0;
+};
+
+// Calls a stored procedure: CALL name(:p1, ..., @out1, ...). IN values are
+// bound like query parameters; OUT values are read back through session
+// variables afterwards. The procedure's first result set stays readable
+// through query(); every further result set is drained.
+class StoredProc {
+public:
+    explicit StoredProc(Connection& connection) : q_(connection) {}
+    QString procName;
+    StoredProc& in(const QString& name, const QVariant& value);
+    StoredProc& out(const QString& name);
+    void execProc();
+    QVariant outValue(const QString& name) const;
+    Query& query() { return q_; }
+
+private:
+    Query q_;
+    QVector<std::pair<QString, QVariant>> in_;
+    QStringList out_;
+    QVector<std::pair<QString, QVariant>> outValues_;
+};
+
+// One unit of work: commits when told to, rolls back otherwise. A guard made
+// while the connection already has a transaction joins it; only the
+// outermost guard commits or rolls back.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    bool joined() const { return joined_; }
+
+private:
+    Connection& conn_;
+    bool joined_;
+    bool done_ = false;
+};
+
+// Runs `work` inside one transaction and commits it. When the server refuses
+// with a deadlock or a lock wait, the whole work is run again, up to
+// `attempts` times, before the error reaches the caller. Inside an outer
+// transaction the work joins it and is not retried here.
+template <class Work>
+auto runInTransaction(Connection& connection, Work&& work, int attempts = 4) -> decltype(work())
+{
+    for (int attempt = 1;; ++attempt) {
+        Transaction trx(connection);
+        try {
+            if constexpr (std::is_void_v<decltype(work())>) {
+                work();
+                trx.commit();
+                return;
+            } else {
+                auto result = work();
+                trx.commit();
+                return result;
+            }
+        } catch (const DeadlockError&) {
+            if (trx.joined() || attempt >= attempts)
+                throw;
+        }
+    }
+}
+
+// Runs a script of statements separated by ';' (or by the delimiter that a
+// "DELIMITER x" line sets, as the mariadb client reads them).
+void runScript(Connection& connection, const QString& script);
+QStringList splitScript(const QString& script);
+
+} // namespace vdb

@@ -1,0 +1,241 @@
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+using vtest::TempDatabase;
+
+namespace {
+
+class DbTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { db = new TempDatabase(TempDatabase::Company); }
+    static void TearDownTestSuite() { delete db; db = nullptr; }
+    void SetUp() override
+    {
+        vtest::configure(conn, db->name());
+        conn.execute("CREATE TABLE IF NOT EXISTS rt (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+                     " t VARCHAR(200) NULL, b BLOB NULL, d DATE NULL, dt DATETIME NULL,"
+                     " amt DECIMAL(18,3) NULL, n INT NULL)");
+        conn.execute("DELETE FROM rt");
+    }
+    static TempDatabase* db;
+    vdb::Connection conn;
+};
+TempDatabase* DbTest::db = nullptr;
+
+TEST_F(DbTest, ValuesRoundTripExactly)
+{
+    const QString arabic = QString::fromUtf8("شركة الأمل للسياحة 'والسفر' \\ \"نقل\"");
+    QString withNul = QStringLiteral("a");
+    withNul += QChar(0);
+    withNul += QStringLiteral("b");
+    const QByteArray bytes("\x00\x01'\\\xff\"", 6);
+    const QDate d(2025, 3, 15);
+    const QDateTime dt(QDate(2024, 12, 31), QTime(23, 59, 58));
+
+    vdb::Query q(conn);
+    q.add("insert into rt (t, b, d, dt, amt, n) values (:x1, :x2, :x3, :x4, :x5, :x6)");
+    q.bind("x1", arabic).bind("x2", bytes).bind("x3", d).bind("x4", dt).bind("x5", "1234567.895")
+        .bind("X6", QVariant(QMetaType::fromType<int>()));
+    EXPECT_EQ(q.exec(), 1u);
+    const quint64 id1 = q.lastInsertId();
+    q.clear();
+    q.add("insert into rt (t, amt) values (:x1, :x2)").bind("x1", withNul).bind("x2", -0.125);
+    q.exec();
+
+    q.clear();
+    q.add("select * from rt where id = :id").bind("id", id1);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field("t").asString(), arabic);
+    EXPECT_EQ(q.field("B").asBytes(), bytes);
+    EXPECT_EQ(q.field("d").asDate(), d);
+    EXPECT_EQ(q.field("dt").asDateTime(), dt);
+    EXPECT_EQ(q.field("amt").asString(), "1234567.895");
+    EXPECT_EQ(q.field("amt").asMinor(3), 1234567895);
+    EXPECT_EQ(q.field("amt").asMinor(2), 123456790); // .895 rounds half up to .90
+    EXPECT_TRUE(q.field("n").isNull());
+    EXPECT_EQ(q.field("n").asInteger(), 0);
+    EXPECT_EQ(q.field("n").asString(), "");
+
+    q.clear();
+    q.add("select t, amt from rt where id <> :id").bind("id", id1);
+    q.open();
+    EXPECT_EQ(q.field("t").asString(), withNul);
+    EXPECT_EQ(q.field("amt").asMinor(3), -125);
+    EXPECT_EQ(q.field("amt").asMinor(2), -13);
+}
+
+TEST_F(DbTest, ParametersAreNeverPastedIntoLiteralsOrComments)
+{
+    vdb::Query q(conn);
+    q.add("select ':x1' as a, :x1 as b -- :x2 is not a parameter here");
+    q.bind("x1", "it's");
+    q.open();
+    EXPECT_EQ(q.field("a").asString(), ":x1");
+    EXPECT_EQ(q.field("b").asString(), "it's");
+
+    vdb::Query bad(conn);
+    bad.add("select :missing");
+    EXPECT_THROW(bad.open(), vdb::DbError);
+
+    // An injection attempt stays one value.
+    vdb::Query inj(conn);
+    inj.add("select count(*) as c from rt where t = :x1").bind("x1", "x' or '1'='1");
+    inj.open();
+    EXPECT_EQ(inj.field("c").asInteger(), 0);
+}
+
+TEST_F(DbTest, NavigationOverRows)
+{
+    vdb::Query ins(conn);
+    for (int i = 1; i <= 3; ++i) {
+        ins.clear();
+        ins.add("insert into rt (n) values (:n)").bind("n", i);
+        ins.exec();
+    }
+    vdb::Query q(conn);
+    q.add("select n from rt order by n");
+    q.open();
+    EXPECT_EQ(q.recordCount(), 3);
+    int sum = 0;
+    while (!q.eof()) {
+        sum += q.field("n").asInteger();
+        q.next();
+    }
+    EXPECT_EQ(sum, 6);
+    q.first();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    EXPECT_THROW(q.field("nosuch"), vdb::DbError);
+}
+
+TEST_F(DbTest, FailingStatementRollsBackAndConnectionStaysUsable)
+{
+    EXPECT_THROW(vdb::runInTransaction(conn, [&] {
+                     conn.execute("insert into rt (n) values (1)");
+                     conn.execute("insert into no_such_table values (1)");
+                 }),
+                 vdb::DbError);
+    EXPECT_FALSE(conn.inTransaction());
+    vdb::Query q(conn);
+    q.add("select count(*) as c from rt");
+    q.open();
+    EXPECT_EQ(q.field("c").asInteger(), 0);
+
+    try {
+        conn.execute("select * from no_such_table");
+        FAIL();
+    } catch (const vdb::DbError& e) {
+        EXPECT_EQ(e.code(), 1146u);
+        EXPECT_TRUE(e.message().contains("no_such_table"));
+    }
+}
+
+TEST_F(DbTest, DeadlockedWorkIsRetriedWhole)
+{
+    conn.execute("insert into rt (id, n) values (1, 0), (2, 0)");
+    std::latch bothLocked(2);
+    std::atomic<int> attempts{0};
+    auto worker = [&](int first, int second) {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        int mine = 0;
+        vdb::runInTransaction(c, [&] {
+            ++attempts;
+            vdb::Query q(c);
+            q.add("update rt set n = n + 1 where id = :id").bind("id", first);
+            q.exec();
+            if (mine++ == 0)
+                bothLocked.arrive_and_wait();
+            q.clear();
+            q.add("update rt set n = n + 1 where id = :id").bind("id", second);
+            q.exec();
+        });
+    };
+    std::thread a(worker, 1, 2), b(worker, 2, 1);
+    a.join();
+    b.join();
+    EXPECT_GE(attempts.load(), 3); // one of the two ran again
+    vdb::Query q(conn);
+    q.add("select sum(n) as s from rt");
+    q.open();
+    EXPECT_EQ(q.field("s").asInteger(), 4); // each worker's two updates, once
+}
+
+TEST_F(DbTest, GenUsnFromTwoConnectionsNeverRepeats)
+{
+    std::mutex m;
+    QList<qint64> all;
+    auto draw = [&] {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        vdb::Query q(c);
+        QList<qint64> mine;
+        for (int i = 0; i < 200; ++i) {
+            q.clear();
+            q.add("CALL spGetGenUSN(:p1,@pusn)").bind("p1", 1);
+            q.open();
+            mine << q.field("@pusn").asInt64();
+        }
+        std::lock_guard<std::mutex> g(m);
+        all << mine;
+    };
+    std::thread a(draw), b(draw), c(draw);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(all.size(), 600);
+    EXPECT_EQ(QSet<qint64>(all.begin(), all.end()).size(), 600);
+
+    vdb::StoredProc sp(conn);
+    sp.procName = "spGetGenUSN";
+    sp.in("p1", 4).out("pusn");
+    sp.execProc();
+    EXPECT_EQ(sp.outValue("pusn").toLongLong(), 601);
+}
+
+TEST_F(DbTest, InvoiceNumbersRunPerTypeAndYear)
+{
+    auto next = [&](const char* type, int year) {
+        vdb::Query q(conn);
+        q.add("CALL spInvNo(:pInvType, :pInvYear)").bind("pInvType", type).bind("pInvYear", year);
+        q.open();
+        return q.field("InvNo").asInteger();
+    };
+    EXPECT_EQ(next("Inv", 2025), 1);
+    EXPECT_EQ(next("Inv", 2025), 2);
+    EXPECT_EQ(next("CRN", 2025), 1);
+    EXPECT_EQ(next("Inv", 2026), 1);
+    // The connection is in sync after a CALL: the next statement runs.
+    EXPECT_NO_THROW(conn.execute("select 1"));
+    EXPECT_NO_THROW(conn.execute("CALL DoIt()"));
+}
+
+TEST(DbScript, SplitsOnDelimiterLikeTheClient)
+{
+    const QStringList parts = vdb::splitScript(
+        "-- a comment; with a semicolon\n"
+        "create table a (x varchar(5) default ';');\n"
+        "DELIMITER $$\n"
+        "create procedure p() begin select 1; select 2; end$$\n"
+        "DELIMITER ;\n"
+        "/* block; */ insert into a values ('it''s;');\n");
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_TRUE(parts[1].contains("select 1; select 2;"));
+    EXPECT_EQ(parts[2], "insert into a values ('it''s;')");
+}
+
+TEST(DbNames, OnlyPlainNamesMayBePasted)
+{
+    EXPECT_TRUE(vdb::isSafeName("tempinv01"));
+    EXPECT_TRUE(vdb::isSafeName("qorvantoro25"));
+    for (const char* bad : {"", "a b", "x;drop", "a`b", "t-1", "ta'"})
+        EXPECT_FALSE(vdb::isSafeName(bad)) << bad;
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "TestDb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <atomic>
+#include <unistd.h>
+
+namespace vtest {
+
+ServerInfo server()
+{
+    ServerInfo s;
+    s.host = qEnvironmentVariable("VANTORO_DB_HOST", QStringLiteral("127.0.0.1"));
+    s.port = qEnvironmentVariableIntValue("VANTORO_DB_PORT");
+    if (s.port == 0)
+        s.port = 33306;
+    s.user = qEnvironmentVariable("VANTORO_DB_USER", QStringLiteral("vantoro"));
+    if (qEnvironmentVariableIsSet("VANTORO_DB_PASSWORD")) {
+        s.password = qEnvironmentVariable("VANTORO_DB_PASSWORD");
+    } else {
+        QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/var/vantoro-db.password"));
+        if (f.open(QIODevice::ReadOnly))
+            s.password = QString::fromUtf8(f.readAll()).trimmed();
+    }
+    return s;
+}
+
+void configure(vdb::Connection& c, const QString& database)
+{
+    const ServerInfo s = server();
+    c.server = s.host;
+    c.port = s.port;
+    c.userName = s.user;
+    c.password = s.password;
+    c.database = database;
+}
+
+QString sqlDir() { return QStringLiteral(VANTORO_SOURCE_DIR "/sql"); }
+
+void loadScript(const QString& database, const QString& file)
+{
+    QFile f(sqlDir() + QLatin1Char('/') + file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + f.fileName()).toStdString());
+    vdb::Connection c;
+    configure(c, database);
+    vdb::runScript(c, QString::fromUtf8(f.readAll()));
+}
+
+TempDatabase::TempDatabase(Kind kind, const QString& prefix)
+{
+    static std::atomic<int> counter{0};
+    name_ = QStringLiteral("%1_%2_%3").arg(prefix).arg(::getpid()).arg(++counter).toLower();
+    vdb::Connection c;
+    configure(c);
+    c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_));
+    c.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(name_));
+    if (kind == Operators || kind == Both)
+        loadScript(name_, QStringLiteral("operators.sql"));
+    if (kind == Company || kind == Both) {
+        loadScript(name_, QStringLiteral("company.sql"));
+        loadScript(name_, QStringLiteral("procedures.sql"));
+    }
+}
+
+TempDatabase::~TempDatabase()
+{
+    try {
+        vdb::Connection c;
+        configure(c);
+        c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_));
+    } catch (...) {
+    }
+}
+
+} // namespace vtest
