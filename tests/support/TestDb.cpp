@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -49,6 +50,14 @@ void loadScript(const QString& database, const QString& file)
     vdb::runScript(c, QString::fromUtf8(f.readAll()));
 }
 
+void loadSchema(const QString& database, const QString& folder)
+{
+    const QDir dir(sqlDir() + QLatin1Char('/') + folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files)
+        loadScript(database, folder + QLatin1Char('/') + f);
+}
+
 TempDatabase::TempDatabase(Kind kind, const QString& prefix)
 {
     static std::atomic<int> counter{0};
@@ -58,11 +67,9 @@ TempDatabase::TempDatabase(Kind kind, const QString& prefix)
     c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_));
     c.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(name_));
     if (kind == Operators || kind == Both)
-        loadScript(name_, QStringLiteral("operators.sql"));
-    if (kind == Company || kind == Both) {
-        loadScript(name_, QStringLiteral("company.sql"));
-        loadScript(name_, QStringLiteral("procedures.sql"));
-    }
+        loadSchema(name_, QStringLiteral("operators"));
+    if (kind == Company || kind == Both)
+        loadSchema(name_, QStringLiteral("company"));
 }
 
 TempDatabase::~TempDatabase()

@@ -21,8 +21,10 @@ ServerInfo server();
 void configure(vdb::Connection& connection, const QString& database = {});
 
 QString sqlDir();
-// Loads one of the creation scripts of sql/ ("operators.sql", ...) into `database`.
+// Loads one creation script of sql/ ("company/30-ledger.sql") into `database`.
 void loadScript(const QString& database, const QString& file);
+// Loads every script of sql/<folder>/ in name order ("operators", "company").
+void loadSchema(const QString& database, const QString& folder);
 
 // A database with a unique name, made from the program's own creation
 // scripts and dropped again when the object goes away.

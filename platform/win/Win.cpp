@@ -1,0 +1,152 @@
+#include "platform/win/Win.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QLocale>
+#include <QNetworkInterface>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QWidget>
+
+#include <atomic>
+#include <mutex>
+
+namespace vwin {
+
+namespace {
+std::mutex clockMutex;
+QDateTime overrideUtc;        // guarded by clockMutex
+qint64 overrideTicks = 0;     // guarded by clockMutex
+std::optional<bool> internetOverride;
+std::atomic<int> layout{int(KeyboardLayout::English)};
+
+QElapsedTimer& monotonic()
+{
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+} // namespace
+
+QString root()
+{
+    const QString env = qEnvironmentVariable("VANTORO_ROOT");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    return QDir::homePath() + QStringLiteral("/.local/share/vantoro");
+}
+
+QString mapPath(const QString& windowsPath)
+{
+    QString p = windowsPath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter()) {
+        const QString drive = p.left(1).toLower();
+        QString rest = p.mid(2);
+        if (!rest.startsWith(QLatin1Char('/')))
+            rest.prepend(QLatin1Char('/'));
+        return root() + QLatin1Char('/') + drive + rest;
+    }
+    return p;
+}
+
+QDateTime nowUtc()
+{
+    std::lock_guard<std::mutex> g(clockMutex);
+    if (overrideUtc.isValid())
+        return overrideUtc;
+    return QDateTime::currentDateTimeUtc();
+}
+
+QDateTime nowLocal() { return nowUtc().toLocalTime(); }
+
+qint64 tickCount()
+{
+    std::lock_guard<std::mutex> g(clockMutex);
+    if (overrideUtc.isValid())
+        return overrideTicks;
+    return monotonic().elapsed();
+}
+
+void setClockOverride(const QDateTime& utc)
+{
+    std::lock_guard<std::mutex> g(clockMutex);
+    overrideUtc = utc.isValid() ? utc.toUTC() : QDateTime();
+    overrideTicks = monotonic().elapsed();
+}
+
+void advanceClock(qint64 msecs)
+{
+    std::lock_guard<std::mutex> g(clockMutex);
+    if (overrideUtc.isValid()) {
+        overrideUtc = overrideUtc.addMSecs(msecs);
+        overrideTicks += msecs;
+    }
+}
+
+void clearClockOverride() { setClockOverride(QDateTime()); }
+
+QString computerName()
+{
+    QString n = QSysInfo::machineHostName();
+    if (n.isEmpty())
+        n = QHostInfo::localHostName();
+    return n.left(256);
+}
+
+bool isInternetConnected()
+{
+    if (internetOverride)
+        return *internetOverride;
+    // Connected by any means: an interface that is up and running, other
+    // than loopback, with an address.
+    const auto ifaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& i : ifaces) {
+        const auto f = i.flags();
+        if (!(f & QNetworkInterface::IsUp) || !(f & QNetworkInterface::IsRunning) ||
+            (f & QNetworkInterface::IsLoopBack))
+            continue;
+        if (!i.addressEntries().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void setInternetOverride(std::optional<bool> connected) { internetOverride = connected; }
+
+void setKeyboardLayout(KeyboardLayout l, QWidget* box)
+{
+    layout = int(l);
+    if (box) {
+        const QLocale loc = l == KeyboardLayout::Arabic ? QLocale(QLocale::Arabic, QLocale::SaudiArabia)
+                                                         : QLocale(QLocale::English, QLocale::UnitedStates);
+        box->setLocale(loc);
+        box->setInputMethodHints(l == KeyboardLayout::English ? Qt::ImhPreferLatin : Qt::ImhNone);
+    }
+}
+
+KeyboardLayout currentKeyboardLayout() { return KeyboardLayout(layout.load()); }
+
+QString keyboardLayoutId(KeyboardLayout l)
+{
+    return l == KeyboardLayout::Arabic ? QStringLiteral("00000401") : QStringLiteral("00000409");
+}
+
+QString programIniPath()
+{
+    QString path = QCoreApplication::applicationFilePath();
+    if (path.isEmpty())
+        path = QDir::currentPath() + QStringLiteral("/AccKRM");
+    const QFileInfo fi(path);
+    if (!fi.suffix().isEmpty())
+        return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".ini");
+    return path + QStringLiteral(".ini");
+}
+
+} // namespace vwin
