@@ -1,7 +1,26 @@
+#include "platform/ui/Application.h"
+#include "shell/DM.h"
+#include "shell/LogThread.h"
+#include "shell/MF.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    vui::initApplication(app, QStringLiteral("Vantoro AccKRM"));
+
+    // The main window's creation is the start-up; it may already have told
+    // the application to end (no configuration, no server).
+    MF = new TMF();
+    DM = new TDM(MF);
+    int rc = 0;
+    if (!vui::terminated()) {
+        MF->showMaximized();
+        rc = vui::exec();
+    }
+    delete DM.data();
+    delete MF.data();
+    ShutdownLog();
+    return rc;
 }

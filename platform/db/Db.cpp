@@ -215,23 +215,63 @@ bool Field::asBoolean() const
     return asFloat() != 0.0;
 }
 
-QDate Field::asDate() const { return asDateTime().date(); }
+namespace {
+
+// Reads "yyyy-MM-dd[ hh:mm:ss[.ffffff]]" or "hh:mm:ss" as the server writes them.
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate parseDate(const char* d, unsigned long n)
+{
+    if (n < 10 || d[4] != '-' || d[7] != '-')
+        return {};
+    return QDate(digits(d, 4), digits(d + 5, 2), digits(d + 8, 2)); // zero dates come out invalid
+}
+
+QTime parseTime(const char* t, unsigned long n)
+{
+    if (n < 8 || t[2] != ':' || t[5] != ':')
+        return {};
+    int ms = 0;
+    if (n > 9 && t[8] == '.') {
+        char buf[3] = {'0', '0', '0'};
+        for (unsigned long k = 0; k < 3 && 9 + k < n; ++k)
+            buf[k] = t[9 + k];
+        ms = digits(buf, 3);
+    }
+    return QTime(digits(t, 2), digits(t + 3, 2), digits(t + 6, 2), ms < 0 ? 0 : ms);
+}
+
+} // namespace
+
+QDate Field::asDate() const
+{
+    const char* d = data();
+    return d ? parseDate(d, length()) : QDate();
+}
 
 QDateTime Field::asDateTime() const
 {
-    const QString s = asString();
-    if (s.isEmpty() || s.startsWith(QLatin1String("0000-00-00")))
+    const char* d = data();
+    if (!d)
         return {};
-    if (s.size() <= 10)
-        return QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (s.size() == 8 && s[2] == QLatin1Char(':')) // a TIME column
-        return QDateTime(QDate(1899, 12, 30), QTime::fromString(s, QStringLiteral("hh:mm:ss")));
-    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (s.size() > 20) {
-        const int ms = s.mid(20, 3).leftJustified(3, QLatin1Char('0')).toInt();
-        dt = dt.addMSecs(ms);
-    }
-    return dt;
+    const unsigned long n = length();
+    if (n >= 8 && d[2] == ':') // a TIME column
+        return QDateTime(QDate(1899, 12, 30), parseTime(d, n));
+    const QDate date = parseDate(d, n);
+    if (!date.isValid())
+        return {};
+    if (n >= 19)
+        return QDateTime(date, parseTime(d + 11, n - 11));
+    return QDateTime(date, QTime(0, 0));
 }
 
 QByteArray Field::asBytes() const

@@ -1,0 +1,71 @@
+#include "Application.h"
+
+#include "Internal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QPointer>
+
+namespace vui {
+
+namespace {
+bool terminated_ = false;
+int loopDepth_ = 0;
+const QString arabicFont = QStringLiteral("Noto Sans Arabic");
+} // namespace
+
+void initApplication(QApplication& app, const QString& title)
+{
+    app.setApplicationDisplayName(title);
+    app.setLayoutDirection(Qt::RightToLeft);
+
+    QFont font = app.font();
+    if (QFontDatabase::families().contains(arabicFont)) {
+        // The Arabic face has no Latin letters; English text takes the next family.
+        const QString latin = font.family();
+        font.setFamilies({arabicFont, latin});
+    }
+    app.setFont(font);
+
+    // Dates as day/month/year with Latin digits and a decimal point, as the
+    // agencies' Windows workstations were set up.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+void terminate()
+{
+    terminated_ = true;
+    detail::closeModalForms();
+
+    // Boxes and file dialogs run their own loops; they close like the forms.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+
+    if (loopDepth_ > 0)
+        QCoreApplication::exit(0);
+}
+
+bool terminated() { return terminated_; }
+
+void resetTerminated() { terminated_ = false; }
+
+int exec()
+{
+    if (terminated_)
+        return 0;
+    ++loopDepth_;
+    const int rc = QApplication::exec();
+    --loopDepth_;
+    return rc;
+}
+
+bool messageLoopRunning() { return loopDepth_ > 0; }
+
+} // namespace vui

@@ -1,0 +1,318 @@
+#include "Form.h"
+
+#include "Application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QShowEvent>
+
+namespace vui {
+
+namespace {
+
+QPointer<MainArea> mainArea_;
+// Forms inside ShowModal(), innermost last.
+QList<QPointer<Form>> modalForms_;
+
+// The frame of an embedded form. It tells the form whether it is being
+// destroyed itself, so that a form freed by its opener removes its empty
+// frame while a frame that frees its form is left alone.
+class FormFrame : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+    ~FormFrame() override { dying = true; }
+    bool dying = false;
+};
+
+} // namespace
+
+// Gives each form its keys before the box that has the focus. Qt offers an
+// event first to the box and then to each parent in turn; the form must see
+// it once, at the first delivery.
+class KeyPreview : public QObject {
+public:
+    using QObject::QObject;
+
+    static void install()
+    {
+        static KeyPreview* preview = nullptr;
+        if (!preview && qApp) {
+            preview = new KeyPreview(qApp);
+            qApp->installEventFilter(preview);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
+            lastEvent_ = nullptr;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event == lastEvent_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_))
+            return false;  // the same key passed on to a parent
+        lastEvent_ = event;
+        lastReceiver_ = widget;
+
+        for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            if (auto* form = qobject_cast<Form*>(w))
+                return form->isEnabled() && form->FormKeyDown(static_cast<QKeyEvent*>(event));
+        }
+        return false;
+    }
+
+private:
+    const QEvent* lastEvent_ = nullptr;  // compared only, never read
+    QPointer<QWidget> lastReceiver_;
+};
+
+// ---------------------------------------------------------------- main area
+
+MainArea::MainArea(QWidget* parent) : QMdiArea(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(this, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* frame) {
+        if (!frame)
+            return;
+        if (auto* form = qobject_cast<Form*>(frame->widget()))
+            form->FormActivate();
+    });
+}
+
+MainArea::~MainArea()
+{
+    if (mainArea_ == this)
+        mainArea_ = nullptr;
+}
+
+QList<Form*> MainArea::forms() const
+{
+    QList<Form*> out;
+    const QList<QMdiSubWindow*> frames = subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* frame : frames) {
+        auto* form = qobject_cast<Form*>(frame->widget());
+        if (form && frame->isVisible())
+            out << form;
+    }
+    return out;
+}
+
+void setMainArea(MainArea* area) { mainArea_ = area; }
+
+MainArea* mainArea() { return mainArea_; }
+
+// ---------------------------------------------------------------- form
+
+Form::Form(QWidget* parent) : QWidget(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    KeyPreview::install();
+}
+
+Form::~Form()
+{
+    if (loop_)
+        loop_->exit();
+    modalForms_.removeAll(QPointer<Form>(this));
+    modalForms_.removeAll(QPointer<Form>());
+    auto* frame = static_cast<FormFrame*>(subWindow_.data());
+    if (frame && !frame->dying)
+        frame->deleteLater();
+}
+
+void Form::setLeftToRight(bool leftToRight)
+{
+    setLayoutDirection(leftToRight ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
+QMdiSubWindow* Form::subWindow() const { return subWindow_; }
+
+void Form::showEmbedded()
+{
+    MainArea* area = mainArea();
+    if (!area) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    if (!subWindow_) {
+        // The size the form was given (or its natural size) is the size of
+        // its inside, not of the frame around it.
+        const QSize inside = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+        auto* frame = new FormFrame;
+        // The form, not the frame, decides whether it is freed on close.
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        frame->setWidget(this);
+        area->addSubWindow(frame);
+        subWindow_ = frame;
+        const QMargins m = frame->contentsMargins();
+        frame->resize(inside.grownBy(m).expandedTo(frame->minimumSizeHint()));
+    }
+    subWindow_->show();
+    show();
+    area->setActiveSubWindow(subWindow_);
+}
+
+int Form::ShowModal()
+{
+    modalResult_ = mrNone;
+    closedInLoop_ = false;
+    freeAfterModal_ = false;
+    QPointer<Form> self(this);
+
+    if (terminated()) {
+        runCloseHandlers(true);
+        return mrCancel;
+    }
+
+    if (!isWindow())
+        setWindowFlag(Qt::Dialog, true);
+    setWindowModality(Qt::ApplicationModal);
+
+    QEventLoop loop;
+    loop_ = &loop;
+    modalForms_.append(self);
+    show();
+    raise();
+    activateWindow();
+
+    for (;;) {
+        if (modalResult_ == mrNone && !closedInLoop_ && !terminated() && isVisible())
+            loop.exec(QEventLoop::DialogExec);
+        if (!self)
+            return mrCancel;  // freed by code inside its own loop
+        if (terminated()) {
+            modalResult_ = mrCancel;
+            if (!closedInLoop_) {
+                runCloseHandlers(true);
+                hide();
+            }
+            break;
+        }
+        if (closedInLoop_)
+            break;
+        if (modalResult_ == mrNone) {
+            // Hidden by code without closing.
+            modalResult_ = mrCancel;
+            break;
+        }
+        // A result was set: the form closes unless FormCloseQuery refuses,
+        // which keeps it open with no result.
+        if (close())
+            break;
+        if (!self)
+            return mrCancel;
+        modalResult_ = mrNone;
+    }
+
+    loop_ = nullptr;
+    modalForms_.removeAll(self);
+    setWindowModality(Qt::NonModal);
+    const int result = modalResult_;
+    if (freeAfterModal_)
+        scheduleFree();
+    return result;
+}
+
+void Form::setModalResult(int result)
+{
+    modalResult_ = result;
+    if (result != mrNone && loop_)
+        loop_->exit();
+}
+
+void Form::Close()
+{
+    if (subWindow_ && subWindow_->isVisible())
+        subWindow_->close();
+    else
+        close();
+}
+
+bool Form::runCloseHandlers(bool force)
+{
+    if (!force) {
+        bool canClose = true;
+        FormCloseQuery(canClose);
+        if (!canClose)
+            return false;
+    }
+    bool allowFree = freeOnClose_;
+    FormClose(allowFree);
+    if (allowFree) {
+        if (loop_)
+            freeAfterModal_ = true;
+        else
+            scheduleFree();
+    }
+    return true;
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (!runCloseHandlers(false)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (loop_) {
+        if (modalResult_ == mrNone)
+            modalResult_ = mrCancel;
+        closedInLoop_ = true;
+        loop_->exit();
+    }
+    hideFrame();
+}
+
+void Form::hideFrame()
+{
+    if (subWindow_ && subWindow_->isVisible())
+        subWindow_->hide();
+}
+
+void Form::scheduleFree()
+{
+    if (subWindow_)
+        subWindow_->deleteLater();  // takes the form with it
+    else
+        deleteLater();
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+bool Form::event(QEvent* event)
+{
+    // An embedded form hears of its activation from the main area; the
+    // window's activation reaches every embedded form at once.
+    if (event->type() == QEvent::WindowActivate && isWindow())
+        FormActivate();
+    return QWidget::event(event);
+}
+
+namespace detail {
+
+void closeModalForms()
+{
+    const QList<QPointer<Form>> forms = modalForms_;
+    for (const QPointer<Form>& form : forms) {
+        if (form && form->loop_)
+            form->loop_->exit();
+    }
+}
+
+} // namespace detail
+
+} // namespace vui

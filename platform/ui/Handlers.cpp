@@ -1,0 +1,163 @@
+#include "Handlers.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+
+namespace vui {
+
+namespace {
+
+// Each handler is a small watcher owned by its box, so it goes with the box.
+class ExitWatcher : public QObject {
+public:
+    ExitWatcher(QWidget* box, std::function<void()> handler)
+        : QObject(box), handler_(std::move(handler)), inside_(box->hasFocus())
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            inside_ = true;
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return false;
+            if (!inside_)
+                return false;
+            inside_ = false;
+            handler_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+    bool inside_;
+};
+
+class KeyWatcher : public QObject {
+public:
+    KeyWatcher(QWidget* box, std::function<bool(QKeyEvent*)> handler)
+        : QObject(box), handler_(std::move(handler))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        return handler_(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> handler_;
+};
+
+class DblClickWatcher : public QObject {
+public:
+    DblClickWatcher(QWidget* target, QObject* owner, std::function<void()> handler)
+        : QObject(owner), handler_(std::move(handler))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+bool isEnterKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+void onExit(QWidget* box, std::function<void()> handler)
+{
+    new ExitWatcher(box, std::move(handler));
+}
+
+void onEnter(QWidget* box, std::function<void()> handler)
+{
+    new KeyWatcher(box, [handler = std::move(handler)](QKeyEvent* event) {
+        if (!isEnterKey(event))
+            return false;
+        handler();
+        return true;
+    });
+}
+
+void onKeyPress(QWidget* box, std::function<bool(QKeyEvent*)> handler)
+{
+    new KeyWatcher(box, std::move(handler));
+}
+
+void onDblClick(QWidget* widget, std::function<void()> handler)
+{
+    // A grid or list gets its clicks on its viewport, not on itself.
+    QWidget* target = widget;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        target = area->viewport();
+    new DblClickWatcher(target, widget, std::move(handler));
+}
+
+bool isDigitKey(const QKeyEvent* event, const QString& alsoAllowed)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return true;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            continue;  // backspace, tab, Enter, Esc
+        if ((c >= u'0' && c <= u'9') || alsoAllowed.contains(c))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void allowDigitsOnly(QWidget* box, const QString& alsoAllowed)
+{
+    onKeyPress(box, [alsoAllowed](QKeyEvent* event) {
+        // Shortcuts such as Ctrl+C pass; only typed characters are checked.
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        return !isDigitKey(event, alsoAllowed);
+    });
+}
+
+void focusNext(QWidget* box)
+{
+    QWidget* window = box->window();
+    for (QWidget* w = box->nextInFocusChain(); w && w != box; w = w->nextInFocusChain()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled())
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace vui

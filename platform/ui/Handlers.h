@@ -1,0 +1,40 @@
+// Handlers of boxes, wired like the program's own: OnExit, Enter in a box,
+// OnKeyPress, OnDblClick.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace vui {
+
+// Runs when the focus leaves the box for another box of the program, as a
+// user leaving it would — also when code moves the focus. It does not run
+// when another window or a popup (a list, a calendar) takes the focus only
+// for a while, nor for a box the focus never reached (when an exit handler
+// sends the focus back before it arrived).
+void onExit(QWidget* box, std::function<void()> handler);
+
+// Enter or Return in the box; the key is swallowed.
+void onEnter(QWidget* box, std::function<void()> handler);
+
+// Every key pressed in the box; returning true drops the key.
+void onKeyPress(QWidget* box, std::function<bool(QKeyEvent*)> handler);
+
+// A double click with the left button (on the rows of a grid or list, too).
+void onDblClick(QWidget* widget, std::function<void()> handler);
+
+// Lets only the digits 0-9 (and the characters of `alsoAllowed`, e.g. ".")
+// be typed into the box; editing and moving keys still work.
+void allowDigitsOnly(QWidget* box, const QString& alsoAllowed = {});
+// True when the key types no character or one of 0-9 and `alsoAllowed`.
+bool isDigitKey(const QKeyEvent* event, const QString& alsoAllowed = {});
+
+// Moves the focus to the next box in tab order, as Enter does on the
+// program's entry forms.
+void focusNext(QWidget* box);
+
+} // namespace vui

@@ -1,0 +1,449 @@
+#include "shell/MF.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/win/Win.h"
+#include "shell/LogThread.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimeZone>
+#include <QTimer>
+#include <QToolBar>
+
+QPointer<TMF> MF;
+
+namespace {
+
+const QString krmConfigPath = QStringLiteral("C:\\Vantoro\\KRM.txt");
+const QString vantoroConfigPath = QStringLiteral("C:\\Vantoro\\Vantoro.txt");
+const QString passwordFilePath = QStringLiteral("C:\\Vantoro\\Vantoro.pwd");
+
+int portNumber(const QString& text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return port;
+}
+
+} // namespace
+
+QStringList ReadConfigLines(const QString& path, int count)
+{
+    QStringList lines;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(f.readAll());
+        lines = text.split(QLatin1Char('\n'));
+        for (QString& l : lines)
+            if (l.endsWith(QLatin1Char('\r')))
+                l.chop(1);
+    }
+    while (lines.size() < count)
+        lines.append(QString());
+    return lines.mid(0, count);
+}
+
+QString OperatorsDatabaseFor(const QString& companyDatabase)
+{
+    const QString head = companyDatabase.trimmed().left(4).leftJustified(4, QLatin1Char(' '));
+    return head == QLatin1String("qorv") ? QStringLiteral("vtx") : companyDatabase;
+}
+
+TMF::TMF(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MF"));
+    setWindowTitle(QStringLiteral("AccKRM"));
+    setLayoutDirection(Qt::RightToLeft);
+    MyConnection1.connectTimeout = 10;
+    MyConnection2.connectTimeout = 25;
+
+    tlb1 = new QToolBar(this);
+    tlb1->setObjectName(QStringLiteral("tlb1"));
+    tlb1->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, tlb1);
+
+    area = new vui::MainArea(this);
+    setCentralWidget(area);
+    vui::setMainArea(area);
+
+    // SB1 at the bottom carries the office, the version and the operator;
+    // SB2 above it the installation number and the branch.
+    SB1 = new TStatusBar(11, this);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    const QStringList sb1Labels = {QString(), QStringLiteral("الاسم "), QString(), QString(),
+                                   QStringLiteral("الاصدار"), QString(), QString(),
+                                   QStringLiteral("اسم المشغل"), QString(), QStringLiteral("0000"),
+                                   QStringLiteral("رقم المشغل")};
+    for (int i = 0; i < sb1Labels.size(); ++i)
+        SB1->setPanelText(i, sb1Labels[i]);
+    setStatusBar(SB1);
+    SB2 = new TStatusBar(7, this);
+    SB2->setObjectName(QStringLiteral("SB2"));
+    SB2->setPanelText(4, QStringLiteral("رقم المكتب"));
+    SB2->setPanelText(6, QStringLiteral("الفرع"));
+    auto* sb2Bar = new QToolBar(this);
+    sb2Bar->setObjectName(QStringLiteral("SB2Bar"));
+    sb2Bar->setMovable(false);
+    sb2Bar->addWidget(SB2);
+    addToolBar(Qt::BottomToolBarArea, sb2Bar);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    FormCreate(this);
+}
+
+TMF::~TMF()
+{
+    if (vui::mainArea() == area)
+        vui::setMainArea(nullptr);
+}
+
+void TMF::FormCreate(QObject* /*Sender*/)
+{
+    WriteLog(QStringLiteral("Vantoro Application Start"));
+    ClientName.clear();
+    GenPasswordField = QStringLiteral("password50");
+    ShortDateFormat = QStringLiteral("dd/MM/yyyy");
+    startupStage_ = StartupStage::Ended;
+
+    if (MyConnection1.connected()) {
+        vui::messageDlg(QStringLiteral("The Connection Should Be  Closed At Design Time"),
+                        vui::MsgType::Error, vui::mbOK);
+        vui::terminate();
+        return;
+    }
+
+    try {
+        const QString krm = vwin::mapPath(krmConfigPath);
+        const QString vantoro = vwin::mapPath(vantoroConfigPath);
+        if (QFileInfo::exists(krm)) {
+            if (!ReadKrmConfig(krm))
+                return;
+        } else if (QFileInfo::exists(vantoro)) {
+            if (!ReadVantoroConfig(vantoro))
+                return;
+        } else {
+            WriteLog(QStringLiteral("configuration file C:\\Vantoro\\Vantoro.txt  is not exist"));
+            vui::showMessage(QStringLiteral("VantoroIP File does not exist"));
+            vui::terminate();
+            return;
+        }
+
+        tlb1->setToolTip(QString());
+
+        MyQuery7.clear();
+        MyQuery7.add(QStringLiteral("Select * From geninfo"));
+        MyQuery7.open();
+        if (MyQuery7.isEmpty()) {
+            MyQuery7.close();
+            WriteLog(QStringLiteral("geninfo Have No Data."));
+            vui::messageDlg(QStringLiteral("لا يوجد بيانات للشركة"), vui::MsgType::Error, vui::mbOK);
+            return;
+        }
+        LoadCompanySettings(MyQuery7);
+        MyQuery7.close();
+    } catch (const std::exception& e) {
+        // An unreadable port, a connection that cannot be opened or a failing
+        // settings query: the error is shown, the rest of the start-up is
+        // skipped and the window stays open with its menus disabled.
+        ApplicationException(e);
+        return;
+    }
+
+    Timer1->setInterval(1000);
+    Timer1->start();
+    LastActivityTick = vwin::tickCount();
+
+    SB1->setPanelText(0, PrnOfficeName);
+    SB1->setPanelText(3, GetAppVersion());
+
+    SetStyleFromINIFile();
+
+    // The operator logs in here. The login form is not part of the program
+    // yet: start-up waits at this point, and FinishStartup() runs once an
+    // operator has logged in.
+    startupStage_ = StartupStage::LoginPending;
+}
+
+void TMF::FinishStartup()
+{
+    GenPCName = vwin::computerName();
+    try {
+        MyQuery2.clear();
+        MyQuery2.add(QStringLiteral("Select max(acclevel) as maxAccLevel from acclist"));
+        MyQuery2.open();
+        GenAccLevel = MyQuery2.field(QStringLiteral("maxAccLevel")).asInteger();
+        MyQuery2.close();
+    } catch (const std::exception& e) {
+        ApplicationException(e);
+        return;
+    }
+    SetChartDefaults(GenAccLevel);
+    if (SB1->panelText(9) == QLatin1String("0000"))
+        OperatorLevel = 4;
+    ServerDate = GetServerDateTime();
+    startupStage_ = StartupStage::Done;
+}
+
+bool TMF::ReadKrmConfig(const QString& path)
+{
+    const QStringList l = ReadConfigLines(path, 6);
+    ClientName = l[0].trimmed();
+    GenTempFileNo = l[1];
+    const bool complete = !l[2].trimmed().isEmpty() && !l[3].isEmpty() && !l[4].isEmpty();
+    if (!complete)
+        return false;
+    MainServer = l[2];
+    GenxDataBase = l[3];
+    GenVTXDataBase = l[3];
+    MainDBuser = l[4];
+    MainPort = l[5].trimmed().isEmpty() ? QStringLiteral("3306") : l[5];
+    Mainpassword = InstallationPassword();
+    IsVudServer = false;
+    SetScratchTableNames();
+    const int port = portNumber(MainPort);
+    for (vdb::Connection* c : {&MyConnection1, &MyConnection2}) {
+        c->server = MainServer;
+        c->userName = MainDBuser;
+        c->password = Mainpassword;
+        c->port = port;
+        c->database = GenxDataBase;
+    }
+    MyConnection1.open();
+    MyConnection2.open();
+    return true;
+}
+
+bool TMF::ReadVantoroConfig(const QString& path)
+{
+    const QStringList l = ReadConfigLines(path, 6);
+    MainServer = l[0];
+    IsVudServer = l[0].left(2) == QLatin1String("41");
+    if (IsVudServer && !vwin::isInternetConnected()) {
+        WriteLog(QStringLiteral("Vantoro can not access Server or internet disconnected !"));
+        vui::messageDlg(QStringLiteral("لا يمكن الوصول الى الخادم الرئيسي") + QStringLiteral("\n\r") +
+                            QString(17, QLatin1Char(' ')) + MainServer,
+                        vui::MsgType::Error, vui::mbOK);
+        vui::terminate();
+        return false;
+    }
+    MainDBuser = l[1];
+    MainPort = l[4].trimmed().isEmpty() ? QStringLiteral("3306") : l[4];
+    Mainpassword = InstallationPassword();
+
+    MyConnection1.server = MainServer;
+    MyConnection1.userName = MainDBuser;
+    MyConnection1.password = Mainpassword;
+    if (!MainPort.trimmed().isEmpty()) {
+        const int port = portNumber(MainPort);
+        MyConnection1.port = port;
+        MyConnection2.port = port;
+    }
+    MyConnection2.server = MainServer;
+
+    if (l[5].trimmed().isEmpty()) {
+        GenxDataBase = QStringLiteral("qorvantoro") + vwin::nowLocal().date().toString(QStringLiteral("yy"));
+        MyConnection2.database = QStringLiteral("vtx");
+    } else {
+        GenxDataBase = l[5];
+        MyConnection2.database = OperatorsDatabaseFor(l[5]);
+    }
+    MyConnection1.database = GenxDataBase;
+    MyConnection2.userName = MainDBuser;
+    MyConnection2.password = Mainpassword;
+    GenVTXDataBase = QStringLiteral("vtx");
+    GenTempFileNo = l[2];
+    SetScratchTableNames();
+
+    try {
+        MyConnection1.open();
+    } catch (const vdb::DbError&) {
+        if (!MyConnection1.connected()) {
+            vui::terminate();
+            return false;
+        }
+    }
+    // The operators connection opens at its first query.
+    return true;
+}
+
+void TMF::SetScratchTableNames()
+{
+    GenTempInvFileName = QStringLiteral("tempinv") + GenTempFileNo;
+    GenTempCurrInvFileName = QStringLiteral("tempcurrinv") + GenTempFileNo;
+    GentempTR = QStringLiteral("temptktrequest") + GenTempFileNo;
+    GenTempProforma = QStringLiteral("temproforma") + GenTempFileNo;
+    GenTempurProforma = QStringLiteral("tempurchproforma") + GenTempFileNo;
+    GenTempCompromise = QStringLiteral("tempcompromise") + GenTempFileNo;
+    GenMmovement = QStringLiteral("mmovement") + GenTempFileNo;
+}
+
+void TMF::LoadCompanySettings(const vdb::Query& q, bool onFormClose)
+{
+    auto text = [&](const char* column) { return q.field(QLatin1String(column)).asString(); };
+
+    GenCompID = q.field(QStringLiteral("genCompID")).asInteger();
+    PrnOfficeName = text("compname");
+    GencompEName = text("compename");
+    PrnOfficeFooter = text("footer");
+    GenAT1 = text("at1");
+    GenAT2 = text("at2");
+    GenAT3 = text("at3");
+    GenAT4 = text("at4");
+    GenET1 = text("et1");
+    GenET2 = text("et2");
+    GenET3 = text("et3");
+    GenET4 = text("et4");
+    GenAF1 = text("af1");
+    GenAF2 = text("af2");
+    GenAF3 = text("af3");
+    GenAF4 = text("af4");
+    GenEF1 = text("ef1");
+    GenEF2 = text("ef2");
+    GenEF3 = text("ef3");
+    GenEF4 = text("ef4");
+    Geniata = text("iataid");
+    Genamadeus = text("amadeusid");
+    Genlogoname = text("logo");
+    // Ticket-file folders are stored with '_' where the path has '\'.
+    GenAirFilePath = text("airfilepath").replace(QLatin1Char('_'), QLatin1Char('\\'));
+    GenAirfileFormat = text("airfileformat");
+    GenAirFileSuffix = text("AirFileSuffix");
+    TRPrint = q.field(QStringLiteral("trprint")).asInteger();
+    GenOnHold = q.field(QStringLiteral("onhold")).asBoolean();
+    if (onFormClose)
+        return;
+
+    // These take effect at the next start only.
+    GenURL = text("url");
+    GenRFAccNo = text("RFAccFT");
+    GenRFAccNoGL = text("RFAccGL");
+    GenxCurr = text("currsymbole");
+    if (GenxCurr.isEmpty())
+        GenxCurr = QStringLiteral("LYD");
+    Genxcurrname = text("CurrName");
+    if (Genxcurrname.isEmpty())
+        Genxcurrname = QStringLiteral("دينار");
+    GenxCurrMinor = text("currMinor");
+    if (GenxCurrMinor.isEmpty())
+        GenxCurrMinor = QStringLiteral("درهم");
+    switch (q.field(QStringLiteral("currdecimal")).asInteger()) {
+    case 0:
+    case 3:
+        GenDecimalplaces = QStringLiteral("0.000");
+        break;
+    case 1:
+        GenDecimalplaces = QStringLiteral("0.0");
+        break;
+    case 2:
+        GenDecimalplaces = QStringLiteral("0.00");
+        break;
+    case 4:
+        GenDecimalplaces = QStringLiteral("0.0000");
+        break;
+    default:
+        GenDecimalplaces.clear();
+        break;
+    }
+    xplaces0 = QStringLiteral("0");
+    xplaces1 = QStringLiteral("0.0");
+    xplaces2 = QStringLiteral("0.00");
+    xplaces3 = QStringLiteral("0.000");
+    xplaces4 = QStringLiteral("0.0000");
+}
+
+void TMF::SetChartDefaults(int depth)
+{
+    struct Defaults {
+        const char *client, *vendor, *cash, *bank, *petty, *cheque, *discount;
+    };
+    static const Defaults six{"113", "211", "111", "112", "115", "42002", "5101"};
+    static const Defaults five{"1103", "2101", "1101", "1102", "110403", "4205", "5101"};
+    const Defaults* d = depth == 6 ? &six : depth == 5 ? &five : nullptr;
+    auto set = [&](QString& field, const char* value) {
+        field = d ? QString::fromLatin1(value) : QString();
+    };
+    set(GenClientCode, d ? d->client : nullptr);
+    set(GenVendorCode, d ? d->vendor : nullptr);
+    set(GenCashAcc, d ? d->cash : nullptr);
+    set(GenBankAcc, d ? d->bank : nullptr);
+    set(GenPettyCashCode, d ? d->petty : nullptr);
+    set(GenMIChequeCollect, d ? d->cheque : nullptr);
+    set(allowediscountAccNo, d ? d->discount : nullptr);
+    MaxAccNoLength = d ? 9 : 0;
+}
+
+QDateTime TMF::GetServerDateTime() const
+{
+    // The workstation's own clock in UTC plus two hours; the server is not asked.
+    const QDateTime utc = vwin::nowUtc().addSecs(120 * 60);
+    return QDateTime(utc.date(), utc.time(), Qt::UTC);
+}
+
+QString TMF::GetAppVersion()
+{
+    return QString::number(VANTORO_VERSION_MAJOR) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(VANTORO_VERSION_MINOR, 2, 10, QLatin1Char('0'));
+}
+
+void TMF::SetStyleFromINIFile()
+{
+    QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("AppStyle"));
+    xxStyleName = ini.value(QStringLiteral("StyleName"), QString()).toString();
+    QString apply = xxStyleName;
+    if (!xxStyleName.isEmpty()) {
+        if (ini.value(QStringLiteral("ApplyMenus"), false).toBool())
+            xxApplyMenus = true;
+        if (ini.value(QStringLiteral("ApplyDialogs"), false).toBool())
+            xxApplyDialogs = true;
+    } else {
+        xxStyleName = QStringLiteral("Windows");
+        xxApplyMenus = true;
+        xxApplyDialogs = true;
+    }
+    ini.endGroup();
+    // "Windows" is the workstation's own look; on Linux that is Qt's Fusion.
+    if (apply.isEmpty() || apply == QLatin1String("Windows"))
+        apply = QStringLiteral("Fusion");
+    if (QStyleFactory::keys().contains(apply, Qt::CaseInsensitive))
+        QApplication::setStyle(QStyleFactory::create(apply));
+}
+
+void TMF::GetStylesName(QListWidget* list)
+{
+    list->addItem(QStringLiteral("Windows"));
+    for (const QString& k : QStyleFactory::keys())
+        if (k.compare(QLatin1String("Windows"), Qt::CaseInsensitive) != 0)
+            list->addItem(k);
+}
+
+void TMF::ApplicationException(const std::exception& e)
+{
+    vui::messageDlg(QString::fromUtf8(e.what()), vui::MsgType::Error, vui::mbOK);
+}
+
+QString TMF::InstallationPassword()
+{
+    if (qEnvironmentVariableIsSet("VANTORO_DB_PASSWORD"))
+        return qEnvironmentVariable("VANTORO_DB_PASSWORD");
+    QFile f(vwin::mapPath(passwordFilePath));
+    // A password file that others can read is not used.
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                        QFileDevice::WriteOther;
+    if (!f.exists() || (f.permissions() & others))
+        return QString();
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readLine()).trimmed();
+}

@@ -1,0 +1,146 @@
+// The main window: owner of the two connections, the shared queries and the
+// public settings that every form reads through the global MF. Its creation
+// is the program's start-up.
+#pragma once
+
+#include "platform/db/Db.h"
+#include "shell/StatusBar.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+
+class QListWidget;
+class QTimer;
+class QToolBar;
+
+namespace vui {
+class MainArea;
+}
+
+class TMF : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMF(QWidget* parent = nullptr);
+    ~TMF() override;
+
+    // ---- connections and shared components
+    vdb::Connection MyConnection1;   // company database
+    vdb::Connection MyConnection2;   // operators database
+    vdb::Query MyQuery1{MyConnection1}, MyQuery2{MyConnection1}, MyQuery3{MyConnection1},
+        MyQuery4{MyConnection1}, MyQuery5{MyConnection1}, MyQuery6{MyConnection1},
+        MyQuery8{MyConnection1}, MyQuery9{MyConnection1};
+    vdb::Query MyQuery7{MyConnection2}, MyQueryEmail{MyConnection2}, MyQuerymail{MyConnection2},
+        myqry2{MyConnection2};
+    vdb::Query myqry1{MyConnection1};          // CALL spGetGenUSN(:p1,@pusn)
+    vdb::StoredProc MyStoredProc1{MyConnection1};
+    vdb::StoredProc MyStoredProc2{MyConnection1};  // spInvNo
+    vdb::StoredProc mystrdprc1{MyConnection1};
+
+    // ---- configuration and connection settings
+    QString ClientName;
+    QString MainServer, MainDBuser, Mainpassword, MainPort;
+    QString GenxDataBase;
+    QString GenVTXDataBase;
+    bool IsVudServer = false;
+    QString GenTempFileNo;
+    QString GenTempInvFileName, GenTempCurrInvFileName, GentempTR, GenTempProforma,
+        GenTempurProforma, GenTempCompromise, GenMmovement;
+    QString GenPasswordField;
+    QString GenPCName;
+    QDateTime ServerDate;
+    QString ShortDateFormat;
+
+    // ---- company settings (geninfo)
+    int GenCompID = 0;
+    QString PrnOfficeName, PrnOfficeFooter, GencompEName, Geniata, Genamadeus, Genlogoname, GenURL;
+    QString GenAirFilePath, GenAirfileFormat, GenAirFileSuffix;
+    int TRPrint = 0;
+    QString GenAT1, GenAT2, GenAT3, GenAT4, GenET1, GenET2, GenET3, GenET4;
+    QString GenAF1, GenAF2, GenAF3, GenAF4, GenEF1, GenEF2, GenEF3, GenEF4;
+    QString GenRFAccNo, GenRFAccNoGL;
+    bool GenOnHold = false;
+    QString GenxCurr, Genxcurrname, GenxCurrMinor, GenDecimalplaces;
+    QString xplaces0, xplaces1, xplaces2, xplaces3, xplaces4;
+
+    // ---- chart of accounts
+    int GenAccLevel = 0;
+    QString GenClientCode, GenVendorCode, GenCashAcc, GenBankAcc, GenPettyCashCode,
+        GenMIChequeCollect, allowediscountAccNo;
+    int MaxAccNoLength = 0;
+
+    // ---- operator (filled by the login)
+    QString OperatorIDNo;
+    int OperatorLevel = 0;
+    QString GenUserSign;
+    int GenOfficeID = 0;
+    QString GenBranchName, wjobtitle, wName, wserver, wport, wuser, wpassword;
+    bool WUseTLS = false;
+    int wSSLVersion = 0, wAuthType = 0;
+
+    // ---- capability flags
+    bool IsVantoroAdmin = false, CashInv = false, CreditInv = false, CanModifyxRate = false,
+         GenDeleteRecord = false, CanRFCash = false, CanVoidRFRequest = false,
+         CanReconciliation = false;
+
+    // ---- visual style
+    QString xxStyleName;
+    bool xxApplyMenus = false, xxApplyDialogs = false;
+
+    // Stay 0 for the whole run: no part of the program assigns them.
+    int SysLevel = 0, receiptAuto = 0, GenuserID = 0;
+
+    // ---- components of the window
+    TStatusBar* SB1 = nullptr;
+    TStatusBar* SB2 = nullptr;
+    QToolBar* tlb1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    vui::MainArea* area = nullptr;
+    qint64 LastActivityTick = 0;
+
+    // ---- interfaces
+    void FormCreate(QObject* Sender);
+    QDateTime GetServerDateTime() const;
+    static QString GetAppVersion();
+    void SetStyleFromINIFile();
+    void GetStylesName(QListWidget* list);
+
+    // Fills the company settings from an open "Select * From geninfo". At
+    // start-up every column is copied; when the company data form closes only
+    // those that take effect at once.
+    void LoadCompanySettings(const vdb::Query& geninfo, bool onFormClose = false);
+    // The account prefixes and fixed accounts that follow from the chart's depth.
+    void SetChartDefaults(int depth);
+    // The start-up after the login: computer name, chart depth and defaults,
+    // the operator's rights, the start-up date.
+    void FinishStartup();
+
+    // What an unhandled error of a handler shows: the error's text in an error box.
+    static void ApplicationException(const std::exception& e);
+
+    // The database password of both connections: $VANTORO_DB_PASSWORD, or the
+    // first line of "C:\Vantoro\Vantoro.pwd" when only its owner can read it.
+    static QString InstallationPassword();
+
+    // Where start-up ended; the tests and the login read it.
+    enum class StartupStage { NotRun, Ended, LoginPending, Done };
+    StartupStage startupStage() const { return startupStage_; }
+
+private:
+    bool ReadKrmConfig(const QString& path);
+    bool ReadVantoroConfig(const QString& path);
+    void SetScratchTableNames();
+    StartupStage startupStage_ = StartupStage::NotRun;
+};
+
+extern QPointer<TMF> MF;
+
+// Reads a configuration file line by line; lines missing at the end read as empty.
+QStringList ReadConfigLines(const QString& path, int count);
+// The operators database for a company database named in "C:\Vantoro\Vantoro.txt":
+// "vtx" for names that begin with "qorv" (case-sensitive, after trimming),
+// otherwise the company database itself.
+QString OperatorsDatabaseFor(const QString& companyDatabase);

@@ -1,0 +1,17 @@
+-- The currencies the agency works in. Every statement may run again on an
+-- existing database.
+
+-- One row per currency. `sn` is the order of every currency list and is
+-- typed by the operator; `name` and `xcurrx` are the unit words of the
+-- amount in words; `decimalplace` is the number of decimals of amounts in
+-- the currency; `xrate` is written as 1 when a currency is added.
+CREATE TABLE IF NOT EXISTS currnsz (
+  xcurr        CHAR(3) NOT NULL,
+  sn           INT NOT NULL,
+  name         VARCHAR(30) NULL,
+  xcurrx       VARCHAR(30) NULL,
+  decimalplace INT NULL,
+  xrate        DOUBLE NULL,
+  PRIMARY KEY (xcurr),
+  UNIQUE KEY ux_currnsz_sn (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

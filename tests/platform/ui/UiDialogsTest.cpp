@@ -1,0 +1,151 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "support/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace vui;
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vtest::ensureApp(); }
+    void TearDown() override { resetTerminated(); }
+};
+
+TEST_F(DialogsTest, RecorderRecordsAndAnswersEveryKindOfBox)
+{
+    DialogRecorder rec;
+    rec.answer(mrOk);  // every box takes the next answer, a plain one too
+    rec.answer(mrNo);
+    rec.answer(IDCANCEL);
+
+    showMessage(QString::fromUtf8("تم الحفظ"));
+    EXPECT_EQ(messageDlg(QString::fromUtf8("حذف القيد؟"), MsgType::Confirmation, mbYesNo), mrNo);
+    EXPECT_EQ(messageBox("Print the invoice?", "Vantoro", MB_OKCANCEL | MB_ICONQUESTION), IDCANCEL);
+    // Queue empty: each box gets its default button.
+    EXPECT_EQ(messageDlg("Overwrite?", MsgType::Warning, mbYesNoCancel), mrYes);
+    EXPECT_EQ(messageBox("Stop?", "Vantoro", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), IDNO);
+
+    ASSERT_EQ(rec.boxes().size(), 5);
+    EXPECT_EQ(rec.texts(), (QStringList{QString::fromUtf8("تم الحفظ"), QString::fromUtf8("حذف القيد؟"),
+                                        "Print the invoice?", "Overwrite?", "Stop?"}));
+    const ShownBox& plain = rec.boxes()[0];
+    EXPECT_EQ(plain.type, MsgType::Custom);
+    EXPECT_EQ(plain.buttons, mbOK);
+    EXPECT_EQ(plain.caption, "Vantoro");  // the program's title
+    EXPECT_EQ(rec.boxes()[1].type, MsgType::Confirmation);
+    EXPECT_EQ(rec.boxes()[1].buttons, mbYes | mbNo);
+    EXPECT_EQ(rec.boxes()[1].answer, mrNo);
+    EXPECT_EQ(rec.boxes()[2].caption, "Vantoro");
+    EXPECT_EQ(rec.boxes()[2].type, MsgType::Confirmation);
+    EXPECT_EQ(rec.boxes()[2].buttons, mbOK | mbCancel);
+    EXPECT_EQ(rec.boxes()[4].type, MsgType::Warning);
+    EXPECT_EQ(rec.pendingAnswers(), 0);
+
+    rec.answer(mrOk);
+    rec.clear();
+    EXPECT_TRUE(rec.boxes().isEmpty());
+    EXPECT_EQ(rec.pendingAnswers(), 0);
+}
+
+TEST_F(DialogsTest, DefaultButtonWhenNoAnswerIsQueued)
+{
+    struct Case {
+        int buttons;
+        int expected;
+    };
+    const Case dlgCases[] = {
+        {0, mrOk},  // no buttons given: OK
+        {mbOKCancel, mrOk},
+        {mbYesNoCancel, mrYes},
+        {mbNo | mbCancel, mrNo},
+        {mbAbortRetryIgnore, mrAbort},
+        {mbRetry | mbCancel, mrCancel},  // the first in the order a box lays them out
+        {mbCancel, mrCancel},
+    };
+    DialogRecorder rec;
+    for (const Case& c : dlgCases)
+        EXPECT_EQ(messageDlg("?", MsgType::Custom, c.buttons), c.expected) << "buttons " << c.buttons;
+
+    const Case boxCases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+        {MB_RETRYCANCEL | MB_ICONERROR, IDRETRY},
+        {MB_YESNO | MB_DEFBUTTON3, IDNO},  // past the last button: the last one
+    };
+    for (const Case& c : boxCases)
+        EXPECT_EQ(messageBox("?", "c", c.buttons), c.expected) << "flags " << c.buttons;
+    EXPECT_EQ(rec.boxes()[rec.boxes().size() - 2].type, MsgType::Error);
+}
+
+TEST_F(DialogsTest, InnermostRecorderRecords)
+{
+    DialogRecorder outer;
+    outer.answer(mrNo);
+    {
+        DialogRecorder inner;
+        inner.answer(mrCancel);
+        EXPECT_EQ(messageDlg("inner", MsgType::Confirmation, mbYesNoCancel), mrCancel);
+        EXPECT_EQ(inner.texts(), QStringList{"inner"});
+    }
+    EXPECT_EQ(messageDlg("outer", MsgType::Confirmation, mbYesNo), mrNo);
+    EXPECT_EQ(outer.texts(), QStringList{"outer"});
+}
+
+// Without a recorder the box is a real QMessageBox; a timer plays the operator.
+TEST_F(DialogsTest, RealBoxReturnsTheButtonPressed)
+{
+    QString seenText;
+    Qt::LayoutDirection seenDirection = Qt::LeftToRight;
+    int buttonCount = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seenText = box->text();
+        seenDirection = box->layoutDirection();
+        buttonCount = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::No)->click();
+    });
+    const int result = messageDlg(QString::fromUtf8("<b>حذف</b> الفاتورة؟"), MsgType::Confirmation, mbYesNoCancel);
+    EXPECT_EQ(result, mrNo);
+    EXPECT_EQ(seenText, QString::fromUtf8("<b>حذف</b> الفاتورة؟"));
+    EXPECT_EQ(seenDirection, Qt::RightToLeft);
+    EXPECT_EQ(buttonCount, 3);
+
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(messageBox("Continue?", "Vantoro", MB_YESNO), IDYES);
+}
+
+TEST_F(DialogsTest, TerminateClosesAnOpenRealBox)
+{
+    QTimer::singleShot(0, [] { terminate(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        timedOut = true;
+        if (auto* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    watchdog.start(5000);
+    EXPECT_EQ(messageDlg("Save?", MsgType::Confirmation, mbYesNo), mrCancel);
+    EXPECT_FALSE(timedOut);
+    // Once the program is ending, no box appears at all.
+    EXPECT_EQ(messageDlg("Again?", MsgType::Confirmation, mbYesNo), mrCancel);
+    EXPECT_FALSE(timedOut);
+}
+
+} // namespace

@@ -1,0 +1,379 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "support/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace vui;
+
+namespace {
+
+// A form that counts its handlers and can be told what to do inside them.
+class TestForm : public Form {
+public:
+    explicit TestForm(const QString& caption = QStringLiteral("Test"))
+    {
+        setWindowTitle(caption);
+        Edit1 = new QLineEdit(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(Edit1);
+    }
+    QLineEdit* Edit1;
+
+    int shows = 0, activations = 0, closes = 0, queries = 0;
+    bool refuseClose = false;
+    bool keepOnClose = false;
+    std::function<void()> onShow;
+    std::function<bool(QKeyEvent*)> onKey;
+    QList<int> keysSeen;
+
+protected:
+    void FormShow() override
+    {
+        ++shows;
+        if (onShow)
+            onShow();
+    }
+    void FormActivate() override { ++activations; }
+    void FormCloseQuery(bool& canClose) override
+    {
+        ++queries;
+        canClose = !refuseClose;
+    }
+    void FormClose(bool& allowFree) override
+    {
+        ++closes;
+        if (keepOnClose)
+            allowFree = false;
+    }
+    bool FormKeyDown(QKeyEvent* event) override
+    {
+        keysSeen << event->key();
+        return onKey && onKey(event);
+    }
+};
+
+void processDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Runs `step` once the next loop (a modal form's, or the message loop) runs.
+void later(std::function<void()> step) { QTimer::singleShot(0, qApp, std::move(step)); }
+
+// Ends a hung loop so that a fault fails the test instead of stopping the run.
+class Watchdog {
+public:
+    explicit Watchdog(int msecs = 5000)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            fired = true;
+            terminate();
+        });
+        timer_.start(msecs);
+    }
+    bool fired = false;
+
+private:
+    QTimer timer_;
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vtest::ensureApp(); }
+    void TearDown() override
+    {
+        resetTerminated();
+        setMainArea(nullptr);
+        processDeferredDeletes();
+    }
+};
+
+// ---------------------------------------------------------------- terminate
+
+TEST_F(FormTest, TerminateBeforeTheLoopMakesExecReturnAtOnce)
+{
+    terminate();
+    EXPECT_TRUE(terminated());
+    bool loopRan = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        loopRan = true;
+        QCoreApplication::exit(1);
+    });
+    probe.start(0);
+    EXPECT_EQ(vui::exec(), 0);
+    EXPECT_FALSE(loopRan);
+
+    // A modal form opened after the end was asked for does not open.
+    FormRef<TestForm> f = new TestForm;
+    EXPECT_EQ(f->ShowModal(), mrCancel);
+    EXPECT_EQ(f->shows, 0);
+    processDeferredDeletes();
+    EXPECT_TRUE(f.isNull());
+}
+
+TEST_F(FormTest, TerminateInsideNestedModalFormsEndsThemAndTheLoop)
+{
+    FormRef<TestForm> outer = new TestForm("outer");
+    FormRef<TestForm> inner = new TestForm("inner");
+    int outerResult = -1, innerResult = -1;
+    bool afterInnerStillTerminated = false;
+
+    inner->onShow = [&] { later([] { terminate(); }); };
+    outer->onShow = [&] {
+        later([&] {
+            innerResult = inner->ShowModal();
+            afterInnerStillTerminated = terminated();
+        });
+    };
+    later([&] { outerResult = outer->ShowModal(); });
+
+    Watchdog dog;
+    EXPECT_EQ(vui::exec(), 0);
+    EXPECT_FALSE(dog.fired);
+    EXPECT_EQ(innerResult, mrCancel);
+    EXPECT_EQ(outerResult, mrCancel);
+    EXPECT_TRUE(afterInnerStillTerminated);
+    EXPECT_FALSE(messageLoopRunning());
+    processDeferredDeletes();
+    EXPECT_TRUE(inner.isNull());
+    EXPECT_TRUE(outer.isNull());
+}
+
+TEST_F(FormTest, TerminateClosesModalFormsAlsoWithoutTheMessageLoop)
+{
+    TestForm outer, inner;
+    outer.setFreeOnClose(false);
+    inner.setFreeOnClose(false);
+    int innerResult = -1;
+    inner.onShow = [&] { later([] { terminate(); }); };
+    outer.onShow = [&] { later([&] { innerResult = inner.ShowModal(); }); };
+    Watchdog dog;
+    EXPECT_EQ(outer.ShowModal(), mrCancel);
+    EXPECT_EQ(innerResult, mrCancel);
+    EXPECT_FALSE(dog.fired);
+    EXPECT_FALSE(outer.isVisible());
+    EXPECT_FALSE(inner.isVisible());
+
+    // After a reset, loops run again: the earlier ending left nothing behind.
+    resetTerminated();
+    outer.onShow = [&] { later([&] { outer.setModalResult(mrOk); }); };
+    EXPECT_EQ(outer.ShowModal(), mrOk);
+}
+
+// ---------------------------------------------------------------- modal forms
+
+TEST_F(FormTest, ModalResultClosesTheFormUnlessCloseQueryRefuses)
+{
+    TestForm f;
+    f.setFreeOnClose(false);
+    int step = 0;
+    f.onShow = [&] {
+        later([&] {
+            f.refuseClose = true;
+            f.setModalResult(mrOk);  // refused: stays open without a result
+            later([&] {
+                step = f.modalResult();
+                f.refuseClose = false;
+                f.setModalResult(mrYes);
+            });
+        });
+    };
+    Watchdog dog;
+    EXPECT_EQ(f.ShowModal(), mrYes);
+    EXPECT_FALSE(dog.fired);
+    EXPECT_EQ(step, mrNone);
+    EXPECT_EQ(f.queries, 2);
+    EXPECT_EQ(f.closes, 1);
+    EXPECT_FALSE(f.isVisible());
+
+    // Closing the window (the title bar's X) gives mrCancel.
+    f.onShow = [&] { later([&] { f.close(); }); };
+    EXPECT_EQ(f.ShowModal(), mrCancel);
+}
+
+TEST_F(FormTest, ModalFormFreesItselfOnlyAfterItsOpenerHasReadIt)
+{
+    FormRef<TestForm> f = new TestForm;
+    f->onShow = [&] {
+        later([&] {
+            f->Edit1->setText("picked");
+            f->setModalResult(mrOk);
+        });
+    };
+    ASSERT_EQ(f->ShowModal(), mrOk);
+    ASSERT_FALSE(f.isNull());
+    EXPECT_EQ(f->Edit1->text(), "picked");
+    processDeferredDeletes();
+    EXPECT_TRUE(f.isNull());
+
+    // A pick-list its opener frees stays until the opener deletes it.
+    FormRef<TestForm> pick = new TestForm;
+    pick->setFreeOnClose(false);
+    pick->onShow = [&] { later([&] { pick->Close(); }); };
+    EXPECT_EQ(pick->ShowModal(), mrCancel);
+    processDeferredDeletes();
+    ASSERT_FALSE(pick.isNull());
+    EXPECT_EQ(pick->closes, 1);
+    delete pick.data();
+    EXPECT_TRUE(pick.isNull());
+}
+
+// ---------------------------------------------------------------- freeing
+
+TEST_F(FormTest, FormFreedOnCloseNullsItsReference)
+{
+    FormRef<TestForm> f = new TestForm;
+    f->showEmbedded();  // no main area: a window of its own
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->shows, 1);
+    f->Close();
+    EXPECT_EQ(f->closes, 1);
+    processDeferredDeletes();
+    EXPECT_TRUE(f.isNull());
+
+    // FormCloseQuery can keep it open; FormClose can keep it alive.
+    FormRef<TestForm> g = new TestForm;
+    g->show();
+    g->refuseClose = true;
+    g->Close();
+    processDeferredDeletes();
+    ASSERT_FALSE(g.isNull());
+    EXPECT_TRUE(g->isVisible());
+    g->refuseClose = false;
+    g->keepOnClose = true;
+    g->Close();
+    processDeferredDeletes();
+    ASSERT_FALSE(g.isNull());
+    EXPECT_FALSE(g->isVisible());
+    delete g.data();
+
+    FormRef<TestForm> h = new TestForm;
+    h->setFreeOnClose(false);
+    h->show();
+    h->Close();
+    processDeferredDeletes();
+    ASSERT_FALSE(h.isNull());
+    EXPECT_FALSE(h->isVisible());
+    delete h.data();
+}
+
+// ---------------------------------------------------------------- embedded forms
+
+class EmbeddedTest : public FormTest {
+protected:
+    void SetUp() override
+    {
+        window = new QMainWindow;
+        area = new MainArea;
+        window->setCentralWidget(area);
+        setMainArea(area);
+        window->resize(900, 700);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override
+    {
+        delete window;
+        FormTest::TearDown();
+    }
+    QMainWindow* window = nullptr;
+    MainArea* area = nullptr;
+};
+
+TEST_F(EmbeddedTest, TwoInstancesOfOneFormLiveSideBySide)
+{
+    FormRef<TestForm> a = new TestForm(QString::fromUtf8("قيد يومية 1"));
+    FormRef<TestForm> b = new TestForm(QString::fromUtf8("قيد يومية 2"));
+    a->resize(420, 260);  // the size the form was designed with
+    a->showEmbedded();
+    b->showEmbedded();
+    EXPECT_EQ(a->size(), QSize(420, 260));
+
+    ASSERT_EQ(area->forms(), (QList<Form*>{a.data(), b.data()}));
+    ASSERT_NE(a->subWindow(), nullptr);
+    ASSERT_NE(b->subWindow(), nullptr);
+    EXPECT_NE(a->subWindow(), b->subWindow());
+    EXPECT_EQ(a->subWindow()->windowTitle(), QString::fromUtf8("قيد يومية 1"));
+    EXPECT_EQ(a->window(), window);
+    EXPECT_EQ(a->shows, 1);
+    EXPECT_EQ(b->shows, 1);
+    EXPECT_EQ(a->layoutDirection(), Qt::RightToLeft);
+
+    // Switching between them activates each in turn.
+    const int before = a->activations;
+    area->setActiveSubWindow(a->subWindow());
+    EXPECT_EQ(a->activations, before + 1);
+    area->setActiveSubWindow(b->subWindow());
+    area->setActiveSubWindow(a->subWindow());
+    EXPECT_EQ(a->activations, before + 2);
+
+    // Closing one (here by its frame, as the X button does) frees it alone.
+    a->Edit1->setText("a");
+    b->Edit1->setText("b");
+    a->subWindow()->close();
+    EXPECT_EQ(a->closes, 1);
+    processDeferredDeletes();
+    EXPECT_TRUE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    EXPECT_EQ(area->forms(), QList<Form*>{b.data()});
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(b->Edit1->text(), "b");
+
+    b->Close();
+    processDeferredDeletes();
+    EXPECT_TRUE(b.isNull());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+TEST_F(EmbeddedTest, KeptFormShowsAgainInItsFrameAndTakesItAlongWhenDeleted)
+{
+    FormRef<TestForm> f = new TestForm;
+    f->setFreeOnClose(false);
+    f->showEmbedded();
+    QMdiSubWindow* frame = f->subWindow();
+    f->close();  // closing the form itself must not leave an empty frame behind
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(area->forms().isEmpty());
+    f->showEmbedded();
+    EXPECT_EQ(f->subWindow(), frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(f->shows, 2);
+
+    delete f.data();
+    processDeferredDeletes();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+// ---------------------------------------------------------------- keys
+
+TEST_F(EmbeddedTest, FormSeesKeysOnceBeforeItsBoxes)
+{
+    FormRef<TestForm> f = new TestForm;
+    f->showEmbedded();
+    f->Edit1->setFocus();
+    f->onKey = [](QKeyEvent* e) { return e->key() == Qt::Key_F2 || e->key() == Qt::Key_X; };
+
+    QTest::keyClick(f->Edit1, Qt::Key_F2);
+    QTest::keyClick(f->Edit1, Qt::Key_F5);  // not handled: Qt offers it to the parents too
+    QTest::keyClick(f->Edit1, Qt::Key_X);
+    QTest::keyClick(f->Edit1, Qt::Key_A);
+    EXPECT_EQ(f->keysSeen, (QList<int>{Qt::Key_F2, Qt::Key_F5, Qt::Key_X, Qt::Key_A}));
+    EXPECT_EQ(f->Edit1->text(), "a");  // the handled x never reached the box
+    f->Close();
+}
+
+} // namespace
