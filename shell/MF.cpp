@@ -7,8 +7,11 @@
 #include "shell/LogThread.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QListWidget>
 #include <QSettings>
 #include <QStyle>
@@ -32,6 +35,22 @@ int portNumber(const QString& text)
     if (!ok)
         throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     return port;
+}
+
+// Only pictures that every printing path can draw are stored; the format is
+// told from the bytes, not from the file's name, and the whole picture must
+// decode.
+bool isAcceptedPicture(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format != "png" && format != "jpeg" && format != "bmp")
+        return false;
+    buffer.seek(0);
+    QImageReader reader(&buffer, format);
+    return !reader.read().isNull();
 }
 
 } // namespace
@@ -66,10 +85,13 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
     MyConnection1.connectTimeout = 10;
     MyConnection2.connectTimeout = 25;
 
+    BuildMenus();
+
     tlb1 = new QToolBar(this);
     tlb1->setObjectName(QStringLiteral("tlb1"));
     tlb1->setMovable(false);
     addToolBar(Qt::TopToolBarArea, tlb1);
+    BuildToolbarAndShortcuts();
 
     area = new vui::MainArea(this);
     setCentralWidget(area);
@@ -189,8 +211,11 @@ void TMF::FinishStartup()
         return;
     }
     SetChartDefaults(GenAccLevel);
-    if (SB1->panelText(9) == QLatin1String("0000"))
-        OperatorLevel = 4;
+    try {
+        ApplyOperatorRights();
+    } catch (const std::exception& e) {
+        ApplicationException(e);
+    }
     ServerDate = GetServerDateTime();
     startupStage_ = StartupStage::Done;
 }
@@ -426,6 +451,58 @@ void TMF::GetStylesName(QListWidget* list)
     for (const QString& k : QStyleFactory::keys())
         if (k.compare(QLatin1String("Windows"), Qt::CaseInsensitive) != 0)
             list->addItem(k);
+}
+
+void TMF::upload_logopic() { UploadPicture(QStringLiteral("complogo"), QStringLiteral("complogo")); }
+
+void TMF::upload_QRpic() { UploadPicture(QStringLiteral("complogoqr"), QStringLiteral("compqr")); }
+
+void TMF::UploadPicture(const QString& table, const QString& column)
+{
+    QString path;
+    if (pictureFileAnswer) {
+        path = pictureFileAnswer();
+    } else {
+        QFileDialog dialog(this);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp)"),
+                               QStringLiteral("All files (*)")});
+        const QString skins = vwin::mapPath(QStringLiteral("D:\\Skins"));
+        if (QFileInfo(skins).isDir())
+            dialog.setDirectory(skins);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (path.isEmpty())
+        return;
+
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (bytes.isEmpty() || !isAcceptedPicture(bytes)) {
+        vui::messageDlg(QStringLiteral("الملف المختار ليس صورة من نوع PNG او JPEG او BMP"), vui::MsgType::Error,
+                        vui::mbOK);
+        return;
+    }
+
+    // The old picture goes only together with the new one arriving: a
+    // refused insert leaves the stored picture as it was.
+    try {
+        vdb::runInTransaction(MyConnection2, [&] {
+            MyQuery7.clear();
+            MyQuery7.add(QStringLiteral("Delete From %1 ").arg(table));
+            MyQuery7.exec();
+            MyQuery7.clear();
+            MyQuery7.add(QStringLiteral("insert into %1 (%2) values (:x1)").arg(table, column));
+            MyQuery7.bind(QStringLiteral("x1"), bytes);
+            MyQuery7.exec();
+        });
+    } catch (const vdb::DbError& e) {
+        vui::showMessage(QStringLiteral("Error: ") + e.message());
+        return;
+    }
+    vui::showMessage(QStringLiteral("OK"));
 }
 
 void TMF::ApplicationException(const std::exception& e)

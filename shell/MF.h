@@ -7,17 +7,22 @@
 #include "shell/StatusBar.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <exception>
+#include <functional>
 
+class QAction;
 class QListWidget;
+class QMenuBar;
 class QTimer;
 class QToolBar;
 
 namespace vui {
+class Form;
 class MainArea;
 }
 
@@ -118,6 +123,46 @@ public:
     // the operator's rights, the start-up date.
     void FinishStartup();
 
+    // Store a picture file chosen by the operator as the company logo
+    // (`complogo`) or the company's QR code (`complogoqr`): PNG, JPEG or BMP,
+    // its bytes unchanged, in place of the picture stored before.
+    void upload_logopic();
+    void upload_QRpic();
+    // When set, answers the question for a picture file instead of the file
+    // dialog (an empty answer cancels); tests set it.
+    std::function<QString()> pictureFileAnswer;
+
+    // ---- menus and rights
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* menuItem(const QString& name) const;   // a menu item or sub-menu by its name
+    QStringList menuItemNames() const;
+    void setMenuItemEnabled(const QString& name, bool enabled);
+    bool menuItemEnabled(const QString& name) const;
+    // The item and every menu above it are enabled (visibility does not matter).
+    bool menuItemReachable(const QString& name) const;
+    void Load_Rights(const QString& usrid, const QString& DB);
+    void Disable_All_Menus();
+    void EnableAllMenus();
+    // Clears every capability flag and hides the administrator menu; a login
+    // calls it before the new operator's rights are applied.
+    void ResetRightsForLogin();
+    // The rights of the operator in SB1 panel 9: everything for "0000",
+    // otherwise the operator's row for the current database.
+    void ApplyOperatorRights();
+
+    // ---- menu handlers and form opening
+    // Runs a menu item as a click on it: its audit row, its conditions, its form.
+    void MenuItemClick(const QString& name);
+    // A toolbar button (btn3 ... btn10): runs its item when the item and its
+    // top menu are enabled; the exit button always.
+    void ToolButtonClick(const QString& button);
+    // Opens a form by class name, embedded or modal; null when the class is
+    // not built or the form was modal (freed again).
+    vui::Form* OpenForm(const QString& className, bool modal = false);
+    void A6Click();
+    // Ends the program after the operator confirmed it.
+    void CloseProgram();
+
     // What an unhandled error of a handler shows: the error's text in an error box.
     static void ApplicationException(const std::exception& e);
 
@@ -129,10 +174,19 @@ public:
     enum class StartupStage { NotRun, Ended, LoginPending, Done };
     StartupStage startupStage() const { return startupStage_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void BuildMenus();
+    void BuildToolbarAndShortcuts();
+    bool closing_ = false;
+    QHash<QString, QAction*> menuItems_;
+    QHash<QString, bool> menuEnabled_;
     bool ReadKrmConfig(const QString& path);
     bool ReadVantoroConfig(const QString& path);
     void SetScratchTableNames();
+    void UploadPicture(const QString& table, const QString& column);
     StartupStage startupStage_ = StartupStage::NotRun;
 };
 

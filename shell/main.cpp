@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "shell/DM.h"
+#include "shell/FormTable.h"
 #include "shell/LogThread.h"
 #include "shell/MF.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vui::initApplication(app, QStringLiteral("Vantoro AccKRM"));
 
+    registerAllForms();
     // The main window's creation is the start-up; it may already have told
     // the application to end (no configuration, no server).
     MF = new TMF();

@@ -17,3 +17,105 @@ CREATE TABLE IF NOT EXISTS invnoseq (
   PRIMARY KEY (id),
   UNIQUE KEY ux_invnoseq (InvType, InvYr)
 ) ENGINE=InnoDB;
+
+-- Save-time number counters: one row per sequence and scope (a month of
+-- journal entries, a customer's invoice sub-numbers, a branch's cash account
+-- in one currency for vouchers; empty for sequences numbered company-wide).
+-- A save locks its row with SELECT ... FOR UPDATE inside its own
+-- transaction, so two workstations saving at once never draw the same
+-- number; a rolled-back save gives its number back.
+CREATE TABLE IF NOT EXISTS numbercounter (
+  seq    VARCHAR(20)  NOT NULL,
+  scope  VARCHAR(120) NOT NULL DEFAULT '',
+  lastno BIGINT       NOT NULL DEFAULT 0,
+  PRIMARY KEY (seq, scope)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Number tables: one row per number given to a saved document. The primary
+-- key on the number is the last guard against a number given twice.
+CREATE TABLE IF NOT EXISTS trsn (
+  trsn INT NOT NULL,
+  PRIMARY KEY (trsn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS extrsn (
+  trsn INT NOT NULL,
+  PRIMARY KEY (trsn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS rfsn (
+  rfsn INT NOT NULL,
+  PRIMARY KEY (rfsn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS invno (
+  invno INT NOT NULL,
+  PRIMARY KEY (invno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS proformainvno (
+  invno INT NOT NULL,
+  PRIMARY KEY (invno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS purchno (
+  invno INT NOT NULL,
+  PRIMARY KEY (invno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS compromisn (
+  sn INT NOT NULL,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS invcompromisn (
+  sn INT NOT NULL,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS vendorcompromsn (
+  sn INT NOT NULL,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS multipettysn (
+  sn INT NOT NULL,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS creditnotesn (
+  sn INT NOT NULL,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+CREATE TABLE IF NOT EXISTS debitnotesn (
+  sn INT NOT NULL,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The last voided voucher number of each branch.
+CREATE TABLE IF NOT EXISTS receiptno (
+  officeid INT NOT NULL,
+  DOCNO    INT NOT NULL,
+  PRIMARY KEY (officeid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The audit trail: one row per audited operation, only ever inserted. `usn`
+-- is the operation serial that ties the row to every row the operation
+-- wrote (0 when there is none).
+CREATE TABLE IF NOT EXISTS traceop (
+  sn        INT NOT NULL AUTO_INCREMENT,
+  OpID      VARCHAR(50)  NULL,
+  XDate     DATE         NULL,
+  XTime     TIME         NULL,
+  Operation VARCHAR(45)  NULL,
+  details   VARCHAR(45)  NULL,
+  PC        VARCHAR(256) NULL,
+  more1     VARCHAR(25)  NULL,
+  more2     VARCHAR(25)  NULL,
+  GenCompID VARCHAR(20)  NULL,
+  usn       BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (sn),
+  KEY ix_traceop_xdate (XDate),
+  KEY ix_traceop_usn (usn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

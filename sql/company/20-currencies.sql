@@ -15,3 +15,15 @@ CREATE TABLE IF NOT EXISTS currnsz (
   PRIMARY KEY (xcurr),
   UNIQUE KEY ux_currnsz_sn (sn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The current rate of each ordered pair of currencies: `xrate` is the amount
+-- of `tcurr` per one `fcurr`. A pair of distinct currencies keeps its reverse
+-- pair beside it at 1 / rate; a pair has one rate only.
+CREATE TABLE IF NOT EXISTS exchangecurr (
+  sn    INT NOT NULL AUTO_INCREMENT,
+  fcurr CHAR(3) NOT NULL,
+  tcurr CHAR(3) NOT NULL,
+  xrate DECIMAL(18,6) NOT NULL DEFAULT 0,
+  PRIMARY KEY (sn),
+  UNIQUE KEY ux_exchangecurr_pair (fcurr, tcurr)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -1,6 +1,7 @@
 #include "support/MainWindow.h"
 
 #include "platform/ui/Application.h"
+#include "shell/FormTable.h"
 #include "support/QtApp.h"
 
 #include <QTemporaryDir>
@@ -10,6 +11,11 @@ namespace vtest {
 MainWindow::MainWindow(const QString& database)
 {
     ensureApp();
+    static const bool formsRegistered = [] {
+        registerAllForms();
+        return true;
+    }();
+    Q_UNUSED(formsRegistered);
     // Without configuration files the start-up ends at once and asks the
     // application to end; the window itself stays usable.
     static QTemporaryDir emptyRoot;

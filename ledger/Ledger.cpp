@@ -1,0 +1,1 @@
+// The chart of accounts, journal entries and ledgers.

@@ -1,0 +1,1 @@
+// Operators, rights and the reference lists.

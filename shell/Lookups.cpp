@@ -1,0 +1,171 @@
+#include "shell/Lookups.h"
+
+#include "platform/win/Win.h"
+#include "shell/MF.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+TMF& mainWindow()
+{
+    if (!MF)
+        throw std::logic_error("the shared lookups need the main window");
+    return *MF;
+}
+
+QWidget* boxOrFocus(QWidget* box)
+{
+    return box ? box : QApplication::focusWidget();
+}
+
+} // namespace
+
+bool HasCasaRight(const QString& userId, const QString& casaId, const QString& kind)
+{
+    vdb::Query& q = mainWindow().MyQuery1;
+    q.clear();
+    q.add(QStringLiteral("Select xview, xreceipt, xpaidout from casarights limit 1"));
+    q.open();
+    const bool inUse = !q.isEmpty();
+    q.close();
+    if (!inUse)
+        return true;
+
+    q.clear();
+    q.add(QStringLiteral("Select xview, xreceipt, xpaidout from casarights where userid=:x1 and casaid=:x2"));
+    q.bind(QStringLiteral("x1"), userId);
+    q.bind(QStringLiteral("x2"), casaId);
+    q.open();
+    const bool hasRow = !q.isEmpty();
+    auto flag = [&](const char* column) { return hasRow && q.field(QLatin1String(column)).asInteger() != 0; };
+    bool granted = true;
+    if (kind == QLatin1String("V"))
+        granted = flag("xview");
+    else if (kind == QLatin1String("R"))
+        granted = flag("xreceipt");
+    else if (kind == QLatin1String("P"))
+        granted = flag("xpaidout");
+    q.close();
+    return granted;
+}
+
+double GetExchangeRate(const QString& fromCurr, const QString& toCurr)
+{
+    vdb::Query& q = mainWindow().MyQuery1;
+    q.clear();
+    q.add(QStringLiteral("Select xrate from exchangecurr where Fcurr= :x1 and TCurr= :x2"));
+    q.bind(QStringLiteral("x1"), fromCurr);
+    q.bind(QStringLiteral("x2"), toCurr);
+    q.open();
+    const double rate = q.isEmpty() ? 0.0 : q.field(QStringLiteral("xrate")).asFloat();
+    q.close();
+    return rate;
+}
+
+QString GetAccountName(const QString& accNo)
+{
+    vdb::Query& q = mainWindow().MyQuery6;
+    q.clear();
+    q.add(QStringLiteral("select aname from acclist where length(ano)>3 and ano= :x1"));
+    q.bind(QStringLiteral("x1"), accNo);
+    q.open();
+    const QString name = q.isEmpty() ? QString() : q.field(QStringLiteral("aname")).asString();
+    q.close();
+    return name;
+}
+
+void FillAccountCombos(QComboBox* codeBox, QComboBox* nameBox)
+{
+    // The boxes' owners pair them up in their change handlers; filling is not
+    // a choice of the operator.
+    const QSignalBlocker blockCodes(codeBox);
+    const QSignalBlocker blockNames(nameBox);
+    codeBox->clear();
+    nameBox->clear();
+    vdb::Query& q = mainWindow().MyQuery1;
+    q.clear();
+    q.add(QStringLiteral("Select ano, aname from acclist where length(ano) >3 "));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        codeBox->addItem(q.field(QStringLiteral("ano")).asString());
+        nameBox->addItem(q.field(QStringLiteral("aname")).asString());
+    }
+    codeBox->setCurrentIndex(-1);
+    nameBox->setCurrentIndex(-1);
+}
+
+bool IsInternetConnected() { return vwin::isInternetConnected(); }
+
+void Convert_To_English(QWidget* box)
+{
+    vwin::setKeyboardLayout(vwin::KeyboardLayout::English, boxOrFocus(box));
+}
+
+void Convert_To_Arabic(QWidget* box)
+{
+    vwin::setKeyboardLayout(vwin::KeyboardLayout::Arabic, boxOrFocus(box));
+}
+
+QString GetPCName() { return vwin::computerName().left(256); }
+
+QString ScrambleText(const QString& text, qint32 seed)
+{
+    // A 32-bit linear congruential generator; each draw's top eight bits are
+    // the value in 0..255.
+    quint32 state = quint32(seed);
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        state = state * 0x08088405u + 1u;
+        const char16_t r = char16_t(state >> 24);
+        // Only the low byte is scrambled. The high byte is kept as it is, so
+        // a password with characters beyond Latin-1 (Arabic letters) comes
+        // back whole; a surrogate stays a surrogate of the same kind.
+        out.append(QChar(char16_t((c.unicode() & 0xFF00u) | ((c.unicode() ^ r) & 0x00FFu))));
+    }
+    return out;
+}
+
+QString FloatToStr3(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+
+    // The shortest decimal text that reads back as this double is the value
+    // the operator meant (1.0005, not 1.000499999...); round that text.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    std::string digits(buf, res.ptr);
+    std::string whole = digits, frac;
+    if (const auto dot = digits.find('.'); dot != std::string::npos) {
+        whole = digits.substr(0, dot);
+        frac = digits.substr(dot + 1);
+    }
+    const bool roundUp = frac.size() > 3 && frac[3] >= '5';
+    frac.resize(3, '0');
+    std::string all = whole + frac;
+    if (roundUp) {
+        int i = int(all.size()) - 1;
+        for (; i >= 0 && all[size_t(i)] == '9'; --i)
+            all[size_t(i)] = '0';
+        if (i < 0)
+            all.insert(all.begin(), '1');
+        else
+            ++all[size_t(i)];
+    }
+    whole = all.substr(0, all.size() - 3);
+    frac = all.substr(all.size() - 3);
+    // A value that rounds to zero carries no sign.
+    const bool negative = value < 0 && all.find_first_not_of('0') != std::string::npos;
+    return QString::fromLatin1((negative ? "-" : "") + whole + '.' + frac);
+}

@@ -1,0 +1,55 @@
+// Small routines that many forms share: cash-box rights, exchange rates,
+// account names, the account combo pair, and workstation helpers (internet
+// state, keyboard language, computer name, password scrambling, a
+// three-decimal number text). The database routines run on the main
+// window's scratch queries MF->MyQuery1 and MF->MyQuery6 (company database),
+// so a caller must not keep either open across a call.
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+// Whether an operator may use a cash box or bank account: kind "V" view,
+// "R" receipt, "P" payment; any other kind is always granted. While
+// `casarights` has no row at all nothing is restricted.
+bool HasCasaRight(const QString& userId, const QString& casaId, const QString& kind);
+
+// The rate of the ordered pair (amount of `toCurr` per one `fromCurr`); 0
+// when the pair has no rate.
+double GetExchangeRate(const QString& fromCurr, const QString& toCurr);
+
+// The name of a posting account (a number longer than three characters);
+// empty for a main account or an unknown number.
+QString GetAccountName(const QString& accNo);
+
+// Fills the two boxes with every posting account, the number in `codeBox`
+// and the name in `nameBox` at the same position. Neither box is left with
+// a current item, and no change signal fires while they are filled.
+// MF->MyQuery1 stays open on the accounts.
+void FillAccountCombos(QComboBox* codeBox, QComboBox* nameBox);
+
+bool IsInternetConnected();
+
+// Switch the keyboard input language to US English ("00000409") or Arabic
+// ("00000401"). Linux has no system-wide switch: the requested layout is
+// recorded and the input locale of `box` is set (the box that has the
+// focus when none is given).
+void Convert_To_English(QWidget* box = nullptr);
+void Convert_To_Arabic(QWidget* box = nullptr);
+
+// The workstation's computer name (up to 256 characters); empty when the
+// system cannot tell.
+QString GetPCName();
+
+// The seed every caller scrambles and unscrambles stored e-mail passwords with.
+inline constexpr qint32 ScrambleSeed = 0x56544F52;
+
+// Scrambles a text with a pseudo-random stream drawn from `seed`; applying it
+// again with the same seed gives the text back.
+QString ScrambleText(const QString& text, qint32 seed);
+
+// The value with exactly three decimals and a point ("12.500"), rounded half
+// away from zero on the value's shortest decimal form.
+QString FloatToStr3(double value);

@@ -1,0 +1,409 @@
+// The company data form over a real operators database: boxes typed into,
+// the navigator, the IATA key filter, the font dialogs, the pictures and
+// what closing the form copies into the main window.
+#include "platform/ui/Dialogs.h"
+#include "shell/CompData.h"
+#include "shell/MF.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using vtest::TempDatabase;
+
+namespace {
+
+class CompDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("comp"));
+        mw = new vtest::MainWindow(db->name());
+        MF->show();
+        MF->activateWindow();
+    }
+    static void TearDownTestSuite()
+    {
+        delete mw;
+        delete db;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isValid());
+        exec("delete from geninfo");
+        exec("delete from complogo");
+        exec("delete from complogoqr");
+        exec(QString::fromUtf8(
+            "insert into geninfo (id, genCompID, compname, compename, footer, at1, af1, ef1, iataid, url,"
+            " airfilepath, trprint, onhold, currsymbole, CurrName, currdecimal)"
+            " values (1, 35, 'شركة السفر', 'Travel Co', 'تذييل', 'السطر الاول', 'Arial', 'Tahoma', '1234',"
+            " 'www.x.ly', 'C:_Air', 1, 0, 'LYD', 'دينار', 3)"));
+        MF->PrnOfficeName = QString::fromUtf8("شركة السفر");
+        MF->GenxCurr = QStringLiteral("LYD");
+        MF->pictureFileAnswer = nullptr;
+        form = new TCompData;
+        form->showEmbedded();
+    }
+    void TearDown() override
+    {
+        MF->pictureFileAnswer = nullptr;
+        if (form) {
+            form->setFreeOnClose(true);
+            delete form.data();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void exec(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        c.execute(sql);
+    }
+    static QVariant value(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        vdb::Query q(c);
+        q.add(sql);
+        q.open();
+        return q.eof() ? QVariant() : q.field(0).isNull() ? QVariant() : q.field(0).asVariant();
+    }
+    static QByteArray bytes(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        vdb::Query q(c);
+        q.add(sql);
+        q.open();
+        return q.eof() ? QByteArray() : q.field(0).asBytes();
+    }
+
+    // One key event per character: QTest::keyClicks cannot send Arabic.
+    static void type(QWidget* box, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &release);
+        }
+    }
+    static void retype(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        type(box, text);
+    }
+
+    QString writeFile(const QString& name, const QByteArray& data)
+    {
+        const QString path = files.path() + QLatin1Char('/') + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+        return path;
+    }
+    static QByteArray picture(const char* format, QColor color)
+    {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return out;
+    }
+    void answerFile(const QString& path)
+    {
+        MF->pictureFileAnswer = [path] { return path; };
+    }
+
+    static TempDatabase* db;
+    static vtest::MainWindow* mw;
+    QTemporaryDir files;
+    vui::DialogRecorder boxes;
+    QPointer<TCompData> form;
+};
+TempDatabase* CompDataTest::db = nullptr;
+vtest::MainWindow* CompDataTest::mw = nullptr;
+
+TEST_F(CompDataTest, ShowsTheRowAndPostsOnlyTheChangedColumns)
+{
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("بيانات واعدادات الشركة"));
+    EXPECT_EQ(form->pages->tabText(0), QString::fromUtf8("رأس و تذييل الصفحة"));
+    EXPECT_EQ(form->pages->tabText(1), QString::fromUtf8("بيانات الشركة"));
+    EXPECT_EQ(form->dbedtcompname->text(), QString::fromUtf8("شركة السفر"));
+    EXPECT_EQ(form->dbedtGenCompID->text(), "35");
+    EXPECT_EQ(form->dbedtairfilepath->text(), "C:_Air");  // the stored text, not the path read from it
+    EXPECT_FALSE(form->dbchkonhold->isChecked());
+    EXPECT_EQ(form->dbedtRFAccFT->text(), "");            // NULL
+    EXPECT_FALSE(form->editing());
+    EXPECT_FALSE(form->navPost->isEnabled());
+    // Header lines 1 and 2 are limited to 40 characters, the others to their column.
+    EXPECT_EQ(form->dbedtAT1->maxLength(), 40);
+    EXPECT_EQ(form->dbedtET2->maxLength(), 40);
+    EXPECT_EQ(form->dbedtAT3->maxLength(), 150);
+    EXPECT_EQ(form->dbedtiataid->maxLength(), 20);
+
+    // Another workstation changes the footer after the form has read the row.
+    exec(QString::fromUtf8("update geninfo set footer = 'تذييل جديد'"));
+
+    retype(form->dbedtcompname, QString::fromUtf8("شركة الرحلات السعيدة"));
+    EXPECT_TRUE(form->editing());
+    EXPECT_TRUE(form->navPost->isEnabled());
+    retype(form->dbedtGenCompID, "172");
+    retype(form->dbedtRFAccFT, "113011099");
+    QTest::mouseClick(form->dbchkonhold, Qt::LeftButton);
+    QTest::mouseClick(form->navPost, Qt::LeftButton);
+
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_FALSE(form->editing());
+    EXPECT_EQ(value("select compname from geninfo").toString(), QString::fromUtf8("شركة الرحلات السعيدة"));
+    EXPECT_EQ(value("select genCompID from geninfo").toInt(), 172);
+    EXPECT_EQ(value("select RFAccFT from geninfo").toString(), "113011099");
+    EXPECT_EQ(value("select onhold from geninfo").toInt(), 1);
+    // Columns the form did not change keep what is stored, also a newer value.
+    EXPECT_EQ(value("select footer from geninfo").toString(), QString::fromUtf8("تذييل جديد"));
+    EXPECT_EQ(form->dbedtfooter->text(), QString::fromUtf8("تذييل جديد"));
+    EXPECT_EQ(value("select count(*) from geninfo").toInt(), 1);
+}
+
+TEST_F(CompDataTest, CancelAndBadNumbersWriteNothing)
+{
+    retype(form->dbedtcompname, QString::fromUtf8("اسم لن يحفظ"));
+    QTest::mouseClick(form->navCancel, Qt::LeftButton);
+    EXPECT_EQ(form->dbedtcompname->text(), QString::fromUtf8("شركة السفر"));
+    EXPECT_FALSE(form->editing());
+
+    // Letters cannot be typed into a number box; a lone sign is refused at the post.
+    retype(form->dbedttrprint, "x");
+    EXPECT_EQ(form->dbedttrprint->text(), "");
+    retype(form->dbedttrprint, "-");
+    retype(form->dbedtcompname, QString::fromUtf8("اسم آخر"));
+    EXPECT_FALSE(form->post());
+    EXPECT_EQ(boxes.texts(), QStringList{"'-' is not a valid integer value"});
+    EXPECT_TRUE(form->editing());
+    EXPECT_EQ(value("select compname from geninfo").toString(), QString::fromUtf8("شركة السفر"));
+    EXPECT_EQ(value("select trprint from geninfo").toInt(), 1);
+
+    // An emptied number box stores NULL.
+    form->cancel();
+    form->dbedttrprint->clear();
+    EXPECT_TRUE(form->post());
+    EXPECT_FALSE(value("select trprint from geninfo").isValid());
+}
+
+TEST_F(CompDataTest, IataBoxTakesDigitsAndClipboardKeysOnly)
+{
+    QLineEdit* box = form->dbedtiataid;
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, "12a3B-");
+    type(box, QString::fromUtf8("٤ب5"));
+    EXPECT_EQ(box->text(), "1235");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "123");
+    QTest::keyClick(box, Qt::Key_Left);  // keys that type nothing still work
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(box->text(), "12");
+
+    // Ctrl+A (select all) is dropped; Ctrl+V pastes whatever the clipboard holds.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(box->hasSelectedText());
+    QGuiApplication::clipboard()->setText("77x");
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "1277x");
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1277x");
+}
+
+TEST_F(CompDataTest, FontApplyStoresTheFamilyAndOkAloneDoesNot)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GE(families.size(), 2);
+    QString chosen;
+    for (const QString& f : families)
+        if (f != "Arial" && !QFontDatabase::isPrivateFamily(f))
+            chosen = f;
+    ASSERT_FALSE(chosen.isEmpty());
+
+    // A pending edit of another box survives the refresh after Apply.
+    retype(form->dbedtcompname, QString::fromUtf8("اسم قيد التعديل"));
+
+    QString applied;
+    QTimer::singleShot(0, [&] {
+        QFontDialog* dlg = form->dlgFont1;
+        ASSERT_TRUE(dlg->isVisible());
+        dlg->setCurrentFont(QFont(chosen));
+        applied = dlg->currentFont().family();
+        auto* buttons = dlg->findChild<QDialogButtonBox*>();
+        buttons->button(QDialogButtonBox::Apply)->click();
+        dlg->reject();
+    });
+    QTest::mouseDClick(form->dbedtaf1, Qt::LeftButton);
+    ASSERT_EQ(applied, chosen);
+    EXPECT_EQ(value("select af1 from geninfo").toString(), chosen);
+    EXPECT_EQ(form->dbedtaf1->text(), chosen);
+    EXPECT_EQ(form->dbedtcompname->text(), QString::fromUtf8("اسم قيد التعديل"));
+    EXPECT_TRUE(form->editing());
+
+    // The eighth dialog belongs to the fourth English line; OK alone stores nothing.
+    QTimer::singleShot(0, [&] {
+        QFontDialog* dlg = form->dlgFont8;
+        ASSERT_TRUE(dlg->isVisible());
+        dlg->setCurrentFont(QFont(chosen));
+        dlg->accept();
+    });
+    form->fontBoxDblClick(8);
+    EXPECT_FALSE(value("select ef4 from geninfo").isValid());
+    EXPECT_EQ(form->dbedtef4->text(), "");
+    form->fontApply(8);
+    EXPECT_EQ(value("select ef4 from geninfo").toString(), chosen);
+    EXPECT_EQ(value("select ef1 from geninfo").toString(), "Tahoma");
+}
+
+TEST_F(CompDataTest, LogoAndQrPicturesKeepTheirBytes)
+{
+    const QByteArray png = picture("PNG", Qt::red);
+    answerFile(writeFile("logo.png", png));
+    QTest::mouseClick(form->btn2, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"OK"});
+    EXPECT_EQ(bytes("select complogo from complogo"), png);
+
+    // A second logo replaces the first; the name of the file does not matter.
+    const QByteArray jpeg = picture("JPEG", Qt::blue);
+    answerFile(writeFile("logo.asz", jpeg));
+    QTest::mouseClick(form->btn2, Qt::LeftButton);
+    EXPECT_EQ(value("select count(*) from complogo").toInt(), 1);
+    EXPECT_EQ(bytes("select complogo from complogo"), jpeg);
+
+    const QByteArray bmp = picture("BMP", Qt::green);
+    answerFile(writeFile("qr.bmp", bmp));
+    QTest::mouseClick(form->btn3, Qt::LeftButton);
+    EXPECT_EQ(bytes("select compqr from complogoqr"), bmp);
+    EXPECT_EQ(bytes("select complogo from complogo"), jpeg);
+    EXPECT_EQ(boxes.texts(), (QStringList{"OK", "OK", "OK"}));
+
+    // Cancelling the file question does nothing.
+    boxes.clear();
+    MF->pictureFileAnswer = [] { return QString(); };
+    MF->upload_logopic();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(bytes("select complogo from complogo"), jpeg);
+}
+
+TEST_F(CompDataTest, FilesThatAreNotAcceptedPicturesLeaveTheOldOne)
+{
+    const QByteArray png = picture("PNG", Qt::red);
+    answerFile(writeFile("logo.png", png));
+    MF->upload_logopic();
+    boxes.clear();
+
+    QByteArray gif;
+    {
+        QImage image(4, 4, QImage::Format_Indexed8);
+        image.setColorCount(1);
+        image.setColor(0, qRgb(0, 0, 0));
+        image.fill(0);
+        QBuffer b(&gif);
+        b.open(QIODevice::WriteOnly);
+        image.save(&b, "GIF");
+    }
+    const QByteArray refused[] = {
+        "not a picture at all",
+        png.left(40),  // a PNG cut short
+        gif,           // a picture, but not of the accepted kinds
+        QByteArray(),
+    };
+    int n = 0;
+    for (const QByteArray& data : refused) {
+        answerFile(writeFile(QStringLiteral("bad%1.png").arg(++n), data));
+        MF->upload_logopic();
+    }
+    answerFile(files.path() + "/missing.png");
+    MF->upload_logopic();
+    EXPECT_EQ(boxes.boxes().size(), 5);
+    for (const vui::ShownBox& box : boxes.boxes()) {
+        EXPECT_EQ(box.type, vui::MsgType::Error);
+        EXPECT_EQ(box.text, QString::fromUtf8("الملف المختار ليس صورة من نوع PNG او JPEG او BMP"));
+    }
+    EXPECT_EQ(value("select count(*) from complogo").toInt(), 1);
+    EXPECT_EQ(bytes("select complogo from complogo"), png);
+}
+
+TEST_F(CompDataTest, RefusedInsertKeepsTheOldPicture)
+{
+    const QByteArray png = picture("PNG", Qt::red);
+    answerFile(writeFile("logo.png", png));
+    MF->upload_QRpic();
+    boxes.clear();
+
+    exec("create trigger complogoqr_refuse before insert on complogoqr for each row"
+         " signal sqlstate '45000' set message_text = 'no more pictures'");
+    answerFile(writeFile("new.bmp", picture("BMP", Qt::green)));
+    MF->upload_QRpic();
+    exec("drop trigger complogoqr_refuse");
+
+    EXPECT_EQ(boxes.texts(), QStringList{"Error: no more pictures"});
+    EXPECT_EQ(value("select count(*) from complogoqr").toInt(), 1);
+    EXPECT_EQ(bytes("select compqr from complogoqr"), png);
+    EXPECT_FALSE(MF->MyConnection2.inTransaction());
+}
+
+TEST_F(CompDataTest, ClosingCopiesTheSettingsThatTakeEffectAtOnce)
+{
+    retype(form->dbedtcompname, QString::fromUtf8("شركة جديدة"));
+    retype(form->dbedtairfilepath, "D:_Tickets_In");
+    retype(form->dbedtisexzero, "USD");
+    retype(form->dbedtcurrsymbole, "2");
+    ASSERT_TRUE(form->post());
+    form->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(form.isNull());  // freed
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(MF->PrnOfficeName, QString::fromUtf8("شركة جديدة"));
+    EXPECT_EQ(MF->GenAirFilePath, "D:\\Tickets\\In");
+    EXPECT_EQ(MF->GenAF1, "Arial");
+    // The currency takes effect at the next start.
+    EXPECT_EQ(MF->GenxCurr, "LYD");
+    EXPECT_EQ(MF->GenDecimalplaces, "0.000");
+    EXPECT_EQ(value("select currsymbole from geninfo").toString(), "USD");
+}
+
+TEST_F(CompDataTest, ClosingWithoutARowKeepsTheFormAndTheSettings)
+{
+    exec("delete from geninfo");
+    form->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_FALSE(form.isNull());  // hidden, not freed
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("لا يوجد بيانات للشركة")});
+    EXPECT_EQ(MF->PrnOfficeName, QString::fromUtf8("شركة السفر"));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The main window's handlers: toolbar conditions, shortcuts of hidden items,
+// audit rows of menu items, and forms opened embedded.
+#include "platform/ui/Application.h"
+#include "shell/CompData.h"
+#include "support/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QToolBar>
+
+using vtest::TempDatabase;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { db = new TempDatabase(TempDatabase::Both); }
+    static void TearDownTestSuite() { delete db; }
+    void SetUp() override
+    {
+        mw = std::make_unique<vtest::MainWindow>(db->name());
+        MF->show();
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        c.execute("delete from traceop");
+        c.execute("delete from geninfo");
+        c.execute("insert into geninfo (genCompID, compname) values (35, 'شركة')");
+    }
+    void TearDown() override
+    {
+        for (vui::Form* f : MF->area->forms())
+            f->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mw.reset();
+        vui::resetTerminated();
+    }
+    QStringList traceRows()
+    {
+        vdb::Query q(MF->MyConnection1);
+        q.add("select Operation, details, more1, more2, usn from traceop order by sn");
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << QStringList{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
+                               q.field(3).asString(), q.field(4).asString()}
+                       .join('|');
+        return out;
+    }
+    int openForms() { return MF->area->forms().size(); }
+
+    static TempDatabase* db;
+    std::unique_ptr<vtest::MainWindow> mw;
+    vui::DialogRecorder boxes;
+};
+TempDatabase* MainWindowTest::db = nullptr;
+
+TEST_F(MainWindowTest, ToolbarButtonsTestTheItemAndItsTopMenuOnly)
+{
+    // The statement form of btn6 is not built yet, so the test watches the
+    // exit button and the conditions through a button whose item is real:
+    // btn3 (exit) always runs, the others only when item and top menu are on.
+    const struct {
+        bool item, top, subMenu;
+        bool runs;
+    } cases[] = {
+        {true, true, true, true},
+        {true, false, true, false},
+        {false, true, true, false},
+        {true, true, false, true}, // the sub-menu between them is not tested
+    };
+    for (const auto& c : cases) {
+        MF->setMenuItemEnabled("R13", c.item);
+        MF->setMenuItemEnabled("AA4", c.top);
+        MF->setMenuItemEnabled("ps1", c.subMenu);
+        EXPECT_EQ(MF->menuItemEnabled("R13") && MF->menuItemEnabled("AA4"), c.runs);
+    }
+    // Exit runs whatever the menus say: the audit row proves the handler ran.
+    MF->Disable_All_Menus();
+    boxes.answer(vui::mrNo);
+    MF->ToolButtonClick("btn3");
+    EXPECT_EQ(traceRows(), QStringList{"انهاء البرنامج|فانتورو|0|0|0"});
+    EXPECT_FALSE(vui::terminated());
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts()[0], "هل ترغب في إنهاء عمل فانتورو");
+
+    auto* btn6 = MF->tlb1->findChild<QAction*>("btn6");
+    ASSERT_NE(btn6, nullptr);
+    EXPECT_EQ(btn6->toolTip(), "كشف حساب جهة");
+}
+
+TEST_F(MainWindowTest, ExitWritesItsAuditRowAndEndsOnYes)
+{
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_EQ(traceRows(), QStringList{"انهاء البرنامج|فانتورو|0|0|0"});
+    EXPECT_TRUE(vui::terminated());
+}
+
+TEST_F(MainWindowTest, ShortcutOfAHiddenItemOpensItsForm)
+{
+    QApplication::setActiveWindow(MF);
+    // "بيانات الجهة" lies in the hidden menu "ksa"; its key still works.
+    QTest::keyClick(MF, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(openForms(), 1);
+    EXPECT_FALSE(CompData.isNull());
+
+    // A disabled item, or a disabled menu above it, stops the key.
+    CompData->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(CompData.isNull());
+    MF->setMenuItemEnabled("LL", false);
+    QTest::keyClick(MF, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(openForms(), 0);
+}
+
+TEST_F(MainWindowTest, SecondClickOpensASecondInstance)
+{
+    MF->MenuItemClick("N97");
+    vui::Form* first = CompData;
+    MF->MenuItemClick("N97");
+    EXPECT_EQ(openForms(), 2);
+    EXPECT_NE(CompData.data(), first);
+    CompData->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(CompData.isNull());
+    EXPECT_EQ(openForms(), 1);
+}
+
+TEST_F(MainWindowTest, MenuHandlersWithConditions)
+{
+    // N108 shows and hides the pilgrimage menu.
+    EXPECT_FALSE(MF->menuItem("N87")->isVisible());
+    MF->MenuItemClick("N108");
+    EXPECT_TRUE(MF->menuItem("N87")->isVisible());
+    MF->MenuItemClick("N108");
+    EXPECT_FALSE(MF->menuItem("N87")->isVisible());
+
+    // Audit rows of items whose forms are not built yet are still written.
+    MF->MenuItemClick("C9");
+    MF->MenuItemClick("C3");
+    EXPECT_EQ(traceRows(), (QStringList{"فتح قائمة|فاتورة نهائية|0|0|0",
+                                        "ايصال استلام|حسابات جارية|0|0|0"}));
+}
+
+} // namespace

@@ -1,0 +1,440 @@
+// Document numbers: the readers a form shows, the number-table writers, the
+// branch document number, and the save-time draw with several workstations
+// saving at once.
+#include "shell/Numbers.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using vtest::TempDatabase;
+
+TempDatabase* db = nullptr;
+vtest::MainWindow* mw = nullptr;
+
+const char* const touchedTables[] = {
+    "trsn", "extrsn", "rfsn", "invno", "proformainvno", "purchno", "compromisn", "invcompromisn",
+    "vendorcompromsn", "multipettysn", "creditnotesn", "debitnotesn", "numbercounter", "receiptno",
+    "details", "invoices", "receipt", "paidout", "trlist", "invnoseq"};
+
+class NumbersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("num"));
+        mw = new vtest::MainWindow(db->name());
+    }
+    static void TearDownTestSuite()
+    {
+        delete mw;
+        mw = nullptr;
+        delete db;
+        db = nullptr;
+    }
+    void SetUp() override
+    {
+        vtest::configure(check, db->name());
+        for (const char* t : touchedTables)
+            check.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+
+    void exec(const QString& sql) { check.execute(sql); }
+    QString scalar(const QString& sql)
+    {
+        vdb::Query q(check);
+        q.setSql(sql);
+        q.open();
+        return q.eof() ? QStringLiteral("<none>") : q.field(0).asString();
+    }
+    std::unique_ptr<vdb::Connection> connect()
+    {
+        auto c = std::make_unique<vdb::Connection>();
+        vtest::configure(*c, db->name());
+        c->open();
+        return c;
+    }
+
+    vdb::Connection check;
+};
+
+// Runs `body(index)` on `n` threads at once and rethrows the first failure.
+void onThreads(int n, const std::function<void(int)>& body)
+{
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> errors(n);
+    for (int i = 0; i < n; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                body(i);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (auto& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+QString text(int n) { return QString::number(n); }
+
+// ---------------------------------------------------------------- readers and claimers
+
+struct NumberTable {
+    const char* name;
+    const char* table;
+    const char* column;
+    std::function<QString()> next;       // the reader, as its result reads
+    std::function<void(int)> claim;      // nullptr: the sequence has no claimer of its own
+    bool sixDigits;
+};
+
+const std::vector<NumberTable>& numberTables()
+{
+    static const std::vector<NumberTable> t = {
+        {"TR", "trsn", "trsn", [] { return NextTRNo(); }, ClaimTRNo, true},
+        {"ExtTR", "extrsn", "trsn", [] { return NextExtTRNo(); }, ClaimExtTRNo, true},
+        {"Refund", "rfsn", "rfsn", [] { return NextRefundNo(); }, ClaimRefundNo, true},
+        {"RefundSn", "rfsn", "rfsn", [] { return text(NextRefundSn()); }, nullptr, false},
+        {"Invoice", "invno", "invno", [] { return text(NextInvoiceNo()); }, ClaimInvoiceNo, false},
+        {"Proforma", "proformainvno", "invno", [] { return text(NextProformaNo()); }, ClaimProformaNo, false},
+        {"Purchase", "purchno", "invno", [] { return text(NextPurchaseNo()); }, ClaimPurchaseNo, false},
+        {"Compromise", "compromisn", "sn", [] { return text(NextCompromiseNo()); }, ClaimCompromiseNo, false},
+        {"InvCompromise", "invcompromisn", "sn", [] { return text(NextInvCompromiseNo()); },
+         ClaimInvCompromiseNo, false},
+        {"VendorCompromise", "vendorcompromsn", "sn", [] { return text(NextVendorCompromiseNo()); },
+         ClaimVendorCompromiseNo, false},
+        {"MultiPetty", "multipettysn", "sn", [] { return text(NextMultiPettyNo()); }, ClaimMultiPettyNo, false},
+        {"CreditNote", "creditnotesn", "sn", [] { return text(NextCreditNoteNo()); }, ClaimCreditNoteNo, false},
+        {"DebitNote", "debitnotesn", "sn", [] { return text(NextDebitNoteNo()); }, ClaimDebitNoteNo, false},
+    };
+    return t;
+}
+
+TEST_F(NumbersTest, EveryNumberTableReadsLargestPlusOneAndOneWhenEmpty)
+{
+    for (const NumberTable& n : numberTables()) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(n.next(), n.sixDigits ? QStringLiteral("000001") : QStringLiteral("1"));
+        exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (41), (7)").arg(QLatin1String(n.table), QLatin1String(n.column)));
+        EXPECT_EQ(n.next(), n.sixDigits ? QStringLiteral("000042") : QStringLiteral("42"));
+        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(n.table)));
+    }
+}
+
+TEST_F(NumbersTest, ClaimRecordsTheNumberAndRefusesOneAlreadyGiven)
+{
+    for (const NumberTable& n : numberTables()) {
+        if (!n.claim)
+            continue;
+        SCOPED_TRACE(n.name);
+        n.claim(1);
+        EXPECT_EQ(n.next(), n.sixDigits ? QStringLiteral("000002") : QStringLiteral("2"));
+        // Two workstations that read the same number: the second claim fails
+        // loudly instead of giving the number to a second document.
+        try {
+            n.claim(1);
+            ADD_FAILURE() << "a number was claimed twice";
+        } catch (const vdb::DbError& e) {
+            EXPECT_EQ(e.code(), 1062u);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(n.table))), "1");
+    }
+}
+
+TEST_F(NumbersTest, SixDigitTextsAreNeverCut)
+{
+    const struct {
+        qint64 number;
+        const char* text;
+    } cases[] = {{1, "000001"}, {57, "000057"}, {999999, "999999"}, {1000000, "1000000"}, {1234567, "1234567"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sixDigits(c.number), QLatin1String(c.text)) << c.number;
+
+    exec(QStringLiteral("INSERT INTO trsn (trsn) VALUES (999999)"));
+    EXPECT_EQ(NextTRNo(), "1000000");
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (999999, 1, 'LYD', '111011001', 4)"));
+    EXPECT_EQ(NextReceiptNo(1, QStringLiteral("LYD"), QStringLiteral("111011001")), "1000000");
+}
+
+TEST_F(NumbersTest, EntryNumbersRestartEveryMonthAndYear)
+{
+    exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr) VALUES"
+                        " (1,'03','2025'), (2,'03','2025'), (7,'03','2025'), (7,'03','2025'),"
+                        " (3,'04','2025'), (9,'03','2024')"));
+    const struct {
+        const char* mon;
+        const char* yr;
+        const char* next;
+    } cases[] = {{"03", "2025", "8"}, {"04", "2025", "4"}, {"05", "2025", "1"}, {"03", "2024", "10"}, {"03", "2026", "1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NextEntryNo(QLatin1String(c.mon), QLatin1String(c.yr)), QLatin1String(c.next)) << c.mon << '/' << c.yr;
+}
+
+TEST_F(NumbersTest, VoucherNumbersCountPerBranchCurrencyAndCashAccount)
+{
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES"
+                        " (5, 1, 'LYD', '111011001', 4),"
+                        " (90, 1, 'LYD', '111011001', 22),"   // opening balance
+                        " (50, 2, 'LYD', '111011001', 4),"    // other branch
+                        " (60, 1, 'USD', '111011001', 4),"    // other currency
+                        " (70, 1, 'LYD', '111011002', 4)"));  // other cash account
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc) VALUES"
+                        " (3, 1, 'LYD', '111011001'), (80, 2, 'LYD', '111011001'),"
+                        " (81, 1, 'EUR', '111011001'), (82, 1, 'LYD', '112011001')"));
+    EXPECT_EQ(NextReceiptNo(1, QStringLiteral("LYD"), QStringLiteral("111011001")), "000006");
+    EXPECT_EQ(NextReceiptNo(1, QStringLiteral("EUR"), QStringLiteral("111011001")), "000001");
+    EXPECT_EQ(NextReceiptNo(3, QStringLiteral("LYD"), QStringLiteral("111011001")), "000001");
+    EXPECT_EQ(NextPaidoutNo(1, QStringLiteral("LYD"), QStringLiteral("111011001")), "000004");
+    EXPECT_EQ(NextPaidoutNo(1, QStringLiteral("USD"), QStringLiteral("111011001")), "000001");
+}
+
+TEST_F(NumbersTest, InvoiceSubNumbersCountPerCustomer)
+{
+    exec(QStringLiteral("INSERT INTO invoices (invno, custid, subinvno) VALUES (1, 10, 1), (2, 10, 2), (3, 11, 30)"));
+    EXPECT_EQ(NextSubInvoiceNo(10), 3);
+    EXPECT_EQ(NextSubInvoiceNo(11), 31);
+    EXPECT_EQ(NextSubInvoiceNo(12), 1);
+}
+
+TEST_F(NumbersTest, OfficeDocNoStartsAtOneAndUpdatesOtherwise)
+{
+    const auto rows = [&] {
+        return scalar(QStringLiteral(
+            "SELECT COALESCE(GROUP_CONCAT(CONCAT(officeid, ':', DOCNO) ORDER BY officeid), '') FROM receiptno"));
+    };
+    SaveOfficeDocNo(QStringLiteral("receiptNo"), 1, 1);
+    EXPECT_EQ(rows(), "1:1");
+    SaveOfficeDocNo(QStringLiteral("receiptNo"), 5, 1);
+    EXPECT_EQ(rows(), "1:5");
+    SaveOfficeDocNo(QStringLiteral("receiptNo"), 7, 2); // a branch without a row gets none
+    EXPECT_EQ(rows(), "1:5");
+    SaveOfficeDocNo(QStringLiteral("receiptNo"), 1, 1); // number 1 again: still one row for the branch
+    EXPECT_EQ(rows(), "1:1");
+    EXPECT_THROW(SaveOfficeDocNo(QStringLiteral("receiptNo where 1=1; --"), 1, 1), std::invalid_argument);
+}
+
+// ---------------------------------------------------------------- save-time draw
+
+TEST_F(NumbersTest, DrawRefusesToRunOutsideATransactionOrWithAWrongScope)
+{
+    auto c = connect();
+    EXPECT_THROW(drawNumber(*c, NumberSequence::TR), std::logic_error);
+    vdb::Transaction t(*c);
+    EXPECT_THROW(drawNumber(*c, NumberSequence::JournalEntry), std::invalid_argument);
+    EXPECT_THROW(drawNumber(*c, NumberSequence::TR, NumberScope::customer(3)), std::invalid_argument);
+    EXPECT_THROW(NumberScope::month(QStringLiteral("3"), QStringLiteral("2025")), std::invalid_argument);
+    EXPECT_THROW(NumberScope::month(QStringLiteral("13"), QStringLiteral("2025")), std::invalid_argument);
+    EXPECT_THROW(NumberScope::month(QStringLiteral("03"), QStringLiteral("25")), std::invalid_argument);
+    EXPECT_THROW(NumberScope::cashAccount(1, QStringLiteral("LYD"), QString()), std::invalid_argument);
+}
+
+TEST_F(NumbersTest, DrawContinuesFromTheNumbersAlreadyInUse)
+{
+    exec(QStringLiteral("INSERT INTO trsn (trsn) VALUES (1), (2), (10)"));
+    exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr) VALUES (7,'03','2025'), (4,'04','2025')"));
+    exec(QStringLiteral("INSERT INTO invoices (invno, custid, subinvno) VALUES (1, 10, 4)"));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES"
+                        " (5, 1, 'LYD', '111011001', 4), (90, 1, 'LYD', '111011001', 22)"));
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc) VALUES (8, 1, 'LYD', '111011001')"));
+    const NumberScope box = NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
+    const struct {
+        const char* name;
+        NumberSequence seq;
+        NumberScope scope;
+        qint64 first;
+    } cases[] = {
+        {"TR", NumberSequence::TR, {}, 11},
+        {"empty number table", NumberSequence::CreditNote, {}, 1},
+        {"journal 03/2025", NumberSequence::JournalEntry, NumberScope::month("03", "2025"), 8},
+        {"journal 05/2025", NumberSequence::JournalEntry, NumberScope::month("05", "2025"), 1},
+        {"sub-invoice", NumberSequence::SubInvoice, NumberScope::customer(10), 5},
+        {"receipt", NumberSequence::Receipt, box, 6},
+        {"paidout", NumberSequence::Paidout, box, 9},
+    };
+    auto c = connect();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        vdb::runInTransaction(*c, [&] {
+            EXPECT_EQ(drawNumber(*c, k.seq, k.scope), k.first);
+            EXPECT_EQ(drawNumber(*c, k.seq, k.scope), k.first + 1);
+        });
+    }
+    // A number table holds every drawn number once the save commits.
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(trsn ORDER BY trsn) FROM trsn"), "1,2,10,11,12");
+    // A number claimed the old way after the counter moved is stepped over.
+    ClaimTRNo(13);
+    EXPECT_EQ(vdb::runInTransaction(*c, [&] { return drawNumber(*c, NumberSequence::TR); }), 14);
+}
+
+TEST_F(NumbersTest, DrawStepsOverANumberClaimedWhileTheSaveWasOpen)
+{
+    auto a = connect();
+    vdb::Transaction t(*a);
+    // The save has read before another workstation claimed 1 the old way:
+    // its view of trsn is older than the table.
+    vdb::Query read(*a);
+    read.setSql(QStringLiteral("SELECT COUNT(*) FROM trsn"));
+    read.open();
+    read.close();
+    ClaimTRNo(1);
+    EXPECT_EQ(drawNumber(*a, NumberSequence::TR), 2);
+    t.commit();
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(trsn ORDER BY trsn) FROM trsn"), "1,2");
+}
+
+TEST_F(NumbersTest, AFailedSaveGivesItsNumberBackAndLeavesNoLock)
+{
+    const struct {
+        const char* name;
+        std::function<void(vdb::Connection&)> fail;
+    } failures[] = {
+        {"the save throws", [](vdb::Connection&) { throw std::runtime_error("operator cancelled"); }},
+        {"a statement of the save fails",
+         [](vdb::Connection& c) { c.execute(QStringLiteral("INSERT INTO no_such_table VALUES (1)")); }},
+        {"the number's insert fails",
+         [](vdb::Connection& c) { c.execute(QStringLiteral("INSERT INTO trsn (trsn) VALUES (1)")); }},
+    };
+    exec(QStringLiteral("INSERT INTO trsn (trsn) VALUES (1)"));
+    auto a = connect();
+    auto b = connect();
+    // Any lock left behind shows as an error within a second instead of a wait.
+    b->execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        qint64 drawn = 0;
+        EXPECT_ANY_THROW(vdb::runInTransaction(*a, [&] {
+            drawn = drawNumber(*a, NumberSequence::TR);
+            f.fail(*a);
+        }));
+        EXPECT_EQ(drawn, 2);
+        QElapsedTimer clock;
+        clock.start();
+        vdb::Transaction t(*b);
+        EXPECT_EQ(drawNumber(*b, NumberSequence::TR), 2);
+        EXPECT_EQ(drawNumber(*b, NumberSequence::JournalEntry, NumberScope::month("03", "2025")), 1);
+        EXPECT_LT(clock.elapsed(), 900);
+        // b does not commit: the next case starts from the same table.
+    }
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(trsn) FROM trsn"), "1");
+}
+
+// Several workstations save documents of one sequence at the same moment.
+TEST_F(NumbersTest, ConcurrentSavesNeverShareANumber)
+{
+    constexpr int threads = 4, saves = 15;
+    const NumberScope march = NumberScope::month("03", "2025");
+    const NumberScope box = NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
+    exec(QStringLiteral("INSERT INTO trsn (trsn) VALUES (100)"));
+    exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr) VALUES (20,'03','2025')"));
+    const struct {
+        const char* name;
+        NumberSequence seq;
+        NumberScope scope;
+        qint64 first;
+        const char* writeRows;  // the document's rows, with :n the drawn number
+        const char* numbersInUse;
+    } cases[] = {
+        {"TR numbers", NumberSequence::TR, {}, 101,
+         "INSERT INTO trlist (trno, servtype) VALUES (:n, 'T')",
+         "SELECT trno FROM trlist WHERE servtype = 'T'"},
+        {"journal entries of one month", NumberSequence::JournalEntry, march, 21,
+         "INSERT INTO details (EntityNo, Mon, Yr, madeen, daeen) VALUES (:n,'03','2025',10,0), (:n,'03','2025',0,10)",
+         "SELECT DISTINCT EntityNo FROM details WHERE Mon='03' AND Yr='2025' AND EntityNo > 20"},
+        {"receipts of one cash account", NumberSequence::Receipt, box, 1,
+         "INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (:n, 1, 'LYD', '111011001', 4)",
+         "SELECT receiptno FROM receipt"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::mutex m;
+        std::vector<qint64> drawn;
+        onThreads(threads, [&](int) {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            for (int i = 0; i < saves; ++i) {
+                const qint64 n = vdb::runInTransaction(c, [&] {
+                    const qint64 no = drawNumber(c, k.seq, k.scope);
+                    vdb::Query w(c);
+                    w.setSql(QLatin1String(k.writeRows));
+                    w.bind(QStringLiteral("n"), no);
+                    w.exec();
+                    return no;
+                });
+                std::lock_guard<std::mutex> g(m);
+                drawn.push_back(n);
+            }
+        });
+        std::sort(drawn.begin(), drawn.end());
+        std::vector<qint64> expected(threads * saves);
+        for (int i = 0; i < threads * saves; ++i)
+            expected[i] = k.first + i;
+        EXPECT_EQ(drawn, expected);
+
+        vdb::Query q(check);
+        q.setSql(QLatin1String(k.numbersInUse));
+        q.open();
+        std::multiset<qint64> saved;
+        for (; !q.eof(); q.next())
+            saved.insert(q.field(0).asInt64());
+        EXPECT_EQ(saved.size(), expected.size());
+        EXPECT_EQ(std::set<qint64>(saved.begin(), saved.end()).size(), saved.size());
+    }
+    // Each journal entry kept both of its lines under its own number.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM (SELECT EntityNo FROM details WHERE Mon='03' AND Yr='2025'"
+                     " AND EntityNo > 20 GROUP BY EntityNo HAVING COUNT(*) <> 2) x"),
+              "0");
+}
+
+TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)
+{
+    constexpr int threads = 4, calls = 15;
+    for (const bool inTransaction : {false}) {
+        SCOPED_TRACE(inTransaction ? "inside a saving transaction" : "on their own");
+        exec(QStringLiteral("DELETE FROM invnoseq"));
+        std::mutex m;
+        std::vector<qint64> drawn;
+        onThreads(threads, [&](int) {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            const auto call = [&] {
+                vdb::Query q(c);
+                q.setSql(QStringLiteral("CALL spInvNo(:t, :y)"));
+                q.bind(QStringLiteral("t"), QStringLiteral("INV"));
+                q.bind(QStringLiteral("y"), 2025);
+                q.open();
+                return q.field(QStringLiteral("InvNo")).asInt64();
+            };
+            for (int i = 0; i < calls; ++i) {
+                const qint64 n = inTransaction ? vdb::runInTransaction(c, call, 20) : call();
+                std::lock_guard<std::mutex> g(m);
+                drawn.push_back(n);
+            }
+        });
+        std::sort(drawn.begin(), drawn.end());
+        std::vector<qint64> expected(threads * calls);
+        for (int i = 0; i < threads * calls; ++i)
+            expected[i] = i + 1;
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
+} // namespace
