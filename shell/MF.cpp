@@ -4,12 +4,15 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/win/Win.h"
+#include "shell/Authenitication.h"
 #include "shell/LogThread.h"
+#include "shell/MoneyWords.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
 #include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QListWidget>
@@ -96,6 +99,18 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
     area = new vui::MainArea(this);
     setCentralWidget(area);
     vui::setMainArea(area);
+    // The product name fills the width of the client area under the toolbar;
+    // embedded forms open over it.
+    lbl1 = new QLabel(QStringLiteral("فانتورو"), area->viewport());
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont productFont(QStringList{QStringLiteral("MCS Hijon S_U normal."), QStringLiteral("Noto Sans Arabic")});
+    productFont.setPixelSize(200);
+    lbl1->setFont(productFont);
+    lbl1->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    lbl1->lower();
+    area->viewport()->installEventFilter(this);
+    area->setBackground(Qt::white);
 
     // SB1 at the bottom carries the office, the version and the operator;
     // SB2 above it the installation number and the branch.
@@ -122,6 +137,13 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
     FormCreate(this);
+}
+
+bool TMF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (area && watched == area->viewport() && event->type() == QEvent::Resize)
+        lbl1->setGeometry(0, 0, area->viewport()->width(), lbl1->sizeHint().height());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TMF::~TMF()
@@ -191,10 +213,16 @@ void TMF::FormCreate(QObject* /*Sender*/)
 
     SetStyleFromINIFile();
 
-    // The operator logs in here. The login form is not part of the program
-    // yet: start-up waits at this point, and FinishStartup() runs once an
-    // operator has logged in.
+    // Nothing goes on without an operator: the login's Exit, a refused
+    // branch or a refused profile completion end the program.
     startupStage_ = StartupStage::LoginPending;
+    if (!ShowLogin(this)) {
+        startupStage_ = StartupStage::Ended;
+        vui::terminate();
+        return;
+    }
+    ResetRightsForLogin();
+    FinishStartup();
 }
 
 void TMF::FinishStartup()
@@ -413,6 +441,11 @@ QDateTime TMF::GetServerDateTime() const
     // The workstation's own clock in UTC plus two hours; the server is not asked.
     const QDateTime utc = vwin::nowUtc().addSecs(120 * 60);
     return QDateTime(utc.date(), utc.time(), Qt::UTC);
+}
+
+QString TMF::Convert_Number_To_Money_Word(const QString& X, const QString& xcurrSymbol)
+{
+    return ::Convert_Number_To_Money_Word(MyConnection1, X, xcurrSymbol);
 }
 
 QString TMF::GetAppVersion()

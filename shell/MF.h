@@ -16,6 +16,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenuBar;
 class QTimer;
@@ -83,7 +84,8 @@ public:
     QString GenUserSign;
     int GenOfficeID = 0;
     QString GenBranchName, wjobtitle, wName, wserver, wport, wuser, wpassword;
-    bool WUseTLS = false;
+    // 0 none, 1 implicit, 2 required, 3 explicit TLS.
+    int WUseTLS = 0;
     int wSSLVersion = 0, wAuthType = 0;
 
     // ---- capability flags
@@ -104,11 +106,15 @@ public:
     QToolBar* tlb1 = nullptr;
     QTimer* Timer1 = nullptr;
     vui::MainArea* area = nullptr;
+    QLabel* lbl1 = nullptr;
     qint64 LastActivityTick = 0;
 
     // ---- interfaces
     void FormCreate(QObject* Sender);
     QDateTime GetServerDateTime() const;
+    // The amount in words in Arabic with the names of the currency `xcurrSymbol`
+    // (read from currnsz on the company connection).
+    QString Convert_Number_To_Money_Word(const QString& X, const QString& xcurrSymbol);
     static QString GetAppVersion();
     void SetStyleFromINIFile();
     void GetStylesName(QListWidget* list);
@@ -159,6 +165,9 @@ public:
     // Opens a form by class name, embedded or modal; null when the class is
     // not built or the form was modal (freed again).
     vui::Form* OpenForm(const QString& className, bool modal = false);
+    // Logout: the menus are off while the login is shown; the new operator's
+    // rights apply after it.
+    void A5Click();
     void A6Click();
     // Ends the program after the operator confirmed it.
     void CloseProgram();
@@ -176,6 +185,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "shell/Authenitication.h"
 #include "shell/FormTable.h"
 #include "shell/LogThread.h"
 #include "shell/MenuTree.h"
@@ -264,6 +265,10 @@ void TMF::MenuItemClick(const QString& name)
     if (!d)
         return;
     try {
+        if (name == QLatin1String("A5")) {
+            A5Click();
+            return;
+        }
         if (name == QLatin1String("A6")) {
             A6Click();
             return;
@@ -287,6 +292,10 @@ void TMF::MenuItemClick(const QString& name)
         if (GenCompID == 172 && name == QLatin1String("R19"))
             form = QStringLiteral("TVendorStatement2Pelmar");
         OpenForm(form, d->flags & MenuModal);
+        // The rights editor and the database switch may have changed what
+        // the operator is allowed here.
+        if (name == QLatin1String("W4") || name == QLatin1String("V1"))
+            Load_Rights(SB1->panelText(9), GenxDataBase);
     } catch (const std::exception& e) {
         ApplicationException(e);
     }
@@ -307,6 +316,24 @@ vui::Form* TMF::OpenForm(const QString& className, bool modal)
     }
     f->showEmbedded();
     return f;
+}
+
+void TMF::A5Click()
+{
+    Disable_All_Menus();
+    if (!ShowLogin(this)) {
+        vui::terminate();
+        return;
+    }
+    ResetRightsForLogin();
+    if (SB1->panelText(9) != QLatin1String("0000")) {
+        Load_Rights(SB1->panelText(9), GenxDataBase);
+    } else {
+        // After a logout the reserved administrator keeps level 1, not the 4
+        // of the start-up.
+        EnableAllMenus();
+        OperatorLevel = 1;
+    }
 }
 
 void TMF::A6Click()

@@ -120,10 +120,9 @@ QString NextPaidoutNo(int officeid, const QString& xcurr, const QString& fracc)
                               {{"x1", officeid}, {"x2", xcurr}, {"x3", fracc}}));
 }
 
-// The readers below once held a table read lock around the select. A table
-// lock ends the open transaction and does not exist on a cluster, and it
-// never made the number safe (it was released before the claim); the save
-// draws its number with drawNumber() instead.
+// No table lock around these reads: LOCK TABLES ends the open transaction
+// and does not exist on a cluster, and a lock released before the claim
+// would not make the number safe anyway. The save draws with drawNumber().
 
 int NextSubInvoiceNo(int customer)
 {
@@ -355,13 +354,15 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
                             "ON DUPLICATE KEY UPDATE lastno = lastno"));
     q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
     q.exec();
+    // A locking read gives the counter as last committed, not as this
+    // transaction's earlier view of the tables saw it.
     q.setSql(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = :s AND scope = :k FOR UPDATE"));
     q.open();
     const qint64 last = q.field(0).asInt64();
     q.close();
 
     // Numbers written before the counter existed, or around it (imports,
-    // the old claimers), are respected: the counter never falls behind them.
+    // the Claim... writers), are respected: the counter never falls behind them.
     qint64 next = std::max(last, largestInUse(conn, info, scope)) + 1;
 
     if (info.numberInsert) {

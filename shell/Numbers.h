@@ -6,9 +6,9 @@
 // The Next... readers propose the number a form shows while the operator
 // prepares a document: the largest number in use plus 1 (1 when none is
 // used). They are plain reads without any lock, so two workstations may be
-// shown the same number. The old Claim... writers record a number in its
-// number table; the table's primary key refuses a number that is already
-// there instead of giving it twice.
+// shown the same number. The Claim... writers record a number in its number
+// table; the table's primary key refuses a number that is already there
+// (vdb::DbError 1062) instead of giving it to a second document.
 //
 // The number a saved document keeps comes from drawNumber(), called inside
 // the transaction that writes the document's rows:

@@ -27,3 +27,20 @@ CREATE TABLE IF NOT EXISTS exchangecurr (
   PRIMARY KEY (sn),
   UNIQUE KEY ux_exchangecurr_pair (fcurr, tcurr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Every rate set through the rate form, as set: the pair as entered, the
+-- rate and its reverse, who set it and when (to the minute). Rows are only
+-- ever added.
+CREATE TABLE IF NOT EXISTS ratehistory (
+  id        INT NOT NULL AUTO_INCREMENT,
+  xdate     DATETIME NULL,
+  frcurr    CHAR(3) NULL,
+  tocurr    CHAR(3) NULL,
+  xrate     DECIMAL(18,6) NULL,
+  xrateSale DECIMAL(18,6) NULL,
+  opsign    VARCHAR(50) NULL,
+  remarks   VARCHAR(255) NULL,
+  status    VARCHAR(20) NULL,
+  PRIMARY KEY (id),
+  KEY ix_ratehistory_pair (frcurr, tocurr, xdate)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -11,9 +11,10 @@ DELIMITER $$
 -- operation; the serial is one sequence for every kind.
 CREATE PROCEDURE spGetGenUSN(IN p1 INT, OUT pusn BIGINT)
 BEGIN
-  INSERT IGNORE INTO genusn (id, usn) VALUES (1, 0);
-  UPDATE genusn SET usn = LAST_INSERT_ID(usn + 1) WHERE id = 1;
-  SET pusn = LAST_INSERT_ID();
+  -- One statement advances the counter and hands this caller its value
+  -- (a separate read could see another caller's step).
+  INSERT INTO genusn (id, usn) VALUES (1, 1) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + 1);
+  SET pusn = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
   SELECT pusn AS `@pusn`;
 END$$
 
@@ -21,9 +22,12 @@ END$$
 CREATE PROCEDURE spInvNo(IN pInvType VARCHAR(10), IN pInvYear INT)
 BEGIN
   DECLARE vNo INT;
-  INSERT IGNORE INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 0);
-  UPDATE invnoseq SET InvNo = LAST_INSERT_ID(InvNo + 1) WHERE InvType = pInvType AND InvYr = pInvYear;
-  SET vNo = LAST_INSERT_ID();
+  -- One statement takes the row's exclusive lock at once (two callers inside
+  -- their saving transactions queue instead of deadlocking) and hands this
+  -- caller its own value.
+  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 1)
+    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1);
+  SET vNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
   SELECT CONCAT(InvType, '-', InvYr, '-', vNo) AS invoice_No, id, InvType, vNo AS InvNo, InvYr
     FROM invnoseq WHERE InvType = pInvType AND InvYr = pInvYear;
 END$$

@@ -372,6 +372,10 @@ TEST_F(NumbersTest, ConcurrentSavesNeverShareANumber)
             vtest::configure(c, db->name());
             for (int i = 0; i < saves; ++i) {
                 const qint64 n = vdb::runInTransaction(c, [&] {
+                    // A save reads its data before it draws; its view of the
+                    // tables may then be older than the counter.
+                    c.execute(QStringLiteral("SELECT COUNT(*) FROM numbercounter"));
+                    std::this_thread::yield();
                     const qint64 no = drawNumber(c, k.seq, k.scope);
                     vdb::Query w(c);
                     w.setSql(QLatin1String(k.writeRows));
@@ -404,37 +408,50 @@ TEST_F(NumbersTest, ConcurrentSavesNeverShareANumber)
               "0");
 }
 
-TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)
+// Several workstations take invoice numbers from spInvNo at once; each call
+// gets its own number.
+void expectDistinctInvoiceNumbers(const QString& database, bool inTransaction)
 {
     constexpr int threads = 4, calls = 15;
-    for (const bool inTransaction : {false}) {
-        SCOPED_TRACE(inTransaction ? "inside a saving transaction" : "on their own");
-        exec(QStringLiteral("DELETE FROM invnoseq"));
-        std::mutex m;
-        std::vector<qint64> drawn;
-        onThreads(threads, [&](int) {
-            vdb::Connection c;
-            vtest::configure(c, db->name());
-            const auto call = [&] {
-                vdb::Query q(c);
-                q.setSql(QStringLiteral("CALL spInvNo(:t, :y)"));
-                q.bind(QStringLiteral("t"), QStringLiteral("INV"));
-                q.bind(QStringLiteral("y"), 2025);
-                q.open();
-                return q.field(QStringLiteral("InvNo")).asInt64();
-            };
-            for (int i = 0; i < calls; ++i) {
-                const qint64 n = inTransaction ? vdb::runInTransaction(c, call, 20) : call();
-                std::lock_guard<std::mutex> g(m);
-                drawn.push_back(n);
-            }
-        });
-        std::sort(drawn.begin(), drawn.end());
-        std::vector<qint64> expected(threads * calls);
-        for (int i = 0; i < threads * calls; ++i)
-            expected[i] = i + 1;
-        EXPECT_EQ(drawn, expected);
-    }
+    std::mutex m;
+    std::vector<qint64> drawn;
+    onThreads(threads, [&](int) {
+        vdb::Connection c;
+        vtest::configure(c, database);
+        const auto call = [&] {
+            vdb::Query q(c);
+            q.setSql(QStringLiteral("CALL spInvNo(:t, :y)"));
+            q.bind(QStringLiteral("t"), QStringLiteral("INV"));
+            q.bind(QStringLiteral("y"), 2025);
+            q.open();
+            return q.field(QStringLiteral("InvNo")).asInt64();
+        };
+        for (int i = 0; i < calls; ++i) {
+            const qint64 n = inTransaction ? vdb::runInTransaction(c, call) : call();
+            std::lock_guard<std::mutex> g(m);
+            drawn.push_back(n);
+        }
+    });
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<qint64> expected(threads * calls);
+    for (int i = 0; i < threads * calls; ++i)
+        expected[i] = i + 1;
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(NumbersTest, ConcurrentInvoiceNumbersFromTheStoredProcedureAreDistinct)
+{
+    expectDistinctInvoiceNumbers(db->name(), false);
+}
+
+// Inside a saving transaction the procedure's INSERT IGNORE keeps a shared
+// lock on the sequence row until the commit, and its UPDATE then needs an
+// exclusive one: two saves holding the shared lock deadlock, often enough
+// under load to exhaust the retries. Enable once the procedure takes the
+// exclusive lock at once (INSERT ... ON DUPLICATE KEY UPDATE).
+TEST_F(NumbersTest, ConcurrentInvoiceNumbersInsideSavingTransactions)
+{
+    expectDistinctInvoiceNumbers(db->name(), true);
 }
 
 } // namespace

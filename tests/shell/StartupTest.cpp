@@ -3,15 +3,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Win.h"
+#include "shell/Authenitication.h"
 #include "shell/LogThread.h"
+#include "shell/Login.h"
 #include "shell/MF.h"
 #include "support/QtApp.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -46,6 +51,11 @@ protected:
         c.execute(QStringLiteral("insert into acclist (ano, aname, acclevel) values"
                                  " ('1','a',1),('11','b',2),('111','c',3),('11101','d',4),"
                                  " ('111011','e',5),('111011001','f',6)"));
+        c.execute(QStringLiteral("insert into branches (bid, bname) values (1, 'الفرع الرئيسي')"));
+        c.execute(QStringLiteral("insert into login (userid, username, password50, userlevel, usersign, officeid,"
+                                 " tel, email, pcname) values ('0000', 'مدير النظام', '%1', 2, 'AD', 1,"
+                                 " '0910000000', 'admin@x.ly', 'WS0')")
+                      .arg(login::SHA1Hex(adminPassword)));
         empty = new TempDatabase(TempDatabase::Both, QStringLiteral("krm"));
     }
     static void TearDownTestSuite()
@@ -65,9 +75,13 @@ protected:
         logStart = allLogLines().size();
         vui::resetTerminated();
         vwin::setInternetOverride(std::nullopt);
+        // Nobody answers a login that a test reaches without meaning to: Exit.
+        loginShown = 0;
+        TAuthenitication::modalDriver = [this](TAuthenitication&) { ++loginShown; };
     }
     void TearDown() override
     {
+        TAuthenitication::modalDriver = nullptr;
         mf.reset();
         MsgBuffer().WaitDrained(std::chrono::seconds(5));
         vwin::clearClockOverride();
@@ -100,8 +114,22 @@ protected:
         mf = std::make_unique<TMF>();
     }
 
+    // The login answered by the reserved administrator.
+    void answerLoginAsAdministrator()
+    {
+        TAuthenitication::modalDriver = [this](TAuthenitication& f) {
+            ++loginShown;
+            f.CB3->setEditText(QStringLiteral("0000"));
+            f.CB3Exit();
+            f.Edit2->setText(adminPassword);
+            f.SpeedButton1Click();
+        };
+    }
+
+    static inline const QString adminPassword = QStringLiteral("s3cret");
     static TempDatabase* both;
     static TempDatabase* empty;
+    int loginShown = 0;
     static QTemporaryDir* logDir;
     static QString previousDir;
     QTemporaryDir root;
@@ -129,10 +157,12 @@ TEST_F(StartupTest, KrmFileConnectsBothConnectionsToItsDatabase)
     // With both files present only KRM.txt counts.
     writeFile("Vantoro.txt", {"41.1.1.1", "nobody", "99", "", "1", "nothing"});
     writeFile("KRM.txt", {"  عميل  ", "07", host(), both->name(), vtest::server().user, port()});
+    answerLoginAsAdministrator();
     start();
     EXPECT_FALSE(vui::terminated());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(mf->startupStage(), TMF::StartupStage::LoginPending);
+    EXPECT_EQ(loginShown, 1);
+    EXPECT_EQ(mf->startupStage(), TMF::StartupStage::Done);
     EXPECT_EQ(mf->ClientName, QString::fromUtf8("عميل"));
     EXPECT_TRUE(mf->MyConnection1.connected());
     EXPECT_TRUE(mf->MyConnection2.connected());
@@ -161,11 +191,18 @@ TEST_F(StartupTest, KrmFileConnectsBothConnectionsToItsDatabase)
     EXPECT_EQ(mf->SB1->panelText(3), TMF::GetAppVersion());
     EXPECT_TRUE(mf->Timer1->isActive());
 
-    mf->FinishStartup();
+    // After the login: the operator, the chart defaults and the rights.
+    EXPECT_EQ(mf->SB1->panelText(9), "0000");
+    EXPECT_EQ(mf->windowTitle(), "KRM0   -   " + both->name());
     EXPECT_EQ(mf->GenAccLevel, 6);
     EXPECT_EQ(mf->GenClientCode, "113");
-    EXPECT_EQ(mf->OperatorLevel, 4); // the reserved operator "0000" of the design text
-    EXPECT_EQ(mf->startupStage(), TMF::StartupStage::Done);
+    EXPECT_EQ(mf->OperatorLevel, 4);  // "0000" at start-up, whatever his row says
+    for (const QString& name : mf->menuItemNames())
+        EXPECT_TRUE(mf->menuItemEnabled(name)) << name.toStdString();
+    EXPECT_TRUE(mf->IsVantoroAdmin);
+    EXPECT_FALSE(mf->CanRFCash);
+    EXPECT_TRUE(mf->menuItem("N70")->isVisible());
+    EXPECT_EQ(mf->ServerDate.date(), mf->GetServerDateTime().date());
 }
 
 TEST_F(StartupTest, IncompleteKrmFileStopsBeforeConnecting)
@@ -208,9 +245,20 @@ TEST_F(StartupTest, BadPortsAndUnreachableServersShowTheErrorAndKeepTheWindow)
 TEST_F(StartupTest, VantoroFileWithOwnCompanyDatabase)
 {
     writeFile("Vantoro.txt", {host(), vtest::server().user, "05", "ignored", port(), both->name()});
+    QStringList operators;
+    TAuthenitication::modalDriver = [&](TAuthenitication& f) {
+        for (int i = 0; i < f.CB3->count(); ++i)
+            operators << f.CB3->itemText(i);
+        f.SpeedButton2Click();
+    };
     start();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(mf->startupStage(), TMF::StartupStage::LoginPending);
+    // The login showed the operators of the operators database; its Exit
+    // ended the program before the rest of the start-up.
+    EXPECT_EQ(operators, QStringList{"0000"});
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(mf->startupStage(), TMF::StartupStage::Ended);
+    EXPECT_EQ(mf->GenAccLevel, 0);
     EXPECT_EQ(mf->MyConnection1.database, both->name());
     // A name that does not begin with "qorv" holds the operators' tables too.
     EXPECT_EQ(mf->MyConnection2.database, both->name());
@@ -273,11 +321,13 @@ TEST_F(StartupTest, SharedOperatorsDatabaseIsReachedAtTheSettingsQuery)
     start();
     EXPECT_TRUE(mf->MyConnection1.connected());
     EXPECT_EQ(mf->MyConnection2.database, "vtx");
-    EXPECT_FALSE(vui::terminated());
+    // With a "vtx" of its own the test server's settings may reach the
+    // login, which nobody answers here: either way no operator is signed in.
+    EXPECT_EQ(mf->startupStage(), TMF::StartupStage::Ended);
     if (!vtxExists) {
+        EXPECT_FALSE(vui::terminated());
         ASSERT_EQ(boxes.texts().size(), 1);
         EXPECT_TRUE(boxes.texts()[0].contains("vtx")) << boxes.texts()[0].toStdString();
-        EXPECT_EQ(mf->startupStage(), TMF::StartupStage::Ended);
     }
 }
 

@@ -1,0 +1,150 @@
+#include "Output.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QToolBar>
+
+namespace vrep {
+
+namespace {
+OutputRecorder* current_ = nullptr;
+
+// A file name from a document title: no folder separators or characters
+// that file systems refuse.
+QString fileNameFor(const QString& title)
+{
+    QString name = title.trimmed();
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name)
+        if (bad.contains(c) || c.unicode() < 32)
+            c = QLatin1Char('_');
+    return (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".pdf");
+}
+} // namespace
+
+// ---------------------------------------------------------------- preview
+
+PreviewDialog::PreviewDialog(const Document& document, QWidget* parent)
+    : QPrintPreviewDialog(parent), document_(document)
+{
+    setWindowTitle(document.title().isEmpty() ? QString::fromUtf8("معاينة قبل الطباعة") : document.title());
+    printer()->setDocName(document.title());
+    printer()->setPageLayout(document.pageLayout());
+    // The pages were cut once; previewing and printing only paint them again.
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        QString error;
+        if (!document_.print(*printer, &error))
+            qWarning() << "vrep: preview:" << error;
+    });
+
+    savePdf_ = new QAction(QString::fromUtf8("حفظ كملف PDF"), this);
+    savePdf_->setObjectName(QStringLiteral("savePdf"));
+    connect(savePdf_, &QAction::triggered, this, [this] { askAndSavePdf(); });
+    if (auto* bar = findChild<QToolBar*>()) {
+        bar->addSeparator();
+        bar->addAction(savePdf_);
+    } else {
+        addAction(savePdf_);
+    }
+}
+
+int PreviewDialog::previewPageCount() const
+{
+    const auto* widget = findChild<QPrintPreviewWidget*>();
+    return widget ? widget->pageCount() : 0;
+}
+
+bool PreviewDialog::saveAsPdf(const QString& path)
+{
+    QString error;
+    if (document_.writePdf(path, &error))
+        return true;
+    qWarning() << "vrep:" << error;
+    vui::messageDlg(QString::fromUtf8("تعذر حفظ الملف") + QLatin1Char('\n') + path, vui::MsgType::Error, vui::mbOK);
+    return false;
+}
+
+void PreviewDialog::askAndSavePdf()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(this, savePdf_->text(),
+                                                QDir(folder).filePath(fileNameFor(document_.title())),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    saveAsPdf(path);
+}
+
+void preview(const Document& document, QWidget* parent)
+{
+    if (OutputRecorder* recorder = OutputRecorder::current()) {
+        recorder->add(Output::Preview, document);
+        return;
+    }
+    if (vui::terminated())
+        return;
+    PreviewDialog dialog(document, parent);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
+bool printDirect(const Document& document)
+{
+    if (OutputRecorder* recorder = OutputRecorder::current()) {
+        recorder->add(Output::Print, document);
+        return true;
+    }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        vui::messageDlg(QString::fromUtf8("لا توجد طابعة معرفة على هذا الجهاز"), vui::MsgType::Error, vui::mbOK);
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    QString error;
+    if (!document.print(printer, &error)) {
+        qWarning() << "vrep: print:" << error;
+        vui::messageDlg(QString::fromUtf8("تعذرت الطباعة على الطابعة ") + info.printerName(), vui::MsgType::Error,
+                        vui::mbOK);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- recorder
+
+OutputRecorder::OutputRecorder() : outer_(current_) { current_ = this; }
+
+OutputRecorder::~OutputRecorder() { current_ = outer_; }
+
+OutputRecorder* OutputRecorder::current() { return current_; }
+
+void OutputRecorder::add(Output::Kind kind, const Document& document)
+{
+    Output out;
+    out.kind = kind;
+    out.title = document.title();
+    out.pageCount = document.pageCount();
+    out.pdfPath = dir_.filePath(QStringLiteral("%1-%2.pdf")
+                                    .arg(outputs_.size() + 1, 3, 10, QLatin1Char('0'))
+                                    .arg(kind == Output::Preview ? QStringLiteral("preview") : QStringLiteral("print")));
+    QString error;
+    if (!document.writePdf(out.pdfPath, &error)) {
+        qWarning() << "vrep: recorder:" << error;
+        out.pdfPath.clear();
+    }
+    outputs_.append(out);
+}
+
+} // namespace vrep

@@ -1,0 +1,76 @@
+// Where a document goes: the preview window (print and save as PDF from it),
+// the default printer, and in tests a recorder that keeps every document as
+// a PDF file instead.
+#pragma once
+
+#include "platform/report/Report.h"
+
+#include <QList>
+#include <QPrintPreviewDialog>
+#include <QString>
+#include <QTemporaryDir>
+
+class QAction;
+
+namespace vrep {
+
+// The preview window: pages, zoom, page navigation, print, and "save as PDF".
+class PreviewDialog : public QPrintPreviewDialog {
+    Q_OBJECT
+public:
+    explicit PreviewDialog(const Document& document, QWidget* parent = nullptr);
+    const Document& document() const { return document_; }
+    QAction* savePdfAction() const { return savePdf_; }
+    // Writes the document to `path`; a failure is shown in an error box.
+    bool saveAsPdf(const QString& path);
+    // Pages shown by the preview.
+    int previewPageCount() const;
+
+private:
+    void askAndSavePdf();
+
+    Document document_;
+    QAction* savePdf_ = nullptr;
+};
+
+// Shows the preview modally.
+void preview(const Document& document, QWidget* parent = nullptr);
+// Prints on the default printer without a dialog; a failure (no printer)
+// is shown in an error box and returns false.
+bool printDirect(const Document& document);
+
+// One document sent to the preview or the printer while a recorder lived.
+struct Output {
+    enum Kind { Preview, Print };
+    Kind kind;
+    QString title;
+    QString pdfPath;
+    int pageCount = 0;
+};
+
+// While a recorder is alive, preview() and printDirect() show and print
+// nothing: each writes the document as a PDF file into the recorder's
+// temporary folder and records it. Recorders nest; the innermost records.
+// Main thread only.
+class OutputRecorder {
+public:
+    OutputRecorder();
+    ~OutputRecorder();
+    OutputRecorder(const OutputRecorder&) = delete;
+    OutputRecorder& operator=(const OutputRecorder&) = delete;
+
+    const QList<Output>& outputs() const { return outputs_; }
+    void clear() { outputs_.clear(); }
+
+private:
+    friend void preview(const Document&, QWidget*);
+    friend bool printDirect(const Document&);
+    static OutputRecorder* current();
+    void add(Output::Kind kind, const Document& document);
+
+    QTemporaryDir dir_;
+    QList<Output> outputs_;
+    OutputRecorder* outer_;
+};
+
+} // namespace vrep

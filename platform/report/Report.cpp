@@ -1,0 +1,1015 @@
+#include "Report.h"
+
+#include <QDebug>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextLayout>
+
+#include <qrencode.h>
+
+#include <algorithm>
+
+namespace vrep {
+
+namespace {
+
+// Layout happens once, in dots of 1/1200 inch (the PDF writer's own
+// resolution), with fonts sized in those dots; painting scales to the
+// device. So the lines a text was broken into when its band was measured
+// are the lines printed, on paper, in PDF and in the preview alike.
+constexpr double Dpi = 1200.0;
+constexpr double DotsPerMm = Dpi / 25.4;
+constexpr double Eps = 0.01;
+
+double dots(double mm) { return mm * DotsPerMm; }
+double toMm(double d) { return d / DotsPerMm; }
+
+const QChar LRI(0x2066);
+const QChar PDI(0x2069);
+
+} // namespace
+
+QString ltr(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return LRI + text + PDI;
+}
+
+// ---------------------------------------------------------------- columns
+
+Columns& Columns::add(const Column& column)
+{
+    columns_.append(column);
+    return *this;
+}
+
+double Columns::start(int index) const
+{
+    double x = 0;
+    for (int i = 0; i < index && i < count(); ++i)
+        x += columns_.at(i).width;
+    return x;
+}
+
+double Columns::width(int first, int span) const
+{
+    double w = 0;
+    for (int i = first; i < first + span && i < count(); ++i)
+        w += columns_.at(i).width;
+    return w;
+}
+
+double Columns::totalWidth() const { return width(0, count()); }
+
+Columns Columns::fitted(double width) const
+{
+    Columns out = *this;
+    const double total = totalWidth();
+    if (total <= 0)
+        return out;
+    for (Column& c : out.columns_)
+        c.width = c.width * width / total;
+    return out;
+}
+
+// ---------------------------------------------------------------- band data
+
+namespace detail {
+
+struct Item {
+    enum Kind { Text, PageNumber, Fill, Line, Image, Path };
+    Kind kind = Text;
+    QRectF rect;                          // dots, from the band's top left corner
+    QColor color;
+    // Text: laid out when the band was filled.
+    std::shared_ptr<QTextLayout> layout;
+    QPointF origin;
+    bool clip = false;
+    // PageNumber: laid out at painting, when the page count is known.
+    QString format;
+    Style style;
+    Qt::Alignment align;                  // physical, vertical included
+    QLineF line;
+    double penWidth = 0;
+    QImage image;
+    QPainterPath path;
+};
+
+struct BandData {
+    double width = 0;                     // dots
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+    QStringList fonts;
+    double fontSize = 10;
+    QList<Item> items;
+    double minHeight = 0;
+    double bottom = 0;                    // lowest content so far
+    QList<double> breaks;                 // where rows end: the band may be cut there
+    bool keepTogether = true;
+
+    double height() const { return std::max(minHeight, bottom); }
+    bool rtl() const { return direction == Qt::RightToLeft; }
+    // A box given from the reading start, as it lies on the page.
+    QRectF physical(double x, double y, double w, double h) const
+    {
+        return rtl() ? QRectF(width - x - w, y, w, h) : QRectF(x, y, w, h);
+    }
+    void grow(double y) { bottom = std::max(bottom, y); }
+    void addBreak() { breaks.append(height()); }
+};
+
+struct Placed {
+    std::shared_ptr<const BandData> band;
+    double y = 0;        // where the piece starts on the page
+    double from = 0;     // the piece of the band shown
+    double to = 0;
+};
+
+struct PageData {
+    QList<Placed> bands;
+};
+
+struct DocData {
+    QString title;
+    QPageLayout layout;
+    QList<PageData> pages;
+};
+
+} // namespace detail
+
+using detail::BandData;
+using detail::Item;
+
+namespace {
+
+QFont fontFor(const BandData& band, const Style& style)
+{
+    QStringList families = band.fonts;
+    if (!style.family.isEmpty())
+        families.prepend(style.family);
+    QFont font;
+    font.setFamilies(families);
+    const double points = style.size > 0 ? style.size : band.fontSize;
+    font.setPixelSize(std::max(1, qRound(points * Dpi / 72.0)));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// The paragraph direction of one text. In an Arabic report a cell with no
+// Arabic letter (an amount, a date, an English name) runs left to right, so
+// "-1,250.500" keeps its minus in front without the report's code marking it.
+Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection report)
+{
+    bool rtl = false, ltr = false;
+    for (char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL: rtl = true; break;
+        case QChar::DirL: ltr = true; break;
+        default: break;
+        }
+    }
+    if (report == Qt::RightToLeft)
+        return rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    return ltr || !rtl ? Qt::LeftToRight : Qt::RightToLeft;
+}
+
+// The style's alignment, else the column's, made physical for the report's
+// direction (Qt's rule: without AlignAbsolute, left and right swap in a
+// right-to-left report). Vertically centred unless told otherwise.
+Qt::Alignment physicalAlignment(Qt::Alignment style, Qt::Alignment column, Qt::LayoutDirection direction)
+{
+    constexpr Qt::Alignment hmask = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify;
+    constexpr Qt::Alignment vmask = Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter | Qt::AlignBaseline;
+    Qt::Alignment source = (style & hmask) ? style : column;
+    Qt::Alignment h = source & hmask;
+    if (!h)
+        h = Qt::AlignLeading;
+    if (direction == Qt::RightToLeft && !(source & Qt::AlignAbsolute)) {
+        if (h & Qt::AlignLeft)
+            h = (h & ~Qt::Alignment(Qt::AlignLeft)) | Qt::AlignRight;
+        else if (h & Qt::AlignRight)
+            h = (h & ~Qt::Alignment(Qt::AlignRight)) | Qt::AlignLeft;
+    }
+    Qt::Alignment v = style & vmask;
+    if (!v)
+        v = column & vmask;
+    if (!v)
+        v = Qt::AlignVCenter;
+    return h | v | Qt::AlignAbsolute;
+}
+
+struct PreparedText {
+    std::shared_ptr<QTextLayout> layout;
+    double height = 0;   // of the lines
+    double width = 0;    // of the widest line
+};
+
+PreparedText prepare(const QString& text, const QFont& font, Qt::Alignment align, Qt::LayoutDirection direction,
+                     double width, bool wrap)
+{
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    PreparedText out;
+    out.layout = std::make_shared<QTextLayout>(t, font);
+    QTextOption option(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
+    option.setTextDirection(direction);
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    out.layout->setTextOption(option);
+    out.layout->setCacheEnabled(true);
+    out.layout->beginLayout();
+    for (;;) {
+        QTextLine line = out.layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(width, 1.0));
+        line.setPosition(QPointF(0, out.height));
+        out.height += line.height();
+        out.width = std::max(out.width, line.naturalTextWidth());
+    }
+    out.layout->endLayout();
+    return out;
+}
+
+// Where the first line of a prepared text starts inside its box.
+QPointF textOrigin(const QRectF& box, const PreparedText& text, const Style& style, Qt::Alignment align)
+{
+    const double pad = dots(style.padding), vpad = dots(style.vpadding);
+    const double innerTop = box.top() + vpad, innerHeight = box.height() - 2 * vpad;
+    double y = innerTop + (innerHeight - text.height) / 2;
+    if (align & Qt::AlignTop)
+        y = innerTop;
+    else if (align & Qt::AlignBottom)
+        y = innerTop + innerHeight - text.height;
+    return QPointF(box.left() + pad, y);
+}
+
+bool overflows(const QRectF& box, const PreparedText& text, const Style& style)
+{
+    return text.width > box.width() - 2 * dots(style.padding) + 1
+        || text.height > box.height() - 2 * dots(style.vpadding) + 1;
+}
+
+void addFill(BandData& band, const QRectF& box, const QColor& color)
+{
+    if (!color.isValid())
+        return;
+    Item it;
+    it.kind = Item::Fill;
+    it.rect = box;
+    it.color = color;
+    band.items.append(it);
+}
+
+void addLine(BandData& band, const QLineF& line, double width, const QColor& color)
+{
+    Item it;
+    it.kind = Item::Line;
+    it.line = line;
+    it.rect = QRectF(line.p1(), line.p2()).normalized();
+    it.penWidth = width;
+    it.color = color;
+    band.items.append(it);
+}
+
+void addBorders(BandData& band, const QRectF& box, const Style& style)
+{
+    const double w = dots(style.borderWidth);
+    const bool startIsRight = band.rtl();
+    if (style.borders & TopBorder)
+        addLine(band, QLineF(box.topLeft(), box.topRight()), w, Qt::black);
+    if (style.borders & BottomBorder)
+        addLine(band, QLineF(box.bottomLeft(), box.bottomRight()), w, Qt::black);
+    const QLineF right(box.topRight(), box.bottomRight()), left(box.topLeft(), box.bottomLeft());
+    if (style.borders & StartBorder)
+        addLine(band, startIsRight ? right : left, w, Qt::black);
+    if (style.borders & EndBorder)
+        addLine(band, startIsRight ? left : right, w, Qt::black);
+}
+
+// A prepared text in its box with the style's shading and borders.
+void addText(BandData& band, const QRectF& box, const PreparedText& text, bool empty, const Style& style,
+             Qt::Alignment align)
+{
+    addFill(band, box, style.fill);
+    if (!empty) {
+        Item it;
+        it.kind = Item::Text;
+        it.rect = box;
+        it.color = style.color;
+        it.layout = text.layout;
+        it.origin = textOrigin(box, text, style, align);
+        it.clip = overflows(box, text, style);
+        band.items.append(it);
+    }
+    addBorders(band, box, style);
+    band.grow(box.bottom());
+}
+
+PreparedText prepareIn(const BandData& band, const QString& text, double boxWidth, const Style& style,
+                       Qt::Alignment align, bool wrap)
+{
+    const double inner = boxWidth - 2 * dots(style.padding);
+    return prepare(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap);
+}
+
+void paintItem(QPainter& painter, const BandData& band, const Item& it, int page, int pages)
+{
+    switch (it.kind) {
+    case Item::Fill:
+        painter.fillRect(it.rect, it.color);
+        break;
+    case Item::Line:
+        painter.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::SquareCap));
+        painter.drawLine(it.line);
+        break;
+    case Item::Image:
+        painter.drawImage(it.rect, it.image);
+        break;
+    case Item::Path:
+        painter.fillPath(it.path, it.color);
+        break;
+    case Item::Text:
+    case Item::PageNumber: {
+        std::shared_ptr<QTextLayout> layout = it.layout;
+        QPointF origin = it.origin;
+        bool clip = it.clip;
+        if (it.kind == Item::PageNumber) {
+            QString text = it.format;
+            text.replace(QLatin1String("%1"), QString::number(page));
+            text.replace(QLatin1String("%2"), QString::number(pages));
+            const PreparedText prepared = prepareIn(band, text, it.rect.width(), it.style, it.align, false);
+            layout = prepared.layout;
+            origin = textOrigin(it.rect, prepared, it.style, it.align);
+            clip = overflows(it.rect, prepared, it.style);
+        }
+        painter.save();
+        if (clip)
+            painter.setClipRect(it.rect, Qt::IntersectClip);
+        painter.setPen(it.color);
+        layout->draw(&painter, origin);
+        painter.restore();
+        break;
+    }
+    }
+}
+
+// Rows end where no item of the band crosses: only there may a band that
+// does not fit be cut.
+QList<double> cutPoints(const BandData& band)
+{
+    QList<double> out;
+    for (double y : band.breaks) {
+        if (y <= Eps || y >= band.height() - Eps)
+            continue;
+        bool crossed = false;
+        for (const Item& it : band.items) {
+            if (it.rect.top() < y - Eps && it.rect.bottom() > y + Eps) {
+                crossed = true;
+                break;
+            }
+        }
+        if (!crossed && (out.isEmpty() || y > out.last() + Eps))
+            out.append(y);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- band
+
+Band::Band(std::shared_ptr<detail::BandData> data) : d_(std::move(data)) {}
+
+double Band::width() const { return toMm(d_->width); }
+double Band::height() const { return toMm(d_->height()); }
+void Band::setHeight(double mm) { d_->minHeight = std::max(0.0, dots(mm)); }
+Qt::LayoutDirection Band::direction() const { return d_->direction; }
+void Band::setKeepTogether(bool keep) { d_->keepTogether = keep; }
+bool Band::keepTogether() const { return d_->keepTogether; }
+
+double Band::text(const QRectF& box, const QString& text, const Style& style)
+{
+    BandData& b = *d_;
+    const double x = dots(box.x()), y = dots(box.y());
+    const double w = box.width() > 0 ? dots(box.width()) : std::max(1.0, b.width - x);
+    const Qt::Alignment align = physicalAlignment(style.align, Qt::AlignLeading, b.direction);
+    const PreparedText prepared = prepareIn(b, text, w, style, align, style.wrap);
+    const double h = box.height() > 0 ? dots(box.height()) : prepared.height + 2 * dots(style.vpadding);
+    addText(b, b.physical(x, y, w, h), prepared, text.isEmpty(), style, align);
+    return toMm(y + h);
+}
+
+double Band::paragraph(const QString& text, const Style& style)
+{
+    this->text(QRectF(0, height(), 0, 0), text, style);
+    d_->addBreak();
+    return height();
+}
+
+double Band::row(const Columns& columns, const QList<Cell>& cells, const Style& style)
+{
+    BandData& b = *d_;
+    struct Placement {
+        double x, w;
+        QString text;
+        Style style;
+        Qt::Alignment align;
+        PreparedText prepared;
+    };
+    QList<Placement> placed;
+    const double top = b.height();
+    if (top > Eps)
+        b.addBreak();
+    double rowHeight = 0;
+    int column = 0;
+    for (int i = 0; column < columns.count(); ++i) {
+        const Cell cell = i < cells.size() ? cells.at(i) : Cell();
+        const int span = std::clamp(cell.span, 1, columns.count() - column);
+        Placement p;
+        p.x = dots(columns.start(column));
+        p.w = dots(columns.width(column, span));
+        p.text = cell.text;
+        p.style = cell.style ? *cell.style : style;
+        const Column& col = columns.at(column);
+        p.align = physicalAlignment(p.style.align, col.align, b.direction);
+        p.prepared = prepareIn(b, p.text, p.w, p.style, p.align, p.style.wrap || col.wrap);
+        rowHeight = std::max(rowHeight, p.prepared.height + 2 * dots(p.style.vpadding));
+        placed.append(p);
+        column += span;
+    }
+    for (const Placement& p : placed)
+        addText(b, b.physical(p.x, top, p.w, rowHeight), p.prepared, p.text.isEmpty(), p.style, p.align);
+    b.grow(top + rowHeight);
+    b.addBreak();
+    return height();
+}
+
+double Band::textHeight(const QString& text, double width, const Style& style) const
+{
+    const Qt::Alignment align = physicalAlignment(style.align, Qt::AlignLeading, d_->direction);
+    const PreparedText prepared = prepareIn(*d_, text, dots(width), style, align, style.wrap);
+    return toMm(prepared.height + 2 * dots(style.vpadding));
+}
+
+void Band::line(const QPointF& from, const QPointF& to, double width, const QColor& color)
+{
+    BandData& b = *d_;
+    auto physical = [&](const QPointF& p) {
+        return QPointF(b.rtl() ? b.width - dots(p.x()) : dots(p.x()), dots(p.y()));
+    };
+    const QLineF l(physical(from), physical(to));
+    addLine(b, l, dots(width), color);
+    b.grow(std::max(l.y1(), l.y2()));
+}
+
+void Band::rule(double width)
+{
+    BandData& b = *d_;
+    const double y = b.height() + dots(width) / 2;
+    addLine(b, QLineF(0, y, b.width, y), dots(width), Qt::black);
+    b.grow(b.height() + dots(width));
+    b.addBreak();
+}
+
+void Band::space(double mm)
+{
+    d_->grow(d_->height() + dots(mm));
+    d_->addBreak();
+}
+
+void Band::frame(const QRectF& box, const Style& style)
+{
+    BandData& b = *d_;
+    const double x = dots(box.x());
+    const double w = box.width() > 0 ? dots(box.width()) : b.width - x;
+    const QRectF r = b.physical(x, dots(box.y()), w, dots(box.height()));
+    addFill(b, r, style.fill);
+    addBorders(b, r, style);
+    b.grow(r.bottom());
+}
+
+bool Band::picture(const QRectF& box, const QImage& image, Qt::AspectRatioMode mode)
+{
+    if (image.isNull())
+        return false;
+    BandData& b = *d_;
+    const double x = dots(box.x());
+    const double w = box.width() > 0 ? dots(box.width()) : b.width - x;
+    const double h = box.height() > 0 ? dots(box.height()) : w * image.height() / image.width();
+    const QRectF frame = b.physical(x, dots(box.y()), w, h);
+    QRectF target = frame;
+    if (mode != Qt::IgnoreAspectRatio) {
+        const QSizeF size = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(), size);
+        target.moveCenter(frame.center());
+    }
+    // A photograph of a logo would otherwise go into every PDF at full size;
+    // 300 dots per inch is more than any printer shows.
+    QImage img = image;
+    const QSize enough(std::max(1, qRound(target.width() / 4)), std::max(1, qRound(target.height() / 4)));
+    if (img.width() > enough.width() * 3 / 2 && img.height() > enough.height() * 3 / 2)
+        img = img.scaled(enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    Item it;
+    it.kind = Item::Image;
+    it.rect = target;
+    it.image = img;
+    b.items.append(it);
+    b.grow(frame.bottom());
+    return true;
+}
+
+bool Band::picture(const QRectF& box, const QByteArray& encoded, Qt::AspectRatioMode mode)
+{
+    if (encoded.isEmpty())
+        return false;
+    return picture(box, QImage::fromData(encoded), mode);
+}
+
+bool Band::qrCode(const QRectF& box, const QString& text)
+{
+    const QImage modules = qrModules(text);
+    if (modules.isNull())
+        return false;
+    BandData& b = *d_;
+    const double x = dots(box.x());
+    const double w = box.width() > 0 ? dots(box.width()) : b.width - x;
+    const double h = box.height() > 0 ? dots(box.height()) : w;
+    const QRectF frame = b.physical(x, dots(box.y()), w, h);
+    const double side = std::min(frame.width(), frame.height());
+    QRectF square(0, 0, side, side);
+    square.moveCenter(frame.center());
+
+    // Four modules of white around the code, as readers expect, also over a
+    // shaded band.
+    const int n = modules.width();
+    const double m = side / (n + 8);
+    addFill(b, square, Qt::white);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (int row = 0; row < n; ++row) {
+        const auto* line = modules.constScanLine(row);
+        for (int col = 0; col < n;) {
+            if (line[col] != 0) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < n && line[end] == 0)
+                ++end;
+            path.addRect(square.left() + (4 + col) * m, square.top() + (4 + row) * m, (end - col) * m, m);
+            col = end;
+        }
+    }
+    Item it;
+    it.kind = Item::Path;
+    it.rect = square;
+    it.path = path;
+    it.color = Qt::black;
+    b.items.append(it);
+    b.grow(frame.bottom());
+    return true;
+}
+
+void Band::pageNumber(const QRectF& box, const QString& format, const Style& style)
+{
+    BandData& b = *d_;
+    const double x = dots(box.x()), y = dots(box.y());
+    const double w = box.width() > 0 ? dots(box.width()) : std::max(1.0, b.width - x);
+    const Qt::Alignment align = physicalAlignment(style.align, Qt::AlignLeading, b.direction);
+    QString sample = format;
+    sample.replace(QLatin1String("%1"), QLatin1String("888")).replace(QLatin1String("%2"), QLatin1String("888"));
+    const PreparedText measured = prepareIn(b, sample, w, style, align, false);
+    const double h = box.height() > 0 ? dots(box.height()) : measured.height + 2 * dots(style.vpadding);
+    const QRectF r = b.physical(x, y, w, h);
+    addFill(b, r, style.fill);
+    Item it;
+    it.kind = Item::PageNumber;
+    it.rect = r;
+    it.color = style.color;
+    it.format = format;
+    it.style = style;
+    it.align = align;
+    b.items.append(it);
+    addBorders(b, r, style);
+    b.grow(r.bottom());
+}
+
+// ---------------------------------------------------------------- QR code
+
+QImage qrModules(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.isEmpty())
+        return {};
+    QRcode* code = QRcode_encodeData(static_cast<int>(utf8.size()),
+                                     reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_M);
+    if (!code)
+        return {};
+    const int n = code->width;
+    QImage image(n, n, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < n; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < n; ++x)
+            if (code->data[y * n + x] & 1)
+                line[x] = 0;
+    }
+    QRcode_free(code);
+    return image;
+}
+
+// ---------------------------------------------------------------- pagination
+
+namespace detail {
+
+// Runs the report's code and cuts the result into pages: the one loop
+// every report goes through.
+class Paginator {
+public:
+    explicit Paginator(const Report& report) : r_(report)
+    {
+        const QPageLayout layout(r_.pageSize, r_.orientation, r_.margins, QPageLayout::Millimeter);
+        doc_ = std::make_shared<DocData>();
+        doc_->title = r_.title;
+        doc_->layout = layout;
+        const QRectF body = layout.paintRect(QPageLayout::Millimeter);
+        bodyWidth_ = dots(body.width());
+        bodyHeight_ = dots(body.height());
+        fonts_ = r_.fonts;
+        if (fonts_.isEmpty()) {
+            fonts_ = r_.direction == Qt::RightToLeft
+                ? QStringList{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans")}
+                : QStringList{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")};
+        }
+    }
+
+    std::shared_ptr<DocData> run()
+    {
+        recordBody();
+        cursor_ = 0;
+        newPage();
+        for (cursor_ = 0; cursor_ < stream_.size(); ++cursor_)
+            placeEntry();
+        return doc_;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<BandData> band;
+        int row = -1;
+        bool keepWithNext = false;
+        bool newPage = false;
+        QList<int> keepUntil;   // last entries of groups kept together from here
+    };
+
+    std::shared_ptr<BandData> newBand() const
+    {
+        auto band = std::make_shared<BandData>();
+        band->width = bodyWidth_;
+        band->direction = r_.direction;
+        band->fonts = fonts_;
+        band->fontSize = r_.fontSize;
+        return band;
+    }
+
+    template <class Fn, class... Args>
+    std::shared_ptr<BandData> record(const Fn& fn, Args&&... args) const
+    {
+        if (!fn)
+            return nullptr;
+        auto data = newBand();
+        Band band(data);
+        fn(band, std::forward<Args>(args)...);
+        if (data->height() <= Eps)
+            return nullptr;
+        return data;
+    }
+
+    void push(std::shared_ptr<BandData> band, int row, bool keepWithNext = false)
+    {
+        if (!band)
+            return;
+        Entry e;
+        e.band = std::move(band);
+        e.row = row;
+        e.keepWithNext = keepWithNext;
+        e.newPage = pendingNewPage_;
+        pendingNewPage_ = false;
+        stream_.append(e);
+    }
+
+    // The outermost group level whose key changes at `row`.
+    int firstChange(const QList<QList<QVariant>>& keys, int row) const
+    {
+        for (int l = 0; l < keys.size(); ++l)
+            if (keys[l][row] != keys[l][row - 1])
+                return l;
+        return static_cast<int>(keys.size());
+    }
+
+    void recordBody()
+    {
+        title_ = record(r_.titleBand);
+        const int levels = static_cast<int>(r_.groups.size());
+        const int rows = std::max(0, r_.rowCount);
+        QList<QList<QVariant>> keys(levels);
+        for (int l = 0; l < levels; ++l) {
+            keys[l].reserve(rows);
+            for (int i = 0; i < rows; ++i)
+                keys[l].append(r_.groups[l].key ? r_.groups[l].key(i) : QVariant());
+        }
+        QList<qsizetype> starts(levels, 0);
+        for (int i = 0; i < rows; ++i) {
+            const int opened = i == 0 ? 0 : firstChange(keys, i);
+            for (int l = opened; l < levels; ++l) {
+                const Group& g = r_.groups[l];
+                starts[l] = stream_.size();
+                if (g.newPage && i > 0)
+                    pendingNewPage_ = true;
+                push(record(g.header, i), i, true);
+            }
+            push(record(r_.detail, i), i);
+            const int closed = i == rows - 1 ? 0 : firstChange(keys, i + 1);
+            for (int l = levels - 1; l >= closed; --l) {
+                const Group& g = r_.groups[l];
+                push(record(g.footer, i), i);
+                const qsizetype last = stream_.size() - 1;
+                if (g.keepTogether && last >= starts[l])
+                    stream_[starts[l]].keepUntil.append(static_cast<int>(last));
+            }
+        }
+        push(record(r_.summary), -1);
+    }
+
+    void add(const std::shared_ptr<BandData>& band, double y, double from, double to)
+    {
+        doc_->pages.last().bands.append(Placed{band, y, from, to});
+    }
+
+    // Page and column headers at the top, the footer at the bottom.
+    void newPage()
+    {
+        doc_->pages.append(PageData{});
+        PageInfo info;
+        info.number = static_cast<int>(doc_->pages.size());
+        info.firstRow = cursor_ < stream_.size() ? stream_[cursor_].row : -1;
+        const auto header = record(r_.pageHeader, info);
+        const auto columns = record(r_.columnHeader, info);
+        const auto footer = record(r_.pageFooter, info);
+        y_ = 0;
+        hasContent_ = false;
+        if (header) {
+            add(header, y_, 0, header->height());
+            y_ += header->height();
+        }
+        const double headers = y_ + (columns ? columns->height() : 0);
+        if (info.number == 1 && title_) {
+            add(title_, y_, 0, title_->height());
+            y_ += title_->height();
+            hasContent_ = true;
+        }
+        if (columns) {
+            add(columns, y_, 0, columns->height());
+            y_ += columns->height();
+        }
+        bottom_ = bodyHeight_;
+        if (footer) {
+            bottom_ -= footer->height();
+            add(footer, bottom_, 0, footer->height());
+        }
+        fresh_ = bottom_ - headers;
+    }
+
+    double heightOf(qsizetype i) const { return stream_[i].band->height(); }
+
+    void placeEntry()
+    {
+        const Entry& e = stream_[cursor_];
+        if (e.newPage && hasContent_)
+            newPage();
+
+        // A group kept together moves whole to the next page when it fits
+        // there; the widest group that fits a page wins.
+        QList<int> ends = e.keepUntil;
+        std::sort(ends.begin(), ends.end(), std::greater<int>());
+        for (int end : ends) {
+            double total = 0;
+            for (int j = static_cast<int>(cursor_); j <= end; ++j)
+                total += heightOf(j);
+            if (total <= fresh_ + Eps) {
+                if (total > bottom_ - y_ + Eps && hasContent_)
+                    newPage();
+                break;
+            }
+        }
+
+        // A group header never ends a page without its first row (or the
+        // first piece of a band that may break).
+        if (e.keepWithNext) {
+            double need = heightOf(cursor_);
+            qsizetype j = cursor_;
+            for (; stream_[j].keepWithNext && j + 1 < stream_.size(); ++j) {
+                const BandData& next = *stream_[j + 1].band;
+                const QList<double> cuts = next.keepTogether ? QList<double>() : cutPoints(next);
+                need += cuts.isEmpty() ? next.height() : cuts.first();
+            }
+            if (need > bottom_ - y_ + Eps && need <= fresh_ + Eps && hasContent_)
+                newPage();
+        }
+
+        place(e.band);
+    }
+
+    void place(const std::shared_ptr<BandData>& band)
+    {
+        const double height = band->height();
+        const QList<double> cuts = cutPoints(*band);
+        double from = 0;
+        for (;;) {
+            const double avail = bottom_ - y_;
+            const double rest = height - from;
+            if (rest <= avail + Eps) {
+                add(band, y_, from, height);
+                y_ += rest;
+                hasContent_ = true;
+                return;
+            }
+            if (!band->keepTogether || rest > fresh_ + Eps) {
+                double cut = -1;
+                for (double c : cuts)
+                    if (c > from + Eps && c - from <= avail + Eps)
+                        cut = c;
+                if (cut > 0) {
+                    add(band, y_, from, cut);
+                    from = cut;
+                    hasContent_ = true;
+                    newPage();
+                    continue;
+                }
+            }
+            if (hasContent_) {
+                newPage();
+                continue;
+            }
+            // Taller than an empty page and nowhere to cut it: cut it where
+            // the page ends, so nothing of it is lost.
+            if (avail < dots(5)) {
+                qWarning("vrep: the page headers and footer leave no room for the report's bands");
+                add(band, y_, from, height);
+                y_ += rest;
+                hasContent_ = true;
+                return;
+            }
+            add(band, y_, from, from + avail);
+            from += avail;
+            hasContent_ = true;
+            newPage();
+        }
+    }
+
+    const Report& r_;
+    std::shared_ptr<DocData> doc_;
+    QStringList fonts_;
+    double bodyWidth_ = 0, bodyHeight_ = 0;
+    std::shared_ptr<BandData> title_;
+    QList<Entry> stream_;
+    bool pendingNewPage_ = false;
+    qsizetype cursor_ = 0;
+    double y_ = 0, bottom_ = 0, fresh_ = 0;
+    bool hasContent_ = false;
+};
+
+} // namespace detail
+
+Document render(const Report& report)
+{
+    Document doc;
+    doc.d_ = detail::Paginator(report).run();
+    return doc;
+}
+
+// ---------------------------------------------------------------- document
+
+Document::Document() = default;
+
+int Document::pageCount() const { return d_ ? static_cast<int>(d_->pages.size()) : 0; }
+
+QString Document::title() const { return d_ ? d_->title : QString(); }
+
+QPageLayout Document::pageLayout() const
+{
+    return d_ ? d_->layout : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+}
+
+void Document::paintPage(QPainter& painter, int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    const int pages = pageCount();
+    QPaintDevice* device = painter.device();
+    painter.save();
+    if (device)
+        painter.scale(device->logicalDpiX() / Dpi, device->logicalDpiY() / Dpi);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Lines on a cut are shared by both pieces: the clip leaves them whole.
+    const double slack = dots(0.3);
+    for (const detail::Placed& piece : d_->pages.at(index).bands) {
+        const BandData& band = *piece.band;
+        painter.save();
+        painter.translate(0, piece.y - piece.from);
+        if (piece.from > Eps || piece.to < band.height() - Eps)
+            painter.setClipRect(QRectF(-slack, piece.from - slack, band.width + 2 * slack,
+                                       piece.to - piece.from + 2 * slack),
+                                Qt::IntersectClip);
+        for (const Item& it : band.items) {
+            // Lines on the cut belong to both pieces; anything else to the
+            // piece it lies in, so that no text is printed twice.
+            const double margin = it.kind == Item::Line ? slack : -Eps;
+            if (it.rect.bottom() < piece.from - margin || it.rect.top() > piece.to + margin)
+                continue;
+            paintItem(painter, band, it, index + 1, pages);
+        }
+        painter.restore();
+    }
+    painter.restore();
+}
+
+bool Document::writePdf(const QString& path, QString* error) const
+{
+    if (pageCount() == 0) {
+        if (error)
+            *error = QStringLiteral("the document has no pages");
+        return false;
+    }
+    QPdfWriter writer(path);
+    writer.setResolution(static_cast<int>(Dpi));
+    writer.setPageLayout(d_->layout);
+    writer.setTitle(d_->title);
+    writer.setCreator(QStringLiteral("Vantoro"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, i);
+    }
+    painter.end();
+    return true;
+}
+
+bool Document::print(QPrinter& printer, QString* error) const
+{
+    if (pageCount() == 0) {
+        if (error)
+            *error = QStringLiteral("the document has no pages");
+        return false;
+    }
+    int first = 0, last = pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage() - 1;
+        last = std::min(last, std::max(printer.toPage(), printer.fromPage()) - 1);
+        if (first > last) {
+            if (error)
+                *error = QStringLiteral("the document has no page %1").arg(printer.fromPage());
+            return false;
+        }
+    }
+    printer.setDocName(d_->title);
+    printer.setFullPage(false);
+    printer.setPageLayout(d_->layout);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = QStringLiteral("the printer cannot be opened");
+        return false;
+    }
+    // A printer that cannot print as near the edge as the report's margins
+    // keeps its own: the pages shrink to its printable area, nothing is cut.
+    const QRectF ours = d_->layout.paintRect(QPageLayout::Millimeter);
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    const double fit = std::min({1.0, printable.width() / ours.width(), printable.height() / ours.height()});
+    if (fit < 1.0)
+        painter.scale(fit, fit);
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer.newPage();
+        paintPage(painter, i);
+    }
+    painter.end();
+    return true;
+}
+
+} // namespace vrep

@@ -1,0 +1,140 @@
+#include "refdata/Cities.h"
+
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
+
+std::optional<cities::City> findCity(vdb::Connection& company, const QString& code, bool lock)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select code, name from cities where code = :c"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return cities::City{q.field(0).asString(), q.field(1).asString()};
+}
+
+} // namespace
+
+namespace cities {
+
+std::optional<City> find(vdb::Connection& company, const QString& code)
+{
+    return findCity(company, code.trimmed(), false);
+}
+
+AddResult addCity(vdb::Connection& company, const City& city, const std::function<void()>& alsoWrite)
+{
+    const QString code = city.code.trimmed();
+    const QString name = city.name.trimmed();
+    if (code.isEmpty() || name.isEmpty())
+        throw std::invalid_argument("a city needs a code and a name");
+    if (code.size() > 3)
+        throw std::invalid_argument("a city code has up to three characters");
+    try {
+        return vdb::runInTransaction(company, [&] {
+            if (findCity(company, code, true))
+                return AddResult::CodeTaken;
+            vdb::Query q(company);
+            q.add(QStringLiteral("insert into cities (code, name) values (:c, :n)"));
+            q.bind(QStringLiteral("c"), code);
+            q.bind(QStringLiteral("n"), name);
+            q.exec();
+            if (alsoWrite)
+                alsoWrite();
+            return AddResult::Added;
+        });
+    } catch (const vdb::DbError& e) {
+        // The key is the last guard when another workstation added the code
+        // at the same moment.
+        if (e.code() != kDuplicateKey || company.inTransaction())
+            throw;
+        return AddResult::CodeTaken;
+    }
+}
+
+std::optional<City> deleteCity(vdb::Connection& company, const QString& code,
+                               const std::function<void(const City&)>& alsoWrite)
+{
+    return vdb::runInTransaction(company, [&]() -> std::optional<City> {
+        const std::optional<City> city = findCity(company, code.trimmed(), true);
+        if (!city)
+            return std::nullopt;
+        vdb::Query q(company);
+        q.add(QStringLiteral("delete from cities where code = :c"));
+        q.bind(QStringLiteral("c"), city->code);
+        q.exec();
+        if (alsoWrite)
+            alsoWrite(*city);
+        return city;
+    });
+}
+
+} // namespace cities
+
+namespace accountgroups {
+
+QList<AccountGroup> active(vdb::Connection& company)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select acctypeid, acctypename, acctypename_en from acctypeindx"));
+    q.add(QStringLiteral("where status = 1 order by acctypeid"));
+    q.open();
+    QList<AccountGroup> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asInteger(), q.field(1).asString(), q.field(2).asString()});
+    return out;
+}
+
+int add(vdb::Connection& company, const QString& nameAr, const QString& nameEn,
+        const std::function<void(int acctypeid)>& alsoWrite)
+{
+    const QString ar = nameAr.trimmed();
+    if (ar.isEmpty())
+        throw std::invalid_argument("an account group needs its Arabic name");
+    return vdb::runInTransaction(company, [&] {
+        vdb::Query q(company);
+        // The status keeps its default: a new group is active.
+        q.add(QStringLiteral("insert into acctypeindx (acctypename, acctypename_en) values (:a, :e)"));
+        q.bind(QStringLiteral("a"), ar);
+        q.bind(QStringLiteral("e"), nameEn.trimmed());
+        q.exec();
+        const int id = static_cast<int>(q.lastInsertId());
+        if (alsoWrite)
+            alsoWrite(id);
+        return id;
+    });
+}
+
+std::optional<AccountGroup> remove(vdb::Connection& company, int acctypeid,
+                                   const std::function<void(const AccountGroup&)>& alsoWrite)
+{
+    return vdb::runInTransaction(company, [&]() -> std::optional<AccountGroup> {
+        vdb::Query q(company);
+        q.add(QStringLiteral("select acctypeid, acctypename, acctypename_en from acctypeindx"));
+        q.add(QStringLiteral("where acctypeid = :i and status = 1 for update"));
+        q.bind(QStringLiteral("i"), acctypeid);
+        q.open();
+        if (q.eof())
+            return std::nullopt;
+        const AccountGroup group{q.field(0).asInteger(), q.field(1).asString(), q.field(2).asString()};
+        q.close();
+        q.clear();
+        q.clearParams();
+        q.add(QStringLiteral("update acctypeindx set status = 0 where acctypeid = :i"));
+        q.bind(QStringLiteral("i"), acctypeid);
+        q.exec();
+        if (alsoWrite)
+            alsoWrite(group);
+        return group;
+    });
+}
+
+} // namespace accountgroups

@@ -1,0 +1,342 @@
+#include "refdata/Currencies.h"
+
+#include "platform/win/Win.h"
+
+#include <QDateTime>
+#include <QTime>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace currencies {
+
+namespace {
+
+constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
+constexpr Micros kOne = 1000000;
+
+std::optional<Currency> findCurrency(vdb::Connection& company, const QString& code, bool lock)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select sn, xcurr, name, xcurrx, decimalplace, xrate from currnsz where xcurr = :c"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    Currency c;
+    c.sn = q.field(0).asInteger();
+    c.xcurr = q.field(1).asString();
+    c.name = q.field(2).asString();
+    c.xcurrx = q.field(3).asString();
+    c.decimalplace = q.field(4).asInteger();
+    c.xrate = q.field(5).isNull() ? 0.0 : q.field(5).asFloat();
+    return c;
+}
+
+// Whether another currency than `except` (the one being replaced, or none)
+// has the value in `column`.
+bool taken(vdb::Connection& company, const QString& column, const QVariant& value, const QString& except,
+           bool lock)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select xcurr from currnsz where %1 = :v").arg(column));
+    if (!except.isEmpty())
+        q.add(QStringLiteral("and xcurr <> :e"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("v"), value);
+    if (!except.isEmpty())
+        q.bind(QStringLiteral("e"), except);
+    q.open();
+    return !q.eof();
+}
+
+bool snTaken(vdb::Connection& company, int sn, const QString& except, bool lock)
+{
+    return taken(company, QStringLiteral("sn"), sn, except, lock);
+}
+
+bool codeTaken(vdb::Connection& company, const QString& code, const QString& except, bool lock)
+{
+    return taken(company, QStringLiteral("xcurr"), code, except, lock);
+}
+
+bool sameCurrency(const QString& from, const QString& to)
+{
+    // Codes compare as the tables compare them: without regard to case.
+    return from.trimmed().compare(to.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+void requireCodes(const QString& from, const QString& to)
+{
+    if (from.trimmed().isEmpty() || to.trimmed().isEmpty())
+        throw std::invalid_argument("a rate needs both currencies");
+}
+
+// The pair's row number, locked for the rest of the transaction.
+std::optional<int> lockPair(vdb::Connection& company, const QString& from, const QString& to)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select sn from exchangecurr where fcurr = :f and tcurr = :t for update"));
+    q.bind(QStringLiteral("f"), from);
+    q.bind(QStringLiteral("t"), to);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInteger();
+}
+
+void setPairRate(vdb::Connection& company, int sn, Micros rate)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("update exchangecurr set xrate = :r where sn = :s"));
+    q.bind(QStringLiteral("r"), formatRate(rate));
+    q.bind(QStringLiteral("s"), sn);
+    q.exec();
+}
+
+void insertPair(vdb::Connection& company, const QString& from, const QString& to, Micros rate)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("insert into exchangecurr (fcurr, tcurr, xrate) values (:f, :t, :r)"));
+    q.bind(QStringLiteral("f"), from);
+    q.bind(QStringLiteral("t"), to);
+    q.bind(QStringLiteral("r"), formatRate(rate));
+    q.exec();
+}
+
+void writeHistory(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+                  const QString& opsign)
+{
+    const QDateTime now = vwin::nowLocal();
+    const QDateTime toMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    vdb::Query q(company);
+    q.add(QStringLiteral("insert into ratehistory (xdate, frcurr, tocurr, xrate, xrateSale, opsign, remarks, status)"));
+    q.add(QStringLiteral("values (:d, :f, :t, :r, :s, :o, '', '')"));
+    q.bind(QStringLiteral("d"), toMinute);
+    q.bind(QStringLiteral("f"), from);
+    q.bind(QStringLiteral("t"), to);
+    q.bind(QStringLiteral("r"), formatRate(rate));
+    q.bind(QStringLiteral("s"), formatRate(reverseRate(rate)));
+    q.bind(QStringLiteral("o"), opsign);
+    q.exec();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- currencies
+
+std::optional<Currency> find(vdb::Connection& company, const QString& code)
+{
+    return findCurrency(company, code.trimmed(), false);
+}
+
+QStringList codes(vdb::Connection& company)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select xcurr from currnsz order by sn"));
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.field(0).asString();
+    return out;
+}
+
+SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, const QString& replacing,
+                         const std::function<void(const SaveOutcome&)>& alsoWrite)
+{
+    Currency c = currency;
+    c.xcurr = c.xcurr.trimmed().toUpper();
+    if (c.xcurr.isEmpty() || c.xcurr.size() > 3)
+        throw std::invalid_argument("a currency code has one to three characters");
+    if (c.sn < 0 || c.sn > 999)
+        throw std::invalid_argument("a currency's order number has up to three digits");
+    if (c.decimalplace < 0 || c.decimalplace > 4)
+        throw std::invalid_argument("a currency has 0 to 4 decimal places");
+    const QString original = replacing.trimmed().toUpper();
+
+    try {
+        return vdb::runInTransaction(company, [&]() -> SaveOutcome {
+            // Locking reads: a workstation saving the same number or code at
+            // the same moment waits here, then sees this one's row.
+            if (snTaken(company, c.sn, original, true))
+                return {SaveResult::SnTaken, std::nullopt};
+            if (codeTaken(company, c.xcurr, original, true))
+                return {SaveResult::CodeTaken, std::nullopt};
+
+            std::optional<Currency> old;
+            if (!original.isEmpty())
+                old = findCurrency(company, original, true);
+            vdb::Query q(company);
+            if (old) {
+                // The row is changed in place, so that a currency is never
+                // missing from the list while it is being edited.
+                q.add(QStringLiteral("update currnsz set xcurr = :c, sn = :s, name = :n, xcurrx = :x,"));
+                q.add(QStringLiteral("  decimalplace = :d where xcurr = :o"));
+                q.bind(QStringLiteral("o"), original);
+            } else {
+                q.add(QStringLiteral("insert into currnsz (xcurr, xrate, name, xcurrx, sn, decimalplace)"));
+                q.add(QStringLiteral("values (:c, 1, :n, :x, :s, :d)"));
+            }
+            q.bind(QStringLiteral("c"), c.xcurr);
+            q.bind(QStringLiteral("n"), c.name);
+            q.bind(QStringLiteral("x"), c.xcurrx);
+            q.bind(QStringLiteral("s"), c.sn);
+            q.bind(QStringLiteral("d"), c.decimalplace);
+            q.exec();
+            const SaveOutcome outcome = old ? SaveOutcome{SaveResult::Replaced, old}
+                                            : SaveOutcome{SaveResult::Added, std::nullopt};
+            if (alsoWrite)
+                alsoWrite(outcome);
+            return outcome;
+        });
+    } catch (const vdb::DbError& e) {
+        // The unique keys are the last guard when another server of a
+        // cluster took the number or the code at the same moment.
+        if (e.code() != kDuplicateKey || company.inTransaction())
+            throw;
+        if (snTaken(company, c.sn, original, false))
+            return {SaveResult::SnTaken, std::nullopt};
+        if (codeTaken(company, c.xcurr, original, false))
+            return {SaveResult::CodeTaken, std::nullopt};
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- rates
+
+std::optional<Micros> parseRate(const QString& text, int places)
+{
+    if (places < 0 || places > 6)
+        throw std::invalid_argument("a rate has 0 to 6 decimals");
+    const QString t = text.trimmed();
+    int i = 0;
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        ++i;
+    QString whole, fraction;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch == QLatin1Char('.')) {
+            if (point)
+                return std::nullopt;
+            point = true;
+        } else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+            (point ? fraction : whole) += ch;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.size() > 12)
+        return std::nullopt;
+
+    Micros value = whole.isEmpty() ? 0 : whole.toLongLong();
+    Micros unit = kOne;
+    for (int k = 0; k < places; ++k) {
+        unit /= 10;
+        if (k < fraction.size())
+            value = value * 10 + fraction[k].digitValue();
+        else
+            value *= 10;
+    }
+    if (fraction.size() > places && fraction[places].digitValue() >= 5)
+        ++value;
+    value *= unit;
+    return negative ? -value : value;
+}
+
+QString formatRate(Micros rate)
+{
+    const bool negative = rate < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(rate) : quint64(rate);
+    return QStringLiteral("%1%2.%3")
+        .arg(negative ? QStringLiteral("-") : QString())
+        .arg(magnitude / kOne)
+        .arg(magnitude % kOne, 6, 10, QLatin1Char('0'));
+}
+
+Micros reverseRate(Micros rate)
+{
+    if (rate <= 0)
+        return 0;
+    constexpr Micros kOneSquared = kOne * kOne;  // 1 in millionths of millionths
+    return (2 * kOneSquared + rate) / (2 * rate);
+}
+
+RateResult checkRate(const QString& from, const QString& to, Micros rate)
+{
+    if (rate <= 0)
+        return RateResult::NotPositive;
+    if (sameCurrency(from, to) && rate != kOne)
+        return RateResult::SameCurrencyNotOne;
+    // The reverse pair must keep a rate too: a stored 0 reads as "no rate".
+    if (reverseRate(rate) <= 0)
+        return RateResult::TooLarge;
+    return RateResult::Saved;
+}
+
+RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+                   const QString& opsign)
+{
+    requireCodes(from, to);
+    const RateResult check = checkRate(from, to, rate);
+    if (check != RateResult::Saved)
+        return check;
+    const QString f = from.trimmed();
+    const QString t = to.trimmed();
+    try {
+        return vdb::runInTransaction(company, [&] {
+            if (lockPair(company, f, t))
+                return RateResult::PairExists;
+            insertPair(company, f, t, rate);
+            if (!sameCurrency(f, t)) {
+                // A pair keeps one rate: a reverse row left by an earlier
+                // pair takes the new reverse rate instead of a second row.
+                const Micros reverse = reverseRate(rate);
+                if (const std::optional<int> sn = lockPair(company, t, f))
+                    setPairRate(company, *sn, reverse);
+                else
+                    insertPair(company, t, f, reverse);
+            }
+            writeHistory(company, f, t, rate, opsign);
+            return RateResult::Saved;
+        });
+    } catch (const vdb::DbError& e) {
+        // Another workstation added the pair at the same moment.
+        if (e.code() != kDuplicateKey || company.inTransaction())
+            throw;
+        return RateResult::PairExists;
+    }
+}
+
+RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+                      const QString& opsign)
+{
+    requireCodes(from, to);
+    const RateResult check = checkRate(from, to, rate);
+    if (check != RateResult::Saved)
+        return check;
+    const QString f = from.trimmed();
+    const QString t = to.trimmed();
+    return vdb::runInTransaction(company, [&] {
+        const std::optional<int> sn = lockPair(company, f, t);
+        if (!sn)
+            return RateResult::NoSuchPair;
+        setPairRate(company, *sn, rate);
+        if (!sameCurrency(f, t)) {
+            if (const std::optional<int> reverse = lockPair(company, t, f))
+                setPairRate(company, *reverse, reverseRate(rate));
+        }
+        writeHistory(company, f, t, rate, opsign);
+        return RateResult::Saved;
+    });
+}
+
+} // namespace currencies

@@ -1,0 +1,97 @@
+// The currencies the agency works in (`currnsz`) and the rates between them
+// (`exchangecurr`, with every rate set recorded in `ratehistory`): the
+// reads and writes of the currency and rate forms, as plain functions over a
+// connection to the company database, so that they run and are tested
+// without a window.
+//
+// Rates are held exactly, as whole millionths (the six decimals the tables
+// keep); no decision is taken on a binary floating-point value.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace currencies {
+
+// ---- currencies
+
+struct Currency {
+    int sn = 0;            // order of the currency in every list, 0 to 999
+    QString xcurr;         // code, stored in upper case
+    QString name;          // unit word of the amount in words
+    QString xcurrx;        // sub-unit word
+    int decimalplace = 2;  // 0 to 4
+    double xrate = 1;      // read only: written as 1 when a currency is added
+};
+
+std::optional<Currency> find(vdb::Connection& company, const QString& code);
+// Every code, in the order of `sn`.
+QStringList codes(vdb::Connection& company);
+
+enum class SaveResult { Added, Replaced, SnTaken, CodeTaken };
+struct SaveOutcome {
+    SaveResult result;
+    // The row that was replaced, as it was before (Replaced only).
+    std::optional<Currency> replaced;
+};
+
+// Adds the currency (its `xrate` is written as 1). When `replacing` names a
+// currency taken out for editing, that row takes the new values instead, in
+// the same transaction, keeping its `xrate`; its own order number and code
+// do not count as taken. A replaced row that no longer exists is added anew.
+// An order number or a code used by another currency writes nothing. An
+// empty code, a code longer than three characters, an order number outside
+// 0..999 or decimal places outside 0..4 raise std::invalid_argument.
+// `alsoWrite` runs inside the same transaction after a successful write (the
+// form writes its audit rows there), so they are kept or lost together.
+SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, const QString& replacing = {},
+                         const std::function<void(const SaveOutcome&)>& alsoWrite = {});
+
+// ---- rates
+
+// A rate in millionths: 0.2 is 200000.
+using Micros = qint64;
+
+// Reads a rate as typed: ASCII digits with at most one decimal point, with
+// an optional leading '-' so that a negative rate is recognised (and can be
+// refused as such). Rounded half away from zero to `places` decimals (0..6).
+// nullopt for any other text, and for more than twelve whole digits.
+std::optional<Micros> parseRate(const QString& text, int places = 6);
+// The rate with six decimals: "5.000000".
+QString formatRate(Micros rate);
+// 1 / rate at six decimals, rounded half away from zero; 0 for a rate of 0
+// or less.
+Micros reverseRate(Micros rate);
+
+enum class RateResult {
+    Saved,
+    NotPositive,         // 0 or less
+    TooLarge,            // its reverse would round to 0
+    SameCurrencyNotOne,  // a currency against itself is always 1
+    PairExists,          // add only: the pair has a rate already
+    NoSuchPair,          // update only: the pair has no row
+};
+
+// Checks a rate for the pair without writing anything.
+RateResult checkRate(const QString& from, const QString& to, Micros rate);
+
+// Adds the pair `from` -> `to` at `rate` and, for two distinct currencies,
+// sets the reverse pair to 1 / rate: an existing reverse row is updated, a
+// missing one is added. One `ratehistory` row with the workstation's date
+// and time to the minute and the operator's sign `opsign`. All of it is one
+// transaction; a refused rate or an existing pair writes nothing.
+RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+                   const QString& opsign);
+
+// Sets the rate of the existing pair `from` -> `to` and its reverse pair to
+// 1 / rate (a missing reverse pair is not created), with one `ratehistory`
+// row, in one transaction.
+RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+                      const QString& opsign);
+
+} // namespace currencies

@@ -1,0 +1,185 @@
+#include "refdata/DelUser.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Handlers.h"
+#include "refdata/Operators.h"
+#include "shell/MF.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+vui::FormRef<TDel_user> Del_user;
+
+namespace {
+
+vdb::Connection& operatorsConnection()
+{
+    if (!MF)
+        throw std::logic_error("the operator deletion form needs the main window");
+    return MF->MyConnection2;
+}
+
+template <class F>
+void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        TMF::ApplicationException(e);
+    }
+}
+
+void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
+
+} // namespace
+
+TDel_user::TDel_user(QWidget* parent) : vui::Form(parent)
+{
+    setObjectName(QStringLiteral("Del_user"));
+    setWindowTitle(QStringLiteral("حذف مشغل"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    cmbUserID = new QComboBox(this);
+    cmbUserID->setObjectName(QStringLiteral("cmbUserID"));
+    cmbUserID->setEditable(true);
+    cmbUserID->setInsertPolicy(QComboBox::NoInsert);
+    cmbUserID->lineEdit()->setMaxLength(4);
+    cmbUserName = new QComboBox(this);
+    cmbUserName->setObjectName(QStringLiteral("cmbUserName"));
+    edtPassword = new QLineEdit(this);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("رقم المشغل"), cmbUserID);
+    form->addRow(QStringLiteral("اسم المشغل"), cmbUserName);
+    form->addRow(QStringLiteral("كلمة المرور"), edtPassword);
+
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    btnDelete = new QPushButton(QStringLiteral("حذف"), this);
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    btnClose = new QPushButton(QStringLiteral("اغلاق"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    buttons->addWidget(btnDelete);
+    buttons->addWidget(btnClose);
+    buttons->addStretch();
+
+    connect(cmbUserName, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
+    connect(cmbUserID, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
+    vui::onExit(cmbUserID, [this] { guarded([this] { cmbUserIDExit(); }); });
+    vui::onEnter(cmbUserID, [this] { cmbUserName->setFocus(); });
+    vui::onEnter(cmbUserName, [this] { edtPassword->setFocus(); });
+    vui::onEnter(edtPassword, [this] {
+        if (!edtPassword->text().isEmpty())
+            guarded([this] { btnDeleteClick(); });
+    });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+}
+
+TDel_user::~TDel_user() = default;
+
+void TDel_user::FormShow()
+{
+    guarded([this] { loadOperators(); });
+    cmbUserID->setFocus();
+}
+
+bool TDel_user::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    Close();
+    return true;
+}
+
+void TDel_user::loadOperators()
+{
+    cmbUserID->clear();
+    cmbUserName->clear();
+    for (const operators::Operator& o : operators::list(operatorsConnection(), true)) {
+        cmbUserID->addItem(o.userid);
+        cmbUserName->addItem(o.username);
+    }
+    selectOperator(-1);
+}
+
+void TDel_user::selectOperator(int index)
+{
+    if (cmbUserName->currentIndex() != index)
+        cmbUserName->setCurrentIndex(index);
+    if (cmbUserID->currentIndex() != index)
+        cmbUserID->setCurrentIndex(index);
+    if (index < 0)
+        cmbUserID->setEditText(QString());
+}
+
+void TDel_user::cmbUserIDExit()
+{
+    const QString userid = cmbUserID->currentText().trimmed();
+    if (userid.isEmpty()) {
+        selectOperator(-1);
+        return;
+    }
+    if (!operators::find(operatorsConnection(), userid)) {
+        selectOperator(-1);
+        cmbUserID->setEditText(userid);
+        return;
+    }
+    int index = cmbUserID->findText(userid, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0) {  // added since the form opened
+        loadOperators();
+        index = cmbUserID->findText(userid, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    }
+    selectOperator(index);
+}
+
+void TDel_user::btnDeleteClick()
+{
+    const int index = cmbUserName->currentIndex();
+    if (index < 0 || index >= cmbUserID->count())
+        return;
+    // The number of the chosen position, never the name: two operators may
+    // share a name.
+    const QString userid = cmbUserID->itemText(index);
+    if (userid == operators::ReservedAdmin) {
+        error(QStringLiteral("هذا الرقم محجوز لمدير النظام"));
+        return;
+    }
+    vdb::Connection& ops = operatorsConnection();
+    const std::optional<operators::Operator> target = operators::find(ops, userid);
+    if (!target) {
+        error(QStringLiteral("هذا المشغل غير موجود"));
+        loadOperators();
+        return;
+    }
+    if (vui::messageDlg(QStringLiteral("هل أنت متأكد من إجراء عملية الحذف"), vui::MsgType::Confirmation,
+                        vui::mbYesNo) != vui::mrYes)
+        return;
+    if (MF->OperatorLevel < target->userlevel) {
+        // A higher operator goes only with its own password.
+        if (edtPassword->text().isEmpty())
+            return;
+        if (SHA1Hex(edtPassword->text()) != target->digest) {
+            error(QStringLiteral("كلمة المرور خاطئة"));
+            edtPassword->clear();
+            return;
+        }
+    }
+    if (operators::deleteOperator(ops, userid) == operators::DeleteResult::NoSuchOperator) {
+        error(QStringLiteral("هذا المشغل غير موجود"));
+        loadOperators();
+        return;
+    }
+    vui::messageDlg(QStringLiteral("تم الغاء هذا المشغل بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
+    edtPassword->clear();
+    loadOperators();
+}

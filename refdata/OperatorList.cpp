@@ -1,0 +1,239 @@
+#include "refdata/OperatorList.h"
+
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/ui/Grid.h"
+#include "shell/MF.h"
+#include "shell/Trace.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+vui::FormRef<TOperatorList> OperatorList;
+
+namespace {
+
+vdb::Connection& operatorsConnection()
+{
+    if (!MF)
+        throw std::logic_error("the operator list needs the main window");
+    return MF->MyConnection2;
+}
+
+template <class F>
+void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        TMF::ApplicationException(e);
+    }
+}
+
+} // namespace
+
+TOperatorList::TOperatorList(QWidget* parent) : vui::Form(parent)
+{
+    setObjectName(QStringLiteral("OperatorList"));
+    setWindowTitle(QStringLiteral("موظفي الاصدار والمشغلين"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    layout->addLayout(top);
+
+    RadioGroup1 = new QGroupBox(this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* choices = new QHBoxLayout(RadioGroup1);
+    rbAll = new QRadioButton(QStringLiteral("الكل"), RadioGroup1);
+    rbAll->setObjectName(QStringLiteral("rbAll"));
+    rbStaff = new QRadioButton(QStringLiteral("موظفي الاصدار"), RadioGroup1);
+    rbStaff->setObjectName(QStringLiteral("rbStaff"));
+    rbOperators = new QRadioButton(QStringLiteral("مشغلي فانتورو"), RadioGroup1);
+    rbOperators->setObjectName(QStringLiteral("rbOperators"));
+    choices->addWidget(rbAll);
+    choices->addWidget(rbStaff);
+    choices->addWidget(rbOperators);
+    rbAll->setChecked(true);
+    top->addWidget(RadioGroup1);
+
+    btnShow = new QPushButton(QStringLiteral("عرض"), this);
+    btnShow->setObjectName(QStringLiteral("btnShow"));
+    btnPrint = new QPushButton(QStringLiteral("طباعة"), this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnClose = new QPushButton(QStringLiteral("اغلاق"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    top->addWidget(btnShow);
+    top->addWidget(btnPrint);
+    top->addWidget(btnClose);
+    top->addStretch();
+
+    DBGrid1 = new vui::Grid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    layout->addWidget(DBGrid1, 1);
+    vui::QueryModel* model = DBGrid1->queryModel();
+    model->setCaption(QStringLiteral("optype"), QStringLiteral("موظف"));
+    model->setCaption(QStringLiteral("userid"), QStringLiteral("الرقم"));
+    model->setCaption(QStringLiteral("usersign"), QStringLiteral("الرمز"));
+    model->setCaption(QStringLiteral("username"), QStringLiteral("الاسم"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ExportToExcel1 = PopupMenu1->addAction(QStringLiteral("تصدير للإكسل"));
+    ExportToExcel1->setObjectName(QStringLiteral("ExportToExcel1"));
+    QAction* close1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    connect(ExportToExcel1, &QAction::triggered, this, [this] { guarded([this] { ExportToExcel1Click(); }); });
+    connect(close1, &QAction::triggered, this, [this] { Close(); });
+
+    connect(btnShow, &QPushButton::clicked, this, [this] { guarded([this] { btnShowClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+}
+
+TOperatorList::~TOperatorList() = default;
+
+bool TOperatorList::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    Close();
+    return true;
+}
+
+operators::ListView TOperatorList::chosenView() const
+{
+    if (rbStaff->isChecked())
+        return operators::ListView::IssuingStaff;
+    if (rbOperators->isChecked())
+        return operators::ListView::Operators;
+    return operators::ListView::All;
+}
+
+void TOperatorList::btnShowClick()
+{
+    vdb::Connection& ops = operatorsConnection();
+    const operators::ListView view = chosenView();
+    vdb::Query q(ops);
+    operators::openOperatorList(q, view);
+    // Each single-table view writes a changed cell back to its own row; the
+    // combined view cannot tell which table a row belongs to, so it is read-only.
+    switch (view) {
+    case operators::ListView::All:
+        DBGrid1->setReadOnly();
+        break;
+    case operators::ListView::IssuingStaff:
+        DBGrid1->setLiveEdit(ops, QStringLiteral("operators"), QStringLiteral("id"),
+                             {QStringLiteral("userid"), QStringLiteral("usersign"), QStringLiteral("username"),
+                              QStringLiteral("vrsyl"), QStringLiteral("vrsuz")});
+        break;
+    case operators::ListView::Operators:
+        // An operator's number stays: its rights rows hang on it.
+        DBGrid1->setLiveEdit(ops, QStringLiteral("login"), QStringLiteral("id"),
+                             {QStringLiteral("usersign"), QStringLiteral("username"), QStringLiteral("vrsyl"),
+                              QStringLiteral("vrsuz")});
+        break;
+    }
+    DBGrid1->reload(q);
+    shownView_ = view;
+    for (int c = 0; c < DBGrid1->queryModel()->columnCount(); ++c)
+        DBGrid1->setColumnHidden(c, DBGrid1->queryModel()->columnName(c) == QLatin1String("id"));
+
+    WriteTrace(QStringLiteral("عرض"), QStringLiteral("قائمة باسماء المشغلين"), QString(), QStringLiteral("0"),
+               QStringLiteral("0"));
+}
+
+void TOperatorList::btnPrintClick()
+{
+    // The title names the list as it was shown, whichever choice is ticked now.
+    QString title;
+    switch (shownView_.value_or(chosenView())) {
+    case operators::ListView::All: title = QStringLiteral("قائمة بارقام واسماء موظفي ومشغلي نظام فانتورو"); break;
+    case operators::ListView::IssuingStaff: title = QStringLiteral("قائمة بارقام واسماء موظفي الاصدار"); break;
+    case operators::ListView::Operators: title = QStringLiteral("قائمة بارقام واسماء مشغلي نظام فانتورو"); break;
+    }
+
+    struct Line {
+        QString optype, userid, username, usersign, vrsyl, vrsuz;
+    };
+    QList<Line> lines;
+    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+        auto text = [&](const char* column) { return DBGrid1->value(r, QLatin1String(column)).toString(); };
+        lines.append({text("optype"), text("userid"), text("username"), text("usersign"), text("vrsyl"),
+                      text("vrsuz")});
+    }
+
+    const QDateTime now = MF->GetServerDateTime();
+    const QString office = MF->PrnOfficeName;
+    const vrep::Columns columns{{12, Qt::AlignCenter}, {28}, {16, Qt::AlignCenter}, {60}, {14, Qt::AlignCenter},
+                                {25, Qt::AlignCenter}, {25, Qt::AlignCenter}};
+    const vrep::Style ruled{.borders = vrep::BoxBorder};
+
+    vrep::Report report;
+    report.title = title;
+    report.rowCount = static_cast<int>(lines.size());
+    report.pageHeader = [office, title, now](vrep::Band& b, const vrep::PageInfo&) {
+        b.paragraph(office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
+        b.paragraph(title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
+        b.paragraph(QStringLiteral("التاريخ: ") + vrep::ltr(now.toString(QStringLiteral("dd/MM/yyyy")))
+                    + QStringLiteral("    الــوقت: ") + vrep::ltr(now.toString(QStringLiteral("hh:mm:ss"))));
+        b.space(2);
+    };
+    report.columnHeader = [columns, ruled](vrep::Band& b, const vrep::PageInfo&) {
+        vrep::Style head = ruled;
+        head.bold = true;
+        head.fill = QColor(220, 220, 220);
+        head.align = Qt::AlignHCenter;
+        b.row(columns,
+              {QStringLiteral("ر. م"), QStringLiteral("الموظف"), QStringLiteral("الرقم"), QStringLiteral("الاسم"),
+               QStringLiteral("الرمز"), QStringLiteral("VRS YL"), QStringLiteral("VRS UZ")},
+              head);
+    };
+    report.detail = [lines, columns, ruled](vrep::Band& b, int row) {
+        const Line& l = lines[row];
+        b.row(columns, {QString::number(row + 1), l.optype, l.userid, l.username, l.usersign, l.vrsyl, l.vrsuz},
+              ruled);
+    };
+    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
+        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
+    };
+    const vrep::Document document = vrep::render(report);
+
+    WriteTrace(QStringLiteral("طباعة"), QStringLiteral("قائمة باسماء المشغلين"), QString(), QStringLiteral("0"),
+               QStringLiteral("0"));
+    vrep::preview(document, this);
+}
+
+void TOperatorList::ExportToExcel1Click()
+{
+    if (DBGrid1->isEmpty())
+        return;
+    QVector<QVariantList> rows;
+    rows.reserve(DBGrid1->rowCount());
+    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+        const QString userid = DBGrid1->value(r, QStringLiteral("userid")).toString();
+        bool numeric = false;
+        const int number = userid.toInt(&numeric);
+        // A number shows with its four digits through the cell's format; a
+        // staff number typed with other characters stays text as typed.
+        rows.append({numeric ? QVariant(number) : QVariant(userid), DBGrid1->value(r, QStringLiteral("username")),
+                     DBGrid1->value(r, QStringLiteral("usersign"))});
+    }
+    vsheet::ExportOptions options;
+    options.title = QStringLiteral("Operators");
+    options.headings = {QStringLiteral("OperatorNo"), QStringLiteral("OperatorName"), QStringLiteral("OperatorSign")};
+    options.firstColumn = 2;  // B
+    options.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
+    options.numberFormats = {QStringLiteral("0000")};
+    lastExport = vsheet::exportRows(rows, options);
+}

@@ -1,0 +1,275 @@
+#include "refdata/Operators.h"
+
+#include "shell/Lookups.h"
+
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace operators {
+
+namespace {
+
+constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
+
+bool signInUse(vdb::Connection& ops, const QString& usersign, bool lock)
+{
+    vdb::Query q(ops);
+    q.add(QStringLiteral("select id from login where usersign = :s"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("s"), usersign);
+    q.open();
+    return !q.eof();
+}
+
+std::optional<Operator> findOperator(vdb::Connection& ops, const QString& userid, bool lock)
+{
+    vdb::Query q(ops);
+    q.add(QStringLiteral("select id, userid, username, usersign, password50, userlevel from login"));
+    q.add(QStringLiteral("where userid = :u"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("u"), userid);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    Operator o;
+    o.id = q.field(0).asInteger();
+    o.userid = q.field(1).asString();
+    o.username = q.field(2).asString();
+    o.usersign = q.field(3).asString();
+    o.digest = q.field(4).asString();
+    o.userlevel = q.field(5).asInteger();
+    return o;
+}
+
+} // namespace
+
+bool isOperatorNumber(const QString& userid)
+{
+    if (userid.size() != 4)
+        return false;
+    for (const QChar c : userid)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool isOperatorSign(const QString& usersign)
+{
+    if (usersign.size() != 2)
+        return false;
+    for (const QChar c : usersign)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    return true;
+}
+
+QList<Branch> branches(vdb::Connection& ops)
+{
+    vdb::Query q(ops);
+    q.add(QStringLiteral("Select bid, bname From branches order by bid"));
+    q.open();
+    QList<Branch> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asInteger(), q.field(1).asString()});
+    return out;
+}
+
+QList<Operator> list(vdb::Connection& ops, bool withReservedAdmin)
+{
+    vdb::Query q(ops);
+    q.add(QStringLiteral("select id, userid, username, usersign, password50, userlevel from login"));
+    if (!withReservedAdmin)
+        q.add(QStringLiteral("where userid <> :r"));
+    q.add(QStringLiteral("order by userid"));
+    if (!withReservedAdmin)
+        q.bind(QStringLiteral("r"), ReservedAdmin);
+    q.open();
+    QList<Operator> out;
+    for (; !q.eof(); q.next()) {
+        Operator o;
+        o.id = q.field(0).asInteger();
+        o.userid = q.field(1).asString();
+        o.username = q.field(2).asString();
+        o.usersign = q.field(3).asString();
+        o.digest = q.field(4).asString();
+        o.userlevel = q.field(5).asInteger();
+        out.append(o);
+    }
+    return out;
+}
+
+std::optional<Operator> find(vdb::Connection& ops, const QString& userid)
+{
+    return findOperator(ops, userid, false);
+}
+
+QStringList companyDatabases(vdb::Connection& conn)
+{
+    vdb::Query q(conn);
+    q.add(QStringLiteral("select SCHEMA_NAME from information_schema.SCHEMATA"));
+    q.add(QStringLiteral("where SCHEMA_NAME like 'qor%' or SCHEMA_NAME like 'krm%'"));
+    q.add(QStringLiteral("order by SCHEMA_NAME"));
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.field(0).asString();
+    return out;
+}
+
+AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString& companyDatabase)
+{
+    if (!isOperatorNumber(op.userid))
+        throw std::invalid_argument("an operator number has four digits");
+    if (op.userid == ReservedAdmin)
+        throw std::invalid_argument("the reserved administrator's number is not given to an operator");
+    if (!isOperatorSign(op.usersign))
+        throw std::invalid_argument("an operator sign has two Latin letters");
+    const QString sign = op.usersign.toUpper();
+
+    try {
+        return vdb::runInTransaction(ops, [&] {
+            // Locking reads: a workstation adding the same number or sign
+            // at the same moment waits here, then sees this one's row.
+            if (findOperator(ops, op.userid, true))
+                return AddResult::NumberTaken;
+            if (signInUse(ops, sign, true))
+                return AddResult::SignTaken;
+
+            vdb::Query q(ops);
+            q.add(QStringLiteral("delete from userights where userid = :u"));
+            q.bind(QStringLiteral("u"), op.userid);
+            q.exec();
+
+            // Every right column keeps its default: the new operator can do
+            // nothing until the rights editor grants it.
+            q.clear();
+            q.add(QStringLiteral("insert into userights (userid, xdatabase) values (:u, :d)"));
+            q.bind(QStringLiteral("u"), op.userid);
+            q.bind(QStringLiteral("d"), companyDatabase);
+            q.exec();
+
+            q.clear();
+            q.add(QStringLiteral("insert into login (userid, username, password50, userlevel, usersign, SkinDir,"));
+            q.add(QStringLiteral("  skinname, officeid, tel, email, pcname, emailpass, vrsyl, vrsuz)"));
+            q.add(QStringLiteral("values (:u, :n, :p, 0, :s, :sd, :sn, :o, :t, :e, :pc, :ep, NULL, NULL)"));
+            q.bind(QStringLiteral("u"), op.userid);
+            q.bind(QStringLiteral("n"), op.username);
+            q.bind(QStringLiteral("p"), SHA1Hex(op.password));
+            q.bind(QStringLiteral("s"), sign);
+            q.bind(QStringLiteral("sd"), QStringLiteral("D:\\Skins"));
+            q.bind(QStringLiteral("sn"), QStringLiteral("Golden"));
+            q.bind(QStringLiteral("o"), op.officeid);
+            q.bind(QStringLiteral("t"), op.tel);
+            q.bind(QStringLiteral("e"), op.email);
+            q.bind(QStringLiteral("pc"), op.pcname);
+            q.bind(QStringLiteral("ep"), ScrambleText(op.emailpass, ScrambleSeed));
+            q.exec();
+            return AddResult::Added;
+        });
+    } catch (const vdb::DbError& e) {
+        // The unique keys are the last guard when another server of a
+        // cluster took the number or the sign at the same moment.
+        if (e.code() != kDuplicateKey)
+            throw;
+        if (findOperator(ops, op.userid, false))
+            return AddResult::NumberTaken;
+        if (signInUse(ops, sign, false))
+            return AddResult::SignTaken;
+        throw;
+    }
+}
+
+GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database)
+{
+    try {
+        return vdb::runInTransaction(ops, [&] {
+            if (!findOperator(ops, userid, true))
+                return GrantResult::NoSuchOperator;
+            vdb::Query q(ops);
+            q.add(QStringLiteral("select userid from userights where userid = :u and xdatabase = :d"));
+            q.bind(QStringLiteral("u"), userid);
+            q.bind(QStringLiteral("d"), database);
+            q.open();
+            if (!q.eof())
+                return GrantResult::AlreadyGranted;
+            q.clear();
+            q.add(QStringLiteral("insert into userights (userid, xdatabase) values (:u, :d)"));
+            q.bind(QStringLiteral("u"), userid);
+            q.bind(QStringLiteral("d"), database);
+            q.exec();
+            return GrantResult::Granted;
+        });
+    } catch (const vdb::DbError& e) {
+        if (e.code() == kDuplicateKey)
+            return GrantResult::AlreadyGranted;
+        throw;
+    }
+}
+
+bool setPassword(vdb::Connection& ops, const QString& userid, const QString& password)
+{
+    return vdb::runInTransaction(ops, [&] {
+        // The update alone cannot tell a missing operator from an unchanged
+        // password: both affect no row.
+        if (!findOperator(ops, userid, true))
+            return false;
+        vdb::Query q(ops);
+        q.add(QStringLiteral("update login set password50 = :p where userid = :u"));
+        q.bind(QStringLiteral("p"), SHA1Hex(password));
+        q.bind(QStringLiteral("u"), userid);
+        q.exec();
+        return true;
+    });
+}
+
+DeleteResult deleteOperator(vdb::Connection& ops, const QString& userid)
+{
+    if (userid == ReservedAdmin)
+        return DeleteResult::Reserved;
+    return vdb::runInTransaction(ops, [&] {
+        if (!findOperator(ops, userid, true))
+            return DeleteResult::NoSuchOperator;
+        vdb::Query q(ops);
+        q.add(QStringLiteral("delete from userights where userid = :u"));
+        q.bind(QStringLiteral("u"), userid);
+        q.exec();
+        q.clear();
+        q.add(QStringLiteral("delete from login where userid = :u"));
+        q.bind(QStringLiteral("u"), userid);
+        q.exec();
+        return DeleteResult::Deleted;
+    });
+}
+
+void openOperatorList(vdb::Query& q, ListView view)
+{
+    q.clear();
+    switch (view) {
+    case ListView::All:
+        q.add(QStringLiteral("select optype, userid, usersign, username, vrsyl, vrsuz from ("));
+        q.add(QStringLiteral("  select :t1 as optype, userid, usersign, username, vrsyl, vrsuz, 1 as part, id from login"));
+        q.add(QStringLiteral("  union all"));
+        q.add(QStringLiteral("  select :t2, userid, usersign, username, vrsyl, vrsuz, 2, id from operators"));
+        q.add(QStringLiteral(") l order by part, userid, id"));
+        q.bind(QStringLiteral("t1"), OperatorType);
+        q.bind(QStringLiteral("t2"), StaffType);
+        break;
+    case ListView::IssuingStaff:
+        q.add(QStringLiteral("select :t as optype, userid, usersign, username, vrsyl, vrsuz, id from operators"));
+        q.add(QStringLiteral("order by userid, id"));
+        q.bind(QStringLiteral("t"), StaffType);
+        break;
+    case ListView::Operators:
+        q.add(QStringLiteral("select :t as optype, userid, usersign, username, vrsyl, vrsuz, id from login"));
+        q.add(QStringLiteral("where userid <> :r order by userid"));
+        q.bind(QStringLiteral("t"), OperatorType);
+        q.bind(QStringLiteral("r"), ReservedAdmin);
+        break;
+    }
+    q.open();
+}
+
+} // namespace operators

@@ -1,0 +1,105 @@
+// The operators of the program (`login` of the operators database) and the
+// issuing staff (`operators`): the reads and writes that the operator forms
+// share, as plain functions over a connection to the operators database, so
+// that they run and are tested without a window.
+//
+// An operator is always addressed by its number (`userid`), never by its
+// name: two operators may share a name.
+#pragma once
+
+#include "platform/db/Db.h"
+#include "shell/Login.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The digest under which a password is stored (one routine with the login's).
+using login::SHA1Hex;
+
+namespace operators {
+
+// The reserved administrator's number; no operator form creates, lists for
+// maintenance or deletes it.
+inline const QString ReservedAdmin = QStringLiteral("0000");
+
+// Four digits, leading zeros kept.
+bool isOperatorNumber(const QString& userid);
+// Two Latin letters (either case).
+bool isOperatorSign(const QString& usersign);
+
+struct Branch {
+    int bid = 0;
+    QString bname;
+};
+// Every branch, by number.
+QList<Branch> branches(vdb::Connection& ops);
+
+struct Operator {
+    int id = 0;
+    QString userid;
+    QString username;
+    QString usersign;
+    QString digest;  // password50
+    int userlevel = 0;
+};
+// Every operator by number; the reserved administrator only when asked for.
+QList<Operator> list(vdb::Connection& ops, bool withReservedAdmin);
+std::optional<Operator> find(vdb::Connection& ops, const QString& userid);
+
+// The company databases an operator can be given rights in (names beginning
+// with "qor" or "krm"), as the server lists them.
+QStringList companyDatabases(vdb::Connection& conn);
+
+struct NewOperator {
+    QString userid;
+    QString username;
+    QString password;   // plain; stored as its digest
+    QString usersign;   // stored in upper case
+    int officeid = 0;
+    QString tel;
+    QString email;
+    QString emailpass;  // plain; stored scrambled
+    QString pcname;
+};
+enum class AddResult { Added, NumberTaken, SignTaken };
+// Writes the operator's `login` row and a rights row for `companyDatabase`
+// that grants nothing, in one transaction. Rights rows left under the number
+// by an operator deleted before are removed first, so a new operator never
+// inherits them. A number or a sign in use writes nothing. A number that is
+// not four digits, the reserved number or a sign that is not two letters
+// raises std::invalid_argument.
+AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString& companyDatabase);
+
+enum class GrantResult { Granted, AlreadyGranted, NoSuchOperator };
+// Gives an existing operator a rights row (granting nothing) for another
+// company database.
+GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QString& database);
+
+// Stores the digest of `password` for the operator; false when no operator
+// has that number.
+bool setPassword(vdb::Connection& ops, const QString& userid, const QString& password);
+
+enum class DeleteResult { Deleted, NoSuchOperator, Reserved };
+// Removes the operator's `login` row and its rights rows (for every company
+// database: without the login row they belong to no one) in one transaction.
+DeleteResult deleteOperator(vdb::Connection& ops, const QString& userid);
+
+// The views of the operator list.
+enum class ListView {
+    All,           // every operator (the reserved administrator too), then every issuing staff member
+    IssuingStaff,  // `operators` rows, with their key `id`
+    Operators,     // `login` rows except the reserved administrator, with their key `id`
+};
+// Sets the query's statement for the view and opens it. Columns: optype,
+// userid, usersign, username, vrsyl, vrsuz, and `id` for the two
+// single-table views.
+void openOperatorList(vdb::Query& q, ListView view);
+
+// The optype texts of the operator list.
+inline const QString OperatorType = QStringLiteral("مشغل فانتورو");
+inline const QString StaffType = QStringLiteral("موظف اصدار");
+
+} // namespace operators

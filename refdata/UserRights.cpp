@@ -1,0 +1,508 @@
+#include "refdata/UserRights.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Handlers.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+
+vui::FormRef<TUserRights> UserRights;
+
+namespace {
+
+enum class Group { Main, New, Cash, Search, Reports, Ledger, Review, Services };
+
+struct RightBoxDef {
+    int column;
+    QCheckBox* TUserRights::*member;
+    const char* name;
+    const char* caption;
+    Group group;
+};
+
+// Column, box and caption of every right, in column order.
+const RightBoxDef rightBoxes[] = {
+    {1, &TUserRights::MX1, "MX1", "جديد", Group::Main},
+    {2, &TUserRights::MX2, "MX2", "الخزينة", Group::Main},
+    {3, &TUserRights::MX3, "MX3", "بحث", Group::Main},
+    {4, &TUserRights::MX4, "MX4", "تقارير", Group::Main},
+    {5, &TUserRights::MX5, "MX5", "الحسابات العامة", Group::Main},
+    {6, &TUserRights::MX6, "MX6", "مراجعة", Group::Main},
+    {7, &TUserRights::MX7, "MX7", "خدمات", Group::Main},
+    {8, &TUserRights::M11, "M11", "تسجيل خدمة", Group::New},
+    {9, &TUserRights::M12, "M12", "اصدار تذاكر", Group::New},
+    {10, &TUserRights::M13, "M13", "طلب اصدار تذاكر", Group::New},
+    {11, &TUserRights::M14, "M14", "طلب ترجيع تذاكر", Group::New},
+    {12, &TUserRights::M15, "M15", "ادخال عهدة تذاكر", Group::New},
+    {13, &TUserRights::M16, "M16", "مفكرة الهواتف", Group::New},
+    {14, &TUserRights::M21, "M21", "قائمة الحركة", Group::Cash},
+    {15, &TUserRights::M22, "M22", "تحديث اسعار الصرف", Group::Cash},
+    {16, &TUserRights::M23, "M23", "ايصال قبض", Group::Cash},
+    {17, &TUserRights::M24, "M24", "ايصال دفع", Group::Cash},
+    {18, &TUserRights::M25, "M25", "اشعار مدين", Group::Cash},
+    {19, &TUserRights::M26, "M26", "اشعار دائن", Group::Cash},
+    {20, &TUserRights::M27, "M27", "قائمة بالاشعارات", Group::Cash},
+    {21, &TUserRights::M28, "M28", "فواتير", Group::Cash},
+    {22, &TUserRights::M29, "M29", "فاتورة جديدة", Group::Cash},
+    {23, &TUserRights::M210, "M210", "فاتورة مبدئية", Group::Cash},
+    {24, &TUserRights::M211, "M211", "فاتورة بالعملة الاجنبية", Group::Cash},
+    {25, &TUserRights::M212, "M212", "قائمة المقبوضات والمدفوعات", Group::Cash},
+    {26, &TUserRights::M213, "M213", "حركة الخزينة", Group::Cash},
+    {27, &TUserRights::M31, "M31", "بحث عن تذكرة ", Group::Search},
+    {28, &TUserRights::M32, "M32", "بحث عن خدمة", Group::Search},
+    {29, &TUserRights::M33, "M33", "بحث تذكرة في الفواتير", Group::Search},
+    {30, &TUserRights::M34, "M34", "اعادة طباعة TR", Group::Search},
+    {31, &TUserRights::M35, "M35", "اعادة طباعة فاتورة", Group::Search},
+    {32, &TUserRights::M36, "M36", "بحث عن جهة", Group::Search},
+    {33, &TUserRights::M41, "M41", "كشف تجميعي للمبيعات", Group::Reports},
+    {34, &TUserRights::M42, "M42", "تقرير الخدمات", Group::Reports},
+    {35, &TUserRights::M43, "M43", "تقرير مبيعات tjq", Group::Reports},
+    {36, &TUserRights::M44, "M44", "تقرير مبيعات tjd", Group::Reports},
+    {37, &TUserRights::M45, "M45", "تقرير الاماراتية", Group::Reports},
+    {38, &TUserRights::M46, "M46", "اقفال وترحيل الخطوط", Group::Reports},
+    {39, &TUserRights::M47, "M47", "تقربر الافريقية والبراق", Group::Reports},
+    {40, &TUserRights::M48, "M48", "تقرير تصحيح العمولات", Group::Reports},
+    {41, &TUserRights::M49, "M49", "تحليل الضرائب", Group::Reports},
+    {42, &TUserRights::M410, "M410", "ملخص مبيعات جميع الخطوط", Group::Reports},
+    {43, &TUserRights::M411, "M411", "كشف بطلبات الترجيع", Group::Reports},
+    {44, &TUserRights::M412, "M412", "التذاكر المستلمة لغرض الترجيع", Group::Reports},
+    {45, &TUserRights::M413, "M413", "كشف حساب جهة", Group::Reports},
+    {46, &TUserRights::M414, "M414", "*************", Group::Reports},
+    {47, &TUserRights::M415, "M415", "كشف بالتسويات", Group::Reports},
+    {48, &TUserRights::M416, "M416", "الحد الاقصى للمديونية", Group::Reports},
+    {49, &TUserRights::M417, "M417", "ارصدة جميع الجهات", Group::Reports},
+    {50, &TUserRights::M418, "M418", "حساب الترجيعات", Group::Reports},
+    {51, &TUserRights::M419, "M419", "كشف حساب مزود", Group::Reports},
+    {52, &TUserRights::M420, "M420", "ارصدة جميع المزودين", Group::Reports},
+    {53, &TUserRights::M421, "M421", "الفواتير", Group::Reports},
+    {54, &TUserRights::M422, "M422", "كشف طلبات الاصدار", Group::Reports},
+    {55, &TUserRights::M423, "M423", "عهدة التذاكر المستلمة", Group::Reports},
+    {56, &TUserRights::M424, "M424", "سعر صرف العملات الاجنبية", Group::Reports},
+    {57, &TUserRights::M425, "M425", "مطالبات", Group::Reports},
+    {58, &TUserRights::M51, "M51", "تسجيل قيد", Group::Ledger},
+    {59, &TUserRights::M52, "M52", "تسجيل عهدة", Group::Ledger},
+    {60, &TUserRights::M53, "M53", "صرف من عهدة", Group::Ledger},
+    {61, &TUserRights::M54, "M54", "تقرير حركة عهد", Group::Ledger},
+    {62, &TUserRights::M55, "M55", "حساب تحليلي", Group::Ledger},
+    {63, &TUserRights::M56, "M56", "حساب تجميعي", Group::Ledger},
+    {64, &TUserRights::M57, "M57", "ميزان مراجعة", Group::Ledger},
+    {65, &TUserRights::M61, "M61", "عرض قاعدة بيانات سابقة", Group::Review},
+    {66, &TUserRights::M62, "M62", "اعتماد ترجيعات الجهات", Group::Review},
+    {67, &TUserRights::M63, "M63", "تعديل ايصالات", Group::Review},
+    {68, &TUserRights::M64, "M64", "تعديل اشعارات", Group::Review},
+    {69, &TUserRights::M65, "M65", "تعديل فاتورة", Group::Review},
+    {70, &TUserRights::M66, "M66", "طباعة تسوية", Group::Review},
+    {71, &TUserRights::M67, "M67", "تعديل خدمة", Group::Review},
+    {72, &TUserRights::M68, "M68", "تعديل تذكرة", Group::Review},
+    {73, &TUserRights::M69, "M69", "Double Check", Group::Review},
+    {74, &TUserRights::M71, "M71", "ضبط", Group::Services},
+    {75, &TUserRights::M72, "M72", "اضافة موظف اصدار", Group::Services},
+    {76, &TUserRights::M73, "M73", "اضافة مشغل للنظام", Group::Services},
+    {77, &TUserRights::M74, "M74", "تحديد صلاحيات", Group::Services},
+    {78, &TUserRights::M75, "M75", "متابعة حركة المشغلين", Group::Services},
+    {79, &TUserRights::M76, "M76", "موظفى الاصدار والمشغلين", Group::Services},
+    {80, &TUserRights::M77, "M77", "فوترة نقدية", Group::Services},
+    {81, &TUserRights::M78, "M78", "فوترة آجلة", Group::Services},
+    {82, &TUserRights::M79, "M79", "تعديل سعر صرف العملات", Group::Services},
+    {83, &TUserRights::M80, "M80", "الغاء سجل", Group::Services},
+    {84, &TUserRights::M81, "M81", "الارصدة الافتتاحية", Group::Review},
+    {85, &TUserRights::M214, "M214", "عرض حساب", Group::Cash},
+    {86, &TUserRights::M82, "M82", "اعتماد الترجيعات النقدية", Group::Review},
+    {87, &TUserRights::M83, "M83", "الغاء طلب ترجيع تذاكر", Group::Services},
+    {88, &TUserRights::M215, "M215", "تسويات المصرف", Group::Cash},
+    {89, &TUserRights::chkM216, "chkM216", "عمولات مصرفية", Group::Cash},
+};
+
+static_assert(std::size(rightBoxes) == UserRightColumns);
+
+struct GroupDef {
+    Group group;
+    QGroupBox* TUserRights::*member;
+    const char* name;
+    const char* title;
+};
+
+const GroupDef groups[] = {
+    {Group::Main, &TUserRights::grpMain, "grpMain", "القائمة الرئيسية"},
+    {Group::New, &TUserRights::grpNew, "grpNew", "جديد"},
+    {Group::Cash, &TUserRights::grpCash, "grpCash", "الخزينة"},
+    {Group::Search, &TUserRights::grpSearch, "grpSearch", "بحث"},
+    {Group::Reports, &TUserRights::grpReports, "grpReports", "تقارير"},
+    {Group::Ledger, &TUserRights::grpLedger, "grpLedger", ""},
+    {Group::Review, &TUserRights::grpReview, "grpReview", "مراجعة"},
+    {Group::Services, &TUserRights::grpServices, "grpServices", "خدمات"},
+};
+
+// A group lays its boxes out in columns of at most this many.
+constexpr int boxesPerColumn = 9;
+
+vdb::Connection& operatorsConnection()
+{
+    if (!MF)
+        throw std::logic_error("the rights editor needs the main window");
+    return MF->MyConnection2;
+}
+
+// An error of a handler is shown and the form goes on, as the program's
+// default error handler does.
+template <class F>
+void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        TMF::ApplicationException(e);
+    }
+}
+
+} // namespace
+
+TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
+{
+    operatorsConnection();  // fails early without a main window
+    setObjectName(QStringLiteral("UserRights"));
+    setWindowTitle(QStringLiteral("تحديد الصلاحيات"));
+
+    auto* layout = new QVBoxLayout(this);
+
+    // ---- database and operator
+    auto* choice = new QHBoxLayout;
+    layout->addLayout(choice);
+    auto combo = [&](const char* name, bool typed) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setEditable(typed);
+        if (typed)
+            box->setInsertPolicy(QComboBox::NoInsert);  // typing never adds an operator
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        return box;
+    };
+    cbbdatabase = combo("cbbdatabase", false);
+    ComboBox1 = combo("ComboBox1", true);
+    ComboBox2 = combo("ComboBox2", true);
+    ComboBox3 = combo("ComboBox3", false);
+    cbbdatabase->setMinimumContentsLength(16);
+    ComboBox3->setMinimumContentsLength(20);
+    choice->addWidget(new QLabel(QStringLiteral("قاعدة البيانات"), this));
+    choice->addWidget(cbbdatabase);
+    choice->addSpacing(16);
+    choice->addWidget(new QLabel(QStringLiteral("رقم المشغل"), this));
+    choice->addWidget(ComboBox1);
+    choice->addWidget(ComboBox2);
+    choice->addWidget(new QLabel(QStringLiteral("اسم المشغل"), this));
+    choice->addWidget(ComboBox3);
+    choice->addStretch();
+
+    // ---- the rights
+    for (const GroupDef& g : groups) {
+        auto* box = new QGroupBox(QString::fromUtf8(g.title), this);
+        box->setObjectName(QLatin1String(g.name));
+        new QGridLayout(box);
+        this->*g.member = box;
+    }
+    auto groupBox = [this](Group group) -> QGroupBox* {
+        for (const GroupDef& g : groups)
+            if (g.group == group)
+                return this->*g.member;
+        return nullptr;
+    };
+    for (const RightBoxDef& d : rightBoxes) {
+        QGroupBox* owner = groupBox(d.group);
+        auto* grid = static_cast<QGridLayout*>(owner->layout());
+        const int placed = grid->count();
+        auto* check = new QCheckBox(QString::fromUtf8(d.caption), owner);
+        check->setObjectName(QLatin1String(d.name));
+        grid->addWidget(check, placed % boxesPerColumn, placed / boxesPerColumn);
+        this->*d.member = check;
+        boxes_[d.column] = check;
+    }
+    M33->setToolTip(QStringLiteral("بحث عن تذكرة في الفواتير"));
+    M79->setToolTip(QStringLiteral("امكانية تعديل سعر الصرف العملات في القبض والدفع"));
+    for (const GroupDef& g : groups)
+        static_cast<QGridLayout*>((this->*g.member)->layout())->setRowStretch(boxesPerColumn, 1);
+
+    auto* panel = new QGridLayout;
+    layout->addLayout(panel);
+    panel->addWidget(grpMain, 0, 0);
+    panel->addWidget(grpNew, 0, 1);
+    panel->addWidget(grpSearch, 0, 2);
+    panel->addWidget(grpLedger, 0, 3);
+    panel->addWidget(grpCash, 1, 0);
+    panel->addWidget(grpReview, 1, 1);
+    panel->addWidget(grpServices, 1, 2, 1, 2);
+    panel->addWidget(grpReports, 2, 0, 1, 4);
+
+    // ---- buttons
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    btnShow = button("btnShow", QStringLiteral("عرض"));
+    btnSave = button("btnSave", QStringLiteral("حفظ"));
+    btnCasaRights = button("btnCasaRights", QStringLiteral("صلاحيات الخزائن"));
+    buttons->addStretch();
+    btnClose = button("btnClose", QStringLiteral("اغلاق"));
+    connect(btnShow, &QPushButton::clicked, this, [this] { guarded([this] { btnShowClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { btnSaveClick(); }); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    connect(btnCasaRights, &QPushButton::clicked, this, [this] { guarded([this] { btnCasaRightsClick(); }); });
+
+    // ---- pop-up menu; its keys work on the whole form through FormKeyDown
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [&](const char* name, const QString& caption, Qt::Key key) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        return a;
+    };
+    SelectAll1 = item("SelectAll1", QStringLiteral("تحديد الكل"), Qt::Key_F1);
+    UnselectAll1 = item("UnselectAll1", QStringLiteral("الغاء التحديد"), Qt::Key_F3);
+    Close1 = item("Close1", QStringLiteral("اغلاق"), Qt::Key_Escape);
+    connect(SelectAll1, &QAction::triggered, this, [this] { SelectAll1Click(); });
+    connect(UnselectAll1, &QAction::triggered, this, [this] { UnselectAll1Click(); });
+    connect(Close1, &QAction::triggered, this, [this] { Close(); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+
+    // ---- the three operator boxes name one operator
+    for (QComboBox* box : {ComboBox1, ComboBox2}) {
+        connect(box, &QComboBox::editTextChanged, this, [this, box] { OperatorBoxChanged(box); });
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { OperatorBoxChanged(box); });
+    }
+    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { OperatorBoxChanged(ComboBox3); });
+    vui::onEnter(ComboBox1, [this] { btnShow->setFocus(); });
+
+    setTabOrder(cbbdatabase, ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, ComboBox3);
+    setTabOrder(ComboBox3, btnShow);
+}
+
+TUserRights::~TUserRights() = default;
+
+QCheckBox* TUserRights::RightBox(int column) const
+{
+    return column >= 1 && column <= UserRightColumns ? boxes_[column] : nullptr;
+}
+
+UserRightSet TUserRights::TickedRights() const
+{
+    UserRightSet rights;
+    for (int c = 1; c <= UserRightColumns; ++c)
+        rights[c] = boxes_[c]->isChecked();
+    return rights;
+}
+
+void TUserRights::SetTickedRights(const UserRightSet& rights)
+{
+    for (int c = 1; c <= UserRightColumns; ++c)
+        boxes_[c]->setChecked(rights[c]);
+}
+
+// ---------------------------------------------------------------- lists
+
+void TUserRights::FillDatabases()
+{
+    const QStringList names = ReadRightsDatabases(operatorsConnection(), MF->GenxDataBase);
+    cbbdatabase->clear();
+    cbbdatabase->addItems(names);
+    cbbdatabase->setCurrentIndex(-1);
+}
+
+void TUserRights::FillOperators()
+{
+    operators_ = ReadRightsOperators(operatorsConnection());
+    syncing_ = true;
+    ComboBox1->clear();
+    ComboBox2->clear();
+    ComboBox3->clear();
+    for (const RightsOperator& o : operators_) {
+        ComboBox1->addItem(o.userid);
+        ComboBox2->addItem(o.sign);
+        ComboBox3->addItem(o.name);
+    }
+    syncing_ = false;
+    ClearOperatorBoxes();
+}
+
+int TUserRights::OperatorIndex() const
+{
+    const int index = ComboBox3->currentIndex();
+    if (index < 0 || index >= operators_.size())
+        return -1;
+    // The number typed is the operator whose row is read and written; it
+    // must be the operator whose name is shown.
+    if (ComboBox1->currentText() != operators_[index].userid)
+        return -1;
+    return index;
+}
+
+void TUserRights::OperatorBoxChanged(QComboBox* from)
+{
+    if (syncing_)
+        return;
+    int index = from->currentIndex();
+    if (from->isEditable()) {
+        // A typed number or sign names an operator only when it is one of
+        // the list exactly; anything else leaves no operator chosen, so a
+        // number that is not offered ("0000" among them) is never written.
+        index = from->findText(from->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (from->currentText().isEmpty())
+            index = -1;
+    }
+    syncing_ = true;
+    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3}) {
+        if (box == from) {
+            // The box being typed into keeps its text as typed.
+            if (index >= 0 && box->currentIndex() != index)
+                box->setCurrentIndex(index);
+            continue;
+        }
+        box->setCurrentIndex(index);
+        if (box->isEditable())
+            box->setEditText(index >= 0 ? box->itemText(index) : QString());
+    }
+    syncing_ = false;
+}
+
+void TUserRights::ClearOperatorBoxes()
+{
+    syncing_ = true;
+    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3}) {
+        box->setCurrentIndex(-1);
+        if (box->isEditable())
+            box->clearEditText();
+    }
+    syncing_ = false;
+}
+
+bool TUserRights::ChoiceComplete()
+{
+    if (cbbdatabase->currentIndex() < 0 || cbbdatabase->currentText().isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب اختيار قاعدة البيانات المراد تحديد صلاحيات المشغل عليها"),
+                        vui::MsgType::Error, vui::mbOK);
+        return false;
+    }
+    if (OperatorIndex() < 0 || ComboBox3->currentText().isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد المشغل بصورة صحيحة"), vui::MsgType::Error, vui::mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TUserRights::ReloadMainWindowRights()
+{
+    MF->Load_Rights(MF->SB1->panelText(9), MF->GenxDataBase);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TUserRights::btnShowClick()
+{
+    SetTickedRights({});
+    if (!ChoiceComplete())
+        return;
+    const std::optional<UserRightSet> row =
+        ReadUserRights(operatorsConnection(), operators_[OperatorIndex()].userid, cbbdatabase->currentText());
+    if (!row) {
+        vui::messageDlg(QStringLiteral("لا يوجد بيانات"), vui::MsgType::Confirmation, vui::mbOK);
+        return;
+    }
+    SetTickedRights(*row);
+    vui::messageDlg(QStringLiteral("تم عرض صلاحيات هذا المشغل"), vui::MsgType::Confirmation, vui::mbOK);
+}
+
+void TUserRights::btnSaveClick()
+{
+    if (!ChoiceComplete())
+        return;
+    SaveUserRights(operatorsConnection(), operators_[OperatorIndex()].userid, cbbdatabase->currentText(),
+                   TickedRights());
+    vui::messageDlg(QStringLiteral("تم ضبط  صلاحيات هذا المشغل"), vui::MsgType::Confirmation, vui::mbOK);
+    // The boxes keep their ticks, ready to be given to the next operator.
+    ClearOperatorBoxes();
+    ReloadMainWindowRights();
+    ComboBox1->setFocus();
+}
+
+void TUserRights::btnCloseClick() { Close(); }
+
+void TUserRights::btnCasaRightsClick()
+{
+    // The cash-box rights form opens by its class name: until that form is
+    // part of the program the button does nothing.
+    std::unique_ptr<vui::Form> form(createForm(QStringLiteral("TCasaRights2")));
+    if (!form)
+        return;
+    form->setFreeOnClose(false);
+    form->ShowModal();
+}
+
+void TUserRights::SelectAll1Click()
+{
+    UserRightSet all;
+    all.set();
+    SetTickedRights(all);
+}
+
+void TUserRights::UnselectAll1Click() { SetTickedRights({}); }
+
+// ---------------------------------------------------------------- show, close, keys
+
+void TUserRights::FormShow()
+{
+    guarded([this] {
+        FillDatabases();
+        FillOperators();
+    });
+    ComboBox1->setFocus();
+}
+
+void TUserRights::FormClose(bool& allowFree)
+{
+    Q_UNUSED(allowFree);
+    // Changes to the signed-in operator's own row take effect at once.
+    guarded([this] { ReloadMainWindowRights(); });
+}
+
+bool TUserRights::FormKeyDown(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F1:
+        SelectAll1Click();
+        return true;
+    case Qt::Key_F3:
+        UnselectAll1Click();
+        return true;
+    case Qt::Key_Escape:
+        Close();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,470 @@
+#include "shell/Authenitication.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Handlers.h"
+#include "shell/Login.h"
+#include "shell/Lookups.h"
+#include "shell/MF.h"
+#include "shell/UserInfo.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+vui::FormRef<TAuthenitication> Authenitication;
+std::function<void(TAuthenitication&)> TAuthenitication::modalDriver;
+
+namespace {
+
+template <class F>
+void guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        TMF::ApplicationException(e);
+    }
+}
+
+void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
+
+// The text of a box, whether it is typed or chosen.
+void setBoxText(QComboBox* box, const QString& text)
+{
+    if (box->isEditable())
+        box->setEditText(text);
+    else
+        box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+}
+
+} // namespace
+
+TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form(parent), mf_(mainWindow)
+{
+    setObjectName(QStringLiteral("Authenitication"));
+    setWindowTitle(QStringLiteral("Vantoro Multi-Currency KRM"));
+    setWindowFlags(windowFlags() | Qt::Dialog | Qt::WindowStaysOnTopHint);
+    setLeftToRight();
+
+    auto label = [this](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    Label1 = label("Label1", QStringLiteral("Vantoro Multi-Currency KRM"));
+    QFont big = Label1->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    Label1->setFont(big);
+    Label2 = label("Label2", QStringLiteral("Branch ID"));
+    Label3 = label("Label3", QStringLiteral("User Sign"));
+    Label4 = label("Label4", QStringLiteral("Password"));
+    Label5 = label("Label5", QString());
+    Label5->setLayoutDirection(Qt::RightToLeft);
+
+    auto combo = [this](const char* name, bool editable) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        if (editable)
+            c->setInsertPolicy(QComboBox::NoInsert);
+        return c;
+    };
+    // Only branches that exist can be chosen.
+    ComboBox4 = combo("ComboBox4", false);
+    ComboBox5 = combo("ComboBox5", false);
+    CB3 = combo("CB3", true);
+    // A number is looked up as typed; completing it to the first number
+    // that begins the same way would pick another operator.
+    CB3->setCompleter(nullptr);
+    ComboBox1 = combo("ComboBox1", true);
+    CB1 = combo("CB1", true);
+    CB1->setLayoutDirection(Qt::RightToLeft);
+    CB2 = combo("CB2", true);
+    CB4 = combo("CB4", true);
+    ComboBox6 = combo("ComboBox6", true);
+    for (QComboBox* hidden : {CB2, CB4, ComboBox6})
+        hidden->setVisible(false);
+
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
+    SpeedButton1 = new QPushButton(QStringLiteral("Login"), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new QPushButton(QStringLiteral("Exit"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    // Like speed buttons they take no focus, so a click leaves the boxes as
+    // they are.
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0, 1, 4, Qt::AlignCenter);
+    grid->addWidget(Label5, 1, 0, 1, 4, Qt::AlignCenter);
+    grid->addWidget(Label2, 2, 0);
+    ComboBox4->setMinimumWidth(60);
+    grid->addWidget(ComboBox4, 2, 1);
+    grid->addWidget(ComboBox5, 2, 2, 1, 2);
+    grid->addWidget(Label3, 3, 0);
+    CB3->setMinimumWidth(60);
+    grid->addWidget(CB3, 3, 1);
+    ComboBox1->setMinimumWidth(50);
+    grid->addWidget(ComboBox1, 3, 2);
+    CB1->setMinimumWidth(200);
+    grid->addWidget(CB1, 3, 3);
+    grid->addWidget(Label4, 4, 0);
+    grid->addWidget(Edit2, 4, 1, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    grid->addLayout(buttons, 5, 0, 1, 4);
+    setTabOrder(ComboBox4, ComboBox5);
+    setTabOrder(ComboBox5, CB3);
+    setTabOrder(CB3, ComboBox1);
+    setTabOrder(ComboBox1, CB1);
+    setTabOrder(CB1, Edit2);
+    resize(520, 240);
+
+    // ---- parallel lists: a position chosen in one is chosen in all
+    for (QComboBox* shown : {CB1, CB3, ComboBox1}) {
+        connect(shown, &QComboBox::activated, this, [this](int index) { selectOperator(index); });
+        // A number or name typed in full chooses its operator, as choosing
+        // it from the list would.
+        connect(shown->lineEdit(), &QLineEdit::textEdited, this, [this, shown](const QString& text) {
+            if (syncing_ || shown == ComboBox1)
+                return;
+            const int index = shown->findText(text, Qt::MatchExactly);
+            if (index >= 0 && index != shown->currentIndex())
+                selectOperator(index);
+        });
+    }
+    connect(ComboBox4, &QComboBox::activated, this, [this](int index) { ComboBox5->setCurrentIndex(index); });
+    connect(ComboBox5, &QComboBox::activated, this, [this](int index) { ComboBox4->setCurrentIndex(index); });
+
+    // ---- keys
+    vui::onEnter(ComboBox4, [this] { CB3->setFocus(); });
+    vui::onEnter(ComboBox5, [this] {
+        if (!ComboBox5->currentText().isEmpty())
+            CB3->setFocus();
+    });
+    vui::allowDigitsOnly(CB3);
+    vui::onEnter(CB3, [this] {
+        if (CB3->currentText().isEmpty())
+            CB1->setFocus();
+        else
+            Edit2->setFocus();
+    });
+    vui::onEnter(CB1, [this] { Edit2->setFocus(); });
+    vui::onEnter(ComboBox1, [this] { Edit2->setFocus(); });
+    vui::onEnter(Edit2, [this] { SpeedButton1Click(); });
+    vui::onKeyPress(Edit2, [this](QKeyEvent* event) {
+        if (event->key() != Qt::Key_F5)
+            return false;
+        Edit2->clear();
+        return true;
+    });
+    vui::onExit(CB3, [this] { guarded([this] { CB3Exit(); }); });
+    vui::onExit(CB1, [this] { CB1Exit(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+}
+
+TAuthenitication::~TAuthenitication() = default;
+
+void TAuthenitication::FormShow()
+{
+    guarded([this] { fillLists(); });
+}
+
+void TAuthenitication::fillLists()
+{
+    Label5->setText(mf_->PrnOfficeName);
+    mf_->SB1->setPanelText(3, TMF::GetAppVersion());
+
+    syncing_ = true;
+    for (QComboBox* list : {CB1, CB2, CB3, CB4, ComboBox1, ComboBox6}) {
+        list->clear();
+        list->setEditText(QString());
+    }
+    Edit2->clear();
+    ComboBox4->clear();
+    ComboBox5->clear();
+    syncing_ = false;
+
+    for (const login::Branch& b : login::ReadBranches(mf_->MyConnection2)) {
+        ComboBox4->addItem(QString::number(b.bid));
+        ComboBox5->addItem(b.bname);
+    }
+    ComboBox4->setCurrentIndex(ComboBox4->count() > 0 ? 0 : -1);
+    ComboBox5->setCurrentIndex(ComboBox5->count() > 0 ? 0 : -1);
+
+    if (!login::PasswordColumnExists(mf_->MyConnection2, mf_->MyConnection2.database, mf_->GenPasswordField)) {
+        // An operators table without the password column belongs to a newer
+        // program than this one: nobody can log in here.
+        if (vui::messageDlg(QStringLiteral("يوجد اصدار جديد لبرنامج فانتورو ، هل ترغب في الانتقال لموقع النورديل "
+                                           "لتحميل البرنامج") +
+                                QStringLiteral("\n\r") + mf_->GenPasswordField,
+                            vui::MsgType::Warning, vui::mbYes | vui::mbNo) == vui::mrYes) {
+            const QString page = login::DownloadPage();
+            if (!page.isEmpty())
+                QDesktopServices::openUrl(QUrl(page));
+        }
+        return;
+    }
+
+    syncing_ = true;
+    for (const login::OperatorRow& op : login::ReadOperators(mf_->MyConnection2, mf_->GenPasswordField)) {
+        CB1->addItem(op.username);
+        CB2->addItem(op.hash);
+        CB3->addItem(op.userid);
+        CB4->addItem(QString::number(op.userlevel));
+        ComboBox1->addItem(op.usersign);
+        ComboBox6->addItem(op.officeid);
+    }
+    // Nobody is chosen until the operator names himself.
+    for (QComboBox* list : {CB1, CB2, CB3, CB4, ComboBox1, ComboBox6}) {
+        list->setCurrentIndex(-1);
+        list->setEditText(QString());
+    }
+    syncing_ = false;
+    CB3->setFocus();
+}
+
+void TAuthenitication::selectOperator(int index)
+{
+    if (syncing_)
+        return;
+    syncing_ = true;
+    for (QComboBox* list : {CB1, CB2, CB3, CB4, ComboBox1, ComboBox6})
+        list->setCurrentIndex(index);
+    syncing_ = false;
+}
+
+void TAuthenitication::setOperatorTexts(const QString& userid, const QString& name, const QString& hash,
+                                        const QString& level, const QString& sign, const QString& officeid)
+{
+    syncing_ = true;
+    setBoxText(CB3, userid);
+    setBoxText(CB1, name);
+    setBoxText(CB2, hash);
+    setBoxText(CB4, level);
+    setBoxText(ComboBox1, sign);
+    setBoxText(ComboBox6, officeid);
+    syncing_ = false;
+}
+
+void TAuthenitication::CB3Exit()
+{
+    if (CB3->currentText().isEmpty()) {
+        syncing_ = true;
+        CB1->setCurrentIndex(-1);
+        CB1->setEditText(QString());
+        syncing_ = false;
+        return;
+    }
+    bool ok = false;
+    const qint64 number = CB3->currentText().toLongLong(&ok);
+    const std::optional<login::OperatorRow> op =
+        ok ? login::ReadOperator(mf_->MyConnection2, mf_->GenPasswordField, number) : std::nullopt;
+    if (!op) {
+        setOperatorTexts(CB3->currentText(), QString(), QString(), QString(), QString(), QString());
+        return;
+    }
+    // The number as stored ("7" is operator "0007"): it is the number the
+    // rights and every record of the session are kept under.
+    const int position = CB3->findText(op->userid, Qt::MatchExactly);
+    if (position >= 0)
+        selectOperator(position);
+    setOperatorTexts(op->userid, op->username, op->hash, QString::number(op->userlevel), op->usersign,
+                     op->officeid);
+}
+
+void TAuthenitication::CB1Exit()
+{
+    const QString name = CB1->currentText();
+    if (name.isEmpty() || CB1->findText(name, Qt::MatchExactly) >= 0)
+        return;
+    error(QStringLiteral("لا يوجد مشغل بهذا الاسم"));
+    syncing_ = true;
+    CB3->setCurrentIndex(-1);
+    CB3->setEditText(QString());
+    syncing_ = false;
+}
+
+void TAuthenitication::resolveOperator()
+{
+    // The password is checked against the hash of the operator who is
+    // then signed in, whichever box was typed into last: a number changed
+    // without leaving its box must not keep the previous operator's hash.
+    if (!CB3->currentText().isEmpty()) {
+        CB3Exit();
+        return;
+    }
+    const int position = CB1->findText(CB1->currentText(), Qt::MatchExactly);
+    if (!CB1->currentText().isEmpty() && position >= 0) {
+        selectOperator(position);
+        return;
+    }
+    syncing_ = true;
+    for (QComboBox* list : {CB2, CB4, ComboBox1, ComboBox6}) {
+        list->setCurrentIndex(-1);
+        list->setEditText(QString());
+    }
+    syncing_ = false;
+}
+
+void TAuthenitication::SpeedButton1Click()
+{
+    guarded([this] { login(); });
+}
+
+void TAuthenitication::login()
+{
+    resolveOperator();
+    if (CB1->currentText().isEmpty()) {
+        error(QStringLiteral("يجب تحديد اسم المشغل"));
+        CB1->setFocus();
+        return;
+    }
+    if (Edit2->text().isEmpty()) {
+        error(QStringLiteral("يجب تحديد كلمة المرور"));
+        Edit2->setFocus();
+        return;
+    }
+    if (!login::PasswordMatches(Edit2->text(), CB2->currentText())) {
+        error(QStringLiteral("كلمة المرور غير صحيحة"));
+        Edit2->clear();
+        return;
+    }
+
+    TMF& mf = *mf_;
+    if (mf.MyConnection1.database != mf.GenxDataBase) {
+        mf.MyConnection1.database = mf.GenxDataBase;
+        if (mf.MyConnection1.connected()) {
+            mf.MyConnection1.close();
+            mf.MyConnection1.open();
+        }
+    }
+    mf.setWindowTitle(QStringLiteral("KRM") + QString::number(mf.SysLevel) + QStringLiteral("   -   ") +
+                      mf.GenxDataBase);
+
+    const QString userid = CB3->currentText();
+    const QString name = CB1->currentText();
+    const QString sign = ComboBox1->currentText();
+    mf.SB1->setPanelText(9, userid);
+    mf.SB1->setPanelText(6, name);
+    mf.OperatorIDNo = userid;
+    mf.OperatorLevel = CB4->currentText().toInt();
+    mf.GenUserSign = sign;
+    mf.SB2->setPanelText(5, ComboBox5->currentText());
+    mf.GenBranchName = ComboBox5->currentText();
+
+    const login::MailSettings mail = login::ReadMailSettings(mf.MyConnection2, userid, sign);
+    mf.wjobtitle = mail.jobtitle;
+    mf.wName = mail.Name;
+    mf.wserver = mail.server;
+    mf.wport = mail.port;
+    mf.wuser = mail.user;
+    mf.wpassword = mail.password;
+    mf.WUseTLS = mail.useTLS;
+    mf.wSSLVersion = mail.sslVersion;
+    mf.wAuthType = mail.authType;
+
+    login::OperatorRow op;
+    op.userid = userid;
+    op.userlevel = mf.OperatorLevel;
+    op.officeid = ComboBox6->currentText();
+    if (!login::BranchAllowed(op, ComboBox4->currentText())) {
+        error(QStringLiteral("مستوى المشغل لديك لايمكنه تغيير الفرع المخصص له"));
+        vui::terminate();
+        return;
+    }
+    mf.GenOfficeID = (op.userlevel < 4 && userid != QLatin1String("0000") ? op.officeid : ComboBox4->currentText())
+                         .toInt();
+
+    const login::Profile profile = login::ReadProfile(mf.MyConnection2, userid);
+    if (login::ProfileIncomplete(profile)) {
+        if (vui::messageDlg(QStringLiteral("توجد بعض النواقص في ملف البيانات الخاص بك، هل ترغب في  استيفاء جميع البيانات"),
+                            vui::MsgType::Error, vui::mbYes | vui::mbNo) != vui::mrYes) {
+            vui::terminate();
+            return;
+        }
+        completeProfile(userid, name, profile.tel, profile.email, profile.emailpass);
+        if (vui::terminated())
+            return;
+    }
+
+    // The general accounts belong to branch 99; an operator of another
+    // branch does not see them, also after one of branch 99 logged out.
+    mf.menuItem(QStringLiteral("AA5"))->setVisible(mf.GenOfficeID == 99);
+
+    mf.SB2->setPanelText(3, QString::number(mf.GenCompID));
+    loggedIn_ = true;
+    if (inModalLoop())
+        setModalResult(vui::mrOk);
+    else
+        Close();
+}
+
+void TAuthenitication::completeProfile(const QString& userid, const QString& name, const QString& tel,
+                                       const QString& email, const QString& storedMailPassword)
+{
+    auto* form = new TUserInfo(mf_);
+    UserInfo = form;
+    form->setFreeOnClose(false);
+    form->E1->setText(userid);
+    // The profile completed here is the signed-in operator's own.
+    form->E1->setReadOnly(true);
+    form->E2->setText(name);
+    form->E3->setText(tel);
+    form->E4->setText(email);
+    form->E5->setText(ScrambleText(storedMailPassword, ScrambleSeed));
+    ShowUserInfoModal(form);
+    delete form;
+}
+
+void TAuthenitication::SpeedButton2Click() { vui::terminate(); }
+
+void TAuthenitication::FormCloseQuery(bool& canClose)
+{
+    // Only Login and Exit leave the form.
+    canClose = loggedIn_ || vui::terminated();
+}
+
+bool TAuthenitication::FormKeyDown(QKeyEvent* event)
+{
+    return event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier);
+}
+
+bool ShowLogin(TMF* mainWindow)
+{
+    auto* form = new TAuthenitication(mainWindow, mainWindow);
+    Authenitication = form;
+    form->setFreeOnClose(false);
+    if (TAuthenitication::modalDriver) {
+        QPointer<TAuthenitication> f(form);
+        QTimer::singleShot(0, form, [f] {
+            if (!f || !f->inModalLoop())
+                return;
+            TAuthenitication::modalDriver(*f);
+            if (f && f->isVisible() && !f->loggedIn() && !vui::terminated())
+                f->SpeedButton2Click();
+        });
+    }
+    form->ShowModal();
+    const bool loggedIn = form->loggedIn() && !vui::terminated();
+    delete form;
+    return loggedIn;
+}

@@ -1,0 +1,103 @@
+// The database side of the login and of the operator's profile completion:
+// branches, operators, the password check, the operator's mail settings and
+// the profile row. Plain functions over a connection to the operators
+// database, so they work and are tested without a window.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace login {
+
+// The SHA-1 digest of the text's UTF-8 bytes as 40 lower-case hexadecimal
+// characters: the form in which operators' passwords are stored.
+QString SHA1Hex(const QString& text);
+
+// A password matches a stored digest only exactly: the digest is of the
+// password's own letters, so another letter case is another password.
+bool PasswordMatches(const QString& password, const QString& storedHash);
+
+struct Branch {
+    int bid = 0;
+    QString bname;
+};
+QList<Branch> ReadBranches(vdb::Connection& operators);
+
+// Whether the operators table of `database` has the password column.
+bool PasswordColumnExists(vdb::Connection& operators, const QString& database, const QString& column);
+
+// One row of `login` as the login form uses it.
+struct OperatorRow {
+    QString userid;
+    QString username;
+    QString hash;
+    int userlevel = 0;
+    QString usersign;
+    QString officeid;  // empty when the operator has no branch of his own
+};
+
+// Every operator in the table's order. `passwordField` must be a plain
+// column name.
+QList<OperatorRow> ReadOperators(vdb::Connection& operators, const QString& passwordField);
+// The operator whose number equals `number` read as a number ("7" finds
+// "0007"); nothing when there is none.
+std::optional<OperatorRow> ReadOperator(vdb::Connection& operators, const QString& passwordField, qint64 number);
+
+// Whether the operator may log into the chosen branch: levels below 4 only
+// into their own, except the built-in administrator "0000".
+bool BranchAllowed(const OperatorRow& op, const QString& chosenBranch);
+
+// The mail account an operator sends with.
+struct MailSettings {
+    QString jobtitle;
+    QString Name;
+    QString server;
+    QString port;
+    QString user;
+    QString password;
+    int useTLS = 0;      // position in the TLS list (0 none, 1 implicit, 2 required, 3 explicit)
+    int sslVersion = 0;  // position in the SSL-version list
+    int authType = 0;    // position in the authentication list
+};
+
+// The maker's account, used by operators without settings of their own. Its
+// server, address and password belong to the installation: they are read
+// from the program's ini file (section "Mail": Server, User, Password) and
+// stay empty when it does not give them.
+MailSettings DefaultMailSettings();
+// The operator's row of `emailsrv` by number and sign; the defaults when he
+// has none.
+MailSettings ReadMailSettings(vdb::Connection& operators, const QString& userid, const QString& usersign);
+
+// The web page that offers the current program (ini file, section "Update",
+// key DownloadPage); empty when the installation names none.
+QString DownloadPage();
+
+// The contact details of the operator's `login` row.
+struct Profile {
+    bool found = false;
+    QString tel;
+    QString email;
+    QString pcname;
+    QString emailpass;  // as stored: scrambled
+};
+Profile ReadProfile(vdb::Connection& operators, const QString& userid);
+// Mobile number, e-mail address and workstation name are all needed.
+bool ProfileIncomplete(const Profile& profile);
+
+// The name of an operator other than the built-in administrator; nothing
+// when there is none.
+std::optional<QString> OperatorName(vdb::Connection& operators, const QString& userid);
+
+// A mobile number needs at least ten characters.
+bool MobileNumberValid(const QString& tel);
+// Stores the operator's contact details, the workstation name and the mail
+// password scrambled.
+void SaveProfile(vdb::Connection& operators, const QString& userid, const QString& tel, const QString& email,
+                 const QString& pcname, const QString& mailPassword);
+
+} // namespace login

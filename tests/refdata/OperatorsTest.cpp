@@ -1,0 +1,711 @@
+// The operator forms over a real operators database: adding an operator with
+// its rights row and audit row, the refusals of the add, the password change
+// at each level, deletion by number, and the operator list's views.
+#include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "refdata/ChgPass.h"
+#include "refdata/DelUser.h"
+#include "refdata/NewUser.h"
+#include "refdata/OperatorList.h"
+#include "refdata/Operators.h"
+#include "shell/Lookups.h"
+#include "shell/MF.h"
+#include "support/MainWindow.h"
+#include "support/PdfText.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QFile>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using vtest::TempDatabase;
+
+// Readable texts in the failure messages.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
+
+namespace {
+
+const QString kAdded = QStringLiteral("تم اضافة هذا المشغل بنجاح");
+const QString kMismatch = QStringLiteral("كلمة المرور والتأكيد غير متطابقتين");
+const QString kWrongOld = QStringLiteral("كلمة المرور غير صحيحة");
+const QString kChanged = QStringLiteral("تم تغيير كلمة المرور بنجاح");
+const QString kBadMobile = QStringLiteral("رقم الهاتف النقال غير صحيح");
+
+// One key event per character: QTest::keyClicks cannot send Arabic.
+void type(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+class OperatorsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("opr"));
+        mw = new vtest::MainWindow(db->name());
+        MF->show();
+        MF->activateWindow();
+        if (!QTest::qWaitForWindowActive(MF))
+            qWarning("the main window did not become active");
+    }
+    static void TearDownTestSuite()
+    {
+        delete mw;
+        delete db;
+    }
+
+    void SetUp() override
+    {
+        for (const char* table : {"login", "userights", "operators", "branches", "traceop"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        exec(QString::fromUtf8("insert into branches (bid, bname) values (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
+        // The reserved administrator, and two operators who share a name.
+        exec(QString::fromUtf8(
+            "insert into login (userid, username, password50, userlevel, usersign, skinname) values"
+            " ('0000', 'مدير فانتورو', '%1', 4, 'VX', 'Golden'),"
+            " ('0001', 'مشغل الاختبار', '%2', 4, 'AH', 'Golden'),"
+            " ('0002', 'سالم علي', '%3', 2, 'SA', 'Golden'),"
+            " ('0003', 'سالم علي', '%4', 3, 'SB', 'Golden')")
+                 .arg(SHA1Hex("admin"), SHA1Hex("test"), SHA1Hex("old2"), SHA1Hex("old3")));
+        for (const char* id : {"0001", "0002", "0003"})
+            exec(QStringLiteral("insert into userights (userid, xdatabase, A7) values ('%1', '%2', 1)")
+                     .arg(QLatin1String(id), db->name()));
+        MF->OperatorLevel = 4;
+        MF->GenxDataBase = db->name();
+        boxes = std::make_unique<vui::DialogRecorder>();
+    }
+    void TearDown() override
+    {
+        for (vui::Form* f : {static_cast<vui::Form*>(New_user.data()), static_cast<vui::Form*>(Chg_pass.data()),
+                             static_cast<vui::Form*>(Del_user.data()), static_cast<vui::Form*>(OperatorList.data())})
+            delete f;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        boxes.reset();
+    }
+
+    static void exec(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        c.execute(sql);
+    }
+    static QVariant value(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        vdb::Query q(c);
+        q.add(sql);
+        q.open();
+        return q.eof() ? QVariant() : q.field(0).asVariant();
+    }
+    static int count(const QString& sql) { return value(sql).toInt(); }
+
+    // ---- the new-operator form
+    TNew_user* openNewUser()
+    {
+        New_user = new TNew_user;
+        New_user->showEmbedded();
+        return New_user;
+    }
+    struct Entry {
+        QString userid = QStringLiteral("0007");
+        QString sign = QStringLiteral("km");
+        QString name = QStringLiteral("كريم محمود");
+        QString tel = QStringLiteral("0912345678");
+        QString email = QStringLiteral("karim@example.ly");
+        QString mailPass = QStringLiteral("مرور-البريد");
+        QString password = QStringLiteral("سر-٢٠٢٥x");
+        QString confirm = QStringLiteral("سر-٢٠٢٥x");
+        QString branchName = QStringLiteral("فرع بنغازي");
+    };
+    static void fill(TNew_user* f, const Entry& e)
+    {
+        f->edtUserID->setText(e.userid);
+        f->edtUserSign->setText(e.sign);
+        f->cmbBranchName->setCurrentIndex(f->cmbBranchName->findText(e.branchName));
+        f->edtUserName->setText(e.name);
+        f->edtTel->setText(e.tel);
+        f->edtEmail->setText(e.email);
+        f->edtEmailPass->setText(e.mailPass);
+        f->edtPassword->setText(e.password);
+        f->edtConfirm->setText(e.confirm);
+    }
+
+    static TempDatabase* db;
+    static vtest::MainWindow* mw;
+    std::unique_ptr<vui::DialogRecorder> boxes;
+};
+TempDatabase* OperatorsTest::db = nullptr;
+vtest::MainWindow* OperatorsTest::mw = nullptr;
+
+TEST(SHA1HexTest, DigestOfTheUtf8Bytes)
+{
+    const struct {
+        const char* text;
+        const char* digest;
+    } cases[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"Pass 1", "efa11f2da55ea3f4f6d62eacd1c7d80b75ae8008"},
+        {"كلمة السر", "db4175ae2e9b81b537c6b05a7d395d43f76a1c4d"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SHA1Hex(QString::fromUtf8(c.text)), QLatin1String(c.digest)) << c.text;
+}
+
+TEST_F(OperatorsTest, AddWritesTheOperatorItsBareRightsRowAndOneAuditRow)
+{
+    // Rights rows left under the number by an operator deleted long ago.
+    exec(QStringLiteral("insert into userights (userid, xdatabase, A7, A99) values ('0007', '%1', 1, 1),"
+                        " ('0007', 'qorv_other', 1, 1)")
+             .arg(db->name()));
+    TNew_user* f = openNewUser();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("اضافة مشغل للنظام"));
+    EXPECT_EQ(f->cmbBranchID->currentText(), "1");  // the first branch is pre-set
+    EXPECT_EQ(f->cmbBranchName->currentText(), QStringLiteral("الفرع الرئيسي"));
+    // The grid never offers the reserved administrator.
+    EXPECT_EQ(f->DBGrid1->rowCount(), 3);
+    EXPECT_EQ(f->DBGrid1->value(0, "userid").toString(), "0001");
+
+    Entry e;
+    fill(f, e);
+    EXPECT_EQ(f->cmbBranchID->currentText(), "2");  // the name chose the number
+    QTest::mouseClick(f->btnAdd, Qt::LeftButton);
+
+    ASSERT_EQ(boxes->texts(), QStringList{kAdded});
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation);
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    vdb::Query q(c);
+    q.add("select * from login where userid = '0007'");
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field("username").asString(), e.name);
+    EXPECT_EQ(q.field("password50").asString(), SHA1Hex(e.password));
+    EXPECT_EQ(q.field("userlevel").asInteger(), 0);
+    EXPECT_EQ(q.field("usersign").asString(), "KM");
+    EXPECT_EQ(q.field("SkinDir").asString(), "D:\\Skins");
+    EXPECT_EQ(q.field("skinname").asString(), "Golden");
+    EXPECT_EQ(q.field("officeid").asInteger(), 2);
+    EXPECT_EQ(q.field("tel").asString(), e.tel);
+    EXPECT_EQ(q.field("email").asString(), e.email);
+    EXPECT_EQ(q.field("pcname").asString(), GetPCName());
+    EXPECT_NE(q.field("emailpass").asString(), e.mailPass);
+    EXPECT_EQ(ScrambleText(q.field("emailpass").asString(), ScrambleSeed), e.mailPass);
+    EXPECT_TRUE(q.field("vrsyl").isNull());
+    EXPECT_TRUE(q.field("vrsuz").isNull());
+
+    // One rights row, for the current database, granting nothing.
+    q.clear();
+    q.add("select * from userights where userid = '0007'");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field("xdatabase").asString(), db->name());
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (q.fieldName(i).startsWith('A')) {
+            EXPECT_EQ(q.field(i).asInteger(), 0) << q.fieldName(i).toStdString();
+        }
+
+    EXPECT_EQ(count("select count(*) from traceop"), 1);
+    EXPECT_EQ(value("select Operation from traceop").toString(), QStringLiteral("اضافة مشغل"));
+    EXPECT_EQ(value("select details from traceop").toString(), e.name);
+    EXPECT_EQ(value("select more1 from traceop").toString(), "0007");
+    EXPECT_EQ(value("select more2 from traceop").toString(), "KM");
+
+    // The boxes are emptied, the name box has the focus, the grid shows the new row.
+    for (QLineEdit* box : {f->edtUserID, f->edtUserSign, f->edtUserName, f->edtTel, f->edtEmail, f->edtEmailPass,
+                           f->edtPassword, f->edtConfirm})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    EXPECT_TRUE(f->edtUserName->hasFocus());
+    EXPECT_EQ(f->DBGrid1->rowCount(), 4);
+}
+
+TEST_F(OperatorsTest, AddRefusalsShowTheirMessageAndWriteNothing)
+{
+    const QString warning = QStringLiteral("W:");
+    struct Case {
+        const char* what;
+        std::function<void(Entry&)> change;
+        QStringList expected;  // "W:" marks a warning, anything else is an error
+    };
+    const QList<Case> cases = {
+        {"an empty required box", [](Entry& e) { e.email.clear(); }, {}},
+        {"a short number", [](Entry& e) { e.userid = "12"; }, {QStringLiteral("يجب ان يكون رقم المشغل مكون من 4 ارقام")}},
+        {"a short sign", [](Entry& e) { e.sign = "K"; }, {QStringLiteral("يجب ان يكون رمز المشغل مكون من حرفين")}},
+        {"a sign that is not letters", [](Entry& e) { e.sign = "K1"; }, {QStringLiteral("يجب ان يكون رمز المشغل مكون من حرفين")}},
+        {"a confirmation that differs", [](Entry& e) { e.confirm = "other"; }, {warning + kMismatch}},
+        {"the reserved number, before the mobile", [](Entry& e) { e.userid = "0000"; e.tel = "091234567"; },
+         {QStringLiteral("هذا الرقم محجوز لمدير النظام")}},
+        {"the reserved number, after the passwords", [](Entry& e) { e.userid = "0000"; e.confirm = "x"; },
+         {warning + kMismatch}},
+        {"a number in use", [](Entry& e) { e.userid = "0002"; }, {QStringLiteral("يوجد مشغل بنفس الرقم")}},
+        {"a mobile of 9 digits", [](Entry& e) { e.tel = "091234567"; }, {kBadMobile}},
+        {"a sign in use, typed in lower case", [](Entry& e) { e.sign = "sa"; }, {QStringLiteral("يوجد مشغل بنفس الرمز")}},
+        {"no branch", [](Entry& e) { e.branchName.clear(); }, {warning + QStringLiteral("يجب تحديد الفرع")}},
+    };
+    TNew_user* f = openNewUser();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entry e;
+        c.change(e);
+        f->cmbBranchID->setCurrentIndex(0);
+        fill(f, e);
+        if (e.branchName.isEmpty()) {
+            f->cmbBranchID->setCurrentIndex(-1);
+            f->cmbBranchID->setEditText(QString());
+        }
+        boxes->clear();
+        f->btnAddClick();
+        QStringList shown;
+        for (const vui::ShownBox& b : boxes->boxes())
+            shown << (b.type == vui::MsgType::Warning ? warning + b.text : b.text);
+        EXPECT_EQ(shown, c.expected);
+        for (const vui::ShownBox& b : boxes->boxes())
+            EXPECT_TRUE(b.type == vui::MsgType::Warning || b.type == vui::MsgType::Error);
+        EXPECT_EQ(count("select count(*) from login"), 4);
+        EXPECT_EQ(count("select count(*) from userights"), 3);
+        EXPECT_EQ(count("select count(*) from traceop"), 0);
+    }
+    // A differing confirmation empties both boxes and sends the focus back.
+    Entry e;
+    e.confirm = "other";
+    fill(f, e);
+    f->btnAddClick();
+    EXPECT_TRUE(f->edtPassword->text().isEmpty());
+    EXPECT_TRUE(f->edtConfirm->text().isEmpty());
+    EXPECT_TRUE(f->edtPassword->hasFocus());
+}
+
+TEST_F(OperatorsTest, AddWritesTheLoginAndRightsRowsTogetherOrNeither)
+{
+    exec("create trigger login_refuse before insert on login for each row"
+         " signal sqlstate '45000' set message_text = 'login refused'");
+    TNew_user* f = openNewUser();
+    fill(f, Entry());
+    QTest::mouseClick(f->btnAdd, Qt::LeftButton);
+    exec("drop trigger login_refuse");
+
+    EXPECT_EQ(boxes->texts(), QStringList{"login refused"});
+    EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
+    EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
+    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    EXPECT_FALSE(MF->MyConnection2.inTransaction());
+}
+
+TEST_F(OperatorsTest, AddRefusesANumberOrSignTakenSinceTheFormChecked)
+{
+    // What the save itself finds, whatever the form tested before.
+    operators::NewOperator op;
+    op.userid = "0002";
+    op.usersign = "zz";
+    op.username = "x";
+    op.password = "p";
+    EXPECT_EQ(operators::addOperator(MF->MyConnection2, op, db->name()), operators::AddResult::NumberTaken);
+    op.userid = "0009";
+    op.usersign = "sb";
+    EXPECT_EQ(operators::addOperator(MF->MyConnection2, op, db->name()), operators::AddResult::SignTaken);
+    EXPECT_EQ(count("select count(*) from login"), 4);
+    EXPECT_EQ(count("select count(*) from userights"), 3);
+    op.userid = "0000";
+    EXPECT_THROW(operators::addOperator(MF->MyConnection2, op, db->name()), std::invalid_argument);
+}
+
+TEST_F(OperatorsTest, NewOperatorBoxesFilterKeysAndCheckOnLeaving)
+{
+    TNew_user* f = openNewUser();
+    f->edtUserID->setFocus();
+    QTest::keyClicks(f->edtUserID, "1a2-34");
+    EXPECT_EQ(f->edtUserID->text(), "1234");
+    QTest::keyClick(f->edtUserID, Qt::Key_Return);
+    EXPECT_TRUE(f->edtUserSign->hasFocus());
+    QTest::keyClicks(f->edtUserSign, "k1");
+    type(f->edtUserSign, QStringLiteral("ب"));
+    QTest::keyClicks(f->edtUserSign, "m");
+    EXPECT_EQ(f->edtUserSign->text(), "km");
+    QTest::keyClick(f->edtUserSign, Qt::Key_Return);  // leaving upper-cases the sign
+    EXPECT_EQ(f->edtUserSign->text(), "KM");
+    EXPECT_TRUE(f->cmbBranchID->hasFocus());
+
+    // A branch that is not in the list empties its box.
+    f->cmbBranchID->setEditText("9");
+    f->edtUserName->setFocus();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هذا الاختيار غير موجود")});
+    EXPECT_EQ(f->cmbBranchID->currentText(), "");
+    boxes->clear();
+    f->cmbBranchName->setFocus();
+    f->cmbBranchName->setEditText(QStringLiteral("فرع بنغازي"));
+    f->edtUserName->setFocus();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    EXPECT_EQ(f->cmbBranchID->currentText(), "2");
+
+    // The mobile number: 9 digits are refused on leaving, 10 are not.
+    f->edtTel->setFocus();
+    QTest::keyClicks(f->edtTel, "09123x4567");
+    EXPECT_EQ(f->edtTel->text(), "091234567");
+    f->edtEmail->setFocus();
+    EXPECT_EQ(boxes->texts(), QStringList{kBadMobile});
+    f->edtTel->setFocus();
+    QTest::keyClicks(f->edtTel, "8");
+    f->edtEmail->setFocus();
+    EXPECT_EQ(boxes->texts().size(), 1);
+
+    // A space is refused in the passwords.
+    f->edtPassword->setFocus();
+    QTest::keyClicks(f->edtPassword, "a b");
+    EXPECT_EQ(f->edtPassword->text(), "ab");
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("الفراغ غير مقبول"));
+    QTest::keyClick(f->edtPassword, Qt::Key_Return);
+    EXPECT_TRUE(f->edtConfirm->hasFocus());
+}
+
+TEST_F(OperatorsTest, DoubleClickGivesTheRowsOperatorAnotherDatabase)
+{
+    TempDatabase other(TempDatabase::Empty, QStringLiteral("qoropr"));
+    TNew_user* f = openNewUser();
+    const int i = f->cmbDatabase->findText(other.name());
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(f->cmbDatabase->findText(db->name()), -1);  // not a company database name
+
+    // Without a chosen database a double-click asks nothing.
+    f->DBGrid1->setCurrentRow(1);
+    f->DBGrid1DblClick();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+
+    f->cmbDatabase->setCurrentIndex(i);
+    f->edtUserID->setText("0003");  // the row decides, not the number box
+    boxes->answer(vui::mrNo);
+    f->DBGrid1DblClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from userights where xdatabase = '%1'").arg(other.name())), 0);
+    f->DBGrid1DblClick();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هل ترغب في اضافة هذا المشغل لقاعدة البيانات المحددة"),
+                                           QStringLiteral("هل ترغب في اضافة هذا المشغل لقاعدة البيانات المحددة")}));
+    EXPECT_EQ(value(QStringLiteral("select userid from userights where xdatabase = '%1'").arg(other.name())).toString(),
+              "0002");
+    EXPECT_EQ(count(QStringLiteral("select A7 from userights where xdatabase = '%1'").arg(other.name())), 0);
+
+    boxes->clear();
+    f->DBGrid1DblClick();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("هذا المشغل مضاف لقاعدة البيانات المحددة من قبل"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from userights where xdatabase = '%1'").arg(other.name())), 1);
+}
+
+TEST_F(OperatorsTest, GridEditsWhatItShouldAndCtrlDeleteRemovesTheOperatorWithItsRights)
+{
+    TNew_user* f = openNewUser();
+    vui::QueryModel* m = f->DBGrid1->queryModel();
+    EXPECT_FALSE(m->flags(m->index(0, m->columnIndex("userid"))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, m->columnIndex("id"))) & Qt::ItemIsEditable);
+    ASSERT_TRUE(m->setData(m->index(1, m->columnIndex("userlevel")), "3"));
+    EXPECT_EQ(count("select userlevel from login where userid = '0002'"), 3);
+    // Another operator's sign is refused by the table.
+    EXPECT_FALSE(m->setData(m->index(1, m->columnIndex("usersign")), "SB"));
+    EXPECT_EQ(value("select usersign from login where userid = '0002'").toString(), "SA");
+    boxes->clear();
+
+    f->DBGrid1->setFocus();
+    f->DBGrid1->setCurrentRow(1);
+    boxes->answer(vui::mrCancel);
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count("select count(*) from login"), 4);
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes->texts(), (QStringList{"Delete record?", "Delete record?"}));
+    EXPECT_EQ(count("select count(*) from login where userid = '0002'"), 0);
+    EXPECT_EQ(count("select count(*) from userights where userid = '0002'"), 0);
+    EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 1);
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+}
+
+TEST_F(OperatorsTest, PasswordChangeByLevel)
+{
+    enum Expect { Stored, WrongOld, Mismatch, Both };
+    struct Case {
+        int level;
+        bool rightOld;
+        bool confirmed;
+        Expect expect;
+    };
+    const Case cases[] = {
+        // Below level 3, except level 1, the old password is asked.
+        {0, true, true, Stored},   {0, false, true, WrongOld}, {0, true, false, Mismatch}, {0, false, false, Both},
+        {2, true, true, Stored},   {2, false, true, WrongOld}, {2, false, false, Both},
+        {1, false, true, Stored},  {1, false, false, Mismatch},
+        {3, false, true, Stored},  {3, false, false, Mismatch},
+        {4, false, true, Stored},  {4, true, false, Mismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " old " << c.rightOld << " confirmed " << c.confirmed);
+        exec(QStringLiteral("update login set password50 = '%1' where userid = '0003'").arg(SHA1Hex("old3")));
+        exec("delete from traceop");
+        boxes->clear();
+        MF->OperatorLevel = c.level;
+        Chg_pass = new TChg_pass;
+        Chg_pass->showEmbedded();
+        TChg_pass* f = Chg_pass;
+        // The second "سالم علي" is operator 0003.
+        const int index = f->userIds.indexOf("0003");
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(f->cmbUser->itemText(index), QStringLiteral("سالم علي"));
+        f->cmbUser->setCurrentIndex(index);
+        f->edtOldPass->setText(c.rightOld ? "old3" : "wrong");
+        f->edtNewPass->setText("new3");
+        f->edtConfirm->setText(c.confirmed ? "new3" : "new4");
+        f->btnChangeClick();
+
+        const QString stored = value("select password50 from login where userid = '0003'").toString();
+        QStringList expected;
+        switch (c.expect) {
+        case Stored: expected = {kChanged}; break;
+        case WrongOld: expected = {kWrongOld}; break;
+        case Mismatch: expected = {kMismatch}; break;
+        case Both: expected = {kWrongOld, kMismatch}; break;
+        }
+        EXPECT_EQ(boxes->texts(), expected);
+        EXPECT_EQ(stored, SHA1Hex(c.expect == Stored ? "new3" : "old3"));
+        // The other operator of the same name keeps his password.
+        EXPECT_EQ(value("select password50 from login where userid = '0002'").toString(), SHA1Hex("old2"));
+        EXPECT_EQ(count("select count(*) from traceop"), c.expect == Stored ? 1 : 0);
+        if (c.expect == Stored) {
+            EXPECT_EQ(value("select Operation from traceop").toString(), QStringLiteral("تغيير كلمة المرور بنجاح   "));
+            EXPECT_EQ(value("select more1 from traceop").toString(), "0003");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(Chg_pass.isNull());  // closed and freed
+        } else {
+            if (c.expect != Mismatch) {
+                EXPECT_TRUE(f->edtOldPass->text().isEmpty());
+            }
+            if (c.expect == Mismatch || c.expect == Both) {
+                EXPECT_TRUE(f->edtNewPass->text().isEmpty());
+                EXPECT_TRUE(f->edtConfirm->text().isEmpty());
+            }
+            delete f;
+        }
+    }
+}
+
+TEST_F(OperatorsTest, PasswordChangeListLeavesOutTheAdministratorAndNeedsEveryBox)
+{
+    Chg_pass = new TChg_pass;
+    Chg_pass->showEmbedded();
+    TChg_pass* f = Chg_pass;
+    EXPECT_EQ(f->userIds, (QStringList{"0001", "0002", "0003"}));
+    f->cmbUser->setCurrentIndex(0);
+    f->edtNewPass->setText("n");
+    f->btnChangeClick();  // no confirmation: nothing happens
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    // An operator deleted meanwhile is reported, not "changed".
+    exec("delete from login where userid = '0001'");
+    f->edtConfirm->setText("n");
+    f->btnChangeClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هذا المشغل غير موجود")});
+    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    EXPECT_EQ(f->userIds, (QStringList{"0002", "0003"}));
+}
+
+TEST_F(OperatorsTest, DeleteByNumberOfOneOfTwoOperatorsWithTheSameName)
+{
+    exec(QStringLiteral("insert into userights (userid, xdatabase) values ('0003', 'qorv_other')"));
+    MF->OperatorLevel = 4;
+    Del_user = new TDel_user;
+    Del_user->showEmbedded();
+    TDel_user* f = Del_user;
+    EXPECT_EQ(f->cmbUserID->count(), 4);  // every operator
+
+    // Typing the number and leaving the box picks the name.
+    f->cmbUserID->setFocus();
+    f->cmbUserID->setEditText("0003");
+    f->edtPassword->setFocus();
+    ASSERT_EQ(f->cmbUserName->currentText(), QStringLiteral("سالم علي"));
+    ASSERT_EQ(f->cmbUserName->currentIndex(), f->cmbUserID->findText("0003"));
+
+    boxes->answer(vui::mrNo);
+    f->btnDeleteClick();
+    EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 1);
+    f->btnDeleteClick();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هل أنت متأكد من إجراء عملية الحذف"),
+                                           QStringLiteral("هل أنت متأكد من إجراء عملية الحذف"),
+                                           QStringLiteral("تم الغاء هذا المشغل بنجاح")}));
+    EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 0);
+    EXPECT_EQ(count("select count(*) from userights where userid = '0003'"), 0);
+    EXPECT_EQ(count("select count(*) from login where userid = '0002'"), 1);
+    EXPECT_EQ(count("select count(*) from userights where userid = '0002'"), 1);
+    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    EXPECT_EQ(f->cmbUserID->count(), 3);
+    EXPECT_EQ(f->cmbUserName->currentIndex(), -1);
+
+    // Leaving the number box empty empties the choice; an unknown number chooses no one.
+    f->cmbUserName->setCurrentIndex(1);
+    EXPECT_EQ(f->cmbUserID->currentText(), "0001");
+    f->cmbUserID->setFocus();
+    f->cmbUserID->setEditText("0099");
+    f->edtPassword->setFocus();
+    EXPECT_EQ(f->cmbUserName->currentIndex(), -1);
+    boxes->clear();
+    f->btnDeleteClick();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+TEST_F(OperatorsTest, DeleteOfAHigherOperatorNeedsItsPasswordAndTheAdministratorStays)
+{
+    MF->OperatorLevel = 2;
+    Del_user = new TDel_user;
+    Del_user->showEmbedded();
+    TDel_user* f = Del_user;
+    f->cmbUserName->setCurrentIndex(f->cmbUserID->findText("0003"));  // level 3
+
+    f->btnDeleteClick();  // no password: nothing
+    f->edtPassword->setText("wrong");
+    f->btnDeleteClick();
+    EXPECT_EQ(f->edtPassword->text(), "");
+    EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 1);
+    f->edtPassword->setText("old3");
+    f->btnDeleteClick();
+    const QString ask = QStringLiteral("هل أنت متأكد من إجراء عملية الحذف");
+    EXPECT_EQ(boxes->texts(), (QStringList{ask, ask, QStringLiteral("كلمة المرور خاطئة"), ask,
+                                           QStringLiteral("تم الغاء هذا المشغل بنجاح")}));
+    EXPECT_EQ(count("select count(*) from login where userid = '0003'"), 0);
+
+    // Same level: no password needed.
+    boxes->clear();
+    f->cmbUserName->setCurrentIndex(f->cmbUserID->findText("0002"));
+    f->btnDeleteClick();
+    EXPECT_EQ(count("select count(*) from login where userid = '0002'"), 0);
+
+    // The reserved administrator is never deleted.
+    MF->OperatorLevel = 4;
+    boxes->clear();
+    f->cmbUserName->setCurrentIndex(f->cmbUserID->findText("0000"));
+    f->btnDeleteClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هذا الرقم محجوز لمدير النظام")});
+    EXPECT_EQ(count("select count(*) from login where userid = '0000'"), 1);
+    EXPECT_EQ(operators::deleteOperator(MF->MyConnection2, "0000"), operators::DeleteResult::Reserved);
+}
+
+TEST_F(OperatorsTest, OperatorListViews)
+{
+    exec(QString::fromUtf8("insert into operators (userid, usersign, username, officeID) values"
+                           " ('0001', 'TA', 'طارق', 1), ('0001', 'tb', 'طه', 2)"));
+    OperatorList = new TOperatorList;
+    OperatorList->showEmbedded();
+    TOperatorList* f = OperatorList;
+    EXPECT_TRUE(f->rbAll->isChecked());
+    EXPECT_EQ(f->DBGrid1->rowCount(), 0);  // nothing until "عرض"
+
+    auto column = [f](const QString& name) {
+        QStringList out;
+        for (int r = 0; r < f->DBGrid1->rowCount(); ++r)
+            out << f->DBGrid1->value(r, name).toString();
+        return out;
+    };
+    const QString op = QStringLiteral("مشغل فانتورو");
+    const QString staff = QStringLiteral("موظف اصدار");
+
+    QTest::mouseClick(f->btnShow, Qt::LeftButton);
+    EXPECT_EQ(column("userid"), (QStringList{"0000", "0001", "0002", "0003", "0001", "0001"}));
+    EXPECT_EQ(column("optype"), (QStringList{op, op, op, op, staff, staff}));
+    vui::QueryModel* m = f->DBGrid1->queryModel();
+    EXPECT_FALSE(m->flags(m->index(0, m->columnIndex("vrsyl"))) & Qt::ItemIsEditable);
+    EXPECT_EQ(m->headerData(m->columnIndex("username"), Qt::Horizontal).toString(), QStringLiteral("الاسم"));
+
+    f->rbStaff->setChecked(true);
+    QTest::mouseClick(f->btnShow, Qt::LeftButton);
+    EXPECT_EQ(column("usersign"), (QStringList{"TA", "tb"}));
+    ASSERT_TRUE(m->setData(m->index(1, m->columnIndex("vrsuz")), "UZ77"));
+    EXPECT_EQ(value("select vrsuz from operators where usersign = 'tb'").toString(), "UZ77");
+    EXPECT_TRUE(f->DBGrid1->isColumnHidden(m->columnIndex("id")));
+
+    f->rbOperators->setChecked(true);
+    QTest::mouseClick(f->btnShow, Qt::LeftButton);
+    EXPECT_EQ(column("userid"), (QStringList{"0001", "0002", "0003"}));
+    EXPECT_FALSE(m->flags(m->index(0, m->columnIndex("optype"))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, m->columnIndex("userid"))) & Qt::ItemIsEditable);
+    ASSERT_TRUE(m->setData(m->index(2, m->columnIndex("vrsyl")), "YL03"));
+    EXPECT_EQ(value("select vrsyl from login where userid = '0003'").toString(), "YL03");
+
+    EXPECT_EQ(count(QString::fromUtf8("select count(*) from traceop where Operation = 'عرض'"
+                                      " and details = 'قائمة باسماء المشغلين' and more1 = '' and more2 = '0'")),
+              3);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
+
+    // The signs the service registration accepts: every staff and operator sign, upper-cased.
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    vdb::Query q(c);
+    q.add("select usersign from alloperators order by usersign");
+    q.open();
+    QStringList signs;
+    for (; !q.eof(); q.next())
+        signs << q.field(0).asString();
+    EXPECT_EQ(signs, (QStringList{"AH", "SA", "SB", "TA", "TB", "VX"}));
+}
+
+TEST_F(OperatorsTest, OperatorListPrintsAndExportsWhatItShows)
+{
+    exec(QString::fromUtf8("insert into operators (userid, usersign, username, officeID, vrsyl) values"
+                           " ('0012', 'TA', 'طارق الهادي', 1, 'YL12')"));
+    MF->PrnOfficeName = QStringLiteral("شركة السفر");
+    OperatorList = new TOperatorList;
+    OperatorList->showEmbedded();
+    TOperatorList* f = OperatorList;
+
+    // Nothing to export before the list is shown.
+    f->ExportToExcel1Click();
+    EXPECT_TRUE(f->lastExport.path.isEmpty());
+
+    f->rbStaff->setChecked(true);
+    f->btnShowClick();
+    f->rbOperators->setChecked(true);  // ticked, not shown: the print is of the list as shown
+    exec("delete from traceop");
+    {
+        vrep::OutputRecorder printed;
+        f->btnPrintClick();
+        ASSERT_EQ(printed.outputs().size(), 1);
+        const vrep::Output& out = printed.outputs()[0];
+        EXPECT_EQ(out.kind, vrep::Output::Preview);
+        EXPECT_EQ(out.title, QStringLiteral("قائمة بارقام واسماء موظفي الاصدار"));
+        const QString text = vtest::withoutSpaces(vtest::pdfText(out.pdfPath));
+        for (const QString& expected :
+             {QStringLiteral("شركة السفر"), QStringLiteral("قائمة بارقام واسماء موظفي الاصدار"),
+              QStringLiteral("VRS YL"), QStringLiteral("طارق الهادي"), QStringLiteral("YL12"),
+              QStringLiteral("0012"), QStringLiteral("صفحة1")})
+            EXPECT_TRUE(text.contains(vtest::withoutSpaces(expected.normalized(QString::NormalizationForm_KC))))
+                << expected.toStdString();
+    }
+    EXPECT_EQ(value("select Operation from traceop").toString(), QStringLiteral("طباعة"));
+    EXPECT_EQ(value("select details from traceop").toString(), QStringLiteral("قائمة باسماء المشغلين"));
+
+    QStandardPaths::setTestModeEnabled(true);
+    f->ExportToExcel1Click();
+    QStandardPaths::setTestModeEnabled(false);
+    ASSERT_FALSE(f->lastExport.path.isEmpty());
+    EXPECT_NE(f->lastExport.open, vsheet::OpenState::Opened);
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(sheet.name, "Sheet1");
+    EXPECT_EQ(sheet.cell(5, 2).text, "OperatorNo");
+    EXPECT_EQ(sheet.cell(5, 3).text, "OperatorName");
+    EXPECT_EQ(sheet.cell(5, 4).text, "OperatorSign");
+    EXPECT_EQ(sheet.cell(6, 2).number, 12);
+    EXPECT_EQ(sheet.cell(6, 3).text, QStringLiteral("طارق الهادي"));
+    EXPECT_EQ(sheet.cell(6, 4).text, "TA");
+    EXPECT_TRUE(sheet.cell(7, 2).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,646 @@
+// The login and the profile completion over a real operators database: the
+// boxes typed into key by key, the checks of the login, the operator context
+// it leaves in the main window, the rights at start-up and after a logout,
+// and the profile form.
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/win/Win.h"
+#include "shell/Authenitication.h"
+#include "shell/Login.h"
+#include "shell/Lookups.h"
+#include "shell/MF.h"
+#include "shell/UserInfo.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+using vtest::TempDatabase;
+
+namespace {
+
+const QString adminPassword = QStringLiteral("Adm1n");
+const QString clerkPassword = QString::fromUtf8("سر1Ab");  // Arabic and Latin letters
+const QString managerPassword = QStringLiteral("manager");
+const QString newPassword = QStringLiteral("welcome");
+
+class LoginTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { db = new TempDatabase(TempDatabase::Both, QStringLiteral("login")); }
+    static void TearDownTestSuite() { delete db; }
+
+    void SetUp() override
+    {
+        mw = std::make_unique<vtest::MainWindow>(db->name());
+        MF->PrnOfficeName = QString::fromUtf8("شركة السفر");
+        MF->SB1->setPanelText(9, QString());
+        MF->SB1->setPanelText(6, QString());
+        exec("delete from login");
+        exec("delete from branches");
+        exec("delete from emailsrv");
+        exec("delete from userights");
+        exec(QString::fromUtf8("insert into branches (bid, bname) values (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي'),"
+                               " (99, 'الادارة العامة')"));
+        // number, name, password, level, sign, own branch, mobile, e-mail, workstation
+        addOperator("0000", "مدير النظام", adminPassword, 4, "AD", "1", "0910000000", "admin@x.ly", "WS0");
+        addOperator("0001", "أحمد علي", clerkPassword, 3, "AA", "1", "0911111111", "ahmed@x.ly", "WS1");
+        addOperator("0002", "سالم محمد", managerPassword, 4, "SM", "2", "0922222222", "salem@x.ly", "WS2");
+        addOperator("0003", "خالد عمر", newPassword, 2, "KO", "2", "", "khaled@x.ly", "WS3");
+        addOperator("0004", "فرج سالم", newPassword, 1, "FS", "1", "0944444444", "faraj@x.ly", "WS4");
+        exec(QStringLiteral("update login set emailpass = %1 where userid = '0003'")
+                 .arg(quoted(ScrambleText(QStringLiteral("mailSecret"), ScrambleSeed))));
+        QFile::remove(vwin::programIniPath());
+        // A modal form that a test does not answer closes at once (the login
+        // by Exit, the profile without saving) instead of waiting for a person.
+        TAuthenitication::modalDriver = [](TAuthenitication&) {};
+        TUserInfo::modalDriver = [](TUserInfo&) {};
+    }
+    void TearDown() override
+    {
+        TAuthenitication::modalDriver = nullptr;
+        TUserInfo::modalDriver = nullptr;
+        if (form)
+            delete form.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mw.reset();
+        vui::resetTerminated();
+        QFile::remove(vwin::programIniPath());
+    }
+
+    static QString quoted(const QString& text)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        return c.quote(text);
+    }
+    static void exec(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        c.execute(sql);
+    }
+    static QString value(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        vdb::Query q(c);
+        q.add(sql);
+        q.open();
+        return q.eof() ? QString() : q.field(0).asString();
+    }
+    static void addOperator(const char* id, const char* name, const QString& password, int level, const char* sign,
+                            const char* office, const char* tel, const char* email, const char* pc)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        vdb::Query q(c);
+        q.add("insert into login (userid, username, password50, userlevel, usersign, officeid, tel, email, pcname)"
+              " values (:id, :name, :hash, :level, :sign, :office, :tel, :email, :pc)");
+        q.bind("id", QString::fromUtf8(id))
+            .bind("name", QString::fromUtf8(name))
+            .bind("hash", login::SHA1Hex(password))
+            .bind("level", level)
+            .bind("sign", QString::fromUtf8(sign))
+            .bind("office", QString::fromUtf8(office).toInt())
+            .bind("tel", QString::fromUtf8(tel))
+            .bind("email", QString::fromUtf8(email))
+            .bind("pc", QString::fromUtf8(pc));
+        q.exec();
+    }
+    // A rights row for the current database with the given columns granted.
+    static void grant(const QString& user, const QList<int>& columns)
+    {
+        exec(QStringLiteral("insert into userights (userid, xdatabase) values ('%1', '%2')").arg(user, db->name()));
+        for (int c : columns)
+            exec(QStringLiteral("update userights set A%1 = 1 where userid = '%2'").arg(c).arg(user));
+    }
+
+    // One key event per character: QTest::keyClicks cannot send Arabic.
+    static void type(QWidget* box, const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &release);
+        }
+    }
+    static void activate(QWidget* w)
+    {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    // Chooses a branch from the list by keyboard, as a person does.
+    static void chooseBranch(TAuthenitication& f, const QString& bid)
+    {
+        f.ComboBox4->setFocus();
+        QTest::keyClick(f.ComboBox4, Qt::Key_Home);
+        for (int i = 0; i < f.ComboBox4->count() && f.ComboBox4->currentText() != bid; ++i)
+            QTest::keyClick(f.ComboBox4, Qt::Key_Down);
+        ASSERT_EQ(f.ComboBox4->currentText(), bid);
+    }
+    // Branch, number, Enter, password, Enter.
+    static void loginAs(TAuthenitication& f, const QString& bid, const QString& number, const QString& password)
+    {
+        activate(&f);
+        chooseBranch(f, bid);
+        QTest::keyClick(f.ComboBox4, Qt::Key_Return);
+        ASSERT_TRUE(f.CB3->hasFocus());
+        type(f.CB3, number);
+        QTest::keyClick(f.CB3, Qt::Key_Return);
+        ASSERT_TRUE(f.Edit2->hasFocus());
+        f.Edit2->clear();
+        type(f.Edit2, password);
+        QTest::keyClick(f.Edit2, Qt::Key_Return);
+    }
+    // The login form of this test, shown as a window of its own.
+    TAuthenitication& openLogin()
+    {
+        form = new TAuthenitication(MF);
+        activate(form);
+        return *form;
+    }
+    // The logout of the main window with the next operator answering the login.
+    void logoutAndLogin(const QString& bid, const QString& number, const QString& password)
+    {
+        TAuthenitication::modalDriver = [=](TAuthenitication& f) { loginAs(f, bid, number, password); };
+        MF->MenuItemClick("A5");
+    }
+    QStringList enabledItems() const
+    {
+        QStringList out;
+        for (const QString& n : MF->menuItemNames())
+            if (MF->menuItemEnabled(n))
+                out << n;
+        return out;
+    }
+
+    static TempDatabase* db;
+    std::unique_ptr<vtest::MainWindow> mw;
+    vui::DialogRecorder boxes;
+    QPointer<TAuthenitication> form;
+};
+TempDatabase* LoginTest::db = nullptr;
+
+TEST(LoginRules, PasswordDigest)
+{
+    // FIPS 180 test vector, and an Arabic text hashed over its UTF-8 bytes.
+    EXPECT_EQ(login::SHA1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(login::SHA1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(login::SHA1Hex(QString::fromUtf8("سر")),
+              QString::fromLatin1(QCryptographicHash::hash(QByteArray("\xd8\xb3\xd8\xb1"), QCryptographicHash::Sha1)
+                                      .toHex()));
+    EXPECT_TRUE(login::PasswordMatches("Secret", login::SHA1Hex("Secret")));
+    EXPECT_FALSE(login::PasswordMatches("secret", login::SHA1Hex("Secret")));
+    EXPECT_FALSE(login::PasswordMatches("Secret", login::SHA1Hex("Secret").toUpper()));
+    EXPECT_FALSE(login::PasswordMatches("Secret", ""));
+}
+
+TEST(LoginRules, BranchRule)
+{
+    const struct {
+        const char* userid;
+        int level;
+        const char* own;
+        const char* chosen;
+        bool allowed;
+    } cases[] = {
+        {"0001", 3, "1", "1", true},  {"0001", 3, "1", "2", false}, {"0001", 1, "2", "2", true},
+        {"0001", 3, "", "", false},   {"0002", 4, "2", "1", true},  {"0000", 1, "1", "99", true},
+    };
+    for (const auto& c : cases) {
+        login::OperatorRow op;
+        op.userid = c.userid;
+        op.userlevel = c.level;
+        op.officeid = c.own;
+        EXPECT_EQ(login::BranchAllowed(op, c.chosen), c.allowed) << c.userid << " " << c.level << " " << c.chosen;
+    }
+}
+
+TEST_F(LoginTest, ListsFilledAtShowing)
+{
+    TAuthenitication& f = openLogin();
+    EXPECT_EQ(f.Label5->text(), QString::fromUtf8("شركة السفر"));
+    EXPECT_EQ(MF->SB1->panelText(3), TMF::GetAppVersion());
+    EXPECT_EQ(f.ComboBox4->count(), 3);
+    EXPECT_EQ(f.ComboBox4->currentText(), "1");
+    EXPECT_EQ(f.ComboBox5->currentText(), QString::fromUtf8("الفرع الرئيسي"));
+    EXPECT_EQ(f.CB3->count(), 5);
+    EXPECT_EQ(f.CB3->itemText(2), "0002");
+    EXPECT_EQ(f.CB1->itemText(2), QString::fromUtf8("سالم محمد"));
+    EXPECT_EQ(f.CB2->itemText(2), login::SHA1Hex(managerPassword));
+    EXPECT_EQ(f.CB4->itemText(2), "4");
+    EXPECT_EQ(f.ComboBox1->itemText(2), "SM");
+    EXPECT_EQ(f.ComboBox6->itemText(2), "2");
+    EXPECT_TRUE(f.CB3->currentText().isEmpty());
+    EXPECT_TRUE(f.CB3->hasFocus());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+
+    // A position chosen in one list is chosen in all, branches in pairs.
+    f.CB1->setCurrentIndex(3);
+    emit f.CB1->activated(3);
+    EXPECT_EQ(f.CB3->currentText(), "0003");
+    EXPECT_EQ(f.ComboBox1->currentText(), "KO");
+    EXPECT_EQ(f.CB2->currentText(), login::SHA1Hex(newPassword));
+    chooseBranch(f, "99");
+    EXPECT_EQ(f.ComboBox5->currentText(), QString::fromUtf8("الادارة العامة"));
+}
+
+TEST_F(LoginTest, RightAndWrongPasswords)
+{
+    TAuthenitication& f = openLogin();
+    const struct {
+        const char* number;
+        QString password;
+        const char* message;
+    } refused[] = {
+        {"0001", QString::fromUtf8("سر1ab"), "كلمة المرور غير صحيحة"},  // another letter case
+        {"0001", managerPassword, "كلمة المرور غير صحيحة"},            // another operator's password
+        {"0009", clerkPassword, "يجب تحديد اسم المشغل"},               // no such operator
+        {"0001", QString(), "يجب تحديد كلمة المرور"},
+    };
+    for (const auto& r : refused) {
+        boxes.clear();
+        f.CB3->setEditText(QString());
+        loginAs(f, "1", r.number, r.password);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(r.message)}) << r.number;
+        EXPECT_EQ(boxes.boxes().value(0).type, vui::MsgType::Error);
+        if (!r.password.isEmpty() && r.number != QLatin1String("0009")) {
+            EXPECT_TRUE(f.Edit2->text().isEmpty());  // a wrong password is cleared
+        }
+        EXPECT_FALSE(f.loggedIn());
+        EXPECT_TRUE(f.isVisible());
+    }
+    EXPECT_EQ(MF->OperatorIDNo, "0001");  // as the test fixture set it: nothing was taken over
+    EXPECT_TRUE(MF->SB1->panelText(9).isEmpty());
+
+    boxes.clear();
+    f.CB3->setEditText(QString());
+    loginAs(f, "1", "0001", clerkPassword);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(MF->OperatorIDNo, "0001");
+    EXPECT_EQ(MF->OperatorLevel, 3);
+    EXPECT_EQ(MF->GenUserSign, "AA");
+    EXPECT_EQ(MF->GenOfficeID, 1);
+    EXPECT_EQ(MF->GenBranchName, QString::fromUtf8("الفرع الرئيسي"));
+    EXPECT_EQ(MF->SB1->panelText(9), "0001");
+    EXPECT_EQ(MF->SB1->panelText(6), QString::fromUtf8("أحمد علي"));
+    EXPECT_EQ(MF->SB2->panelText(5), QString::fromUtf8("الفرع الرئيسي"));
+    EXPECT_EQ(MF->SB2->panelText(3), "35");
+    EXPECT_EQ(MF->windowTitle(), "KRM0   -   " + db->name());
+    EXPECT_FALSE(MF->menuItem("AA5")->isVisible());
+}
+
+TEST_F(LoginTest, OperatorIsNamedByNumberOrName)
+{
+    TAuthenitication& f = openLogin();
+    // Digits only in the number box; a short number finds the stored one.
+    f.CB3->setFocus();
+    type(f.CB3, "x2-");
+    EXPECT_EQ(f.CB3->currentText(), "2");
+    QTest::keyClick(f.CB3, Qt::Key_Return);
+    EXPECT_EQ(f.CB1->currentText(), QString::fromUtf8("سالم محمد"));
+    EXPECT_EQ(f.CB4->currentText(), "4");
+    EXPECT_EQ(f.ComboBox6->currentText(), "2");
+    EXPECT_EQ(f.CB3->currentText(), "0002");
+    type(f.Edit2, managerPassword);
+    QTest::keyClick(f.Edit2, Qt::Key_F5);
+    EXPECT_TRUE(f.Edit2->text().isEmpty());
+
+    // An empty number clears the name; Enter then leads to the name box.
+    f.CB3->setFocus();
+    f.CB3->setEditText(QString());
+    QTest::keyClick(f.CB3, Qt::Key_Return);
+    EXPECT_TRUE(f.CB1->hasFocus());
+    EXPECT_TRUE(f.CB1->currentText().isEmpty());
+
+    // A name not in the list is refused and the number cleared.
+    type(f.CB1, QString::fromUtf8("مجهول"));
+    f.Edit2->setFocus();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("لا يوجد مشغل بهذا الاسم")});
+    EXPECT_TRUE(f.CB3->currentText().isEmpty());
+
+    // A name typed in full names its operator.
+    f.CB1->setFocus();
+    f.CB1->lineEdit()->selectAll();
+    type(f.CB1, QString::fromUtf8("أحمد علي"));
+    QTest::keyClick(f.CB1, Qt::Key_Return);
+    EXPECT_TRUE(f.Edit2->hasFocus());
+    EXPECT_EQ(f.CB3->currentText(), "0001");
+    type(f.Edit2, clerkPassword);
+    f.SpeedButton1Click();
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_EQ(MF->OperatorIDNo, "0001");
+}
+
+TEST_F(LoginTest, NumberTypedOverAChosenOperatorIsTheOneChecked)
+{
+    // The manager is chosen from the list, then another number is typed and
+    // Login clicked without leaving the box: the manager's password must not
+    // sign in operator "0000".
+    TAuthenitication& f = openLogin();
+    f.CB1->setCurrentIndex(2);
+    emit f.CB1->activated(2);
+    f.CB3->setFocus();
+    f.CB3->lineEdit()->selectAll();
+    type(f.CB3, "0");
+    f.Edit2->setText(managerPassword);
+    f.SpeedButton1Click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("كلمة المرور غير صحيحة")});
+    EXPECT_FALSE(f.loggedIn());
+
+    f.Edit2->setText(adminPassword);
+    f.SpeedButton1Click();
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_EQ(MF->OperatorIDNo, "0000");
+    EXPECT_EQ(MF->SB1->panelText(6), QString::fromUtf8("مدير النظام"));
+}
+
+TEST_F(LoginTest, BranchRuleForLevelsBelowFour)
+{
+    // Level 3 into another branch: the error, and the program ends.
+    TAuthenitication& f = openLogin();
+    loginAs(f, "2", "0001", clerkPassword);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("مستوى المشغل لديك لايمكنه تغيير الفرع المخصص له")});
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_FALSE(f.loggedIn());
+    delete form.data();
+    vui::resetTerminated();
+    boxes.clear();
+
+    // Into his own branch.
+    TAuthenitication& g = openLogin();
+    loginAs(g, "1", "0001", clerkPassword);
+    EXPECT_TRUE(g.loggedIn());
+    EXPECT_FALSE(vui::terminated());
+    EXPECT_EQ(MF->GenOfficeID, 1);
+}
+
+TEST_F(LoginTest, AdministratorAndLevelFourChooseAnyBranch)
+{
+    // Level 4 with own branch 2 into branch 99: the general accounts appear.
+    TAuthenitication& f = openLogin();
+    loginAs(f, "99", "0002", managerPassword);
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_EQ(MF->GenOfficeID, 99);
+    EXPECT_EQ(MF->GenBranchName, QString::fromUtf8("الادارة العامة"));
+    EXPECT_TRUE(MF->menuItem("AA5")->isVisible());
+
+    // "0000" into branch 2 at a logout: every menu, level 1, and branch 2
+    // does not show the general accounts of the previous session.
+    logoutAndLogin("2", "0000", adminPassword);
+    EXPECT_FALSE(vui::terminated());
+    EXPECT_EQ(MF->GenOfficeID, 2);
+    EXPECT_EQ(MF->OperatorLevel, 1);
+    EXPECT_EQ(enabledItems().size(), MF->menuItemNames().size());
+    EXPECT_TRUE(MF->IsVantoroAdmin);
+    EXPECT_TRUE(MF->menuItem("N70")->isVisible());
+    EXPECT_FALSE(MF->menuItem("AA5")->isVisible());
+}
+
+TEST_F(LoginTest, OperatorWithoutRightsRowGetsNoMenu)
+{
+    logoutAndLogin("1", "0004", newPassword);
+    EXPECT_FALSE(vui::terminated());
+    EXPECT_EQ(MF->OperatorIDNo, "0004");
+    EXPECT_EQ(MF->OperatorLevel, 1);
+    EXPECT_TRUE(enabledItems().isEmpty()) << enabledItems().join(',').toStdString();
+}
+
+TEST_F(LoginTest, LogoutThenAnotherOperatorKeepsNothingOfTheFirst)
+{
+    // The first operator holds every flag and the administrator menu.
+    grant("0002", {1, 8, 80, 81, 82, 83, 86, 87, 88, 99});
+    grant("0001", {1, 8});
+    logoutAndLogin("2", "0002", managerPassword);
+    EXPECT_TRUE(MF->IsVantoroAdmin && MF->CashInv && MF->CreditInv && MF->CanModifyxRate && MF->GenDeleteRecord &&
+                MF->CanRFCash && MF->CanVoidRFRequest && MF->CanReconciliation);
+    EXPECT_TRUE(MF->menuItem("N70")->isVisible());
+
+    // While the next one logs in no menu works.
+    QStringList enabledDuringLogin = {"not asked"};
+    TAuthenitication::modalDriver = [&](TAuthenitication& f) {
+        enabledDuringLogin = enabledItems();
+        loginAs(f, "1", "0001", clerkPassword);
+    };
+    MF->MenuItemClick("A5");
+    EXPECT_TRUE(enabledDuringLogin.isEmpty());
+    EXPECT_EQ(MF->OperatorIDNo, "0001");
+    EXPECT_FALSE(MF->IsVantoroAdmin || MF->CashInv || MF->CreditInv || MF->CanModifyxRate || MF->GenDeleteRecord ||
+                 MF->CanRFCash || MF->CanVoidRFRequest || MF->CanReconciliation);
+    EXPECT_FALSE(MF->menuItem("N70")->isVisible());
+    EXPECT_EQ(enabledItems(), (QStringList{"AA1", "F1"}));
+}
+
+TEST_F(LoginTest, ExitEndsTheProgram)
+{
+    TAuthenitication& f = openLogin();
+    f.SpeedButton2Click();
+    EXPECT_TRUE(vui::terminated());
+    vui::resetTerminated();
+
+    // Alt+F4 does not close the login.
+    QTest::keyClick(f.Edit2, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(f.isVisible());
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+
+    // Exit at a logout: the login closes and the program ends.
+    delete form.data();
+    TAuthenitication::modalDriver = [](TAuthenitication& g) { g.SpeedButton2Click(); };
+    MF->MenuItemClick("A5");
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_TRUE(Authenitication.isNull());
+}
+
+TEST_F(LoginTest, IncompleteProfileAnsweredNoEndsTheProgram)
+{
+    TAuthenitication& f = openLogin();
+    boxes.answer(vui::mrNo);
+    loginAs(f, "2", "0003", newPassword);
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QString::fromUtf8("توجد بعض النواقص في ملف البيانات الخاص بك، هل ترغب في  استيفاء جميع البيانات"));
+    EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Error);
+    EXPECT_EQ(boxes.boxes()[0].buttons, vui::mbYes | vui::mbNo);
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_FALSE(f.loggedIn());
+}
+
+TEST_F(LoginTest, IncompleteProfileAnsweredYesShowsTheProfileForm)
+{
+    // A blank workstation name counts as missing as well.
+    exec("update login set pcname = '  ' where userid = '0001'");
+    QStringList shown;
+    TUserInfo::modalDriver = [&](TUserInfo& u) {
+        shown = {u.E1->text(), u.E2->text(), u.E3->text(), u.E4->text(), u.E5->text()};
+        EXPECT_TRUE(u.E1->isReadOnly());
+        u.SB2Click();  // closed without saving: the login goes on
+    };
+    TAuthenitication& f = openLogin();
+    boxes.answer(vui::mrYes);
+    loginAs(f, "1", "0001", clerkPassword);
+    EXPECT_EQ(shown, (QStringList{"0001", QString::fromUtf8("أحمد علي"), "0911111111", "ahmed@x.ly", ""}));
+    EXPECT_TRUE(f.loggedIn());
+    EXPECT_TRUE(UserInfo.isNull());
+    EXPECT_EQ(value("select pcname from login where userid = '0001'"), "  ");
+
+    // Operator 0003 fills his mobile number and saves; the stored mail
+    // password comes back readable and is stored scrambled again.
+    TUserInfo::modalDriver = [&](TUserInfo& u) {
+        shown = {u.E1->text(), u.E2->text(), u.E3->text(), u.E4->text(), u.E5->text()};
+        u.E3->setFocus();
+        type(u.E3, "0933333333");
+        QTest::keyClick(u.E3, Qt::Key_Return);
+        QTest::keyClick(u.E4, Qt::Key_Return);
+        QTest::keyClick(u.E5, Qt::Key_Return);
+    };
+    boxes.clear();
+    boxes.answer(vui::mrYes);
+    logoutAndLogin("2", "0003", newPassword);
+    EXPECT_EQ(shown, (QStringList{"0003", QString::fromUtf8("خالد عمر"), "", "khaled@x.ly", "mailSecret"}));
+    EXPECT_EQ(boxes.texts().value(1), QString::fromUtf8("تم تحديث بيانات  هذا المشغل بنجاح"));
+    EXPECT_FALSE(vui::terminated());
+    EXPECT_EQ(MF->OperatorIDNo, "0003");
+    EXPECT_EQ(value("select tel from login where userid = '0003'"), "0933333333");
+    EXPECT_EQ(value("select pcname from login where userid = '0003'"), GetPCName());
+    EXPECT_EQ(value("select emailpass from login where userid = '0003'"),
+              ScrambleText("mailSecret", ScrambleSeed));
+}
+
+TEST_F(LoginTest, ProfileSave)
+{
+    auto* u = new TUserInfo(MF);
+    QPointer<TUserInfo> guard(u);
+    u->setFreeOnClose(false);
+    activate(u);
+    const QString stored = value("select emailpass from login where userid = '0003'");
+
+    // Enter in the number: the administrator and unknown numbers are refused.
+    for (const char* number : {"0000", "0077"}) {
+        boxes.clear();
+        u->E1->setText(number);
+        u->E1->setFocus();
+        QTest::keyClick(u->E1, Qt::Key_Return);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("لا يوجد مشغل بهذا الرقم")}) << number;
+        EXPECT_TRUE(u->E1->text().isEmpty());
+        EXPECT_TRUE(u->E2->text().isEmpty());
+    }
+    boxes.clear();
+    u->E1->setText("0003");
+    QTest::keyClick(u->E1, Qt::Key_Return);
+    EXPECT_EQ(u->E2->text(), QString::fromUtf8("خالد عمر"));
+    EXPECT_TRUE(u->E2->hasFocus());
+
+    // Nothing happens while a box is empty; a short mobile number is refused.
+    u->E4->setText("khaled@x.ly");
+    u->E5->setText(ScrambleText(stored, ScrambleSeed));
+    u->SB1Click();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    u->E3->setFocus();
+    type(u->E3, "09a1234567");  // digits only
+    EXPECT_EQ(u->E3->text(), "091234567");
+    u->SB1Click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("رقم الهاتف النقال غير صحيح")});
+    EXPECT_TRUE(u->E3->hasFocus());
+    EXPECT_EQ(value("select tel from login where userid = '0003'"), "");
+
+    // Saved without touching the mail password: the same scrambled value.
+    boxes.clear();
+    type(u->E3, "8");
+    u->SB1Click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("تم تحديث بيانات  هذا المشغل بنجاح")});
+    EXPECT_EQ(value("select tel from login where userid = '0003'"), "0912345678");
+    EXPECT_EQ(value("select emailpass from login where userid = '0003'"), stored);
+    EXPECT_EQ(value("select pcname from login where userid = '0003'"), GetPCName());
+    EXPECT_TRUE(u->E1->text().isEmpty());
+    EXPECT_FALSE(u->isVisible());
+    delete guard.data();
+}
+
+TEST_F(LoginTest, MailSettingsFromTheOperatorsRowOrTheDefaults)
+{
+    {
+        QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
+        ini.setValue("Mail/Server", "smtp.maker.example");
+        ini.setValue("Mail/User", "office@maker.example");
+        ini.setValue("Mail/Password", "p4ss");
+    }
+    exec("insert into emailsrv (userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword, xUseTLS,"
+         " xSSLVersion, xAuthType) values ('0001', 'AA', 'Cashier', 'Ahmed Ali', 'mail.x.ly', '587',"
+         " 'ahmed@x.ly', 'pw', 3, 2, 2), ('0002', 'XX', 'Other', 'Other', 'o', '1', 'o', 'o', 0, 0, 0)");
+
+    // A row under the operator's number and sign.
+    login::MailSettings m = login::ReadMailSettings(MF->MyConnection2, "0001", "AA");
+    EXPECT_EQ((QStringList{m.jobtitle, m.Name, m.server, m.port, m.user, m.password}),
+              (QStringList{"Cashier", "Ahmed Ali", "mail.x.ly", "587", "ahmed@x.ly", "pw"}));
+    EXPECT_EQ(m.useTLS, 3);
+    EXPECT_EQ(m.sslVersion, 2);
+    EXPECT_EQ(m.authType, 2);
+
+    // A row under another sign is not the operator's: the defaults.
+    logoutAndLogin("2", "0002", managerPassword);
+    EXPECT_EQ((QStringList{MF->wjobtitle, MF->wName, MF->wserver, MF->wport, MF->wuser, MF->wpassword}),
+              (QStringList{"Financial Manager", "Vantoro Back Office", "smtp.maker.example", "465",
+                           "office@maker.example", "p4ss"}));
+    EXPECT_TRUE(MF->WUseTLS);
+    EXPECT_EQ(MF->wSSLVersion, 3);
+    EXPECT_EQ(MF->wAuthType, 1);
+
+    logoutAndLogin("1", "0001", clerkPassword);
+    EXPECT_EQ((QStringList{MF->wjobtitle, MF->wName, MF->wserver, MF->wport, MF->wuser, MF->wpassword}),
+              (QStringList{"Cashier", "Ahmed Ali", "mail.x.ly", "587", "ahmed@x.ly", "pw"}));
+    EXPECT_EQ(MF->wSSLVersion, 2);
+    EXPECT_EQ(MF->wAuthType, 2);
+
+    // Without the ini file the maker's account stays empty.
+    QFile::remove(vwin::programIniPath());
+    m = login::DefaultMailSettings();
+    EXPECT_TRUE(m.server.isEmpty() && m.user.isEmpty() && m.password.isEmpty());
+    EXPECT_EQ(m.port, "465");
+}
+
+TEST_F(LoginTest, MissingPasswordColumnOffersTheDownloadAndNobodyLogsIn)
+{
+    EXPECT_TRUE(login::PasswordColumnExists(MF->MyConnection2, db->name(), "password50"));
+    EXPECT_TRUE(login::PasswordColumnExists(MF->MyConnection2, db->name().toUpper(), "PASSWORD50"));
+    EXPECT_FALSE(login::PasswordColumnExists(MF->MyConnection2, db->name(), "password60"));
+    EXPECT_FALSE(login::PasswordColumnExists(MF->MyConnection2, "nosuchdb", "password50"));
+
+    MF->GenPasswordField = "password60";
+    boxes.answer(vui::mrNo);
+    TAuthenitication& f = openLogin();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QString::fromUtf8("يوجد اصدار جديد لبرنامج فانتورو ، هل ترغب في الانتقال لموقع النورديل لتحميل البرنامج") +
+                  "\n\r" + "password60");
+    EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Warning);
+    EXPECT_EQ(boxes.boxes()[0].buttons, vui::mbYes | vui::mbNo);
+    EXPECT_EQ(f.CB3->count(), 0);
+    EXPECT_EQ(f.ComboBox4->count(), 3);
+
+    boxes.clear();
+    f.CB3->setFocus();
+    type(f.CB3, "0000");
+    f.Edit2->setText(adminPassword);
+    f.SpeedButton1Click();
+    EXPECT_FALSE(f.loggedIn());
+    EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+} // namespace
