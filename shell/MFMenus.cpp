@@ -8,9 +8,13 @@
 #include "shell/LogThread.h"
 #include "shell/MenuTree.h"
 #include "shell/Trace.h"
+#include "platform/win/Win.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QSettings>
+#include <QUrl>
 #include <QShortcut>
 #include <QToolBar>
 #include <QMenu>
@@ -277,6 +281,13 @@ void TMF::MenuItemClick(const QString& name)
             QAction* umrah = menuItem(QStringLiteral("N87"));
             umrah->setVisible(!umrah->isVisible());
             return;
+        }
+        if (name == QLatin1String("K16")) {
+            // The maker's web site comes from the installation's ini file.
+            QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
+            const QString site = ini.value(QStringLiteral("Maker/WebSite")).toString();
+            if (!site.isEmpty())
+                QDesktopServices::openUrl(QUrl(site));
         }
         if (name == QLatin1String("J15") && !(IsVantoroAdmin && OperatorLevel > 2))
             return;

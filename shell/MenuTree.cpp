@@ -194,7 +194,7 @@ const QVector<MenuItemDef> items = {
     {"N148", "W2774", "تحديث بيانات المشغلين", 0, "", "TEMailSetting", "", ""},
     {"K13", "AA7", "تغيير كلمة المرور", 0, "", "TChg_pass", "", ""},
     {"K15", "AA7", "المظهر العام", 0, "", "TThemesForm", "", ""},
-    {"K16", "AA7", "حول النظام", MenuModal, "", "", "", ""},
+    {"K16", "AA7", "حول النظام", MenuModal, "", "TAbout", "", ""},
     {"N70", "", "مدير النظام", MenuHidden | MenuSubmenu, "", "", "", ""},
     {"N73", "N70", "قاعدة بيانات جديدة", 0, "", "TPortfolio", "", ""},
     {"Import_Clients", "N70", "Import From Excel", 0, "", "TImportFromExcel", "", ""},

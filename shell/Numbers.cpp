@@ -120,7 +120,7 @@ QString NextPaidoutNo(int officeid, const QString& xcurr, const QString& fracc)
                               {{"x1", officeid}, {"x2", xcurr}, {"x3", fracc}}));
 }
 
-// No table lock around these reads: LOCK TABLES ends the open transaction
+// No table lock around these reads: a table lock ends the open transaction
 // and does not exist on a cluster, and a lock released before the claim
 // would not make the number safe anyway. The save draws with drawNumber().
 

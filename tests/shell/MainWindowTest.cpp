@@ -2,6 +2,7 @@
 // audit rows of menu items, and forms opened embedded.
 #include "platform/ui/Application.h"
 #include "shell/CompData.h"
+#include "shell/FormTable.h"
 #include "support/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -59,12 +60,11 @@ TempDatabase* MainWindowTest::db = nullptr;
 
 TEST_F(MainWindowTest, ToolbarButtonsTestTheItemAndItsTopMenuOnly)
 {
-    // The statement form of btn6 is not built yet, so the test watches the
-    // exit button and the conditions through a button whose item is real:
-    // btn3 (exit) always runs, the others only when item and top menu are on.
+    // A stand-in for the customer statement, so that the button's effect shows.
+    registerForm("TComp_Rep", [] { return new vui::Form(); });
     const struct {
         bool item, top, subMenu;
-        bool runs;
+        bool opens;
     } cases[] = {
         {true, true, true, true},
         {true, false, true, false},
@@ -75,8 +75,20 @@ TEST_F(MainWindowTest, ToolbarButtonsTestTheItemAndItsTopMenuOnly)
         MF->setMenuItemEnabled("R13", c.item);
         MF->setMenuItemEnabled("AA4", c.top);
         MF->setMenuItemEnabled("ps1", c.subMenu);
-        EXPECT_EQ(MF->menuItemEnabled("R13") && MF->menuItemEnabled("AA4"), c.runs);
+        const int before = openForms();
+        MF->ToolButtonClick("btn6");
+        EXPECT_EQ(openForms() - before, c.opens ? 1 : 0) << c.item << c.top << c.subMenu;
     }
+    // Installation 172 opens its own statement form instead.
+    registerForm("TComp_RepPelmar", [] {
+        auto* f = new vui::Form();
+        f->setObjectName("pelmar");
+        return f;
+    });
+    MF->GenCompID = 172;
+    MF->ToolButtonClick("btn6");
+    EXPECT_EQ(MF->area->forms().last()->objectName(), "pelmar");
+
     // Exit runs whatever the menus say: the audit row proves the handler ran.
     MF->Disable_All_Menus();
     boxes.answer(vui::mrNo);
