@@ -312,6 +312,13 @@ RateResult addPair(vdb::Connection& company, const QString& from, const QString&
         // Another workstation added the pair at the same moment.
         if (e.code() != kDuplicateKey || company.inTransaction())
             throw;
+        vdb::Query q(company);
+        q.add(QStringLiteral("select sn from exchangecurr where fcurr = :f and tcurr = :t"));
+        q.bind(QStringLiteral("f"), f);
+        q.bind(QStringLiteral("t"), t);
+        q.open();
+        if (q.eof())
+            throw;
         return RateResult::PairExists;
     }
 }

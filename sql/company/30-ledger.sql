@@ -46,3 +46,61 @@ CREATE TABLE IF NOT EXISTS details (
   KEY ix_details_entry (Mon, Yr, EntityNo),
   KEY ix_details_accno (AccNo)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Templates of a workstation's journal-entry scratch tables. Each workstation
+-- builds its entry in "tempdetails" + its suffix and loads an entry for
+-- modification into "tempmodidetails" + its suffix; the program makes those
+-- from these templates (CREATE TABLE IF NOT EXISTS ... LIKE ...) when it
+-- first needs them. The amounts and rates have the types of `details`.
+CREATE TABLE IF NOT EXISTS tempdetails (
+  sn          INT NOT NULL AUTO_INCREMENT,
+  EntityNo    INT NULL,
+  Mon         CHAR(2) NULL,
+  Yr          CHAR(4) NULL,
+  xdate       DATE NULL,
+  AccNo       VARCHAR(20) NULL,
+  daeen       DECIMAL(18,3) NOT NULL DEFAULT 0,
+  madeen      DECIMAL(18,3) NOT NULL DEFAULT 0,
+  description VARCHAR(255) NULL,
+  moredesc    VARCHAR(150) NULL,
+  docno       VARCHAR(50) NULL,
+  costcenter  INT NULL,
+  xcurr       VARCHAR(10) NULL,
+  xrate       DECIMAL(18,6) NULL,
+  amount      DECIMAL(18,3) NULL,
+  xmadeen     DECIMAL(18,3) NULL,
+  xdaeen      DECIMAL(18,3) NULL,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The entry being modified keeps, beside the columns the form shows, every
+-- column of its journal lines that the form does not show (the line's own
+-- key `detailsn` included), so that saving the modification writes them
+-- back unchanged. Lines added during the modification leave them NULL or 0.
+CREATE TABLE IF NOT EXISTS tempmodidetails (
+  sn          INT NOT NULL AUTO_INCREMENT,
+  EntityNo    INT NULL,
+  Mon         CHAR(2) NULL,
+  Yr          CHAR(4) NULL,
+  xdate       DATE NULL,
+  AccNo       VARCHAR(20) NULL,
+  daeen       DECIMAL(18,3) NOT NULL DEFAULT 0,
+  madeen      DECIMAL(18,3) NOT NULL DEFAULT 0,
+  description VARCHAR(255) NULL,
+  moredesc    VARCHAR(150) NULL,
+  docno       VARCHAR(50) NULL,
+  costcenter  INT NULL,
+  xcurr       VARCHAR(10) NULL,
+  xrate       DECIMAL(18,6) NULL,
+  amount      DECIMAL(18,3) NULL,
+  xmadeen     DECIMAL(18,3) NULL,
+  xdaeen      DECIMAL(18,3) NULL,
+  Glxcurr     VARCHAR(10) NULL,
+  detailsn    INT NULL,
+  srvcode     INT NULL,
+  chqflg      TINYINT NOT NULL DEFAULT 0,
+  seqsn       BIGINT NULL,
+  reconcil    TINYINT(1) NOT NULL DEFAULT 0,
+  tag1x       TINYINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (sn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
