@@ -34,38 +34,6 @@ vdb::Connection& companyConnection()
     return MF->MyConnection1;
 }
 
-// An error of a handler is shown and the form goes on, as the program's
-// default error handler does.
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
-// Runs when the box receives the focus.
-class FocusInWatcher : public QObject {
-public:
-    FocusInWatcher(QWidget* box, std::function<void()> handler) : QObject(box), handler_(std::move(handler))
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            handler_();
-        return false;
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
 const QString kOperation = QStringLiteral("نوع حساب");
 
 } // namespace
@@ -119,13 +87,13 @@ TAdd_AccType::TAdd_AccType(QWidget* parent) : vui::Form(parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    new FocusInWatcher(edtName_Ar, [this] { Convert_To_Arabic(edtName_Ar); });
-    new FocusInWatcher(edtName_En, [this] { Convert_To_English(edtName_En); });
+    vui::onFocusIn(edtName_Ar, [this] { Convert_To_Arabic(edtName_Ar); });
+    vui::onFocusIn(edtName_En, [this] { Convert_To_English(edtName_En); });
     vui::onEnter(edtName_Ar, [this] { edtName_En->setFocus(); });
     vui::onEnter(edtName_En, [this] { btnSave->setFocus(); });
 
-    connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { btnSaveClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnSaveClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnDeleteClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 }
 
@@ -133,7 +101,7 @@ TAdd_AccType::~TAdd_AccType() = default;
 
 void TAdd_AccType::FormShow()
 {
-    guarded([this] { openGrid(); });
+    TMF::Guarded([this] { openGrid(); });
     edtName_Ar->setFocus();
 }
 

@@ -34,38 +34,6 @@ vdb::Connection& companyConnection()
     return MF->MyConnection1;
 }
 
-// An error of a handler is shown and the form goes on, as the program's
-// default error handler does.
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
-// Runs when the box receives the focus.
-class FocusInWatcher : public QObject {
-public:
-    FocusInWatcher(QWidget* box, std::function<void()> handler) : QObject(box), handler_(std::move(handler))
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            handler_();
-        return false;
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
 } // namespace
 
 TAdd_cities::TAdd_cities(QWidget* parent) : vui::Form(parent)
@@ -115,13 +83,13 @@ TAdd_cities::TAdd_cities(QWidget* parent) : vui::Form(parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    new FocusInWatcher(E1, [this] { Convert_To_English(E1); });
-    new FocusInWatcher(E2, [this] { Convert_To_Arabic(E2); });
+    vui::onFocusIn(E1, [this] { Convert_To_English(E1); });
+    vui::onFocusIn(E2, [this] { Convert_To_Arabic(E2); });
     vui::onEnter(E1, [this] { E2->setFocus(); });
     vui::onEnter(E2, [this] { B1->setFocus(); });
 
-    connect(B1, &QPushButton::clicked, this, [this] { guarded([this] { B1Click(); }); });
-    connect(B2, &QPushButton::clicked, this, [this] { guarded([this] { B2Click(); }); });
+    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
+    connect(B2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B2Click(); }); });
     connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
 }
 
@@ -129,7 +97,7 @@ TAdd_cities::~TAdd_cities() = default;
 
 void TAdd_cities::FormShow()
 {
-    guarded([this] { openGrid(); });
+    TMF::Guarded([this] { openGrid(); });
 }
 
 bool TAdd_cities::FormKeyDown(QKeyEvent* event)

@@ -27,16 +27,6 @@ vdb::Connection& operatorsConnection()
     return MF->MyConnection2;
 }
 
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 QLineEdit* passwordBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
@@ -79,8 +69,8 @@ TChg_pass::TChg_pass(QWidget* parent) : vui::Form(parent)
     vui::onEnter(cmbUser, [this] { edtOldPass->setFocus(); });
     vui::onEnter(edtOldPass, [this] { edtNewPass->setFocus(); });
     vui::onEnter(edtNewPass, [this] { edtConfirm->setFocus(); });
-    vui::onEnter(edtConfirm, [this] { guarded([this] { btnChangeClick(); }); });
-    connect(btnChange, &QPushButton::clicked, this, [this] { guarded([this] { btnChangeClick(); }); });
+    vui::onEnter(edtConfirm, [this] { TMF::Guarded([this] { btnChangeClick(); }); });
+    connect(btnChange, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnChangeClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
 }
 
@@ -88,7 +78,7 @@ TChg_pass::~TChg_pass() = default;
 
 void TChg_pass::FormShow()
 {
-    guarded([this] { loadOperators(); });
+    TMF::Guarded([this] { loadOperators(); });
     cmbUser->setFocus();
 }
 

@@ -26,16 +26,6 @@ vdb::Connection& operatorsConnection()
     return MF->MyConnection2;
 }
 
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
 
 } // namespace
@@ -74,14 +64,14 @@ TDel_user::TDel_user(QWidget* parent) : vui::Form(parent)
 
     connect(cmbUserName, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
     connect(cmbUserID, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
-    vui::onExit(cmbUserID, [this] { guarded([this] { cmbUserIDExit(); }); });
+    vui::onExit(cmbUserID, [this] { TMF::Guarded([this] { cmbUserIDExit(); }); });
     vui::onEnter(cmbUserID, [this] { cmbUserName->setFocus(); });
     vui::onEnter(cmbUserName, [this] { edtPassword->setFocus(); });
     vui::onEnter(edtPassword, [this] {
         if (!edtPassword->text().isEmpty())
-            guarded([this] { btnDeleteClick(); });
+            TMF::Guarded([this] { btnDeleteClick(); });
     });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteClick(); }); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnDeleteClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
 }
 
@@ -89,7 +79,7 @@ TDel_user::~TDel_user() = default;
 
 void TDel_user::FormShow()
 {
-    guarded([this] { loadOperators(); });
+    TMF::Guarded([this] { loadOperators(); });
     cmbUserID->setFocus();
 }
 

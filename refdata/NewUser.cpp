@@ -31,18 +31,6 @@ vdb::Connection& operatorsConnection()
     return MF->MyConnection2;
 }
 
-// An error of a handler is shown and the form goes on, as the program's
-// default error handler does.
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 // Keys that type no character (Backspace, Enter, arrows) always pass.
 bool typesText(const QKeyEvent* event)
 {
@@ -164,15 +152,15 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
         if (cmbBranchID->currentIndex() != i)
             cmbBranchID->setCurrentIndex(i);
     });
-    vui::onExit(cmbBranchID, [this] { guarded([this] { cmbBranchIDExit(); }); });
-    vui::onExit(cmbBranchName, [this] { guarded([this] { cmbBranchNameExit(); }); });
+    vui::onExit(cmbBranchID, [this] { TMF::Guarded([this] { cmbBranchIDExit(); }); });
+    vui::onExit(cmbBranchName, [this] { TMF::Guarded([this] { cmbBranchNameExit(); }); });
     vui::onEnter(cmbBranchID, [this] { edtUserName->setFocus(); });
     vui::onEnter(cmbBranchName, [this] { edtUserName->setFocus(); });
 
     vui::onEnter(edtUserName, [this] { edtTel->setFocus(); });
 
     vui::allowDigitsOnly(edtTel);
-    vui::onExit(edtTel, [this] { guarded([this] { edtTelExit(); }); });
+    vui::onExit(edtTel, [this] { TMF::Guarded([this] { edtTelExit(); }); });
     vui::onEnter(edtTel, [this] { edtEmail->setFocus(); });
 
     vui::onEnter(edtEmail, [this] { edtEmailPass->setFocus(); });
@@ -187,15 +175,15 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
     vui::onKeyPress(edtPassword, refuseSpace);
     vui::onKeyPress(edtConfirm, refuseSpace);
     vui::onEnter(edtPassword, [this] { edtConfirm->setFocus(); });
-    vui::onEnter(edtConfirm, [this] { guarded([this] { btnAddClick(); }); });
+    vui::onEnter(edtConfirm, [this] { TMF::Guarded([this] { btnAddClick(); }); });
 
-    connect(btnAdd, &QPushButton::clicked, this, [this] { guarded([this] { btnAddClick(); }); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnAddClick(); }); });
 
-    vui::onDblClick(DBGrid1, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
     vui::onKeyPress(DBGrid1, [this](QKeyEvent* event) {
         if (event->key() != Qt::Key_Delete || !(event->modifiers() & Qt::ControlModifier))
             return false;
-        guarded([this] { DBGrid1DeleteRow(); });
+        TMF::Guarded([this] { DBGrid1DeleteRow(); });
         return true;
     });
 }
@@ -204,7 +192,7 @@ TNew_user::~TNew_user() = default;
 
 void TNew_user::FormShow()
 {
-    guarded([this] { openTables(); });
+    TMF::Guarded([this] { openTables(); });
     edtUserID->setFocus();
 }
 

@@ -29,16 +29,6 @@ vdb::Connection& operatorsConnection()
     return MF->MyConnection2;
 }
 
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 } // namespace
 
 TOperatorList::TOperatorList(QWidget* parent) : vui::Form(parent)
@@ -93,11 +83,11 @@ TOperatorList::TOperatorList(QWidget* parent) : vui::Form(parent)
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
-    connect(ExportToExcel1, &QAction::triggered, this, [this] { guarded([this] { ExportToExcel1Click(); }); });
+    connect(ExportToExcel1, &QAction::triggered, this, [this] { TMF::Guarded([this] { ExportToExcel1Click(); }); });
     connect(close1, &QAction::triggered, this, [this] { Close(); });
 
-    connect(btnShow, &QPushButton::clicked, this, [this] { guarded([this] { btnShowClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { guarded([this] { btnPrintClick(); }); });
+    connect(btnShow, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnShowClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnPrintClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
 }
 

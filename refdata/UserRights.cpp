@@ -158,18 +158,6 @@ vdb::Connection& operatorsConnection()
     return MF->MyConnection2;
 }
 
-// An error of a handler is shown and the form goes on, as the program's
-// default error handler does.
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 } // namespace
 
 TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
@@ -262,10 +250,10 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     btnCasaRights = button("btnCasaRights", QStringLiteral("صلاحيات الخزائن"));
     buttons->addStretch();
     btnClose = button("btnClose", QStringLiteral("اغلاق"));
-    connect(btnShow, &QPushButton::clicked, this, [this] { guarded([this] { btnShowClick(); }); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { guarded([this] { btnSaveClick(); }); });
+    connect(btnShow, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnShowClick(); }); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnSaveClick(); }); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-    connect(btnCasaRights, &QPushButton::clicked, this, [this] { guarded([this] { btnCasaRightsClick(); }); });
+    connect(btnCasaRights, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnCasaRightsClick(); }); });
 
     // ---- pop-up menu; its keys work on the whole form through FormKeyDown
     PopupMenu1 = new QMenu(this);
@@ -474,7 +462,7 @@ void TUserRights::UnselectAll1Click() { SetTickedRights({}); }
 
 void TUserRights::FormShow()
 {
-    guarded([this] {
+    TMF::Guarded([this] {
         FillDatabases();
         FillOperators();
     });
@@ -485,7 +473,7 @@ void TUserRights::FormClose(bool& allowFree)
 {
     Q_UNUSED(allowFree);
     // Changes to the signed-in operator's own row take effect at once.
-    guarded([this] { ReloadMainWindowRights(); });
+    TMF::Guarded([this] { ReloadMainWindowRights(); });
 }
 
 bool TUserRights::FormKeyDown(QKeyEvent* event)

@@ -35,38 +35,6 @@ vdb::Connection& companyConnection()
     return MF->MyConnection1;
 }
 
-// An error of a handler is shown and the form goes on, as the program's
-// default error handler does.
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
-// Runs when the box receives the focus.
-class FocusInWatcher : public QObject {
-public:
-    FocusInWatcher(QWidget* box, std::function<void()> handler) : QObject(box), handler_(std::move(handler))
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            handler_();
-        return false;
-    }
-
-private:
-    std::function<void()> handler_;
-};
-
 QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
 {
     auto* box = new QLineEdit(parent);
@@ -153,24 +121,24 @@ TVendorCurrency::TVendorCurrency(QWidget* parent) : vui::Form(parent)
     // ---- keys and boxes
     vui::allowDigitsOnly(Edit3);
     vui::onEnter(Edit3, [this] { E1->setFocus(); });
-    new FocusInWatcher(E1, [this] { Convert_To_English(E1); });
+    vui::onFocusIn(E1, [this] { Convert_To_English(E1); });
     vui::onExit(E1, [this] { E1Exit(); });
     vui::onEnter(E1, [this] { E2->setFocus(); });
-    new FocusInWatcher(E2, [this] { Convert_To_English(E2); });
+    vui::onFocusIn(E2, [this] { Convert_To_English(E2); });
     vui::onEnter(E2, [this] { Edit2->setFocus(); });
     vui::onEnter(Edit2, [this] { B1->setFocus(); });
 
-    connect(B1, &QPushButton::clicked, this, [this] { guarded([this] { B1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { guarded([this] { B3Click(); }); });
+    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
+    connect(B3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B3Click(); }); });
     connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
-    vui::onDblClick(DBGrid1, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
 }
 
 TVendorCurrency::~TVendorCurrency() = default;
 
 void TVendorCurrency::FormShow()
 {
-    guarded([this] { openGrid(); });
+    TMF::Guarded([this] { openGrid(); });
     E1->clear();
 }
 

@@ -30,18 +30,6 @@ vdb::Connection& companyConnection()
     return MF->MyConnection1;
 }
 
-// An error of a handler is shown and the form goes on, as the program's
-// default error handler does.
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 QLineEdit* lineEdit(QWidget* parent, const char* name, bool readOnly = false)
 {
     auto* box = new QLineEdit(parent);
@@ -170,17 +158,17 @@ TXChange::TXChange(QWidget* parent) : vui::Form(parent)
     });
     vui::onExit(E2, [this] { E2Exit(); });
 
-    connect(B1, &QPushButton::clicked, this, [this] { guarded([this] { B1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { guarded([this] { B3Click(); }); });
+    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
+    connect(B3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B3Click(); }); });
     connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    vui::onDblClick(DBGrid1, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
 }
 
 TXChange::~TXChange() = default;
 
 void TXChange::FormShow()
 {
-    guarded([this] { openTables(); });
+    TMF::Guarded([this] { openTables(); });
 }
 
 bool TXChange::FormKeyDown(QKeyEvent* event)

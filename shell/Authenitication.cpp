@@ -25,16 +25,6 @@ std::function<void(TAuthenitication&)> TAuthenitication::modalDriver;
 
 namespace {
 
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
 
 // The text of a box, whether it is typed or chosen.
@@ -175,7 +165,7 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
         Edit2->clear();
         return true;
     });
-    vui::onExit(CB3, [this] { guarded([this] { CB3Exit(); }); });
+    vui::onExit(CB3, [this] { TMF::Guarded([this] { CB3Exit(); }); });
     vui::onExit(CB1, [this] { CB1Exit(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
@@ -185,7 +175,7 @@ TAuthenitication::~TAuthenitication() = default;
 
 void TAuthenitication::FormShow()
 {
-    guarded([this] { fillLists(); });
+    TMF::Guarded([this] { fillLists(); });
 }
 
 void TAuthenitication::fillLists()
@@ -327,7 +317,7 @@ void TAuthenitication::resolveOperator()
 
 void TAuthenitication::SpeedButton1Click()
 {
-    guarded([this] { login(); });
+    TMF::Guarded([this] { login(); });
 }
 
 void TAuthenitication::login()

@@ -30,18 +30,6 @@ vdb::Connection& operatorsConnection()
     return MF->MyConnection2;
 }
 
-// An error of a handler is shown and the form goes on, as the program's
-// default error handler does.
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 // The IATA number is digits only. Keys that type nothing (arrows, Delete,
 // Tab, Backspace, Enter) keep working; with Ctrl held only copy, paste and
 // cut pass.
@@ -83,10 +71,10 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
     navRefresh = navButton("navRefresh", QStringLiteral("تحديث"));
     navLayout->addStretch();
     layout->addWidget(DBNavigator1);
-    connect(navEdit, &QPushButton::clicked, this, [this] { guarded([this] { edit(); }); });
-    connect(navPost, &QPushButton::clicked, this, [this] { guarded([this] { post(); }); });
-    connect(navCancel, &QPushButton::clicked, this, [this] { guarded([this] { cancel(); }); });
-    connect(navRefresh, &QPushButton::clicked, this, [this] { guarded([this] { refresh(); }); });
+    connect(navEdit, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { edit(); }); });
+    connect(navPost, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { post(); }); });
+    connect(navCancel, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { cancel(); }); });
+    connect(navRefresh, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { refresh(); }); });
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
@@ -125,7 +113,7 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
     btn2->setObjectName(QStringLiteral("btn2"));
     grid->addWidget(btn2, 9, 1);
     grid->setRowStretch(10, 1);
-    connect(btn2, &QPushButton::clicked, this, [this] { guarded([this] { btn2Click(); }); });
+    connect(btn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btn2Click(); }); });
 
     // ---- the other settings
     companyPage = new QWidget;
@@ -185,7 +173,7 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
     btn3 = new QPushButton(QStringLiteral("QR Code"), companyPage);
     btn3->setObjectName(QStringLiteral("btn3"));
     form->addRow(btn3);
-    connect(btn3, &QPushButton::clicked, this, [this] { guarded([this] { btn3Click(); }); });
+    connect(btn3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btn3Click(); }); });
 
     vui::onKeyPress(dbedtiataid, iataKeyDropped);
 
@@ -200,11 +188,11 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
         if (auto* buttons = dlg->findChild<QDialogButtonBox*>()) {
             QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
             const int index = i + 1;
-            connect(apply, &QPushButton::clicked, this, [this, index] { guarded([&] { fontApply(index); }); });
+            connect(apply, &QPushButton::clicked, this, [this, index] { TMF::Guarded([&] { fontApply(index); }); });
         }
         *dialogs[i] = dlg;
         const int index = i + 1;
-        vui::onDblClick(fontBox(index), [this, index] { guarded([&] { fontBoxDblClick(index); }); });
+        vui::onDblClick(fontBox(index), [this, index] { TMF::Guarded([&] { fontBoxDblClick(index); }); });
     }
 
     updateNavigator();
@@ -487,12 +475,12 @@ void TCompData::btn3Click() { MF->upload_QRpic(); }
 
 void TCompData::FormShow()
 {
-    guarded([this] { openTable(); });
+    TMF::Guarded([this] { openTable(); });
 }
 
 void TCompData::FormClose(bool& allowFree)
 {
-    guarded([&] {
+    TMF::Guarded([&] {
         vdb::Query& q = MF->MyQuery7;
         q.clear();
         q.add(QStringLiteral("Select *  From geninfo"));

@@ -174,6 +174,16 @@ public:
 
     // What an unhandled error of a handler shows: the error's text in an error box.
     static void ApplicationException(const std::exception& e);
+    // Runs a handler's work; an error is shown in the error box and the form goes on.
+    template <class F>
+    static void Guarded(F&& work)
+    {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            ApplicationException(e);
+        }
+    }
 
     // The database password of both connections: $VANTORO_DB_PASSWORD, or the
     // first line of "C:\Vantoro\Vantoro.pwd" when only its owner can read it.

@@ -19,16 +19,6 @@ std::function<void(TUserInfo&)> TUserInfo::modalDriver;
 
 namespace {
 
-template <class F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
-}
-
 } // namespace
 
 TUserInfo::TUserInfo(TMF* mainWindow, QWidget* parent) : vui::Form(parent), mf_(mainWindow)
@@ -96,7 +86,7 @@ TUserInfo::TUserInfo(TMF* mainWindow, QWidget* parent) : vui::Form(parent), mf_(
     resize(460, 200);
 
     vui::allowDigitsOnly(E3);
-    vui::onEnter(E1, [this] { guarded([this] { E1Enter(); }); });
+    vui::onEnter(E1, [this] { TMF::Guarded([this] { E1Enter(); }); });
     vui::onEnter(E2, [this] { E3->setFocus(); });
     vui::onEnter(E3, [this] { E4->setFocus(); });
     vui::onEnter(E4, [this] { E5->setFocus(); });

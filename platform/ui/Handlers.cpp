@@ -86,6 +86,25 @@ private:
     std::function<void()> handler_;
 };
 
+class FocusInWatcher : public QObject {
+public:
+    FocusInWatcher(QWidget* box, std::function<void()> handler) : QObject(box), handler_(std::move(handler))
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
 bool isEnterKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -111,6 +130,11 @@ void onEnter(QWidget* box, std::function<void()> handler)
 void onKeyPress(QWidget* box, std::function<bool(QKeyEvent*)> handler)
 {
     new KeyWatcher(box, std::move(handler));
+}
+
+void onFocusIn(QWidget* box, std::function<void()> handler)
+{
+    new FocusInWatcher(box, std::move(handler));
 }
 
 void onDblClick(QWidget* widget, std::function<void()> handler)

@@ -26,6 +26,8 @@ void onKeyPress(QWidget* box, std::function<bool(QKeyEvent*)> handler);
 
 // A double click with the left button (on the rows of a grid or list, too).
 void onDblClick(QWidget* widget, std::function<void()> handler);
+// Runs when the box receives the focus (the keyboard language of a box is set here).
+void onFocusIn(QWidget* box, std::function<void()> handler);
 
 // Lets only the digits 0-9 (and the characters of `alsoAllowed`, e.g. ".")
 // be typed into the box; editing and moving keys still work.

@@ -1,0 +1,361 @@
+#include "ledger/AccountLedger.h"
+
+#include <stdexcept>
+
+namespace accountledger {
+
+namespace {
+
+QString groupDigits(quint64 whole)
+{
+    QString digits = QString::number(whole);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
+
+QString formatMills(Mills value, bool grouped, bool leadingZero)
+{
+    const bool negative = value < 0;
+    // Through unsigned, so that the most negative value does not overflow.
+    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
+    const quint64 whole = magnitude / 1000;
+    const quint64 frac = magnitude % 1000;
+    QString text;
+    if (negative)
+        text += QLatin1Char('-');
+    if (whole != 0 || leadingZero)
+        text += grouped ? groupDigits(whole) : QString::number(whole);
+    text += QLatin1Char('.');
+    text += QStringLiteral("%1").arg(frac, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+// A typed account number is a prefix of others: its LIKE wildcards must
+// match themselves only.
+QString likePrefix(const QString& prefix)
+{
+    QString out;
+    out.reserve(prefix.size() + 1);
+    for (const QChar c : prefix) {
+        if (c == u'!' || c == u'%' || c == u'_')
+            out += QLatin1Char('!');
+        out += c;
+    }
+    out += QLatin1Char('%');
+    return out;
+}
+
+void addPeriod(vdb::Query& q, const Period& period)
+{
+    if (!period.byDate)
+        return;
+    q.add(QStringLiteral("  and d.xdate between :dfrom and :dto"));
+    q.bind(QStringLiteral("dfrom"), period.from);
+    q.bind(QStringLiteral("dto"), period.to);
+}
+
+// The voucher that produced a line: same document number (cash account,
+// hyphen, voucher number in six digits), currency and branch, not voided.
+// The cash account is also compared on its own so that the voucher's key
+// (branch, currency, cash account) finds the candidates; the lowest row
+// wins, so a line that two vouchers match is still one line.
+QString voucherOf(const char* table, const char* numberColumn, int srvcode)
+{
+    return QStringLiteral("case when d.srvcode = %3 then ("
+                          "select v.sn from %1 v"
+                          " where v.officeid = d.costcenter and v.xcurr = d.xcurr"
+                          " and v.fracc = left(rtrim(d.docno), char_length(rtrim(d.docno)) - 7)"
+                          " and concat(v.fracc, '-', lpad(v.%2, 6, '0')) = d.docno"
+                          " and v.xstatus = 'NW' order by v.sn limit 1) end")
+        .arg(QLatin1String(table), QLatin1String(numberColumn))
+        .arg(srvcode);
+}
+
+} // namespace
+
+QString formatAmount(Mills value) { return formatMills(value, true, true); }
+QString formatAmountNoZero(Mills value) { return formatMills(value, true, false); }
+QString formatPlain(Mills value) { return formatMills(value, false, true); }
+
+QString formatRate(qint64 micros)
+{
+    const bool negative = micros < 0;
+    const quint64 magnitude = negative ? quint64(0) - quint64(micros) : quint64(micros);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000000) + QLatin1Char('.')
+           + QStringLiteral("%1").arg(magnitude % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+Look amountLook(Mills total) { return total >= 0 ? Look::Lime : Look::Red; }
+
+Side balanceSide(const Totals& totals) { return totals.debit <= totals.credit ? Side::Credit : Side::Debit; }
+
+Look balanceLook(const Totals& totals) { return balanceSide(totals) == Side::Credit ? Look::Lime : Look::Red; }
+
+QString sideCaption(Side side) { return side == Side::Debit ? QStringLiteral("مدين") : QStringLiteral("دائن"); }
+
+ReportBalance reportBalance(const Totals& totals)
+{
+    if (balanceSide(totals) == Side::Debit)
+        return {formatAmount(totals.balance()), QString()};
+    return {QString(), formatAmount(totals.balance())};
+}
+
+QString accountName(vdb::Connection& company, const QString& accNo)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select aname from acclist where ano = :ano"));
+    q.bind(QStringLiteral("ano"), accNo);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+// ---------------------------------------------------------------- detailed ledger
+
+bool tagsApply(const LedgerRequest& request) { return request.useTags && !request.tags.isEmpty(); }
+
+std::optional<Totals> Ledger::stateTotals(View view) const
+{
+    if (view == View::All)
+        return std::nullopt;
+    return listed;
+}
+
+int Ledger::indexOfSn(int sn) const
+{
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].sn == sn)
+            return i;
+    return -1;
+}
+
+Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
+{
+    // One read of every line of the account, currency and period: the list
+    // and all its totals come from these same rows, so a total can never
+    // count a line the operator does not see or miss one he does.
+    vdb::Query q(company);
+    q.add(QStringLiteral("select x.*,"));
+    q.add(QStringLiteral("  case when x.rsn is not null then r.bank else p.bank end as bank,"));
+    q.add(QStringLiteral("  case when x.rsn is not null then r.chequeno else p.chequeno end as chequeno"));
+    q.add(QStringLiteral("from (select d.sn, d.Mon, d.Yr, d.EntityNo, d.xdate, d.AccNo, a.aname,"));
+    q.add(QStringLiteral("  d.xmadeen, d.xdaeen, d.moredesc, d.description, d.docno, d.xcurr, d.xrate, d.amount,"));
+    q.add(QStringLiteral("  d.reconcil, d.tag1x,"));
+    q.add(QStringLiteral("  ") + voucherOf("receipt", "receiptno", 4) + QStringLiteral(" as rsn,"));
+    q.add(QStringLiteral("  ") + voucherOf("paidout", "returnno", 5) + QStringLiteral(" as psn"));
+    q.add(QStringLiteral("  from details d join acclist a on a.ano = d.AccNo"));
+    q.add(QStringLiteral("  where d.AccNo = :acc and d.xcurr = :curr"));
+    addPeriod(q, request.period);
+    q.add(QStringLiteral(") x"));
+    q.add(QStringLiteral("left join receipt r on r.sn = x.rsn"));
+    q.add(QStringLiteral("left join paidout p on p.sn = x.psn"));
+    q.add(QStringLiteral("order by x.xdate, x.EntityNo, x.sn"));
+    q.bind(QStringLiteral("acc"), request.accNo);
+    q.bind(QStringLiteral("curr"), request.currency);
+    q.open();
+
+    const int fSn = q.fieldIndex(QStringLiteral("sn")), fMon = q.fieldIndex(QStringLiteral("Mon")),
+              fYr = q.fieldIndex(QStringLiteral("Yr")), fEntity = q.fieldIndex(QStringLiteral("EntityNo")),
+              fDate = q.fieldIndex(QStringLiteral("xdate")), fAcc = q.fieldIndex(QStringLiteral("AccNo")),
+              fName = q.fieldIndex(QStringLiteral("aname")), fDebit = q.fieldIndex(QStringLiteral("xmadeen")),
+              fCredit = q.fieldIndex(QStringLiteral("xdaeen")), fMore = q.fieldIndex(QStringLiteral("moredesc")),
+              fDesc = q.fieldIndex(QStringLiteral("description")), fDoc = q.fieldIndex(QStringLiteral("docno")),
+              fCurr = q.fieldIndex(QStringLiteral("xcurr")), fRate = q.fieldIndex(QStringLiteral("xrate")),
+              fAmount = q.fieldIndex(QStringLiteral("amount")), fRec = q.fieldIndex(QStringLiteral("reconcil")),
+              fTag = q.fieldIndex(QStringLiteral("tag1x")), fBank = q.fieldIndex(QStringLiteral("bank")),
+              fCheque = q.fieldIndex(QStringLiteral("chequeno"));
+
+    const bool byTag = tagsApply(request);
+    Ledger out;
+    out.lines.reserve(q.recordCount());
+    Mills running = 0;
+    for (; !q.eof(); q.next()) {
+        const Mills debit = q.field(fDebit).asMinor(3);
+        const Mills credit = q.field(fCredit).asMinor(3);
+        const bool reconciled = q.field(fRec).asInteger() != 0;
+        const int tag = q.field(fTag).asInteger();
+        out.all.add(debit, credit);
+        if (byTag && !request.tags.contains(tag))
+            continue;
+        (reconciled ? out.reconciled : out.unreconciled).add(debit, credit);
+        if ((request.view == View::Reconciled && !reconciled) || (request.view == View::Unreconciled && reconciled))
+            continue;
+        LedgerLine l;
+        l.sn = q.field(fSn).asInteger();
+        l.mon = q.field(fMon).asString();
+        l.yr = q.field(fYr).asString();
+        l.entityNo = q.field(fEntity).asInteger();
+        l.xdate = q.field(fDate).asDate();
+        l.accNo = q.field(fAcc).asString();
+        l.accName = q.field(fName).asString();
+        l.debit = debit;
+        l.credit = credit;
+        running += debit - credit;
+        l.balance = running;
+        l.moredesc = q.field(fMore).asString();
+        l.description = q.field(fDesc).asString();
+        l.docno = q.field(fDoc).asString();
+        l.xcurr = q.field(fCurr).asString();
+        l.xrate = q.field(fRate).asMinor(6);
+        l.amount = q.field(fAmount).asMinor(3);
+        l.tag = tag;
+        l.reconciled = reconciled;
+        l.bank = q.field(fBank).asString();
+        l.chequeNo = q.field(fCheque).asString();
+        out.listed.add(debit, credit);
+        out.lines.append(std::move(l));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- marks
+
+MarkResult toggleMark(vdb::Connection& company, int sn, bool useTags, const QList<int>& tickedTags)
+{
+    for (const int tag : tickedTags)
+        if (tag < 0 || tag > 12)
+            throw std::invalid_argument("a reconciliation tag is 0 to 12");
+    if (useTags && tickedTags.size() > 1)
+        return MarkResult::TooManyTags;
+
+    return vdb::runInTransaction(company, [&] {
+        // The new mark is computed by the server from the stored one, so two
+        // workstations marking the same line cannot both write the same
+        // value. The tag is assigned first, from the mark as it was: that
+        // holds whether the server assigns left to right or all at once.
+        vdb::Query q(company);
+        if (!useTags) {
+            q.add(QStringLiteral("update details set reconcil = (reconcil = 0) where sn = :sn"));
+        } else if (tickedTags.isEmpty()) {
+            // No tag to give: only an unmark, which needs none, may go ahead.
+            q.add(QStringLiteral("update details set tag1x = 0, reconcil = 0 where sn = :sn and reconcil <> 0"));
+        } else {
+            q.add(QStringLiteral("update details set tag1x = case when reconcil = 0 then :tag else 0 end,"
+                                 " reconcil = (reconcil = 0) where sn = :sn"));
+            q.bind(QStringLiteral("tag"), tickedTags.first());
+        }
+        q.bind(QStringLiteral("sn"), sn);
+        const quint64 changed = q.exec();
+
+        vdb::Query now(company);
+        now.add(QStringLiteral("select reconcil from details where sn = :sn"));
+        now.bind(QStringLiteral("sn"), sn);
+        now.open();
+        if (now.eof())
+            return MarkResult::NoSuchLine;
+        if (changed == 0)
+            return MarkResult::NoTag;
+        return now.field(0).asInteger() != 0 ? MarkResult::Marked : MarkResult::Unmarked;
+    });
+}
+
+// ---------------------------------------------------------------- balances
+
+Balances loadBalances(vdb::Connection& company, const QString& prefix, const QString& currency,
+                      const Period& period)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen, d.description,"));
+    q.add(QStringLiteral("  d.moredesc, d.docno, d.xcurr, d.xrate, d.amount, d.tag1x"));
+    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
+    q.add(QStringLiteral("where d.AccNo like :pfx escape '!'"));
+    q.bind(QStringLiteral("pfx"), likePrefix(prefix));
+    if (!currency.isEmpty()) {
+        q.add(QStringLiteral("  and d.xcurr = :curr"));
+        q.bind(QStringLiteral("curr"), currency);
+    }
+    addPeriod(q, period);
+    q.add(QStringLiteral("order by d.xdate, d.EntityNo, d.sn"));
+    q.open();
+
+    Balances out;
+    out.lines.reserve(q.recordCount());
+    Mills running = 0;
+    for (; !q.eof(); q.next()) {
+        BalanceLine l;
+        l.sn = q.field(0).asInteger();
+        l.entityNo = q.field(1).asInteger();
+        l.xdate = q.field(2).asDate();
+        l.accNo = q.field(3).asString();
+        l.accName = q.field(4).asString();
+        l.debit = q.field(5).asMinor(3);
+        l.credit = q.field(6).asMinor(3);
+        running += l.debit - l.credit;
+        l.balance = running;
+        l.description = q.field(7).asString();
+        l.moredesc = q.field(8).asString();
+        l.docno = q.field(9).asString();
+        l.xcurr = q.field(10).asString();
+        l.xrate = q.field(11).asMinor(6);
+        l.amount = q.field(12).asMinor(3);
+        l.tag = q.field(13).asInteger();
+        out.totals.add(l.debit, l.credit);
+        out.lines.append(std::move(l));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- summary ledgers
+
+AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, const Period& period)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select d.AccNo, a.aname, sum(d.madeen), sum(d.daeen)"));
+    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
+    q.add(QStringLiteral("where d.AccNo like :pfx escape '!'"));
+    q.bind(QStringLiteral("pfx"), likePrefix(prefix));
+    addPeriod(q, period);
+    q.add(QStringLiteral("group by d.AccNo, a.aname order by d.AccNo"));
+    q.open();
+
+    AccountSums out;
+    for (; !q.eof(); q.next()) {
+        AccountSum s;
+        s.accNo = q.field(0).asString();
+        s.accName = q.field(1).asString();
+        s.totals.add(q.field(2).asMinor(3), q.field(3).asMinor(3));
+        out.totals.add(s.totals.debit, s.totals.credit);
+        out.accounts.append(std::move(s));
+    }
+    return out;
+}
+
+Summary loadMainAccountSummary(vdb::Connection& company, const QString& prefix, const QString& currency,
+                               const QString& localCurrency, const Period& period)
+{
+    const bool local = currency == localCurrency && !currency.isEmpty();
+    vdb::Query q(company);
+    q.add(local ? QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen,")
+                : QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.xmadeen, d.xdaeen,"));
+    q.add(QStringLiteral("  d.description, d.moredesc"));
+    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
+    q.add(QStringLiteral("where d.AccNo like :pfx escape '!'"));
+    q.bind(QStringLiteral("pfx"), likePrefix(prefix));
+    if (!local) {
+        q.add(QStringLiteral("  and d.xcurr = :curr"));
+        q.bind(QStringLiteral("curr"), currency);
+    }
+    addPeriod(q, period);
+    q.add(QStringLiteral("order by d.xdate, d.AccNo, d.EntityNo, d.sn"));
+    q.open();
+
+    Summary out;
+    out.lines.reserve(q.recordCount());
+    for (; !q.eof(); q.next()) {
+        SummaryLine l;
+        l.sn = q.field(0).asInteger();
+        l.entityNo = q.field(1).asInteger();
+        l.xdate = q.field(2).asDate();
+        l.accNo = q.field(3).asString();
+        l.accName = q.field(4).asString();
+        l.debit = q.field(5).asMinor(3);
+        l.credit = q.field(6).asMinor(3);
+        l.description = q.field(7).asString();
+        l.moredesc = q.field(8).asString();
+        out.totals.add(l.debit, l.credit);
+        out.lines.append(std::move(l));
+    }
+    return out;
+}
+
+} // namespace accountledger

@@ -1,0 +1,481 @@
+#include "ledger/Chart.h"
+
+#include <QHash>
+
+namespace chart {
+
+namespace {
+
+bool isDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// An optional text column: NULL rather than an empty text.
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// A text column that always holds a value.
+QVariant text(const QString& value) { return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value); }
+
+int storedLevel(const vdb::Field& f) { return f.isNull() ? 0 : f.asInteger(); }
+
+int power10(int digits)
+{
+    int n = 1;
+    for (int i = 0; i < digits; ++i)
+        n *= 10;
+    return n;
+}
+
+constexpr unsigned DuplicateKey = 1062;
+
+} // namespace
+
+// ---------------------------------------------------------------- levels
+
+int numberLength(int depth, int level)
+{
+    static const int six[] = {1, 2, 3, 5, 6, 9};
+    static const int five[] = {1, 2, 4, 6, 9};
+    if (depth == 6 && level >= 1 && level <= 6)
+        return six[level - 1];
+    if (depth == 5 && level >= 1 && level <= 5)
+        return five[level - 1];
+    return 0;
+}
+
+int levelOf(int stored, const QString& ano, int depth)
+{
+    if (stored > 0)
+        return stored;
+    for (int level = 1; level <= depth; ++level)
+        if (numberLength(depth, level) == ano.size())
+            return level;
+    return 0;
+}
+
+// ---------------------------------------------------------------- reading
+
+QList<Account> accounts(vdb::Connection& company)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("Select ano, aname, acclevel, xcurr from acclist order by ano"));
+    q.open();
+    QList<Account> out;
+    out.reserve(q.recordCount());
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asString(), q.field(1).asString(), storedLevel(q.field(2)), q.field(3).asString()});
+    return out;
+}
+
+std::optional<AccountDetails> find(vdb::Connection& company, const QString& ano)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("Select ano, aname, acclevel, xcurr, accgroup, accName_En, accShortn"));
+    q.add(QStringLiteral("from acclist where ano = :x1"));
+    q.bind(QStringLiteral("x1"), ano);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    AccountDetails d;
+    d.ano = q.field(0).asString();
+    d.aname = q.field(1).asString();
+    d.acclevel = storedLevel(q.field(2));
+    d.xcurr = q.field(3).asString();
+    d.accgroup = q.field(4).asString();
+    d.accName_En = q.field(5).asString();
+    d.accShortn = q.field(6).asString();
+    return d;
+}
+
+// ---------------------------------------------------------------- adding
+
+QString AddResult::message() const
+{
+    switch (status) {
+    case AddStatus::Added: return QStringLiteral("تم اضافةالحساب بنجاح");
+    case AddStatus::Proposed: return QString();
+    case AddStatus::NoName: return QStringLiteral("يجب تحديد اسم الحساب");
+    case AddStatus::UnknownDepth:
+        return QStringLiteral("لا يمكن اضافة حساب جديد: ترقيم الحسابات معرف لدليل من 5 او 6 مستويات فقط");
+    case AddStatus::ParentMissing:
+        return QStringLiteral("لا يمكن اضافة حساب جديد: الحساب %1 لم يعد موجودا في الدليل").arg(parent);
+    case AddStatus::ParentUnknownLevel:
+        return QStringLiteral("لا يمكن اضافة حساب جديد: مستوى الحساب %1 غير معروف").arg(parent);
+    case AddStatus::DeepestLevel: return QStringLiteral("لايمكن اضافة حساب فرعي  في هذا المستوى");
+    case AddStatus::RangeFull:
+        return QStringLiteral("لا يمكن اضافة حساب جديد: اكتملت ارقام الحسابات الفرعية للحساب %1"
+                              " (لا يتسع لاكثر من %2 حساب فرعي)")
+            .arg(parent)
+            .arg(capacity);
+    case AddStatus::NumberTaken: return QStringLiteral("يوجد حساب بنفس الرقم");
+    }
+    return QString();
+}
+
+namespace {
+
+AddResult numberUnder(vdb::Connection& company, const QString& parent, int depth, bool lock)
+{
+    AddResult r;
+    r.parent = parent;
+    if (depth != 5 && depth != 6) {
+        r.status = AddStatus::UnknownDepth;
+        return r;
+    }
+    vdb::Query q(company);
+    q.add(QStringLiteral("Select acclevel from acclist where ano = :x1"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("x1"), parent);
+    q.open();
+    if (q.eof()) {
+        r.status = AddStatus::ParentMissing;
+        return r;
+    }
+    const int parentLevel = levelOf(storedLevel(q.field(0)), parent, depth);
+    q.close();
+    if (parentLevel >= depth) {
+        r.status = AddStatus::DeepestLevel;
+        return r;
+    }
+    if (parentLevel == 0 || !isDigits(parent)) {
+        r.status = AddStatus::ParentUnknownLevel;
+        return r;
+    }
+    const int width = numberLength(depth, parentLevel + 1) - numberLength(depth, parentLevel);
+    r.acclevel = parentLevel + 1;
+    r.capacity = power10(width) - 1;
+    if (parent.size() + width > MaxNumberLength) {
+        r.status = AddStatus::RangeFull;
+        return r;
+    }
+
+    // The sub-accounts are the numbers of the parent's prefix that are one
+    // step longer, whatever level they were stored with (or without one).
+    q.clear();
+    q.add(QStringLiteral("Select ifNull(max(cast(substring(ano, :x3) as unsigned)), 0) from acclist"));
+    q.add(QStringLiteral("where ano like :x1 and char_length(ano) = :x2"));
+    q.bind(QStringLiteral("x1"), parent + QLatin1Char('%'));
+    q.bind(QStringLiteral("x2"), static_cast<int>(parent.size() + width));
+    q.bind(QStringLiteral("x3"), static_cast<int>(parent.size() + 1));
+    q.open();
+    const qint64 next = q.field(0).asInt64() + 1;
+    if (next > r.capacity) {
+        r.status = AddStatus::RangeFull;
+        return r;
+    }
+    r.ano = parent + QStringLiteral("%1").arg(next, width, 10, QLatin1Char('0'));
+    r.status = AddStatus::Proposed;
+    return r;
+}
+
+} // namespace
+
+AddResult nextNumber(vdb::Connection& company, const QString& parent, int depth)
+{
+    return numberUnder(company, parent, depth, false);
+}
+
+AddResult addSubAccount(vdb::Connection& company, const QString& parent, int depth, const AccountValues& values)
+{
+    if (values.aname.trimmed().isEmpty()) {
+        AddResult r;
+        r.parent = parent;
+        r.status = AddStatus::NoName;
+        return r;
+    }
+    return vdb::runInTransaction(company, [&] {
+        AddResult r = numberUnder(company, parent, depth, true);
+        if (r.status == AddStatus::Proposed)
+            r.status = insertAccount(company, r.ano, r.acclevel, values);
+        return r;
+    });
+}
+
+AddStatus insertAccount(vdb::Connection& company, const QString& ano, int acclevel, const AccountValues& values)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("Select ano from acclist where ano = :x1"));
+    q.bind(QStringLiteral("x1"), ano);
+    q.open();
+    if (!q.eof())
+        return AddStatus::NumberTaken;
+    q.close();
+
+    const int firstDigit = ano.isEmpty() ? 0 : ano.at(0).digitValue();
+    q.clear();
+    q.add(QStringLiteral("Insert into acclist (ano, aname, acctype, acclevel, xcurr, accgroup, accName_En, accShortn)"));
+    q.add(QStringLiteral("values (:ano, :aname, :acctype, :acclevel, :xcurr, :accgroup, :accName_En, :accShortn)"));
+    q.bind(QStringLiteral("ano"), ano);
+    q.bind(QStringLiteral("aname"), text(values.aname.trimmed()));
+    q.bind(QStringLiteral("acctype"), firstDigit % 2 == 1 ? 0 : 1);
+    q.bind(QStringLiteral("acclevel"), acclevel);
+    q.bind(QStringLiteral("xcurr"), textOrNull(values.xcurr.trimmed()));
+    q.bind(QStringLiteral("accgroup"), values.accgroup.isEmpty() ? QStringLiteral("-1") : values.accgroup);
+    q.bind(QStringLiteral("accName_En"), textOrNull(values.accName_En.trimmed()));
+    q.bind(QStringLiteral("accShortn"), textOrNull(values.accShortn.trimmed()));
+    try {
+        q.exec();
+    } catch (const vdb::DbError& e) {
+        // Another workstation wrote the number between the look and the insert.
+        if (e.code() == DuplicateKey)
+            return AddStatus::NumberTaken;
+        throw;
+    }
+    return AddStatus::Added;
+}
+
+// ---------------------------------------------------------------- changing
+
+bool updateAccount(vdb::Connection& company, const QString& ano, const AccountValues& values, bool allValues)
+{
+    return vdb::runInTransaction(company, [&] {
+        vdb::Query q(company);
+        q.add(QStringLiteral("Select ano from acclist where ano = :x2 for update"));
+        q.bind(QStringLiteral("x2"), ano);
+        q.open();
+        if (q.eof())
+            return false;
+        q.close();
+        q.clear();
+        if (allValues) {
+            q.add(QStringLiteral("update acclist set aname= :x1, accgroup= :x3, accName_En= :x4, accShortn= :x5,"
+                                 " xcurr= :x6"));
+            q.bind(QStringLiteral("x3"), values.accgroup.isEmpty() ? QStringLiteral("0") : values.accgroup);
+            q.bind(QStringLiteral("x4"), textOrNull(values.accName_En.trimmed()));
+            q.bind(QStringLiteral("x5"), textOrNull(values.accShortn.trimmed()));
+            q.bind(QStringLiteral("x6"), textOrNull(values.xcurr.trimmed()));
+        } else {
+            q.add(QStringLiteral("update acclist set aname= :x1"));
+        }
+        q.add(QStringLiteral("where ano= :x2 limit 1"));
+        q.bind(QStringLiteral("x1"), text(values.aname.trimmed()));
+        q.bind(QStringLiteral("x2"), ano);
+        q.exec();
+        return true;
+    });
+}
+
+QString message(DeleteStatus status)
+{
+    switch (status) {
+    case DeleteStatus::Deleted:
+    case DeleteStatus::Allowed: return QString();
+    case DeleteStatus::NotFound: return QStringLiteral("الحساب لم يعد موجودا في الدليل");
+    case DeleteStatus::TopLevel: return QStringLiteral("لايمكن حذف حساب في هذا المستوى");
+    case DeleteStatus::HasMovements: return QStringLiteral("توجد حركة سابقة على هذا الحساب ، لذلك لا يمكن حذفه");
+    case DeleteStatus::HasSubAccounts: return QStringLiteral("لا يمكن حذف حساب له حسابات فرعية");
+    }
+    return QString();
+}
+
+namespace {
+
+DeleteStatus deleteCheck(vdb::Connection& company, const QString& ano, int depth, bool lock)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("Select acclevel from acclist where ano = :x1"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("x1"), ano);
+    q.open();
+    if (q.eof())
+        return DeleteStatus::NotFound;
+    const int level = levelOf(storedLevel(q.field(0)), ano, depth);
+    q.close();
+    if (level == 1)
+        return DeleteStatus::TopLevel;
+
+    q.clear();
+    q.add(QStringLiteral("Select AccNo From details Where AccNo= :X1 limit 1"));
+    q.bind(QStringLiteral("X1"), ano);
+    q.open();
+    if (!q.eof())
+        return DeleteStatus::HasMovements;
+    q.close();
+
+    q.clear();
+    q.add(QStringLiteral("Select ano from acclist where ano like :x1 and ano <> :x2 limit 1"));
+    q.bind(QStringLiteral("x1"), ano + QLatin1Char('%'));
+    q.bind(QStringLiteral("x2"), ano);
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.open();
+    if (!q.eof())
+        return DeleteStatus::HasSubAccounts;
+    return DeleteStatus::Allowed;
+}
+
+} // namespace
+
+DeleteStatus checkDelete(vdb::Connection& company, const QString& ano, int depth)
+{
+    return deleteCheck(company, ano, depth, false);
+}
+
+DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int depth)
+{
+    return vdb::runInTransaction(company, [&] {
+        const DeleteStatus status = deleteCheck(company, ano, depth, true);
+        if (status != DeleteStatus::Allowed)
+            return status;
+        vdb::Query q(company);
+        q.add(QStringLiteral("Delete from acclist where ano= :x1 limit 1"));
+        q.bind(QStringLiteral("x1"), ano);
+        q.exec();
+        return DeleteStatus::Deleted;
+    });
+}
+
+// ---------------------------------------------------------------- spreadsheet
+
+vsheet::ExportOptions exportLayout()
+{
+    vsheet::ExportOptions o;
+    o.title = QStringLiteral("acclist");
+    o.sheetName = QStringLiteral("Sheet1");
+    o.headingRow = 0;
+    o.firstRow = 2;
+    o.columns = {2, 3, 4};
+    // The number is text, so that a number with a leading zero keeps it.
+    o.kinds = {vsheet::ColumnKind::Text, vsheet::ColumnKind::Text, vsheet::ColumnKind::Number};
+    return o;
+}
+
+vsheet::ExportResult exportChart(vdb::Connection& company, vsheet::ExportOptions options)
+{
+    const QList<Account> list = accounts(company);
+    if (list.isEmpty())
+        return {};
+    const vsheet::ExportOptions layout = exportLayout();
+    options.headingRow = layout.headingRow;
+    options.headings.clear();
+    options.firstRow = layout.firstRow;
+    options.columns = layout.columns;
+    options.kinds = layout.kinds;
+    options.sheetName = layout.sheetName;
+    if (options.title.isEmpty())
+        options.title = layout.title;
+    QVector<QVariantList> rows;
+    rows.reserve(list.size());
+    for (const Account& a : list)
+        rows.append({a.ano, a.aname, a.acclevel > 0 ? QVariant(a.acclevel) : QVariant()});
+    return vsheet::exportRows(rows, options);
+}
+
+ImportCheck checkSheet(const vsheet::Sheet& sheet)
+{
+    ImportCheck check;
+    auto fail = [&](int row, const QString& problem) {
+        check.rows.clear();
+        check.error = QStringLiteral("الصف %1: %2").arg(row).arg(problem);
+        return check;
+    };
+
+    auto isBlank = [&](int row, int column) { return sheet.cell(row, column).valueText().trimmed().isEmpty(); };
+    bool columnAEmpty = true;
+    bool columnDUsed = false;
+    for (int row = 2; row <= sheet.rowCount(); ++row) {
+        columnAEmpty = columnAEmpty && isBlank(row, 1);
+        columnDUsed = columnDUsed || !isBlank(row, 4);
+    }
+    const int levelColumn = columnAEmpty && columnDUsed ? 4 : 1;
+
+    QHash<QString, int> rowOfNumber;
+    for (int row = 2; row <= sheet.rowCount(); ++row) {
+        const QString levelText = sheet.cell(row, levelColumn).valueText().trimmed();
+        const QString ano = sheet.cell(row, 2).valueText().trimmed();
+        const QString aname = sheet.cell(row, 3).valueText().trimmed();
+        if (levelText.isEmpty() && ano.isEmpty() && aname.isEmpty())
+            continue;
+        if (!isDigits(ano) || ano.size() > MaxNumberLength)
+            return fail(row, QStringLiteral("رقم الحساب \"%1\" يجب ان يتكون من ارقام فقط، من رقم واحد الى %2 ارقام")
+                                 .arg(ano)
+                                 .arg(MaxNumberLength));
+        bool ok = false;
+        const int level = levelText.toInt(&ok);
+        if (!ok || level < 1 || level > 6)
+            return fail(row, QStringLiteral("مستوى الحساب %1 \"%2\" يجب ان يكون رقما من 1 الى 6").arg(ano, levelText));
+        if (aname.isEmpty())
+            return fail(row, QStringLiteral("اسم الحساب %1 فارغ").arg(ano));
+        if (aname.size() > 150)
+            return fail(row, QStringLiteral("اسم الحساب %1 اطول من 150 حرفا").arg(ano));
+        if (rowOfNumber.contains(ano))
+            return fail(row, QStringLiteral("رقم الحساب %1 مكرر، فقد ورد في الصف %2").arg(ano).arg(rowOfNumber.value(ano)));
+        rowOfNumber.insert(ano, row);
+        check.rows.append({level, ano, aname});
+    }
+    if (check.rows.isEmpty())
+        check.error = QStringLiteral("لا يحتوي الملف على اي حساب ابتداء من الصف 2");
+    return check;
+}
+
+ImportCheck readChartFile(const QString& path)
+{
+    try {
+        return checkSheet(vsheet::readSheet(path));
+    } catch (const vsheet::SheetError& e) {
+        ImportCheck check;
+        check.error = e.message();
+        return check;
+    }
+}
+
+void replaceChart(vdb::Connection& company, const QVector<ImportRow>& rows)
+{
+    vdb::runInTransaction(company, [&] {
+        vdb::Query q(company);
+        q.add(QStringLiteral("Delete from Acclist"));
+        q.exec();
+        q.clear();
+        q.add(QStringLiteral("Insert into acclist (acclevel, ano, aname, xcurr) values ( :x0, :x1, :x2, :x3)"));
+        for (const ImportRow& r : rows) {
+            q.bind(QStringLiteral("x0"), r.acclevel);
+            q.bind(QStringLiteral("x1"), r.ano);
+            q.bind(QStringLiteral("x2"), text(r.aname));
+            q.bind(QStringLiteral("x3"), ImportCurrency);
+            q.exec();
+        }
+    });
+}
+
+// ---------------------------------------------------------------- print
+
+vrep::Report chartReport(const QList<Account>& accounts, const QString& officeName, const QString& officeFooter,
+                         const QDateTime& printedAt)
+{
+    vrep::Report r;
+    r.title = QStringLiteral("دليل الحسابات");
+    r.rowCount = static_cast<int>(accounts.size());
+    const vrep::Columns columns{{40, Qt::AlignLeading}, {150, Qt::AlignLeading, true}};
+    const QString when = vrep::ltr(printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    r.pageHeader = [officeName, when](vrep::Band& b, const vrep::PageInfo&) {
+        b.paragraph(officeName, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
+        b.paragraph(QStringLiteral("دليل الحسابات"), {.size = 12, .bold = true, .align = Qt::AlignHCenter});
+        b.paragraph(when, {.size = 9, .align = Qt::AlignTrailing});
+    };
+    r.columnHeader = [columns](vrep::Band& b, const vrep::PageInfo&) {
+        b.row(columns, {QStringLiteral("رقم الحساب"), QStringLiteral("اسم الحساب")},
+              {.bold = true, .borders = vrep::BottomBorder, .fill = QColor(220, 220, 220)});
+    };
+    r.detail = [accounts, columns](vrep::Band& b, int row) {
+        const Account& a = accounts.at(row);
+        b.row(columns, {vrep::ltr(a.ano), a.aname});
+    };
+    r.pageFooter = [officeFooter](vrep::Band& b, const vrep::PageInfo&) {
+        b.rule();
+        b.paragraph(officeFooter, {.size = 9, .align = Qt::AlignHCenter});
+    };
+    return r;
+}
+
+} // namespace chart

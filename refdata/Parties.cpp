@@ -1,0 +1,719 @@
+#include "refdata/Parties.h"
+
+#include "platform/sheet/Sheet.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+
+namespace parties {
+
+namespace {
+
+constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
+
+using Params = std::initializer_list<std::pair<const char*, QVariant>>;
+
+void bindAll(vdb::Query& q, Params params)
+{
+    for (const auto& [name, value] : params)
+        q.bind(QLatin1String(name), value);
+}
+
+bool found(vdb::Connection& c, const QString& sql, Params params)
+{
+    vdb::Query q(c);
+    q.add(sql);
+    bindAll(q, params);
+    q.open();
+    return !q.eof();
+}
+
+QVariant scalar(vdb::Connection& c, const QString& sql, Params params)
+{
+    vdb::Query q(c);
+    q.add(sql);
+    bindAll(q, params);
+    q.open();
+    return q.eof() || q.field(0).isNull() ? QVariant() : q.field(0).asVariant();
+}
+
+quint64 run(vdb::Connection& c, const QString& sql, Params params)
+{
+    vdb::Query q(c);
+    q.add(sql);
+    bindAll(q, params);
+    return q.exec();
+}
+
+// A prefix for LIKE: the wildcards of the text itself match only themselves.
+QString likePrefix(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    out.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return out + QLatin1Char('%');
+}
+
+QString nextNumber(const QVariant& max, const QString& account)
+{
+    if (max.isValid())
+        return QString::number(max.toLongLong() + 1);
+    return account.mid(5, 4);
+}
+
+// Runs a save; when the unique keys refuse it because another workstation
+// wrote the same number or account meanwhile, the refusal is named by
+// running the checks again.
+template <class Work, class Recheck>
+SaveOutcome guardedSave(vdb::Connection& company, Work&& work, Recheck&& recheck)
+{
+    try {
+        return vdb::runInTransaction(company, work);
+    } catch (const vdb::DbError& e) {
+        if (e.code() != kDuplicateKey || company.inTransaction())
+            throw;
+        const Refusal refusal = recheck();
+        if (refusal == Refusal::None)
+            throw;
+        return {refusal, 0, false};
+    }
+}
+
+void addAccount(vdb::Connection& c, const QString& ano, const QString& name, const ChartPlace& place,
+                const AuditSink& audit)
+{
+    run(c, QStringLiteral("insert into acclist (ano, aname, GenCompID, AccLevel) values (:a, :n, :c, :l)"),
+        {{"a", ano}, {"n", name}, {"c", place.compId}, {"l", place.accLevel}});
+    if (audit)
+        audit(QStringLiteral("دليل الحسابات"), QStringLiteral("اضافة حساب"), ano, name);
+}
+
+bool accountInChart(vdb::Connection& c, const QString& ano)
+{
+    return found(c, QStringLiteral("select ano from acclist where ano = :a"), {{"a", ano}});
+}
+
+// ---- customers
+
+bool customerAccountTaken(vdb::Connection& c, const QString& account, int exceptSn)
+{
+    return found(c, QStringLiteral("select sn from agencies where GenAccNo = :a and sn <> :x limit 1"),
+                 {{"a", account}, {"x", exceptSn}});
+}
+
+// Numbers are compared as numbers where both are digits: the customer
+// ledger keeps the number as an integer, so "0012" and "12" are one customer.
+bool customerNumberTaken(vdb::Connection& c, const QString& number, int exceptSn)
+{
+    const bool digits = isDigits(number);
+    return found(c,
+                 QStringLiteral("select sn from agencies where sn <> :x and (agencyid = :t or (:d = 1"
+                                " and agencyid regexp '^[0-9]+$' and cast(agencyid as unsigned) = :n)) limit 1"),
+                 {{"x", exceptSn}, {"t", number}, {"d", digits ? 1 : 0}, {"n", digits ? number.toULongLong() : 0}});
+}
+
+void bindCustomer(vdb::Query& q, const Customer& c, int compId)
+{
+    q.bind(QStringLiteral("agencyid"), c.agencyid);
+    q.bind(QStringLiteral("agency"), c.agency);
+    q.bind(QStringLiteral("name"), c.name);
+    q.bind(QStringLiteral("tel1"), c.tel1);
+    q.bind(QStringLiteral("tel2"), c.tel2);
+    q.bind(QStringLiteral("fax"), c.fax);
+    q.bind(QStringLiteral("email"), c.email);
+    q.bind(QStringLiteral("site"), c.site);
+    q.bind(QStringLiteral("notes"), c.notes);
+    q.bind(QStringLiteral("maxdebit"), c.maxdebit.trimmed().isEmpty() ? QStringLiteral("0") : c.maxdebit.trimmed());
+    q.bind(QStringLiteral("comp_status"), c.comp_status ? 1 : 0);
+    q.bind(QStringLiteral("nocomm"), c.nocomm ? 1 : 0);
+    q.bind(QStringLiteral("GenCompID"), compId);
+    q.bind(QStringLiteral("GenAccNo"), c.GenAccNo);
+    q.bind(QStringLiteral("iatano"), c.iatano);
+    q.bind(QStringLiteral("amadeusid"), c.amadeusid);
+    q.bind(QStringLiteral("isnotclient"), c.isnotclient ? 1 : 0);
+    q.bind(QStringLiteral("custype"), c.custype);
+    q.bind(QStringLiteral("xcurr"), c.xcurr);
+    q.bind(QStringLiteral("LYDAgencyID"), c.LYDAgencyID);
+    q.bind(QStringLiteral("ename"), c.ename);
+    q.bind(QStringLiteral("groupid"), c.groupid);
+}
+
+Refusal customerRefusal(vdb::Connection& c, const Customer& customer, int exceptSn, const QString& ownAccount)
+{
+    if (customerAccountTaken(c, customer.GenAccNo, exceptSn))
+        return Refusal::AccountOfAnother;
+    if (customerNumberTaken(c, customer.agencyid, exceptSn))
+        return Refusal::NumberTaken;
+    // A customer's account is its own: one the chart holds already belongs
+    // to someone else (a vendor, a cash box), except the customer's own.
+    if (customer.GenAccNo != ownAccount && accountInChart(c, customer.GenAccNo))
+        return Refusal::AccountInChart;
+    return Refusal::None;
+}
+
+// ---- vendors
+
+bool vendorAccountTaken(vdb::Connection& c, const QString& account, int exceptSn)
+{
+    return found(c, QStringLiteral("select sn from vendors where GLaccno = :a and sn <> :x limit 1"),
+                 {{"a", account}, {"x", exceptSn}});
+}
+
+bool vendorNumberTaken(vdb::Connection& c, qint64 code, int exceptSn)
+{
+    return found(c, QStringLiteral("select sn from vendors where code = :c and sn <> :x limit 1"),
+                 {{"c", code}, {"x", exceptSn}});
+}
+
+qint64 vendorCode(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qint64 code = t.toLongLong(&ok);
+    if (!isDigits(t) || t.size() > 10 || !ok)
+        throw std::invalid_argument("a vendor number is up to ten digits");
+    return code;
+}
+
+Refusal vendorRefusal(vdb::Connection& c, const Vendor& v, qint64 code, int exceptSn)
+{
+    if (vendorAccountTaken(c, v.GLaccno, exceptSn))
+        return Refusal::AccountOfAnother;
+    if (vendorNumberTaken(c, code, exceptSn))
+        return Refusal::NumberTaken;
+    return Refusal::None;
+}
+
+QString percent(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+void bindVendor(vdb::Query& q, const Vendor& v, qint64 code)
+{
+    q.bind(QStringLiteral("code"), code);
+    q.bind(QStringLiteral("unicode"), v.unicode);
+    q.bind(QStringLiteral("vendorName"), v.vendorName);
+    q.bind(QStringLiteral("officecomm"), percent(v.officecomm));
+    q.bind(QStringLiteral("agentcomm"), percent(v.agentcomm));
+    q.bind(QStringLiteral("domcomm"), percent(v.domcomm));
+    q.bind(QStringLiteral("domagentcomm"), percent(v.domagentcomm));
+    q.bind(QStringLiteral("cashprcnt"), percent(v.cashprcnt));
+    q.bind(QStringLiteral("GLaccno"), v.GLaccno);
+    q.bind(QStringLiteral("tel1"), v.tel1);
+    q.bind(QStringLiteral("tel2"), v.tel2);
+    q.bind(QStringLiteral("fax"), v.fax);
+    q.bind(QStringLiteral("website"), v.website);
+    q.bind(QStringLiteral("email"), v.email);
+    q.bind(QStringLiteral("contactperson"), v.contactperson);
+    q.bind(QStringLiteral("iatano"), v.iatano);
+    q.bind(QStringLiteral("amadeusid"), v.amadeusid);
+    q.bind(QStringLiteral("vendortype"), v.vendortype);
+    q.bind(QStringLiteral("casaNo"), v.casaNo);
+}
+
+// ---- imports
+
+struct ImportRow {
+    int sheetRow = 0;
+    QString number, name, account, tel, type;
+};
+
+struct RowRefused {
+    int row;
+    QString reason;
+};
+
+QString cellText(const vsheet::Sheet& sheet, int row, int column)
+{
+    return sheet.cell(row, column).valueText().trimmed();
+}
+
+// Reads rows 3 onwards and checks each on its own and against the rows
+// above it; throws RowRefused at the first row that cannot be stored.
+QList<ImportRow> readImportRows(const vsheet::Sheet& sheet, bool vendors)
+{
+    QList<ImportRow> rows;
+    QSet<QString> numbers, accounts;
+    for (int r = 3; r <= sheet.rowCount(); ++r) {
+        ImportRow row{r, cellText(sheet, r, 2), cellText(sheet, r, 3), cellText(sheet, r, 4), cellText(sheet, r, 5),
+                      cellText(sheet, r, 6)};
+        if (row.number.isEmpty() && row.name.isEmpty() && row.account.isEmpty() && row.tel.isEmpty()
+            && row.type.isEmpty())
+            continue;
+        if (row.number.isEmpty())
+            throw RowRefused{r, QStringLiteral("الرقم فارغ")};
+        if (vendors && !isDigits(row.number))
+            throw RowRefused{r, QStringLiteral("رقم المزود يجب ان يكون ارقاماً فقط")};
+        if (row.number.size() > 10)
+            throw RowRefused{r, QStringLiteral("الرقم اطول من 10 خانات")};
+        if (row.name.isEmpty())
+            throw RowRefused{r, QStringLiteral("الاسم فارغ")};
+        if (row.name.size() > 50)
+            throw RowRefused{r, QStringLiteral("الاسم اطول من 50 حرفاً")};
+        if (!isDigits(row.account) || row.account.size() > 10)
+            throw RowRefused{r, QStringLiteral("رقم الحساب غير صحيح")};
+        if (row.tel.size() > 20)
+            throw RowRefused{r, QStringLiteral("رقم الهاتف اطول من 20 خانة")};
+        if (!row.type.isEmpty() && (!isDigits(row.type) || row.type.size() > 10))
+            throw RowRefused{r, QStringLiteral("النوع غير صحيح")};
+        const QString key = isDigits(row.number) ? QString::number(row.number.toULongLong()) : row.number;
+        if (numbers.contains(key))
+            throw RowRefused{r, QStringLiteral("الرقم مكرر في الملف")};
+        if (accounts.contains(row.account))
+            throw RowRefused{r, QStringLiteral("رقم الحساب مكرر في الملف")};
+        numbers.insert(key);
+        accounts.insert(row.account);
+        rows.append(row);
+    }
+    if (rows.isEmpty())
+        throw RowRefused{3, QStringLiteral("لا توجد بيانات للاستيراد")};
+    return rows;
+}
+
+template <class Check, class Insert>
+ImportOutcome importRows(vdb::Connection& company, const vsheet::Sheet& sheet, bool vendors, Check&& check,
+                         Insert&& insert)
+{
+    int current = 0;
+    try {
+        const QList<ImportRow> rows = readImportRows(sheet, vendors);
+        vdb::runInTransaction(company, [&] {
+            for (const ImportRow& row : rows) {
+                current = row.sheetRow;
+                check(row);
+            }
+            for (const ImportRow& row : rows) {
+                current = row.sheetRow;
+                insert(row);
+            }
+        });
+        return {static_cast<int>(rows.size()), 0, QString()};
+    } catch (const RowRefused& refused) {
+        return {0, refused.row, refused.reason};
+    } catch (const vdb::DbError& e) {
+        if (company.inTransaction())
+            throw;
+        return {0, current, e.message()};
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- types and proposals
+
+QList<AccountType> accountTypes(vdb::Connection& company, const QString& branchCode, int accLevel)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select ano, aname from acclist where acclevel = :l and ano like :p order by ano"));
+    q.bind(QStringLiteral("l"), accLevel - 1);
+    q.bind(QStringLiteral("p"), likePrefix(branchCode));
+    q.open();
+    QList<AccountType> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asString(), q.field(1).asString()});
+    return out;
+}
+
+AccountProposal proposeAccount(vdb::Connection& company, const QString& typeNo, int accLevel)
+{
+    const QString type = typeNo.trimmed();
+    if (!isDigits(type) || type.size() > 15)
+        return {};
+    // Only numbers of the type's own width count: a longer or shorter number
+    // under the same prefix is not one of its accounts.
+    const QVariant max =
+        scalar(company,
+               QStringLiteral("select max(cast(ano as unsigned)) from acclist"
+                              " where ano like :p and acclevel = :l and char_length(ano) = :w"),
+               {{"p", likePrefix(type)}, {"l", accLevel}, {"w", static_cast<int>(type.size()) + 3}});
+    if (!max.isValid())
+        return {type + QStringLiteral("001"), false};
+    const qint64 next = max.toLongLong() + 1;
+    const qint64 last = type.toLongLong() * 1000 + 999;
+    if (next > last)
+        return {QString(), true};
+    return {QString::number(next), false};
+}
+
+QString proposeCustomerNumber(vdb::Connection& company, const QString& typeNo, const QString& account)
+{
+    const QVariant max = scalar(company,
+                                QStringLiteral("select max(cast(agencyid as signed)) from agencies"
+                                               " where amadeusid <> :x2 and custype = :x3"),
+                                {{"x2", QStringLiteral("TIPLYxxxx")}, {"x3", typeNo.trimmed()}});
+    return nextNumber(max, account);
+}
+
+QString proposeVendorNumber(vdb::Connection& company, const QString& account)
+{
+    const QVariant max =
+        scalar(company, QStringLiteral("select max(cast(code as signed)) from vendors where amadeusid <> :x2"),
+               {{"x2", QStringLiteral("VTX")}});
+    return nextNumber(max, account);
+}
+
+// ---------------------------------------------------------------- customers
+
+std::optional<Customer> loadCustomer(vdb::Connection& company, int sn)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select agencyid, agency, ename, name, tel1, tel2, fax, email, site, notes, maxdebit,"
+                         " comp_status, nocomm, GenAccNo, iatano, amadeusid, isnotclient, custype, xcurr,"
+                         " LYDAgencyID, groupid from agencies where sn = :sn"));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    auto s = [&](const char* f) { return q.field(QLatin1String(f)).asString(); };
+    Customer c;
+    c.agencyid = s("agencyid");
+    c.agency = s("agency");
+    c.ename = s("ename");
+    c.name = s("name");
+    c.tel1 = s("tel1");
+    c.tel2 = s("tel2");
+    c.fax = s("fax");
+    c.email = s("email");
+    c.site = s("site");
+    c.notes = s("notes");
+    c.maxdebit = s("maxdebit");
+    c.comp_status = q.field(QStringLiteral("comp_status")).asInteger() != 0;
+    c.nocomm = q.field(QStringLiteral("nocomm")).asInteger() != 0;
+    c.GenAccNo = s("GenAccNo");
+    c.iatano = s("iatano");
+    c.amadeusid = s("amadeusid");
+    c.isnotclient = q.field(QStringLiteral("isnotclient")).asInteger() == 1;
+    c.custype = s("custype");
+    c.xcurr = s("xcurr");
+    c.LYDAgencyID = s("LYDAgencyID");
+    c.groupid = q.field(QStringLiteral("groupid")).asInteger();
+    return c;
+}
+
+SaveOutcome addCustomer(vdb::Connection& company, const Customer& customer, const ChartPlace& place,
+                        const AuditSink& audit)
+{
+    auto work = [&]() -> SaveOutcome {
+        if (const Refusal r = customerRefusal(company, customer, 0, QString()); r != Refusal::None)
+            return {r, 0, false};
+        addAccount(company, customer.GenAccNo, customer.agency, place, audit);
+        vdb::Query q(company);
+        q.add(QStringLiteral("insert into agencies (agencyid, agency, name, tel1, tel2, fax, email, site, notes,"
+                             " maxdebit, comp_status, nocomm, GenCompID, GenAccNo, iatano, amadeusid, isnotclient,"
+                             " custype, xcurr, LYDAgencyID, ename, groupid)"));
+        q.add(QStringLiteral("values (:agencyid, :agency, :name, :tel1, :tel2, :fax, :email, :site, :notes,"
+                             " :maxdebit, :comp_status, :nocomm, :GenCompID, :GenAccNo, :iatano, :amadeusid,"
+                             " :isnotclient, :custype, :xcurr, :LYDAgencyID, :ename, :groupid)"));
+        bindCustomer(q, customer, place.compId);
+        q.exec();
+        const int sn = static_cast<int>(q.lastInsertId());
+        if (audit)
+            audit(QStringLiteral("اضافة عميل"), customer.agencyid, customer.agency,
+                  customer.nocomm ? QStringLiteral("بدون عمولة") : QStringLiteral("بعمولة"));
+        return {Refusal::None, sn, true};
+    };
+    return guardedSave(company, work, [&] { return customerRefusal(company, customer, 0, QString()); });
+}
+
+SaveOutcome modifyCustomer(vdb::Connection& company, int sn, const Customer& customer, const ChartPlace& place,
+                           const AuditSink& audit)
+{
+    QString ownAccount;
+    auto work = [&]() -> SaveOutcome {
+        vdb::Query row(company);
+        row.add(QStringLiteral("select GenAccNo from agencies where sn = :sn for update"));
+        row.bind(QStringLiteral("sn"), sn);
+        row.open();
+        if (row.eof())
+            return {Refusal::NotFound, 0, false};
+        ownAccount = row.field(0).asString();
+        row.close();
+        if (const Refusal r = customerRefusal(company, customer, sn, ownAccount); r != Refusal::None)
+            return {r, 0, false};
+        bool created = false;
+        if (accountInChart(company, customer.GenAccNo)) {
+            run(company, QStringLiteral("update acclist set aname = :n where ano = :a"),
+                {{"n", customer.agency}, {"a", customer.GenAccNo}});
+        } else {
+            addAccount(company, customer.GenAccNo, customer.agency, place, audit);
+            created = true;
+        }
+        vdb::Query q(company);
+        q.add(QStringLiteral("update agencies set agencyid = :agencyid, agency = :agency, name = :name,"
+                             " tel1 = :tel1, tel2 = :tel2, fax = :fax, email = :email, site = :site, notes = :notes,"
+                             " maxdebit = :maxdebit, comp_status = :comp_status, nocomm = :nocomm,"
+                             " GenCompID = :GenCompID, GenAccNo = :GenAccNo, iatano = :iatano,"
+                             " amadeusid = :amadeusid, isnotclient = :isnotclient, custype = :custype,"
+                             " xcurr = :xcurr, LYDAgencyID = :LYDAgencyID, ename = :ename, groupid = :groupid"));
+        q.add(QStringLiteral("where sn = :sn"));
+        bindCustomer(q, customer, place.compId);
+        q.bind(QStringLiteral("sn"), sn);
+        q.exec();
+        if (audit)
+            audit(QStringLiteral("تعديل عميل"), customer.agencyid, customer.agency, QString());
+        return {Refusal::None, sn, created};
+    };
+    return guardedSave(company, work, [&] { return customerRefusal(company, customer, sn, ownAccount); });
+}
+
+Refusal deleteCustomer(vdb::Connection& company, int sn)
+{
+    return vdb::runInTransaction(company, [&] {
+        vdb::Query row(company);
+        row.add(QStringLiteral("select agencyid, GenAccNo from agencies where sn = :sn for update"));
+        row.bind(QStringLiteral("sn"), sn);
+        row.open();
+        if (row.eof())
+            return Refusal::NotFound;
+        const QString number = row.field(0).asString();
+        const QString account = row.field(1).asString();
+        row.close();
+        if (found(company, QStringLiteral("select sn from agentmove where agentid = :x1 limit 1"), {{"x1", number}}))
+            return Refusal::HasLedgerRows;
+        if (!account.isEmpty()
+            && found(company, QStringLiteral("select sn from details where accno = :x1 limit 1"), {{"x1", account}}))
+            return Refusal::HasJournalLines;
+        run(company, QStringLiteral("delete from agencies where sn = :sn"), {{"sn", sn}});
+        return Refusal::None;
+    });
+}
+
+// ---------------------------------------------------------------- vendors
+
+std::optional<Vendor> loadVendor(vdb::Connection& company, int sn)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("select code, unicode, vendorName, GLaccno, vendortype, officecomm, agentcomm, domcomm,"
+                         " domagentcomm, cashprcnt, casaNo, inactive, tel1, tel2, fax, website, email,"
+                         " contactperson, iatano, amadeusid from vendors where sn = :sn"));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    auto s = [&](const char* f) { return q.field(QLatin1String(f)).asString(); };
+    Vendor v;
+    v.code = s("code");
+    v.unicode = s("unicode");
+    v.vendorName = s("vendorName");
+    v.GLaccno = s("GLaccno");
+    v.vendortype = s("vendortype");
+    v.officecomm = s("officecomm");
+    v.agentcomm = s("agentcomm");
+    v.domcomm = s("domcomm");
+    v.domagentcomm = s("domagentcomm");
+    v.cashprcnt = s("cashprcnt");
+    v.casaNo = s("casaNo");
+    v.inactive = q.field(QStringLiteral("inactive")).asInteger() != 0;
+    v.tel1 = s("tel1");
+    v.tel2 = s("tel2");
+    v.fax = s("fax");
+    v.website = s("website");
+    v.email = s("email");
+    v.contactperson = s("contactperson");
+    v.iatano = s("iatano");
+    v.amadeusid = s("amadeusid");
+    return v;
+}
+
+SaveOutcome addVendor(vdb::Connection& company, const Vendor& vendor, const ChartPlace& place,
+                      const AuditSink& audit)
+{
+    const qint64 code = vendorCode(vendor.code);
+    auto work = [&]() -> SaveOutcome {
+        if (const Refusal r = vendorRefusal(company, vendor, code, 0); r != Refusal::None)
+            return {r, 0, false};
+        const bool created = !accountInChart(company, vendor.GLaccno);
+        if (created) {
+            addAccount(company, vendor.GLaccno, vendor.vendorName, place, {});
+        }
+        // The chart's audit row follows the vendor's account whether the
+        // account was made now or attached as it stood.
+        if (audit)
+            audit(QStringLiteral("دليل الحسابات"), QStringLiteral("اضافة حساب"), vendor.GLaccno, vendor.vendorName);
+        vdb::Query q(company);
+        q.add(QStringLiteral("insert into vendors (code, unicode, vendorName, officecomm, agentcomm, domcomm,"
+                             " domagentcomm, cashprcnt, GLaccno, inactive, tel1, tel2, fax, website, email,"
+                             " contactperson, iatano, amadeusid, vendortype, casaNo)"));
+        q.add(QStringLiteral("values (:code, :unicode, :vendorName, :officecomm, :agentcomm, :domcomm,"
+                             " :domagentcomm, :cashprcnt, :GLaccno, 0, :tel1, :tel2, :fax, :website, :email,"
+                             " :contactperson, :iatano, :amadeusid, :vendortype, :casaNo)"));
+        bindVendor(q, vendor, code);
+        q.exec();
+        const int sn = static_cast<int>(q.lastInsertId());
+        if (audit)
+            audit(QStringLiteral("اضافة مزود"), QString::number(code), vendor.vendorName, QString());
+        return {Refusal::None, sn, created};
+    };
+    return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, 0); });
+}
+
+SaveOutcome modifyVendor(vdb::Connection& company, int sn, const Vendor& vendor, const ChartPlace& place,
+                         const AuditSink& audit)
+{
+    const qint64 code = vendorCode(vendor.code);
+    auto work = [&]() -> SaveOutcome {
+        if (sn == 0
+            || !found(company, QStringLiteral("select sn from vendors where sn = :sn for update"), {{"sn", sn}}))
+            return {Refusal::NotFound, 0, false};
+        if (const Refusal r = vendorRefusal(company, vendor, code, sn); r != Refusal::None)
+            return {r, 0, false};
+        bool created = false;
+        if (accountInChart(company, vendor.GLaccno)) {
+            run(company, QStringLiteral("update acclist set aname = :n where ano = :a"),
+                {{"n", vendor.vendorName}, {"a", vendor.GLaccno}});
+        } else {
+            addAccount(company, vendor.GLaccno, vendor.vendorName, place, audit);
+            created = true;
+        }
+        vdb::Query q(company);
+        q.add(QStringLiteral("update vendors set code = :code, unicode = :unicode, vendorName = :vendorName,"
+                             " officecomm = :officecomm, agentcomm = :agentcomm, domcomm = :domcomm,"
+                             " domagentcomm = :domagentcomm, cashprcnt = :cashprcnt, GLaccno = :GLaccno,"
+                             " inactive = :inactive, tel1 = :tel1, tel2 = :tel2, fax = :fax, website = :website,"
+                             " email = :email, contactperson = :contactperson, iatano = :iatano,"
+                             " amadeusid = :amadeusid, vendortype = :vendortype, casaNo = :casaNo"));
+        q.add(QStringLiteral("where sn = :sn"));
+        bindVendor(q, vendor, code);
+        q.bind(QStringLiteral("inactive"), vendor.inactive ? 1 : 0);
+        q.bind(QStringLiteral("sn"), sn);
+        q.exec();
+        if (audit)
+            audit(QStringLiteral("تعديل مزود"), QString::number(code), vendor.vendorName, QString());
+        return {Refusal::None, sn, created};
+    };
+    return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, sn); });
+}
+
+Refusal deleteVendor(vdb::Connection& company, int sn)
+{
+    return vdb::runInTransaction(company, [&] {
+        vdb::Query row(company);
+        row.add(QStringLiteral("select GLaccno from vendors where sn = :sn and sn <> 0 for update"));
+        row.bind(QStringLiteral("sn"), sn);
+        row.open();
+        if (row.eof())
+            return Refusal::NotFound;
+        const QString account = row.field(0).asString();
+        row.close();
+        // The vendor ledger keeps the account as a number; a vendor without
+        // a proper account has no ledger rows of its own.
+        if (isDigits(account)) {
+            if (found(company, QStringLiteral("select vendorid from vendorstatment where vendorid = :x1 limit 1"),
+                      {{"x1", account.toLongLong()}}))
+                return Refusal::HasLedgerRows;
+            if (found(company, QStringLiteral("select sn from details where accno = :x1 limit 1"), {{"x1", account}}))
+                return Refusal::HasJournalLines;
+        }
+        run(company, QStringLiteral("delete from vendors where sn = :x1 and sn <> 0"), {{"x1", sn}});
+        return Refusal::None;
+    });
+}
+
+// ---------------------------------------------------------------- imports
+
+ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId)
+{
+    return importRows(
+        company, sheet, false,
+        [&](const ImportRow& row) {
+            if (customerNumberTaken(company, row.number, 0))
+                throw RowRefused{row.sheetRow, QStringLiteral("توجد شركة بنفس الرقم")};
+            if (customerAccountTaken(company, row.account, 0))
+                throw RowRefused{row.sheetRow, QStringLiteral("توجد شركة بنفس رقم الحساب")};
+        },
+        [&](const ImportRow& row) {
+            run(company,
+                QStringLiteral("insert into agencies (Agencyid, Agency, GenAccNo, TEL1, GenCompID, Custype, xcurr,"
+                               " Comp_Status, nocomm) values (:b, :c, :d, :e, :g, :f, 'LYD', 0, 1)"),
+                {{"b", row.number}, {"c", row.name}, {"d", row.account}, {"e", row.tel}, {"g", compId},
+                 {"f", row.type}});
+        });
+}
+
+ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet)
+{
+    return importRows(
+        company, sheet, true,
+        [&](const ImportRow& row) {
+            if (vendorNumberTaken(company, row.number.toLongLong(), 0))
+                throw RowRefused{row.sheetRow, QStringLiteral("يوجد مزود بنفس رقم المزود")};
+            if (vendorAccountTaken(company, row.account, 0))
+                throw RowRefused{row.sheetRow, QStringLiteral("يوجد  مزود بنفس الرقم")};
+        },
+        [&](const ImportRow& row) {
+            run(company,
+                QStringLiteral("insert into vendors (code, vendorName, GLaccno, tel1, vendortype)"
+                               " values (:b, :c, :d, :e, :f)"),
+                {{"b", row.number.toLongLong()}, {"c", row.name}, {"d", row.account}, {"e", row.tel},
+                 {"f", row.type}});
+        });
+}
+
+// ---------------------------------------------------------------- texts
+
+bool isDigits(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+std::optional<QString> formatDecimal(const QString& text, const QString& format)
+{
+    QString t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? t : t.left(point);
+    QString fraction = point < 0 ? QString() : t.mid(point + 1);
+    if ((whole.isEmpty() && fraction.isEmpty()) || (!whole.isEmpty() && !isDigits(whole))
+        || (!fraction.isEmpty() && !isDigits(fraction)))
+        return std::nullopt;
+    if (format.isEmpty())
+        return text.trimmed();
+    const qsizetype formatPoint = format.indexOf(QLatin1Char('.'));
+    const int places = formatPoint < 0 ? 0 : static_cast<int>(format.size() - formatPoint - 1);
+
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    fraction = fraction.leftJustified(places + 1, QLatin1Char('0'));
+    const bool roundUp = fraction[places] >= u'5';
+    QString digits = whole + fraction.left(places);
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == u'9') {
+                digits[i] = u'0';
+            } else {
+                digits[i] = QChar(digits[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+    }
+    QString intPart = digits.left(digits.size() - places);
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0')))
+        intPart.remove(0, 1);
+    QString out = places > 0 ? intPart + QLatin1Char('.') + digits.right(places) : intPart;
+    bool zero = true;
+    for (const QChar c : out)
+        zero = zero && (c == u'0' || c == u'.');
+    if (negative && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+} // namespace parties

@@ -1,0 +1,174 @@
+// Customers (`agencies`) and vendors (`vendors`), each with its own ledger
+// account in the chart (`acclist`): the reads and writes of the two party
+// forms and their pick-lists, as plain functions over a connection to the
+// company database, so that they run and are tested without a window.
+//
+// A save writes the account, the party and their audit rows in one unit of
+// work: it writes all of them or none, so a refused or failed save can
+// simply be repeated.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vsheet {
+struct Sheet;
+}
+
+namespace parties {
+
+// One audit row: operation, details, first and second extra value. The
+// forms pass rows on to WriteTrace, inside the same transaction.
+using AuditSink =
+    std::function<void(const QString& operation, const QString& details, const QString& more1, const QString& more2)>;
+
+// Where the chart keeps a party's own account.
+struct ChartPlace {
+    int accLevel = 0;  // the deepest level of the chart (GenAccLevel)
+    int compId = 0;    // installation number of the station (GenCompID)
+};
+
+// A customer or vendor type: an account one level above the parties'
+// accounts, under the customers' or the vendors' branch of the chart.
+struct AccountType {
+    QString ano;
+    QString aname;
+};
+QList<AccountType> accountTypes(vdb::Connection& company, const QString& branchCode, int accLevel);
+
+// The next free account of a type: the type's number followed by three
+// digits, 001 for the first. `full` when 999 is taken: the next number
+// would belong to the following type, so none is proposed.
+struct AccountProposal {
+    QString account;
+    bool full = false;
+};
+AccountProposal proposeAccount(vdb::Connection& company, const QString& typeNo, int accLevel);
+
+// The customer number proposed for a new customer of the type: the type's
+// largest number plus 1, leaving out customers marked "TIPLYxxxx"; for the
+// first customer of a type, characters 6 to 9 of its account.
+QString proposeCustomerNumber(vdb::Connection& company, const QString& typeNo, const QString& account);
+// The vendor number proposed: the largest of all vendors plus 1, leaving out
+// vendors marked "VTX"; for the first vendor, characters 6 to 9 of its account.
+QString proposeVendorNumber(vdb::Connection& company, const QString& account);
+
+// Why a write was refused; nothing was written.
+enum class Refusal {
+    None,
+    NotFound,          // the row was deleted meanwhile
+    AccountOfAnother,  // another party of the same kind owns the account
+    NumberTaken,       // another party of the same kind has the number
+    AccountInChart,    // a new customer account that the chart holds already
+    HasLedgerRows,     // the party's own ledger has rows
+    HasJournalLines,   // the party's account has journal lines
+};
+
+struct SaveOutcome {
+    Refusal refusal = Refusal::None;
+    int sn = 0;                   // the row written
+    bool accountCreated = false;  // the chart got the account in this save
+};
+
+// ---------------------------------------------------------------- customers
+
+struct Customer {
+    QString agencyid;  // customer number
+    QString agency;    // name
+    QString ename, name, tel1, tel2, fax, email, site, notes;
+    QString maxdebit = QStringLiteral("0");  // decimal text
+    bool comp_status = false;  // inactive
+    bool nocomm = false;       // without commission
+    bool isnotclient = false;  // special (VIP) account
+    QString GenAccNo;          // the customer's account
+    QString iatano = QStringLiteral("0");
+    QString amadeusid = QStringLiteral("0");
+    QString custype, xcurr, LYDAgencyID;
+    int groupid = 0;
+};
+
+std::optional<Customer> loadCustomer(vdb::Connection& company, int sn);
+
+// Adds the customer with its account at the chart's deepest level. Refused
+// when another customer has the number or the account, or when the chart
+// holds the account already.
+SaveOutcome addCustomer(vdb::Connection& company, const Customer& customer, const ChartPlace& place,
+                        const AuditSink& audit);
+// Writes every column but `sn` of the customer `sn`, with the same refusals
+// as an add, leaving the customer's own row out of them; an account the
+// chart lacks is created as an add creates it, one it holds is renamed.
+SaveOutcome modifyCustomer(vdb::Connection& company, int sn, const Customer& customer, const ChartPlace& place,
+                           const AuditSink& audit);
+// Deletes the customer `sn` unless its ledger (`agentmove`) or its account's
+// journal lines (`details`) have rows. The account stays in the chart.
+Refusal deleteCustomer(vdb::Connection& company, int sn);
+
+// ---------------------------------------------------------------- vendors
+
+struct Vendor {
+    QString code;  // vendor number: digits only
+    QString unicode, vendorName;
+    QString GLaccno;  // the vendor's account
+    QString vendortype;
+    // percentages as decimal texts
+    QString officecomm = QStringLiteral("0"), agentcomm = QStringLiteral("0"), domcomm = QStringLiteral("0"),
+            domagentcomm = QStringLiteral("0"), cashprcnt = QStringLiteral("0");
+    QString casaNo;
+    bool inactive = false;
+    QString tel1, tel2, fax, website, email, contactperson;
+    QString iatano = QStringLiteral("0");
+    QString amadeusid = QStringLiteral("0");
+};
+
+std::optional<Vendor> loadVendor(vdb::Connection& company, int sn);
+
+// Adds the vendor, always active. An account missing from the chart is
+// created at its deepest level; an existing one is used as it is. Refused
+// when another vendor has the number or the account. A vendor number that
+// is not digits raises std::invalid_argument.
+SaveOutcome addVendor(vdb::Connection& company, const Vendor& vendor, const ChartPlace& place,
+                      const AuditSink& audit);
+// Writes every column but `sn` of the vendor `sn` (the inactive flag too),
+// with the refusals of an add, leaving the vendor's own row out of them.
+SaveOutcome modifyVendor(vdb::Connection& company, int sn, const Vendor& vendor, const ChartPlace& place,
+                         const AuditSink& audit);
+// Deletes the vendor `sn` unless its ledger (`vendorstatment`) or its
+// account's journal lines have rows. The account stays in the chart.
+Refusal deleteVendor(vdb::Connection& company, int sn);
+
+// ---------------------------------------------------------------- imports
+
+// What an import did: either every row was written (`rows` of them), or
+// nothing was, and `failedRow` (the sheet's row number) and `reason` say
+// where and why.
+struct ImportOutcome {
+    int rows = 0;
+    int failedRow = 0;
+    QString reason;
+    bool ok() const { return failedRow == 0; }
+};
+
+// Customers from row 3 of the sheet on: B number, C name, D account,
+// E telephone, F type; stored in the local currency "LYD", active, without
+// commission. Blank rows are skipped. Every row is checked before the first
+// is written, and all are written in one transaction.
+ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId);
+// Vendors from row 3 on: B number, C name, D account, E telephone, F type.
+ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet);
+
+// ---------------------------------------------------------------- texts
+
+// A decimal text (digits with at most one point) rewritten with the
+// decimals of a format such as "0.000", rounded half away from zero on the
+// text itself; nullopt for anything else. A format without a point gives a
+// whole number; an empty format leaves the text as it is.
+std::optional<QString> formatDecimal(const QString& text, const QString& format);
+// True for a text of digits only (not empty).
+bool isDigits(const QString& text);
+
+} // namespace parties
