@@ -57,17 +57,20 @@ void addPeriod(vdb::Query& q, const Period& period)
 
 // The voucher that produced a line: same document number (cash account,
 // hyphen, voucher number in six digits), currency and branch, not voided.
-// The cash account is also compared on its own so that the voucher's key
-// (branch, currency, cash account) finds the candidates; the lowest row
-// wins, so a line that two vouchers match is still one line.
+// The cash account and the number are also compared on their own, so that
+// the voucher's key (branch, currency, cash account, number) finds it
+// directly; a number past six digits, whose padded text would pass for
+// another voucher's, no longer matches a line of that other voucher. The
+// lowest row wins, so a line that two vouchers match is still one line.
 QString voucherOf(const char* table, const char* numberColumn, int srvcode)
 {
     return QStringLiteral("case when d.srvcode = %3 then ("
-                          "select v.sn from %1 v"
+                          "select min(v.sn) from %1 v"
                           " where v.officeid = d.costcenter and v.xcurr = d.xcurr"
                           " and v.fracc = left(rtrim(d.docno), char_length(rtrim(d.docno)) - 7)"
+                          " and v.%2 = cast(right(rtrim(d.docno), 6) as unsigned)"
                           " and concat(v.fracc, '-', lpad(v.%2, 6, '0')) = d.docno"
-                          " and v.xstatus = 'NW' order by v.sn limit 1) end")
+                          " and v.xstatus = 'NW') end")
         .arg(QLatin1String(table), QLatin1String(numberColumn))
         .arg(srvcode);
 }

@@ -1,16 +1,32 @@
 #include "ledger/AccountPick.h"
 
-#include <QComboBox>
+#include "ledger/Analysis_Acc_Move.h"
+#include "ledger/Analysis_Acc_Move2.h"
+#include "ledger/Analysis_Acc_Move3.h"
+#include "ledger/GLEntry.h"
+#include "refdata/Agency.h"
+#include "refdata/NewVendor.h"
+
 #include <QHash>
-#include <QLineEdit>
-#include <QList>
-#include <QVariant>
-#include <QWidget>
-#include <QtDebug>
 
 namespace accountpick {
 
 namespace {
+
+// The receiving forms that exist below the pick-lists; the forms of later
+// subsystems register their variables themselves.
+const bool builtInReceivers = [] {
+    registerFormVariable(QStringLiteral("Agency"), [] { return static_cast<QWidget*>(Agency.data()); });
+    registerFormVariable(QStringLiteral("NewVendor"), [] { return static_cast<QWidget*>(NewVendor.data()); });
+    registerFormVariable(QStringLiteral("GLEntry"), [] { return static_cast<QWidget*>(GLEntry.data()); });
+    registerFormVariable(QStringLiteral("Analysis_Acc_Move"),
+                         [] { return static_cast<QWidget*>(Analysis_Acc_Move.data()); });
+    registerFormVariable(QStringLiteral("Analysis_Acc_Move2"),
+                         [] { return static_cast<QWidget*>(Analysis_Acc_Move2.data()); });
+    registerFormVariable(QStringLiteral("Analysis_Acc_Move3"),
+                         [] { return static_cast<QWidget*>(Analysis_Acc_Move3.data()); });
+    return true;
+}();
 
 struct ChartCode {
     int code;
@@ -19,45 +35,44 @@ struct ChartCode {
     std::optional<Target> list;
 };
 
-Target boxes(const char* formClass, QStringList numberBoxes, QStringList nameBoxes, const char* currencyBox = "")
+Target boxes(const char* variable, QStringList numberBoxes, QStringList nameBoxes, const char* currencyBox = "")
 {
-    return {QLatin1String(formClass), std::move(numberBoxes), std::move(nameBoxes), QLatin1String(currencyBox)};
+    return {QLatin1String(variable), std::move(numberBoxes), std::move(nameBoxes), QLatin1String(currencyBox)};
 }
 
 const QList<ChartCode>& chartCodes()
 {
     static const QList<ChartCode> codes = [] {
-        const Target agency = boxes("TAgency", {"CB1"}, {"CB2"});
-        const Target vendor = boxes("TNewVendor", {"CB1"}, {"CB2"});
-        const Target receiptAccount = boxes("TGLreceipt", {"EE1", "EE0"}, {"EE2"});
-        const Target paymentAccount = boxes("TGLPaidoutCA", {"EE1", "EE0"}, {"EE2"});
-        const Target receiptCash = boxes("TGLreceipt", {"EE6"}, {"EE7"});
-        const Target paymentCash = boxes("TGLPaidoutCA", {"EE6"}, {"EE7"});
-        Target receiptCashWithCurrency = receiptCash;
-        receiptCashWithCurrency.currencyBox = QStringLiteral("cbbxcurr");
-        Target paymentCashWithCurrency = paymentCash;
-        paymentCashWithCurrency.currencyBox = QStringLiteral("cbbxcurr");
-        const Target ledger = boxes("TAnalysis_Acc_Move", {"E1"}, {"Edit4"});
-        const Target ledgerWithCurrency = boxes("TAnalysis_Acc_Move", {"E1"}, {"Edit4"}, "cbb2");
-        const Target cashInvoice = boxes("TGLproforma", {"EE6"}, {"EE7"});
-        const Target entry = boxes("TGLEntry", {"E3"}, {"E4"});
-        const Target ledger2 = boxes("TAnalysis_Acc_Move2", {"E1"}, {"Edit4"});
-        const Target ledger3 = boxes("TAnalysis_Acc_Move3", {"E1"}, {"Edit4"});
-        const Target modifyReceipt = boxes("TGLModifyRecepit", {"EE1", "EE0"}, {"EE2"});
-        const Target modifyPayment = boxes("TModifypaidout", {"EE1", "EE0"}, {"EE2"});
+        const Target customer = boxes("Agency", {"CB1"}, {"CB2"});
+        const Target vendor = boxes("NewVendor", {"CB1"}, {"CB2"});
+        const Target receiptAccount = boxes("GLReceipt", {"EE1", "EE0"}, {"EE2"});
+        const Target paymentAccount = boxes("GLPaidoutCA", {"EE1", "EE0"}, {"EE2"});
+        const Target receiptCash = boxes("GLReceipt", {"EE6"}, {"EE7"});
+        const Target paymentCash = boxes("GLPaidoutCA", {"EE6"}, {"EE7"});
+        const Target receiptCashCurrency = boxes("GLReceipt", {"EE6"}, {"EE7"}, "cbbxcurr");
+        const Target paymentCashCurrency = boxes("GLPaidoutCA", {"EE6"}, {"EE7"}, "cbbxcurr");
+        const Target ledger = boxes("Analysis_Acc_Move", {"E1"}, {"Edit4"});
+        const Target ledgerCurrency = boxes("Analysis_Acc_Move", {"E1"}, {"Edit4"}, "cbb2");
+        const Target cashInvoice = boxes("GLproforma", {"EE6"}, {"EE7"});
+        const Target entry = boxes("GLEntry", {"E3"}, {"E4"});
+        const Target ledger2 = boxes("Analysis_Acc_Move2", {"E1"}, {"Edit4"});
+        const Target ledger3 = boxes("Analysis_Acc_Move3", {"E1"}, {"Edit4"});
+        const Target modifyReceipt = boxes("GLModifyRecepit", {"EE1", "EE0"}, {"EE2"});
+        const Target modifyPayment = boxes("Modifypaidout", {"EE1", "EE0"}, {"EE2"});
+        const std::nullopt_t none = std::nullopt;
         return QList<ChartCode>{
-            {1, agency, agency, agency},
+            {1, customer, customer, customer},
             {2, vendor, vendor, vendor},
             {3, receiptAccount, receiptAccount, receiptAccount},
             {4, paymentAccount, paymentAccount, paymentAccount},
-            {5, receiptCashWithCurrency, receiptCash, receiptCash},
-            {6, paymentCashWithCurrency, paymentCash, paymentCash},
-            {9, ledgerWithCurrency, ledger, cashInvoice},
-            {10, entry, entry, std::nullopt},
-            {11, ledger2, ledger2, std::nullopt},
-            {12, modifyReceipt, std::nullopt, std::nullopt},
-            {13, modifyPayment, std::nullopt, std::nullopt},
-            {14, ledger3, ledger3, std::nullopt},
+            {5, receiptCashCurrency, receiptCash, receiptCash},
+            {6, paymentCashCurrency, paymentCash, paymentCash},
+            {9, ledgerCurrency, ledger, cashInvoice},
+            {10, entry, entry, none},
+            {11, ledger2, ledger2, none},
+            {12, modifyReceipt, none, none},
+            {13, modifyPayment, none, none},
+            {14, ledger3, ledger3, none},
         };
     }();
     return codes;
@@ -66,39 +81,13 @@ const QList<ChartCode>& chartCodes()
 const QHash<int, Target>& searchCodes()
 {
     static const QHash<int, Target> codes{
-        {4, boxes("TBankFeesFr", {"cbb1", "cbb5"}, {"cbb2"})},
-        {5, boxes("TBankFeesFr", {"cbb3"}, {"cbb4"})},
-        {8, boxes("TPostingPettyCash", {"EE1"}, {"EE2"})},
-        {9, boxes("TAnalysis_Acc_Move", {"E1"}, {"Edit4"})},
-        {11, boxes("TvouchersRep", {"Edit4"}, {"Edit5"})},
+        {4, boxes("BankFeesFr", {"cbb1", "cbb5"}, {"cbb2"})},
+        {5, boxes("BankFeesFr", {"cbb3"}, {"cbb4"})},
+        {8, boxes("PostingPettyCash", {"EE1"}, {"EE2"})},
+        {9, boxes("Analysis_Acc_Move", {"E1"}, {"Edit4"})},
+        {11, boxes("vouchersRep", {"Edit4"}, {"Edit5"})},
     };
     return codes;
-}
-
-QHash<QString, FormVariable>& receivers()
-{
-    static QHash<QString, FormVariable> forms;
-    return forms;
-}
-
-QWidget* box(QWidget* form, const QString& name)
-{
-    if (form->objectName() == name)
-        return form;
-    QWidget* found = form->findChild<QWidget*>(name);
-    if (!found)
-        qWarning("account pick: %s has no box %s", form->metaObject()->className(), qPrintable(name));
-    return found;
-}
-
-void writeText(QWidget* target, const QString& value)
-{
-    if (auto* combo = qobject_cast<QComboBox*>(target))
-        combo->setCurrentText(value);
-    else if (auto* edit = qobject_cast<QLineEdit*>(target))
-        edit->setText(value);
-    else
-        target->setProperty("text", value);
 }
 
 } // namespace
@@ -125,34 +114,24 @@ std::optional<Target> searchTarget(int place)
     return *it;
 }
 
-void registerReceiver(const QString& formClass, FormVariable variable)
+QList<PickBox> boxesFor(const Target& target, const Account& account)
 {
-    receivers().insert(formClass, std::move(variable));
-}
-
-void unregisterReceiver(const QString& formClass) { receivers().remove(formClass); }
-
-QWidget* receiver(const QString& formClass)
-{
-    const auto it = receivers().constFind(formClass);
-    return it == receivers().cend() || !*it ? nullptr : (*it)();
+    QList<PickBox> out;
+    for (const QString& box : target.numberBoxes)
+        out.append({box, account.number});
+    for (const QString& box : target.nameBoxes)
+        out.append({box, account.name});
+    if (!target.currencyBox.isEmpty())
+        out.append({target.currencyBox, account.currency, PickBox::Way::SelectEntry});
+    return out;
 }
 
 bool deliver(const Target& target, const Account& account)
 {
-    QWidget* form = receiver(target.formClass);
-    if (!form)
-        return false;
-    for (const QString& name : target.numberBoxes)
-        if (QWidget* b = box(form, name))
-            writeText(b, account.number);
-    for (const QString& name : target.nameBoxes)
-        if (QWidget* b = box(form, name))
-            writeText(b, account.name);
-    if (!target.currencyBox.isEmpty())
-        if (auto* list = qobject_cast<QComboBox*>(box(form, target.currencyBox)))
-            list->setCurrentIndex(account.currency.isEmpty() ? -1 : list->findText(account.currency));
-    return true;
+    Q_UNUSED(builtInReceivers);
+    return writePick(target.variable, boxesFor(target, account));
 }
+
+QString receiverClosedText() { return QStringLiteral("النموذج الذي يستقبل الاختيار غير مفتوح"); }
 
 } // namespace accountpick

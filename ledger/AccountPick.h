@@ -1,41 +1,40 @@
 // Where a pick of the account pick-lists lands. A caller code names a
-// receiving form and the boxes that get the account's number, its name and,
-// for some codes, its currency; the pick reaches that form through its form
-// variable, whichever form opened the pick-list. A pick whose receiving form
-// is closed, or not built, writes nothing.
+// receiving form by its form variable and the boxes that get the account's
+// number, its name and, for some codes, its currency; the pick goes into
+// whatever form that variable holds at that moment, whichever form opened
+// the pick-list (refdata/PickList.h: writePick). A variable that holds no
+// open form receives nothing.
 //
-// The code tables below hold every code with its boxes. A receiving form
-// takes part by registering its form variable once, beside its line in the
-// table of forms:
-//     accountpick::registerReceiver("TGLreceipt", GLReceipt);
-// Its boxes are found by their component names (their object names).
+// The code tables hold every code with its boxes. The receiving forms built
+// in this library and below it have their variables made known here; a form
+// of a later subsystem makes its own known once, beside its line in the table
+// of forms:
+//     registerFormVariable("GLReceipt", [] { return GLReceipt.data(); });
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/PickList.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace accountpick {
 
 struct Account {
     QString number;
     QString name;
-    QString currency;  // read only for targets with a currency box
+    QString currency;  // needed only by targets with a currency list
 };
 
 // The boxes of one receiving form for one code.
 struct Target {
-    QString formClass;
+    QString variable;  // the receiving form's variable
     QStringList numberBoxes;
     QStringList nameBoxes;
-    // A list whose item equal to the account's currency is selected (none
-    // when the currency is not in it); empty: the currency is not shown.
+    // A list in which the entry equal to the account's currency is selected
+    // (none when the currency is not in it); empty: no currency is shown.
     QString currencyBox;
 };
 
@@ -52,21 +51,13 @@ std::optional<Target> chartTarget(int callerId, ChartView view);
 // The account search's code table (`PLACE`).
 std::optional<Target> searchTarget(int place);
 
-// The form variable of a receiving form: the open form, or null.
-using FormVariable = std::function<QWidget*()>;
-void registerReceiver(const QString& formClass, FormVariable variable);
-template <class F>
-void registerReceiver(const QString& formClass, vui::FormRef<F>& variable)
-{
-    registerReceiver(formClass, [&variable]() -> QWidget* { return variable.data(); });
-}
-void unregisterReceiver(const QString& formClass);
-// The open form of the class's form variable; null when it is closed or the
-// class takes no picks.
-QWidget* receiver(const QString& formClass);
+QList<PickBox> boxesFor(const Target& target, const Account& account);
 
 // Writes the account into the target's boxes; false, writing nothing, when
-// the receiving form is not open.
+// the target's variable holds no open form.
 bool deliver(const Target& target, const Account& account);
+
+// What the operator is told when the receiving form is not open.
+QString receiverClosedText();
 
 } // namespace accountpick

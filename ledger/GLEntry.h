@@ -73,6 +73,9 @@ public:
     // ---- handlers
     void ShowSteps();               // fill the lists, propose the number, list the lines
     void SwitchMode();              // F2
+    // Ticking RB1 (false) or RB2 (true): the caption of B1, the mode's
+    // lines, and the show steps again.
+    void SwitchModeTo(bool modification);
     void E1Exit();                  // loads the entry (modification mode)
     void E8Exit();
     void XE7Change();
@@ -102,6 +105,7 @@ public:
 protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void addLine(journal::Side side);
@@ -119,7 +123,7 @@ private:
     void openChart(int callerId);
 
     journal::EntryKey loaded_;      // the entry in SVSModify; invalid when none
-    bool showing_ = false;
+    bool dying_ = false;
 };
 
 extern vui::FormRef<TGLEntry> GLEntry;

@@ -3,7 +3,8 @@
 // spreadsheet export and, for the administrator, the import of a whole
 // chart. Opened with a caller code it is also the tree-shaped account picker
 // of the program: a pick writes into the boxes of the form the code names
-// (ledger/AccountPick.h).
+// (ledger/AccountPick.h); when that form is not open the operator is told
+// and the chart stays open.
 #pragma once
 
 #include "ledger/AccountPick.h"
@@ -33,6 +34,8 @@ class Grid;
 
 class TtvAcc_Chart : public vui::Form {
     Q_OBJECT
+    // Openers that know the form only by its class name set the code as a property.
+    Q_PROPERTY(int CallerID MEMBER CallerID)
 public:
     explicit TtvAcc_Chart(QWidget* parent = nullptr);
     ~TtvAcc_Chart() override;

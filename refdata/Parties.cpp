@@ -476,7 +476,11 @@ Refusal deleteCustomer(vdb::Connection& company, int sn)
         const QString number = row.field(0).asString();
         const QString account = row.field(1).asString();
         row.close();
-        if (found(company, QStringLiteral("select sn from agentmove where agentid = :x1 limit 1"), {{"x1", number}}))
+        // The customer ledger keeps the number as an integer; a number that
+        // is not digits has no ledger rows of its own.
+        if (isDigits(number)
+            && found(company, QStringLiteral("select sn from agentmove where agentid = :x1 limit 1"),
+                     {{"x1", number.toLongLong()}}))
             return Refusal::HasLedgerRows;
         if (!account.isEmpty()
             && found(company, QStringLiteral("select sn from details where accno = :x1 limit 1"), {{"x1", account}}))

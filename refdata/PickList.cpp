@@ -127,27 +127,9 @@ PickListForm::PickListForm(const QString& caption, const QStringList& items, QWi
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    connect(E1, &QLineEdit::textChanged, this, [this] {
-        try {
-            search();
-        } catch (const std::exception& e) {
-            TMF::ApplicationException(e);
-        }
-    });
-    vui::onDblClick(DBG, [this] {
-        try {
-            DBGDblClick();
-        } catch (const std::exception& e) {
-            TMF::ApplicationException(e);
-        }
-    });
-    vui::onEnter(DBG, [this] {
-        try {
-            DBGKeyEnter();
-        } catch (const std::exception& e) {
-            TMF::ApplicationException(e);
-        }
-    });
+    connect(E1, &QLineEdit::textChanged, this, [this] { TMF::Guarded([this] { search(); }); });
+    vui::onDblClick(DBG, [this] { TMF::Guarded([this] { DBGDblClick(); }); });
+    vui::onEnter(DBG, [this] { TMF::Guarded([this] { DBGKeyEnter(); }); });
 }
 
 PickListForm::~PickListForm() = default;
@@ -168,11 +150,7 @@ void PickListForm::setItemIndex(int index)
 
 void PickListForm::FormShow()
 {
-    try {
-        search();
-    } catch (const std::exception& e) {
-        TMF::ApplicationException(e);
-    }
+    TMF::Guarded([this] { search(); });
     E1->setFocus();
     Convert_To_Arabic(E1);
 }

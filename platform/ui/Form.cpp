@@ -118,6 +118,12 @@ Form::Form(QWidget* parent) : QWidget(parent)
 
 Form::~Form()
 {
+    // The boxes are destroyed after this, and a focused box that goes loses
+    // its focus: its exit handler must not run into the form's own members,
+    // which are gone by then.
+    const QList<QObject*> watchers = findChildren<QObject*>(QStringLiteral("vui_exit_watcher"));
+    for (QObject* w : watchers)
+        delete w;
     if (loop_)
         loop_->exit();
     modalForms_.removeAll(QPointer<Form>(this));

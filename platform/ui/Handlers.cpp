@@ -20,6 +20,8 @@ public:
     ExitWatcher(QWidget* box, std::function<void()> handler)
         : QObject(box), handler_(std::move(handler)), inside_(box->hasFocus())
     {
+        // A form removes its exit handlers by this name before its boxes go.
+        setObjectName(QStringLiteral("vui_exit_watcher"));
         box->installEventFilter(this);
     }
 

@@ -1,5 +1,15 @@
 // Every form that a menu item opens, one line each.
+#include "ledger/Acc_Search_Frm.h"
+#include "ledger/GLEntry.h"
+#include "ledger/tvAcc_Chart.h"
 #include "refdata/Add_AccType.h"
+#include "refdata/Add_Airlines.h"
+#include "refdata/Add_Group.h"
+#include "refdata/Agency.h"
+#include "refdata/NewService.h"
+#include "refdata/NewVendor.h"
+#include "refdata/Search_Agency.h"
+#include "refdata/Search_vendors.h"
 #include "refdata/Add_cities.h"
 #include "refdata/ChgPass.h"
 #include "refdata/DelUser.h"
@@ -23,4 +33,14 @@ void registerAllForms()
     registerForm("TXChange", [] { return makeForm(XChange); });
     registerForm("TAdd_cities", [] { return makeForm(Add_cities); });
     registerForm("TAdd_AccType", [] { return makeForm(Add_AccType); });
+    registerForm("TAgency", [] { return makeForm(Agency); });
+    registerForm("TNewVendor", [] { return makeForm(NewVendor); });
+    registerForm("TSearch_Agency", [] { return makeForm(Search_Agency); });
+    registerForm("TSearch_vendors", [] { return makeForm(Search_vendors); });
+    registerForm("TAdd_Airlines", [] { return makeForm(Add_Airlines); });
+    registerForm("TAdd_Group", [] { return makeForm(Add_Group); });
+    registerForm("TNewService", [] { return makeForm(NewService); });
+    registerForm("TtvAcc_Chart", [] { return makeForm(tvAcc_Chart); });
+    registerForm("TGLEntry", [] { return makeForm(GLEntry); });
+    registerForm("TAcc_Search_Frm", [] { return makeForm(Acc_Search_Frm); });
 }

@@ -47,6 +47,11 @@ CREATE TABLE IF NOT EXISTS details (
   KEY ix_details_accno (AccNo)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- The account ledgers read the lines of one account in one currency by date
+-- and entry; InnoDB ends every index with the row key, which completes that
+-- order. Created apart from the table so that existing databases get it too.
+CREATE INDEX IF NOT EXISTS ix_details_ledger ON details (AccNo, xcurr, xdate, EntityNo);
+
 -- Templates of a workstation's journal-entry scratch tables. Each workstation
 -- builds its entry in "tempdetails" + its suffix and loads an entry for
 -- modification into "tempmodidetails" + its suffix; the program makes those

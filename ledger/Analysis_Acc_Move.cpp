@@ -1,0 +1,933 @@
+#include "ledger/Analysis_Acc_Move.h"
+
+#include "ledger/Acc_Search_Frm.h"
+#include "ledger/Analysis_Acc_Move2.h"
+#include "ledger/GLEntry.h"
+#include "ledger/tvAcc_Chart.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Handlers.h"
+#include "platform/win/Win.h"
+#include "refdata/Currencies.h"
+#include "shell/FormTable.h"
+#include "shell/Lookups.h"
+#include "shell/MF.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace accountledger;
+
+vui::FormRef<TAnalysis_Acc_Move> Analysis_Acc_Move;
+
+namespace ledgerui {
+
+// ---------------------------------------------------------------- grid
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setColumns(const QList<Column>& columns)
+{
+    beginResetModel();
+    columns_ = columns;
+    endResetModel();
+}
+
+void GridModel::reset(int rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+int GridModel::columnIndex(const QString& name) const
+{
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString GridModel::text(int row, const QString& column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0 || row < 0 || row >= rows_)
+        return {};
+    const Column& col = columns_[c];
+    if (col.tick)
+        return col.tick(row) ? QStringLiteral("1") : QStringLiteral("0");
+    return col.text ? col.text(row) : QString();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
+        return {};
+    const Column& col = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (col.tick)
+            return {};
+        return col.text ? col.text(index.row()) : QString();
+    case Qt::CheckStateRole:
+        if (col.tick)
+            return col.tick(index.row()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment((col.amount ? Qt::AlignTrailing : Qt::AlignLeading)
+                                                 | Qt::AlignVCenter));
+    case Qt::BackgroundRole:
+        if (highlighted && highlighted(index.row()))
+            return QColor(204, 255, 204);
+        return {};
+    case Qt::ForegroundRole:
+        if (highlighted && highlighted(index.row()))
+            return QColor(Qt::blue);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return section >= 0 && section < columns_.size() ? QVariant(columns_[section].caption) : QVariant();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setCursor(Qt::PointingHandCursor);
+    verticalHeader()->setDefaultSectionSize(22);
+}
+
+int Grid::rowCount() const { return model_->rowCount(); }
+
+int Grid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void Grid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= model_->rowCount()) {
+        setCurrentIndex({});
+        return;
+    }
+    const QModelIndex i = model_->index(row, 0);
+    setCurrentIndex(i);
+    scrollTo(i);
+}
+
+void Grid::keyPressEvent(QKeyEvent* event)
+{
+    // No grid of the program deletes rows by itself.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier))
+        return;
+    QTableView::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- check-list
+
+CheckListEdit::CheckListEdit(const QStringList& items, QWidget* parent) : QLineEdit(parent)
+{
+    setReadOnly(true);
+    popup_ = new QFrame(this, Qt::Popup);
+    popup_->setFrameShape(QFrame::Box);
+    auto* layout = new QVBoxLayout(popup_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    list_ = new QListWidget(popup_);
+    layout->addWidget(list_);
+    for (const QString& text : items) {
+        auto* item = new QListWidgetItem(text, list_);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    connect(list_, &QListWidget::itemChanged, this, [this] { updateText(); });
+    connect(list_, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
+}
+
+int CheckListEdit::count() const { return list_->count(); }
+
+bool CheckListEdit::isChecked(int index) const
+{
+    const QListWidgetItem* item = list_->item(index);
+    return item && item->checkState() == Qt::Checked;
+}
+
+void CheckListEdit::setChecked(int index, bool checked)
+{
+    if (QListWidgetItem* item = list_->item(index))
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+int CheckListEdit::checkedCount() const { return static_cast<int>(checkedIndexes().size()); }
+
+QList<int> CheckListEdit::checkedIndexes() const
+{
+    QList<int> out;
+    for (int i = 0; i < list_->count(); ++i)
+        if (isChecked(i))
+            out << i;
+    return out;
+}
+
+void CheckListEdit::updateText()
+{
+    QStringList ticked;
+    for (int i = 0; i < list_->count(); ++i)
+        if (isChecked(i))
+            ticked << list_->item(i)->text();
+    setText(ticked.join(QStringLiteral(" , ")));
+}
+
+void CheckListEdit::showList()
+{
+    popup_->resize(qMax(width(), 80), 220);
+    popup_->move(mapToGlobal(QPoint(0, height())));
+    popup_->show();
+    list_->setFocus();
+}
+
+void CheckListEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        showList();
+}
+
+void CheckListEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Space) {
+        showList();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- small helpers
+
+void applyLook(QLineEdit* box, Look look)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, look == Look::Lime ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    p.setColor(QPalette::Text, look == Look::Lime ? QColor(0, 0, 255) : QColor(255, 255, 0));
+    box->setPalette(p);
+}
+
+void clearLook(QLineEdit* box) { box->setPalette(QPalette()); }
+
+void makeAccountBox(QLineEdit* box)
+{
+    vui::onKeyPress(box, [box](QKeyEvent* e) {
+        if (!vui::isDigitKey(e, QStringLiteral(".")))
+            return true;
+        // One decimal point; a selection that holds the point may be typed over.
+        return e->text() == QLatin1String(".") && box->text().contains(QLatin1Char('.'))
+               && !box->selectedText().contains(QLatin1Char('.'));
+    });
+}
+
+QLineEdit* makeTotalBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    box->setLayoutDirection(Qt::LeftToRight);
+    return box;
+}
+
+QDate today()
+{
+    if (MF && MF->ServerDate.isValid())
+        return MF->ServerDate.date();
+    return vwin::nowLocal().date();
+}
+
+QString periodLine(const QDate& from, const QDate& to)
+{
+    const QString f = QStringLiteral("yyyy/MM/dd");
+    return QStringLiteral("عن  الفترة من ") + vrep::ltr(from.toString(f)) + QStringLiteral(" الى ") + QStringLiteral(" ")
+           + vrep::ltr(to.toString(f));
+}
+
+void headingBand(vrep::Band& b, const Heading& h)
+{
+    b.paragraph(h.office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
+    b.paragraph(h.title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
+    b.paragraph(QStringLiteral("رقم الحساب") + QStringLiteral(" : ") + vrep::ltr(h.accNo),
+                {.align = Qt::AlignHCenter});
+    b.paragraph(h.period, {.align = Qt::AlignHCenter});
+    QString printed = QStringLiteral("تاريخ الطباعة: ") + vrep::ltr(h.printed.toString(QStringLiteral("yyyy/MM/dd")))
+                      + QStringLiteral("    الوقت: ") + vrep::ltr(h.printed.toString(QStringLiteral("hh:mm:ss")));
+    if (!h.operatorName.isEmpty())
+        printed += QStringLiteral("    المستخدم: ") + h.operatorName;
+    b.paragraph(printed);
+    b.space(2);
+}
+
+QString zeroText() { return MF ? MF->GenDecimalplaces : QStringLiteral("0.000"); }
+
+QString blankIfZero(const QString& text) { return text == zeroText() ? QString() : text; }
+
+vui::Form* openJournalEntry(const QDate& xdate, int entityNo)
+{
+    auto* f = qobject_cast<TGLEntry*>(createForm(QStringLiteral("TGLEntry")));
+    if (!f)
+        return nullptr;
+    f->showEmbedded();
+    // Ticking the modification mode runs the form's show steps again, so
+    // the date and number are set only afterwards.
+    f->RB2->setChecked(true);
+    f->E8->setDate(xdate);
+    f->E1->setText(QString::number(entityNo));
+    f->E1Exit();
+    return f;
+}
+
+bool openChartPicker(int callerCode)
+{
+    auto* f = qobject_cast<TtvAcc_Chart*>(createForm(QStringLiteral("TtvAcc_Chart")));
+    if (!f)
+        return false;
+    f->CallerID = callerCode;
+    f->setFreeOnClose(false);
+    f->ShowModal();
+    delete f;
+    return true;
+}
+
+bool openAccountSearch(int place)
+{
+    auto* f = qobject_cast<TAcc_Search_Frm*>(createForm(QStringLiteral("TAcc_Search_Frm")));
+    if (!f)
+        return false;
+    f->PLACE = place;
+    f->setFreeOnClose(false);
+    f->ShowModal();
+    delete f;
+    return true;
+}
+
+QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء فتح برنامج الجداول الالكترونية الاكسل"); }
+
+} // namespace ledgerui
+
+// ================================================================ the form
+
+namespace {
+
+vdb::Connection& company()
+{
+    if (!MF)
+        throw std::logic_error("the account ledger needs the main window");
+    return MF->MyConnection1;
+}
+
+const QString reportDateFormat = QStringLiteral("yyyy/MM/dd");
+
+} // namespace
+
+TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
+{
+    setObjectName(QStringLiteral("Analysis_Acc_Move"));
+    setWindowTitle(QStringLiteral("عرض حساب تحليلي"));
+    resize(1100, 620);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QGridLayout;
+    layout->addLayout(top);
+
+    lblAccNo = new QLabel(QStringLiteral("رقم الحساب"), this);
+    lblAccNo->setObjectName(QStringLiteral("lblAccNo"));
+    lblAccNo->setCursor(Qt::PointingHandCursor);
+    lblAccNo->installEventFilter(this);
+    E1 = new QLineEdit(this);
+    E1->setObjectName(QStringLiteral("E1"));
+    E1->setMaximumWidth(140);
+    ledgerui::makeAccountBox(E1);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    Edit4 = new QLineEdit(this);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    Edit4->setReadOnly(true);
+    top->addWidget(lblAccNo, 0, 0);
+    top->addWidget(E1, 0, 1);
+    top->addWidget(SpeedButton1, 0, 2);
+    top->addWidget(Edit4, 0, 3, 1, 3);
+
+    DTP1 = new vui::DateEdit(this);
+    DTP1->setObjectName(QStringLiteral("DTP1"));
+    DTP2 = new vui::DateEdit(this);
+    DTP2->setObjectName(QStringLiteral("DTP2"));
+    CheckBox1 = new QCheckBox(QStringLiteral("حسب التاريخ"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    cbb2 = new QComboBox(this);
+    cbb2->setObjectName(QStringLiteral("cbb2"));
+    XE7 = new QComboBox(this);
+    XE7->setObjectName(QStringLiteral("XE7"));
+    XE7->hide();
+    top->addWidget(new QLabel(QStringLiteral("من"), this), 1, 0);
+    top->addWidget(DTP1, 1, 1);
+    top->addWidget(new QLabel(QStringLiteral("الى"), this), 1, 2);
+    top->addWidget(DTP2, 1, 3);
+    top->addWidget(CheckBox1, 1, 4);
+    top->addWidget(new QLabel(QStringLiteral("العملة"), this), 2, 0);
+    top->addWidget(cbb2, 2, 1);
+
+    auto* states = new QGroupBox(this);
+    auto* statesLayout = new QHBoxLayout(states);
+    rb1 = new QRadioButton(QStringLiteral("عرض الغير مسواة"), states);
+    rb1->setObjectName(QStringLiteral("rb1"));
+    rb3 = new QRadioButton(QStringLiteral("عرض المسواة"), states);
+    rb3->setObjectName(QStringLiteral("rb3"));
+    rb2 = new QRadioButton(QStringLiteral("عرض الكل"), states);
+    rb2->setObjectName(QStringLiteral("rb2"));
+    rb2->setChecked(true);
+    statesLayout->addWidget(rb1);
+    statesLayout->addWidget(rb3);
+    statesLayout->addWidget(rb2);
+    top->addWidget(states, 2, 2, 1, 3);
+
+    chk1 = new QCheckBox(QStringLiteral("الوسم"), this);
+    chk1->setObjectName(QStringLiteral("chk1"));
+    QStringList tagItems;
+    for (int i = 0; i <= 12; ++i)
+        tagItems << QString::number(i);
+    edt4 = new ledgerui::CheckListEdit(tagItems, this);
+    edt4->setObjectName(QStringLiteral("edt4"));
+    top->addWidget(chk1, 3, 0);
+    top->addWidget(edt4, 3, 1, 1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](QPushButton*& b, const char* name, const QString& caption) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        buttons->addWidget(b);
+    };
+    button(B1, "B1", QStringLiteral("عرض"));
+    button(BitBtn1, "BitBtn1", QStringLiteral("الارصدة"));
+    button(B3, "B3", QStringLiteral("طباعة"));
+    button(BitBtn2, "BitBtn2", QStringLiteral("للإكسل"));
+    button(B4, "B4", QStringLiteral("اغلاق"));
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    DBGrid2 = new ledgerui::Grid(pages);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid1 = new ledgerui::Grid(pages);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    pages->addWidget(DBGrid2);
+    pages->addWidget(DBGrid1);
+    layout->addWidget(pages, 1);
+
+    auto* totals = new QGridLayout;
+    layout->addLayout(totals);
+    Edit1 = ledgerui::makeTotalBox(this, "Edit1");
+    Edit2 = ledgerui::makeTotalBox(this, "Edit2");
+    Edit3 = ledgerui::makeTotalBox(this, "Edit3");
+    lblSide = new QLabel(this);
+    lblSide->setObjectName(QStringLiteral("lblSide"));
+    lbl4 = new QLabel(QStringLiteral("القيود المسواة"), this);
+    lbl4->setObjectName(QStringLiteral("lbl4"));
+    edt1 = ledgerui::makeTotalBox(this, "edt1");
+    edt2 = ledgerui::makeTotalBox(this, "edt2");
+    edt3 = ledgerui::makeTotalBox(this, "edt3");
+    totals->addWidget(new QLabel(QStringLiteral("كل القيـــــــــود"), this), 0, 0);
+    totals->addWidget(Edit1, 0, 1);
+    totals->addWidget(Edit2, 0, 2);
+    totals->addWidget(Edit3, 0, 3);
+    totals->addWidget(lblSide, 0, 4);
+    totals->addWidget(lbl4, 1, 0);
+    totals->addWidget(edt1, 1, 1);
+    totals->addWidget(edt2, 1, 2);
+    totals->addWidget(edt3, 1, 3);
+
+    EE6 = new QComboBox(this);
+    EE6->setObjectName(QStringLiteral("EE6"));
+    EE6->hide();
+    EE7 = new QComboBox(this);
+    EE7->setObjectName(QStringLiteral("EE7"));
+    EE7->hide();
+    connect(EE6, &QComboBox::currentIndexChanged, this, [this](int i) { EE7->setCurrentIndex(i); });
+    connect(EE7, &QComboBox::currentIndexChanged, this, [this](int i) { EE6->setCurrentIndex(i); });
+
+    // ---- the grids
+    using Col = ledgerui::GridModel::Column;
+    const auto& L = ledger_;
+    DBGrid2->gridModel()->setColumns({
+        Col{"EntityNo", "ر. القيد", [&L](int r) { return QString::number(L.lines[r].entityNo); }},
+        Col{"docno", "المستند", [&L](int r) { return L.lines[r].docno; }},
+        Col{"XDate", "التاريخ", [&L](int r) { return vui::formatDate(L.lines[r].xdate); }},
+        Col{"tag1x", "الوسم", [&L](int r) { return QString::number(L.lines[r].tag); }},
+        Col{"AccNo", "ر.الحساب", [&L](int r) { return L.lines[r].accNo; }},
+        Col{"aname", "اسم الحســــــــاب", [&L](int r) { return L.lines[r].accName; }},
+        Col{"xcurr", "العملة", [&L](int r) { return L.lines[r].xcurr; }},
+        Col{"Madeen", "مدين", [&L](int r) { return formatAmount(L.lines[r].debit); }, true},
+        Col{"Daeen", "دائن", [&L](int r) { return formatAmount(L.lines[r].credit); }, true},
+        Col{"moredesc", "البيــــان", [&L](int r) { return L.lines[r].moredesc; }},
+        Col{"description", "شرح القيد", [&L](int r) { return L.lines[r].description; }},
+        Col{"chequeno", "رقم الصك", [&L](int r) { return L.lines[r].chequeNo; }},
+        Col{"bank", "المصرف", [&L](int r) { return L.lines[r].bank; }},
+        Col{"xrate", "س. صرف", [&L](int r) { return formatRate(L.lines[r].xrate); }, true},
+        Col::ticks("reconcil", "تسوية", [&L](int r) { return L.lines[r].reconciled; }),
+    });
+    DBGrid2->gridModel()->highlighted = [&L](int r) { return L.lines[r].reconciled; };
+
+    const auto& B = balances_;
+    DBGrid1->gridModel()->setColumns({
+        Col{"EntityNo", "ر. القيد", [&B](int r) { return QString::number(B.lines[r].entityNo); }},
+        Col{"XDate", "التاريخ", [&B](int r) { return vui::formatDate(B.lines[r].xdate); }},
+        Col{"Madeen", "مدين", [&B](int r) { return formatAmount(B.lines[r].debit); }, true},
+        Col{"Daeen", "دائن", [&B](int r) { return formatAmount(B.lines[r].credit); }, true},
+        Col{"Balance", "الرصيد", [&B](int r) { return formatAmount(B.lines[r].balance); }, true},
+        Col{"moredesc", "البيان", [&B](int r) { return B.lines[r].moredesc; }},
+        Col{"description", "شرح القيد", [&B](int r) { return B.lines[r].description; }},
+        Col{"docno", "ر.المستند", [&B](int r) { return B.lines[r].docno; }},
+        Col{"xcurr", "العملة", [&B](int r) { return B.lines[r].xcurr; }},
+        Col{"xrate", "س. الصرف", [&B](int r) { return formatRate(B.lines[r].xrate); }, true},
+        Col{"amount", "القيمة", [&B](int r) { return formatAmount(B.lines[r].amount); }, true},
+    });
+
+    // ---- menus
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N1 = PopupMenu1->addAction(QStringLiteral("تحديد / الغاء تحديد"));
+    N1->setObjectName(QStringLiteral("N1"));
+    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(at)); });
+    connect(N1, &QAction::triggered, this, [this] { TMF::Guarded([this] { N1Click(); }); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    F41 = PopupMenu2->addAction(QStringLiteral("بحث في الدليل"));
+    F41->setObjectName(QStringLiteral("F41"));
+    // Shown in the menu; the key itself is taken by FormKeyDown.
+    F41->setShortcut(QKeySequence(Qt::Key_F4));
+    F41->setShortcutContext(Qt::WidgetShortcut);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(mapToGlobal(at)); });
+    connect(F41, &QAction::triggered, this, [this] { TMF::Guarded([this] { F41Click(); }); });
+
+    // ---- handlers
+    vui::onExit(E1, [this] { TMF::Guarded([this] { E1Exit(); }); });
+    vui::onEnter(E1, [this] { DTP1->setFocus(); });
+    vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
+    vui::onEnter(DTP2, [this] { cbb2->setFocus(); });
+    vui::onEnter(cbb2, [this] { B1->setFocus(); });
+    connect(chk1, &QCheckBox::clicked, this, [this] { chk1Click(); });
+    vui::onExit(chk1, [this] {
+        if (chk1->isChecked())
+            edt4->setFocus();
+    });
+    vui::onExit(edt4, [this] { edt4Exit(); });
+    vui::onDblClick(DBGrid2, [this] { TMF::Guarded([this] { DBGrid2DblClick(); }); });
+    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn1Click(); }); });
+    connect(B3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B3Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn2Click(); }); });
+    connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { TMF::Guarded([this] { SpeedButton1Click(); }); });
+
+    // The lists and defaults are set here rather than on showing, so that an
+    // opener (the trial balance) can fill the account, period and currency
+    // before it shows the form.
+    TMF::Guarded([this] {
+        const QStringList codes = currencies::codes(company());
+        cbb2->addItems(codes);
+        XE7->addItems(codes);
+    });
+    cbb2->setCurrentIndex(-1);
+    XE7->setCurrentIndex(MF ? XE7->findText(MF->GenxCurr) : -1);
+    DTP1->setDate(ledgerui::today());
+    DTP2->setDate(ledgerui::today().addDays(30));
+}
+
+TAnalysis_Acc_Move::~TAnalysis_Acc_Move() = default;
+
+void TAnalysis_Acc_Move::FormShow()
+{
+    E1->setFocus();
+}
+
+bool TAnalysis_Acc_Move::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        TMF::Guarded([this] { F41Click(); });
+        return true;
+    }
+    return false;
+}
+
+bool TAnalysis_Acc_Move::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblAccNo && event->type() == QEvent::MouseButtonRelease) {
+        TMF::Guarded([this] { lblAccNoClick(); });
+        return true;
+    }
+    return vui::Form::eventFilter(watched, event);
+}
+
+LedgerRequest TAnalysis_Acc_Move::request() const
+{
+    LedgerRequest r;
+    r.accNo = E1->text().trimmed();
+    r.currency = cbb2->currentText();
+    r.period = {CheckBox1->isChecked(), DTP1->date(), DTP2->date()};
+    r.view = rb1->isChecked() ? View::Unreconciled : rb3->isChecked() ? View::Reconciled : View::All;
+    r.useTags = chk1->isChecked();
+    r.tags = edt4->checkedIndexes();
+    return r;
+}
+
+void TAnalysis_Acc_Move::E1Exit()
+{
+    Edit4->setText(GetAccountName(E1->text().trimmed()));
+}
+
+void TAnalysis_Acc_Move::chk1Click()
+{
+    if (chk1->isChecked())
+        edt4->setFocus();
+}
+
+void TAnalysis_Acc_Move::edt4Exit()
+{
+    NumberOfCheckedItems = edt4->checkedCount();
+}
+
+void TAnalysis_Acc_Move::B1Click()
+{
+    const QString zero = ledgerui::zeroText();
+    Edit1->setText(zero);
+    Edit2->setText(zero);
+    Edit3->setText(zero);
+    if (Edit4->text().isEmpty())
+        return;
+    if (XE7->currentText().isEmpty() || cbb2->currentText().isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد نوع العملة"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    pages->setCurrentWidget(DBGrid2);
+    Rep = QStringLiteral("1");
+    // The colours and side of the balances view belong to its figures only.
+    for (QLineEdit* box : {Edit1, Edit2, Edit3})
+        ledgerui::clearLook(box);
+    lblSide->clear();
+    for (QLineEdit* box : {edt1, edt2, edt3})
+        box->setText(formatAmount(0));
+
+    shown_ = request();
+    shownName_ = Edit4->text();
+    if (shown_->view == View::Unreconciled)
+        lbl4->setText(QStringLiteral("الغير مسواة"));
+    else if (shown_->view == View::Reconciled)
+        lbl4->setText(QStringLiteral("القيود المسواة"));
+    readLedger();
+}
+
+void TAnalysis_Acc_Move::readLedger()
+{
+    ledger_ = loadLedger(company(), *shown_);
+    fillLedgerGrid();
+
+    Edit1->setText(formatAmount(ledger_.all.debit));
+    Edit2->setText(formatAmount(ledger_.all.credit));
+    Edit3->setText(formatAmount(ledger_.all.balance()));
+    // The state boxes add up the lines the list shows, in the list's amounts.
+    if (const std::optional<Totals> state = ledger_.stateTotals(shown_->view)) {
+        edt1->setText(formatAmount(state->debit));
+        edt2->setText(formatAmount(state->credit));
+        edt3->setText(formatAmount(state->balance()));
+    }
+}
+
+void TAnalysis_Acc_Move::fillLedgerGrid()
+{
+    DBGrid2->gridModel()->reset(static_cast<int>(ledger_.lines.size()));
+    const int place = SavePlace >= 0 ? ledger_.indexOfSn(SavePlace) : -1;
+    DBGrid2->setCurrentRow(place >= 0 ? place : (ledger_.lines.isEmpty() ? -1 : 0));
+}
+
+void TAnalysis_Acc_Move::N1Click()
+{
+    const int row = DBGrid2->currentRow();
+    if (!shown_ || row < 0 || row >= ledger_.lines.size())
+        return;
+    NumberOfCheckedItems = edt4->checkedCount();
+    if (NumberOfCheckedItems > 1) {
+        vui::messageDlg(QStringLiteral("يجب تحديد وسم واحد فقط"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const int sn = ledger_.lines[row].sn;
+    const MarkResult result = toggleMark(company(), sn, chk1->isChecked(), edt4->checkedIndexes());
+    if (result == MarkResult::TooManyTags || result == MarkResult::NoTag) {
+        vui::messageDlg(QStringLiteral("يجب تحديد وسم واحد فقط"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    SavePlace = sn;
+    readLedger();
+    if (shown_->view == View::All) {
+        // Under "all" the state boxes show the reconciled lines of the same
+        // rows, and their label says so.
+        lbl4->setText(QStringLiteral("القيود المسواة"));
+        edt1->setText(formatAmount(ledger_.reconciled.debit));
+        edt2->setText(formatAmount(ledger_.reconciled.credit));
+        edt3->setText(formatAmount(ledger_.reconciled.balance()));
+    }
+}
+
+void TAnalysis_Acc_Move::BitBtn1Click()
+{
+    const QString zero = ledgerui::zeroText();
+    Edit1->setText(zero);
+    Edit2->setText(zero);
+    Edit3->setText(zero);
+    lblSide->clear();
+    if (Edit4->text().isEmpty())
+        return;
+    // Local amounts of one currency only: without it the sums would mix
+    // every currency's lines.
+    if (XE7->currentText().isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد نوع العملة"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    pages->setCurrentWidget(DBGrid1);
+    Rep = QStringLiteral("2");
+    balancesShown_ = BalancesRequest{E1->text().trimmed(), Edit4->text(), XE7->currentText(),
+                                     {CheckBox1->isChecked(), DTP1->date(), DTP2->date()}};
+    readBalances();
+
+    const Totals& t = balances_.totals;
+    Edit1->setText(formatAmount(t.debit));
+    Edit2->setText(formatAmount(t.credit));
+    Edit3->setText(formatAmount(t.balance()));
+    ledgerui::applyLook(Edit1, amountLook(t.debit));
+    ledgerui::applyLook(Edit2, amountLook(t.credit));
+    ledgerui::applyLook(Edit3, balanceLook(t));
+    lblSide->setText(sideCaption(balanceSide(t)));
+}
+
+void TAnalysis_Acc_Move::readBalances()
+{
+    balances_ = loadBalances(company(), balancesShown_->prefix, balancesShown_->currency, balancesShown_->period);
+    GenBalance = balances_.lines.isEmpty() ? 0 : balances_.lines.last().balance;
+    DBGrid1->gridModel()->reset(static_cast<int>(balances_.lines.size()));
+    DBGrid1->setCurrentRow(balances_.lines.isEmpty() ? -1 : 0);
+}
+
+void TAnalysis_Acc_Move::B3Click()
+{
+    if (Rep == QLatin1String("1") && shown_)
+        printLedger();
+    else if (Rep == QLatin1String("2") && balancesShown_) {
+        readBalances();
+        printBalances();
+    }
+}
+
+namespace {
+
+vrep::Style ruled() { return {.borders = vrep::BoxBorder}; }
+
+vrep::Style headStyle()
+{
+    vrep::Style s = ruled();
+    s.bold = true;
+    s.fill = QColor(220, 220, 220);
+    s.align = Qt::AlignHCenter;
+    return s;
+}
+
+QString operatorName() { return MF && MF->SB1 ? MF->SB1->panelText(6) : QString(); }
+
+QDateTime printTime() { return MF ? MF->GetServerDateTime() : QDateTime::currentDateTime(); }
+
+} // namespace
+
+void TAnalysis_Acc_Move::printLedger()
+{
+    const LedgerRequest req = *shown_;
+    const ledgerui::Heading heading{MF ? MF->PrnOfficeName : QString(),
+                                    QStringLiteral("حركة حساب تحليلي") + QStringLiteral(" - حساب ") + shownName_,
+                                    req.accNo, ledgerui::periodLine(req.period.from, req.period.to), printTime(),
+                                    operatorName()};
+    const QVector<LedgerLine> lines = ledger_.lines;
+    const Totals sums = ledger_.listed;
+    const vrep::Columns columns{{10, Qt::AlignCenter}, {16, Qt::AlignCenter}, {22, Qt::AlignCenter},
+                                {28, vrep::AlignAmount}, {28, vrep::AlignAmount}, {30}, {40},
+                                {50}, {26}, {25}};
+
+    vrep::Report report;
+    report.title = heading.title;
+    report.setLandscape();
+    report.rowCount = static_cast<int>(lines.size());
+    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { ledgerui::headingBand(b, heading); };
+    report.columnHeader = [columns](vrep::Band& b, const vrep::PageInfo&) {
+        b.row(columns,
+              {"ر.م", "ر.القيد", "التاريخ", "مدين", "دائن", "رقم المستند", "البيــــان", "شرح القيد", "المصرف",
+               "رقم الصك"},
+              headStyle());
+    };
+    report.detail = [lines, columns](vrep::Band& b, int row) {
+        const LedgerLine& l = lines[row];
+        b.row(columns,
+              {QString::number(row + 1), QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)),
+               vrep::ltr(formatPlain(l.debit)), vrep::ltr(formatPlain(l.credit)), l.docno, l.moredesc,
+               l.description, l.bank, l.chequeNo},
+              ruled());
+    };
+    report.summary = [columns, sums](vrep::Band& b) {
+        vrep::Style bold = ruled();
+        bold.bold = true;
+        b.row(columns,
+              {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(formatPlain(sums.debit)),
+               vrep::ltr(formatPlain(sums.credit))},
+              bold);
+        b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(formatPlain(sums.balance())), 2)},
+              bold);
+    };
+    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
+        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
+    };
+    vrep::preview(vrep::render(report), this);
+}
+
+void TAnalysis_Acc_Move::printBalances()
+{
+    const BalancesRequest req = *balancesShown_;
+    const ledgerui::Heading heading{MF ? MF->PrnOfficeName : QString(),
+                                    QStringLiteral("حركة حساب تحليلي") + QStringLiteral(" - حساب ") + req.name,
+                                    req.prefix, ledgerui::periodLine(req.period.from, req.period.to), printTime(),
+                                    operatorName()};
+    const QVector<BalanceLine> lines = balances_.lines;
+    const Totals sums = balances_.totals;
+    const vrep::Columns columns{{18, Qt::AlignCenter}, {22, Qt::AlignCenter}, {30, vrep::AlignAmount},
+                                {30, vrep::AlignAmount}, {32, vrep::AlignAmount}, {30}, {50}, {60}};
+
+    vrep::Report report;
+    report.title = heading.title;
+    report.setLandscape();
+    report.rowCount = static_cast<int>(lines.size());
+    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { ledgerui::headingBand(b, heading); };
+    report.columnHeader = [columns](vrep::Band& b, const vrep::PageInfo&) {
+        b.row(columns, {"ر.القيد", "التاريخ", "مدين", "دائن", "الرصيد", "المستند", "البيــــان", "شرح القيد"},
+              headStyle());
+    };
+    report.detail = [lines, columns](vrep::Band& b, int row) {
+        const BalanceLine& l = lines[row];
+        b.row(columns,
+              {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)), vrep::ltr(formatAmount(l.debit)),
+               vrep::ltr(formatAmount(l.credit)), vrep::ltr(formatAmount(l.balance)), l.docno, l.moredesc,
+               l.description},
+              ruled());
+    };
+    report.summary = [columns, sums](vrep::Band& b) {
+        vrep::Style bold = ruled();
+        bold.bold = true;
+        b.row(columns,
+              {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(formatAmount(sums.debit)),
+               vrep::ltr(formatAmount(sums.credit)), vrep::ltr(formatAmount(sums.balance()))},
+              bold);
+    };
+    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
+        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
+    };
+    vrep::preview(vrep::render(report), this);
+}
+
+void TAnalysis_Acc_Move::BitBtn2Click()
+{
+    if (!shown_)
+        return;
+    QVector<QVariantList> rows;
+    rows.reserve(ledger_.lines.size());
+    for (const LedgerLine& l : ledger_.lines)
+        rows.append({l.entityNo, l.xdate, formatPlain(l.debit), formatPlain(l.credit), l.moredesc, l.description,
+                     l.docno, l.bank, l.chequeNo, l.tag, l.xcurr, formatPlain(l.amount)});
+    vsheet::ExportOptions options;
+    options.title = QStringLiteral("AccountLedger");
+    options.headings = {QStringLiteral("رقم القيد"), QStringLiteral("التاريخ"), QStringLiteral("مدين"),
+                        QStringLiteral("دائن"), QStringLiteral("البيان"), QStringLiteral("شرح القيد"),
+                        QStringLiteral("رقم المستند"), QStringLiteral("المصرف"), QStringLiteral("رقم الصك"),
+                        QStringLiteral("الوسم"), QStringLiteral("العملة"), QStringLiteral("القيمة")};
+    options.headingRow = 5;
+    options.firstRow = 6;
+    options.firstColumn = 4;
+    using K = vsheet::ColumnKind;
+    options.kinds = {K::Auto, K::Date, K::Number, K::Number, K::Text, K::Text,
+                     K::Text, K::Text, K::Text, K::Auto, K::Text, K::Number};
+    try {
+        lastExport = vsheet::exportRows(rows, options);
+    } catch (const vsheet::SheetError&) {
+        vui::messageDlg(ledgerui::exportFailedText(), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    if (lastExport.open == vsheet::OpenState::Failed)
+        vui::messageDlg(ledgerui::exportFailedText(), vui::MsgType::Error, vui::mbOK);
+}
+
+void TAnalysis_Acc_Move::DBGrid2DblClick()
+{
+    const int row = DBGrid2->currentRow();
+    if (row < 0 || row >= ledger_.lines.size())
+        return;
+    ledgerui::openJournalEntry(ledger_.lines[row].xdate, ledger_.lines[row].entityNo);
+}
+
+void TAnalysis_Acc_Move::SpeedButton1Click() { ledgerui::openChartPicker(9); }
+
+void TAnalysis_Acc_Move::F41Click() { ledgerui::openAccountSearch(9); }
+
+void TAnalysis_Acc_Move::lblAccNoClick()
+{
+    auto* inner = new TAnalysis_Acc_Move2(this);
+    Analysis_Acc_Move2 = inner;
+    inner->setGeometry(rect());
+    inner->setAutoFillBackground(true);
+    inner->show();
+    inner->raise();
+}

@@ -1,0 +1,268 @@
+// The account ledger: the journal lines of one posting account in one
+// currency over a period, with the bank and cheque of the voucher behind
+// each line, their totals, reconciliation marks with numbered tags, a
+// balances view with a running balance over the account and the accounts
+// below it, two printed reports and a spreadsheet export.
+//
+// Also the pieces the three ledger forms share: the read-only grid over
+// computed rows, the tag check-list, the looks of the total boxes, the
+// report heading, and the ways into the journal entry and the pick-lists.
+#pragma once
+
+#include "ledger/AccountLedger.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/ui/Form.h"
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace vrep {
+class Band;
+}
+namespace vui {
+class DateEdit;
+}
+
+namespace ledgerui {
+
+// A read-only table over rows the form holds: each column gives its text
+// (or tick) for a row index; amounts line up on their last digit.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        Column(QString name, QString caption, std::function<QString(int row)> text, bool amount = false)
+            : name(std::move(name)), caption(std::move(caption)), text(std::move(text)), amount(amount)
+        {
+        }
+        // A tick box instead of text.
+        static Column ticks(QString name, QString caption, std::function<bool(int row)> tick)
+        {
+            Column c(std::move(name), std::move(caption), {});
+            c.tick = std::move(tick);
+            return c;
+        }
+        QString name;     // looked up by tests and handlers
+        QString caption;  // the heading shown
+        std::function<QString(int row)> text;
+        bool amount = false;
+        std::function<bool(int row)> tick;
+    };
+
+    explicit GridModel(QObject* parent = nullptr);
+    void setColumns(const QList<Column>& columns);
+    // The rows changed: now `rows` of them.
+    void reset(int rows);
+    // Rows drawn in blue on light green (the reconciled lines).
+    std::function<bool(int row)> highlighted;
+
+    int columnIndex(const QString& name) const;  // -1 when absent
+    QString text(int row, const QString& column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<Column> columns_;
+    int rows_ = 0;
+};
+
+// A grid of whole rows over a GridModel; the cursor is a pointing hand over
+// the title row.
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+    GridModel* gridModel() const { return model_; }
+    int rowCount() const;
+    int currentRow() const;  // -1 when there is none
+    void setCurrentRow(int row);
+    QString text(int row, const QString& column) const { return model_->text(row, column); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    GridModel* model_;
+};
+
+// A box listing the ticked items of a check-list ("0" to "12" for the
+// tags), joined by " , "; clicking it (or Down, Space) drops the list down.
+class CheckListEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CheckListEdit(const QStringList& items, QWidget* parent = nullptr);
+    int count() const;
+    bool isChecked(int index) const;
+    void setChecked(int index, bool checked);
+    int checkedCount() const;
+    QList<int> checkedIndexes() const;
+    void showList();
+    QFrame* popup() const { return popup_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void updateText();
+    QFrame* popup_;
+    QListWidget* list_;
+};
+
+// Lime with blue text, or red with yellow text.
+void applyLook(QLineEdit* box, accountledger::Look look);
+// The box's own colours again.
+void clearLook(QLineEdit* box);
+
+// The account box takes digits, editing keys and one decimal point.
+void makeAccountBox(QLineEdit* box);
+// A read-only total box; amounts read left to right whatever the form's direction.
+QLineEdit* makeTotalBox(QWidget* parent, const char* name);
+// The day the date pickers start on: the main window's server date.
+QDate today();
+
+// The period line of the reports: dates as yyyy/mm/dd.
+QString periodLine(const QDate& from, const QDate& to);
+
+// The heading of the ledger reports.
+struct Heading {
+    QString office;
+    QString title;
+    QString accNo;
+    QString period;
+    QDateTime printed;
+    QString operatorName;  // empty: not printed
+};
+void headingBand(vrep::Band& band, const Heading& heading);
+
+// The company's zero text; a report leaves a value that prints exactly as it blank.
+QString zeroText();
+QString blankIfZero(const QString& text);
+
+// Opens the journal entry on one entry for modification, embedded in the
+// main window: tick the modification mode, set the date and the entry
+// number, leave the number box. Null when the journal entry form is not
+// part of the program.
+vui::Form* openJournalEntry(const QDate& xdate, int entityNo);
+// The chart of accounts as a picker with the caller code of the receiving
+// form, modally; false when the picker is not part of the program.
+bool openChartPicker(int callerCode);
+// The account search pick-list with its caller code, modally.
+bool openAccountSearch(int place);
+
+// The failure of a workbook export, in the operator's words.
+QString exportFailedText();
+
+} // namespace ledgerui
+
+class TAnalysis_Acc_Move : public vui::Form {
+    Q_OBJECT
+public:
+    explicit TAnalysis_Acc_Move(QWidget* parent = nullptr);
+    ~TAnalysis_Acc_Move() override;
+
+    QLabel* lblAccNo;       // "رقم الحساب": opens the summary account inside this form
+    QLineEdit* E1;
+    QLineEdit* Edit4;
+    QToolButton* SpeedButton1;
+    vui::DateEdit* DTP1;
+    vui::DateEdit* DTP2;
+    QCheckBox* CheckBox1;   // "حسب التاريخ"
+    QComboBox* cbb2;        // currency of the lines listed
+    QComboBox* XE7;         // hidden: the local currency
+    QRadioButton* rb1;      // "عرض الغير مسواة"
+    QRadioButton* rb3;      // "عرض المسواة"
+    QRadioButton* rb2;      // "عرض الكل"
+    QCheckBox* chk1;        // "الوسم"
+    ledgerui::CheckListEdit* edt4;
+    QPushButton* B1;        // "عرض"
+    QPushButton* BitBtn1;   // "الارصدة"
+    QPushButton* B3;        // "طباعة"
+    QPushButton* BitBtn2;   // "للإكسل"
+    QPushButton* B4;        // "اغلاق"
+    QLineEdit *Edit1, *Edit2, *Edit3;
+    QLabel* lblSide;        // "مدين" / "دائن" beside the balance
+    QLabel* lbl4;           // "القيود المسواة" / "الغير مسواة"
+    QLineEdit *edt1, *edt2, *edt3;
+    QStackedWidget* pages;
+    ledgerui::Grid* DBGrid2;  // the detailed list
+    ledgerui::Grid* DBGrid1;  // the balances view
+    QMenu* PopupMenu1;
+    QAction* N1;            // "تحديد / الغاء تحديد"
+    QMenu* PopupMenu2;
+    QAction* F41;           // "بحث في الدليل", F4
+    QComboBox *EE6, *EE7;   // hidden, kept on the same index
+
+    // ---- form state
+    QString Rep = QStringLiteral("0");
+    int NumberOfCheckedItems = 0;
+    int SavePlace = -1;     // the line last marked, by its row key
+    accountledger::Mills GenBalance = 0;
+
+    accountledger::LedgerRequest request() const;
+    const accountledger::Ledger& ledger() const { return ledger_; }
+    const accountledger::Balances& balances() const { return balances_; }
+    std::optional<accountledger::LedgerRequest> shownRequest() const { return shown_; }
+    vsheet::ExportResult lastExport;
+
+    // ---- handlers
+    void E1Exit();
+    void B1Click();
+    void BitBtn1Click();
+    void N1Click();
+    void B3Click();
+    void BitBtn2Click();
+    void DBGrid2DblClick();
+    void SpeedButton1Click();
+    void F41Click();
+    void lblAccNoClick();
+    void chk1Click();
+    void edt4Exit();
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void readLedger();
+    void fillLedgerGrid();
+    void readBalances();
+    void printLedger();
+    void printBalances();
+
+    accountledger::Ledger ledger_;
+    accountledger::Balances balances_;
+    std::optional<accountledger::LedgerRequest> shown_;
+    QString shownName_;
+    struct BalancesRequest {
+        QString prefix, name, currency;
+        accountledger::Period period;
+    };
+    std::optional<BalancesRequest> balancesShown_;
+};
+
+extern vui::FormRef<TAnalysis_Acc_Move> Analysis_Acc_Move;

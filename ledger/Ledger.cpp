@@ -1,1 +1,0 @@
-// The chart of accounts, journal entries and ledgers.

@@ -1,0 +1,422 @@
+#include "refdata/PartyForm.h"
+
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Handlers.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "shell/Trace.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+
+namespace {
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* list(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+} // namespace
+
+PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind)
+{
+    auto* layout = new QVBoxLayout(this);
+    filterBar = new QHBoxLayout;
+    layout->addLayout(filterBar);
+
+    DBGrid1 = new vui::Grid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    layout->addWidget(DBGrid1, 1);
+
+    boxes = new QGridLayout;
+    layout->addLayout(boxes);
+
+    CB1 = list(this, "CB1");
+    CB2 = list(this, "CB2");
+    linkLists(CB1, CB2);
+    Edit1 = lineEdit(this, "Edit1", 10);
+    E0 = lineEdit(this, "E0", 10);
+    E1 = lineEdit(this, "E1", 50);
+    E1->setToolTip(QStringLiteral("اسم الشركة هنا"));
+    E1->setPlaceholderText(QStringLiteral("اسم الشركة هنا"));
+    E2 = lineEdit(this, "E2", 50);
+    E3 = lineEdit(this, "E3", 20);
+    E4 = lineEdit(this, "E4", 20);
+    E5 = lineEdit(this, "E5", 20);
+    E6 = lineEdit(this, "E6", 50);
+    E7 = lineEdit(this, "E7", 50);
+    Edit2 = lineEdit(this, "Edit2", 50);
+    Edit2->setText(QStringLiteral("0"));
+    Edit3 = lineEdit(this, "Edit3", 9);
+    Edit3->setText(QStringLiteral("0"));
+    vui::allowDigitsOnly(Edit1);
+
+    buttonBar = new QHBoxLayout;
+    layout->addLayout(buttonBar);
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        buttonBar->addWidget(b);
+        return b;
+    };
+    B1 = button("B1", kind == Kind::Customer ? QStringLiteral("حفظ- F8") : QStringLiteral("حفظ"));
+    BB2 = button("BB2", QStringLiteral("تعديل - F11"));
+    BB2->setEnabled(false);
+    B2 = button("B2", QStringLiteral("حذف"));
+    BitBtn4 = button("BitBtn4", kind == Kind::Customer ? QStringLiteral("جديد") : QStringLiteral("جديد - F8"));
+    BitBtn2 = button("BitBtn2", QStringLiteral("طباعة"));
+    B3 = button("B3", QStringLiteral("اغلاق"));
+    BitBtn1 = new QPushButton(QStringLiteral("عرض"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [&](const char* name, const QString& caption, const QKeySequence& key) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    Save1 = item("Save1", QStringLiteral("حفظ"), QKeySequence(Qt::Key_F8));
+    Modify1 = item("Modify1", QStringLiteral("تعديل"), QKeySequence(Qt::Key_F11));
+    Chart1 = item(kind == Kind::Customer ? "N7" : "N8", QStringLiteral("دليل الحسابات"), QKeySequence(Qt::Key_F4));
+    I1 = item("I1", QStringLiteral("Import From Excel"), QKeySequence());
+    Exit1 = item("Exit1", QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+
+    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
+    connect(BB2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BB2Click(); }); });
+    connect(B2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B2Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn4Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn1Click(); }); });
+    connect(B3, &QPushButton::clicked, this, [this] { Close(); });
+    connect(Save1, &QAction::triggered, this, [this] { TMF::Guarded([this] { B1Click(); }); });
+    connect(Modify1, &QAction::triggered, this, [this] { TMF::Guarded([this] { BB2Click(); }); });
+    connect(Chart1, &QAction::triggered, this, [this] { TMF::Guarded([this] { openChartPicker(); }); });
+    connect(I1, &QAction::triggered, this, [this] { TMF::Guarded([this] { I1Click(); }); });
+    connect(Exit1, &QAction::triggered, this, [this] { Close(); });
+
+    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
+    vui::onExit(CB1, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
+    vui::onExit(CB2, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
+}
+
+PartyForm::~PartyForm() = default;
+
+bool PartyForm::modifyMode() const { return BB2->isEnabled(); }
+
+vdb::Connection& PartyForm::company() const
+{
+    if (!MF)
+        throw std::logic_error("the party forms need the main window");
+    return MF->MyConnection1;
+}
+
+parties::ChartPlace PartyForm::chartPlace() const { return {MF->GenAccLevel, MF->GenCompID}; }
+
+parties::AuditSink PartyForm::audit() const
+{
+    return [](const QString& operation, const QString& details, const QString& more1, const QString& more2) {
+        WriteTrace(operation, details, more1, more2, QStringLiteral("0"));
+    };
+}
+
+QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? MF->GenClientCode : MF->GenVendorCode; }
+
+void PartyForm::addBox(int row, int column, const QString& label, QWidget* box)
+{
+    if (!label.isEmpty())
+        boxes->addWidget(new QLabel(label, this), row, column * 2);
+    boxes->addWidget(box, row, column * 2 + 1);
+}
+
+void PartyForm::FormShow()
+{
+    TMF::Guarded([this] {
+        const QList<parties::AccountType> types = parties::accountTypes(company(), branchCode(), MF->GenAccLevel);
+        QStringList numbers, names;
+        for (const parties::AccountType& t : types) {
+            numbers << t.ano;
+            names << t.aname;
+        }
+        for (QComboBox* c : {CB1, CB2})
+            c->clear();
+        CB1->addItems(numbers);
+        CB2->addItems(names);
+        emptyList(CB1);
+        emptyList(CB2);
+        fillLists();
+        openGrid();
+    });
+}
+
+bool PartyForm::FormKeyDown(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F8:
+        if (B1->isEnabled())
+            TMF::Guarded([this] { B1Click(); });
+        return true;
+    case Qt::Key_F11:
+        if (BB2->isEnabled())
+            TMF::Guarded([this] { BB2Click(); });
+        return true;
+    case Qt::Key_F4:
+        TMF::Guarded([this] { openChartPicker(); });
+        return true;
+    case Qt::Key_Escape:
+        Close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PartyForm::proposeNumbers()
+{
+    const QString type = CB1->currentText().trimmed();
+    if (type.isEmpty())
+        return;
+    // A loaded party keeps its numbers unless its account box says "0".
+    if (modifyMode() && Edit1->text() != QLatin1String("0"))
+        return;
+    const parties::AccountProposal account = parties::proposeAccount(company(), type, MF->GenAccLevel);
+    if (account.full) {
+        Edit1->clear();
+        E0->clear();
+        vui::messageDlg(QStringLiteral("لا يوجد رقم حساب متاح تحت هذا النوع"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    if (account.account.isEmpty())
+        return;
+    Edit1->setText(account.account);
+    E0->setText(kind_ == Kind::Customer ? parties::proposeCustomerNumber(company(), type, account.account)
+                                        : parties::proposeVendorNumber(company(), account.account));
+}
+
+void PartyForm::openChartPicker()
+{
+    vui::Form* picker = createForm(QStringLiteral("TtvAcc_Chart"));
+    if (!picker)
+        return;
+    // The picker writes into this form through its own variable.
+    picker->setProperty("CallerID", kind_ == Kind::Customer ? 1 : 2);
+    picker->setFreeOnClose(false);
+    picker->ShowModal();
+    delete picker;
+}
+
+void PartyForm::I1Click()
+{
+    if (!MF->IsVantoroAdmin) {
+        vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const QString path = importFileAnswer
+                             ? importFileAnswer()
+                             : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                            QStringLiteral("Excel (*.xls *.xlsx)"));
+    if (path.isEmpty())
+        return;
+    XlsChartOfAccounts_To_MySQL(path);
+}
+
+bool PartyForm::XlsChartOfAccounts_To_MySQL(const QString& AXLSFile)
+{
+    vsheet::Sheet sheet;
+    try {
+        sheet = vsheet::readSheet(AXLSFile);
+    } catch (const vsheet::SheetError& e) {
+        vui::messageDlg(e.message(), vui::MsgType::Error, vui::mbOK);
+        return false;
+    }
+    const parties::ImportOutcome outcome = kind_ == Kind::Customer
+                                               ? parties::importCustomers(company(), sheet, MF->GenCompID)
+                                               : parties::importVendors(company(), sheet);
+    if (!outcome.ok()) {
+        vui::messageDlg(QStringLiteral("لم يتم استيراد اي سجل، خطأ في السطر %1: %2")
+                            .arg(outcome.failedRow)
+                            .arg(outcome.reason),
+                        vui::MsgType::Error, vui::mbOK);
+        return false;
+    }
+    openGrid();
+    vui::messageDlg(QStringLiteral("تم استيراد %1 سجل بنجاح").arg(outcome.rows), vui::MsgType::Confirmation,
+                    vui::mbOK);
+    return true;
+}
+
+void PartyForm::refuse(const QString& message, QWidget* focus)
+{
+    vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
+    if (focus)
+        focus->setFocus();
+}
+
+void PartyForm::linkLists(QComboBox* a, QComboBox* b)
+{
+    auto follow = [](QComboBox* to) {
+        return [to](int index) {
+            if (index >= 0 && index < to->count() && to->currentIndex() != index)
+                to->setCurrentIndex(index);
+        };
+    };
+    connect(a, &QComboBox::currentIndexChanged, b, follow(b));
+    connect(b, &QComboBox::currentIndexChanged, a, follow(a));
+}
+
+void PartyForm::showText(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text, Qt::MatchExactly);
+    if (index >= 0) {
+        list->setCurrentIndex(index);
+    } else {
+        list->setCurrentIndex(-1);
+        list->setEditText(text);
+    }
+}
+
+void PartyForm::emptyList(QComboBox* list)
+{
+    list->setCurrentIndex(-1);
+    list->setEditText(QString());
+}
+
+void PartyForm::allowDecimal(QLineEdit* box)
+{
+    vui::onKeyPress(box, [box](QKeyEvent* event) {
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        if (event->text() == QLatin1String("."))
+            return box->text().contains(QLatin1Char('.')) && !box->selectedText().contains(QLatin1Char('.'));
+        return !vui::isDigitKey(event);
+    });
+}
+
+bool PartyForm::normaliseDecimal(QLineEdit* box, const QString& format)
+{
+    if (box->text().trimmed().isEmpty())
+        box->setText(QStringLiteral("0"));
+    const std::optional<QString> value = parties::formatDecimal(box->text(), format);
+    if (!value)
+        return false;
+    box->setText(*value);
+    return true;
+}
+
+bool PartyForm::accountPresent(const QString& account, bool newParty)
+{
+    if (account.isEmpty() || account == QLatin1String("0"))
+        return false;
+    return !newParty || account.size() >= 9;
+}
+
+bool PartyForm::readsAsZero(const QString& text)
+{
+    const QString t = text.trimmed();
+    return parties::isDigits(t) && t.count(QLatin1Char('0')) == t.size();
+}
+
+void PartyForm::printList(const QString& title, bool withOperator, const QStringList& columns)
+{
+    QList<QStringList> lines;
+    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+        QStringList line{QString::number(r + 1)};
+        for (const QString& c : columns)
+            line << DBGrid1->value(r, c).toString();
+        lines.append(line);
+    }
+    const QDateTime now = MF->GetServerDateTime();
+    const QString office = MF->PrnOfficeName;
+    const QString user = withOperator ? MF->SB1->panelText(6) : QString();
+    const vrep::Columns widths{{12, Qt::AlignCenter}, {20, Qt::AlignCenter}, {50}, {25, Qt::AlignCenter},
+                               {22, Qt::AlignCenter}, {22, Qt::AlignCenter}, {39}};
+    const vrep::Style ruled{.borders = vrep::BoxBorder};
+
+    vrep::Report report;
+    report.title = title;
+    report.rowCount = static_cast<int>(lines.size());
+    report.pageHeader = [office, title, now, withOperator, user](vrep::Band& b, const vrep::PageInfo&) {
+        b.paragraph(office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
+        b.paragraph(title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
+        QString stamp = QStringLiteral("التاريخ: ") + vrep::ltr(now.toString(QStringLiteral("dd/MM/yyyy")))
+                        + QStringLiteral("    الوقت: ") + vrep::ltr(now.toString(QStringLiteral("hh:mm:ss")));
+        if (withOperator)
+            stamp += QStringLiteral("    المستخدم: ") + user;
+        b.paragraph(stamp);
+        b.space(2);
+    };
+    report.columnHeader = [widths, ruled](vrep::Band& b, const vrep::PageInfo&) {
+        vrep::Style head = ruled;
+        head.bold = true;
+        head.fill = QColor(220, 220, 220);
+        head.align = Qt::AlignHCenter;
+        b.row(widths,
+              {QStringLiteral("ر.م"), QStringLiteral("رقم الجهة"), QStringLiteral("اسم الشركة"),
+               QStringLiteral("رقم الحساب"), QStringLiteral("هاتف"), QStringLiteral("هاتف"), QStringLiteral("Email")},
+              head);
+    };
+    report.detail = [lines, widths, ruled](vrep::Band& b, int row) {
+        QList<vrep::Cell> cells;
+        for (const QString& v : lines[row])
+            cells.append(vrep::Cell(v));
+        b.row(widths, cells, ruled);
+    };
+    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
+        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
+    };
+    vrep::preview(vrep::render(report), this);
+}
+
+void PartyForm::exportList(const QString& title, const QStringList& headings, const QStringList& columns,
+                           int firstColumn)
+{
+    if (DBGrid1->isEmpty())
+        return;
+    QVector<QVariantList> rows;
+    rows.reserve(DBGrid1->rowCount());
+    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
+        QVariantList row;
+        for (const QString& c : columns)
+            row << DBGrid1->value(r, c).toString();
+        rows.append(row);
+    }
+    vsheet::ExportOptions options;
+    options.title = title;
+    options.headings = headings;
+    options.firstColumn = firstColumn;
+    options.kinds = QVector<vsheet::ColumnKind>(columns.size(), vsheet::ColumnKind::Text);
+    lastExport = vsheet::exportRows(rows, options);
+}

@@ -1,0 +1,73 @@
+// The airlines (`airlines`), the customer groups (`groups`) and the service
+// codes (`services`): the writes of their three small forms, as plain
+// functions over a connection to the company database, so that they run
+// and are tested without a window. `alsoWrite` callbacks run inside the
+// same transaction as the row they follow (the forms write their audit
+// rows there).
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace airlines {
+
+struct Airline {
+    int CompID = 0;  // airline number
+    QString code;    // designator, stored upper case
+    QString name;
+    QString country;
+    bool status = false;  // active
+};
+
+std::optional<Airline> find(vdb::Connection& company, int compId);
+
+enum class AddResult { Added, NumberTaken };
+// Adds the airline unless its number is in use. A number that is not
+// positive, or an empty code or name, raises std::invalid_argument.
+AddResult add(vdb::Connection& company, const Airline& airline, const std::function<void()>& alsoWrite = {});
+
+// Writes code, name, country and status of the airline with that number;
+// false when there is none.
+bool modify(vdb::Connection& company, const Airline& airline);
+
+enum class DeleteResult { Deleted, NotFound, IsCarrier };
+// Deletes the airline unless a sold service names it as its carrier.
+DeleteResult remove(vdb::Connection& company, int compId);
+
+} // namespace airlines
+
+namespace customergroups {
+
+enum class AddResult { Added, NumberTaken };
+// Adds an active group. A number outside 1..999 or an empty name raises
+// std::invalid_argument (0 stands for "no group" in the customers).
+AddResult add(vdb::Connection& company, int groupid, const QString& groupname,
+              const std::function<void()>& alsoWrite = {});
+
+enum class DeleteResult { Deleted, NotFound, InUse };
+// Deletes the group unless a customer belongs to it.
+DeleteResult remove(vdb::Connection& company, int groupid);
+
+} // namespace customergroups
+
+namespace services {
+
+// Codes of sellable services stay below this.
+inline constexpr int kCodeLimit = 100;
+
+struct Added {
+    int servcode = 0;
+    int sn = 0;
+};
+// Adds a sellable service (category 1) with the code after the highest code
+// below 100 and the display position after the last one; nullopt, with
+// nothing written, when that code would not be below 100. An empty Arabic
+// name raises std::invalid_argument.
+std::optional<Added> add(vdb::Connection& company, const QString& nameAr, const QString& nameEn,
+                         const std::function<void(const Added&)>& alsoWrite = {});
+
+} // namespace services

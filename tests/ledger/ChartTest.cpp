@@ -1,0 +1,886 @@
+// The chart of accounts over a real company database: the numbering of new
+// sub-accounts on every level of charts 5 and 6 levels deep, the refusals,
+// renames and deletes, the tree and its search, the picks into the boxes
+// of the form a caller code names, the print, and the spreadsheet export and
+// import.
+#include "ledger/AccountPick.h"
+#include "ledger/Analysis_Acc_Move2.h"
+#include "ledger/Chart.h"
+#include "ledger/tvAcc_Chart.h"
+#include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/win/Win.h"
+#include "refdata/PickList.h"
+#include "shell/MF.h"
+#include "support/MainWindow.h"
+#include "support/PdfText.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <map>
+
+using vtest::TempDatabase;
+
+namespace {
+
+struct Row {
+    QString ano;
+    int level;
+    QString name;
+    QString xcurr;
+};
+
+// Accounts `prefix`+from .. `prefix`+to, each sequence part `width` digits wide.
+QList<Row> range(const QString& prefix, int from, int to, int width, int level)
+{
+    QList<Row> rows;
+    for (int i = from; i <= to; ++i)
+        rows.append({prefix + QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0')), level,
+                     QStringLiteral("حساب %1").arg(i), QString()});
+    return rows;
+}
+
+// A form that receives picks: line edits and combo boxes by name; the combo
+// boxes whose names end in "curr" or are "cbb2" are lists of currencies.
+class Receiver : public vui::Form {
+public:
+    explicit Receiver(const QStringList& boxes)
+    {
+        for (const QString& name : boxes) {
+            if (name.startsWith(QLatin1String("EE")) && name != QLatin1String("EE2") && name != QLatin1String("EE7")) {
+                auto* c = new QComboBox(this);
+                c->setEditable(true);
+                c->setObjectName(name);
+            } else if (name.endsWith(QLatin1String("curr")) || name == QLatin1String("cbb2")) {
+                auto* c = new QComboBox(this);
+                c->addItems({"LYD", "USD", "EUR"});
+                c->setCurrentIndex(0);
+                c->setObjectName(name);
+            } else {
+                auto* e = new QLineEdit(this);
+                e->setObjectName(name);
+            }
+        }
+    }
+    QString text(const QString& name) const
+    {
+        if (auto* c = findChild<QComboBox*>(name))
+            return c->currentText();
+        if (auto* e = findChild<QLineEdit*>(name))
+            return e->text();
+        return QStringLiteral("<no box>");
+    }
+    int index(const QString& name) const { return findChild<QComboBox*>(name)->currentIndex(); }
+};
+
+class ChartTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("chart"));
+        mw = new vtest::MainWindow(db->name());
+        MF->show();
+        MF->activateWindow();
+        conn = new vdb::Connection;
+        vtest::configure(*conn, db->name());
+        vsheet::setOpenAfterExport(false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete conn;
+        delete mw;
+        delete db;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isValid());
+        exec("delete from acclist");
+        exec("delete from details");
+        exec("delete from currnsz");
+        exec("delete from acctypeindx");
+        exec("insert into currnsz (xcurr, sn, name) values ('LYD', 1, 'دينار'), ('USD', 2, 'دولار'), ('EUR', 3, 'يورو')");
+        exec("insert into acctypeindx (acctypeid, acctypename, status) values (7, 'نقدية', 1), (8, 'قديمة', 0),"
+             " (9, 'مصارف', 1)");
+        MF->GenAccLevel = 6;
+        MF->IsVantoroAdmin = false;
+        MF->PrnOfficeName = QStringLiteral("شركة السفر والسياحة");
+        MF->PrnOfficeFooter = QStringLiteral("طرابلس - شارع الجمهورية");
+    }
+    void TearDown() override
+    {
+        if (form) {
+            form->setFreeOnClose(true);
+            delete form.data();
+        }
+        for (auto& [name, r] : receivers)
+            delete r.data();
+        for (auto& [name, r] : receivers)
+            unregisterFormVariable(name);
+        receivers.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void exec(const QString& sql) { conn->execute(sql); }
+    static QVariant value(const QString& sql)
+    {
+        vdb::Query q(*conn);
+        q.add(sql);
+        q.open();
+        return q.eof() || q.field(0).isNull() ? QVariant() : q.field(0).asVariant();
+    }
+    static void load(const QList<Row>& rows)
+    {
+        exec("delete from acclist");
+        for (const Row& r : rows) {
+            vdb::Query q(*conn);
+            q.add("insert into acclist (ano, aname, acclevel, xcurr) values (:a, :n, :l, :c)");
+            q.bind("a", r.ano);
+            q.bind("n", r.name.isEmpty() ? QStringLiteral("حساب ") + r.ano : r.name);
+            q.bind("l", r.level);
+            q.bind("c", r.xcurr.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.xcurr));
+            q.exec();
+        }
+    }
+    // Every account as "ano|name|level", by number.
+    static QStringList chartRows()
+    {
+        QStringList out;
+        vdb::Query q(*conn);
+        q.add("select ano, aname, acclevel from acclist order by ano");
+        q.open();
+        for (; !q.eof(); q.next())
+            out << q.field(0).asString() + '|' + q.field(1).asString() + '|' + q.field(2).asString();
+        return out;
+    }
+
+    // A small chart of depth 6 with two accounts on the deepest level.
+    static QList<Row> sampleChart()
+    {
+        return {
+            {"1", 1, "الأصول", ""},
+            {"11", 2, "الأصول المتداولة", ""},
+            {"111", 3, "النقدية", ""},
+            {"11101", 4, "الخزائن", ""},
+            {"111011", 5, "الخزينة الرئيسية", ""},
+            {"111011001", 6, "خزينة الدولار", "USD"},
+            {"111011002", 6, "خزينة الجنيه", "GBP"},
+            {"112", 3, "المصارف", ""},
+            {"2", 1, "الخصوم", ""},
+            {"21", 2, "الخصوم المتداولة", ""},
+        };
+    }
+
+    void openForm(int callerId = 0)
+    {
+        form = new TtvAcc_Chart;
+        form->CallerID = callerId;
+        form->showEmbedded();
+    }
+    QTreeWidgetItem* node(const QString& ano)
+    {
+        QTreeWidgetItem* n = form->nodeOf(ano);
+        EXPECT_NE(n, nullptr) << ano.toStdString();
+        return n;
+    }
+    Receiver* receiver(const QString& variable, const QStringList& boxes)
+    {
+        auto* r = new Receiver(boxes);
+        receivers[variable] = r;
+        registerFormVariable(variable, [this, variable]() -> QWidget* { return receivers[variable].data(); });
+        return r;
+    }
+
+    static TempDatabase* db;
+    static vtest::MainWindow* mw;
+    static vdb::Connection* conn;
+    QTemporaryDir files;
+    vui::DialogRecorder boxes;
+    QPointer<TtvAcc_Chart> form;
+    std::map<QString, QPointer<Receiver>> receivers;
+};
+TempDatabase* ChartTest::db = nullptr;
+vtest::MainWindow* ChartTest::mw = nullptr;
+vdb::Connection* ChartTest::conn = nullptr;
+
+// ---------------------------------------------------------------- numbering
+
+struct NumberCase {
+    const char* what;
+    int depth;
+    QList<Row> chart;
+    QString parent;
+    QString expected;  // the new number; empty when refused
+    chart::AddStatus status;
+};
+
+TEST_F(ChartTest, NumbersEveryLevelOfBothDepthsAndRefusesWhatLeavesTheParentsRange)
+{
+    using S = chart::AddStatus;
+    const QList<Row> six = {{"1", 1, "", ""}, {"11", 2, "", ""}, {"111", 3, "", ""}, {"11101", 4, "", ""},
+                            {"111011", 5, "", ""}, {"111011001", 6, "", ""}};
+    const QList<Row> five = {{"1", 1, "", ""}, {"11", 2, "", ""}, {"1101", 3, "", ""}, {"110101", 4, "", ""},
+                             {"110101001", 5, "", ""}};
+    auto upTo = [](const QList<Row>& chain, int levels) { return chain.mid(0, levels); };
+    auto with = [](QList<Row> rows, const QList<Row>& more) {
+        rows.append(more);
+        return rows;
+    };
+    const QList<NumberCase> cases = {
+        // depth 6: 1, 2, 3, 5, 6, 9 digits
+        {"6: first under level 1", 6, upTo(six, 1), "1", "11", S::Proposed},
+        {"6: middle under level 1", 6, with(upTo(six, 1), range("1", 1, 3, 1, 2)), "1", "14", S::Proposed},
+        {"6: last under level 1", 6, with(upTo(six, 1), range("1", 1, 8, 1, 2)), "1", "19", S::Proposed},
+        {"6: level 1 full", 6, with(upTo(six, 1), range("1", 1, 9, 1, 2)), "1", "", S::RangeFull},
+        {"6: level 1 full at 9", 6, with({{"9", 1, "", ""}}, range("9", 1, 9, 1, 2)), "9", "", S::RangeFull},
+        {"6: first under level 2", 6, upTo(six, 2), "11", "111", S::Proposed},
+        {"6: middle under level 2", 6, with(upTo(six, 2), range("11", 1, 4, 1, 3)), "11", "115", S::Proposed},
+        {"6: last under level 2", 6, with(upTo(six, 2), range("11", 1, 8, 1, 3)), "11", "119", S::Proposed},
+        {"6: tenth under level 2 is not the neighbour's 120", 6,
+         with(with(upTo(six, 2), range("11", 1, 9, 1, 3)), {{"12", 2, "", ""}}), "11", "", S::RangeFull},
+        {"6: first under level 3", 6, upTo(six, 3), "111", "11101", S::Proposed},
+        {"6: middle under level 3", 6, with(upTo(six, 3), {{"11101", 4, "", ""}, {"11150", 4, "", ""}}), "111",
+         "11151", S::Proposed},
+        {"6: last under level 3", 6, with(upTo(six, 3), {{"11198", 4, "", ""}}), "111", "11199", S::Proposed},
+        {"6: level 3 full", 6, with(upTo(six, 3), {{"11199", 4, "", ""}}), "111", "", S::RangeFull},
+        {"6: first under level 4", 6, upTo(six, 4), "11101", "111011", S::Proposed},
+        {"6: middle under level 4", 6, with(upTo(six, 4), range("11101", 1, 5, 1, 5)), "11101", "111016",
+         S::Proposed},
+        {"6: last under level 4", 6, with(upTo(six, 4), {{"111018", 5, "", ""}}), "11101", "111019", S::Proposed},
+        {"6: level 4 full, not 111020", 6, with(upTo(six, 4), {{"111019", 5, "", ""}}), "11101", "", S::RangeFull},
+        {"6: first under level 5", 6, upTo(six, 5), "111011", "111011001", S::Proposed},
+        {"6: middle under level 5", 6, with(upTo(six, 5), {{"111011042", 6, "", ""}}), "111011", "111011043",
+         S::Proposed},
+        {"6: hundredth under level 5", 6, with(upTo(six, 5), {{"111011099", 6, "", ""}}), "111011", "111011100",
+         S::Proposed},
+        {"6: last under level 5", 6, with(upTo(six, 5), {{"111011998", 6, "", ""}}), "111011", "111011999",
+         S::Proposed},
+        {"6: level 5 full", 6, with(upTo(six, 5), {{"111011999", 6, "", ""}}), "111011", "", S::RangeFull},
+        {"6: under the deepest level", 6, six, "111011001", "", S::DeepestLevel},
+        // depth 5: 1, 2, 4, 6, 9 digits
+        {"5: first under level 1", 5, upTo(five, 1), "1", "11", S::Proposed},
+        {"5: middle under level 1", 5, with(upTo(five, 1), {{"11", 2, "", ""}, {"15", 2, "", ""}}), "1", "16",
+         S::Proposed},
+        {"5: last under level 1", 5, with(upTo(five, 1), range("1", 1, 8, 1, 2)), "1", "19", S::Proposed},
+        {"5: level 1 full", 5, with(upTo(five, 1), range("1", 1, 9, 1, 2)), "1", "", S::RangeFull},
+        {"5: first under level 2", 5, upTo(five, 2), "11", "1101", S::Proposed},
+        {"5: middle under level 2", 5, with(upTo(five, 2), {{"1101", 3, "", ""}, {"1107", 3, "", ""}}), "11",
+         "1108", S::Proposed},
+        {"5: last under level 2", 5, with(upTo(five, 2), {{"1198", 3, "", ""}}), "11", "1199", S::Proposed},
+        {"5: level 2 full", 5, with(upTo(five, 2), {{"1199", 3, "", ""}}), "11", "", S::RangeFull},
+        {"5: first under level 3", 5, upTo(five, 3), "1101", "110101", S::Proposed},
+        {"5: middle under level 3", 5, with(upTo(five, 3), range("1101", 1, 12, 2, 4)), "1101", "110113",
+         S::Proposed},
+        {"5: last under level 3", 5, with(upTo(five, 3), {{"110198", 4, "", ""}}), "1101", "110199", S::Proposed},
+        {"5: level 3 full", 5, with(upTo(five, 3), {{"110199", 4, "", ""}}), "1101", "", S::RangeFull},
+        {"5: first under level 4", 5, upTo(five, 4), "110101", "110101001", S::Proposed},
+        {"5: middle under level 4", 5, with(upTo(five, 4), {{"110101500", 5, "", ""}}), "110101", "110101501",
+         S::Proposed},
+        {"5: last under level 4", 5, with(upTo(five, 4), {{"110101998", 5, "", ""}}), "110101", "110101999",
+         S::Proposed},
+        {"5: level 4 full", 5, with(upTo(five, 4), {{"110101999", 5, "", ""}}), "110101", "", S::RangeFull},
+        {"5: under the deepest level", 5, five, "110101001", "", S::DeepestLevel},
+        // the sub-accounts are the numbers one step longer, stored with a level or not
+        {"grandchildren do not count", 6, with(upTo(six, 2), {{"111", 3, "", ""}, {"11105", 4, "", ""}}), "11",
+         "112", S::Proposed},
+        {"an account written without a level counts", 6,
+         with(upTo(six, 3), {{"11101", 4, "", ""}, {"11102", 0, "", ""}}), "111", "11103", S::Proposed},
+        {"other depths are not numbered", 4, upTo(six, 2), "11", "", S::UnknownDepth},
+        {"a parent no longer there", 6, upTo(six, 2), "12", "", S::ParentMissing},
+    };
+
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<Row> rows = c.chart;
+        load(rows);
+        exec("update acclist set acclevel = null where acclevel = 0");
+        const QStringList before = chartRows();
+
+        const chart::AddResult proposal = chart::nextNumber(*conn, c.parent, c.depth);
+        EXPECT_EQ(proposal.status, c.status);
+        EXPECT_EQ(proposal.ano, c.expected);
+        EXPECT_EQ(chartRows(), before);
+
+        const chart::AddResult added =
+            chart::addSubAccount(*conn, c.parent, c.depth, {QStringLiteral("حساب جديد"), {}, {}, {}, {}});
+        if (c.status == S::Proposed) {
+            EXPECT_EQ(added.status, S::Added);
+            EXPECT_EQ(added.ano, c.expected);
+            EXPECT_EQ(value(QStringLiteral("select acclevel from acclist where ano = '%1'").arg(c.expected)).toInt(),
+                      proposal.acclevel);
+            EXPECT_EQ(chartRows().size(), before.size() + 1);
+        } else {
+            EXPECT_EQ(added.status, c.status);
+            EXPECT_EQ(chartRows(), before);
+        }
+    }
+}
+
+TEST_F(ChartTest, AddWritesTheBoxesAndTellsEveryRefusalInArabic)
+{
+    load({{"1", 1, "الأصول", ""}, {"2", 1, "الخصوم", ""}, {"21", 2, "", ""}, {"211", 3, "", ""}});
+    chart::AccountValues v{QStringLiteral("  مزود جديد "), "USD", "", "New vendor", "مزود"};
+    const chart::AddResult r = chart::addSubAccount(*conn, "211", 6, v);
+    ASSERT_EQ(r.status, chart::AddStatus::Added);
+    EXPECT_EQ(r.ano, "21101");
+    EXPECT_EQ(r.message(), QStringLiteral("تم اضافةالحساب بنجاح"));
+    const auto d = chart::find(*conn, "21101");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->aname, QStringLiteral("مزود جديد"));
+    EXPECT_EQ(d->acclevel, 4);
+    EXPECT_EQ(d->xcurr, "USD");
+    EXPECT_EQ(d->accgroup, "-1");
+    EXPECT_EQ(d->accName_En, "New vendor");
+    EXPECT_EQ(d->accShortn, QStringLiteral("مزود"));
+    // acctype: 1 for an even first digit, 0 for an odd one.
+    EXPECT_EQ(value("select acctype from acclist where ano = '21101'").toInt(), 1);
+    ASSERT_EQ(chart::addSubAccount(*conn, "1", 6, {"x", "", "9", "", ""}).status, chart::AddStatus::Added);
+    EXPECT_EQ(value("select acctype from acclist where ano = '11'").toInt(), 0);
+    EXPECT_EQ(value("select accgroup from acclist where ano = '11'").toString(), "9");
+
+    EXPECT_EQ(chart::addSubAccount(*conn, "1", 6, {"   ", "", "", "", ""}).status, chart::AddStatus::NoName);
+    using S = chart::AddStatus;
+    const struct {
+        S status;
+        QString text;
+    } refusals[] = {
+        {S::NoName, "يجب تحديد اسم الحساب"},
+        {S::DeepestLevel, "لايمكن اضافة حساب فرعي  في هذا المستوى"},
+        {S::NumberTaken, "يوجد حساب بنفس الرقم"},
+        {S::RangeFull, "لا يمكن اضافة حساب جديد: اكتملت ارقام الحسابات الفرعية للحساب 11 (لا يتسع لاكثر من 9 حساب فرعي)"},
+        {S::ParentMissing, "لا يمكن اضافة حساب جديد: الحساب 11 لم يعد موجودا في الدليل"},
+        {S::UnknownDepth, "لا يمكن اضافة حساب جديد: ترقيم الحسابات معرف لدليل من 5 او 6 مستويات فقط"},
+    };
+    for (const auto& r2 : refusals) {
+        chart::AddResult result;
+        result.status = r2.status;
+        result.parent = "11";
+        result.capacity = 9;
+        EXPECT_EQ(result.message(), r2.text);
+    }
+    EXPECT_EQ(chart::insertAccount(*conn, "21101", 4, {"x", "", "", "", ""}), chart::AddStatus::NumberTaken);
+    EXPECT_EQ(value("select count(*) from acclist").toInt(), 6);
+}
+
+TEST_F(ChartTest, UpdateAndDeleteKeepWhatTheyMust)
+{
+    load(sampleChart());
+    exec("update acclist set accName_En = 'Dollar box', accShortn = 'دولار', accgroup = '7'"
+         " where ano = '111011001'");
+    // A rename alone keeps the other values.
+    ASSERT_TRUE(chart::updateAccount(*conn, "111011001", {"خزينة الدولار الامريكي", "", "", "", ""}, false));
+    auto d = chart::find(*conn, "111011001");
+    EXPECT_EQ(d->aname, QStringLiteral("خزينة الدولار الامريكي"));
+    EXPECT_EQ(d->accName_En, "Dollar box");
+    EXPECT_EQ(d->xcurr, "USD");
+    EXPECT_EQ(d->accgroup, "7");
+    // All values: an empty group becomes "0"; number and level stay.
+    ASSERT_TRUE(chart::updateAccount(*conn, "111011001", {"خزينة", "EUR", "", "USD box", ""}, true));
+    d = chart::find(*conn, "111011001");
+    EXPECT_EQ(d->xcurr, "EUR");
+    EXPECT_EQ(d->accgroup, "0");
+    EXPECT_EQ(d->accName_En, "USD box");
+    EXPECT_EQ(d->accShortn, "");
+    EXPECT_EQ(d->acclevel, 6);
+    EXPECT_FALSE(chart::updateAccount(*conn, "999", {"x", "", "", "", ""}, true));
+
+    exec("insert into details (EntityNo, Mon, Yr, AccNo, madeen) values (1, '01', '2025', '111011002', 10)");
+    using D = chart::DeleteStatus;
+    const struct {
+        QString ano;
+        D status;
+        QString text;
+    } cases[] = {
+        {"1", D::TopLevel, "لايمكن حذف حساب في هذا المستوى"},
+        {"111011002", D::HasMovements, "توجد حركة سابقة على هذا الحساب ، لذلك لا يمكن حذفه"},
+        {"11101", D::HasSubAccounts, "لا يمكن حذف حساب له حسابات فرعية"},
+        {"404", D::NotFound, "الحساب لم يعد موجودا في الدليل"},
+    };
+    const QStringList before = chartRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ano.toStdString());
+        EXPECT_EQ(chart::checkDelete(*conn, c.ano, 6), c.status);
+        EXPECT_EQ(chart::deleteAccount(*conn, c.ano, 6), c.status);
+        EXPECT_EQ(chart::message(c.status), c.text);
+    }
+    EXPECT_EQ(chartRows(), before);
+    EXPECT_EQ(chart::deleteAccount(*conn, "112", 6), D::Deleted);
+    EXPECT_EQ(chart::deleteAccount(*conn, "111011001", 6), D::Deleted);
+    EXPECT_EQ(chartRows().size(), before.size() - 2);
+}
+
+// ---------------------------------------------------------------- the form
+
+TEST_F(ChartTest, TreeShowsLevelsColoursAndShowsDownToALevel)
+{
+    QList<Row> rows = sampleChart();
+    rows.append({"3101", 3, "حساب يتيم", ""});  // no level-2 account above it
+    load(rows);
+    openForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("شجرة الحسابات"));
+    EXPECT_EQ(form->pgc1->tabText(0), QStringLiteral("عرض الشجرة"));
+    EXPECT_EQ(form->pgc1->tabText(1), QStringLiteral("عرض الدليل"));
+    ASSERT_EQ(form->tv1->topLevelItemCount(), 3);
+    EXPECT_EQ(form->tv1->topLevelItem(0)->text(0), QStringLiteral("الأصول <== 1"));
+    EXPECT_EQ(form->tv1->topLevelItem(2)->text(0), QStringLiteral("حساب يتيم <== 3101"));
+    QTreeWidgetItem* box = node("111011001");
+    EXPECT_EQ(box->parent(), node("111011"));
+    EXPECT_EQ(node("112")->parent(), node("11"));
+    EXPECT_EQ(node("21")->parent(), node("2"));
+    const struct {
+        const char* ano;
+        QColor colour;
+    } colours[] = {{"1", Qt::red},
+                   {"11", Qt::blue},
+                   {"111", Qt::black},
+                   {"11101", QColor(128, 0, 0)},
+                   {"111011", QColor(50, 205, 50)},
+                   {"111011001", Qt::magenta}};
+    for (const auto& c : colours) {
+        EXPECT_EQ(node(c.ano)->foreground(0).color(), c.colour) << c.ano;
+        EXPECT_FALSE(node(c.ano)->icon(0).isNull()) << c.ano;
+    }
+    EXPECT_FALSE(form->chk1->isChecked());
+    for (QTreeWidgetItem* n : form->nodes())
+        EXPECT_FALSE(n->isExpanded());
+
+    form->se1->setValue(3);
+    QTest::mouseClick(form->btn2, Qt::LeftButton);
+    EXPECT_TRUE(node("1")->isExpanded());
+    EXPECT_TRUE(node("11")->isExpanded());
+    EXPECT_FALSE(node("111")->isExpanded());  // level 4 stays hidden
+    form->chk1->setChecked(true);
+    for (QTreeWidgetItem* n : form->nodes())
+        EXPECT_TRUE(n->childCount() == 0 || n->isExpanded());
+    EXPECT_EQ(form->SelectedNode, node("1"));
+    form->chk1->setChecked(false);
+    EXPECT_FALSE(node("1")->isExpanded());
+
+    // A click shows the account; the list page lists every account by number.
+    form->SelectNode(node("111011002"));
+    EXPECT_EQ(form->lbledtaccno->text(), "111011002");
+    EXPECT_EQ(form->lbledtaccname->text(), QStringLiteral("خزينة الجنيه"));
+    EXPECT_EQ(form->lbledtacclevel->text(), "6");
+    form->pgc1->setCurrentIndex(1);
+    ASSERT_EQ(form->dbgrd1->rowCount(), rows.size());
+    EXPECT_EQ(form->dbgrd1->value(0, "ano").toString(), "1");
+    EXPECT_EQ(form->dbgrd1->queryModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("مستوى الحساب"));
+    EXPECT_TRUE(form->dbgrd1->isColumnHidden(3));
+    // The currencies and the active groups, in step.
+    EXPECT_EQ(form->cbbxcurr->count(), 3);
+    EXPECT_EQ(form->cbbxcurr->itemText(1), "USD");
+    ASSERT_EQ(form->cbbgroupName->count(), 2);
+    form->cbbgroupName->setCurrentIndex(1);
+    EXPECT_EQ(form->cbbgroupID->currentText(), "9");
+}
+
+TEST_F(ChartTest, SearchFindsEachMatchInTurnThenSaysSo)
+{
+    load(sampleChart());
+    openForm();
+    form->lbledtSrch->setText(QStringLiteral("خزينة"));
+    form->FindInTree();
+    EXPECT_EQ(form->SelectedNode, node("111011"));
+    EXPECT_TRUE(node("11101")->isExpanded());  // the match is made visible
+    form->FindInTree();
+    EXPECT_EQ(form->SelectedNode, node("111011001"));
+    form->FindInTree();
+    EXPECT_EQ(form->SelectedNode, node("111011002"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    form->FindInTree();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لم يتم العثور على اي بيانات")});
+    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Confirmation);
+    // Numbers are found too, and leaving the search box starts again from the top.
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
+    form->lbledtSrch->setFocus();
+    form->tv1->setFocus();
+    EXPECT_EQ(form->SearchIndex, 0);
+    form->lbledtSrch->setText("112");
+    form->FindInTree();
+    EXPECT_EQ(form->SelectedNode, node("112"));
+}
+
+TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
+{
+    load(sampleChart());
+    exec("update acclist set accName_En = 'Dollar box', accShortn = 'دولار', accgroup = '7'"
+         " where ano = '111011001'");
+    openForm();
+
+    // Add: name first, then a selected parent not on the deepest level.
+    QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("يجب تحديد اسم الحساب")});
+    boxes.clear();
+    form->lbledtNewAccName->setText(QStringLiteral("خزينة اليورو"));
+    form->SelectNode(node("111011001"));
+    QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لايمكن اضافة حساب فرعي  في هذا المستوى")});
+    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Error);
+    boxes.clear();
+    form->SelectNode(node("111011"));
+    form->cbbxcurr->setCurrentText("EUR");
+    form->cbbgroupName->setCurrentIndex(0);
+    QTest::mouseClick(form->btnAdd, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("تم اضافةالحساب بنجاح")});
+    boxes.clear();
+    auto added = chart::find(*conn, "111011003");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->aname, QStringLiteral("خزينة اليورو"));
+    EXPECT_EQ(added->xcurr, "EUR");
+    EXPECT_EQ(added->accgroup, "7");
+    // The tree is rebuilt, collapsed, with nothing selected.
+    EXPECT_NE(form->nodeOf("111011003"), nullptr);
+    EXPECT_EQ(form->SelectedNode, nullptr);
+    EXPECT_FALSE(node("1")->isExpanded());
+
+    // Rename after a plain click: only the name changes, whatever the boxes hold.
+    form->SelectNode(node("111011001"));
+    form->lbledtNewAccName->setText(QStringLiteral("خزينة الدولار الامريكي"));
+    form->edtAccName_En->setText("must not be written");
+    QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
+    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("هل ترغب فعلاً في تغيير اسم الحساب الى خزينة الدولار الامريكي")});
+    boxes.clear();
+    auto d = chart::find(*conn, "111011001");
+    EXPECT_EQ(d->aname, QStringLiteral("خزينة الدولار الامريكي"));
+    EXPECT_EQ(d->accName_En, "Dollar box");
+    EXPECT_EQ(d->accgroup, "7");
+    EXPECT_EQ(node("111011001")->text(0), QStringLiteral("خزينة الدولار الامريكي <== 111011001"));
+
+    // A double-click loads the account's values; the update then writes them.
+    QTreeWidgetItem* n = node("111011001");
+    emit form->tv1->itemDoubleClicked(n, 0);
+    EXPECT_EQ(form->edtAccName_En->text(), "Dollar box");
+    EXPECT_EQ(form->cbbxcurr->currentText(), "USD");
+    EXPECT_EQ(form->edtAccNameShort->text(), QStringLiteral("دولار"));
+    EXPECT_EQ(form->cbbgroupID->currentText(), "7");
+    form->edtAccName_En->setText("US dollar box");
+    boxes.answer(vui::mrNo);
+    QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(chart::find(*conn, "111011001")->accName_En, "Dollar box");
+    QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
+    boxes.clear();
+    d = chart::find(*conn, "111011001");
+    EXPECT_EQ(d->accName_En, "US dollar box");
+    EXPECT_EQ(d->xcurr, "USD");
+    EXPECT_EQ(d->accShortn, QStringLiteral("دولار"));
+
+    // Delete: refusals first, then the question.
+    form->SelectNode(node("1"));
+    QTest::mouseClick(form->btnDelete, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لايمكن حذف حساب في هذا المستوى")});
+    boxes.clear();
+    form->SelectNode(node("111011003"));
+    boxes.answer(vui::mrNo);
+    QTest::mouseClick(form->btnDelete, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("هل ترغب في حذف هذا الحساب")});
+    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Warning);
+    EXPECT_TRUE(chart::find(*conn, "111011003"));
+    boxes.clear();
+    QTest::mouseClick(form->btnDelete, Qt::LeftButton);
+    EXPECT_FALSE(chart::find(*conn, "111011003"));
+    EXPECT_EQ(form->nodeOf("111011003"), nullptr);
+}
+
+TEST_F(ChartTest, EnterMovesThroughTheValueBoxesToTheAddButton)
+{
+    load(sampleChart());
+    openForm();
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
+    QWidget* const chain[] = {form->lbledtNewAccName, form->cbbxcurr, form->edtAccName_En, form->edtAccNameShort,
+                              form->cbbgroupName, form->btnAdd};
+    for (int i = 0; i + 1 < 6; ++i) {
+        chain[i]->setFocus();
+        QTest::keyClick(chain[i], Qt::Key_Return);
+        EXPECT_TRUE(chain[i + 1]->hasFocus()) << i;
+    }
+}
+
+// ---------------------------------------------------------------- picks
+
+struct PickCase {
+    const char* what;
+    int code;
+    accountpick::ChartView view;
+    QString ano;
+    QString variable;
+    QList<std::pair<QString, QString>> written;  // empty: nothing picked
+    int currencyIndex = -2;                      // -2: the currency list is left alone
+};
+
+TEST_F(ChartTest, PickWritesIntoTheBoxesOfTheFormTheCodeNames)
+{
+    using V = accountpick::ChartView;
+    load(sampleChart());
+    const QString usd = QStringLiteral("خزينة الدولار");
+    const QList<PickCase> cases = {
+        {"3 from the tree", 3, V::Tree, "111011001", "GLReceipt", {{"EE1", "111011001"}, {"EE0", "111011001"}, {"EE2", usd}}},
+        {"5 from the tree selects the currency", 5, V::Tree, "111011001", "GLReceipt",
+         {{"EE6", "111011001"}, {"EE7", usd}}, 1},
+        {"5 from the button leaves the currency", 5, V::Button, "111011001", "GLReceipt",
+         {{"EE6", "111011001"}, {"EE7", usd}}, 0},
+        {"6: a currency the list lacks selects none", 6, V::Tree, "111011002", "GLPaidoutCA",
+         {{"EE6", "111011002"}, {"EE7", QStringLiteral("خزينة الجنيه")}}, -1},
+        {"the button picks any level", 4, V::Button, "11101", "GLPaidoutCA",
+         {{"EE1", "11101"}, {"EE0", "11101"}, {"EE2", QStringLiteral("الخزائن")}}},
+        {"9 from the list goes to the cash invoice", 9, V::List, "111011001", "GLproforma",
+         {{"EE6", "111011001"}, {"EE7", usd}}},
+        {"the tree picks only the deepest level", 3, V::Tree, "111011", "GLReceipt", {}},
+        {"the list picks only the deepest level", 9, V::List, "111011", "GLproforma", {}},
+        {"the list picks nothing for 10", 10, V::List, "111011001", "GLReceipt", {}},
+        {"the button picks nothing for 12", 12, V::Button, "111011001", "GLModifyRecepit", {}},
+        {"12 from the tree", 12, V::Tree, "111011002", "GLModifyRecepit",
+         {{"EE1", "111011002"}, {"EE0", "111011002"}, {"EE2", QStringLiteral("خزينة الجنيه")}}},
+    };
+    for (const PickCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList names = {"EE0", "EE1", "EE2", "EE6", "EE7", "cbbxcurr"};
+        Receiver* r = receiver(c.variable, names);
+        openForm(c.code);
+        if (c.view == V::List) {
+            form->pgc1->setCurrentIndex(1);
+            for (int row = 0; row < form->dbgrd1->rowCount(); ++row)
+                if (form->dbgrd1->value(row, "ano").toString() == c.ano)
+                    form->dbgrd1->setCurrentRow(row);
+            form->dbgrd1DblClick();
+        } else {
+            form->SelectNode(node(c.ano));
+            if (c.view == V::Tree)
+                emit form->tv1->itemDoubleClicked(node(c.ano), 0);
+            else
+                QTest::mouseClick(form->btn3, Qt::LeftButton);
+        }
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        if (c.written.isEmpty()) {
+            for (const QString& b : names.mid(0, 5))
+                EXPECT_EQ(r->text(b), "") << b.toStdString();
+            EXPECT_EQ(form->CallerID, c.code);
+            EXPECT_TRUE(form->isVisible());
+        } else {
+            for (const auto& [b, v] : c.written)
+                EXPECT_EQ(r->text(b), v) << b.toStdString();
+            EXPECT_EQ(form->CallerID, 0);
+            EXPECT_FALSE(form->isVisible());
+        }
+        if (c.currencyIndex != -2) {
+            EXPECT_EQ(r->index("cbbxcurr"), c.currencyIndex);
+        }
+        TearDown();
+        boxes.clear();
+    }
+}
+
+TEST_F(ChartTest, PickIntoAClosedFormWritesNothingAndAnUnhandledCodeLoadsTheAccount)
+{
+    load(sampleChart());
+    exec("update acclist set accName_En = 'Pound box' where ano = '111011002'");
+    Receiver* r = receiver("GLReceipt", {"EE0", "EE1", "EE2"});
+    delete r;
+    openForm(3);
+    emit form->tv1->itemDoubleClicked(node("111011001"), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{accountpick::receiverClosedText()});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->CallerID, 3);
+    boxes.clear();
+    TearDown();
+
+    // Code 7 is in no column: the double-click loads the account as the editor does.
+    openForm(7);
+    emit form->tv1->itemDoubleClicked(node("111011002"), 0);
+    EXPECT_EQ(form->edtAccName_En->text(), "Pound box");
+    EXPECT_EQ(form->cbbxcurr->currentText(), "GBP");
+    EXPECT_TRUE(form->isVisible());
+    QTest::mouseClick(form->btn3, Qt::LeftButton);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(ChartTest, ModalPickerFillsTheSecondLedgerAndIsFreedByItsOpener)
+{
+    load(sampleChart());
+    auto* ledger = new TAnalysis_Acc_Move2;
+    Analysis_Acc_Move2 = ledger;
+    QPointer<TtvAcc_Chart> shown;
+    QTimer::singleShot(0, [&] {
+        shown = tvAcc_Chart;
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(shown->inModalLoop());
+        shown->SelectNode(shown->nodeOf("111011002"));
+        emit shown->tv1->itemDoubleClicked(shown->nodeOf("111011002"), 0);
+    });
+    EXPECT_EQ(TtvAcc_Chart::ShowPicker(11), vui::mrOk);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(ledger->E1->text(), "111011002");
+    EXPECT_EQ(ledger->Edit4->text(), QStringLiteral("خزينة الجنيه"));
+    delete ledger;
+
+    // An opener that knows the form only by its class name sets the code as a property.
+    TtvAcc_Chart picker;
+    picker.setProperty("CallerID", 10);
+    EXPECT_EQ(picker.CallerID, 10);
+}
+
+// ---------------------------------------------------------------- print
+
+TEST_F(ChartTest, PrintListsEveryAccountUnderTheOfficeHeader)
+{
+    load(sampleChart());
+    openForm();
+    vwin::setClockOverride(QDateTime(QDate(2025, 3, 15), QTime(12, 30), Qt::UTC));
+    const QString printedOn = vwin::nowLocal().toString("dd/MM/yyyy");
+    vrep::OutputRecorder out;
+    QTest::mouseClick(form->btnPrint, Qt::LeftButton);
+    vwin::clearClockOverride();
+    ASSERT_EQ(out.outputs().size(), 1);
+    EXPECT_EQ(out.outputs().first().kind, vrep::Output::Preview);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs().first().pdfPath));
+    auto has = [&](const QString& s) {
+        EXPECT_TRUE(text.contains(vtest::withoutSpaces(s.normalized(QString::NormalizationForm_KC))))
+            << s.toStdString() << "\n" << text.toStdString();
+    };
+    has(MF->PrnOfficeName);
+    has(QStringLiteral("دليل الحسابات"));
+    has(MF->PrnOfficeFooter);
+    has(QStringLiteral("رقم الحساب"));
+    has(QStringLiteral("اسم الحساب"));
+    has(printedOn);
+    for (const Row& r : sampleChart()) {
+        has(r.ano);
+        has(r.name);
+    }
+}
+
+// ---------------------------------------------------------------- spreadsheet
+
+TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
+{
+    QList<Row> rows = sampleChart();
+    rows.append({"0101", 2, "حساب برقم يبدأ بصفر", ""});
+    load(rows);
+    const QStringList original = chartRows();
+    openForm();
+    form->exportPath = files.filePath("chart.xlsx");
+    QTest::mouseClick(form->btnExcel, Qt::LeftButton);
+    EXPECT_EQ(form->lastExport.rows, rows.size());
+    const vsheet::Sheet sheet = vsheet::readSheet(form->exportPath);
+    EXPECT_EQ(sheet.name, "Sheet1");
+    EXPECT_TRUE(sheet.cell(1, 2).isEmpty());
+    EXPECT_EQ(sheet.cell(2, 2).valueText(), "0101");
+    EXPECT_EQ(sheet.cell(2, 3).valueText(), QStringLiteral("حساب برقم يبدأ بصفر"));
+    EXPECT_EQ(sheet.cell(2, 4).valueText(), "2");
+
+    load({{"9", 1, "دليل اخر", ""}});
+    // Only the administrator imports.
+    int asked = 0;
+    form->importFileAnswer = [&] {
+        ++asked;
+        return form->exportPath;
+    };
+    QTest::mouseClick(form->btnImport, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"Should be Vantoro admin"});
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(chartRows(), QStringList{QStringLiteral("9|دليل اخر|1")});
+    boxes.clear();
+
+    MF->IsVantoroAdmin = true;
+    QTest::mouseClick(form->btnImport, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(chartRows(), original);
+    EXPECT_EQ(value("select count(*) from acclist where xcurr = 'LYD'").toInt(), rows.size());
+    EXPECT_NE(form->nodeOf("111011001"), nullptr);  // the tree shows the new chart
+    EXPECT_EQ(form->nodeOf("9"), nullptr);
+
+    // A sheet in the import's own layout (level in A) reads the same way.
+    vsheet::ExportOptions o;
+    o.path = files.filePath("levels-in-a.xlsx");
+    o.headings = {"level", "number", "name"};
+    o.headingRow = 1;
+    o.firstRow = 2;
+    o.kinds = {vsheet::ColumnKind::Number, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
+    vsheet::exportRows({{1, "5", "الايرادات"}, {2, "51", "ايرادات التذاكر"}, {}, {3, "511", "تذاكر"}}, o);
+    boxes.clear();
+    form->importFileAnswer = [&] { return o.path; };
+    QTest::mouseClick(form->btnImport, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(chartRows(), (QStringList{QStringLiteral("5|الايرادات|1"), QStringLiteral("51|ايرادات التذاكر|2"),
+                                        QStringLiteral("511|تذاكر|3")}));
+}
+
+TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
+{
+    load(sampleChart());
+    const QStringList original = chartRows();
+    MF->IsVantoroAdmin = true;
+    openForm();
+
+    auto sheet = [&](const QString& name, const QVector<QVariantList>& rows) {
+        vsheet::ExportOptions o;
+        o.path = files.filePath(name);
+        o.headingRow = 1;
+        o.headings = {"level", "number", "name"};
+        o.firstRow = 2;
+        o.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
+        vsheet::exportRows(rows, o);
+        return o.path;
+    };
+    QFile garbage(files.filePath("garbage.xlsx"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("this is no workbook at all");
+    garbage.close();
+
+    const struct {
+        const char* what;
+        QString path;
+        QString problem;  // part of the box's text
+    } cases[] = {
+        {"letters in a number", sheet("letters.xlsx", {{1, "1", "الأصول"}, {2, "1A", "خطأ"}}), "الصف 3: رقم الحساب \"1A\""},
+        {"a number too long", sheet("long.xlsx", {{1, "1234567890", "طويل"}}), "الصف 2: رقم الحساب \"1234567890\""},
+        {"a level out of range", sheet("level.xlsx", {{1, "1", "الأصول"}, {7, "11", "خطأ"}}), "الصف 3: مستوى الحساب 11"},
+        {"no level", sheet("nolevel.xlsx", {{1, "1", "الأصول"}, {"", "11", "خطأ"}}), "الصف 3: مستوى الحساب 11"},
+        {"an empty name", sheet("name.xlsx", {{1, "1", "الأصول"}, {2, "11", ""}}), "الصف 3: اسم الحساب 11 فارغ"},
+        {"a number twice", sheet("twice.xlsx", {{1, "1", "الأصول"}, {2, "11", "أ"}, {2, "11", "ب"}}),
+         "الصف 4: رقم الحساب 11 مكرر، فقد ورد في الصف 3"},
+        {"no account at all", sheet("empty.xlsx", {}), "لا يحتوي الملف على اي حساب"},
+        {"not a workbook", garbage.fileName(), "garbage.xlsx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        form->importFileAnswer = [&] { return c.path; };
+        QTest::mouseClick(form->btnImport, Qt::LeftButton);
+        ASSERT_EQ(boxes.boxes().size(), 1);
+        EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Error);
+        EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("لم يتم استيراد الدليل، وبقي الدليل كما كان.")));
+        EXPECT_TRUE(boxes.texts().first().contains(c.problem)) << boxes.texts().first().toStdString();
+        EXPECT_EQ(chartRows(), original);
+    }
+
+    // A row the database refuses rolls the whole replacement back.
+    EXPECT_THROW(chart::replaceChart(*conn, {{1, "7", "أ"}, {2, "71", "ب"}, {2, "71", "ج"}}), vdb::DbError);
+    EXPECT_EQ(chartRows(), original);
+    // An empty file name does nothing at all.
+    boxes.clear();
+    form->importFileAnswer = [] { return QString(); };
+    QTest::mouseClick(form->btnImport, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(chartRows(), original);
+}
+
+} // namespace

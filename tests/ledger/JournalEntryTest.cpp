@@ -1,0 +1,519 @@
+// Manual journal entries without a window: exact money, the save of a new
+// entry with its ledger rows and audit row, the refusals, the modification
+// that keeps what the form does not show, the deletion, failures part-way
+// through each of them, and entry numbers drawn by two workstations at once.
+#include "ledger/JournalEntry.h"
+#include "shell/MF.h"
+#include "shell/Trace.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QSet>
+
+#include <latch>
+#include <stdexcept>
+#include <thread>
+
+using vtest::TempDatabase;
+using namespace journal;
+
+namespace {
+
+class JournalEntryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("je"));
+        mw = new vtest::MainWindow(db->name());
+        exec(QStringLiteral(
+            "INSERT INTO acclist (ano, aname, acclevel) VALUES "
+            "('111011001', 'خزينة المكتب الرئيسي', 6), ('113011001', 'شركة النخيل للسفر', 6), "
+            "('113011002', 'وكالة الواحة للسياحة', 6), ('211011001', 'الخطوط الجوية الليبية', 6), "
+            "('411011001', 'عمولة تذاكر دولية', 6)"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES "
+                            "('12', 'شركة النخيل', '113011001'), ('13', 'وكالة الواحة', '113011002')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
+        scratch = scratchNames(QStringLiteral("01"));
+        ensureScratchTables(MF->MyConnection1, scratch);
+    }
+    static void TearDownTestSuite()
+    {
+        delete mw;
+        delete db;
+    }
+
+    void SetUp() override
+    {
+        for (const char* t : {"details", "agentmove", "vendorstatment", "traceop", "numbercounter",
+                              "tempdetails01", "tempmodidetails01"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    }
+
+    static vdb::Connection& conn() { return MF->MyConnection1; }
+
+    static void exec(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        c.execute(sql);
+    }
+
+    // Every row of a query, each as its columns' texts joined by '|'.
+    static QStringList rows(const QString& sql)
+    {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        vdb::Query q(c);
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).asString());
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // Every table an entry touches, row by row.
+    static QMap<QString, QStringList> snapshot()
+    {
+        QMap<QString, QStringList> s;
+        for (const char* t : {"details", "agentmove", "vendorstatment", "traceop", "tempdetails01",
+                              "tempmodidetails01"})
+            s[QLatin1String(t)] = rows(QStringLiteral("SELECT * FROM %1 ORDER BY sn").arg(QLatin1String(t)));
+        s[QStringLiteral("numbercounter")] = rows(QStringLiteral("SELECT * FROM numbercounter ORDER BY seq, scope"));
+        return s;
+    }
+
+    static qint64 add(const QString& table, Side side, const QString& acc, const QString& xcurr,
+                      const QString& rate, const QString& amount, const QDate& date,
+                      const QString& docno = {}, const QString& moredesc = {}, vdb::Connection* c = nullptr)
+    {
+        LineInput l;
+        l.side = side;
+        l.date = date;
+        l.accno = acc;
+        l.xcurr = xcurr;
+        l.rateMicros = *parseRate(rate);
+        l.amountMinor = *parseAmount(amount, 3);
+        l.localMinor = localValue(l.amountMinor, l.rateMicros);
+        l.docno = docno;
+        l.moredesc = moredesc;
+        l.costcenter = 1;
+        return addLine(c ? *c : conn(), table, l, 3, table == scratch.modify ? QStringLiteral("LYD") : QString());
+    }
+
+    static Posting posting(const QDate& date, const QString& explanation = QStringLiteral("قيد تسوية"))
+    {
+        Posting p;
+        p.date = date;
+        p.explanation = explanation;
+        p.localCurrency = QStringLiteral("LYD");
+        p.places = 3;
+        p.operatorId = 1;
+        p.compId = 35;
+        p.officeId = 1;
+        return p;
+    }
+
+    // A balanced two-line manual entry: customer 12 debit, vendor credit.
+    static SaveResult saveSimple(const QDate& date, const QString& amount = QStringLiteral("100.000"))
+    {
+        add(scratch.lines, Side::Debit, QStringLiteral("113011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+            amount, date, QStringLiteral("D1"));
+        add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+            amount, date, QStringLiteral("D1"));
+        return saveNewEntry(conn(), scratch.lines, posting(date));
+    }
+
+    static TempDatabase* db;
+    static vtest::MainWindow* mw;
+    static Scratch scratch;
+};
+
+TempDatabase* JournalEntryTest::db = nullptr;
+vtest::MainWindow* JournalEntryTest::mw = nullptr;
+Scratch JournalEntryTest::scratch;
+
+const QDate March = QDate(2025, 3, 15);
+
+TEST(JournalMoney, AmountsRatesAndLocalValuesAreExact)
+{
+    struct Case {
+        const char* text;
+        int places;
+        std::optional<qint64> minor;
+    };
+    const Case amounts[] = {
+        {"12.5", 3, 12500},     {"0.0005", 3, 1},      {"0.0004", 3, 0},    {".5", 2, 50},
+        {"1234567", 0, 1234567}, {"-3.25", 2, -325},   {"12.", 3, 12000},   {"", 3, std::nullopt},
+        {"1.2.3", 3, std::nullopt}, {"12a", 3, std::nullopt}, {"1,000", 3, std::nullopt},
+        {"1234567890123456", 3, std::nullopt},
+    };
+    for (const Case& c : amounts)
+        EXPECT_EQ(parseAmount(QString::fromUtf8(c.text), c.places), c.minor) << c.text;
+
+    EXPECT_EQ(parseRate(QStringLiteral("4.8525")), 4852500);
+    EXPECT_EQ(formatRate(4852500), QStringLiteral("4.852500"));
+    EXPECT_EQ(formatAmount(123456789, 3, true), QStringLiteral("123,456.789"));
+    EXPECT_EQ(formatAmount(-125050, 3, true), QStringLiteral("-125.050"));
+    EXPECT_EQ(formatAmount(0, 3), QStringLiteral("0.000"));
+    EXPECT_EQ(formatAmount(5, 0), QStringLiteral("5"));
+
+    // 123.450 USD at 4.8525 is 599.041125 LYD; half a minor unit rounds away from zero.
+    EXPECT_EQ(localValue(123450, 4852500), 599041);
+    EXPECT_EQ(localValue(1, 500000), 1);
+    EXPECT_EQ(localValue(-1, 500000), -1);
+    EXPECT_EQ(localValue(999999999999999, 1000000), 999999999999999);
+
+    EXPECT_EQ(placesOf(QStringLiteral("0.000")), 3);
+    EXPECT_EQ(placesOf(QStringLiteral("0.00")), 2);
+    EXPECT_EQ(placesOf(QStringLiteral("0")), 0);
+    EXPECT_EQ(placesOf(QStringLiteral("#,##0.000")), 3);
+
+    EXPECT_EQ(reference(EntryKey::of(5, March)), QStringLiteral("5 / 03 / 2025"));
+    EXPECT_THROW(scratchNames(QStringLiteral("01; DROP TABLE details")), std::invalid_argument);
+    EXPECT_THROW(scratchNames(QStringLiteral("0-1")), std::invalid_argument);
+    EXPECT_EQ(scratchNames(QStringLiteral("A7")).modify, QStringLiteral("tempmodidetailsA7"));
+}
+
+TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAuditRow)
+{
+    // Customer 12 owes 123.450 USD; customer 13 pays 40 USD; the rest goes
+    // to the vendor in dinars: 599.041 = 194.100 + 404.941.
+    add(scratch.lines, Side::Debit, QStringLiteral("113011001"), QStringLiteral("USD"), QStringLiteral("4.8525"),
+        QStringLiteral("123.45"), March, QStringLiteral("INV-1"), QStringLiteral("تذاكر"));
+    add(scratch.lines, Side::Credit, QStringLiteral("113011002"), QStringLiteral("USD"), QStringLiteral("4.8525"),
+        QStringLiteral("40"), March, QStringLiteral("RC-9"), QStringLiteral("سداد"));
+    add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("404.941"), March, QStringLiteral("V-3"), QStringLiteral("مستحق المزود"));
+    const Totals t = totals(conn(), scratch.lines, 3);
+    EXPECT_EQ(t.debit, 599041);
+    EXPECT_EQ(t.credit, 599041);
+
+    Posting p = posting(March, QStringLiteral("تسوية حسابات مارس"));
+    p.alsoWrite = [&](const SaveResult& r) {
+        WriteTrace(QStringLiteral("Insert MJ"), reference(r.key), p.explanation, QString(), QStringLiteral("0"));
+    };
+    const SaveResult r = saveNewEntry(conn(), scratch.lines, p);
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(r.key, (EntryKey{1, QStringLiteral("03"), QStringLiteral("2025")}));
+    EXPECT_EQ(r.lines, 3);
+
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, costcenter, "
+                  "srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x "
+                  "FROM details ORDER BY sn")),
+              (QStringList{
+                  QStringLiteral("1|03|2025|2025-03-15|113011001|599.041|0.000|تسوية حسابات مارس|تذاكر|INV-1|1|NULL|"
+                                 "USD|4.852500|123.450|123.450|0.000|LYD|0|NULL|0|0"),
+                  QStringLiteral("1|03|2025|2025-03-15|113011002|0.000|194.100|تسوية حسابات مارس|سداد|RC-9|1|NULL|"
+                                 "USD|4.852500|40.000|0.000|40.000|LYD|0|NULL|0|0"),
+                  QStringLiteral("1|03|2025|2025-03-15|211011001|0.000|404.941|تسوية حسابات مارس|مستحق المزود|V-3|1|"
+                                 "NULL|LYD|1.000000|404.941|0.000|404.941|LYD|0|NULL|0|0"),
+              }));
+    // A customer's credit in a foreign currency is negative in his ledger.
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, Balance, "
+                  "Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
+                  "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate FROM agentmove ORDER BY sn")),
+              (QStringList{
+                  QStringLiteral("12|113011001|2025-03-15|1 / 03 / 2025|INV-1|0.000|0.000|599.041|0.000|0.000|"
+                                 "تسوية حسابات مارس|1|35|1|GL|||0.000|0.000|تذاكر||0|0.000|19|0|USD|123.450|"
+                                 "4.852500"),
+                  QStringLiteral("13|113011002|2025-03-15|1 / 03 / 2025|RC-9|0.000|0.000|0.000|194.100|0.000|"
+                                 "تسوية حسابات مارس|1|35|1|GL|||0.000|0.000|سداد||0|0.000|19|0|USD|-40.000|"
+                                 "4.852500"),
+              }));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, Balance, "
+                  "Description, xcurr, xrate, amount, tr, officeid, compromise FROM vendorstatment ORDER BY sn")),
+              QStringList{QStringLiteral("211011001|0|19|2025-03-15|1 / 03 / 2025|0|GL|0.000|404.941|0.000|"
+                                         "تسوية حسابات مارس|LYD|1.000000|404.941|0|1|0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT OpID, Operation, details, PC, more1, more2, GenCompID, usn FROM traceop")),
+              QStringList{QStringLiteral("AH|Insert MJ|1 / 03 / 2025|WS-TEST|تسوية حسابات مارس||35|0")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM tempdetails01")).isEmpty());
+
+    // The next entry of the month takes the next number.
+    EXPECT_EQ(saveSimple(March).key.entityNo, 2);
+    EXPECT_EQ(saveSimple(QDate(2025, 4, 1)).key.entityNo, 1);
+}
+
+TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
+{
+    saveSimple(March);  // an entry already there, with its rows
+    struct Case {
+        const char* name;
+        QStringList debits, credits;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {"one thousandth short", {QStringLiteral("100.000")}, {QStringLiteral("99.999")}, Refusal::Unbalanced},
+        {"credit only", {}, {QStringLiteral("5")}, Refusal::Unbalanced},
+        {"no line", {}, {}, Refusal::Empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM tempdetails01"));
+        for (const QString& a : c.debits)
+            add(scratch.lines, Side::Debit, QStringLiteral("113011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+                a, March);
+        for (const QString& a : c.credits)
+            add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+                a, March);
+        const auto before = snapshot();
+        bool audited = false;
+        Posting p = posting(March);
+        p.alsoWrite = [&](const SaveResult&) { audited = true; };
+        EXPECT_EQ(saveNewEntry(conn(), scratch.lines, p).refusal, c.expected);
+        EXPECT_FALSE(audited);
+        EXPECT_EQ(snapshot(), before);
+    }
+
+    // A modification is refused the same way, and also without a debit.
+    loadEntry(conn(), scratch.modify, EntryKey::of(1, March));
+    add(scratch.modify, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("0.001"), March);
+    auto before = snapshot();
+    EXPECT_EQ(saveModifiedEntry(conn(), scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
+              Refusal::Unbalanced);
+    EXPECT_EQ(snapshot(), before);
+    exec(QStringLiteral("DELETE FROM tempmodidetails01"));
+    exec(QStringLiteral("INSERT INTO tempmodidetails01 (AccNo, madeen, daeen) VALUES ('111011001', 0, 0)"));
+    before = snapshot();
+    EXPECT_EQ(saveModifiedEntry(conn(), scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
+              Refusal::NoDebit);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(JournalEntryTest, BalanceIsDecidedOnWholeMinorUnits)
+{
+    // 0.1 + 0.2 is not 0.3 in binary floating point; in thousandths it is.
+    add(scratch.lines, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("0.3"), March);
+    add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("0.1"), March);
+    add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("0.2"), March);
+    const SaveResult r = saveNewEntry(conn(), scratch.lines, posting(March));
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) - SUM(daeen) FROM details")), QStringList{"0.000"});
+    // No customer or vendor account: no ledger rows.
+    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM agentmove UNION ALL SELECT sn FROM vendorstatment")).isEmpty());
+}
+
+// A failure after some rows are written (here: a ledger table that cannot
+// be written) leaves every table as it was before the operation, the
+// scratch lines and the number counter included.
+TEST_F(JournalEntryTest, FailurePartWayLeavesTheOldStateWhole)
+{
+    struct Case {
+        const char* name;
+        const char* brokenTable;
+        std::function<void()> prepare;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"deletion", "agentmove", [] {}, [] { deleteEntry(conn(), EntryKey::of(1, March)); }},
+        {"modification moving the entry", "vendorstatment",
+         [] {
+             loadEntry(conn(), scratch.modify, EntryKey::of(1, March));
+             add(scratch.modify, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"),
+                 QStringLiteral("1"), QStringLiteral("5"), March);
+             add(scratch.modify, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
+                 QStringLiteral("1"), QStringLiteral("5"), March);
+         },
+         [] { saveModifiedEntry(conn(), scratch.modify, EntryKey::of(1, March), posting(QDate(2025, 5, 2))); }},
+        {"new entry", "agentmove",
+         [] {
+             add(scratch.lines, Side::Debit, QStringLiteral("113011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+                 QStringLiteral("70"), March);
+             add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
+                 QStringLiteral("1"), QStringLiteral("70"), March);
+         },
+         [] { saveNewEntry(conn(), scratch.lines, posting(March)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(saveSimple(March).saved());
+        c.prepare();
+        const auto before = snapshot();
+        const QString table = QLatin1String(c.brokenTable);
+        exec(QStringLiteral("RENAME TABLE %1 TO %1_off").arg(table));
+        bool threw = false;
+        try {
+            c.write();
+        } catch (const vdb::DbError& e) {
+            threw = true;
+            EXPECT_EQ(e.code(), 1146u) << e.message().toStdString();
+        }
+        exec(QStringLiteral("RENAME TABLE %1_off TO %1").arg(table));
+        EXPECT_TRUE(threw);
+        EXPECT_EQ(snapshot(), before);
+    }
+    // The lines of the failed new save (the last case) are saved once the
+    // table is back.
+    const SaveResult again = saveNewEntry(conn(), scratch.lines, posting(March));
+    ASSERT_TRUE(again.saved());
+    EXPECT_EQ(again.key.entityNo, 2);
+}
+
+TEST_F(JournalEntryTest, ModifyingAnotherWritersEntryKeepsItsColumnsAndLedgerRows)
+{
+    // A receipt's entry: cash debit, customer credit, with the columns only
+    // the receipt and the reconciliation write, and the receipt's own row
+    // in the customer ledger.
+    exec(QStringLiteral(
+        "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES "
+        "(501, 7, '03', '2025', '2025-03-10', '111011001', 250, 0, 'قبض', 'نقدا', '111011001-000015', 2, 4, 'LYD', "
+        "1, 250, 250, 0, 'LYD', 1, 777, 1, 5), "
+        "(502, 7, '03', '2025', '2025-03-10', '113011001', 0, 250, 'قبض', 'نقدا', '111011001-000015', 2, 4, 'LYD', "
+        "1, 250, 0, 250, 'LYD', 0, 777, 0, 0)"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, srvcode, xcurr, "
+                        "amount, xrate) VALUES (12, '113011001', '2025-03-10', '000015', 250, 'NW', 4, 'LYD', 250, 1)"));
+    const EntryKey key = EntryKey::of(7, March);
+    EXPECT_FALSE(isManualEntry(conn(), key));
+
+    const LoadedEntry e = loadEntry(conn(), scratch.modify, key);
+    EXPECT_EQ(e.lines, 2);
+    EXPECT_EQ(e.explanation, QStringLiteral("قبض"));
+    EXPECT_EQ(e.date, QDate(2025, 3, 10));
+    const auto ledgerBefore = rows(QStringLiteral("SELECT * FROM agentmove"));
+
+    const SaveResult r =
+        saveModifiedEntry(conn(), scratch.modify, key, posting(QDate(2025, 3, 11), QStringLiteral("قبض مصحح")));
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(r.key, key);  // its month kept, so its number too
+    EXPECT_FALSE(r.ledgerRows);
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, EntityNo, xdate, description, srvcode, chqflg, seqsn, reconcil, tag1x, "
+                                  "costcenter, glxcurr FROM details ORDER BY sn")),
+              (QStringList{"501|7|2025-03-11|قبض مصحح|4|1|777|1|5|2|LYD", "502|7|2025-03-11|قبض مصحح|4|0|777|0|0|2|LYD"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove")), ledgerBefore);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM vendorstatment")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM tempmodidetails01")).isEmpty());
+}
+
+TEST_F(JournalEntryTest, ModifyingAManualEntryRewritesItsLedgerRowsAndKeepsItsNumberInItsMonth)
+{
+    ASSERT_EQ(saveSimple(March).key.entityNo, 1);
+    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).key.entityNo, 2);
+    const EntryKey first = EntryKey::of(1, March);
+    EXPECT_TRUE(isManualEntry(conn(), first));
+
+    // Change the amount: take both lines back and add new ones.
+    loadEntry(conn(), scratch.modify, first);
+    exec(QStringLiteral("DELETE FROM tempmodidetails01"));
+    add(scratch.modify, Side::Debit, QStringLiteral("113011002"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("120"), March, QStringLiteral("D2"));
+    add(scratch.modify, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("120"), March, QStringLiteral("D2"));
+    bool audited = false;
+    Posting p = posting(March, QStringLiteral("معدل"));
+    p.alsoWrite = [&](const SaveResult& r) {
+        audited = true;
+        EXPECT_EQ(r.previous, first);
+    };
+    const SaveResult r = saveModifiedEntry(conn(), scratch.modify, first, p);
+    ASSERT_TRUE(r.saved());
+    EXPECT_TRUE(audited);
+    // Entry 1 was not the last of its month and keeps its number.
+    EXPECT_EQ(r.key, first);
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen FROM details ORDER BY EntityNo, sn")),
+              (QStringList{"1|113011002|120.000|0.000", "1|211011001|0.000|120.000", "2|113011001|30.000|0.000",
+                           "2|211011001|0.000|30.000"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, agentid, Debit, Remarks FROM agentmove ORDER BY Docno")),
+              (QStringList{"1 / 03 / 2025|13|120.000|معدل", "2 / 03 / 2025|12|30.000|قيد تسوية"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit FROM vendorstatment ORDER BY Docno")),
+              (QStringList{"1 / 03 / 2025|120.000", "2 / 03 / 2025|30.000"}));
+
+    // Moved to April it takes April's next number; March keeps a gap at 1.
+    loadEntry(conn(), scratch.modify, first);
+    const SaveResult moved = saveModifiedEntry(conn(), scratch.modify, first, posting(QDate(2025, 4, 3)));
+    ASSERT_TRUE(moved.saved());
+    EXPECT_EQ(moved.key, (EntryKey{1, QStringLiteral("04"), QStringLiteral("2025")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon FROM details ORDER BY Mon")),
+              (QStringList{"2|03", "1|04"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove ORDER BY Docno")),
+              (QStringList{"1 / 04 / 2025", "2 / 03 / 2025"}));
+    // March's next entry does not reuse the gap.
+    EXPECT_EQ(saveSimple(March).key.entityNo, 3);
+}
+
+TEST_F(JournalEntryTest, DeletingAnEntryRemovesItsLinesAndItsManualLedgerRowsOnly)
+{
+    saveSimple(March);
+    saveSimple(March);
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Status, srvcode) VALUES (12, '1 / 03 / 2025', 'NW', 4)"));
+    EXPECT_EQ(deleteEntry(conn(), EntryKey::of(1, March)), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo FROM details")), QStringList{"2"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Status FROM agentmove ORDER BY sn")),
+              (QStringList{"2 / 03 / 2025|GL", "1 / 03 / 2025|NW"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM vendorstatment")), QStringList{"2 / 03 / 2025"});
+    EXPECT_EQ(deleteEntry(conn(), EntryKey::of(1, March)), 0);
+}
+
+// Two workstations, each on its own connection and scratch tables, save
+// entries of the same month at the same moment.
+TEST_F(JournalEntryTest, ConcurrentSavesOfOneMonthGetDistinctNumbers)
+{
+    constexpr int perStation = 12;
+    const QStringList suffixes{QStringLiteral("WA"), QStringLiteral("WB")};
+    std::vector<std::unique_ptr<vdb::Connection>> connections;
+    for (const QString& s : suffixes) {
+        connections.push_back(std::make_unique<vdb::Connection>());
+        vtest::configure(*connections.back(), db->name());
+        connections.back()->open();
+        ensureScratchTables(*connections.back(), scratchNames(s));
+        connections.back()->execute(QStringLiteral("DELETE FROM tempdetails") + s);
+    }
+    std::latch start(2);
+    QList<qint64> numbers[2];
+    std::string failures[2];
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 2; ++w) {
+        threads.emplace_back([&, w] {
+            vdb::Connection& c = *connections[size_t(w)];
+            const QString table = scratchNames(suffixes[w]).lines;
+            start.arrive_and_wait();
+            try {
+                for (int i = 0; i < perStation; ++i) {
+                    const QString tag = QStringLiteral("%1-%2").arg(suffixes[w]).arg(i);
+                    add(table, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+                        QStringLiteral("10"), March, tag, QString(), &c);
+                    add(table, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
+                        QStringLiteral("1"), QStringLiteral("10"), March, tag, QString(), &c);
+                    const SaveResult r = saveNewEntry(c, table, posting(March));
+                    if (!r.saved())
+                        throw std::runtime_error("refused");
+                    numbers[w] << r.key.entityNo;
+                }
+            } catch (const std::exception& e) {
+                failures[w] = e.what();
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    QSet<qint64> all;
+    for (const auto& list : numbers)
+        for (qint64 n : list)
+            all.insert(n);
+    EXPECT_EQ(all.size(), 2 * perStation);
+    // Every number holds exactly the two lines of one save.
+    EXPECT_TRUE(rows(QStringLiteral("SELECT EntityNo FROM details GROUP BY EntityNo "
+                                    "HAVING COUNT(*) <> 2 OR COUNT(DISTINCT docno) <> 1"))
+                    .isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT MIN(EntityNo), MAX(EntityNo) FROM details")),
+              QStringList{QStringLiteral("1|%1").arg(2 * perStation)});
+}
+
+} // namespace
