@@ -173,7 +173,9 @@ CheckListEdit::CheckListEdit(const QStringList& items, QWidget* parent) : QLineE
     layout->addWidget(list_);
     for (const QString& text : items) {
         auto* item = new QListWidgetItem(text, list_);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        // Toggled by a click anywhere on the item (below), not by the box alone,
+        // so that one click never toggles twice.
+        item->setFlags(Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
     }
     connect(list_, &QListWidget::itemChanged, this, [this] { updateText(); });

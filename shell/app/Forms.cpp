@@ -1,5 +1,8 @@
 // Every form that a menu item opens, one line each.
 #include "ledger/Acc_Search_Frm.h"
+#include "ledger/Analysis_Acc_Move.h"
+#include "ledger/Analysis_Acc_Move2.h"
+#include "ledger/Analysis_Acc_Move3.h"
 #include "ledger/GLEntry.h"
 #include "ledger/tvAcc_Chart.h"
 #include "refdata/Add_AccType.h"
@@ -42,5 +45,8 @@ void registerAllForms()
     registerForm("TNewService", [] { return makeForm(NewService); });
     registerForm("TtvAcc_Chart", [] { return makeForm(tvAcc_Chart); });
     registerForm("TGLEntry", [] { return makeForm(GLEntry); });
+    registerForm("TAnalysis_Acc_Move", [] { return makeForm(Analysis_Acc_Move); });
+    registerForm("TAnalysis_Acc_Move2", [] { return makeForm(Analysis_Acc_Move2); });
+    registerForm("TAnalysis_Acc_Move3", [] { return makeForm(Analysis_Acc_Move3); });
     registerForm("TAcc_Search_Frm", [] { return makeForm(Acc_Search_Frm); });
 }

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -729,6 +730,24 @@ TEST_F(AccountLedgerTest, AccountBoxTakesDigitsAndOneDecimalPoint)
     EXPECT_EQ(f->E1->text(), "11.01");
     QTest::keyClick(f->E1, Qt::Key_Backspace);
     EXPECT_EQ(f->E1->text(), "11.0");
+}
+
+TEST_F(AccountLedgerTest, TagListTicksOnePerClickAndJoinsTheTicked)
+{
+    TAnalysis_Acc_Move* f = openForm();
+    EXPECT_EQ(f->edt4->count(), 13);
+    f->edt4->showList();
+    auto* list = f->edt4->popup()->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    const auto click = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    click(12);
+    click(2);
+    EXPECT_EQ(f->edt4->text(), "2 , 12");
+    click(12);
+    EXPECT_EQ(f->edt4->text(), "2");
+    EXPECT_EQ(f->edt4->checkedIndexes(), QList<int>{2});
 }
 
 } // namespace
