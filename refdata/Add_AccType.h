@@ -2,19 +2,9 @@
 // with an Arabic and an English name and taken off the list from the grid.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/RefListForm.h"
 
-class QAction;
-class QKeyEvent;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-
-namespace vui {
-class Grid;
-}
-
-class TAdd_AccType : public vui::Form {
+class TAdd_AccType : public RefListForm {
     Q_OBJECT
 public:
     explicit TAdd_AccType(QWidget* parent = nullptr);
@@ -29,7 +19,7 @@ public:
     QMenu* PopupMenu1;
     QAction* Close1;          // "اغلاق"
 
-    void openGrid();
+    void openGrid() override;
     void btnSaveClick();
     // Takes the group of the grid's current row off the list after a Yes.
     void btnDeleteClick();
@@ -37,7 +27,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 extern vui::FormRef<TAdd_AccType> Add_AccType;

@@ -2,20 +2,11 @@
 // no service was sold on, and lists them with the active ones first.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/RefListForm.h"
 
-class QAction;
 class QCheckBox;
-class QKeyEvent;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 
-namespace vui {
-class Grid;
-}
-
-class TAdd_Airlines : public vui::Form {
+class TAdd_Airlines : public RefListForm {
     Q_OBJECT
 public:
     explicit TAdd_Airlines(QWidget* parent = nullptr);
@@ -36,7 +27,7 @@ public:
     QMenu* PopupMenu1;
     QAction* N1;           // "اغلاق" (Esc)
 
-    void openGrid();
+    void openGrid() override;
     void B1Click();
     void BitBtn1Click();
     void B2Click();
@@ -44,10 +35,6 @@ public:
     void DBGrid1DblClick();
     // Leaving the number box: an existing airline fills and locks the boxes.
     void edt1Exit();
-
-protected:
-    void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void setBoxesReadOnly(bool readOnly);

@@ -2,19 +2,9 @@
 // belongs to. Groups are never renamed here.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/RefListForm.h"
 
-class QAction;
-class QKeyEvent;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-
-namespace vui {
-class Grid;
-}
-
-class TAdd_Group : public vui::Form {
+class TAdd_Group : public RefListForm {
     Q_OBJECT
 public:
     explicit TAdd_Group(QWidget* parent = nullptr);
@@ -29,16 +19,12 @@ public:
     QMenu* PopupMenu1;
     QAction* N1;         // "اغلاق" (Esc)
 
-    void openGrid();
+    void openGrid() override;
     void B1Click();
     void B2Click();
     void B3Click();
     // Deletes the group of the grid's current row after a Yes.
     void DBGrid1DblClick();
-
-protected:
-    void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void deleteCurrent(const QString& question);

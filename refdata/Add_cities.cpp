@@ -1,119 +1,48 @@
 #include "refdata/Add_cities.h"
 
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "refdata/Cities.h"
-#include "shell/Lookups.h"
-#include "shell/MF.h"
 #include "shell/Trace.h"
 
-#include <QAction>
-#include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include <functional>
-#include <stdexcept>
-#include <utility>
+#include <tuple>
 
 vui::FormRef<TAdd_cities> Add_cities;
 
-namespace {
-
-vdb::Connection& companyConnection()
+TAdd_cities::TAdd_cities(QWidget* parent)
+    : RefListForm(parent, QStringLiteral("Add_cities"), QStringLiteral("اضافة مدينة"), "the city form")
 {
-    if (!MF)
-        throw std::logic_error("the city form needs the main window");
-    return MF->MyConnection1;
-}
+    DBGrid1 = addGrid({QStringLiteral("الرمز"), QStringLiteral("اسم المدينة")});
 
-} // namespace
+    QGridLayout* boxes = addBoxes();
+    E1 = lineEdit("E1", 3);
+    E2 = lineEdit("E2", 45);
+    addLabelled(boxes, 0, QStringLiteral("رمز المدينة"), E1);
+    addLabelled(boxes, 1, QStringLiteral("اسم المدينة"), E2);
 
-TAdd_cities::TAdd_cities(QWidget* parent) : vui::Form(parent)
-{
-    setObjectName(QStringLiteral("Add_cities"));
-    setWindowTitle(QStringLiteral("اضافة مدينة"));
-
-    auto* layout = new QVBoxLayout(this);
-
-    DBGrid1 = new vui::Grid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->queryModel()->setCaptions({QStringLiteral("الرمز"), QStringLiteral("اسم المدينة")});
-    layout->addWidget(DBGrid1, 1);
-
-    auto* boxes = new QGridLayout;
-    layout->addLayout(boxes);
-    E1 = new QLineEdit(this);
-    E1->setObjectName(QStringLiteral("E1"));
-    E1->setMaxLength(3);
-    E2 = new QLineEdit(this);
-    E2->setObjectName(QStringLiteral("E2"));
-    E2->setMaxLength(45);
-    boxes->addWidget(new QLabel(QStringLiteral("رمز المدينة"), this), 0, 0);
-    boxes->addWidget(E1, 1, 0);
-    boxes->addWidget(new QLabel(QStringLiteral("اسم المدينة"), this), 0, 1);
-    boxes->addWidget(E2, 1, 1);
-
-    auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
     B1 = button("B1", QStringLiteral("اضافة"));
     B2 = button("B2", QStringLiteral("حذف"));
     B3 = button("B3", QStringLiteral("خروج"));
-    buttons->addStretch();
+    addButtonRow({B1, B2, B3});
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Close1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Close1->setObjectName(QStringLiteral("Close1"));
-    connect(Close1, &QAction::triggered, this, [this] { Close(); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    std::tie(PopupMenu1, Close1) = addCloseMenu("Close1");
 
-    vui::onFocusIn(E1, [this] { Convert_To_English(E1); });
-    vui::onFocusIn(E2, [this] { Convert_To_Arabic(E2); });
-    vui::onEnter(E1, [this] { E2->setFocus(); });
-    vui::onEnter(E2, [this] { B1->setFocus(); });
+    reflist::englishBox(E1);
+    reflist::arabicBox(E2);
+    reflist::enterMovesOn({E1, E2, B1});
 
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(B2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B2Click(); }); });
+    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
+    connect(B2, &QPushButton::clicked, this, reflist::guarded([this] { B2Click(); }));
     connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
 }
 
 TAdd_cities::~TAdd_cities() = default;
 
-void TAdd_cities::FormShow()
-{
-    TMF::Guarded([this] { openGrid(); });
-}
-
-bool TAdd_cities::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Close();
-        return true;
-    }
-    return false;
-}
-
 void TAdd_cities::openGrid()
 {
-    vdb::Query q(companyConnection());
-    q.add(QStringLiteral("select code, name from cities order by code"));
-    DBGrid1->reload(q);
+    reloadGrid(DBGrid1, QStringLiteral("select code, name from cities order by code"));
 }
 
 void TAdd_cities::B1Click()
@@ -126,12 +55,12 @@ void TAdd_cities::B1Click()
         WriteTrace(QStringLiteral("اضافة مدينة"), city.code, city.name, QString(), QStringLiteral("0"));
     });
     if (result == cities::AddResult::CodeTaken) {
-        vui::messageDlg(QStringLiteral("توجد مدينة بنفس الرقم"), vui::MsgType::Error, vui::mbOK);
+        reflist::showError(QStringLiteral("توجد مدينة بنفس الرقم"));
         E1->setFocus();
         return;
     }
     openGrid();
-    vui::messageDlg(QStringLiteral("تم تسجيل المدينة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
+    reflist::showDone(QStringLiteral("تم تسجيل المدينة بنجاح"));
     E1->clear();
     E2->clear();
     E1->setFocus();
@@ -140,10 +69,7 @@ void TAdd_cities::B1Click()
 void TAdd_cities::B2Click()
 {
     const int row = DBGrid1->currentRow();
-    if (row < 0)
-        return;
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟"), vui::MsgType::Warning, vui::mbYesNo)
-        != vui::mrYes)
+    if (row < 0 || !reflist::sureToDelete())
         return;
     // The city of the row, not whatever the boxes hold.
     const QString code = DBGrid1->value(row, QStringLiteral("code")).toString();
@@ -153,7 +79,7 @@ void TAdd_cities::B2Click()
         });
     openGrid();
     if (removed)
-        vui::messageDlg(QStringLiteral("تم حذف البيان بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
+        reflist::showDone(QStringLiteral("تم حذف البيان بنجاح"));
 }
 
 void TAdd_cities::B3Click()

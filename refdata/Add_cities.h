@@ -2,19 +2,9 @@
 // boxes and removed from the grid.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/RefListForm.h"
 
-class QAction;
-class QKeyEvent;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-
-namespace vui {
-class Grid;
-}
-
-class TAdd_cities : public vui::Form {
+class TAdd_cities : public RefListForm {
     Q_OBJECT
 public:
     explicit TAdd_cities(QWidget* parent = nullptr);
@@ -29,15 +19,11 @@ public:
     QMenu* PopupMenu1;
     QAction* Close1;     // "اغلاق"
 
-    void openGrid();
+    void openGrid() override;
     void B1Click();
     // Removes the city of the grid's current row after a Yes.
     void B2Click();
     void B3Click();
-
-protected:
-    void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 extern vui::FormRef<TAdd_cities> Add_cities;

@@ -3,19 +3,9 @@
 // changed or deleted here.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/RefListForm.h"
 
-class QAction;
-class QKeyEvent;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-
-namespace vui {
-class Grid;
-}
-
-class TNewService : public vui::Form {
+class TNewService : public RefListForm {
     Q_OBJECT
 public:
     explicit TNewService(QWidget* parent = nullptr);
@@ -30,14 +20,10 @@ public:
     QMenu* PopupMenu1;
     QAction* N1;         // "اغلاق" (Esc)
 
-    void openGrid();
+    void openGrid() override;
     void B1Click();
     void B3Click();
     void DBGrid1DblClick();
-
-protected:
-    void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 extern vui::FormRef<TNewService> NewService;

@@ -4,44 +4,20 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
-#include "shell/Lookups.h"
-#include "shell/MF.h"
 #include "shell/Trace.h"
 
-#include <QAction>
-#include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <functional>
-#include <stdexcept>
-#include <utility>
+#include <tuple>
 
 vui::FormRef<TVendorCurrency> VendorCurrency;
 
 namespace {
-
-vdb::Connection& companyConnection()
-{
-    if (!MF)
-        throw std::logic_error("the currency form needs the main window");
-    return MF->MyConnection1;
-}
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setMaxLength(maxLength);
-    return box;
-}
 
 bool allDigits(const QString& text)
 {
@@ -51,112 +27,75 @@ bool allDigits(const QString& text)
     return !text.isEmpty();
 }
 
-void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
-
 const QString kBadEntry = QStringLiteral("ادخال غير صحيح ");
 
 } // namespace
 
-TVendorCurrency::TVendorCurrency(QWidget* parent) : vui::Form(parent)
+TVendorCurrency::TVendorCurrency(QWidget* parent)
+    : RefListForm(parent, QStringLiteral("VendorCurrency"), QStringLiteral("اضافة / تحديث العملات المستخدمة "),
+                  "the currency form")
 {
-    setObjectName(QStringLiteral("VendorCurrency"));
-    setWindowTitle(QStringLiteral("اضافة / تحديث العملات المستخدمة "));
+    DBGrid1 = addGrid({QStringLiteral("ر.م"), QStringLiteral("العملة"), QStringLiteral("اسم العملة"),
+                       QStringLiteral("اجزاء العملة"), QStringLiteral("المنازل العشرية")});
 
-    auto* layout = new QVBoxLayout(this);
-
-    DBGrid1 = new vui::Grid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->queryModel()->setCaptions({QStringLiteral("ر.م"), QStringLiteral("العملة"), QStringLiteral("اسم العملة"),
-                                        QStringLiteral("اجزاء العملة"), QStringLiteral("المنازل العشرية")});
-    layout->addWidget(DBGrid1, 1);
-
-    auto* boxes = new QGridLayout;
-    layout->addLayout(boxes);
-    Edit3 = lineEdit(this, "Edit3", 3);
-    E1 = lineEdit(this, "E1", 3);
-    E2 = lineEdit(this, "E2", 30);
-    Edit2 = lineEdit(this, "Edit2", 30);
+    QGridLayout* boxes = addBoxes();
+    Edit3 = lineEdit("Edit3", 3);
+    E1 = lineEdit("E1", 3);
+    E2 = lineEdit("E2", 30);
+    Edit2 = lineEdit("Edit2", 30);
     se1 = new QSpinBox(this);
     se1->setObjectName(QStringLiteral("se1"));
     se1->setRange(0, 4);
     se1->setValue(2);
-    auto label = [this](const QString& text) { return new QLabel(text, this); };
-    boxes->addWidget(label(QStringLiteral("ر.م")), 0, 0);
-    boxes->addWidget(Edit3, 1, 0);
-    boxes->addWidget(label(QStringLiteral("رمز العملة")), 0, 1);
-    boxes->addWidget(E1, 1, 1);
-    boxes->addWidget(label(QStringLiteral("اسم العملة")), 0, 2);
-    boxes->addWidget(E2, 1, 2);
-    boxes->addWidget(label(QStringLiteral("اجزاء العملة")), 0, 3);
-    boxes->addWidget(Edit2, 1, 3);
-    boxes->addWidget(label(QStringLiteral("المنازل العشرية")), 0, 4);
-    boxes->addWidget(se1, 1, 4);
+    addLabelled(boxes, 0, QStringLiteral("ر.م"), Edit3);
+    addLabelled(boxes, 1, QStringLiteral("رمز العملة"), E1);
+    addLabelled(boxes, 2, QStringLiteral("اسم العملة"), E2);
+    addLabelled(boxes, 3, QStringLiteral("اجزاء العملة"), Edit2);
+    addLabelled(boxes, 4, QStringLiteral("المنازل العشرية"), se1);
 
     lblEditing = new QLabel(this);
     lblEditing->setObjectName(QStringLiteral("lblEditing"));
-    layout->addWidget(lblEditing);
+    formLayout()->addWidget(lblEditing);
 
-    auto* buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
     B1 = button("B1", QStringLiteral("اضافة"));
     B3 = button("B3", QStringLiteral("حذف"));
     B4 = button("B4", QStringLiteral("خروج"));
-    buttons->addStretch();
+    addButtonRow({B1, B3, B4});
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Close1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Close1->setObjectName(QStringLiteral("Close1"));
-    connect(Close1, &QAction::triggered, this, [this] { Close(); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    std::tie(PopupMenu1, Close1) = addCloseMenu("Close1");
 
     // ---- keys and boxes
     vui::allowDigitsOnly(Edit3);
-    vui::onEnter(Edit3, [this] { E1->setFocus(); });
-    vui::onFocusIn(E1, [this] { Convert_To_English(E1); });
+    reflist::englishBox(E1);
     vui::onExit(E1, [this] { E1Exit(); });
-    vui::onEnter(E1, [this] { E2->setFocus(); });
-    vui::onFocusIn(E2, [this] { Convert_To_English(E2); });
-    vui::onEnter(E2, [this] { Edit2->setFocus(); });
-    vui::onEnter(Edit2, [this] { B1->setFocus(); });
+    reflist::englishBox(E2);
+    reflist::enterMovesOn({Edit3, E1, E2, Edit2, B1});
 
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B3Click(); }); });
+    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
+    connect(B3, &QPushButton::clicked, this, reflist::guarded([this] { B3Click(); }));
     connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
-    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, reflist::guarded([this] { DBGrid1DblClick(); }));
 }
 
 TVendorCurrency::~TVendorCurrency() = default;
 
 void TVendorCurrency::FormShow()
 {
-    TMF::Guarded([this] { openGrid(); });
+    RefListForm::FormShow();
     E1->clear();
 }
 
 bool TVendorCurrency::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        Close();
+    if (RefListForm::FormKeyDown(event))
         return true;
-    }
     // No grid of the program deletes rows by itself.
     return event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier);
 }
 
 void TVendorCurrency::openGrid()
 {
-    vdb::Query q(companyConnection());
-    q.add(QStringLiteral("select sn, xcurr, name, xcurrx, decimalplace from currnsz order by sn"));
-    DBGrid1->reload(q);
+    reloadGrid(DBGrid1, QStringLiteral("select sn, xcurr, name, xcurrx, decimalplace from currnsz order by sn"));
 }
 
 void TVendorCurrency::E1Exit() { E1->setText(E1->text().toUpper()); }
@@ -173,12 +112,12 @@ void TVendorCurrency::B1Click()
     const QString code = E1->text().trimmed().toUpper();
     // A pasted text can pass the key filter; the order number is digits only.
     if (!allDigits(snText)) {
-        error(kBadEntry);
+        reflist::showError(kBadEntry);
         Edit3->setFocus();
         return;
     }
     if (code.isEmpty()) {
-        error(kBadEntry);
+        reflist::showError(kBadEntry);
         E1->setFocus();
         return;
     }
@@ -201,11 +140,11 @@ void TVendorCurrency::B1Click()
         });
     switch (outcome.result) {
     case currencies::SaveResult::SnTaken:
-        error(QStringLiteral("توجد عملة سابقة بنفس التسلسل"));
+        reflist::showError(QStringLiteral("توجد عملة سابقة بنفس التسلسل"));
         Edit3->setFocus();
         return;
     case currencies::SaveResult::CodeTaken:
-        error(QStringLiteral("توجد عملة سابقة بنفس الرمز"));
+        reflist::showError(QStringLiteral("توجد عملة سابقة بنفس الرمز"));
         E1->setFocus();
         return;
     case currencies::SaveResult::Added:
@@ -214,7 +153,7 @@ void TVendorCurrency::B1Click()
     }
     setEditing(QString());
 
-    vui::messageDlg(QStringLiteral("تم اضافة الجهة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
+    reflist::showDone(QStringLiteral("تم اضافة الجهة بنجاح"));
     for (QLineEdit* box : {E1, E2, Edit2, Edit3})
         box->clear();
     Edit3->setFocus();

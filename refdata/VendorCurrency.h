@@ -4,23 +4,14 @@
 // back, which then replace it in one transaction.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/RefListForm.h"
 
 #include <QString>
 
-class QAction;
-class QKeyEvent;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 class QSpinBox;
 
-namespace vui {
-class Grid;
-}
-
-class TVendorCurrency : public vui::Form {
+class TVendorCurrency : public RefListForm {
     Q_OBJECT
 public:
     explicit TVendorCurrency(QWidget* parent = nullptr);
@@ -39,8 +30,7 @@ public:
     QMenu* PopupMenu1;
     QAction* Close1;      // "اغلاق"
 
-    // Rereads the grid.
-    void openGrid();
+    void openGrid() override;
     void B1Click();
     // Copies the grid's current row into the boxes after a Yes; the row
     // stays in the table.

@@ -6,37 +6,17 @@
 #include "refdata/Currencies.h"
 #include "shell/MF.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include <stdexcept>
+#include <tuple>
 
 vui::FormRef<TXChange> XChange;
 
 namespace {
-
-vdb::Connection& companyConnection()
-{
-    if (!MF)
-        throw std::logic_error("the rate form needs the main window");
-    return MF->MyConnection1;
-}
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, bool readOnly = false)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(readOnly);
-    return box;
-}
 
 QComboBox* comboBox(QWidget* parent, const char* name)
 {
@@ -44,8 +24,6 @@ QComboBox* comboBox(QWidget* parent, const char* name)
     box->setObjectName(QLatin1String(name));
     return box;
 }
-
-void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
 
 // The add box rounds a typed rate to four decimals.
 constexpr int kAddPlaces = 4;
@@ -57,20 +35,20 @@ bool showRefusal(currencies::RateResult result)
     case currencies::RateResult::Saved:
         return false;
     case currencies::RateResult::NotPositive:
-        error(QStringLiteral("يجب ان يكون سعر الصرف اكبر من صفر"));
+        reflist::showError(QStringLiteral("يجب ان يكون سعر الصرف اكبر من صفر"));
         break;
     case currencies::RateResult::TooLarge:
-        error(QStringLiteral("سعر الصرف غير صحيح"));
+        reflist::showError(QStringLiteral("سعر الصرف غير صحيح"));
         break;
     case currencies::RateResult::SameCurrencyNotOne:
         vui::messageDlg(QStringLiteral("يجب ان يكون سعر الصرف يساوي 1 في حال تشابه العملتين"), vui::MsgType::Warning,
                         vui::mbOK);
         break;
     case currencies::RateResult::PairExists:
-        error(QStringLiteral("هذه العملة موجودة مسبقاً، يمكنك تحديث السعر"));
+        reflist::showError(QStringLiteral("هذه العملة موجودة مسبقاً، يمكنك تحديث السعر"));
         break;
     case currencies::RateResult::NoSuchPair:
-        error(QStringLiteral("لا يوجد سعر مسجل لهذا الزوج من العملات"));
+        reflist::showError(QStringLiteral("لا يوجد سعر مسجل لهذا الزوج من العملات"));
         break;
     }
     return true;
@@ -78,77 +56,44 @@ bool showRefusal(currencies::RateResult result)
 
 } // namespace
 
-TXChange::TXChange(QWidget* parent) : vui::Form(parent)
+TXChange::TXChange(QWidget* parent)
+    : RefListForm(parent, QStringLiteral("XChange"), QStringLiteral("اسعار العملات"), "the rate form")
 {
-    setObjectName(QStringLiteral("XChange"));
-    setWindowTitle(QStringLiteral("اسعار العملات"));
+    DBGrid1 = addGrid({QStringLiteral("ر.م"), QStringLiteral("من عملة"), QStringLiteral("الى عملة"),
+                       QStringLiteral("سعر التحويل")});
 
-    auto* layout = new QVBoxLayout(this);
-
-    DBGrid1 = new vui::Grid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->queryModel()->setCaptions({QStringLiteral("ر.م"), QStringLiteral("من عملة"), QStringLiteral("الى عملة"),
-                                        QStringLiteral("سعر التحويل")});
-    layout->addWidget(DBGrid1, 1);
-
-    auto label = [this](const QString& text) { return new QLabel(text, this); };
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
-
-    auto* update = new QGridLayout;
-    layout->addLayout(update);
-    E3 = lineEdit(this, "E3", true);
-    E4 = lineEdit(this, "E4", true);
-    E5 = lineEdit(this, "E5", true);
-    E1 = lineEdit(this, "E1");
+    QGridLayout* update = addBoxes();
+    E3 = lineEdit("E3");
+    E4 = lineEdit("E4");
+    E5 = lineEdit("E5");
+    for (QLineEdit* shown : {E3, E4, E5})
+        shown->setReadOnly(true);
+    E1 = lineEdit("E1");
     B1 = button("B1", QStringLiteral("تحديث"));
-    update->addWidget(label(QStringLiteral("ر.م")), 0, 0);
-    update->addWidget(E3, 1, 0);
-    update->addWidget(label(QStringLiteral(" من عملة")), 0, 1);
-    update->addWidget(E4, 1, 1);
-    update->addWidget(label(QStringLiteral("الى عملة")), 0, 2);
-    update->addWidget(E5, 1, 2);
-    update->addWidget(label(QStringLiteral("سعر الصرف")), 0, 3);
-    update->addWidget(E1, 1, 3);
+    addLabelled(update, 0, QStringLiteral("ر.م"), E3);
+    addLabelled(update, 1, QStringLiteral(" من عملة"), E4);
+    addLabelled(update, 2, QStringLiteral("الى عملة"), E5);
+    addLabelled(update, 3, QStringLiteral("سعر الصرف"), E1);
     update->addWidget(B1, 1, 4);
 
-    auto* add = new QGridLayout;
-    layout->addLayout(add);
+    QGridLayout* add = addBoxes();
     CB3 = comboBox(this, "CB3");
     CB4 = comboBox(this, "CB4");
-    E2 = lineEdit(this, "E2");
+    E2 = lineEdit("E2");
     B3 = button("B3", QStringLiteral("اضافة"));
-    add->addWidget(label(QStringLiteral(" من عملة")), 0, 0);
-    add->addWidget(CB3, 1, 0);
-    add->addWidget(label(QStringLiteral("الى عملة")), 0, 1);
-    add->addWidget(CB4, 1, 1);
-    add->addWidget(label(QStringLiteral("سعر الصرف")), 0, 2);
-    add->addWidget(E2, 1, 2);
+    addLabelled(add, 0, QStringLiteral(" من عملة"), CB3);
+    addLabelled(add, 1, QStringLiteral("الى عملة"), CB4);
+    addLabelled(add, 2, QStringLiteral("سعر الصرف"), E2);
     add->addWidget(B3, 1, 3);
 
-    auto* bottom = new QHBoxLayout;
-    layout->addLayout(bottom);
     B2 = button("B2", QStringLiteral("خروج"));
-    bottom->addWidget(B2);
-    bottom->addStretch();
+    addButtonRow({B2});
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Close1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Close1->setObjectName(QStringLiteral("Close1"));
-    connect(Close1, &QAction::triggered, this, [this] { Close(); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    std::tie(PopupMenu1, Close1) = addCloseMenu("Close1");
 
     // ---- keys and boxes
-    vui::onEnter(E1, [this] { B1->setFocus(); });
-    vui::onEnter(CB3, [this] { CB4->setFocus(); });
-    vui::onEnter(CB4, [this] { E2->setFocus(); });
-    vui::onEnter(E2, [this] { B3->setFocus(); });
+    reflist::enterMovesOn({E1, B1});
+    reflist::enterMovesOn({CB3, CB4, E2, B3});
     vui::onKeyPress(E2, [this](QKeyEvent* event) {
         if (!vui::isDigitKey(event, QStringLiteral(".")))
             return true;
@@ -158,10 +103,10 @@ TXChange::TXChange(QWidget* parent) : vui::Form(parent)
     });
     vui::onExit(E2, [this] { E2Exit(); });
 
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B3Click(); }); });
+    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
+    connect(B3, &QPushButton::clicked, this, reflist::guarded([this] { B3Click(); }));
     connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, reflist::guarded([this] { DBGrid1DblClick(); }));
 }
 
 TXChange::~TXChange() = default;
@@ -169,15 +114,6 @@ TXChange::~TXChange() = default;
 void TXChange::FormShow()
 {
     TMF::Guarded([this] { openTables(); });
-}
-
-bool TXChange::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        Close();
-        return true;
-    }
-    return false;
 }
 
 void TXChange::openTables()
@@ -193,9 +129,7 @@ void TXChange::openTables()
 
 void TXChange::openGrid()
 {
-    vdb::Query q(companyConnection());
-    q.add(QStringLiteral("select sn, fcurr, tcurr, xrate from exchangecurr order by fcurr, tcurr"));
-    DBGrid1->reload(q);
+    reloadGrid(DBGrid1, QStringLiteral("select sn, fcurr, tcurr, xrate from exchangecurr order by fcurr, tcurr"));
 }
 
 void TXChange::E2Exit()
@@ -217,7 +151,7 @@ void TXChange::B3Click()
     // reached without leaving the box.
     const std::optional<currencies::Micros> rate = currencies::parseRate(E2->text(), kAddPlaces);
     if (!rate) {
-        error(QStringLiteral("سعر الصرف غير صحيح"));
+        reflist::showError(QStringLiteral("سعر الصرف غير صحيح"));
         E2->setFocus();
         return;
     }
@@ -226,7 +160,7 @@ void TXChange::B3Click()
         return;
     }
 
-    vui::messageDlg(QStringLiteral("تم اضافة العملة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
+    reflist::showDone(QStringLiteral("تم اضافة العملة بنجاح"));
     CB3->setCurrentIndex(-1);
     CB4->setCurrentIndex(-1);
     E2->clear();
@@ -240,7 +174,7 @@ void TXChange::B1Click()
         return;
     const std::optional<currencies::Micros> rate = currencies::parseRate(E1->text());
     if (!rate) {
-        error(QStringLiteral("سعر الصرف غير صحيح"));
+        reflist::showError(QStringLiteral("سعر الصرف غير صحيح"));
         E1->setFocus();
         return;
     }

@@ -3,20 +3,11 @@
 // Every rate set is recorded in the rate history.
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "refdata/RefListForm.h"
 
-class QAction;
 class QComboBox;
-class QKeyEvent;
-class QLineEdit;
-class QMenu;
-class QPushButton;
 
-namespace vui {
-class Grid;
-}
-
-class TXChange : public vui::Form {
+class TXChange : public RefListForm {
     Q_OBJECT
 public:
     explicit TXChange(QWidget* parent = nullptr);
@@ -43,7 +34,7 @@ public:
 
     // Refills both currency lists and the grid.
     void openTables();
-    void openGrid();
+    void openGrid() override;
     void B1Click();
     void B3Click();
     void B2Click();
@@ -51,8 +42,8 @@ public:
     void E2Exit();
 
 protected:
+    // The currency lists are read with the grid.
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 };
 
 extern vui::FormRef<TXChange> XChange;

@@ -8,22 +8,13 @@
 #include "refdata/Add_cities.h"
 #include "refdata/Cities.h"
 #include "shell/MF.h"
-#include "support/MainWindow.h"
-#include "support/TestDb.h"
+#include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <memory>
-
-using vtest::TempDatabase;
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
 
 namespace {
 
@@ -33,22 +24,9 @@ const QString kSureDelete = QStringLiteral("هل انت متأكد من اجرا
 const QString kDeleted = QStringLiteral("تم حذف البيان بنجاح");
 const QString kGroupAdded = QStringLiteral("تم تسجيل البيان بنجاح");
 
-class CitiesTest : public ::testing::Test {
+class CitiesTest : public vtest::FormTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("cty"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
-        if (!QTest::qWaitForWindowActive(MF))
-            qWarning("the main window did not become active");
-    }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
+    static void SetUpTestSuite() { startSuite(QStringLiteral("cty")); }
 
     void SetUp() override
     {
@@ -56,60 +34,19 @@ protected:
         for (const char* table : {"cities", "acctypeindx", "traceop"})
             exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         exec(QStringLiteral("insert into cities (code, name) values ('BEN', 'بنغازي'), ('CAI', 'القاهرة')"));
-        boxes = std::make_unique<vui::DialogRecorder>();
+        FormTest::SetUp();
     }
     void TearDown() override
     {
-        for (vui::Form* f : {static_cast<vui::Form*>(Add_cities.data()), static_cast<vui::Form*>(Add_AccType.data())})
-            delete f;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        boxes.reset();
+        deleteForms(Add_cities, Add_AccType);
+        FormTest::TearDown();
     }
 
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QStringList rows(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i).asString();
-            out << cols.join('|');
-        }
-        return out;
-    }
     static QStringList cityRows() { return rows("select code, name from cities order by code"); }
-    static QStringList auditRows() { return rows("select Operation, details, more1, more2, usn from traceop order by sn"); }
 
-    static TAdd_cities* openCities()
-    {
-        Add_cities = new TAdd_cities;
-        Add_cities->showEmbedded();
-        return Add_cities;
-    }
-    static TAdd_AccType* openGroups()
-    {
-        Add_AccType = new TAdd_AccType;
-        Add_AccType->showEmbedded();
-        return Add_AccType;
-    }
-
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    std::unique_ptr<vui::DialogRecorder> boxes;
+    static TAdd_cities* openCities() { return open(Add_cities); }
+    static TAdd_AccType* openGroups() { return open(Add_AccType); }
 };
-TempDatabase* CitiesTest::db = nullptr;
-vtest::MainWindow* CitiesTest::mw = nullptr;
 
 TEST_F(CitiesTest, AddCityAndItsRefusals)
 {
@@ -215,8 +152,7 @@ TEST_F(CitiesTest, DeleteCityFromTheGrid)
     QLineEdit* code = f->E1;
     f->B3Click();
     EXPECT_TRUE(code->text().isEmpty());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(Add_cities.isNull());
+    EXPECT_TRUE(vtest::freed(Add_cities));
 }
 
 TEST_F(CitiesTest, KeyboardFollowsTheBox)

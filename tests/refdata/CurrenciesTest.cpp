@@ -9,27 +9,20 @@
 #include "refdata/VendorCurrency.h"
 #include "refdata/XChange.h"
 #include "shell/MF.h"
-#include "support/MainWindow.h"
-#include "support/TestDb.h"
+#include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
-#include <memory>
-
-using vtest::TempDatabase;
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
-
 namespace {
+
+using vtest::pickRow;
 
 const QString kBadEntry = QStringLiteral("ادخال غير صحيح ");
 const QString kSnTaken = QStringLiteral("توجد عملة سابقة بنفس التسلسل");
@@ -96,22 +89,9 @@ TEST(RateTextTest, ParsingRoundsHalfAwayFromZeroOnTheDecimalText)
         EXPECT_EQ(currencies::reverseRate(r.rate), r.reverse) << r.rate;
 }
 
-class CurrenciesTest : public ::testing::Test {
+class CurrenciesTest : public vtest::FormTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("cur"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
-        if (!QTest::qWaitForWindowActive(MF))
-            qWarning("the main window did not become active");
-    }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
+    static void SetUpTestSuite() { startSuite(QStringLiteral("cur")); }
 
     void SetUp() override
     {
@@ -122,50 +102,15 @@ protected:
         exec(QStringLiteral("insert into currnsz (sn, xcurr, name, xcurrx, decimalplace, xrate) values"
                             " (1, 'LYD', 'دينار', 'درهم', 3, 1), (2, 'USD', 'دولار', 'سنت', 2, 1),"
                             " (3, 'EUR', 'يورو', 'سنت', 2, 1)"));
-        boxes = std::make_unique<vui::DialogRecorder>();
+        FormTest::SetUp();
     }
     void TearDown() override
     {
         vwin::clearClockOverride();
-        for (vui::Form* f : {static_cast<vui::Form*>(VendorCurrency.data()), static_cast<vui::Form*>(XChange.data())})
-            delete f;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        boxes.reset();
+        deleteForms(VendorCurrency, XChange);
+        FormTest::TearDown();
     }
 
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QVariant value(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        return q.eof() ? QVariant() : q.field(0).asVariant();
-    }
-    static int count(const QString& sql) { return value(sql).toInt(); }
-    // Every row of a query, columns joined by '|', rows in order.
-    static QStringList rows(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i).asString();
-            out << cols.join('|');
-        }
-        return out;
-    }
     static QStringList currencyRows()
     {
         return rows("select sn, xcurr, name, xcurrx, decimalplace, xrate from currnsz order by sn");
@@ -175,29 +120,9 @@ protected:
     {
         return rows("select frcurr, tocurr, xrate, xrateSale, opsign, remarks, status from ratehistory order by id");
     }
-    static QStringList auditRows() { return rows("select Operation, details, more1, more2, usn from traceop order by sn"); }
 
-    static TVendorCurrency* openCurrencies()
-    {
-        VendorCurrency = new TVendorCurrency;
-        VendorCurrency->showEmbedded();
-        return VendorCurrency;
-    }
-    static TXChange* openRates()
-    {
-        XChange = new TXChange;
-        XChange->showEmbedded();
-        return XChange;
-    }
-    static void pickRow(vui::Grid* grid, const QString& column, const QString& value)
-    {
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->value(r, column).toString() == value) {
-                grid->setCurrentRow(r);
-                return;
-            }
-        FAIL() << "no row with " << column.toStdString() << " = " << value.toStdString();
-    }
+    static TVendorCurrency* openCurrencies() { return open(VendorCurrency); }
+    static TXChange* openRates() { return open(XChange); }
     static void fillCurrency(TVendorCurrency* f, const QString& sn, const QString& code, const QString& name,
                              const QString& minor, int places)
     {
@@ -222,13 +147,7 @@ protected:
         f->DBGrid1DblClick();
         f->E1->setText(rate);
     }
-
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    std::unique_ptr<vui::DialogRecorder> boxes;
 };
-TempDatabase* CurrenciesTest::db = nullptr;
-vtest::MainWindow* CurrenciesTest::mw = nullptr;
 
 TEST_F(CurrenciesTest, AddCurrencyAndItsRefusals)
 {
@@ -262,7 +181,7 @@ TEST_F(CurrenciesTest, AddCurrencyAndItsRefusals)
         f->B1Click();
         ASSERT_EQ(boxes->texts(), QStringList{c.message});
         EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
-        EXPECT_TRUE(f->findChild<QLineEdit*>(c.focus)->hasFocus());
+        EXPECT_TRUE(vtest::child<QLineEdit>(f, c.focus)->hasFocus());
         EXPECT_EQ(currencyRows(), before);
         EXPECT_EQ(count("select count(*) from traceop"), 0);
     }
@@ -309,8 +228,7 @@ TEST_F(CurrenciesTest, EditedCurrencyStaysInTheTableUntilItIsReplaced)
     // Closing the form in between loses nothing.
     const QStringList before = currencyRows();
     f->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(VendorCurrency.isNull());
+    EXPECT_TRUE(vtest::freed(VendorCurrency));
     EXPECT_EQ(currencyRows(), before);
     EXPECT_EQ(count("select count(*) from traceop"), 0);
 

@@ -12,15 +12,12 @@
 #include "refdata/Operators.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "support/MainWindow.h"
+#include "support/FormTesting.h"
 #include "support/PdfText.h"
-#include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFile>
@@ -28,15 +25,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <memory>
+namespace {
 
 using vtest::TempDatabase;
-
-// Readable texts in the failure messages.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
-
-namespace {
 
 const QString kAdded = QStringLiteral("تم اضافة هذا المشغل بنجاح");
 const QString kMismatch = QStringLiteral("كلمة المرور والتأكيد غير متطابقتين");
@@ -44,33 +35,9 @@ const QString kWrongOld = QStringLiteral("كلمة المرور غير صحيح�
 const QString kChanged = QStringLiteral("تم تغيير كلمة المرور بنجاح");
 const QString kBadMobile = QStringLiteral("رقم الهاتف النقال غير صحيح");
 
-// One key event per character: QTest::keyClicks cannot send Arabic.
-void type(QWidget* box, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &release);
-    }
-}
-
-class OperatorsTest : public ::testing::Test {
+class OperatorsTest : public vtest::FormTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("opr"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
-        if (!QTest::qWaitForWindowActive(MF))
-            qWarning("the main window did not become active");
-    }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
+    static void SetUpTestSuite() { startSuite(QStringLiteral("opr")); }
 
     void SetUp() override
     {
@@ -90,41 +57,16 @@ protected:
                      .arg(QLatin1String(id), db->name()));
         MF->OperatorLevel = 4;
         MF->GenxDataBase = db->name();
-        boxes = std::make_unique<vui::DialogRecorder>();
+        FormTest::SetUp();
     }
     void TearDown() override
     {
-        for (vui::Form* f : {static_cast<vui::Form*>(New_user.data()), static_cast<vui::Form*>(Chg_pass.data()),
-                             static_cast<vui::Form*>(Del_user.data()), static_cast<vui::Form*>(OperatorList.data())})
-            delete f;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        boxes.reset();
+        deleteForms(New_user, Chg_pass, Del_user, OperatorList);
+        FormTest::TearDown();
     }
-
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QVariant value(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        return q.eof() ? QVariant() : q.field(0).asVariant();
-    }
-    static int count(const QString& sql) { return value(sql).toInt(); }
 
     // ---- the new-operator form
-    TNew_user* openNewUser()
-    {
-        New_user = new TNew_user;
-        New_user->showEmbedded();
-        return New_user;
-    }
+    static TNew_user* openNewUser() { return open(New_user); }
     struct Entry {
         QString userid = QStringLiteral("0007");
         QString sign = QStringLiteral("km");
@@ -148,13 +90,7 @@ protected:
         f->edtPassword->setText(e.password);
         f->edtConfirm->setText(e.confirm);
     }
-
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    std::unique_ptr<vui::DialogRecorder> boxes;
 };
-TempDatabase* OperatorsTest::db = nullptr;
-vtest::MainWindow* OperatorsTest::mw = nullptr;
 
 TEST(SHA1HexTest, DigestOfTheUtf8Bytes)
 {
@@ -337,7 +273,7 @@ TEST_F(OperatorsTest, NewOperatorBoxesFilterKeysAndCheckOnLeaving)
     QTest::keyClick(f->edtUserID, Qt::Key_Return);
     EXPECT_TRUE(f->edtUserSign->hasFocus());
     QTest::keyClicks(f->edtUserSign, "k1");
-    type(f->edtUserSign, QStringLiteral("ب"));
+    vtest::type(f->edtUserSign, QStringLiteral("ب"));
     QTest::keyClicks(f->edtUserSign, "m");
     EXPECT_EQ(f->edtUserSign->text(), "km");
     QTest::keyClick(f->edtUserSign, Qt::Key_Return);  // leaving upper-cases the sign
@@ -456,9 +392,7 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         exec("delete from traceop");
         boxes->clear();
         MF->OperatorLevel = c.level;
-        Chg_pass = new TChg_pass;
-        Chg_pass->showEmbedded();
-        TChg_pass* f = Chg_pass;
+        TChg_pass* f = open(Chg_pass);
         // The second "سالم علي" is operator 0003.
         const int index = f->userIds.indexOf("0003");
         ASSERT_GE(index, 0);
@@ -485,8 +419,7 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         if (c.expect == Stored) {
             EXPECT_EQ(value("select Operation from traceop").toString(), QStringLiteral("تغيير كلمة المرور بنجاح   "));
             EXPECT_EQ(value("select more1 from traceop").toString(), "0003");
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(Chg_pass.isNull());  // closed and freed
+            EXPECT_TRUE(vtest::freed(Chg_pass));  // closed and freed
         } else {
             if (c.expect != Mismatch) {
                 EXPECT_TRUE(f->edtOldPass->text().isEmpty());
@@ -502,9 +435,7 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
 
 TEST_F(OperatorsTest, PasswordChangeListLeavesOutTheAdministratorAndNeedsEveryBox)
 {
-    Chg_pass = new TChg_pass;
-    Chg_pass->showEmbedded();
-    TChg_pass* f = Chg_pass;
+    TChg_pass* f = open(Chg_pass);
     EXPECT_EQ(f->userIds, (QStringList{"0001", "0002", "0003"}));
     f->cmbUser->setCurrentIndex(0);
     f->edtNewPass->setText("n");
@@ -523,9 +454,7 @@ TEST_F(OperatorsTest, DeleteByNumberOfOneOfTwoOperatorsWithTheSameName)
 {
     exec(QStringLiteral("insert into userights (userid, xdatabase) values ('0003', 'qorv_other')"));
     MF->OperatorLevel = 4;
-    Del_user = new TDel_user;
-    Del_user->showEmbedded();
-    TDel_user* f = Del_user;
+    TDel_user* f = open(Del_user);
     EXPECT_EQ(f->cmbUserID->count(), 4);  // every operator
 
     // Typing the number and leaving the box picks the name.
@@ -565,9 +494,7 @@ TEST_F(OperatorsTest, DeleteByNumberOfOneOfTwoOperatorsWithTheSameName)
 TEST_F(OperatorsTest, DeleteOfAHigherOperatorNeedsItsPasswordAndTheAdministratorStays)
 {
     MF->OperatorLevel = 2;
-    Del_user = new TDel_user;
-    Del_user->showEmbedded();
-    TDel_user* f = Del_user;
+    TDel_user* f = open(Del_user);
     f->cmbUserName->setCurrentIndex(f->cmbUserID->findText("0003"));  // level 3
 
     f->btnDeleteClick();  // no password: nothing
@@ -602,9 +529,7 @@ TEST_F(OperatorsTest, OperatorListViews)
 {
     exec(QString::fromUtf8("insert into operators (userid, usersign, username, officeID) values"
                            " ('0001', 'TA', 'طارق', 1), ('0001', 'tb', 'طه', 2)"));
-    OperatorList = new TOperatorList;
-    OperatorList->showEmbedded();
-    TOperatorList* f = OperatorList;
+    TOperatorList* f = open(OperatorList);
     EXPECT_TRUE(f->rbAll->isChecked());
     EXPECT_EQ(f->DBGrid1->rowCount(), 0);  // nothing until "عرض"
 
@@ -661,9 +586,7 @@ TEST_F(OperatorsTest, OperatorListPrintsAndExportsWhatItShows)
     exec(QString::fromUtf8("insert into operators (userid, usersign, username, officeID, vrsyl) values"
                            " ('0012', 'TA', 'طارق الهادي', 1, 'YL12')"));
     MF->PrnOfficeName = QStringLiteral("شركة السفر");
-    OperatorList = new TOperatorList;
-    OperatorList->showEmbedded();
-    TOperatorList* f = OperatorList;
+    TOperatorList* f = open(OperatorList);
 
     // Nothing to export before the list is shown.
     f->ExportToExcel1Click();

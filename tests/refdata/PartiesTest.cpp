@@ -11,15 +11,13 @@
 #include "refdata/NewVendor.h"
 #include "refdata/Parties.h"
 #include "shell/MF.h"
-#include "support/MainWindow.h"
+#include "support/FormTesting.h"
 #include "support/PdfText.h"
-#include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,14 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
-using vtest::TempDatabase;
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
-
 namespace {
+
+using vtest::rowOf;
 
 const QString kSaved = QStringLiteral("تم تسجيل الشركة او الوكالة بنجاح");
 const QString kVendorSaved = QStringLiteral("تم تسجيل المزود بنجاح");
@@ -56,22 +49,9 @@ const QString kHasJournal = QStringLiteral("لا يمكن حذف جهة توجد
 const QString kTypeFull = QStringLiteral("لا يوجد رقم حساب متاح تحت هذا النوع");
 const QString kNotAdmin = QStringLiteral("Should be Vantoro admin");
 
-class PartiesTest : public ::testing::Test {
+class PartiesTest : public vtest::FormTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("pty"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
-        if (!QTest::qWaitForWindowActive(MF))
-            qWarning("the main window did not become active");
-    }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
+    static void SetUpTestSuite() { startSuite(QStringLiteral("pty")); }
 
     void SetUp() override
     {
@@ -92,40 +72,16 @@ protected:
         MF->GenAccLevel = 6;
         MF->GenDecimalplaces = QStringLiteral("0.000");
         MF->PrnOfficeName = QStringLiteral("شركة السفر");
-        boxes = std::make_unique<vui::DialogRecorder>();
+        FormTest::SetUp();
     }
     void TearDown() override
     {
-        for (vui::Form* f : {static_cast<vui::Form*>(Agency.data()), static_cast<vui::Form*>(NewVendor.data())})
-            delete f;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        boxes.reset();
+        deleteForms(Agency, NewVendor);
+        FormTest::TearDown();
     }
 
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QStringList rows(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i).asString();
-            out << cols.join('|');
-        }
-        return out;
-    }
+    // The first row as text, its columns joined by '|'.
     static QString value(const QString& sql) { return rows(sql).value(0); }
-    static QStringList auditRows() { return rows("select Operation, details, more1, more2, usn from traceop order by sn"); }
     static QStringList customerRows()
     {
         return rows("select agencyid, agency, GenAccNo, custype from agencies order by cast(agencyid as signed)");
@@ -137,25 +93,9 @@ protected:
                         .arg(prefix));
     }
 
-    static TAgency* openAgency()
-    {
-        Agency = new TAgency;
-        Agency->showEmbedded();
-        return Agency;
-    }
-    static TNewVendor* openVendor()
-    {
-        NewVendor = new TNewVendor;
-        NewVendor->showEmbedded();
-        return NewVendor;
-    }
-    static int rowOf(const vui::Grid* grid, const QString& column, const QString& value)
-    {
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->value(r, column).toString() == value)
-                return r;
-        return -1;
-    }
+    static TAgency* openAgency() { return open(Agency); }
+    static TNewVendor* openVendor() { return open(NewVendor); }
+
     // A customer or vendor written the way the forms write them.
     static void addCustomer(const QString& number, const QString& name, const QString& account,
                             const QString& type = QStringLiteral("113011"))
@@ -198,13 +138,7 @@ protected:
         f->E3->setText("0218888");
         f->E6->clear();
     }
-
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    std::unique_ptr<vui::DialogRecorder> boxes;
 };
-TempDatabase* PartiesTest::db = nullptr;
-vtest::MainWindow* PartiesTest::mw = nullptr;
 
 // ---------------------------------------------------------------- proposals
 
@@ -366,14 +300,14 @@ TEST_F(PartiesTest, NewCustomerRefusals)
         SCOPED_TRACE(c.what);
         boxes->clear();
         fillCustomer(f);
-        f->findChild<QLineEdit*>(QLatin1String(c.box))->setText(QString::fromUtf8(c.text));
+        vtest::child<QLineEdit>(f, c.box)->setText(QString::fromUtf8(c.text));
         f->B2->setFocus();
         f->B1Click();
         EXPECT_EQ(boxes->texts(), QStringList{c.message});
         if (!boxes->boxes().isEmpty()) {
             EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
         }
-        EXPECT_TRUE(f->findChild<QWidget*>(QLatin1String(c.focus))->hasFocus()) << c.focus;
+        EXPECT_TRUE(vtest::child(f, c.focus)->hasFocus()) << c.focus;
         EXPECT_EQ(customerRows(), customers);
         EXPECT_EQ(chartRows("113"), chart);
         EXPECT_TRUE(auditRows().isEmpty());
@@ -462,7 +396,7 @@ TEST_F(PartiesTest, ModificationIsCheckedLikeANewCustomer)
         if (QLatin1String(c.box) == QLatin1String("CB1"))
             f->CB1->setEditText(text);
         else
-            f->findChild<QLineEdit*>(QLatin1String(c.box))->setText(text);
+            vtest::child<QLineEdit>(f, c.box)->setText(text);
         f->BB2Click();
         EXPECT_EQ(boxes->texts(), QStringList{c.message});
         EXPECT_EQ(customerRows(), customers);
@@ -617,7 +551,7 @@ TEST_F(PartiesTest, NewVendorAndItsRefusals)
         if (QLatin1String(c.box) == QLatin1String("CB1"))
             f->CB1->setEditText(text);
         else
-            f->findChild<QLineEdit*>(QLatin1String(c.box))->setText(text);
+            vtest::child<QLineEdit>(f, c.box)->setText(text);
         f->B1Click();
         EXPECT_EQ(boxes->texts(), QStringList{c.message});
         EXPECT_EQ(rows("select code from vendors"), QStringList{"30"});

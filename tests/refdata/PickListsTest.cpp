@@ -8,13 +8,11 @@
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "shell/MF.h"
-#include "support/MainWindow.h"
-#include "support/TestDb.h"
+#include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -22,15 +20,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
-using vtest::TempDatabase;
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
-
 namespace {
+
+using vtest::freed;
+using vtest::pickRow;
 
 const QString kNotOpen = QStringLiteral("النموذج الذي يستقبل الاختيار غير مفتوح");
 
@@ -82,16 +77,11 @@ private:
     QPointer<vui::Form> form_;
 };
 
-class PickListsTest : public ::testing::Test {
+class PickListsTest : public vtest::FormTest {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("pck"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
-        if (!QTest::qWaitForWindowActive(MF))
-            qWarning("the main window did not become active");
+        startSuite(QStringLiteral("pck"));
         exec(QString::fromUtf8(
             "insert into agencies (agencyid, agency, GenAccNo, tel1, tel2, email, isnotclient, custype) values"
             " ('1001', 'شركة النخيل', '113011001', '091', '092', 'a@x.ly', 0, '113011'),"
@@ -101,30 +91,16 @@ protected:
                                " (10, 'الخطوط الليبية', '211011010'), (9, 'فندق المهاري', '211012001'),"
                                " (100, 'الافريقية', '211011100')"));
     }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
 
     void SetUp() override
     {
         MF->OperatorLevel = 4;
-        boxes = std::make_unique<vui::DialogRecorder>();
+        FormTest::SetUp();
     }
     void TearDown() override
     {
-        for (vui::Form* f : {static_cast<vui::Form*>(Search_Agency.data()), static_cast<vui::Form*>(Search_vendors.data())})
-            delete f;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        boxes.reset();
-    }
-
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
+        deleteForms(Search_Agency, Search_vendors);
+        FormTest::TearDown();
     }
 
     static TSearch_Agency* openCustomers(int place = 0)
@@ -150,25 +126,7 @@ protected:
             out.sort();
         return out;
     }
-    static void choose(vui::Grid* grid, const QString& column, const QString& value)
-    {
-        for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->value(r, column).toString() == value)
-                return grid->setCurrentRow(r);
-        ADD_FAILURE() << "no row " << value.toStdString();
-    }
-    static bool freed(const QPointer<vui::Form>& form)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return form.isNull();
-    }
-
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    std::unique_ptr<vui::DialogRecorder> boxes;
 };
-TempDatabase* PickListsTest::db = nullptr;
-vtest::MainWindow* PickListsTest::mw = nullptr;
 
 TEST_F(PickListsTest, SpecialCustomersAreListedFromLevelTwo)
 {
@@ -252,7 +210,7 @@ TEST_F(PickListsTest, CustomerPickGoesToTheFormTheCodeNames)
         StandIn target(QLatin1String(c.variable), c.boxNames);
         TSearch_Agency* f = openCustomers(c.place);
         QPointer<vui::Form> list = f;
-        choose(f->DBG, "ID", "1001");
+        pickRow(f->DBG, "ID", "1001");
         f->DBGDblClick();
         QStringList got;
         for (const QString& b : c.boxNames)
@@ -268,7 +226,7 @@ TEST_F(PickListsTest, CustomerPickGoesToTheFormTheCodeNames)
         StandIn target("ModifyUnitedform", {"EE3"});
         target.list("EE3")->setCurrentIndex(0);
         TSearch_Agency* f = openCustomers(5);
-        choose(f->DBG, "ID", "2001");
+        pickRow(f->DBG, "ID", "2001");
         f->DBGDblClick();
         EXPECT_EQ(target.list("EE3")->currentIndex(), -1);
     }
@@ -345,7 +303,7 @@ TEST_F(PickListsTest, VendorPickGoesToTheFormTheCodeNames)
         StandIn target(QLatin1String(c.variable), c.boxNames);
         TSearch_vendors* f = openVendors(c.place);
         QPointer<vui::Form> list = f;
-        choose(f->DBG, "code", "10");
+        pickRow(f->DBG, "code", "10");
         f->DBGDblClick();
         QStringList got;
         for (const QString& b : c.boxNames)
@@ -358,7 +316,7 @@ TEST_F(PickListsTest, VendorPickGoesToTheFormTheCodeNames)
     StandIn statement("VendorStatement", {"CB11", "CB22", "CB33"});
     TSearch_vendors* f = openVendors(1);
     QPointer<vui::Form> list = f;
-    choose(f->DBG, "code", "100");
+    pickRow(f->DBG, "code", "100");
     f->DBG->setFocus();
     QTest::keyClick(f->DBG, Qt::Key_Return);
     EXPECT_EQ(statement.text("CB11"), "100");

@@ -8,97 +8,44 @@
 #include "refdata/NewService.h"
 #include "refdata/RefLists.h"
 #include "shell/MF.h"
-#include "support/MainWindow.h"
-#include "support/TestDb.h"
+#include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
-
-#include <memory>
-
-using vtest::TempDatabase;
-
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
 
 namespace {
 
 const QString kSureDelete = QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟");
 const QString kBadAirline = QStringLiteral("رقم الخطوط غير صحيح");
 
-class RefListsTest : public ::testing::Test {
+class RefListsTest : public vtest::FormTest {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("rfl"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
-        if (!QTest::qWaitForWindowActive(MF))
-            qWarning("the main window did not become active");
+        startSuite(QStringLiteral("rfl"));
         // The sold services of the registration, as far as the airline
         // delete reads them, where that subsystem has not made them yet.
         exec("create table if not exists foreigntrans (sn int not null auto_increment primary key,"
              " carrier varchar(10) null)");
-    }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
     }
 
     void SetUp() override
     {
         for (const char* table : {"airlines", "groups", "services", "agencies", "traceop", "foreigntrans"})
             exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        boxes = std::make_unique<vui::DialogRecorder>();
+        FormTest::SetUp();
     }
     void TearDown() override
     {
-        for (vui::Form* f : {static_cast<vui::Form*>(Add_Airlines.data()), static_cast<vui::Form*>(Add_Group.data()),
-                             static_cast<vui::Form*>(NewService.data())})
-            delete f;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        boxes.reset();
+        deleteForms(Add_Airlines, Add_Group, NewService);
+        FormTest::TearDown();
     }
 
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QStringList rows(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i).asString();
-            out << cols.join('|');
-        }
-        return out;
-    }
-    static QStringList auditRows() { return rows("select Operation, details, more1, more2, usn from traceop order by sn"); }
     static QStringList airlineRows() { return rows("select CompID, code, name, country, status from airlines order by CompID"); }
 
-    template <class F>
-    static F* open(vui::FormRef<F>& global)
-    {
-        global = new F;
-        global->showEmbedded();
-        return global;
-    }
     static void fillAirline(TAdd_Airlines* f, const char* number, const char* code, const QString& name,
                             const QString& country, bool active)
     {
@@ -109,13 +56,7 @@ protected:
         f->edt4->setText(country);
         f->CheckBox1->setChecked(active);
     }
-
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    std::unique_ptr<vui::DialogRecorder> boxes;
 };
-TempDatabase* RefListsTest::db = nullptr;
-vtest::MainWindow* RefListsTest::mw = nullptr;
 
 // ---------------------------------------------------------------- airlines
 

@@ -6,8 +6,7 @@
 #include "refdata/UserRights.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
-#include "support/MainWindow.h"
-#include "support/TestDb.h"
+#include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +20,6 @@
 
 #include <set>
 #include <stdexcept>
-
-using vtest::TempDatabase;
 
 namespace {
 
@@ -40,18 +37,9 @@ UserRightSet rightsOf(std::initializer_list<int> columns)
     return r;
 }
 
-class UserRightsTest : public ::testing::Test {
+class UserRightsTest : public vtest::FormTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("ur"));
-        mw = new vtest::MainWindow(db->name());
-    }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
+    static void SetUpTestSuite() { startSuite(QStringLiteral("ur"), false); }
 
     void SetUp() override
     {
@@ -63,7 +51,7 @@ protected:
                                " ('0001', 'مشغل الاختبار', 'AH', 4)"));
         MF->SB1->setPanelText(9, QStringLiteral("0001"));
         MF->Disable_All_Menus();
-        boxes = std::make_unique<vui::DialogRecorder>();
+        FormTest::SetUp();
     }
     void TearDown() override
     {
@@ -71,25 +59,9 @@ protected:
             form->setFreeOnClose(true);
             delete form.data();
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        boxes.reset();
+        FormTest::TearDown();
     }
 
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static int count(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        return q.field(0).asInteger();
-    }
     // A1 ... A89 of a row (index 1 ... 89) and A99 (index 0); empty without a row.
     static QList<int> columns(const QString& userid, const QString& database)
     {
@@ -145,13 +117,8 @@ protected:
         ASSERT_EQ(form->ComboBox1->currentText(), userid);
     }
 
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    std::unique_ptr<vui::DialogRecorder> boxes;
     vui::FormRef<TUserRights> form;
 };
-TempDatabase* UserRightsTest::db = nullptr;
-vtest::MainWindow* UserRightsTest::mw = nullptr;
 
 // ---------------------------------------------------------------- the rows
 

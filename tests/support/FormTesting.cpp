@@ -1,0 +1,104 @@
+#include "support/FormTesting.h"
+
+#include "platform/db/Db.h"
+#include "platform/ui/Grid.h"
+#include "shell/MF.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace vtest {
+
+void type(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+int rowOf(const vui::Grid* grid, const QString& column, const QString& value)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->value(r, column).toString() == value)
+            return r;
+    return -1;
+}
+
+void pickRow(vui::Grid* grid, const QString& column, const QString& value)
+{
+    const int row = rowOf(grid, column, value);
+    if (row < 0)
+        FAIL() << "no row with " << column.toStdString() << " = " << value.toStdString();
+    grid->setCurrentRow(row);
+}
+
+void exec(const QString& database, const QString& sql)
+{
+    vdb::Connection c;
+    configure(c, database);
+    c.execute(sql);
+}
+
+QStringList rows(const QString& database, const QString& sql)
+{
+    vdb::Connection c;
+    configure(c, database);
+    vdb::Query q(c);
+    q.add(sql);
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cols << q.field(i).asString();
+        out << cols.join('|');
+    }
+    return out;
+}
+
+QVariant value(const QString& database, const QString& sql)
+{
+    vdb::Connection c;
+    configure(c, database);
+    vdb::Query q(c);
+    q.add(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.field(0).asVariant();
+}
+
+TempDatabase* FormTest::db = nullptr;
+MainWindow* FormTest::mw = nullptr;
+
+void FormTest::startSuite(const QString& prefix, bool activeWindow)
+{
+    db = new TempDatabase(TempDatabase::Both, prefix);
+    mw = new MainWindow(db->name());
+    if (!activeWindow)
+        return;
+    MF->show();
+    MF->activateWindow();
+    if (!QTest::qWaitForWindowActive(MF))
+        qWarning("the main window did not become active");
+}
+
+void FormTest::TearDownTestSuite()
+{
+    delete mw;
+    mw = nullptr;
+    delete db;
+    db = nullptr;
+}
+
+void FormTest::SetUp() { boxes = std::make_unique<vui::DialogRecorder>(); }
+
+void FormTest::TearDown()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    boxes.reset();
+}
+
+} // namespace vtest
