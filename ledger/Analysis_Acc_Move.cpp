@@ -3,6 +3,7 @@
 #include "ledger/Acc_Search_Frm.h"
 #include "ledger/Analysis_Acc_Move2.h"
 #include "ledger/GLEntry.h"
+#include "ledger/LedgerForms.h"
 #include "ledger/tvAcc_Chart.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
@@ -355,14 +356,13 @@ QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء ف�
 
 namespace {
 
-vdb::Connection& company()
-{
-    if (!MF)
-        throw std::logic_error("the account ledger needs the main window");
-    return MF->MyConnection1;
-}
+vdb::Connection& company() { return ledgerui::company("the account ledger"); }
 
 const QString reportDateFormat = QStringLiteral("yyyy/MM/dd");
+
+using ledgerui::boldRuled;
+using ledgerui::headStyle;
+using ledgerui::ruled;
 
 } // namespace
 
@@ -373,46 +373,15 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     resize(1100, 620);
 
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QGridLayout;
-    layout->addLayout(top);
 
-    lblAccNo = new QLabel(QStringLiteral("رقم الحساب"), this);
-    lblAccNo->setObjectName(QStringLiteral("lblAccNo"));
+    QGridLayout* top = ledgerui::addAccountAndPeriod(this, layout);
     lblAccNo->setCursor(Qt::PointingHandCursor);
     lblAccNo->installEventFilter(this);
-    E1 = new QLineEdit(this);
-    E1->setObjectName(QStringLiteral("E1"));
-    E1->setMaximumWidth(140);
-    ledgerui::makeAccountBox(E1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setReadOnly(true);
-    top->addWidget(lblAccNo, 0, 0);
-    top->addWidget(E1, 0, 1);
-    top->addWidget(SpeedButton1, 0, 2);
-    top->addWidget(Edit4, 0, 3, 1, 3);
-
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
-    CheckBox1 = new QCheckBox(QStringLiteral("حسب التاريخ"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
     cbb2 = new QComboBox(this);
     cbb2->setObjectName(QStringLiteral("cbb2"));
     XE7 = new QComboBox(this);
     XE7->setObjectName(QStringLiteral("XE7"));
     XE7->hide();
-    top->addWidget(new QLabel(QStringLiteral("من"), this), 1, 0);
-    top->addWidget(DTP1, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("الى"), this), 1, 2);
-    top->addWidget(DTP2, 1, 3);
-    top->addWidget(CheckBox1, 1, 4);
     top->addWidget(new QLabel(QStringLiteral("العملة"), this), 2, 0);
     top->addWidget(cbb2, 2, 1);
 
@@ -440,37 +409,12 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     top->addWidget(chk1, 3, 0);
     top->addWidget(edt4, 3, 1, 1, 2);
 
-    auto* buttons = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* name, const QString& caption) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-    };
-    button(B1, "B1", QStringLiteral("عرض"));
-    button(BitBtn1, "BitBtn1", QStringLiteral("الارصدة"));
-    button(B3, "B3", QStringLiteral("طباعة"));
-    button(BitBtn2, "BitBtn2", QStringLiteral("للإكسل"));
-    button(B4, "B4", QStringLiteral("اغلاق"));
-    buttons->addStretch();
-    layout->addLayout(buttons);
-
-    pages = new QStackedWidget(this);
-    pages->setObjectName(QStringLiteral("pages"));
-    DBGrid2 = new ledgerui::Grid(pages);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid1 = new ledgerui::Grid(pages);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    pages->addWidget(DBGrid2);
-    pages->addWidget(DBGrid1);
-    layout->addWidget(pages, 1);
+    ledgerui::addButtons(this, layout);
+    ledgerui::addPages(this, layout);
 
     auto* totals = new QGridLayout;
     layout->addLayout(totals);
-    Edit1 = ledgerui::makeTotalBox(this, "Edit1");
-    Edit2 = ledgerui::makeTotalBox(this, "Edit2");
-    Edit3 = ledgerui::makeTotalBox(this, "Edit3");
-    lblSide = new QLabel(this);
-    lblSide->setObjectName(QStringLiteral("lblSide"));
+    ledgerui::makeTotals(this);
     lbl4 = new QLabel(QStringLiteral("القيود المسواة"), this);
     lbl4->setObjectName(QStringLiteral("lbl4"));
     edt1 = ledgerui::makeTotalBox(this, "edt1");
@@ -518,15 +462,7 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     DBGrid2->gridModel()->highlighted = [&L](int r) { return L.lines[r].reconciled; };
 
     const auto& B = balances_;
-    DBGrid1->gridModel()->setColumns({
-        Col{"EntityNo", "ر. القيد", [&B](int r) { return QString::number(B.lines[r].entityNo); }},
-        Col{"XDate", "التاريخ", [&B](int r) { return vui::formatDate(B.lines[r].xdate); }},
-        Col{"Madeen", "مدين", [&B](int r) { return formatAmount(B.lines[r].debit); }, true},
-        Col{"Daeen", "دائن", [&B](int r) { return formatAmount(B.lines[r].credit); }, true},
-        Col{"Balance", "الرصيد", [&B](int r) { return formatAmount(B.lines[r].balance); }, true},
-        Col{"moredesc", "البيان", [&B](int r) { return B.lines[r].moredesc; }},
-        Col{"description", "شرح القيد", [&B](int r) { return B.lines[r].description; }},
-        Col{"docno", "ر.المستند", [&B](int r) { return B.lines[r].docno; }},
+    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(B, formatAmount) + QList<Col>{
         Col{"xcurr", "العملة", [&B](int r) { return B.lines[r].xcurr; }},
         Col{"xrate", "س. الصرف", [&B](int r) { return formatRate(B.lines[r].xrate); }, true},
         Col{"amount", "القيمة", [&B](int r) { return formatAmount(B.lines[r].amount); }, true},
@@ -542,24 +478,11 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
             [this](const QPoint& at) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(at)); });
     connect(N1, &QAction::triggered, this, [this] { TMF::Guarded([this] { N1Click(); }); });
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    F41 = PopupMenu2->addAction(QStringLiteral("بحث في الدليل"));
-    F41->setObjectName(QStringLiteral("F41"));
-    // Shown in the menu; the key itself is taken by FormKeyDown.
-    F41->setShortcut(QKeySequence(Qt::Key_F4));
-    F41->setShortcutContext(Qt::WidgetShortcut);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(mapToGlobal(at)); });
-    connect(F41, &QAction::triggered, this, [this] { TMF::Guarded([this] { F41Click(); }); });
+    F41 = ledgerui::addSearchMenu(this, PopupMenu2, "PopupMenu2", [this] { F41Click(); });
 
     // ---- handlers
-    vui::onExit(E1, [this] { TMF::Guarded([this] { E1Exit(); }); });
-    vui::onEnter(E1, [this] { DTP1->setFocus(); });
-    vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
-    vui::onEnter(DTP2, [this] { cbb2->setFocus(); });
-    vui::onEnter(cbb2, [this] { B1->setFocus(); });
+    ledgerui::connectCommon(this);
+    ledgerui::chainEnter({E1, DTP1, DTP2, cbb2, B1});
     connect(chk1, &QCheckBox::clicked, this, [this] { chk1Click(); });
     vui::onExit(chk1, [this] {
         if (chk1->isChecked())
@@ -567,12 +490,6 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     });
     vui::onExit(edt4, [this] { edt4Exit(); });
     vui::onDblClick(DBGrid2, [this] { TMF::Guarded([this] { DBGrid2DblClick(); }); });
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B3Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn2Click(); }); });
-    connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { TMF::Guarded([this] { SpeedButton1Click(); }); });
 
     // The lists and defaults are set here rather than on showing, so that an
     // opener (the trial balance) can fill the account, period and currency
@@ -597,11 +514,7 @@ void TAnalysis_Acc_Move::FormShow()
 
 bool TAnalysis_Acc_Move::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
-        TMF::Guarded([this] { F41Click(); });
-        return true;
-    }
-    return false;
+    return ledgerui::takeF4(event, [this] { F41Click(); });
 }
 
 bool TAnalysis_Acc_Move::eventFilter(QObject* watched, QEvent* event)
@@ -724,11 +637,7 @@ void TAnalysis_Acc_Move::N1Click()
 
 void TAnalysis_Acc_Move::BitBtn1Click()
 {
-    const QString zero = ledgerui::zeroText();
-    Edit1->setText(zero);
-    Edit2->setText(zero);
-    Edit3->setText(zero);
-    lblSide->clear();
+    ledgerui::clearTotals({Edit1, Edit2, Edit3, lblSide});
     if (Edit4->text().isEmpty())
         return;
     // Local amounts of one currency only: without it the sums would mix
@@ -742,15 +651,7 @@ void TAnalysis_Acc_Move::BitBtn1Click()
     balancesShown_ = BalancesRequest{E1->text().trimmed(), Edit4->text(), XE7->currentText(),
                                      {CheckBox1->isChecked(), DTP1->date(), DTP2->date()}};
     readBalances();
-
-    const Totals& t = balances_.totals;
-    Edit1->setText(formatAmount(t.debit));
-    Edit2->setText(formatAmount(t.credit));
-    Edit3->setText(formatAmount(t.balance()));
-    ledgerui::applyLook(Edit1, amountLook(t.debit));
-    ledgerui::applyLook(Edit2, amountLook(t.credit));
-    ledgerui::applyLook(Edit3, balanceLook(t));
-    lblSide->setText(sideCaption(balanceSide(t)));
+    ledgerui::showTotals({Edit1, Edit2, Edit3, lblSide}, balances_.totals);
 }
 
 void TAnalysis_Acc_Move::readBalances()
@@ -771,43 +672,19 @@ void TAnalysis_Acc_Move::B3Click()
     }
 }
 
-namespace {
-
-vrep::Style ruled() { return {.borders = vrep::BoxBorder}; }
-
-vrep::Style headStyle()
-{
-    vrep::Style s = ruled();
-    s.bold = true;
-    s.fill = QColor(220, 220, 220);
-    s.align = Qt::AlignHCenter;
-    return s;
-}
-
-QString operatorName() { return MF && MF->SB1 ? MF->SB1->panelText(6) : QString(); }
-
-QDateTime printTime() { return MF ? MF->GetServerDateTime() : QDateTime::currentDateTime(); }
-
-} // namespace
-
 void TAnalysis_Acc_Move::printLedger()
 {
     const LedgerRequest req = *shown_;
-    const ledgerui::Heading heading{MF ? MF->PrnOfficeName : QString(),
-                                    QStringLiteral("حركة حساب تحليلي") + QStringLiteral(" - حساب ") + shownName_,
-                                    req.accNo, ledgerui::periodLine(req.period.from, req.period.to), printTime(),
-                                    operatorName()};
     const QVector<LedgerLine> lines = ledger_.lines;
     const Totals sums = ledger_.listed;
     const vrep::Columns columns{{10, Qt::AlignCenter}, {16, Qt::AlignCenter}, {22, Qt::AlignCenter},
                                 {28, vrep::AlignAmount}, {28, vrep::AlignAmount}, {30}, {40},
                                 {50}, {26}, {25}};
 
-    vrep::Report report;
-    report.title = heading.title;
+    vrep::Report report = ledgerui::headedReport(
+        ledgerui::reportHeading(QStringLiteral("حركة حساب تحليلي"), shownName_, req.accNo, req.period, true));
     report.setLandscape();
     report.rowCount = static_cast<int>(lines.size());
-    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { ledgerui::headingBand(b, heading); };
     report.columnHeader = [columns](vrep::Band& b, const vrep::PageInfo&) {
         b.row(columns,
               {"ر.م", "ر.القيد", "التاريخ", "مدين", "دائن", "رقم المستند", "البيــــان", "شرح القيد", "المصرف",
@@ -823,8 +700,7 @@ void TAnalysis_Acc_Move::printLedger()
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
-        vrep::Style bold = ruled();
-        bold.bold = true;
+        const vrep::Style bold = boldRuled();
         b.row(columns,
               {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(formatPlain(sums.debit)),
                vrep::ltr(formatPlain(sums.credit))},
@@ -832,29 +708,21 @@ void TAnalysis_Acc_Move::printLedger()
         b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(formatPlain(sums.balance())), 2)},
               bold);
     };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
     vrep::preview(vrep::render(report), this);
 }
 
 void TAnalysis_Acc_Move::printBalances()
 {
     const BalancesRequest req = *balancesShown_;
-    const ledgerui::Heading heading{MF ? MF->PrnOfficeName : QString(),
-                                    QStringLiteral("حركة حساب تحليلي") + QStringLiteral(" - حساب ") + req.name,
-                                    req.prefix, ledgerui::periodLine(req.period.from, req.period.to), printTime(),
-                                    operatorName()};
     const QVector<BalanceLine> lines = balances_.lines;
     const Totals sums = balances_.totals;
     const vrep::Columns columns{{18, Qt::AlignCenter}, {22, Qt::AlignCenter}, {30, vrep::AlignAmount},
                                 {30, vrep::AlignAmount}, {32, vrep::AlignAmount}, {30}, {50}, {60}};
 
-    vrep::Report report;
-    report.title = heading.title;
+    vrep::Report report = ledgerui::headedReport(
+        ledgerui::reportHeading(QStringLiteral("حركة حساب تحليلي"), req.name, req.prefix, req.period, true));
     report.setLandscape();
     report.rowCount = static_cast<int>(lines.size());
-    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { ledgerui::headingBand(b, heading); };
     report.columnHeader = [columns](vrep::Band& b, const vrep::PageInfo&) {
         b.row(columns, {"ر.القيد", "التاريخ", "مدين", "دائن", "الرصيد", "المستند", "البيــــان", "شرح القيد"},
               headStyle());
@@ -868,15 +736,11 @@ void TAnalysis_Acc_Move::printBalances()
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
-        vrep::Style bold = ruled();
-        bold.bold = true;
+        const vrep::Style bold = boldRuled();
         b.row(columns,
               {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(formatAmount(sums.debit)),
                vrep::ltr(formatAmount(sums.credit)), vrep::ltr(formatAmount(sums.balance()))},
               bold);
-    };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
     };
     vrep::preview(vrep::render(report), this);
 }
@@ -902,22 +766,12 @@ void TAnalysis_Acc_Move::BitBtn2Click()
     using K = vsheet::ColumnKind;
     options.kinds = {K::Auto, K::Date, K::Number, K::Number, K::Text, K::Text,
                      K::Text, K::Text, K::Text, K::Auto, K::Text, K::Number};
-    try {
-        lastExport = vsheet::exportRows(rows, options);
-    } catch (const vsheet::SheetError&) {
-        vui::messageDlg(ledgerui::exportFailedText(), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    if (lastExport.open == vsheet::OpenState::Failed)
-        vui::messageDlg(ledgerui::exportFailedText(), vui::MsgType::Error, vui::mbOK);
+    ledgerui::exportRows(rows, options, lastExport);
 }
 
 void TAnalysis_Acc_Move::DBGrid2DblClick()
 {
-    const int row = DBGrid2->currentRow();
-    if (row < 0 || row >= ledger_.lines.size())
-        return;
-    ledgerui::openJournalEntry(ledger_.lines[row].xdate, ledger_.lines[row].entityNo);
+    ledgerui::openEntryAt(DBGrid2, ledger_.lines);
 }
 
 void TAnalysis_Acc_Move::SpeedButton1Click() { ledgerui::openChartPicker(9); }

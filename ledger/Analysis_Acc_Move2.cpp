@@ -1,5 +1,7 @@
 #include "ledger/Analysis_Acc_Move2.h"
 
+#include "ledger/LedgerForms.h"
+
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dates.h"
@@ -22,31 +24,17 @@
 #include <stdexcept>
 
 using namespace accountledger;
+using ledgerui::boldRuled;
+using ledgerui::headStyle;
+using ledgerui::ruled;
+// In these reports a value that prints as the company's zero is left blank.
+constexpr auto cell = ledgerui::blankCell;
 
 vui::FormRef<TAnalysis_Acc_Move2> Analysis_Acc_Move2;
 
 namespace {
 
-vdb::Connection& company()
-{
-    if (!MF)
-        throw std::logic_error("the summary account needs the main window");
-    return MF->MyConnection1;
-}
-
-vrep::Style ruled() { return {.borders = vrep::BoxBorder}; }
-
-vrep::Style headStyle()
-{
-    vrep::Style s = ruled();
-    s.bold = true;
-    s.fill = QColor(220, 220, 220);
-    s.align = Qt::AlignHCenter;
-    return s;
-}
-
-// In these reports a value that prints as the company's zero is left blank.
-QString cell(const QString& text) { return vrep::ltr(ledgerui::blankIfZero(text)); }
+vdb::Connection& company() { return ledgerui::company("the summary account"); }
 
 } // namespace
 
@@ -57,76 +45,10 @@ TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : vui::Form(parent)
     resize(900, 600);
 
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QGridLayout;
-    layout->addLayout(top);
-    lblAccNo = new QLabel(QStringLiteral("رقم الحساب"), this);
-    lblAccNo->setObjectName(QStringLiteral("lblAccNo"));
-    E1 = new QLineEdit(this);
-    E1->setObjectName(QStringLiteral("E1"));
-    E1->setMaximumWidth(140);
-    ledgerui::makeAccountBox(E1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setReadOnly(true);
-    top->addWidget(lblAccNo, 0, 0);
-    top->addWidget(E1, 0, 1);
-    top->addWidget(SpeedButton1, 0, 2);
-    top->addWidget(Edit4, 0, 3, 1, 3);
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
-    CheckBox1 = new QCheckBox(QStringLiteral("حسب التاريخ"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    top->addWidget(new QLabel(QStringLiteral("من"), this), 1, 0);
-    top->addWidget(DTP1, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("الى"), this), 1, 2);
-    top->addWidget(DTP2, 1, 3);
-    top->addWidget(CheckBox1, 1, 4);
-
-    auto* buttons = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* name, const QString& caption) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-    };
-    button(B1, "B1", QStringLiteral("عرض"));
-    button(BitBtn1, "BitBtn1", QStringLiteral("الارصدة"));
-    button(B3, "B3", QStringLiteral("طباعة"));
-    button(BitBtn2, "BitBtn2", QStringLiteral("للإكسل"));
-    button(B4, "B4", QStringLiteral("اغلاق"));
-    buttons->addStretch();
-    layout->addLayout(buttons);
-
-    pages = new QStackedWidget(this);
-    pages->setObjectName(QStringLiteral("pages"));
-    DBGrid2 = new ledgerui::Grid(pages);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid1 = new ledgerui::Grid(pages);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    pages->addWidget(DBGrid2);
-    pages->addWidget(DBGrid1);
-    layout->addWidget(pages, 1);
-
-    auto* totals = new QGridLayout;
-    layout->addLayout(totals);
-    Edit1 = ledgerui::makeTotalBox(this, "Edit1");
-    Edit2 = ledgerui::makeTotalBox(this, "Edit2");
-    Edit3 = ledgerui::makeTotalBox(this, "Edit3");
-    lblSide = new QLabel(this);
-    lblSide->setObjectName(QStringLiteral("lblSide"));
-    totals->addWidget(new QLabel(QStringLiteral("مجموع المدين"), this), 0, 0);
-    totals->addWidget(new QLabel(QStringLiteral("مجموع الدائن"), this), 0, 1);
-    totals->addWidget(new QLabel(QStringLiteral("الرصيد"), this), 0, 2);
-    totals->addWidget(Edit1, 1, 0);
-    totals->addWidget(Edit2, 1, 1);
-    totals->addWidget(Edit3, 1, 2);
-    totals->addWidget(lblSide, 1, 3);
+    ledgerui::addAccountAndPeriod(this, layout);
+    ledgerui::addButtons(this, layout);
+    ledgerui::addPages(this, layout);
+    ledgerui::addHeadedTotals(this, layout);
 
     using Col = ledgerui::GridModel::Column;
     const auto& S = sums_;
@@ -136,40 +58,12 @@ TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : vui::Form(parent)
         Col{"Madeen", "مدين", [&S](int r) { return formatAmount(S.accounts[r].totals.debit); }, true},
         Col{"Daeen", "دائن", [&S](int r) { return formatAmount(S.accounts[r].totals.credit); }, true},
     });
-    const auto& B = balances_;
-    DBGrid1->gridModel()->setColumns({
-        Col{"EntityNo", "ر. القيد", [&B](int r) { return QString::number(B.lines[r].entityNo); }},
-        Col{"XDate", "التاريخ", [&B](int r) { return vui::formatDate(B.lines[r].xdate); }},
-        Col{"Madeen", "مدين", [&B](int r) { return formatAmountNoZero(B.lines[r].debit); }, true},
-        Col{"Daeen", "دائن", [&B](int r) { return formatAmountNoZero(B.lines[r].credit); }, true},
-        Col{"Balance", "الرصيد", [&B](int r) { return formatAmountNoZero(B.lines[r].balance); }, true},
-        Col{"moredesc", "البيان", [&B](int r) { return B.lines[r].moredesc; }},
-        Col{"description", "شرح القيد", [&B](int r) { return B.lines[r].description; }},
-        Col{"docno", "ر.المستند", [&B](int r) { return B.lines[r].docno; }},
-    });
+    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(balances_, formatAmountNoZero));
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    F41 = PopupMenu1->addAction(QStringLiteral("بحث في الدليل"));
-    F41->setObjectName(QStringLiteral("F41"));
-    F41->setShortcut(QKeySequence(Qt::Key_F4));
-    F41->setShortcutContext(Qt::WidgetShortcut);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
-    connect(F41, &QAction::triggered, this, [this] { TMF::Guarded([this] { F41Click(); }); });
-
-    vui::onExit(E1, [this] { TMF::Guarded([this] { E1Exit(); }); });
-    vui::onEnter(E1, [this] { DTP1->setFocus(); });
-    vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
-    vui::onEnter(DTP2, [this] { B1->setFocus(); });
+    F41 = ledgerui::addSearchMenu(this, PopupMenu1, "PopupMenu1", [this] { F41Click(); });
+    ledgerui::connectCommon(this);
+    ledgerui::chainEnter({E1, DTP1, DTP2, B1});
     vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B3Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn2Click(); }); });
-    connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { TMF::Guarded([this] { SpeedButton1Click(); }); });
 
     DTP1->setDate(ledgerui::today());
     DTP2->setDate(ledgerui::today().addDays(30));
@@ -181,22 +75,14 @@ void TAnalysis_Acc_Move2::FormShow() { E1->setFocus(); }
 
 bool TAnalysis_Acc_Move2::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
-        TMF::Guarded([this] { F41Click(); });
-        return true;
-    }
-    return false;
+    return ledgerui::takeF4(event, [this] { F41Click(); });
 }
 
 void TAnalysis_Acc_Move2::E1Exit() { Edit4->setText(accountName(company(), E1->text().trimmed())); }
 
 bool TAnalysis_Acc_Move2::start(QWidget* page, const char* rep)
 {
-    const QString zero = ledgerui::zeroText();
-    Edit1->setText(zero);
-    Edit2->setText(zero);
-    Edit3->setText(zero);
-    lblSide->clear();
+    ledgerui::clearTotals({Edit1, Edit2, Edit3, lblSide});
     if (Edit4->text().isEmpty())
         return false;
     pages->setCurrentWidget(page);
@@ -205,16 +91,7 @@ bool TAnalysis_Acc_Move2::start(QWidget* page, const char* rep)
     return true;
 }
 
-void TAnalysis_Acc_Move2::showTotals(const Totals& t)
-{
-    Edit1->setText(formatAmount(t.debit));
-    Edit2->setText(formatAmount(t.credit));
-    Edit3->setText(formatAmount(t.balance()));
-    ledgerui::applyLook(Edit1, amountLook(t.debit));
-    ledgerui::applyLook(Edit2, amountLook(t.credit));
-    ledgerui::applyLook(Edit3, balanceLook(t));
-    lblSide->setText(sideCaption(balanceSide(t)));
-}
+void TAnalysis_Acc_Move2::showTotals(const Totals& t) { ledgerui::showTotals({Edit1, Edit2, Edit3, lblSide}, t); }
 
 void TAnalysis_Acc_Move2::B1Click()
 {
@@ -244,17 +121,8 @@ void TAnalysis_Acc_Move2::B3Click()
 {
     if (Rep != QLatin1String("1") && Rep != QLatin1String("2"))
         return;
-    const ledgerui::Heading heading{MF ? MF->PrnOfficeName : QString(),
-                                    QStringLiteral("حركة حساب تحليلي") + QStringLiteral(" - حساب ") + shown_.name,
-                                    shown_.accNo, ledgerui::periodLine(shown_.period.from, shown_.period.to),
-                                    MF ? MF->GetServerDateTime() : QDateTime::currentDateTime(),
-                                    MF && MF->SB1 ? MF->SB1->panelText(6) : QString()};
-    vrep::Report report;
-    report.title = heading.title;
-    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { ledgerui::headingBand(b, heading); };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
+    vrep::Report report = ledgerui::headedReport(ledgerui::reportHeading(
+        QStringLiteral("حركة حساب تحليلي"), shown_.name, shown_.accNo, shown_.period, true));
     const QString debit = Edit1->text(), credit = Edit2->text(), balance = Edit3->text();
 
     if (Rep == QLatin1String("1")) {
@@ -273,10 +141,8 @@ void TAnalysis_Acc_Move2::B3Click()
                   ruled());
         };
         report.summary = [columns, debit, credit, debitSide, creditSide](vrep::Band& b) {
-            vrep::Style bold = ruled();
-            bold.bold = true;
-            b.row(columns, {vrep::Cell(QStringLiteral("المجموع"), 2), cell(debit), cell(credit)}, bold);
-            b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 2), cell(debitSide), cell(creditSide)}, bold);
+            b.row(columns, {vrep::Cell(QStringLiteral("المجموع"), 2), cell(debit), cell(credit)}, boldRuled());
+            b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 2), cell(debitSide), cell(creditSide)}, boldRuled());
         };
     } else {
         const QVector<BalanceLine> rows = balances_.lines;
@@ -297,9 +163,8 @@ void TAnalysis_Acc_Move2::B3Click()
                   ruled());
         };
         report.summary = [columns, debit, credit, balance](vrep::Band& b) {
-            vrep::Style bold = ruled();
-            bold.bold = true;
-            b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 2), cell(debit), cell(credit), cell(balance)}, bold);
+            b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 2), cell(debit), cell(credit), cell(balance)},
+                  boldRuled());
         };
     }
     vrep::preview(vrep::render(report), this);
@@ -326,22 +191,12 @@ void TAnalysis_Acc_Move2::BitBtn2Click()
     options.headingRow = 0;
     options.firstRow = 6;
     options.firstColumn = 4;
-    try {
-        lastExport = vsheet::exportRows(rows, options);
-    } catch (const vsheet::SheetError&) {
-        vui::messageDlg(ledgerui::exportFailedText(), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    if (lastExport.open == vsheet::OpenState::Failed)
-        vui::messageDlg(ledgerui::exportFailedText(), vui::MsgType::Error, vui::mbOK);
+    ledgerui::exportRows(rows, options, lastExport);
 }
 
 void TAnalysis_Acc_Move2::DBGrid1DblClick()
 {
-    const int row = DBGrid1->currentRow();
-    if (row < 0 || row >= balances_.lines.size())
-        return;
-    ledgerui::openJournalEntry(balances_.lines[row].xdate, balances_.lines[row].entityNo);
+    ledgerui::openEntryAt(DBGrid1, balances_.lines);
 }
 
 void TAnalysis_Acc_Move2::SpeedButton1Click() { ledgerui::openChartPicker(11); }

@@ -53,23 +53,6 @@ private:
     vui::Grid* grid_;
 };
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-QComboBox* list(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
 {
     auto* c = new QCheckBox(caption, parent);
@@ -87,7 +70,7 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
     CheckBox1 = check(this, "CheckBox1", QStringLiteral("بدون عمولة"));
     CheckBox2 = check(this, "CheckBox2", QStringLiteral("حساب خاص VIP"));
     CheckBox3 = check(this, "CheckBox3", QStringLiteral("Inactive"));
-    ComboBox1 = list(this, "ComboBox1");
+    ComboBox1 = editableList(this, "ComboBox1");
     ComboBox1->addItems({"LYD", "USD", "EUR", "GBP", "TND"});
     ComboBox1->setCurrentIndex(0);
     Edit4 = lineEdit(this, "Edit4", 50);
@@ -96,11 +79,11 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
     Edit6->setReadOnly(true);
     E8 = lineEdit(this, "E8", 50);
     E9 = lineEdit(this, "E9", 20);
-    cbb1 = list(this, "cbb1");
-    cbb2 = list(this, "cbb2");
+    cbb1 = editableList(this, "cbb1");
+    cbb2 = editableList(this, "cbb2");
     linkLists(cbb1, cbb2);
-    CB11 = list(this, "CB11");
-    CB22 = list(this, "CB22");
+    CB11 = editableList(this, "CB11");
+    CB22 = editableList(this, "CB22");
     linkLists(CB11, CB22);
     BitBtn3 = new QPushButton(QStringLiteral("الى الاكسل"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
@@ -157,14 +140,7 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
     vui::onExit(cbb2, [this] { groupBoxExit(cbb2); });
 
     // Enter walks the boxes in the order of the paper form.
-    const QList<QWidget*> chain{E0, E1, cbb2, cbb1, E2, Edit5, E5, E3, E4, E7, E6, E8, Edit2, Edit3, E9, B1};
-    for (int i = 0; i + 1 < chain.size(); ++i) {
-        QWidget* next = chain[i + 1];
-        vui::onEnter(chain[i], [next] { next->setFocus(); });
-    }
-    vui::onEnter(CB1, [this] { E0->setFocus(); });
-    vui::onEnter(CB2, [this] { E0->setFocus(); });
-    vui::onEnter(Edit1, [this] { E2->setFocus(); });
+    chainEnter({E0, E1, cbb2, cbb1, E2, Edit5, E5, E3, E4, E7, E6, E8, Edit2, Edit3, E9, B1});
     vui::onEnter(Edit4, [this] { Edit5->setFocus(); });
 
     connect(BitBtn3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn3Click(); }); });
@@ -174,12 +150,7 @@ TAgency::~TAgency() = default;
 
 void TAgency::fillLists()
 {
-    CB11->clear();
-    CB22->clear();
-    for (int i = 0; i < CB1->count(); ++i) {
-        CB11->addItem(CB1->itemText(i));
-        CB22->addItem(CB2->itemText(i));
-    }
+    copyTypeLists(CB11, CB22);
     emptyList(CB11);
     emptyList(CB22);
 
@@ -199,18 +170,10 @@ void TAgency::fillLists()
 
 void TAgency::openGrid(const QString& type)
 {
-    vdb::Query q(company());
-    q.add(QStringLiteral("select comp_Status, cast(AgencyID as signed) as agencyid, Agency, GenAccNo, Name, Tel1,"
-                         " Email, ename, maxdebit, Tel2, Fax, Site, Notes, xcurr, LYDAgencyID, custype, sn,"
-                         " isnotclient, nocomm, iatano, amadeusid, groupid from agencies"));
-    if (!type.isEmpty()) {
-        q.add(QStringLiteral("where custype= :x1"));
-        q.bind(QStringLiteral("x1"), type);
-    }
-    q.add(QStringLiteral("order by AgencyID"));
-    DBGrid1->reload(q);
-    for (const char* hidden : {"nocomm", "iatano", "amadeusid", "groupid"})
-        DBGrid1->setColumnHidden(DBGrid1->queryModel()->columnIndex(QLatin1String(hidden)), true);
+    loadGrid(QStringLiteral("select comp_Status, cast(AgencyID as signed) as agencyid, Agency, GenAccNo, Name, Tel1,"
+                            " Email, ename, maxdebit, Tel2, Fax, Site, Notes, xcurr, LYDAgencyID, custype, sn,"
+                            " isnotclient, nocomm, iatano, amadeusid, groupid from agencies"),
+             "custype", type, "AgencyID", {"nocomm", "iatano", "amadeusid", "groupid"});
 }
 
 void TAgency::groupBoxExit(QComboBox* box)
@@ -277,10 +240,8 @@ void TAgency::showRefusal(parties::Refusal refusal)
         refuse(QStringLiteral("يوجد حساب سابق بنفس الرقم في دليل الحسابات"));
         break;
     case parties::Refusal::NotFound: refuse(QStringLiteral("هذا العميل غير موجود")); break;
-    case parties::Refusal::HasLedgerRows: refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة")); break;
-    case parties::Refusal::HasJournalLines:
-        refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة في الحسابات العامة"));
-        break;
+    case parties::Refusal::HasLedgerRows:
+    case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;
     }
 }
@@ -304,15 +265,8 @@ void TAgency::emptyAfterSave(bool alsoTypes)
 
 void TAgency::B1Click()
 {
-    const QString account = Edit1->text();
-    if (E0->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("يجب تحديد رقم الشركة بصورة صحيحة"), E0);
-    if (E1->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("يجب تحديد اسم الشركة بصورة صحيحة"), E1);
-    if (!accountPresent(account, true))
-        return refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
-    if (readsAsZero(account))
-        return refuse(QStringLiteral("رقم الحساب غير صحيح"), Edit1);
+    if (!numberAndNamePresent() || !accountUsable(Edit1->text(), true))
+        return;
     if (E3->text().isEmpty() && E6->text().isEmpty())
         return refuse(QStringLiteral("يجب ادخال رقم هاتف او بريد الكتروني للتواصل مع الجهة"), E1);
     if (!normaliseAmounts())
@@ -320,12 +274,8 @@ void TAgency::B1Click()
     if (ComboBox1->currentText().isEmpty())
         ComboBox1->setEditText(MF->GenxCurr);
 
-    const parties::SaveOutcome outcome = parties::addCustomer(company(), gather(), chartPlace(), audit());
-    if (outcome.refusal != parties::Refusal::None)
-        return showRefusal(outcome.refusal);
-    openGrid();
-    vui::messageDlg(kSaved, vui::MsgType::Confirmation, vui::mbOK);
-    emptyAfterSave(false);
+    if (stored(parties::addCustomer(company(), gather(), chartPlace(), audit()), kSaved))
+        emptyAfterSave(false);
 }
 
 void TAgency::DBGrid1DblClick()
@@ -365,38 +315,21 @@ void TAgency::DBGrid1DblClick()
     showText(cbb2, QString::number(c->groupid));
     const int group = cbb2->findText(QString::number(c->groupid), Qt::MatchExactly);
     cbb1->setCurrentIndex(group);
-    B1->setEnabled(false);
-    BB2->setEnabled(true);
+    startModify();
     if (c->GenAccNo.isEmpty() || c->GenAccNo == QLatin1String("0"))
         E0->setFocus();
 }
 
 void TAgency::BB2Click()
 {
-    const QString account = Edit1->text();
-    if (E0->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("يجب تحديد رقم الشركة بصورة صحيحة"), E0);
-    if (E1->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("يجب تحديد اسم الشركة بصورة صحيحة"), E1);
-    if (!normaliseAmounts())
+    if (!numberAndNamePresent() || !normaliseAmounts() || !accountUsable(Edit1->text(), false)
+        || !typeUsable(QStringLiteral("يجب ادخال نوع العميل  بصورة صحيحة")))
         return;
-    if (!accountPresent(account, false))
-        return refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
-    if (readsAsZero(account))
-        return refuse(QStringLiteral("رقم الحساب غير صحيح"), Edit1);
-    const QString type = CB1->currentText().trimmed();
-    if (type.isEmpty() || type == QLatin1String("0"))
-        return refuse(QStringLiteral("يجب ادخال نوع العميل  بصورة صحيحة"));
-    if (readsAsZero(type))
-        return refuse(QStringLiteral("رقم الحساب غير صحيح"));
     if (ComboBox1->currentText().isEmpty())
         ComboBox1->setEditText(MF->GenxCurr);
 
-    const parties::SaveOutcome outcome = parties::modifyCustomer(company(), GenSn, gather(), chartPlace(), audit());
-    if (outcome.refusal != parties::Refusal::None)
-        return showRefusal(outcome.refusal);
-    openGrid();
-    vui::messageDlg(kSaved, vui::MsgType::Confirmation, vui::mbOK);
+    if (!stored(parties::modifyCustomer(company(), GenSn, gather(), chartPlace(), audit()), kSaved))
+        return;
     emptyAfterSave(true);
     E0->setFocus();
 }
@@ -406,8 +339,7 @@ void TAgency::B2Click()
     const int row = DBGrid1->currentRow();
     if (row < 0)
         return;
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟"), vui::MsgType::Warning, vui::mbYesNo)
-        != vui::mrYes)
+    if (!confirmDelete())
         return;
     const parties::Refusal refusal = parties::deleteCustomer(company(), DBGrid1->value(row, QStringLiteral("sn")).toInt());
     if (refusal != parties::Refusal::None && refusal != parties::Refusal::NotFound)
@@ -425,9 +357,7 @@ void TAgency::BitBtn4Click()
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
     CheckBox3->setChecked(true);
-    GenSn = 0;
-    B1->setEnabled(true);
-    BB2->setEnabled(false);
+    startNew();
 }
 
 void TAgency::BitBtn1Click()

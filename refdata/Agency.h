@@ -51,7 +51,7 @@ private:
     // Checks and normalisation that a save and a modification share after
     // the name; false when refused.
     bool normaliseAmounts();
-    void showRefusal(parties::Refusal refusal);
+    void showRefusal(parties::Refusal refusal) override;
 };
 
 extern vui::FormRef<TAgency> Agency;

@@ -21,14 +21,6 @@ vui::FormRef<TNewVendor> NewVendor;
 
 namespace {
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 // The IATA number is digits; copy, paste and cut still work.
 bool iataKeyDropped(const QKeyEvent* event)
 {
@@ -122,17 +114,8 @@ TNewVendor::TNewVendor(QWidget* parent) : PartyForm(Kind::Vendor, parent)
         vui::onExit(box, [box] { normaliseDecimal(box, QStringLiteral("0.00")); });
     vui::onExit(Edit7, [this] { Edit7->setText(Edit7->text().toUpper()); });
 
-    auto chain = [](const QList<QWidget*>& boxes) {
-        for (int i = 0; i + 1 < boxes.size(); ++i) {
-            QWidget* next = boxes[i + 1];
-            vui::onEnter(boxes[i], [next] { next->setFocus(); });
-        }
-    };
-    chain({E0, Edit7, E1, E5, E7, B1});
-    chain({E3, E4, E6, Edit4, Edit5, Edit6, edt1, Edit2, Edit3, edt2, edtcasaNo, E2, E5});
-    vui::onEnter(CB1, [this] { E0->setFocus(); });
-    vui::onEnter(CB2, [this] { E0->setFocus(); });
-    vui::onEnter(Edit1, [this] { E2->setFocus(); });
+    chainEnter({E0, Edit7, E1, E5, E7, B1});
+    chainEnter({E3, E4, E6, Edit4, Edit5, Edit6, edt1, Edit2, Edit3, edt2, edtcasaNo, E2, E5});
 
     for (QLineEdit* box : percentBoxes())
         box->setText(QStringLiteral("0"));
@@ -144,30 +127,17 @@ QList<QLineEdit*> TNewVendor::percentBoxes() const { return {Edit4, Edit5, Edit6
 
 void TNewVendor::fillLists()
 {
-    ComboBox1->clear();
-    ComboBox2->clear();
-    for (int i = 0; i < CB1->count(); ++i) {
-        ComboBox1->addItem(CB1->itemText(i));
-        ComboBox2->addItem(CB2->itemText(i));
-    }
+    copyTypeLists(ComboBox1, ComboBox2);
     ComboBox1->setCurrentIndex(-1);
     Edit8->clear();
 }
 
 void TNewVendor::openGrid(const QString& type)
 {
-    vdb::Query q(company());
-    q.add(QStringLiteral("select code, Cast(GLaccno as signed) as GLaccno, unicode, vendortype, vendorName, cashprcnt,"
-                         " officecomm, agentcomm, domcomm, domagentcomm, inactive, tel1, tel2, fax, website, email,"
-                         " contactperson, iatano, amadeusid, Sn, casaNo from vendors"));
-    if (!type.isEmpty()) {
-        q.add(QStringLiteral("where vendortype= :x1"));
-        q.bind(QStringLiteral("x1"), type);
-    }
-    q.add(QStringLiteral("order by vendortype, code"));
-    DBGrid1->reload(q);
-    for (const char* hidden : {"Sn", "casaNo"})
-        DBGrid1->setColumnHidden(DBGrid1->queryModel()->columnIndex(QLatin1String(hidden)), true);
+    loadGrid(QStringLiteral("select code, Cast(GLaccno as signed) as GLaccno, unicode, vendortype, vendorName,"
+                            " cashprcnt, officecomm, agentcomm, domcomm, domagentcomm, inactive, tel1, tel2, fax,"
+                            " website, email, contactperson, iatano, amadeusid, Sn, casaNo from vendors"),
+             "vendortype", type, "vendortype, code", {"Sn", "casaNo"});
 }
 
 parties::Vendor TNewVendor::gather() const
@@ -217,10 +187,8 @@ void TNewVendor::showRefusal(parties::Refusal refusal)
     case parties::Refusal::NumberTaken: refuse(QStringLiteral("يوجد مزود بنفس رقم المزود"), E0); break;
     case parties::Refusal::AccountInChart: break;  // a vendor may take an account the chart holds
     case parties::Refusal::NotFound: refuse(QStringLiteral("هذا المزود غير موجود")); break;
-    case parties::Refusal::HasLedgerRows: refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة")); break;
-    case parties::Refusal::HasJournalLines:
-        refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة في الحسابات العامة"));
-        break;
+    case parties::Refusal::HasLedgerRows:
+    case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;
     }
 }
@@ -249,10 +217,8 @@ void TNewVendor::B1Click()
         return refuse(QStringLiteral("يجب تحديد رقم المزود بصورة صحيحة"), E0);
     if (E1->text().trimmed().isEmpty())
         return refuse(QStringLiteral("يجب تحديد اسم المزود بصورة صحيحة"), E1);
-    if (!accountPresent(account, true))
-        return refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
-    if (readsAsZero(account))
-        return refuse(QStringLiteral("رقم الحساب غير صحيح"), Edit1);
+    if (!accountUsable(account, true))
+        return;
     if (E3->text().isEmpty() && E6->text().isEmpty())
         return refuse(QStringLiteral("يجب ادخال رقم هاتف او بريد الكتروني للتواصل مع المزود"), E1);
     if (!parties::isDigits(E0->text().trimmed()))
@@ -260,12 +226,8 @@ void TNewVendor::B1Click()
     if (!normalisePercents(percentBoxes()))
         return;
 
-    const parties::SaveOutcome outcome = parties::addVendor(company(), gather(), chartPlace(), audit());
-    if (outcome.refusal != parties::Refusal::None)
-        return showRefusal(outcome.refusal);
-    openGrid();
-    vui::messageDlg(QStringLiteral("تم تسجيل المزود بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
-    emptyAfterSave();
+    if (stored(parties::addVendor(company(), gather(), chartPlace(), audit()), QStringLiteral("تم تسجيل المزود بنجاح")))
+        emptyAfterSave();
 }
 
 void TNewVendor::DBGrid1DblClick()
@@ -276,8 +238,7 @@ void TNewVendor::DBGrid1DblClick()
     emptyList(CB1);
     emptyList(CB2);
     CheckBox1->setChecked(false);
-    B1->setEnabled(false);
-    BB2->setEnabled(true);
+    startModify();
     const int row = DBGrid1->currentRow();
     if (row < 0)
         return;
@@ -315,37 +276,20 @@ void TNewVendor::DBGrid1DblClick()
 
 void TNewVendor::BB2Click()
 {
-    const QString account = Edit1->text();
-    if (E0->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("يجب تحديد رقم الشركة بصورة صحيحة"), E0);
-    if (E1->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("يجب تحديد اسم الشركة بصورة صحيحة"), E1);
-    if (!normalisePercents({Edit4, Edit5, Edit6}))
+    if (!numberAndNamePresent() || !normalisePercents({Edit4, Edit5, Edit6}) || !accountUsable(Edit1->text(), false)
+        || !typeUsable(QStringLiteral("يجب ادخال نوع المزود  بصورة صحيحة")))
         return;
-    if (!accountPresent(account, false))
-        return refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
-    if (readsAsZero(account))
-        return refuse(QStringLiteral("رقم الحساب غير صحيح"), Edit1);
-    const QString type = CB1->currentText().trimmed();
-    if (type.isEmpty() || type == QLatin1String("0"))
-        return refuse(QStringLiteral("يجب ادخال نوع المزود  بصورة صحيحة"));
-    if (readsAsZero(type))
-        return refuse(QStringLiteral("رقم الحساب غير صحيح"));
     if (!parties::isDigits(E0->text().trimmed()))
         return refuse(QStringLiteral("يجب تحديد رقم الشركة بصورة صحيحة"), E0);
 
-    const parties::SaveOutcome outcome = parties::modifyVendor(company(), GenSn, gather(), chartPlace(), audit());
-    if (outcome.refusal != parties::Refusal::None)
-        return showRefusal(outcome.refusal);
-    openGrid();
-    vui::messageDlg(QStringLiteral("تم تعديل المزود بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
-    emptyAfterSave();
+    if (stored(parties::modifyVendor(company(), GenSn, gather(), chartPlace(), audit()),
+               QStringLiteral("تم تعديل المزود بنجاح")))
+        emptyAfterSave();
 }
 
 void TNewVendor::B2Click()
 {
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟"), vui::MsgType::Warning, vui::mbYesNo)
-        != vui::mrYes)
+    if (!confirmDelete())
         return;
     if (GenSn == 0)
         return;
@@ -363,9 +307,7 @@ void TNewVendor::BitBtn4Click()
     emptyList(CB1);
     emptyList(CB2);
     CheckBox1->setChecked(false);
-    GenSn = 0;
-    B1->setEnabled(true);
-    BB2->setEnabled(false);
+    startNew();
 }
 
 void TNewVendor::BitBtn1Click()

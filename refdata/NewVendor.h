@@ -47,7 +47,7 @@ private:
     // Empty percentage boxes become "0"; `formatted` are rewritten with the
     // company's decimals. False (with a message) for a text that is no number.
     bool normalisePercents(const QList<QLineEdit*>& formatted);
-    void showRefusal(parties::Refusal refusal);
+    void showRefusal(parties::Refusal refusal) override;
 };
 
 extern vui::FormRef<TNewVendor> NewVendor;

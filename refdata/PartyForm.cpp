@@ -1,5 +1,6 @@
 #include "refdata/PartyForm.h"
 
+#include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
@@ -24,28 +25,6 @@
 #include <stdexcept>
 
 
-namespace {
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
-QComboBox* list(QWidget* parent, const char* name)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
-} // namespace
-
 PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind)
 {
     auto* layout = new QVBoxLayout(this);
@@ -59,8 +38,8 @@ PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind
     boxes = new QGridLayout;
     layout->addLayout(boxes);
 
-    CB1 = list(this, "CB1");
-    CB2 = list(this, "CB2");
+    CB1 = editableList(this, "CB1");
+    CB2 = editableList(this, "CB2");
     linkLists(CB1, CB2);
     Edit1 = lineEdit(this, "Edit1", 10);
     E0 = lineEdit(this, "E0", 10);
@@ -131,6 +110,9 @@ PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind
     vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
     vui::onExit(CB1, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
     vui::onExit(CB2, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
+    vui::onEnter(CB1, [this] { E0->setFocus(); });
+    vui::onEnter(CB2, [this] { E0->setFocus(); });
+    vui::onEnter(Edit1, [this] { E2->setFocus(); });
 }
 
 PartyForm::~PartyForm() = default;
@@ -283,6 +265,136 @@ void PartyForm::refuse(const QString& message, QWidget* focus)
     vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
     if (focus)
         focus->setFocus();
+}
+
+void PartyForm::refuseDeletion(parties::Refusal refusal)
+{
+    if (refusal == parties::Refusal::HasLedgerRows)
+        refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة"));
+    else if (refusal == parties::Refusal::HasJournalLines)
+        refuse(QStringLiteral("لا يمكن حذف جهة توجد عليها حركة في الحسابات العامة"));
+}
+
+bool PartyForm::stored(const parties::SaveOutcome& outcome, const QString& saved)
+{
+    if (outcome.refusal != parties::Refusal::None) {
+        showRefusal(outcome.refusal);
+        return false;
+    }
+    openGrid();
+    vui::messageDlg(saved, vui::MsgType::Confirmation, vui::mbOK);
+    return true;
+}
+
+bool PartyForm::numberAndNamePresent()
+{
+    if (E0->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("يجب تحديد رقم الشركة بصورة صحيحة"), E0);
+        return false;
+    }
+    if (E1->text().trimmed().isEmpty()) {
+        refuse(QStringLiteral("يجب تحديد اسم الشركة بصورة صحيحة"), E1);
+        return false;
+    }
+    return true;
+}
+
+bool PartyForm::accountUsable(const QString& account, bool newParty)
+{
+    if (!accountPresent(account, newParty)) {
+        refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
+        return false;
+    }
+    if (readsAsZero(account)) {
+        refuse(QStringLiteral("رقم الحساب غير صحيح"), Edit1);
+        return false;
+    }
+    return true;
+}
+
+bool PartyForm::typeUsable(const QString& message)
+{
+    const QString type = CB1->currentText().trimmed();
+    if (type.isEmpty() || type == QLatin1String("0")) {
+        refuse(message);
+        return false;
+    }
+    if (readsAsZero(type)) {
+        refuse(QStringLiteral("رقم الحساب غير صحيح"));
+        return false;
+    }
+    return true;
+}
+
+bool PartyForm::confirmDelete()
+{
+    return vui::messageDlg(QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟"), vui::MsgType::Warning,
+                           vui::mbYesNo)
+           == vui::mrYes;
+}
+
+void PartyForm::startNew()
+{
+    GenSn = 0;
+    B1->setEnabled(true);
+    BB2->setEnabled(false);
+}
+
+void PartyForm::startModify()
+{
+    B1->setEnabled(false);
+    BB2->setEnabled(true);
+}
+
+QLineEdit* PartyForm::lineEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* PartyForm::editableList(QWidget* parent, const char* name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void PartyForm::chainEnter(const QList<QWidget*>& widgets)
+{
+    for (int i = 0; i + 1 < widgets.size(); ++i) {
+        QWidget* next = widgets[i + 1];
+        vui::onEnter(widgets[i], [next] { next->setFocus(); });
+    }
+}
+
+void PartyForm::copyTypeLists(QComboBox* numbers, QComboBox* names) const
+{
+    numbers->clear();
+    names->clear();
+    for (int i = 0; i < CB1->count(); ++i) {
+        numbers->addItem(CB1->itemText(i));
+        names->addItem(CB2->itemText(i));
+    }
+}
+
+void PartyForm::loadGrid(const QString& select, const char* typeColumn, const QString& type, const char* orderBy,
+                         std::initializer_list<const char*> hidden)
+{
+    vdb::Query q(company());
+    q.add(select);
+    if (!type.isEmpty()) {
+        q.add(QStringLiteral("where ") + QLatin1String(typeColumn) + QStringLiteral("= :x1"));
+        q.bind(QStringLiteral("x1"), type);
+    }
+    q.add(QStringLiteral("order by ") + QLatin1String(orderBy));
+    DBGrid1->reload(q);
+    for (const char* column : hidden)
+        DBGrid1->setColumnHidden(DBGrid1->queryModel()->columnIndex(QLatin1String(column)), true);
 }
 
 void PartyForm::linkLists(QComboBox* a, QComboBox* b)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QComboBox;
@@ -112,6 +113,38 @@ protected:
 
     // Error box with OK; the focus goes to `focus` when given.
     static void refuse(const QString& message, QWidget* focus = nullptr);
+    // A deletion refused for the party's moves, worded alike for every party.
+    static void refuseDeletion(parties::Refusal refusal);
+    // The form's message for a refused save, modification or deletion.
+    virtual void showRefusal(parties::Refusal refusal) = 0;
+    // A save's outcome: the refusal shown (false), or the grid read again
+    // and `saved` confirmed (true).
+    bool stored(const parties::SaveOutcome& outcome, const QString& saved);
+    // The party number and name are filled; else refused (false).
+    bool numberAndNamePresent();
+    // The account number is usable (see accountPresent); else refused (false).
+    bool accountUsable(const QString& account, bool newParty);
+    // The type in CB1 is a type; else refused with `message` (false).
+    bool typeUsable(const QString& message);
+    // The operator's yes to deleting.
+    static bool confirmDelete();
+    // A new party: nothing loaded, saving allowed, modifying not.
+    void startNew();
+    // A party loaded: modifying allowed, saving not.
+    void startModify();
+
+    // A box of `maxLength` characters (no limit for 0).
+    static QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength);
+    // A typed-in list that only picks its own entries.
+    static QComboBox* editableList(QWidget* parent, const char* name);
+    // Enter in each widget moves the focus to the next one.
+    static void chainEnter(const QList<QWidget*>& widgets);
+    // The type lists again in a filter pair: numbers and names.
+    void copyTypeLists(QComboBox* numbers, QComboBox* names) const;
+    // Reads the grid from `select`, only the type in `typeColumn` when
+    // `type` is given, in `orderBy`, and hides the `hidden` columns.
+    void loadGrid(const QString& select, const char* typeColumn, const QString& type, const char* orderBy,
+                  std::initializer_list<const char*> hidden);
     // A type or group list pair: choosing in one chooses the same position
     // in the other.
     static void linkLists(QComboBox* a, QComboBox* b);

@@ -7,6 +7,9 @@
 #include "shell/Numbers.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
@@ -105,6 +108,63 @@ QString scratchName(const QString& name)
     return name;
 }
 
+struct Field {
+    const char* column;
+    QVariant value;
+};
+
+// What a proforma line holds in both scratch tables.
+struct ProformaLine {
+    QDateTime xdate;
+    int srvcode, invno, custid;
+    QString custname, docno;
+    double amount;
+    QString opid, description, paxname, tktno, airlineid, xcurr;
+    double xrate, xmoney;
+    QVariant usn;
+};
+
+QList<Field> proformaFields(const ProformaLine& l)
+{
+    return {{"xdate", dayOf(l.xdate)},
+            {"srvcode", l.srvcode},
+            {"invno", l.invno},
+            {"custid", l.custid},
+            {"custname", l.custname},
+            {"docno", l.docno},
+            {"amount", l.amount},
+            {"opid", l.opid},
+            {"gencompid", mf().GenCompID},
+            {"description", l.description},
+            {"paxname", l.paxname},
+            {"tktno", l.tktno},
+            {"airlineid", l.airlineid},
+            {"xcurr", l.xcurr},
+            {"xrate", l.xrate},
+            {"xmoney", l.xmoney},
+            {"usn", l.usn}};
+}
+
+// Writes one row into the workstation's scratch table named by `setting`
+// (made from `templ` when missing), over the data module's first query.
+void insertScratchRow(const QString& setting, const QString& templ, const QList<Field>& fields)
+{
+    const QString table = scratchName(setting);
+    QStringList columns, params;
+    for (const Field& f : fields) {
+        columns << QLatin1String(f.column);
+        params << QLatin1Char(':') + QLatin1String(f.column);
+    }
+    vdb::Query& q = dm().MyQuery1;
+    q.clear();
+    q.add(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+          + QStringLiteral(")"));
+    q.add(QStringLiteral("values (") + params.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    for (const Field& f : fields)
+        q.bind(QLatin1String(f.column), f.value);
+    insertIntoScratch(q, table, templ);
+}
+
 } // namespace
 
 void WriteTrace(const QString& Operation, const QString& Details, const QString& More1,
@@ -170,34 +230,10 @@ void AddTempurProforma(const QDateTime& xdate, int srvcode, int invno, int custi
                        const QString& tktno, int extstatus, const QString& xcurr, double xrate,
                        double xmoney, int sn, const QString& airlineid, const QString& usn)
 {
-    const QString table = scratchName(mf().GenTempurProforma);
-    vdb::Query& q = dm().MyQuery1;
-    q.clear();
-    q.add(QStringLiteral("insert into ") + table +
-          QStringLiteral(" (xdate, srvcode, invno, custid, custname, docno, amount, opid, gencompid, "
-                         "description, paxname, tktno, extstatus, xcurr, xrate, xmoney, sn, airlineid, usn)"));
-    q.add(QStringLiteral("values (:X1, :X2, :X3, :X4, :x5, :x6, :x7, :x8, :x9, :x10, :x11, :x12, :x13, :x14, "
-                         ":x15, :x16, :x17, :x18, :x19)"));
-    q.bind(QStringLiteral("X1"), dayOf(xdate));
-    q.bind(QStringLiteral("X2"), srvcode);
-    q.bind(QStringLiteral("X3"), invno);
-    q.bind(QStringLiteral("X4"), custid);
-    q.bind(QStringLiteral("x5"), custname);
-    q.bind(QStringLiteral("x6"), docno);
-    q.bind(QStringLiteral("x7"), amount);
-    q.bind(QStringLiteral("x8"), opid);
-    q.bind(QStringLiteral("x9"), mf().GenCompID);
-    q.bind(QStringLiteral("x10"), description);
-    q.bind(QStringLiteral("x11"), paxname);
-    q.bind(QStringLiteral("x12"), tktno);
-    q.bind(QStringLiteral("x13"), extstatus);
-    q.bind(QStringLiteral("x14"), xcurr);
-    q.bind(QStringLiteral("x15"), xrate);
-    q.bind(QStringLiteral("x16"), xmoney);
-    q.bind(QStringLiteral("x17"), sn);
-    q.bind(QStringLiteral("x18"), airlineid);
-    q.bind(QStringLiteral("x19"), usn);
-    insertIntoScratch(q, table, QStringLiteral("tempurchproforma"));
+    QList<Field> fields = proformaFields({xdate, srvcode, invno, custid, custname, docno, amount, opid, description,
+                                          paxname, tktno, airlineid, xcurr, xrate, xmoney, usn});
+    fields << Field{"extstatus", extstatus} << Field{"sn", sn};
+    insertScratchRow(mf().GenTempurProforma, QStringLiteral("tempurchproforma"), fields);
 }
 
 void AddTempProforma(const QDateTime& xdate, int sn, int srvcode, int invno, int custid,
@@ -207,39 +243,11 @@ void AddTempProforma(const QDateTime& xdate, int sn, int srvcode, int invno, int
                      const QString& tr, const QString& status, const QString& xcurr, double xrate,
                      double xmoney, qint64 usn, qint64 seqsn)
 {
-    const QString table = scratchName(mf().GenTempProforma);
-    vdb::Query& q = dm().MyQuery1;
-    q.clear();
-    q.add(QStringLiteral("insert into ") + table +
-          QStringLiteral(" (xdate, sn, srvcode, invno, custid, custname, docno, amount, opid, gencompid, "
-                         "description, paxname, tktno, remarks, airlineid, tr, status, xcurr, xrate, xmoney, "
-                         "officeid, usn, seqsn)"));
-    q.add(QStringLiteral("values (:X1, :x0, :X2, :X3, :X4, :x5, :x6, :x7, :x8, :x9, :x10, :x11, :x12, :x13, "
-                         ":x14, :x15, :x16, :x17, :x18, :x19, :x20, :x21, :x22)"));
-    q.bind(QStringLiteral("X1"), dayOf(xdate));
-    q.bind(QStringLiteral("x0"), sn);
-    q.bind(QStringLiteral("X2"), srvcode);
-    q.bind(QStringLiteral("X3"), invno);
-    q.bind(QStringLiteral("X4"), custid);
-    q.bind(QStringLiteral("x5"), custname);
-    q.bind(QStringLiteral("x6"), docno);
-    q.bind(QStringLiteral("x7"), amount);
-    q.bind(QStringLiteral("x8"), opid);
-    q.bind(QStringLiteral("x9"), mf().GenCompID);
-    q.bind(QStringLiteral("x10"), description);
-    q.bind(QStringLiteral("x11"), paxname);
-    q.bind(QStringLiteral("x12"), tktno);
-    q.bind(QStringLiteral("x13"), remarks);
-    q.bind(QStringLiteral("x14"), airlineid);
-    q.bind(QStringLiteral("x15"), tr);
-    q.bind(QStringLiteral("x16"), status);
-    q.bind(QStringLiteral("x17"), xcurr);
-    q.bind(QStringLiteral("x18"), xrate);
-    q.bind(QStringLiteral("x19"), xmoney);
-    q.bind(QStringLiteral("x20"), mf().GenOfficeID);
-    q.bind(QStringLiteral("x21"), usn);
-    q.bind(QStringLiteral("x22"), seqsn);
-    insertIntoScratch(q, table, QStringLiteral("temproforma"));
+    QList<Field> fields = proformaFields({xdate, srvcode, invno, custid, custname, docno, amount, opid, description,
+                                          paxname, tktno, airlineid, xcurr, xrate, xmoney, usn});
+    fields << Field{"sn", sn} << Field{"remarks", remarks} << Field{"tr", tr} << Field{"status", status}
+           << Field{"officeid", mf().GenOfficeID} << Field{"seqsn", seqsn};
+    insertScratchRow(mf().GenTempProforma, QStringLiteral("temproforma"), fields);
 }
 
 void UpdateCashierPayment(double paid, double dueamount, const QString& cashierid, int receiptno,

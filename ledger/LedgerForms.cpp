@@ -1,0 +1,151 @@
+#include "ledger/LedgerForms.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <QKeyEvent>
+
+#include <stdexcept>
+#include <string>
+
+namespace ledgerui {
+
+vdb::Connection& company(const char* form)
+{
+    if (!MF)
+        throw std::logic_error(std::string(form) + " needs the main window");
+    return MF->MyConnection1;
+}
+
+QPushButton* addButton(QWidget* form, QHBoxLayout* row, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, form);
+    b->setObjectName(QLatin1String(name));
+    row->addWidget(b);
+    return b;
+}
+
+QList<GridModel::Column> balanceColumns(const accountledger::Balances& B, QString (*amount)(accountledger::Mills))
+{
+    using Col = GridModel::Column;
+    return {
+        Col{"EntityNo", "ر. القيد", [&B](int r) { return QString::number(B.lines[r].entityNo); }},
+        Col{"XDate", "التاريخ", [&B](int r) { return vui::formatDate(B.lines[r].xdate); }},
+        Col{"Madeen", "مدين", [&B, amount](int r) { return amount(B.lines[r].debit); }, true},
+        Col{"Daeen", "دائن", [&B, amount](int r) { return amount(B.lines[r].credit); }, true},
+        Col{"Balance", "الرصيد", [&B, amount](int r) { return amount(B.lines[r].balance); }, true},
+        Col{"moredesc", "البيان", [&B](int r) { return B.lines[r].moredesc; }},
+        Col{"description", "شرح القيد", [&B](int r) { return B.lines[r].description; }},
+        Col{"docno", "ر.المستند", [&B](int r) { return B.lines[r].docno; }},
+    };
+}
+
+QAction* addSearchMenu(vui::Form* form, QMenu*& menu, const char* name, std::function<void()> f41Click)
+{
+    menu = new QMenu(form);
+    menu->setObjectName(QLatin1String(name));
+    QAction* f41 = menu->addAction(QStringLiteral("بحث في الدليل"));
+    f41->setObjectName(QStringLiteral("F41"));
+    // Shown in the menu; the key itself is taken by the form's key handler.
+    f41->setShortcut(QKeySequence(Qt::Key_F4));
+    f41->setShortcutContext(Qt::WidgetShortcut);
+    form->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(form, &QWidget::customContextMenuRequested, form,
+                     [form, menu](const QPoint& at) { menu->popup(form->mapToGlobal(at)); });
+    QObject::connect(f41, &QAction::triggered, form, [f41Click] { TMF::Guarded(f41Click); });
+    return f41;
+}
+
+void chainEnter(std::initializer_list<QWidget*> widgets)
+{
+    const QList<QWidget*> chain(widgets);
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        QWidget* next = chain[i + 1];
+        vui::onEnter(chain[i], [next] { next->setFocus(); });
+    }
+}
+
+bool takeF4(QKeyEvent* event, const std::function<void()>& f41Click)
+{
+    if (event->key() != Qt::Key_F4 || event->modifiers() != Qt::NoModifier)
+        return false;
+    TMF::Guarded(f41Click);
+    return true;
+}
+
+void clearTotals(const TotalBoxes& boxes)
+{
+    const QString zero = zeroText();
+    boxes.debit->setText(zero);
+    boxes.credit->setText(zero);
+    boxes.balance->setText(zero);
+    boxes.side->clear();
+}
+
+void showTotals(const TotalBoxes& boxes, const accountledger::Totals& t)
+{
+    using namespace accountledger;
+    boxes.debit->setText(formatAmount(t.debit));
+    boxes.credit->setText(formatAmount(t.credit));
+    boxes.balance->setText(formatAmount(t.balance()));
+    applyLook(boxes.debit, amountLook(t.debit));
+    applyLook(boxes.credit, amountLook(t.credit));
+    applyLook(boxes.balance, balanceLook(t));
+    boxes.side->setText(sideCaption(balanceSide(t)));
+}
+
+vrep::Style ruled() { return {.borders = vrep::BoxBorder}; }
+
+vrep::Style headStyle()
+{
+    vrep::Style s = ruled();
+    s.bold = true;
+    s.fill = QColor(220, 220, 220);
+    s.align = Qt::AlignHCenter;
+    return s;
+}
+
+vrep::Style boldRuled()
+{
+    vrep::Style s = ruled();
+    s.bold = true;
+    return s;
+}
+
+QString blankCell(const QString& text) { return vrep::ltr(blankIfZero(text)); }
+
+Heading reportHeading(const QString& title, const QString& name, const QString& accNo,
+                      const accountledger::Period& period, bool withOperator)
+{
+    return {MF ? MF->PrnOfficeName : QString(),
+            title + QStringLiteral(" - حساب ") + name,
+            accNo,
+            periodLine(period.from, period.to),
+            MF ? MF->GetServerDateTime() : QDateTime::currentDateTime(),
+            withOperator && MF && MF->SB1 ? MF->SB1->panelText(6) : QString()};
+}
+
+vrep::Report headedReport(const Heading& heading)
+{
+    vrep::Report report;
+    report.title = heading.title;
+    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { headingBand(b, heading); };
+    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
+        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
+    };
+    return report;
+}
+
+void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options,
+                vsheet::ExportResult& result)
+{
+    try {
+        result = vsheet::exportRows(rows, options);
+    } catch (const vsheet::SheetError&) {
+        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    if (result.open == vsheet::OpenState::Failed)
+        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+}
+
+} // namespace ledgerui
