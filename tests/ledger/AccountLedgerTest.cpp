@@ -54,12 +54,6 @@ protected:
     {
         db = new TempDatabase(TempDatabase::Both, QStringLiteral("aledger"));
         mw = new vtest::MainWindow(db->name());
-        registerForm("TAnalysis_Acc_Move", [] { return makeForm(Analysis_Acc_Move); });
-        registerForm("TAnalysis_Acc_Move2", [] { return makeForm(Analysis_Acc_Move2); });
-        registerForm("TAnalysis_Acc_Move3", [] { return makeForm(Analysis_Acc_Move3); });
-        registerForm("TGLEntry", [] { return makeForm(GLEntry); });
-        registerForm("TtvAcc_Chart", [] { return makeForm(tvAcc_Chart); });
-        registerForm("TAcc_Search_Frm", [] { return makeForm(Acc_Search_Frm); });
     }
     static void TearDownTestSuite()
     {

@@ -47,10 +47,6 @@ protected:
     {
         db = new TempDatabase(TempDatabase::Both, QStringLiteral("sledger"));
         mw = new vtest::MainWindow(db->name());
-        registerForm("TAnalysis_Acc_Move2", [] { return makeForm(Analysis_Acc_Move2); });
-        registerForm("TAnalysis_Acc_Move3", [] { return makeForm(Analysis_Acc_Move3); });
-        registerForm("TGLEntry", [] { return makeForm(GLEntry); });
-        registerForm("TtvAcc_Chart", [] { return makeForm(tvAcc_Chart); });
         buildBook();
     }
     static void TearDownTestSuite()

@@ -431,7 +431,6 @@ TEST_F(UserRightsTest, SavingReloadsTheSignedInOperatorsMenus)
 
 TEST_F(UserRightsTest, MenuItemOpensTheFormModallyAndClosingReloadsRights)
 {
-    registerForm("TUserRights", [] { return makeForm(UserRights); });
     insertRow("0001", db->name(), "A7 = 1, A77 = 1");
     bool seen = false;
     QTimer::singleShot(0, [&] {
