@@ -11,7 +11,7 @@ CREATE TABLE IF NOT EXISTS currnsz (
   name         VARCHAR(30) NULL,
   xcurrx       VARCHAR(30) NULL,
   decimalplace INT NULL,
-  xrate        DOUBLE NULL,
+  xrate        DECIMAL(18,6) NULL,
   PRIMARY KEY (xcurr),
   UNIQUE KEY ux_currnsz_sn (sn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -18,7 +18,7 @@ CREATE TABLE IF NOT EXISTS agencies (
   email        VARCHAR(50) NULL,
   site         VARCHAR(50) NULL,
   notes        VARCHAR(50) NULL,
-  maxdebit     DECIMAL(18,3) NOT NULL DEFAULT 0,
+  maxdebit     DECIMAL(18,4) NOT NULL DEFAULT 0,
   comp_status  TINYINT(1) NOT NULL DEFAULT 0,
   nocomm       TINYINT(1) NOT NULL DEFAULT 0,
   GenCompID    INT NULL,

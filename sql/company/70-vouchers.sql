@@ -13,7 +13,7 @@ CREATE TABLE IF NOT EXISTS receipt (
   xstatus   VARCHAR(10) NULL,
   toacc     VARCHAR(20) NULL,
   xdate     DATE NULL,
-  xmoney    DECIMAL(18,3) NULL,
+  xmoney    DECIMAL(18,4) NULL,
   name      VARCHAR(150) NULL,
   docno     VARCHAR(50) NULL,
   bank      VARCHAR(150) NULL,
