@@ -166,8 +166,11 @@ TEST_F(UserRightsTest, DatabasesOfBothPrefixesAndOfTheCurrentName)
     // Names on the shared server, unique to this test binary.
     const QString pid = QString::number(QCoreApplication::applicationPid());
     const QString current = db->name();
-    QString lookalike = current;
-    lookalike.replace(u'_', u'x');   // matches when "_" is taken as a wildcard
+    // Matches when "_" is taken as a wildcard; it keeps the test databases'
+    // own "vt_" so that the program's account may create it.
+    QString lookalike = current.mid(3);
+    lookalike.replace(u'_', u'x');
+    lookalike.prepend(current.left(3));
     struct Case {
         QString name;
         bool offered;
@@ -178,7 +181,7 @@ TEST_F(UserRightsTest, DatabasesOfBothPrefixesAndOfTheCurrentName)
         {"qorurt" + pid, true},
         {"krmurt" + pid, true},
         {lookalike, false},
-        {"zzurt" + pid, false},
+        {"vt_zzurt" + pid, false},
     };
     vdb::Connection server;
     vtest::configure(server);

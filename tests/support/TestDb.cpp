@@ -61,7 +61,12 @@ void loadSchema(const QString& database, const QString& folder)
 TempDatabase::TempDatabase(Kind kind, const QString& prefix)
 {
     static std::atomic<int> counter{0};
-    name_ = QStringLiteral("%1_%2_%3").arg(prefix).arg(::getpid()).arg(++counter).toLower();
+    // The program's account may create only databases named like the
+    // program's own ("qor...", "krm...") and test databases ("vt_...").
+    const bool programName = prefix.startsWith(QLatin1String("qor"), Qt::CaseInsensitive)
+                             || prefix.startsWith(QLatin1String("krm"), Qt::CaseInsensitive);
+    const QString p = programName ? prefix : QStringLiteral("vt_") + prefix;
+    name_ = QStringLiteral("%1_%2_%3").arg(p).arg(::getpid()).arg(++counter).toLower();
     vdb::Connection c;
     configure(c);
     c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_));
