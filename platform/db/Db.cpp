@@ -75,6 +75,9 @@ void Connection::open()
     mysql_options(h, MYSQL_SET_CHARSET_NAME, cs.constData());
     unsigned timeout = connectTimeout > 0 ? unsigned(connectTimeout) : 10u;
     mysql_options(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    unsigned io = ioTimeout > 0 ? unsigned(ioTimeout) : unsigned(defaultIoTimeout());
+    mysql_options(h, MYSQL_OPT_READ_TIMEOUT, &io);
+    mysql_options(h, MYSQL_OPT_WRITE_TIMEOUT, &io);
     const QByteArray host = server.toUtf8(), user = userName.toUtf8(), pw = password.toUtf8(),
                      db = database.toUtf8();
     if (!mysql_real_connect(h, host.constData(), user.constData(), pw.constData(),
@@ -90,6 +93,17 @@ void Connection::open()
     inTransaction_ = false;
     if (charset.startsWith(QLatin1String("utf8mb4"), Qt::CaseInsensitive))
         execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)));
+}
+
+const char* const Connection::kSqlMode =
+    "STRICT_ALL_TABLES,NO_ZERO_DATE,NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+
+int Connection::defaultIoTimeout()
+{
+    bool ok = false;
+    const int fromEnv = qEnvironmentVariableIntValue("VANTORO_DB_TIMEOUT", &ok);
+    return ok && fromEnv > 0 ? fromEnv : 600;
 }
 
 void Connection::close()
@@ -116,8 +130,14 @@ void Connection::raise()
     const QString state = QString::fromLatin1(mysql_sqlstate(handle_));
     const QString msg = QString::fromUtf8(mysql_error(handle_));
     if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST) {
-        // A lost connection also loses its transaction; the next use reconnects.
+        // A lost connection also loses its transaction: the server rolls back
+        // whatever was not committed, and the next use reconnects.
+        const int seconds = ioTimeout;
         close();
+        throwFor(code, state,
+                 QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات أو لم يجب خلال %1 ثانية، وما لم يكتمل من العملية الجارية لم يحفظ (%2)")
+                     .arg(seconds)
+                     .arg(msg));
     }
     throwFor(code, state, msg);
 }

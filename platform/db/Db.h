@@ -63,6 +63,15 @@ public:
     QString database;
     QString charset = QStringLiteral("utf8mb4");
     int connectTimeout = 10; // seconds
+    // How long one read or write of a statement may wait on the server
+    // before the call fails, so that a frozen server gives an error instead
+    // of a frozen window. Longer than any report of the program takes;
+    // $VANTORO_DB_TIMEOUT (seconds) changes the default.
+    int ioTimeout = defaultIoTimeout();
+    static int defaultIoTimeout();
+    // The SQL mode every connection sets for itself, whatever the server's
+    // default: strict, no silent truncation, no zero dates.
+    static const char* const kSqlMode;
 
     void open();
     void close();

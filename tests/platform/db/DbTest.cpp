@@ -239,3 +239,144 @@ TEST(DbNames, OnlyPlainNamesMayBePasted)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- frozen server
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+// A TCP relay in front of the test server that can stop passing bytes, the
+// way a frozen server (or a dead network) looks to the program.
+class FreezableRelay {
+public:
+    FreezableRelay(const QString& host, int port)
+    {
+        listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listen_, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this, host, port] { run(host, port); });
+    }
+    ~FreezableRelay()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(listen_);
+    }
+    int port() const { return port_; }
+    void freeze(bool on) { frozen_ = on; }
+    // True once the relay has closed its side towards the server.
+    bool serverSideClosed() const { return serverClosed_; }
+
+private:
+    void run(const QString& host, int port)
+    {
+        pollfd l{listen_, POLLIN, 0};
+        while (!stop_ && ::poll(&l, 1, 50) == 0) {
+        }
+        if (stop_)
+            return;
+        const int client = ::accept(listen_, nullptr, nullptr);
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(quint16(port));
+        ::inet_pton(AF_INET, host.toLatin1().constData(), &a.sin_addr);
+        ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        char buf[16384];
+        bool open = true;
+        while (!stop_ && open) {
+            if (frozen_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0)
+                continue;
+            for (int i = 0; i < 2 && open; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+                if (n <= 0)
+                    open = false;
+                else if (::write(i == 0 ? server : client, buf, size_t(n)) != n)
+                    open = false;
+            }
+        }
+        ::close(server);
+        serverClosed_ = true;
+        ::close(client);
+    }
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false}, frozen_{false}, serverClosed_{false};
+};
+
+TEST_F(DbTest, FrozenServerGivesAClearErrorAndKeepsNothingHalfWritten)
+{
+    const vtest::ServerInfo s = vtest::server();
+    FreezableRelay relay(s.host, s.port);
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.port = relay.port();
+    c.ioTimeout = 1;
+    c.open();
+
+    vdb::Transaction trx(c);
+    c.execute("insert into rt (t) values ('first of two')");
+    relay.freeze(true);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        c.execute("insert into rt (t) values ('second of two')");
+        FAIL() << "a frozen server must not let the call succeed";
+    } catch (const vdb::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("لم يجب خلال 1 ثانية"))) << e.what();
+    }
+    // The call gave up after its timeout, not when the server came back.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_FALSE(c.connected());
+    EXPECT_FALSE(c.inTransaction());
+
+    relay.freeze(false);
+    for (int i = 0; i < 200 && !relay.serverSideClosed(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(relay.serverSideClosed());
+    // The server rolls back what the lost connection had not committed; a
+    // reader on its own connection waits on the row's lock until it has.
+    vdb::Transaction reader(conn);
+    vdb::Query q(conn);
+    q.add("select count(*) from rt for update");
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 0);
+}
+
+TEST_F(DbTest, EveryConnectionIsStrictWhateverTheServerDefault)
+{
+    vdb::Query q(conn);
+    q.add("select @@session.sql_mode");
+    q.open();
+    const QString mode = q.field(0).asString();
+    for (const char* m : {"STRICT_ALL_TABLES", "NO_ZERO_DATE", "NO_ZERO_IN_DATE", "ERROR_FOR_DIVISION_BY_ZERO"})
+        EXPECT_TRUE(mode.contains(QLatin1String(m))) << m << " in " << mode.toStdString();
+    conn.execute("create temporary table shortt (s varchar(3) not null, d date null)");
+    EXPECT_THROW(conn.execute("insert into shortt (s) values ('abcd')"), vdb::DbError);
+    EXPECT_THROW(conn.execute("insert into shortt (s, d) values ('a', '0000-00-00')"), vdb::DbError);
+}
+
+} // namespace
