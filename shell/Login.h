@@ -13,8 +13,14 @@
 
 namespace login {
 
-// The SHA-1 digest of the text's UTF-8 bytes as 40 lower-case hexadecimal
-// characters: the form in which operators' passwords are stored.
+// The text in the Arabic Windows code page (1256), the bytes the agency's
+// workstations always hashed; a text with a character outside the code page
+// gives its UTF-8 bytes. For ASCII both are the same.
+QByteArray Windows1256Bytes(const QString& text);
+
+// The SHA-1 digest of the text's Windows-1256 bytes as 40 lower-case
+// hexadecimal characters: the form in which operators' passwords are stored,
+// so that digests written by the earlier program still match.
 QString SHA1Hex(const QString& text);
 
 // A password matches a stored digest only exactly: the digest is of the

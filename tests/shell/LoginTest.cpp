@@ -197,12 +197,18 @@ TempDatabase* LoginTest::db = nullptr;
 
 TEST(LoginRules, PasswordDigest)
 {
-    // FIPS 180 test vector, and an Arabic text hashed over its UTF-8 bytes.
+    // FIPS 180 test vectors, and digests computed apart from the program (a
+    // Python hashlib over the text's cp1256 bytes): an Arabic password of the
+    // earlier program's workstations must keep matching its stored digest.
     EXPECT_EQ(login::SHA1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(login::SHA1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
-    EXPECT_EQ(login::SHA1Hex(QString::fromUtf8("سر")),
-              QString::fromLatin1(QCryptographicHash::hash(QByteArray("\xd8\xb3\xd8\xb1"), QCryptographicHash::Sha1)
-                                      .toHex()));
+    EXPECT_EQ(login::SHA1Hex("admin"), "d033e22ae348aeb5660fc2140aec35850c4da997");
+    EXPECT_EQ(login::SHA1Hex(QString::fromUtf8("سر")), "a175ba14b5d58ade12f6d0020d051fa52d247704");
+    EXPECT_EQ(login::SHA1Hex(QString::fromUtf8("كلمة")), "c149d7d2a0567078deb268703af9d2726dc1e1a7");
+    EXPECT_EQ(login::SHA1Hex(QString::fromUtf8("سر123")), "78d7244a654274cacedc17f051b489d79feb259e");
+    EXPECT_EQ(login::Windows1256Bytes(QString::fromUtf8("سر")), QByteArray("\xd3\xd1"));
+    // Outside the code page: the UTF-8 bytes.
+    EXPECT_EQ(login::SHA1Hex(QString::fromUtf8("Ünï")), "8e099b867a5bfebc77bcccca0a620dc17820a460");
     EXPECT_TRUE(login::PasswordMatches("Secret", login::SHA1Hex("Secret")));
     EXPECT_FALSE(login::PasswordMatches("secret", login::SHA1Hex("Secret")));
     EXPECT_FALSE(login::PasswordMatches("Secret", login::SHA1Hex("Secret").toUpper()));
