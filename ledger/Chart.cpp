@@ -274,6 +274,8 @@ QString message(DeleteStatus status)
     case DeleteStatus::TopLevel: return QStringLiteral("لايمكن حذف حساب في هذا المستوى");
     case DeleteStatus::HasMovements: return QStringLiteral("توجد حركة سابقة على هذا الحساب ، لذلك لا يمكن حذفه");
     case DeleteStatus::HasSubAccounts: return QStringLiteral("لا يمكن حذف حساب له حسابات فرعية");
+    case DeleteStatus::OwnedByCustomer: return QStringLiteral("هذا الحساب حساب زبون ، لذلك لا يمكن حذفه");
+    case DeleteStatus::OwnedByVendor: return QStringLiteral("هذا الحساب حساب مورد ، لذلك لا يمكن حذفه");
     }
     return QString();
 }
@@ -295,13 +297,28 @@ DeleteStatus deleteCheck(vdb::Connection& company, const QString& ano, int depth
     if (level == 1)
         return DeleteStatus::TopLevel;
 
-    q.clear();
-    q.add(QStringLiteral("Select AccNo From details Where AccNo= :X1 limit 1"));
-    q.bind(QStringLiteral("X1"), ano);
-    q.open();
-    if (!q.eof())
+    // A customer's or a vendor's account stays while its owner does, and an
+    // account with rows in any ledger keeps its history readable.
+    const auto exists = [&](const QString& sql, const QVariant& value) {
+        q.clear();
+        q.add(sql);
+        q.bind(QStringLiteral("X1"), value);
+        q.open();
+        const bool found = !q.eof();
+        q.close();
+        return found;
+    };
+    if (exists(QStringLiteral("Select AccNo From details Where AccNo= :X1 limit 1"), ano)
+        || exists(QStringLiteral("Select sn From agentmove Where GenAccno= :X1 limit 1"), ano))
         return DeleteStatus::HasMovements;
-    q.close();
+    bool numeric = false;
+    const qint64 number = ano.toLongLong(&numeric);
+    if (numeric && exists(QStringLiteral("Select sn From vendorstatment Where vendorid= :X1 limit 1"), number))
+        return DeleteStatus::HasMovements;
+    if (exists(QStringLiteral("Select sn From agencies Where GenAccNo= :X1 limit 1"), ano))
+        return DeleteStatus::OwnedByCustomer;
+    if (exists(QStringLiteral("Select sn From vendors Where GLaccno= :X1 limit 1"), ano))
+        return DeleteStatus::OwnedByVendor;
 
     q.clear();
     q.add(QStringLiteral("Select ano from acclist where ano like :x1 and ano <> :x2 limit 1"));

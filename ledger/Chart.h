@@ -116,12 +116,14 @@ AddStatus insertAccount(vdb::Connection& company, const QString& ano, int acclev
 // change. False when the account is no longer in the chart.
 bool updateAccount(vdb::Connection& company, const QString& ano, const AccountValues& values, bool allValues);
 
-enum class DeleteStatus { Deleted, Allowed, NotFound, TopLevel, HasMovements, HasSubAccounts };
+enum class DeleteStatus { Deleted, Allowed, NotFound, TopLevel, HasMovements, HasSubAccounts, OwnedByCustomer,
+                          OwnedByVendor };
 QString message(DeleteStatus status);
 
 // Whether the account may be deleted: not a level-1 account, no journal line
-// on its number, no sub-account (an account whose number begins with its
-// own). Allowed when nothing stands in the way.
+// and no customer- or vendor-ledger row on its number, not the account of a
+// customer or a vendor, no sub-account (an account whose number begins with
+// its own). Allowed when nothing stands in the way.
 DeleteStatus checkDelete(vdb::Connection& company, const QString& ano, int depth);
 // Checks again and deletes, in one transaction.
 DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int depth);

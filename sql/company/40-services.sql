@@ -47,7 +47,8 @@ CREATE TABLE IF NOT EXISTS agentmove (
   xrate          DECIMAL(18,6) NOT NULL DEFAULT 0,
   PRIMARY KEY (sn),
   KEY ix_agentmove_docno (Docno),
-  KEY ix_agentmove_agentid (agentid)
+  KEY ix_agentmove_agentid (agentid),
+  KEY ix_agentmove_genaccno (GenAccno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The vendor ledger: `vendorid` holds the vendor's account number

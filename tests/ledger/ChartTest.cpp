@@ -113,6 +113,8 @@ protected:
         ASSERT_TRUE(files.isValid());
         exec("delete from acclist");
         exec("delete from details");
+        for (const char* table : {"agencies", "vendors", "agentmove", "vendorstatment"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         exec("delete from currnsz");
         exec("delete from acctypeindx");
         exec("insert into currnsz (xcurr, sn, name) values ('LYD', 1, 'دينار'), ('USD', 2, 'دولار'), ('EUR', 3, 'يورو')");
@@ -401,6 +403,13 @@ TEST_F(ChartTest, UpdateAndDeleteKeepWhatTheyMust)
     EXPECT_FALSE(chart::updateAccount(*conn, "999", {"x", "", "", "", ""}, true));
 
     exec("insert into details (EntityNo, Mon, Yr, AccNo, madeen) values (1, '01', '2025', '111011002', 10)");
+    // Leaves held by a customer, a vendor, or only by ledger rows.
+    for (const char* ano : {"111011003", "111011004", "111011005", "111011006"})
+        exec(QStringLiteral("insert into acclist (ano, aname, acclevel) values ('%1', 'x', 6)").arg(ano));
+    exec("insert into agencies (agencyid, agency, GenAccNo) values ('3001', 'زبون', '111011003')");
+    exec("insert into vendors (code, GLaccno) values (77, '111011004')");
+    exec("insert into agentmove (GenAccno) values ('111011005')");
+    exec("insert into vendorstatment (vendorid) values (111011006)");
     using D = chart::DeleteStatus;
     const struct {
         QString ano;
@@ -411,6 +420,10 @@ TEST_F(ChartTest, UpdateAndDeleteKeepWhatTheyMust)
         {"111011002", D::HasMovements, "توجد حركة سابقة على هذا الحساب ، لذلك لا يمكن حذفه"},
         {"11101", D::HasSubAccounts, "لا يمكن حذف حساب له حسابات فرعية"},
         {"404", D::NotFound, "الحساب لم يعد موجودا في الدليل"},
+        {"111011003", D::OwnedByCustomer, "هذا الحساب حساب زبون ، لذلك لا يمكن حذفه"},
+        {"111011004", D::OwnedByVendor, "هذا الحساب حساب مورد ، لذلك لا يمكن حذفه"},
+        {"111011005", D::HasMovements, "توجد حركة سابقة على هذا الحساب ، لذلك لا يمكن حذفه"},
+        {"111011006", D::HasMovements, "توجد حركة سابقة على هذا الحساب ، لذلك لا يمكن حذفه"},
     };
     const QStringList before = chartRows();
     for (const auto& c : cases) {
