@@ -368,11 +368,14 @@ vsheet::ExportOptions exportLayout()
     return o;
 }
 
-vsheet::ExportResult exportChart(vdb::Connection& company, vsheet::ExportOptions options)
+vsheet::ExportResult exportChart(vdb::Connection& company, vsheet::ExportOptions options, int depth)
 {
     const QList<Account> list = accounts(company);
     if (list.isEmpty())
         return {};
+    if (depth <= 0)
+        for (const Account& a : list)
+            depth = std::max(depth, a.acclevel);
     const vsheet::ExportOptions layout = exportLayout();
     options.headingRow = layout.headingRow;
     options.headings.clear();
@@ -385,11 +388,14 @@ vsheet::ExportResult exportChart(vdb::Connection& company, vsheet::ExportOptions
     QVector<QVariantList> rows;
     rows.reserve(list.size());
     for (const Account& a : list)
-        rows.append({a.ano, a.aname, a.acclevel > 0 ? QVariant(a.acclevel) : QVariant()});
+    {
+        const int level = levelOf(a.acclevel, a.ano, depth);
+        rows.append({a.ano, a.aname, level > 0 ? QVariant(level) : QVariant()});
+    }
     return vsheet::exportRows(rows, options);
 }
 
-ImportCheck checkSheet(const vsheet::Sheet& sheet)
+ImportCheck checkSheet(const vsheet::Sheet& sheet, int depth)
 {
     ImportCheck check;
     auto fail = [&](int row, const QString& problem) {
@@ -431,15 +437,48 @@ ImportCheck checkSheet(const vsheet::Sheet& sheet)
         rowOfNumber.insert(ano, row);
         check.rows.append({level, ano, aname});
     }
-    if (check.rows.isEmpty())
+    if (check.rows.isEmpty()) {
         check.error = QStringLiteral("لا يحتوي الملف على اي حساب ابتداء من الصف 2");
+        return check;
+    }
+
+    if (depth != 5 && depth != 6) {
+        int deepest = 0;
+        for (const ImportRow& r : check.rows)
+            deepest = std::max(deepest, r.acclevel);
+        depth = deepest == 5 || deepest == 6 ? deepest : 6;
+    }
+    QHash<QString, int> levelOfNumber;
+    for (const ImportRow& r : check.rows)
+        levelOfNumber.insert(r.ano, r.acclevel);
+    for (const ImportRow& r : check.rows) {
+        const int row = rowOfNumber.value(r.ano);
+        if (r.acclevel > depth)
+            return fail(row, QStringLiteral("مستوى الحساب %1 \"%2\" اعمق من مستويات الدليل (%3)")
+                                 .arg(r.ano)
+                                 .arg(r.acclevel)
+                                 .arg(depth));
+        const int length = numberLength(depth, r.acclevel);
+        if (r.ano.size() != length)
+            return fail(row, QStringLiteral("رقم الحساب %1 في المستوى %2 يجب ان يتكون من %3 ارقام")
+                                 .arg(r.ano)
+                                 .arg(r.acclevel)
+                                 .arg(length));
+        if (r.acclevel > 1) {
+            const QString parent = r.ano.left(numberLength(depth, r.acclevel - 1));
+            if (levelOfNumber.value(parent) != r.acclevel - 1)
+                return fail(row, QStringLiteral("الحساب الرئيسي %1 للحساب %2 غير موجود في الملف في المستوى %3")
+                                     .arg(parent, r.ano)
+                                     .arg(r.acclevel - 1));
+        }
+    }
     return check;
 }
 
-ImportCheck readChartFile(const QString& path)
+ImportCheck readChartFile(const QString& path, int depth)
 {
     try {
-        return checkSheet(vsheet::readSheet(path));
+        return checkSheet(vsheet::readSheet(path), depth);
     } catch (const vsheet::SheetError& e) {
         ImportCheck check;
         check.error = e.message();

@@ -133,9 +133,12 @@ DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int dep
 // The chart's own sheet: no headings, one row per account from row 2, the
 // number in column B, the name in C and the level in D.
 vsheet::ExportOptions exportLayout();
-// Writes every account in number order; an empty chart writes nothing
-// (rows 0, no path). `options` supplies the file and whether to open it.
-vsheet::ExportResult exportChart(vdb::Connection& company, vsheet::ExportOptions options = {});
+// Writes every account in number order, each with its level (an account
+// stored without one gets the level its number's length stands for on a
+// chart of `depth` levels; 0 takes the chart's deepest stored level), so
+// that importing the file gives the same chart. An empty chart writes
+// nothing (rows 0, no path). `options` supplies the file and whether to open it.
+vsheet::ExportResult exportChart(vdb::Connection& company, vsheet::ExportOptions options = {}, int depth = 0);
 
 struct ImportRow {
     int acclevel = 0;
@@ -152,9 +155,16 @@ struct ImportCheck {
     QString error;  // the first problem, naming its row; empty when none
     bool ok() const { return error.isEmpty(); }
 };
-ImportCheck checkSheet(const vsheet::Sheet& sheet);
+//
+// The accounts must also make a chart of `depth` levels (5 or 6; any other
+// value takes the file's own deepest level when that is 5 or 6, else 6): no
+// level deeper than that, every number as long as its level's number is on
+// such a chart, and every account below level 1 under a parent of the level
+// above that the file holds too. So nothing is emptied for a file that
+// would leave a chart the program cannot number.
+ImportCheck checkSheet(const vsheet::Sheet& sheet, int depth = 0);
 // Reads the file and checks it; a file that cannot be read gives the reason.
-ImportCheck readChartFile(const QString& path);
+ImportCheck readChartFile(const QString& path, int depth = 0);
 
 // The currency every imported account gets.
 inline const QString ImportCurrency = QStringLiteral("LYD");

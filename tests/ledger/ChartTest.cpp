@@ -785,7 +785,10 @@ TEST_F(ChartTest, PrintListsEveryAccountUnderTheOfficeHeader)
 TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
 {
     QList<Row> rows = sampleChart();
-    rows.append({"0101", 2, "حساب برقم يبدأ بصفر", ""});
+    // Numbers with a leading zero keep it; the file must still make a chart,
+    // so the account comes with its parent.
+    rows.append({"0", 1, "حسابات نظامية", ""});
+    rows.append({"01", 2, "حساب برقم يبدأ بصفر", ""});
     load(rows);
     const QStringList original = chartRows();
     openForm();
@@ -795,9 +798,9 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
     const vsheet::Sheet sheet = vsheet::readSheet(form->exportPath);
     EXPECT_EQ(sheet.name, "Sheet1");
     EXPECT_TRUE(sheet.cell(1, 2).isEmpty());
-    EXPECT_EQ(sheet.cell(2, 2).valueText(), "0101");
-    EXPECT_EQ(sheet.cell(2, 3).valueText(), QStringLiteral("حساب برقم يبدأ بصفر"));
-    EXPECT_EQ(sheet.cell(2, 4).valueText(), "2");
+    EXPECT_EQ(sheet.cell(3, 2).valueText(), "01");
+    EXPECT_EQ(sheet.cell(3, 3).valueText(), QStringLiteral("حساب برقم يبدأ بصفر"));
+    EXPECT_EQ(sheet.cell(3, 4).valueText(), "2");
 
     load({{"9", 1, "دليل اخر", ""}});
     // Only the administrator imports.
@@ -894,6 +897,71 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(chartRows(), original);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChartTest, ImportRefusesAFileThatMakesNoChartOfTheChartsDepth)
+{
+    auto sheet = [&](const QString& name, const QVector<QVariantList>& rows) {
+        vsheet::ExportOptions o;
+        o.path = files.filePath(name);
+        o.headingRow = 1;
+        o.headings = {"level", "number", "name"};
+        o.firstRow = 2;
+        o.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
+        vsheet::exportRows(rows, o);
+        return o.path;
+    };
+    const QVector<QVariantList> good = {{1, "1", "الأصول"}, {2, "11", "متداولة"}, {3, "111", "النقدية"},
+                                        {4, "11101", "الخزائن"}, {5, "111011", "الرئيسية"},
+                                        {6, "111011001", "الدولار"}};
+    const struct {
+        const char* what;
+        QVector<QVariantList> rows;
+        int depth;
+        QString problem;  // empty: accepted
+    } cases[] = {
+        {"a chart of six levels", good, 6, {}},
+        {"a parent after its child", {{2, "11", "متداولة"}, {1, "1", "الأصول"}}, 6, {}},
+        {"the file's own depth when the chart has none", good, 0, {}},
+        {"five levels on a five-level chart", {{1, "1", "أ"}, {2, "11", "ب"}, {3, "1101", "ج"}}, 5, {}},
+        {"a level deeper than the chart", {{1, "1", "أ"}, {2, "11", "ب"}, {6, "111111111", "ج"}}, 5,
+         "الصف 4: مستوى الحساب 111111111 \"6\" اعمق من مستويات الدليل (5)"},
+        {"a number of the wrong length", {{1, "1", "أ"}, {2, "101", "ب"}}, 6,
+         "الصف 3: رقم الحساب 101 في المستوى 2 يجب ان يتكون من 2 ارقام"},
+        {"a parent missing from the file", {{1, "1", "أ"}, {3, "121", "ب"}}, 6,
+         "الصف 3: الحساب الرئيسي 12 للحساب 121 غير موجود في الملف في المستوى 2"},
+        {"a parent on another level", {{1, "1", "أ"}, {1, "11", "ب"}, {3, "111", "ج"}}, 6,
+         "الصف 3: رقم الحساب 11 في المستوى 1 يجب ان يتكون من 1 ارقام"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const chart::ImportCheck check =
+            chart::readChartFile(sheet(QStringLiteral("rules%1.xlsx").arg(++n), c.rows), c.depth);
+        EXPECT_EQ(check.error, c.problem);
+        EXPECT_EQ(check.rows.isEmpty(), !c.problem.isEmpty());
+    }
+}
+
+TEST_F(ChartTest, ExportWritesALevelForAccountsStoredWithoutOne)
+{
+    load(sampleChart());
+    // The party forms may write an account without its level.
+    exec("update acclist set acclevel = null where ano in ('111011001', '11101')");
+    vsheet::ExportOptions o;
+    o.path = files.filePath("nolevels.xlsx");
+    ASSERT_EQ(chart::exportChart(*conn, o, 6).rows, sampleChart().size());
+    const chart::ImportCheck check = chart::readChartFile(o.path, 6);
+    ASSERT_TRUE(check.ok()) << check.error.toStdString();
+    QStringList levels;
+    for (const chart::ImportRow& r : check.rows)
+        levels << r.ano + ':' + QString::number(r.acclevel);
+    EXPECT_TRUE(levels.contains("11101:4"));
+    EXPECT_TRUE(levels.contains("111011001:6"));
 }
 
 } // namespace
