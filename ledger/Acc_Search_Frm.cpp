@@ -14,16 +14,6 @@ vui::FormRef<TAcc_Search_Frm> Acc_Search_Frm;
 
 namespace {
 
-// The typed text is looked for as it stands: '%' and '_' are no wildcards.
-QString containing(const QString& typed)
-{
-    QString escaped = typed;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 std::optional<ledger::RowColours> rowColours(qsizetype numberLength)
 {
     switch (numberLength) {
@@ -68,7 +58,7 @@ void TAcc_Search_Frm::search()
     q.add(QStringLiteral("Select ano, aname From acclist"));
     q.add(itemIndex() == 1 ? QStringLiteral("where ANo Like :X1") : QStringLiteral("where AName Like :X1"));
     q.add(QStringLiteral("order by ano"));
-    q.bind(QStringLiteral("X1"), containing(E1->text()));
+    q.bind(QStringLiteral("X1"), vdb::likeContaining(E1->text()));
     DBG->reload(q);
 }
 

@@ -15,19 +15,6 @@ QString columnList(const QString& pattern = QStringLiteral("%1"))
     return parts.join(QStringLiteral(", "));
 }
 
-// A LIKE pattern for names that begin with `prefix`, with '!' as the escape
-// character: a database name may itself hold "_", which LIKE would
-// otherwise take for any character.
-QString beginsWithPattern(const QString& prefix)
-{
-    QString out;
-    for (const QChar c : prefix) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            out += u'!';
-        out += c;
-    }
-    return out + u'%';
-}
 
 } // namespace
 
@@ -53,8 +40,10 @@ QStringList ReadRightsDatabases(vdb::Connection& server, const QString& currentD
     // Without a current database the third pattern would be "%" and offer
     // every database of the server.
     if (!currentDatabase.isEmpty()) {
-        q.add(QStringLiteral("or schema_name like :x1 escape '!'"));
-        q.bind(QStringLiteral("x1"), beginsWithPattern(currentDatabase));
+        // A database name may itself hold "_", which LIKE would otherwise
+        // take for any character.
+        q.add(QStringLiteral("or schema_name like :x1"));
+        q.bind(QStringLiteral("x1"), vdb::likeBeginning(currentDatabase));
     }
     q.add(QStringLiteral("order by schema_name"));
     q.open();

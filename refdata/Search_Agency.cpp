@@ -40,7 +40,7 @@ void TSearch_Agency::search()
         case 2: q.add(QStringLiteral("where genaccno Like :X1")); break;
         default: q.add(QStringLiteral("where Agency Like :X1")); break;
         }
-        q.bind(QStringLiteral("X1"), QLatin1Char('%') + text + QLatin1Char('%'));
+        q.bind(QStringLiteral("X1"), vdb::likeContaining(text));
         if (hideSpecial)
             q.add(QStringLiteral(" and isnotclient<>1"));
     }

@@ -32,7 +32,7 @@ void TSearch_vendors::search()
         // "الرقم" searches the account number, which is what the vendor's
         // statements and services are kept by.
         q.add(itemIndex() == 1 ? QStringLiteral("where glaccno Like :X1") : QStringLiteral("where vendorname Like :X1"));
-        q.bind(QStringLiteral("X1"), QLatin1Char('%') + text + QLatin1Char('%'));
+        q.bind(QStringLiteral("X1"), vdb::likeContaining(text));
     }
     q.add(QStringLiteral("Order By code"));
     DBG->reload(q);

@@ -59,6 +59,26 @@ bool isSafeName(const QString& name)
     return re.match(name).hasMatch();
 }
 
+namespace {
+
+QString escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString likeContaining(const QString& text) { return u'%' + escapeLike(text) + u'%'; }
+
+QString likeBeginning(const QString& text) { return escapeLike(text) + u'%'; }
+
 // ---------------------------------------------------------------- Connection
 
 Connection::~Connection() { close(); }

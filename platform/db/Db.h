@@ -49,6 +49,12 @@ public:
 // True for names that may be pasted into SQL text: letters, digits and '_'.
 bool isSafeName(const QString& name);
 
+// LIKE patterns in which a typed text matches only itself: its '%', '_' and
+// '\' are escaped for LIKE's default escape character. Bound as parameters
+// like any other value.
+QString likeContaining(const QString& text);  // the text anywhere
+QString likeBeginning(const QString& text);   // values that begin with the text
+
 class Connection {
 public:
     Connection() = default;
