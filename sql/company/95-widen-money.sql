@@ -6,9 +6,10 @@
 -- made by the present scripts nothing is altered, and running the script
 -- again changes nothing. The workstations' scratch tables made from the
 -- templates (the template's name followed by the workstation's suffix) are
--- widened with their template. Values are kept: a wider DECIMAL holds every
--- value of the narrower one, and a DOUBLE rate is rounded once to six
--- decimals.
+-- widened with their template. Values are kept: every amount gains a
+-- decimal and a DOUBLE rate is rounded once to six decimals. An amount of
+-- fifteen whole digits, which a DECIMAL(18,4) cannot hold, stops the change
+-- of its table with an error instead of being cut.
 
 DROP PROCEDURE IF EXISTS vtxWidenMoneyColumns;
 
