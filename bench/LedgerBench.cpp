@@ -49,6 +49,7 @@ const char* kBalancesSql =
     " where d.AccNo like '100000%' and d.xcurr = 'LYD' and d.xdate between '2025-01-01' and '2025-12-31'"
     " order by d.xdate, d.EntityNo, d.sn";
 
+// Whole ten-thousandths, the four decimals the amount columns keep.
 qint64 minorOf(const char* a)
 {
     if (!a)
@@ -65,7 +66,7 @@ qint64 minorOf(const char* a)
             frac = frac * 10 + (*a - '0');
     while (places++ < 4)
         frac *= 10;
-    return neg ? -(whole * 1000 + frac) : whole * 1000 + frac;
+    return neg ? -(whole * 10000 + frac) : whole * 10000 + frac;
 }
 
 struct Sums {
@@ -177,9 +178,10 @@ int main()
         best(rounds, [&] { balancesBare = bare(server, db.name(), kBalancesSql, 5, 6, 14); });
 
     const bool same = ledger.lines.size() == ledgerBare.rows && ledger.all.debit.units() == ledgerBare.debit
-                      && ledger.all.credit.units() == ledgerBare.credit && ledger.lines.last().balance.units() == ledgerBare.last
-                      && plainBare.rows == ledgerBare.rows
-                      && balances.lines.size() == balancesBare.rows && balances.totals.debit.units() == balancesBare.debit
+                      && ledger.all.credit.units() == ledgerBare.credit
+                      && ledger.lines.last().balance.units() == ledgerBare.last && plainBare.rows == ledgerBare.rows
+                      && balances.lines.size() == balancesBare.rows
+                      && balances.totals.debit.units() == balancesBare.debit
                       && balances.lines.last().balance.units() == balancesBare.last;
     if (!same) {
         std::fprintf(stderr, "the ledger functions and the single statement read different figures\n");

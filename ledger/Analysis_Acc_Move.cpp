@@ -370,6 +370,8 @@ const QString reportDateFormat = QStringLiteral("yyyy/MM/dd");
 using ledgerui::boldRuled;
 using ledgerui::headStyle;
 using ledgerui::ruled;
+using ledgerui::amountText;
+using ledgerui::plainText;
 
 } // namespace
 
@@ -457,8 +459,8 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
         Col{"AccNo", "ر.الحساب", [&L](int r) { return L.lines[r].accNo; }},
         Col{"aname", "اسم الحســــــــاب", [&L](int r) { return L.lines[r].accName; }},
         Col{"xcurr", "العملة", [&L](int r) { return L.lines[r].xcurr; }},
-        Col{"Madeen", "مدين", [&L](int r) { return ledgerui::amountText(L.lines[r].debit); }, true},
-        Col{"Daeen", "دائن", [&L](int r) { return ledgerui::amountText(L.lines[r].credit); }, true},
+        Col{"Madeen", "مدين", [&L](int r) { return amountText(L.lines[r].debit); }, true},
+        Col{"Daeen", "دائن", [&L](int r) { return amountText(L.lines[r].credit); }, true},
         Col{"moredesc", "البيــــان", [&L](int r) { return L.lines[r].moredesc; }},
         Col{"description", "شرح القيد", [&L](int r) { return L.lines[r].description; }},
         Col{"chequeno", "رقم الصك", [&L](int r) { return L.lines[r].chequeNo; }},
@@ -472,7 +474,7 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(B, ledgerui::amountText) + QList<Col>{
         Col{"xcurr", "العملة", [&B](int r) { return B.lines[r].xcurr; }},
         Col{"xrate", "س. الصرف", [&B](int r) { return B.lines[r].xrate.toString(); }, true},
-        Col{"amount", "القيمة", [&B](int r) { return ledgerui::amountText(B.lines[r].amount); }, true},
+        Col{"amount", "القيمة", [&B](int r) { return amountText(B.lines[r].amount); }, true},
     });
 
     // ---- menus
@@ -596,14 +598,14 @@ void TAnalysis_Acc_Move::readLedger()
     ledger_ = loadLedger(company(), *shown_);
     fillLedgerGrid();
 
-    Edit1->setText(ledgerui::amountText(ledger_.all.debit));
-    Edit2->setText(ledgerui::amountText(ledger_.all.credit));
-    Edit3->setText(ledgerui::amountText(ledger_.all.balance()));
+    Edit1->setText(amountText(ledger_.all.debit));
+    Edit2->setText(amountText(ledger_.all.credit));
+    Edit3->setText(amountText(ledger_.all.balance()));
     // The state boxes add up the lines the list shows, in the list's amounts.
     if (const std::optional<Totals> state = ledger_.stateTotals(shown_->view)) {
-        edt1->setText(ledgerui::amountText(state->debit));
-        edt2->setText(ledgerui::amountText(state->credit));
-        edt3->setText(ledgerui::amountText(state->balance()));
+        edt1->setText(amountText(state->debit));
+        edt2->setText(amountText(state->credit));
+        edt3->setText(amountText(state->balance()));
     }
 }
 
@@ -636,9 +638,9 @@ void TAnalysis_Acc_Move::N1Click()
         // Under "all" the state boxes show the reconciled lines of the same
         // rows, and their label says so.
         lbl4->setText(QStringLiteral("القيود المسواة"));
-        edt1->setText(ledgerui::amountText(ledger_.reconciled.debit));
-        edt2->setText(ledgerui::amountText(ledger_.reconciled.credit));
-        edt3->setText(ledgerui::amountText(ledger_.reconciled.balance()));
+        edt1->setText(amountText(ledger_.reconciled.debit));
+        edt2->setText(amountText(ledger_.reconciled.credit));
+        edt3->setText(amountText(ledger_.reconciled.balance()));
     }
 }
 
@@ -702,17 +704,17 @@ void TAnalysis_Acc_Move::printLedger()
         const LedgerLine& l = lines[row];
         b.row(columns,
               {QString::number(row + 1), QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)),
-               vrep::ltr(ledgerui::plainText(l.debit)), vrep::ltr(ledgerui::plainText(l.credit)), l.docno, l.moredesc,
+               vrep::ltr(plainText(l.debit)), vrep::ltr(plainText(l.credit)), l.docno, l.moredesc,
                l.description, l.bank, l.chequeNo},
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
         const vrep::Style bold = boldRuled();
         b.row(columns,
-              {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(ledgerui::plainText(sums.debit)),
-               vrep::ltr(ledgerui::plainText(sums.credit))},
+              {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(plainText(sums.debit)),
+               vrep::ltr(plainText(sums.credit))},
               bold);
-        b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(ledgerui::plainText(sums.balance())), 2)},
+        b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(plainText(sums.balance())), 2)},
               bold);
     };
     vrep::preview(vrep::render(report), this);
@@ -737,16 +739,16 @@ void TAnalysis_Acc_Move::printBalances()
     report.detail = [lines, columns](vrep::Band& b, int row) {
         const BalanceLine& l = lines[row];
         b.row(columns,
-              {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)), vrep::ltr(ledgerui::amountText(l.debit)),
-               vrep::ltr(ledgerui::amountText(l.credit)), vrep::ltr(ledgerui::amountText(l.balance)), l.docno, l.moredesc,
-               l.description},
+              {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)),
+               vrep::ltr(amountText(l.debit)), vrep::ltr(amountText(l.credit)), vrep::ltr(amountText(l.balance)),
+               l.docno, l.moredesc, l.description},
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
         const vrep::Style bold = boldRuled();
         b.row(columns,
-              {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(ledgerui::amountText(sums.debit)),
-               vrep::ltr(ledgerui::amountText(sums.credit)), vrep::ltr(ledgerui::amountText(sums.balance()))},
+              {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(amountText(sums.debit)),
+               vrep::ltr(amountText(sums.credit)), vrep::ltr(amountText(sums.balance()))},
               bold);
     };
     vrep::preview(vrep::render(report), this);
@@ -759,8 +761,8 @@ void TAnalysis_Acc_Move::BitBtn2Click()
     QVector<QVariantList> rows;
     rows.reserve(ledger_.lines.size());
     for (const LedgerLine& l : ledger_.lines)
-        rows.append({l.entityNo, l.xdate, ledgerui::plainText(l.debit), ledgerui::plainText(l.credit), l.moredesc, l.description,
-                     l.docno, l.bank, l.chequeNo, l.tag, l.xcurr, ledgerui::plainText(l.amount)});
+        rows.append({l.entityNo, l.xdate, plainText(l.debit), plainText(l.credit), l.moredesc, l.description,
+                     l.docno, l.bank, l.chequeNo, l.tag, l.xcurr, plainText(l.amount)});
     vsheet::ExportOptions options;
     options.title = QStringLiteral("AccountLedger");
     options.headings = {QStringLiteral("رقم القيد"), QStringLiteral("التاريخ"), QStringLiteral("مدين"),

@@ -27,6 +27,9 @@ using namespace accountledger;
 using ledgerui::boldRuled;
 using ledgerui::headStyle;
 using ledgerui::ruled;
+using ledgerui::amountText;
+using ledgerui::amountTextNoZero;
+using ledgerui::plainText;
 // In these reports a value that prints as the company's zero is left blank.
 constexpr auto cell = ledgerui::blankCell;
 
@@ -55,8 +58,8 @@ TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : vui::Form(parent)
     DBGrid2->gridModel()->setColumns({
         Col{"AccNo", "ر.الحساب", [&S](int r) { return S.accounts[r].accNo; }},
         Col{"AName", "اسم الحســــــــاب", [&S](int r) { return S.accounts[r].accName; }},
-        Col{"Madeen", "مدين", [&S](int r) { return ledgerui::amountText(S.accounts[r].totals.debit); }, true},
-        Col{"Daeen", "دائن", [&S](int r) { return ledgerui::amountText(S.accounts[r].totals.credit); }, true},
+        Col{"Madeen", "مدين", [&S](int r) { return amountText(S.accounts[r].totals.debit); }, true},
+        Col{"Daeen", "دائن", [&S](int r) { return amountText(S.accounts[r].totals.credit); }, true},
     });
     DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(balances_, ledgerui::amountTextNoZero));
 
@@ -125,8 +128,8 @@ void TAnalysis_Acc_Move2::B3Click()
         QStringLiteral("حركة حساب تحليلي"), shown_.name, shown_.accNo, shown_.period, true));
     // The totals as read, not as a box happens to show them.
     const Totals& totals = Rep == QLatin1String("1") ? sums_.totals : balances_.totals;
-    const QString debit = ledgerui::amountText(totals.debit), credit = ledgerui::amountText(totals.credit),
-                  balance = ledgerui::amountText(totals.balance());
+    const QString debit = amountText(totals.debit), credit = amountText(totals.credit),
+                  balance = amountText(totals.balance());
 
     if (Rep == QLatin1String("1")) {
         const QVector<AccountSum> rows = sums_.accounts;
@@ -139,8 +142,8 @@ void TAnalysis_Acc_Move2::B3Click()
         report.detail = [rows, columns](vrep::Band& b, int row) {
             const AccountSum& s = rows[row];
             b.row(columns,
-                  {vrep::ltr(s.accNo), ledgerui::blankIfZero(s.accName), cell(ledgerui::amountText(s.totals.debit)),
-                   cell(ledgerui::amountText(s.totals.credit))},
+                  {vrep::ltr(s.accNo), ledgerui::blankIfZero(s.accName), cell(amountText(s.totals.debit)),
+                   cell(amountText(s.totals.credit))},
                   ruled());
         };
         report.summary = [columns, debit, credit, debitSide, creditSide](vrep::Band& b) {
@@ -160,8 +163,8 @@ void TAnalysis_Acc_Move2::B3Click()
             const BalanceLine& l = rows[row];
             b.row(columns,
                   {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(QStringLiteral("yyyy/MM/dd"))),
-                   cell(ledgerui::amountTextNoZero(l.debit)), cell(ledgerui::amountTextNoZero(l.credit)),
-                   cell(ledgerui::amountTextNoZero(l.balance)), ledgerui::blankIfZero(l.docno),
+                   cell(amountTextNoZero(l.debit)), cell(amountTextNoZero(l.credit)),
+                   cell(amountTextNoZero(l.balance)), ledgerui::blankIfZero(l.docno),
                    ledgerui::blankIfZero(l.moredesc), ledgerui::blankIfZero(l.description)},
                   ruled());
         };
@@ -180,11 +183,11 @@ void TAnalysis_Acc_Move2::BitBtn2Click()
     using K = vsheet::ColumnKind;
     if (Rep == QLatin1String("1")) {
         for (const AccountSum& s : sums_.accounts)
-            rows.append({s.accNo, s.accName, ledgerui::plainText(s.totals.debit), ledgerui::plainText(s.totals.credit)});
+            rows.append({s.accNo, s.accName, plainText(s.totals.debit), plainText(s.totals.credit)});
         options.kinds = {K::Text, K::Text, K::Number, K::Number};
     } else if (Rep == QLatin1String("2")) {
         for (const BalanceLine& l : balances_.lines)
-            rows.append({l.entityNo, l.xdate, ledgerui::plainText(l.debit), ledgerui::plainText(l.credit), ledgerui::plainText(l.balance),
+            rows.append({l.entityNo, l.xdate, plainText(l.debit), plainText(l.credit), plainText(l.balance),
                          l.moredesc, l.description, l.docno});
         options.kinds = {K::Auto, K::Date, K::Number, K::Number, K::Number, K::Text, K::Text, K::Text};
     } else {

@@ -23,6 +23,11 @@ BEGIN
   DECLARE todo CURSOR FOR SELECT tbl, changes FROM vtxWidenTodo ORDER BY tbl;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
 
+  -- Strict whatever the server's setting: a value the new column cannot
+  -- hold is an error, never a quietly cut amount. A routine's own mode ends
+  -- with it.
+  SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');
+
   DROP TEMPORARY TABLE IF EXISTS vtxMoneyColumns;
   CREATE TEMPORARY TABLE vtxMoneyColumns (
     tbl VARCHAR(64) NOT NULL,

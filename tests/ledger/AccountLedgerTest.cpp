@@ -138,7 +138,8 @@ protected:
                   " :srv, :cur, :rate, :amount, :xm, :xd, 'LYD', :rec, :tag)");
             const QDate d = QDate::fromString(QLatin1String(l.date), Qt::ISODate);
             q.bind("sn", l.sn).bind("e", l.entity).bind("mon", d.toString("MM")).bind("yr", d.toString("yyyy"));
-            q.bind("d", d).bind("acc", QLatin1String(l.acc)).bind("m", M(l.debit).toString()).bind("dd", M(l.credit).toString());
+            q.bind("d", d).bind("acc", QLatin1String(l.acc));
+            q.bind("m", M(l.debit).toString()).bind("dd", M(l.credit).toString());
             q.bind("desc", QStringLiteral("قيد رقم %1").arg(l.sn)).bind("more", QStringLiteral("بيان %1").arg(l.sn));
             q.bind("doc", QLatin1String(l.docno)).bind("cc", l.office);
             q.bind("srv", l.srvcode ? QVariant(l.srvcode) : QVariant(QMetaType::fromType<int>()));
