@@ -54,6 +54,9 @@ TEST(RateTextTest, ParsingRoundsHalfAwayFromZeroOnTheDecimalText)
         {"0.12344999", 4, 123400},
         {"0.1234565", 6, 123457},
         {"0.00004", 4, 0},           // rounds to nothing: refused later as 0
+        {"2.5", 0, 3000000},
+        {"-2.5", 0, -3000000},       // halves away from zero
+        {"0.9999995", 6, 1000000},
         {"-1.5", 6, -1500000},       // recognised, so that it is refused as negative
         {"999999999999.5", 6, Micros(999999999999500000)},
         {"1000000000000", 6, std::nullopt},  // thirteen whole digits
@@ -70,6 +73,8 @@ TEST(RateTextTest, ParsingRoundsHalfAwayFromZeroOnTheDecimalText)
         const std::optional<Rate> rate = Rate::parse(QString::fromUtf8(c.text), c.places);
         EXPECT_EQ(rate ? std::optional<Micros>(rate->micros()) : std::nullopt, c.expected) << c.text;
     }
+
+    EXPECT_THROW(Rate::parse(QStringLiteral("1"), 7), std::invalid_argument);
 
     EXPECT_EQ(Rate::fromMicros(5000000).toString(), "5.000000");
     EXPECT_EQ(Rate::fromMicros(123).toString(), "0.000123");
