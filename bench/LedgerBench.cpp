@@ -49,6 +49,7 @@ const char* kBalancesSql =
     " where d.AccNo like '100000%' and d.xcurr = 'LYD' and d.xdate between '2025-01-01' and '2025-12-31'"
     " order by d.xdate, d.EntityNo, d.sn";
 
+// Whole ten-thousandths, the four decimals the amount columns keep.
 qint64 minorOf(const char* a)
 {
     if (!a)
@@ -61,11 +62,11 @@ qint64 minorOf(const char* a)
     while (*a >= '0' && *a <= '9')
         whole = whole * 10 + (*a++ - '0');
     if (*a == '.')
-        for (++a; *a >= '0' && *a <= '9' && places < 3; ++a, ++places)
+        for (++a; *a >= '0' && *a <= '9' && places < 4; ++a, ++places)
             frac = frac * 10 + (*a - '0');
-    while (places++ < 3)
+    while (places++ < 4)
         frac *= 10;
-    return neg ? -(whole * 1000 + frac) : whole * 1000 + frac;
+    return neg ? -(whole * 10000 + frac) : whole * 10000 + frac;
 }
 
 struct Sums {
@@ -176,11 +177,12 @@ int main()
     const double balancesSql =
         best(rounds, [&] { balancesBare = bare(server, db.name(), kBalancesSql, 5, 6, 14); });
 
-    const bool same = ledger.lines.size() == ledgerBare.rows && ledger.all.debit == ledgerBare.debit
-                      && ledger.all.credit == ledgerBare.credit && ledger.lines.last().balance == ledgerBare.last
-                      && plainBare.rows == ledgerBare.rows
-                      && balances.lines.size() == balancesBare.rows && balances.totals.debit == balancesBare.debit
-                      && balances.lines.last().balance == balancesBare.last;
+    const bool same = ledger.lines.size() == ledgerBare.rows && ledger.all.debit.units() == ledgerBare.debit
+                      && ledger.all.credit.units() == ledgerBare.credit
+                      && ledger.lines.last().balance.units() == ledgerBare.last && plainBare.rows == ledgerBare.rows
+                      && balances.lines.size() == balancesBare.rows
+                      && balances.totals.debit.units() == balancesBare.debit
+                      && balances.lines.last().balance.units() == balancesBare.last;
     if (!same) {
         std::fprintf(stderr, "the ledger functions and the single statement read different figures\n");
         return 1;
@@ -191,7 +193,7 @@ int main()
 
     std::printf("ledger of %s: %lld lines (%d with a voucher's bank), balance %s\n", kBusy,
                 static_cast<long long>(ledger.lines.size()), withBank,
-                qPrintable(accountledger::formatAmount(ledger.lines.last().balance)));
+                qPrintable(accountledger::formatAmount(ledger.lines.last().balance, 3)));
     std::printf("  ledger functions %.1f ms, one statement (bare client) %.1f ms, ratio %.2f (target <= 2)\n",
                 ledgerOurs / 1e6, ledgerSql / 1e6, ledgerOurs / ledgerSql);
     std::printf("  the same rows without the running balance (bare client) %.1f ms, ratio %.2f\n", ledgerRows / 1e6,

@@ -6,30 +6,18 @@ namespace accountledger {
 
 namespace {
 
-QString groupDigits(quint64 whole)
+// The ledgers' mask at `places` decimals: "###,###,##0.000" at three.
+QString mask(int places, bool grouped, bool leadingZero)
 {
-    QString digits = QString::number(whole);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return digits;
+    QString m = grouped ? QStringLiteral("###,###,##") : QString();
+    m += leadingZero ? QLatin1Char('0') : QLatin1Char('#');
+    if (places > 0)
+        m += QLatin1Char('.') + QString(places, QLatin1Char('0'));
+    return m;
 }
 
-QString formatMills(Mills value, bool grouped, bool leadingZero)
-{
-    const bool negative = value < 0;
-    // Through unsigned, so that the most negative value does not overflow.
-    const quint64 magnitude = negative ? quint64(0) - quint64(value) : quint64(value);
-    const quint64 whole = magnitude / 1000;
-    const quint64 frac = magnitude % 1000;
-    QString text;
-    if (negative)
-        text += QLatin1Char('-');
-    if (whole != 0 || leadingZero)
-        text += grouped ? groupDigits(whole) : QString::number(whole);
-    text += QLatin1Char('.');
-    text += QStringLiteral("%1").arg(frac, 3, 10, QLatin1Char('0'));
-    return text;
-}
+// Every amount column keeps four decimals: the values are read as stored.
+Amount amountOf(const vdb::Field& field) { return Amount::of(field, money::kMaxPlaces); }
 
 // A typed account number is a prefix of others: its LIKE wildcards must
 // match themselves only.
@@ -77,19 +65,11 @@ QString voucherOf(const char* table, const char* numberColumn, int srvcode)
 
 } // namespace
 
-QString formatAmount(Mills value) { return formatMills(value, true, true); }
-QString formatAmountNoZero(Mills value) { return formatMills(value, true, false); }
-QString formatPlain(Mills value) { return formatMills(value, false, true); }
+QString formatAmount(const Amount& value, int places) { return value.format(mask(places, true, true)); }
+QString formatAmountNoZero(const Amount& value, int places) { return value.format(mask(places, true, false)); }
+QString formatPlain(const Amount& value, int places) { return value.format(mask(places, false, true)); }
 
-QString formatRate(qint64 micros)
-{
-    const bool negative = micros < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(micros) : quint64(micros);
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000000) + QLatin1Char('.')
-           + QStringLiteral("%1").arg(magnitude % 1000000, 6, 10, QLatin1Char('0'));
-}
-
-Look amountLook(Mills total) { return total >= 0 ? Look::Lime : Look::Red; }
+Look amountLook(const Amount& total) { return total.isNegative() ? Look::Red : Look::Lime; }
 
 Side balanceSide(const Totals& totals) { return totals.debit <= totals.credit ? Side::Credit : Side::Debit; }
 
@@ -97,11 +77,11 @@ Look balanceLook(const Totals& totals) { return balanceSide(totals) == Side::Cre
 
 QString sideCaption(Side side) { return side == Side::Debit ? QStringLiteral("مدين") : QStringLiteral("دائن"); }
 
-ReportBalance reportBalance(const Totals& totals)
+ReportBalance reportBalance(const Totals& totals, int places)
 {
     if (balanceSide(totals) == Side::Debit)
-        return {formatAmount(totals.balance()), QString()};
-    return {QString(), formatAmount(totals.balance())};
+        return {formatAmount(totals.balance(), places), QString()};
+    return {QString(), formatAmount(totals.balance(), places)};
 }
 
 QString accountName(vdb::Connection& company, const QString& accNo)
@@ -171,10 +151,10 @@ Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
     const bool byTag = tagsApply(request);
     Ledger out;
     out.lines.reserve(q.recordCount());
-    Mills running = 0;
+    Amount running;
     for (; !q.eof(); q.next()) {
-        const Mills debit = q.field(fDebit).asMinor(3);
-        const Mills credit = q.field(fCredit).asMinor(3);
+        const Amount debit = amountOf(q.field(fDebit));
+        const Amount credit = amountOf(q.field(fCredit));
         const bool reconciled = q.field(fRec).asInteger() != 0;
         const int tag = q.field(fTag).asInteger();
         out.all.add(debit, credit);
@@ -199,8 +179,8 @@ Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
         l.description = q.field(fDesc).asString();
         l.docno = q.field(fDoc).asString();
         l.xcurr = q.field(fCurr).asString();
-        l.xrate = q.field(fRate).asMinor(6);
-        l.amount = q.field(fAmount).asMinor(3);
+        l.xrate = Rate::of(q.field(fRate));
+        l.amount = amountOf(q.field(fAmount));
         l.tag = tag;
         l.reconciled = reconciled;
         l.bank = q.field(fBank).asString();
@@ -273,7 +253,7 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
 
     Balances out;
     out.lines.reserve(q.recordCount());
-    Mills running = 0;
+    Amount running;
     for (; !q.eof(); q.next()) {
         BalanceLine l;
         l.sn = q.field(0).asInteger();
@@ -281,16 +261,16 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
         l.xdate = q.field(2).asDate();
         l.accNo = q.field(3).asString();
         l.accName = q.field(4).asString();
-        l.debit = q.field(5).asMinor(3);
-        l.credit = q.field(6).asMinor(3);
+        l.debit = amountOf(q.field(5));
+        l.credit = amountOf(q.field(6));
         running += l.debit - l.credit;
         l.balance = running;
         l.description = q.field(7).asString();
         l.moredesc = q.field(8).asString();
         l.docno = q.field(9).asString();
         l.xcurr = q.field(10).asString();
-        l.xrate = q.field(11).asMinor(6);
-        l.amount = q.field(12).asMinor(3);
+        l.xrate = Rate::of(q.field(11));
+        l.amount = amountOf(q.field(12));
         l.tag = q.field(13).asInteger();
         out.totals.add(l.debit, l.credit);
         out.lines.append(std::move(l));
@@ -316,7 +296,7 @@ AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, con
         AccountSum s;
         s.accNo = q.field(0).asString();
         s.accName = q.field(1).asString();
-        s.totals.add(q.field(2).asMinor(3), q.field(3).asMinor(3));
+        s.totals.add(amountOf(q.field(2)), amountOf(q.field(3)));
         out.totals.add(s.totals.debit, s.totals.credit);
         out.accounts.append(std::move(s));
     }
@@ -351,8 +331,8 @@ Summary loadMainAccountSummary(vdb::Connection& company, const QString& prefix, 
         l.xdate = q.field(2).asDate();
         l.accNo = q.field(3).asString();
         l.accName = q.field(4).asString();
-        l.debit = q.field(5).asMinor(3);
-        l.credit = q.field(6).asMinor(3);
+        l.debit = amountOf(q.field(5));
+        l.credit = amountOf(q.field(6));
         l.description = q.field(7).asString();
         l.moredesc = q.field(8).asString();
         out.totals.add(l.debit, l.credit);

@@ -6,12 +6,14 @@
 // only gather their boxes, call these and show the result, so every figure
 // here is tested without a window.
 //
-// Money is held exactly, as whole thousandths (the three decimals of the
-// journal's amount columns); rates as whole millionths. No total is ever
-// taken from a displayed text.
+// Money is held exactly as it is stored (four decimals, the most a company
+// keeps) and rates at six; the company's places only decide how a figure is
+// shown, so the totals of a 4-decimal company add up the very values the
+// journal keeps. No total is ever taken from a displayed text.
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Money.h"
 
 #include <QDate>
 #include <QList>
@@ -22,24 +24,25 @@
 
 namespace accountledger {
 
-// An amount in thousandths: 1250.5 is 1250500.
-using Mills = qint64;
+using money::Amount;
+using money::Rate;
 
+// The ledgers' masks at the company's decimal places (0 to 4; a 3-decimal
+// company gets the program's "###,###,##0.000"), the value rounded half
+// away from zero to them.
 // "###,###,##0.000": "1,250.500", "0.000", "-75.000".
-QString formatAmount(Mills value);
+QString formatAmount(const Amount& value, int places);
 // "###,###,###.000": like formatAmount, but a value below one shows no
 // leading zero (".000", ".500", "-.250").
-QString formatAmountNoZero(Mills value);
+QString formatAmountNoZero(const Amount& value, int places);
 // "0.000": "1250.500", without separators.
-QString formatPlain(Mills value);
-// A rate in millionths as "0.000000".
-QString formatRate(qint64 micros);
+QString formatPlain(const Amount& value, int places);
 
 struct Totals {
-    Mills debit = 0;
-    Mills credit = 0;
-    Mills balance() const { return debit - credit; }
-    void add(Mills d, Mills c)
+    Amount debit;
+    Amount credit;
+    Amount balance() const { return debit - credit; }
+    void add(const Amount& d, const Amount& c)
     {
         debit += d;
         credit += c;
@@ -50,7 +53,7 @@ struct Totals {
 // The looks of the total boxes: lime with blue text, or red with yellow text.
 enum class Look { Lime, Red };
 // A debit or credit total box: lime when the total is zero or more.
-Look amountLook(Mills total);
+Look amountLook(const Amount& total);
 
 // Which side the balance lies on: a balance box reads "دائن" (lime) when
 // the debit does not exceed the credit, otherwise "مدين" (red).
@@ -67,7 +70,7 @@ struct ReportBalance {
     QString debitSide;
     QString creditSide;
 };
-ReportBalance reportBalance(const Totals& totals);
+ReportBalance reportBalance(const Totals& totals, int places);
 
 // A period; without byDate every date counts.
 struct Period {
@@ -102,12 +105,12 @@ struct LedgerLine {
     int entityNo = 0;
     QDate xdate;
     QString accNo, accName;
-    Mills debit = 0;   // xMadeen
-    Mills credit = 0;  // xDaeen
-    Mills balance = 0; // running, over the listed lines up to this one
+    Amount debit;   // xMadeen
+    Amount credit;  // xDaeen
+    Amount balance; // running, over the listed lines up to this one
     QString moredesc, description, docno, xcurr;
-    qint64 xrate = 0;  // millionths
-    Mills amount = 0;
+    Rate xrate;
+    Amount amount;
     int tag = 0;
     bool reconciled = false;
     // Of the valid receipt (service 4) or payment voucher (service 5)
@@ -155,12 +158,12 @@ struct BalanceLine {
     int entityNo = 0;
     QDate xdate;
     QString accNo, accName;
-    Mills debit = 0;   // Madeen, local
-    Mills credit = 0;  // Daeen, local
-    Mills balance = 0; // running, from the first listed line; nothing brought forward
+    Amount debit;   // Madeen, local
+    Amount credit;  // Daeen, local
+    Amount balance; // running, from the first listed line; nothing brought forward
     QString description, moredesc, docno, xcurr;
-    qint64 xrate = 0;
-    Mills amount = 0;
+    Rate xrate;
+    Amount amount;
     int tag = 0;
 };
 
@@ -195,8 +198,8 @@ struct SummaryLine {
     int entityNo = 0;
     QDate xdate;
     QString accNo, accName;
-    Mills debit = 0;
-    Mills credit = 0;
+    Amount debit;
+    Amount credit;
     QString description, moredesc;
 };
 

@@ -305,7 +305,14 @@ void headingBand(vrep::Band& b, const Heading& h)
     b.space(2);
 }
 
-QString zeroText() { return MF ? MF->GenDecimalplaces : QStringLiteral("0.000"); }
+int places() { return MF ? money::placesOf(MF->GenDecimalplaces) : 3; }
+
+QString amountText(const money::Amount& value) { return accountledger::formatAmount(value, places()); }
+QString amountTextNoZero(const money::Amount& value) { return accountledger::formatAmountNoZero(value, places()); }
+QString plainText(const money::Amount& value) { return accountledger::formatPlain(value, places()); }
+
+// As the amounts print it, so that a zero amount compares equal.
+QString zeroText() { return amountText(money::Amount()); }
 
 QString blankIfZero(const QString& text) { return text == zeroText() ? QString() : text; }
 
@@ -363,6 +370,8 @@ const QString reportDateFormat = QStringLiteral("yyyy/MM/dd");
 using ledgerui::boldRuled;
 using ledgerui::headStyle;
 using ledgerui::ruled;
+using ledgerui::amountText;
+using ledgerui::plainText;
 
 } // namespace
 
@@ -450,22 +459,22 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
         Col{"AccNo", "ر.الحساب", [&L](int r) { return L.lines[r].accNo; }},
         Col{"aname", "اسم الحســــــــاب", [&L](int r) { return L.lines[r].accName; }},
         Col{"xcurr", "العملة", [&L](int r) { return L.lines[r].xcurr; }},
-        Col{"Madeen", "مدين", [&L](int r) { return formatAmount(L.lines[r].debit); }, true},
-        Col{"Daeen", "دائن", [&L](int r) { return formatAmount(L.lines[r].credit); }, true},
+        Col{"Madeen", "مدين", [&L](int r) { return amountText(L.lines[r].debit); }, true},
+        Col{"Daeen", "دائن", [&L](int r) { return amountText(L.lines[r].credit); }, true},
         Col{"moredesc", "البيــــان", [&L](int r) { return L.lines[r].moredesc; }},
         Col{"description", "شرح القيد", [&L](int r) { return L.lines[r].description; }},
         Col{"chequeno", "رقم الصك", [&L](int r) { return L.lines[r].chequeNo; }},
         Col{"bank", "المصرف", [&L](int r) { return L.lines[r].bank; }},
-        Col{"xrate", "س. صرف", [&L](int r) { return formatRate(L.lines[r].xrate); }, true},
+        Col{"xrate", "س. صرف", [&L](int r) { return L.lines[r].xrate.toString(); }, true},
         Col::ticks("reconcil", "تسوية", [&L](int r) { return L.lines[r].reconciled; }),
     });
     DBGrid2->gridModel()->highlighted = [&L](int r) { return L.lines[r].reconciled; };
 
     const auto& B = balances_;
-    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(B, formatAmount) + QList<Col>{
+    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(B, ledgerui::amountText) + QList<Col>{
         Col{"xcurr", "العملة", [&B](int r) { return B.lines[r].xcurr; }},
-        Col{"xrate", "س. الصرف", [&B](int r) { return formatRate(B.lines[r].xrate); }, true},
-        Col{"amount", "القيمة", [&B](int r) { return formatAmount(B.lines[r].amount); }, true},
+        Col{"xrate", "س. الصرف", [&B](int r) { return B.lines[r].xrate.toString(); }, true},
+        Col{"amount", "القيمة", [&B](int r) { return amountText(B.lines[r].amount); }, true},
     });
 
     // ---- menus
@@ -573,7 +582,7 @@ void TAnalysis_Acc_Move::B1Click()
         ledgerui::clearLook(box);
     lblSide->clear();
     for (QLineEdit* box : {edt1, edt2, edt3})
-        box->setText(formatAmount(0));
+        box->setText(ledgerui::zeroText());
 
     shown_ = request();
     shownName_ = Edit4->text();
@@ -589,14 +598,14 @@ void TAnalysis_Acc_Move::readLedger()
     ledger_ = loadLedger(company(), *shown_);
     fillLedgerGrid();
 
-    Edit1->setText(formatAmount(ledger_.all.debit));
-    Edit2->setText(formatAmount(ledger_.all.credit));
-    Edit3->setText(formatAmount(ledger_.all.balance()));
+    Edit1->setText(amountText(ledger_.all.debit));
+    Edit2->setText(amountText(ledger_.all.credit));
+    Edit3->setText(amountText(ledger_.all.balance()));
     // The state boxes add up the lines the list shows, in the list's amounts.
     if (const std::optional<Totals> state = ledger_.stateTotals(shown_->view)) {
-        edt1->setText(formatAmount(state->debit));
-        edt2->setText(formatAmount(state->credit));
-        edt3->setText(formatAmount(state->balance()));
+        edt1->setText(amountText(state->debit));
+        edt2->setText(amountText(state->credit));
+        edt3->setText(amountText(state->balance()));
     }
 }
 
@@ -629,9 +638,9 @@ void TAnalysis_Acc_Move::N1Click()
         // Under "all" the state boxes show the reconciled lines of the same
         // rows, and their label says so.
         lbl4->setText(QStringLiteral("القيود المسواة"));
-        edt1->setText(formatAmount(ledger_.reconciled.debit));
-        edt2->setText(formatAmount(ledger_.reconciled.credit));
-        edt3->setText(formatAmount(ledger_.reconciled.balance()));
+        edt1->setText(amountText(ledger_.reconciled.debit));
+        edt2->setText(amountText(ledger_.reconciled.credit));
+        edt3->setText(amountText(ledger_.reconciled.balance()));
     }
 }
 
@@ -657,7 +666,7 @@ void TAnalysis_Acc_Move::BitBtn1Click()
 void TAnalysis_Acc_Move::readBalances()
 {
     balances_ = loadBalances(company(), balancesShown_->prefix, balancesShown_->currency, balancesShown_->period);
-    GenBalance = balances_.lines.isEmpty() ? 0 : balances_.lines.last().balance;
+    GenBalance = balances_.lines.isEmpty() ? Amount() : balances_.lines.last().balance;
     DBGrid1->gridModel()->reset(static_cast<int>(balances_.lines.size()));
     DBGrid1->setCurrentRow(balances_.lines.isEmpty() ? -1 : 0);
 }
@@ -695,17 +704,17 @@ void TAnalysis_Acc_Move::printLedger()
         const LedgerLine& l = lines[row];
         b.row(columns,
               {QString::number(row + 1), QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)),
-               vrep::ltr(formatPlain(l.debit)), vrep::ltr(formatPlain(l.credit)), l.docno, l.moredesc,
+               vrep::ltr(plainText(l.debit)), vrep::ltr(plainText(l.credit)), l.docno, l.moredesc,
                l.description, l.bank, l.chequeNo},
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
         const vrep::Style bold = boldRuled();
         b.row(columns,
-              {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(formatPlain(sums.debit)),
-               vrep::ltr(formatPlain(sums.credit))},
+              {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(plainText(sums.debit)),
+               vrep::ltr(plainText(sums.credit))},
               bold);
-        b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(formatPlain(sums.balance())), 2)},
+        b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(plainText(sums.balance())), 2)},
               bold);
     };
     vrep::preview(vrep::render(report), this);
@@ -730,16 +739,16 @@ void TAnalysis_Acc_Move::printBalances()
     report.detail = [lines, columns](vrep::Band& b, int row) {
         const BalanceLine& l = lines[row];
         b.row(columns,
-              {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)), vrep::ltr(formatAmount(l.debit)),
-               vrep::ltr(formatAmount(l.credit)), vrep::ltr(formatAmount(l.balance)), l.docno, l.moredesc,
-               l.description},
+              {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)),
+               vrep::ltr(amountText(l.debit)), vrep::ltr(amountText(l.credit)), vrep::ltr(amountText(l.balance)),
+               l.docno, l.moredesc, l.description},
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
         const vrep::Style bold = boldRuled();
         b.row(columns,
-              {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(formatAmount(sums.debit)),
-               vrep::ltr(formatAmount(sums.credit)), vrep::ltr(formatAmount(sums.balance()))},
+              {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(amountText(sums.debit)),
+               vrep::ltr(amountText(sums.credit)), vrep::ltr(amountText(sums.balance()))},
               bold);
     };
     vrep::preview(vrep::render(report), this);
@@ -752,8 +761,8 @@ void TAnalysis_Acc_Move::BitBtn2Click()
     QVector<QVariantList> rows;
     rows.reserve(ledger_.lines.size());
     for (const LedgerLine& l : ledger_.lines)
-        rows.append({l.entityNo, l.xdate, formatPlain(l.debit), formatPlain(l.credit), l.moredesc, l.description,
-                     l.docno, l.bank, l.chequeNo, l.tag, l.xcurr, formatPlain(l.amount)});
+        rows.append({l.entityNo, l.xdate, plainText(l.debit), plainText(l.credit), l.moredesc, l.description,
+                     l.docno, l.bank, l.chequeNo, l.tag, l.xcurr, plainText(l.amount)});
     vsheet::ExportOptions options;
     options.title = QStringLiteral("AccountLedger");
     options.headings = {QStringLiteral("رقم القيد"), QStringLiteral("التاريخ"), QStringLiteral("مدين"),

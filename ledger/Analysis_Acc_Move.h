@@ -158,6 +158,14 @@ struct Heading {
 };
 void headingBand(vrep::Band& band, const Heading& heading);
 
+// The company's decimal places (its number format, 3 when there is none):
+// the ledgers show their amounts at them.
+int places();
+// An amount in the ledgers' masks at the company's places.
+QString amountText(const money::Amount& value);        // "###,###,##0.000"
+QString amountTextNoZero(const money::Amount& value);  // "###,###,###.000"
+QString plainText(const money::Amount& value);         // "0.000"
+
 // The company's zero text; a report leaves a value that prints exactly as it blank.
 QString zeroText();
 QString blankIfZero(const QString& text);
@@ -220,7 +228,7 @@ public:
     QString Rep = QStringLiteral("0");
     int NumberOfCheckedItems = 0;
     int SavePlace = -1;     // the line last marked, by its row key
-    accountledger::Mills GenBalance = 0;
+    money::Amount GenBalance;
 
     accountledger::LedgerRequest request() const;
     const accountledger::Ledger& ledger() const { return ledger_; }

@@ -27,6 +27,9 @@ using namespace accountledger;
 using ledgerui::boldRuled;
 using ledgerui::headStyle;
 using ledgerui::ruled;
+using ledgerui::amountText;
+using ledgerui::amountTextNoZero;
+using ledgerui::plainText;
 // In these reports a value that prints as the company's zero is left blank.
 constexpr auto cell = ledgerui::blankCell;
 
@@ -55,10 +58,10 @@ TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : vui::Form(parent)
     DBGrid2->gridModel()->setColumns({
         Col{"AccNo", "ر.الحساب", [&S](int r) { return S.accounts[r].accNo; }},
         Col{"AName", "اسم الحســــــــاب", [&S](int r) { return S.accounts[r].accName; }},
-        Col{"Madeen", "مدين", [&S](int r) { return formatAmount(S.accounts[r].totals.debit); }, true},
-        Col{"Daeen", "دائن", [&S](int r) { return formatAmount(S.accounts[r].totals.credit); }, true},
+        Col{"Madeen", "مدين", [&S](int r) { return amountText(S.accounts[r].totals.debit); }, true},
+        Col{"Daeen", "دائن", [&S](int r) { return amountText(S.accounts[r].totals.credit); }, true},
     });
-    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(balances_, formatAmountNoZero));
+    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(balances_, ledgerui::amountTextNoZero));
 
     F41 = ledgerui::addSearchMenu(this, PopupMenu1, "PopupMenu1", [this] { F41Click(); });
     ledgerui::connectCommon(this);
@@ -101,7 +104,7 @@ void TAnalysis_Acc_Move2::B1Click()
     DBGrid2->gridModel()->reset(static_cast<int>(sums_.accounts.size()));
     DBGrid2->setCurrentRow(sums_.accounts.isEmpty() ? -1 : 0);
     showTotals(sums_.totals);
-    const ReportBalance side = reportBalance(sums_.totals);
+    const ReportBalance side = reportBalance(sums_.totals, ledgerui::places());
     repDebitBalance = side.debitSide;
     repCreditBalance = side.creditSide;
 }
@@ -111,7 +114,7 @@ void TAnalysis_Acc_Move2::BitBtn1Click()
     if (!start(DBGrid1, "2"))
         return;
     balances_ = loadBalances(company(), shown_.accNo, QString(), shown_.period);
-    GenBalance = balances_.lines.isEmpty() ? 0 : balances_.lines.last().balance;
+    GenBalance = balances_.lines.isEmpty() ? Amount() : balances_.lines.last().balance;
     DBGrid1->gridModel()->reset(static_cast<int>(balances_.lines.size()));
     DBGrid1->setCurrentRow(balances_.lines.isEmpty() ? -1 : 0);
     showTotals(balances_.totals);
@@ -123,7 +126,10 @@ void TAnalysis_Acc_Move2::B3Click()
         return;
     vrep::Report report = ledgerui::headedReport(ledgerui::reportHeading(
         QStringLiteral("حركة حساب تحليلي"), shown_.name, shown_.accNo, shown_.period, true));
-    const QString debit = Edit1->text(), credit = Edit2->text(), balance = Edit3->text();
+    // The totals as read, not as a box happens to show them.
+    const Totals& totals = Rep == QLatin1String("1") ? sums_.totals : balances_.totals;
+    const QString debit = amountText(totals.debit), credit = amountText(totals.credit),
+                  balance = amountText(totals.balance());
 
     if (Rep == QLatin1String("1")) {
         const QVector<AccountSum> rows = sums_.accounts;
@@ -136,8 +142,8 @@ void TAnalysis_Acc_Move2::B3Click()
         report.detail = [rows, columns](vrep::Band& b, int row) {
             const AccountSum& s = rows[row];
             b.row(columns,
-                  {vrep::ltr(s.accNo), ledgerui::blankIfZero(s.accName), cell(formatAmount(s.totals.debit)),
-                   cell(formatAmount(s.totals.credit))},
+                  {vrep::ltr(s.accNo), ledgerui::blankIfZero(s.accName), cell(amountText(s.totals.debit)),
+                   cell(amountText(s.totals.credit))},
                   ruled());
         };
         report.summary = [columns, debit, credit, debitSide, creditSide](vrep::Band& b) {
@@ -157,8 +163,8 @@ void TAnalysis_Acc_Move2::B3Click()
             const BalanceLine& l = rows[row];
             b.row(columns,
                   {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(QStringLiteral("yyyy/MM/dd"))),
-                   cell(formatAmountNoZero(l.debit)), cell(formatAmountNoZero(l.credit)),
-                   cell(formatAmountNoZero(l.balance)), ledgerui::blankIfZero(l.docno),
+                   cell(amountTextNoZero(l.debit)), cell(amountTextNoZero(l.credit)),
+                   cell(amountTextNoZero(l.balance)), ledgerui::blankIfZero(l.docno),
                    ledgerui::blankIfZero(l.moredesc), ledgerui::blankIfZero(l.description)},
                   ruled());
         };
@@ -177,11 +183,11 @@ void TAnalysis_Acc_Move2::BitBtn2Click()
     using K = vsheet::ColumnKind;
     if (Rep == QLatin1String("1")) {
         for (const AccountSum& s : sums_.accounts)
-            rows.append({s.accNo, s.accName, formatPlain(s.totals.debit), formatPlain(s.totals.credit)});
+            rows.append({s.accNo, s.accName, plainText(s.totals.debit), plainText(s.totals.credit)});
         options.kinds = {K::Text, K::Text, K::Number, K::Number};
     } else if (Rep == QLatin1String("2")) {
         for (const BalanceLine& l : balances_.lines)
-            rows.append({l.entityNo, l.xdate, formatPlain(l.debit), formatPlain(l.credit), formatPlain(l.balance),
+            rows.append({l.entityNo, l.xdate, plainText(l.debit), plainText(l.credit), plainText(l.balance),
                          l.moredesc, l.description, l.docno});
         options.kinds = {K::Auto, K::Date, K::Number, K::Number, K::Number, K::Text, K::Text, K::Text};
     } else {

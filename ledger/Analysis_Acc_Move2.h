@@ -32,7 +32,7 @@ public:
     QAction* F41;
 
     QString Rep = QStringLiteral("0");
-    accountledger::Mills GenBalance = 0;
+    money::Amount GenBalance;
     // The report's balance fields under "الرصيد": one side filled, the other empty.
     QString repDebitBalance, repCreditBalance;
 

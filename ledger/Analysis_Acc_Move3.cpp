@@ -25,6 +25,8 @@
 #include <stdexcept>
 
 using namespace accountledger;
+using ledgerui::amountText;
+using ledgerui::plainText;
 
 vui::FormRef<TAnalysis_Acc_Move3> Analysis_Acc_Move3;
 
@@ -63,8 +65,8 @@ TAnalysis_Acc_Move3::TAnalysis_Acc_Move3(QWidget* parent) : vui::Form(parent)
         Col{"xdate", "التاريخ", [&S](int r) { return vui::formatDate(S.lines[r].xdate); }},
         Col{"AccNo", "ر.الحساب", [&S](int r) { return S.lines[r].accNo; }},
         Col{"aname", "اسم الحســــــــاب", [&S](int r) { return S.lines[r].accName; }},
-        Col{"Madeen", "مدين", [&S](int r) { return formatAmount(S.lines[r].debit); }, true},
-        Col{"Daeen", "دائن", [&S](int r) { return formatAmount(S.lines[r].credit); }, true},
+        Col{"Madeen", "مدين", [&S](int r) { return amountText(S.lines[r].debit); }, true},
+        Col{"Daeen", "دائن", [&S](int r) { return amountText(S.lines[r].credit); }, true},
         Col{"description", "البيان", [&S](int r) { return S.lines[r].description; }},
         Col{"moredesc", "التفاصيل", [&S](int r) { return S.lines[r].moredesc; }},
     });
@@ -104,7 +106,7 @@ void TAnalysis_Acc_Move3::B1Click()
     DBGrid2->setCurrentRow(summary_.lines.isEmpty() ? -1 : 0);
 
     ledgerui::showTotals({Edit1, Edit2, Edit3, lblSide}, summary_.totals);
-    const ReportBalance side = reportBalance(summary_.totals);
+    const ReportBalance side = reportBalance(summary_.totals, ledgerui::places());
     repDebitBalance = side.debitSide;
     repCreditBalance = side.creditSide;
 }
@@ -116,7 +118,8 @@ void TAnalysis_Acc_Move3::B3Click()
     const QVector<SummaryLine> rows = summary_.lines;
     const vrep::Columns columns{{10, Qt::AlignCenter}, {26, vrep::AlignAmount}, {26, vrep::AlignAmount},
                                 {45}, {45}, {38}};
-    const QString debit = Edit1->text(), credit = Edit2->text();
+    const QString debit = amountText(summary_.totals.debit),
+                  credit = amountText(summary_.totals.credit);
     const QString debitSide = repDebitBalance, creditSide = repCreditBalance;
 
     vrep::Report report = ledgerui::headedReport(ledgerui::reportHeading(
@@ -128,8 +131,8 @@ void TAnalysis_Acc_Move3::B3Click()
     report.detail = [rows, columns](vrep::Band& b, int row) {
         const SummaryLine& l = rows[row];
         b.row(columns,
-              {QString::number(row + 1), ledgerui::blankCell(formatAmount(l.debit)),
-               ledgerui::blankCell(formatAmount(l.credit)), ledgerui::blankIfZero(l.accName),
+              {QString::number(row + 1), ledgerui::blankCell(amountText(l.debit)),
+               ledgerui::blankCell(amountText(l.credit)), ledgerui::blankIfZero(l.accName),
                ledgerui::blankIfZero(l.description), ledgerui::blankIfZero(l.moredesc)},
               ledgerui::ruled());
     };
@@ -148,8 +151,8 @@ void TAnalysis_Acc_Move3::BitBtn2Click()
     QVector<QVariantList> rows;
     rows.reserve(summary_.lines.size());
     for (const SummaryLine& l : summary_.lines)
-        rows.append({l.xdate.toString(QStringLiteral("yyyy/MM/dd")), l.accNo, l.accName, formatPlain(l.debit),
-                     formatPlain(l.credit), l.description, l.moredesc});
+        rows.append({l.xdate.toString(QStringLiteral("yyyy/MM/dd")), l.accNo, l.accName, plainText(l.debit),
+                     plainText(l.credit), l.description, l.moredesc});
     vsheet::ExportOptions options;
     options.title = QStringLiteral("MainAccountSummary");
     options.headings = {QStringLiteral("التاريخ"), QStringLiteral("رقم الحساب"), QStringLiteral("اسم الحساب"),

@@ -3,6 +3,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/win/Win.h"
+#include "shell/core/Money.h"
 
 #include <QFile>
 
@@ -39,15 +40,17 @@ QList<VoucherLine> readLines(vdb::Connection& company, const QString& scratchTab
 {
     if (!vdb::isSafeName(scratchTable))
         throw std::invalid_argument("unsafe scratch table name");
-    const QString p = QString::number(qBound(0, places, 3));
+    // Read as stored (four decimals) and written at the company's places.
+    const int kept = qBound(0, places, money::kMaxPlaces);
     vdb::Query q(company);
-    q.setSql(QStringLiteral("SELECT CAST(t.madeen AS DECIMAL(18,%1)), CAST(t.daeen AS DECIMAL(18,%1)), a.aname, "
-                            "t.moredesc, t.docno, t.AccNo FROM %2 t JOIN acclist a ON a.ano = t.AccNo ORDER BY t.sn")
-                 .arg(p, scratchTable));
+    q.setSql(QStringLiteral("SELECT t.madeen, t.daeen, a.aname, t.moredesc, t.docno, t.AccNo"
+                            " FROM %1 t JOIN acclist a ON a.ano = t.AccNo ORDER BY t.sn")
+                 .arg(scratchTable));
     q.open();
     QList<VoucherLine> lines;
     for (; !q.eof(); q.next())
-        lines << VoucherLine{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
+        lines << VoucherLine{money::Amount::of(q.field(0)).rounded(kept).toString(),
+                             money::Amount::of(q.field(1)).rounded(kept).toString(), q.field(2).asString(),
                              q.field(3).asString(), q.field(4).asString(), q.field(5).asString()};
     return lines;
 }

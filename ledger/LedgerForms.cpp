@@ -24,7 +24,7 @@ QPushButton* addButton(QWidget* form, QHBoxLayout* row, const char* name, const 
     return b;
 }
 
-QList<GridModel::Column> balanceColumns(const accountledger::Balances& B, QString (*amount)(accountledger::Mills))
+QList<GridModel::Column> balanceColumns(const accountledger::Balances& B, QString (*amount)(const money::Amount&))
 {
     using Col = GridModel::Column;
     return {
@@ -84,9 +84,9 @@ void clearTotals(const TotalBoxes& boxes)
 void showTotals(const TotalBoxes& boxes, const accountledger::Totals& t)
 {
     using namespace accountledger;
-    boxes.debit->setText(formatAmount(t.debit));
-    boxes.credit->setText(formatAmount(t.credit));
-    boxes.balance->setText(formatAmount(t.balance()));
+    boxes.debit->setText(amountText(t.debit));
+    boxes.credit->setText(amountText(t.credit));
+    boxes.balance->setText(amountText(t.balance()));
     applyLook(boxes.debit, amountLook(t.debit));
     applyLook(boxes.credit, amountLook(t.credit));
     applyLook(boxes.balance, balanceLook(t));

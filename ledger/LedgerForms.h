@@ -136,7 +136,7 @@ void addHeadedTotals(Form* f, QVBoxLayout* layout)
 
 // The columns of a balances view over `balances`, amounts written by `amount`.
 QList<GridModel::Column> balanceColumns(const accountledger::Balances& balances,
-                                        QString (*amount)(accountledger::Mills));
+                                        QString (*amount)(const money::Amount&));
 
 // The form's menu `name` with its one entry F41 "بحث في الدليل" (F4),
 // opened by a right click on the form; the entry runs `f41Click`.

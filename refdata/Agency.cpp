@@ -5,6 +5,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "shell/core/Money.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
@@ -37,8 +37,10 @@ protected:
         const int row = index.row();
         if (m->columnName(index.column()).compare(QLatin1String("maxdebit"), Qt::CaseInsensitive) == 0) {
             const QVariant v = m->value(row, index.column());
-            if (!v.isNull())
-                option->text = QLocale(QLocale::English).toString(v.toString().toDouble(), 'f', 2);
+            if (!v.isNull()) {
+                if (const std::optional<money::Amount> a = money::Amount::parse(v.toString(), money::kMaxPlaces))
+                    option->text = a->format(QStringLiteral("###,###,##0.00"));
+            }
         }
         const bool inactive = m->value(row, QStringLiteral("comp_status")).toInt() == 1;
         const bool withCommission = m->value(row, QStringLiteral("nocomm")).toInt() == 0;
@@ -300,7 +302,8 @@ void TAgency::DBGrid1DblClick()
     E6->setText(c->email);
     E7->setText(c->site);
     E8->setText(c->notes);
-    E9->setText(c->maxdebit);
+    // Shown at the company's decimals, as the box itself writes it.
+    E9->setText(parties::formatDecimal(c->maxdebit, MF->GenDecimalplaces).value_or(c->maxdebit));
     Edit1->setText(c->GenAccNo);
     Edit5->setText(c->ename);
     showText(ComboBox1, c->xcurr);

@@ -13,7 +13,6 @@ namespace currencies {
 namespace {
 
 constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
-constexpr Micros kOne = 1000000;
 
 std::optional<Currency> findCurrency(vdb::Connection& company, const QString& code, bool lock)
 {
@@ -31,7 +30,7 @@ std::optional<Currency> findCurrency(vdb::Connection& company, const QString& co
     c.name = q.field(2).asString();
     c.xcurrx = q.field(3).asString();
     c.decimalplace = q.field(4).asInteger();
-    c.xrate = q.field(5).isNull() ? 0.0 : q.field(5).asFloat();
+    c.xrate = Rate::of(q.field(5));
     return c;
 }
 
@@ -88,26 +87,26 @@ std::optional<int> lockPair(vdb::Connection& company, const QString& from, const
     return q.field(0).asInteger();
 }
 
-void setPairRate(vdb::Connection& company, int sn, Micros rate)
+void setPairRate(vdb::Connection& company, int sn, const Rate& rate)
 {
     vdb::Query q(company);
     q.add(QStringLiteral("update exchangecurr set xrate = :r where sn = :s"));
-    q.bind(QStringLiteral("r"), formatRate(rate));
+    q.bind(QStringLiteral("r"), rate.toString());
     q.bind(QStringLiteral("s"), sn);
     q.exec();
 }
 
-void insertPair(vdb::Connection& company, const QString& from, const QString& to, Micros rate)
+void insertPair(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate)
 {
     vdb::Query q(company);
     q.add(QStringLiteral("insert into exchangecurr (fcurr, tcurr, xrate) values (:f, :t, :r)"));
     q.bind(QStringLiteral("f"), from);
     q.bind(QStringLiteral("t"), to);
-    q.bind(QStringLiteral("r"), formatRate(rate));
+    q.bind(QStringLiteral("r"), rate.toString());
     q.exec();
 }
 
-void writeHistory(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+void writeHistory(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
                   const QString& opsign)
 {
     const QDateTime now = vwin::nowLocal();
@@ -118,8 +117,8 @@ void writeHistory(vdb::Connection& company, const QString& from, const QString& 
     q.bind(QStringLiteral("d"), toMinute);
     q.bind(QStringLiteral("f"), from);
     q.bind(QStringLiteral("t"), to);
-    q.bind(QStringLiteral("r"), formatRate(rate));
-    q.bind(QStringLiteral("s"), formatRate(reverseRate(rate)));
+    q.bind(QStringLiteral("r"), rate.toString());
+    q.bind(QStringLiteral("s"), rate.reciprocal().toString());
     q.bind(QStringLiteral("o"), opsign);
     q.exec();
 }
@@ -207,82 +206,19 @@ SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, con
 
 // ---------------------------------------------------------------- rates
 
-std::optional<Micros> parseRate(const QString& text, int places)
+RateResult checkRate(const QString& from, const QString& to, const Rate& rate)
 {
-    if (places < 0 || places > 6)
-        throw std::invalid_argument("a rate has 0 to 6 decimals");
-    const QString t = text.trimmed();
-    int i = 0;
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative)
-        ++i;
-    QString whole, fraction;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        if (ch == QLatin1Char('.')) {
-            if (point)
-                return std::nullopt;
-            point = true;
-        } else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
-            (point ? fraction : whole) += ch;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (whole.isEmpty() && fraction.isEmpty())
-        return std::nullopt;
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    if (whole.size() > 12)
-        return std::nullopt;
-
-    Micros value = whole.isEmpty() ? 0 : whole.toLongLong();
-    Micros unit = kOne;
-    for (int k = 0; k < places; ++k) {
-        unit /= 10;
-        if (k < fraction.size())
-            value = value * 10 + fraction[k].digitValue();
-        else
-            value *= 10;
-    }
-    if (fraction.size() > places && fraction[places].digitValue() >= 5)
-        ++value;
-    value *= unit;
-    return negative ? -value : value;
-}
-
-QString formatRate(Micros rate)
-{
-    const bool negative = rate < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(rate) : quint64(rate);
-    return QStringLiteral("%1%2.%3")
-        .arg(negative ? QStringLiteral("-") : QString())
-        .arg(magnitude / kOne)
-        .arg(magnitude % kOne, 6, 10, QLatin1Char('0'));
-}
-
-Micros reverseRate(Micros rate)
-{
-    if (rate <= 0)
-        return 0;
-    constexpr Micros kOneSquared = kOne * kOne;  // 1 in millionths of millionths
-    return (2 * kOneSquared + rate) / (2 * rate);
-}
-
-RateResult checkRate(const QString& from, const QString& to, Micros rate)
-{
-    if (rate <= 0)
+    if (!rate.isPositive())
         return RateResult::NotPositive;
-    if (sameCurrency(from, to) && rate != kOne)
+    if (sameCurrency(from, to) && rate != Rate::one())
         return RateResult::SameCurrencyNotOne;
     // The reverse pair must keep a rate too: a stored 0 reads as "no rate".
-    if (reverseRate(rate) <= 0)
+    if (rate.reciprocal().isZero())
         return RateResult::TooLarge;
     return RateResult::Saved;
 }
 
-RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
                    const QString& opsign)
 {
     requireCodes(from, to);
@@ -299,7 +235,7 @@ RateResult addPair(vdb::Connection& company, const QString& from, const QString&
             if (!sameCurrency(f, t)) {
                 // A pair keeps one rate: a reverse row left by an earlier
                 // pair takes the new reverse rate instead of a second row.
-                const Micros reverse = reverseRate(rate);
+                const Rate reverse = rate.reciprocal();
                 if (const std::optional<int> sn = lockPair(company, t, f))
                     setPairRate(company, *sn, reverse);
                 else
@@ -323,7 +259,7 @@ RateResult addPair(vdb::Connection& company, const QString& from, const QString&
     }
 }
 
-RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
                       const QString& opsign)
 {
     requireCodes(from, to);
@@ -339,7 +275,7 @@ RateResult updateRate(vdb::Connection& company, const QString& from, const QStri
         setPairRate(company, *sn, rate);
         if (!sameCurrency(f, t)) {
             if (const std::optional<int> reverse = lockPair(company, t, f))
-                setPairRate(company, *reverse, reverseRate(rate));
+                setPairRate(company, *reverse, rate.reciprocal());
         }
         writeHistory(company, f, t, rate, opsign);
         return RateResult::Saved;

@@ -4,11 +4,12 @@
 // connection to the company database, so that they run and are tested
 // without a window.
 //
-// Rates are held exactly, as whole millionths (the six decimals the tables
-// keep); no decision is taken on a binary floating-point value.
+// Rates are money::Rate, exact at the six decimals the tables keep; no
+// decision is taken on a binary floating-point value.
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Money.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ struct Currency {
     QString name;          // unit word of the amount in words
     QString xcurrx;        // sub-unit word
     int decimalplace = 2;  // 0 to 4
-    double xrate = 1;      // read only: written as 1 when a currency is added
+    money::Rate xrate = money::Rate::one();  // read only: written as 1 when a currency is added
 };
 
 std::optional<Currency> find(vdb::Connection& company, const QString& code);
@@ -54,19 +55,7 @@ SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, con
 
 // ---- rates
 
-// A rate in millionths: 0.2 is 200000.
-using Micros = qint64;
-
-// Reads a rate as typed: ASCII digits with at most one decimal point, with
-// an optional leading '-' so that a negative rate is recognised (and can be
-// refused as such). Rounded half away from zero to `places` decimals (0..6).
-// nullopt for any other text, and for more than twelve whole digits.
-std::optional<Micros> parseRate(const QString& text, int places = 6);
-// The rate with six decimals: "5.000000".
-QString formatRate(Micros rate);
-// 1 / rate at six decimals, rounded half away from zero; 0 for a rate of 0
-// or less.
-Micros reverseRate(Micros rate);
+using money::Rate;
 
 enum class RateResult {
     Saved,
@@ -78,20 +67,20 @@ enum class RateResult {
 };
 
 // Checks a rate for the pair without writing anything.
-RateResult checkRate(const QString& from, const QString& to, Micros rate);
+RateResult checkRate(const QString& from, const QString& to, const Rate& rate);
 
 // Adds the pair `from` -> `to` at `rate` and, for two distinct currencies,
 // sets the reverse pair to 1 / rate: an existing reverse row is updated, a
 // missing one is added. One `ratehistory` row with the workstation's date
 // and time to the minute and the operator's sign `opsign`. All of it is one
 // transaction; a refused rate or an existing pair writes nothing.
-RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+RateResult addPair(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
                    const QString& opsign);
 
 // Sets the rate of the existing pair `from` -> `to` and its reverse pair to
 // 1 / rate (a missing reverse pair is not created), with one `ratehistory`
 // row, in one transaction.
-RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, Micros rate,
+RateResult updateRate(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
                       const QString& opsign);
 
 } // namespace currencies

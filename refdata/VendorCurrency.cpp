@@ -19,6 +19,17 @@ vui::FormRef<TVendorCurrency> VendorCurrency;
 
 namespace {
 
+// A rate as the audit rows show it, without trailing zeros ("0.5", "1").
+QString auditRate(const money::Rate& rate)
+{
+    QString text = rate.toString();
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
 bool allDigits(const QString& text)
 {
     for (const QChar c : text)
@@ -133,7 +144,7 @@ void TVendorCurrency::B1Click()
     const currencies::SaveOutcome outcome =
         currencies::saveCurrency(company, c, editingCode_, [&](const currencies::SaveOutcome& o) {
             if (o.replaced)
-                WriteTrace(QStringLiteral("حذف عملة"), o.replaced->xcurr, QString::number(o.replaced->xrate),
+                WriteTrace(QStringLiteral("حذف عملة"), o.replaced->xcurr, auditRate(o.replaced->xrate),
                            QString(), QStringLiteral("0"));
             WriteTrace(QStringLiteral("اضافة عملة"), code, QStringLiteral("سعر الصرف"), QString(),
                        QStringLiteral("0"));

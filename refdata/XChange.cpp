@@ -137,8 +137,8 @@ void TXChange::E2Exit()
     if (E2->text().trimmed().isEmpty())
         E2->setText(QStringLiteral("0"));
     // Text that is not a number stays as typed; the add refuses it.
-    if (const std::optional<currencies::Micros> rate = currencies::parseRate(E2->text(), kAddPlaces))
-        E2->setText(currencies::formatRate(*rate));
+    if (const std::optional<money::Rate> rate = money::Rate::parse(E2->text(), kAddPlaces))
+        E2->setText(rate->toString());
 }
 
 void TXChange::B3Click()
@@ -149,7 +149,7 @@ void TXChange::B3Click()
         return;
     // The rate as the box shows it once left, also when the button is
     // reached without leaving the box.
-    const std::optional<currencies::Micros> rate = currencies::parseRate(E2->text(), kAddPlaces);
+    const std::optional<money::Rate> rate = money::Rate::parse(E2->text(), kAddPlaces);
     if (!rate) {
         reflist::showError(QStringLiteral("سعر الصرف غير صحيح"));
         E2->setFocus();
@@ -172,7 +172,7 @@ void TXChange::B1Click()
 {
     if (E3->text().isEmpty() || E4->text().isEmpty() || E5->text().isEmpty() || E1->text().trimmed().isEmpty())
         return;
-    const std::optional<currencies::Micros> rate = currencies::parseRate(E1->text());
+    const std::optional<money::Rate> rate = money::Rate::parse(E1->text());
     if (!rate) {
         reflist::showError(QStringLiteral("سعر الصرف غير صحيح"));
         E1->setFocus();
@@ -199,8 +199,8 @@ void TXChange::DBGrid1DblClick()
     E4->setText(DBGrid1->value(row, QStringLiteral("fcurr")).toString());
     E5->setText(DBGrid1->value(row, QStringLiteral("tcurr")).toString());
     const QString stored = DBGrid1->value(row, QStringLiteral("xrate")).toString();
-    const std::optional<currencies::Micros> rate = currencies::parseRate(stored);
-    E1->setText(rate ? currencies::formatRate(*rate) : stored);
+    const std::optional<money::Rate> rate = money::Rate::parse(stored);
+    E1->setText(rate ? rate->toString() : stored);
     E1->setFocus();
 }
 

@@ -402,7 +402,18 @@ QString moneyToWords(double X, const CurrencyWords& currency)
     return moneyToWords(shortestText(X), currency);
 }
 
+QString moneyToWords(const money::Amount& X, const CurrencyWords& currency)
+{
+    return moneyToWords(X.toString(), currency);
+}
+
 QString Convert_Number_To_Money_Word(vdb::Connection& company, const QString& X,
+                                     const QString& xcurrSymbol)
+{
+    return moneyToWords(X, readCurrencyWords(company, xcurrSymbol));
+}
+
+QString Convert_Number_To_Money_Word(vdb::Connection& company, const money::Amount& X,
                                      const QString& xcurrSymbol)
 {
     return moneyToWords(X, readCurrencyWords(company, xcurrSymbol));
@@ -514,4 +525,9 @@ QString NumberToEnglishWords(double value, bool money, const QString& currency)
     if (!std::isfinite(value))
         return money ? join({u" ", currency}) : QString();
     return NumberToEnglishWords(shortestText(value), money, currency);
+}
+
+QString NumberToEnglishWords(const money::Amount& value, bool money, const QString& currency)
+{
+    return NumberToEnglishWords(value.toString(), money, currency);
 }

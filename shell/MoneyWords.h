@@ -7,6 +7,8 @@
 // the way its nearest binary float happens to lie.
 #pragma once
 
+#include "shell/core/Money.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -56,13 +58,20 @@ CurrencyWords readCurrencyWords(vdb::Connection& company, const QString& xcurrSy
 // Throws std::invalid_argument when X is not a number.
 QString moneyToWords(const QString& X, const CurrencyWords& currency);
 
-// The same for an amount held as a double: it is spelt as its shortest
-// decimal text. NaN and infinities give moneyWordsRefusal().
+// The same for an amount of the money type: its exact digits, rounded to
+// the currency's decimals as above.
+QString moneyToWords(const money::Amount& X, const CurrencyWords& currency);
+
+// The same for a value that reaches us as a float: it is spelt as its
+// shortest decimal text, read once. NaN and infinities give
+// moneyWordsRefusal().
 QString moneyToWords(double X, const CurrencyWords& currency);
 
 // The main window's amount in words: reads the currency from `currnsz` of
 // the company database on every call, then spells as moneyToWords().
 QString Convert_Number_To_Money_Word(vdb::Connection& company, const QString& X,
+                                     const QString& xcurrSymbol);
+QString Convert_Number_To_Money_Word(vdb::Connection& company, const money::Amount& X,
                                      const QString& xcurrSymbol);
 
 // ---- English ------------------------------------------------------------
@@ -82,8 +91,12 @@ QString EnglishQuadrillions(std::uint64_t n);  // 10^15 to 10^18 - 1
 // the hundredths (cut, not rounded); without `money` " point " and the word
 // of each decimal, each followed by a blank. The fraction is taken to six
 // decimals; one that rounds up to a whole unit is carried into the whole
-// part. NaN and infinities give no words.
+// part. The value is a float by the routine's definition: it is read once,
+// as its shortest decimal text. NaN and infinities give no words.
 QString NumberToEnglishWords(double value, bool money, const QString& currency);
+
+// The same for an amount of the money type, from its exact digits.
+QString NumberToEnglishWords(const money::Amount& value, bool money, const QString& currency);
 
 // The same for a value held as decimal text (as moneyToWords() reads it).
 // Throws std::invalid_argument when the text is not a number.

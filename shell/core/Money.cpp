@@ -407,15 +407,16 @@ Rate Rate::fromMicros(qint64 micros)
 
 namespace {
 
-std::optional<qint64> microsOf(const Decimal& d)
+std::optional<qint64> microsOf(const Decimal& d, int places = kRatePlaces)
 {
     if (d.whole.size() > 12)
         return std::nullopt;
-    qint64 micros = (d.whole.isEmpty() ? 0 : d.whole.toLongLong()) * 1000000;
-    for (int k = 0; k < kRatePlaces; ++k)
-        micros += (k < d.frac.size() ? d.frac[k].unicode() - u'0' : 0) * pow10(kRatePlaces - 1 - k);
-    if (d.frac.size() > kRatePlaces && d.frac[kRatePlaces] >= u'5')
-        ++micros;
+    qint64 kept = d.whole.isEmpty() ? 0 : d.whole.toLongLong();
+    for (int k = 0; k < places; ++k)
+        kept = kept * 10 + (k < d.frac.size() ? d.frac[k].unicode() - u'0' : 0);
+    if (d.frac.size() > places && d.frac[places] >= u'5')
+        ++kept;
+    const qint64 micros = kept * pow10(kRatePlaces - places);
     return d.negative ? -micros : micros;
 }
 
@@ -429,6 +430,21 @@ std::optional<Rate> Rate::parse(const QString& text, ParseOptions options)
     if (!d)
         return std::nullopt;
     const std::optional<qint64> m = microsOf(*d);
+    if (!m)
+        return std::nullopt;
+    return Rate(*m);
+}
+
+std::optional<Rate> Rate::parse(const QString& text, int places, ParseOptions options)
+{
+    if (places < 0 || places > kRatePlaces)
+        throw std::invalid_argument("a rate keeps 0 to 6 decimals, not " + std::to_string(places));
+    if (options.emptyIsZero && text.trimmed().isEmpty())
+        return Rate(0);
+    const std::optional<Decimal> d = readDecimal(text, options.allowGrouping, false);
+    if (!d)
+        return std::nullopt;
+    const std::optional<qint64> m = microsOf(*d, places);
     if (!m)
         return std::nullopt;
     return Rate(*m);

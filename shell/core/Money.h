@@ -137,6 +137,9 @@ public:
     // "4.8525", "1": optional sign, digits, one decimal point; rounded half
     // away from zero to six decimals. nullopt for any other text.
     static std::optional<Rate> parse(const QString& text, ParseOptions options = {});
+    // The same, rounded half away from zero to `places` (0 to 6) straight
+    // from the typed digits, for forms that take fewer decimals.
+    static std::optional<Rate> parse(const QString& text, int places, ParseOptions options = {});
     // A rate column's text (NULL and "" read as 0); std::invalid_argument
     // for text that is not a number.
     static Rate fromDecimalText(const QString& text);

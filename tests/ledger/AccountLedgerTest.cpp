@@ -44,7 +44,8 @@ using vtest::TempDatabase;
 
 namespace {
 
-constexpr Mills M(double v) { return Mills(v * 1000 + (v < 0 ? -0.5 : 0.5)); }
+// An amount as its decimal text, exact.
+Amount M(const char* v) { return Amount::fromDecimalText(QLatin1String(v)); }
 
 const QDate jan1(2025, 1, 1), feb28(2025, 2, 28);
 
@@ -101,7 +102,7 @@ protected:
         const char* date;
         const char* acc;
         const char* curr;
-        double rate, xdebit, xcredit, debit, credit;
+        const char *rate, *xdebit, *xcredit, *debit, *credit;
         const char* docno;
         int office, srvcode, reconcil, tag;
     };
@@ -117,17 +118,17 @@ protected:
              " ('1101', 'المصرف التجاري', 4, 'LYD'), ('11015', 'حساب فرعي', 5, 'LYD'),"
              " ('1102', 'الخزينة', 4, 'LYD')");
         const Line lines[] = {
-            {1, 1, "2025-01-05", "1101", "LYD", 1, 1000, 0, 1000, 0, "1101-000007", 1, 4, 0, 0},
-            {2, 1, "2025-01-05", "1102", "LYD", 1, 0, 1000, 0, 1000, "1101-000007", 1, 4, 0, 0},
-            {3, 2, "2025-01-10", "1101", "USD", 4.85, 200, 0, 970, 0, "", 1, 0, 0, 0},
-            {4, 4, "2025-01-15", "11015", "LYD", 1, 300, 0, 300, 0, "", 1, 0, 0, 0},
-            {5, 3, "2025-01-20", "1101", "LYD", 1, 0, 250.5, 0, 250.5, "1101-000003", 1, 5, 0, 0},
-            {6, 1, "2025-02-02", "1101", "LYD", 1, 400.25, 0, 400.25, 0, "1101-000008", 1, 4, 0, 7},
-            {7, 2, "2025-02-10", "1101", "LYD", 1, 0, 100, 0, 100, "", 1, 0, 1, 3},
-            {8, 3, "2025-02-15", "1101", "USD", 4.9, 0, 75.5, 0, 369.95, "", 1, 0, 1, 5},
-            {9, 1, "2025-03-01", "1101", "LYD", 1, 50, 0, 50, 0, "", 1, 0, 0, 0},
-            {10, 5, "2025-01-25", "11019", "LYD", 1, 999, 0, 999, 0, "", 1, 0, 0, 0},
-            {11, 6, "2025-01-26", "1101", "LYD", 1, 5, 0, 5, 0, "1101-000009", 2, 4, 0, 0},
+            {1, 1, "2025-01-05", "1101", "LYD", "1", "1000", "0", "1000", "0", "1101-000007", 1, 4, 0, 0},
+            {2, 1, "2025-01-05", "1102", "LYD", "1", "0", "1000", "0", "1000", "1101-000007", 1, 4, 0, 0},
+            {3, 2, "2025-01-10", "1101", "USD", "4.85", "200", "0", "970", "0", "", 1, 0, 0, 0},
+            {4, 4, "2025-01-15", "11015", "LYD", "1", "300", "0", "300", "0", "", 1, 0, 0, 0},
+            {5, 3, "2025-01-20", "1101", "LYD", "1", "0", "250.5", "0", "250.5", "1101-000003", 1, 5, 0, 0},
+            {6, 1, "2025-02-02", "1101", "LYD", "1", "400.25", "0", "400.25", "0", "1101-000008", 1, 4, 0, 7},
+            {7, 2, "2025-02-10", "1101", "LYD", "1", "0", "100", "0", "100", "", 1, 0, 1, 3},
+            {8, 3, "2025-02-15", "1101", "USD", "4.9", "0", "75.5", "0", "369.95", "", 1, 0, 1, 5},
+            {9, 1, "2025-03-01", "1101", "LYD", "1", "50", "0", "50", "0", "", 1, 0, 0, 0},
+            {10, 5, "2025-01-25", "11019", "LYD", "1", "999", "0", "999", "0", "", 1, 0, 0, 0},
+            {11, 6, "2025-01-26", "1101", "LYD", "1", "5", "0", "5", "0", "1101-000009", 2, 4, 0, 0},
         };
         for (const Line& l : lines) {
             vdb::Query q(conn());
@@ -137,12 +138,14 @@ protected:
                   " :srv, :cur, :rate, :amount, :xm, :xd, 'LYD', :rec, :tag)");
             const QDate d = QDate::fromString(QLatin1String(l.date), Qt::ISODate);
             q.bind("sn", l.sn).bind("e", l.entity).bind("mon", d.toString("MM")).bind("yr", d.toString("yyyy"));
-            q.bind("d", d).bind("acc", QLatin1String(l.acc)).bind("m", l.debit).bind("dd", l.credit);
+            q.bind("d", d).bind("acc", QLatin1String(l.acc));
+            q.bind("m", M(l.debit).toString()).bind("dd", M(l.credit).toString());
             q.bind("desc", QStringLiteral("قيد رقم %1").arg(l.sn)).bind("more", QStringLiteral("بيان %1").arg(l.sn));
             q.bind("doc", QLatin1String(l.docno)).bind("cc", l.office);
             q.bind("srv", l.srvcode ? QVariant(l.srvcode) : QVariant(QMetaType::fromType<int>()));
-            q.bind("cur", QLatin1String(l.curr)).bind("rate", l.rate).bind("amount", l.xdebit + l.xcredit);
-            q.bind("xm", l.xdebit).bind("xd", l.xcredit).bind("rec", l.reconcil).bind("tag", l.tag);
+            q.bind("cur", QLatin1String(l.curr)).bind("rate", QLatin1String(l.rate));
+            q.bind("amount", (M(l.xdebit) + M(l.xcredit)).toString());
+            q.bind("xm", M(l.xdebit).toString()).bind("xd", M(l.xcredit).toString()).bind("rec", l.reconcil).bind("tag", l.tag);
             q.exec();
         }
         // Receipt 7 was recorded twice; receipt 8 is voided; receipt 9 is of
@@ -202,7 +205,7 @@ vtest::MainWindow* AccountLedgerTest::mw = nullptr;
 TEST(AccountLedgerFormat, AmountsRatesLooksAndSides)
 {
     struct {
-        Mills v;
+        qint64 thousandths;
         const char *amount, *noZero, *plain;
     } amounts[] = {
         {0, "0.000", ".000", "0.000"},
@@ -214,12 +217,13 @@ TEST(AccountLedgerFormat, AmountsRatesLooksAndSides)
         {100000, "100.000", "100.000", "100.000"},
     };
     for (const auto& a : amounts) {
-        EXPECT_EQ(formatAmount(a.v), a.amount);
-        EXPECT_EQ(formatAmountNoZero(a.v), a.noZero);
-        EXPECT_EQ(formatPlain(a.v), a.plain);
+        const Amount v = Amount::fromMinor(a.thousandths, 3);
+        EXPECT_EQ(formatAmount(v, 3), a.amount);
+        EXPECT_EQ(formatAmountNoZero(v, 3), a.noZero);
+        EXPECT_EQ(formatPlain(v, 3), a.plain);
     }
-    EXPECT_EQ(formatRate(4850000), "4.850000");
-    EXPECT_EQ(formatRate(1), "0.000001");
+    EXPECT_EQ(Rate::fromMicros(4850000).toString(), "4.850000");
+    EXPECT_EQ(Rate::fromMicros(1).toString(), "0.000001");
 
     struct {
         Totals t;
@@ -227,20 +231,20 @@ TEST(AccountLedgerFormat, AmountsRatesLooksAndSides)
         Look debitLook, creditLook, balanceLook;
         const char *debitSide, *creditSide;
     } sides[] = {
-        {{M(200), M(100)}, Side::Debit, Look::Lime, Look::Lime, Look::Red, "100.000", ""},
-        {{M(100), M(100)}, Side::Credit, Look::Lime, Look::Lime, Look::Lime, "", "0.000"},
-        {{M(100), M(300)}, Side::Credit, Look::Lime, Look::Lime, Look::Lime, "", "-200.000"},
-        {{0, 0}, Side::Credit, Look::Lime, Look::Lime, Look::Lime, "", "0.000"},
-        {{M(-5), M(10)}, Side::Credit, Look::Red, Look::Lime, Look::Lime, "", "-15.000"},
-        {{M(1), M(-10)}, Side::Debit, Look::Lime, Look::Red, Look::Red, "11.000", ""},
+        {{M("200"), M("100")}, Side::Debit, Look::Lime, Look::Lime, Look::Red, "100.000", ""},
+        {{M("100"), M("100")}, Side::Credit, Look::Lime, Look::Lime, Look::Lime, "", "0.000"},
+        {{M("100"), M("300")}, Side::Credit, Look::Lime, Look::Lime, Look::Lime, "", "-200.000"},
+        {{}, Side::Credit, Look::Lime, Look::Lime, Look::Lime, "", "0.000"},
+        {{M("-5"), M("10")}, Side::Credit, Look::Red, Look::Lime, Look::Lime, "", "-15.000"},
+        {{M("1"), M("-10")}, Side::Debit, Look::Lime, Look::Red, Look::Red, "11.000", ""},
     };
     for (const auto& s : sides) {
         EXPECT_EQ(balanceSide(s.t), s.side);
         EXPECT_EQ(amountLook(s.t.debit), s.debitLook);
         EXPECT_EQ(amountLook(s.t.credit), s.creditLook);
         EXPECT_EQ(balanceLook(s.t), s.balanceLook);
-        EXPECT_EQ(reportBalance(s.t).debitSide, s.debitSide);
-        EXPECT_EQ(reportBalance(s.t).creditSide, s.creditSide);
+        EXPECT_EQ(reportBalance(s.t, 3).debitSide, s.debitSide);
+        EXPECT_EQ(reportBalance(s.t, 3).creditSide, s.creditSide);
     }
     EXPECT_EQ(sideCaption(Side::Debit), QStringLiteral("مدين"));
     EXPECT_EQ(sideCaption(Side::Credit), QStringLiteral("دائن"));
@@ -252,7 +256,7 @@ TEST_F(AccountLedgerTest, ListsOneAccountInOneCurrencyWithVouchersAndRunningBala
     // By date: 01-05, 01-20, 01-26, 02-02, 02-10. Not the other currency, the
     // sub-account, the line of March, nor the other side of the entry.
     ASSERT_EQ(sns(l), (QList<int>{1, 5, 11, 6, 7}));
-    const Mills running[] = {M(1000), M(749.5), M(754.5), M(1154.75), M(1054.75)};
+    const Amount running[] = {M("1000"), M("749.5"), M("754.5"), M("1154.75"), M("1054.75")};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(l.lines[i].balance, running[i]) << i;
 
@@ -277,28 +281,28 @@ TEST_F(AccountLedgerTest, ListsOneAccountInOneCurrencyWithVouchersAndRunningBala
     EXPECT_EQ(first.docno, "1101-000007");
     EXPECT_EQ(first.description, QStringLiteral("قيد رقم 1"));
     EXPECT_EQ(first.moredesc, QStringLiteral("بيان 1"));
-    EXPECT_EQ(first.xrate, 1000000);
+    EXPECT_EQ(first.xrate, Rate::fromMicros(1000000));
     EXPECT_EQ(l.lines[4].tag, 3);
     EXPECT_TRUE(l.lines[4].reconciled);
 
-    EXPECT_EQ(l.all, (Totals{M(1405.25), M(350.5)}));
+    EXPECT_EQ(l.all, (Totals{M("1405.25"), M("350.5")}));
     EXPECT_EQ(l.listed, l.all);
-    EXPECT_EQ(l.reconciled, (Totals{0, M(100)}));
-    EXPECT_EQ(l.unreconciled, (Totals{M(1405.25), M(250.5)}));
+    EXPECT_EQ(l.reconciled, (Totals{{}, M("100")}));
+    EXPECT_EQ(l.unreconciled, (Totals{M("1405.25"), M("250.5")}));
     EXPECT_FALSE(l.stateTotals(View::All).has_value());
 
     // Without the date condition the line of March counts too.
     const Ledger undated = loadLedger(conn(), req("LYD", View::All, {}, false));
     EXPECT_EQ(sns(undated).last(), 9);
-    EXPECT_EQ(undated.all, (Totals{M(1455.25), M(350.5)}));
+    EXPECT_EQ(undated.all, (Totals{M("1455.25"), M("350.5")}));
 
     // The foreign lines in their own amounts.
     const Ledger usd = loadLedger(conn(), req("USD"));
     EXPECT_EQ(sns(usd), (QList<int>{3, 8}));
-    EXPECT_EQ(usd.all, (Totals{M(200), M(75.5)}));
-    EXPECT_EQ(usd.lines[1].balance, M(124.5));
-    EXPECT_EQ(usd.lines[0].xrate, 4850000);
-    EXPECT_EQ(usd.lines[0].amount, M(200));
+    EXPECT_EQ(usd.all, (Totals{M("200"), M("75.5")}));
+    EXPECT_EQ(usd.lines[1].balance, M("124.5"));
+    EXPECT_EQ(usd.lines[0].xrate, Rate::fromMicros(4850000));
+    EXPECT_EQ(usd.lines[0].amount, M("200"));
 }
 
 // The state boxes once added up the account and every account below it, in
@@ -313,15 +317,15 @@ TEST_F(AccountLedgerTest, StateTotalsAreTheTotalsOfTheListedLines)
         QList<int> listed;
         Totals state;
     } cases[] = {
-        {"LYD", View::Unreconciled, {}, {1, 5, 11, 6}, {M(1405.25), M(250.5)}},
-        {"LYD", View::Reconciled, {}, {7}, {0, M(100)}},
-        {"LYD", View::Reconciled, {3}, {7}, {0, M(100)}},
-        {"LYD", View::Reconciled, {5}, {}, {0, 0}},
-        {"LYD", View::Unreconciled, {7, 3}, {6}, {M(400.25), 0}},
-        {"LYD", View::All, {3}, {7}, {0, M(100)}},
-        {"USD", View::Unreconciled, {}, {3}, {M(200), 0}},
-        {"USD", View::Reconciled, {5}, {8}, {0, M(75.5)}},
-        {"EUR", View::Reconciled, {}, {}, {0, 0}},
+        {"LYD", View::Unreconciled, {}, {1, 5, 11, 6}, {M("1405.25"), M("250.5")}},
+        {"LYD", View::Reconciled, {}, {7}, {{}, M("100")}},
+        {"LYD", View::Reconciled, {3}, {7}, {{}, M("100")}},
+        {"LYD", View::Reconciled, {5}, {}, {{}, {}}},
+        {"LYD", View::Unreconciled, {7, 3}, {6}, {M("400.25"), {}}},
+        {"LYD", View::All, {3}, {7}, {{}, M("100")}},
+        {"USD", View::Unreconciled, {}, {3}, {M("200"), {}}},
+        {"USD", View::Reconciled, {5}, {8}, {{}, M("75.5")}},
+        {"EUR", View::Reconciled, {}, {}, {{}, {}}},
     };
     for (const auto& c : cases) {
         const Ledger l = loadLedger(conn(), req(c.curr, c.view, c.tags));
@@ -345,19 +349,19 @@ TEST_F(AccountLedgerTest, BalancesRunOverTheAccountAndItsSubAccountsInLocalAmoun
         order << l.sn;
     // The sub-account comes in; the account that is not in the chart does not.
     EXPECT_EQ(order, (QList<int>{1, 4, 5, 11, 6, 7}));
-    const Mills running[] = {M(1000), M(1300), M(1049.5), M(1054.5), M(1454.75), M(1354.75)};
+    const Amount running[] = {M("1000"), M("1300"), M("1049.5"), M("1054.5"), M("1454.75"), M("1354.75")};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(b.lines[i].balance, running[i]) << i;
-    EXPECT_EQ(b.totals, (Totals{M(1705.25), M(350.5)}));
+    EXPECT_EQ(b.totals, (Totals{M("1705.25"), M("350.5")}));
     EXPECT_EQ(b.lines[1].accNo, "11015");
     EXPECT_EQ(b.lines[1].accName, QStringLiteral("حساب فرعي"));
 
     // Every currency, in local amounts.
     const Balances every = loadBalances(conn(), "1101", QString(), period);
     EXPECT_EQ(every.lines.size(), 8);
-    EXPECT_EQ(every.lines[1].debit, M(970));
-    EXPECT_EQ(every.lines.last().balance, M(1954.8));
-    EXPECT_EQ(every.totals, (Totals{M(2675.25), M(720.45)}));
+    EXPECT_EQ(every.lines[1].debit, M("970"));
+    EXPECT_EQ(every.lines.last().balance, M("1954.8"));
+    EXPECT_EQ(every.totals, (Totals{M("2675.25"), M("720.45")}));
 
     // A typed wildcard is a character, not a pattern.
     EXPECT_TRUE(loadBalances(conn(), "11%", QString(), period).lines.isEmpty());
@@ -381,10 +385,10 @@ TEST_F(AccountLedgerTest, MarkingTurnsTheMarkOverInOneStatement)
         {6, false, {4}, MarkResult::Marked, {1, 7}},    // without tags the tag stays
         {6, false, {}, MarkResult::Unmarked, {0, 7}},
         {6, true, {4}, MarkResult::Marked, {1, 4}},     // marked with the ticked tag
-        {6, true, {4}, MarkResult::Unmarked, {0, 0}},   // unmarked with tags: back to 0
-        {1, true, {}, MarkResult::NoTag, {0, 0}},       // no tag to give: nothing written
-        {7, true, {}, MarkResult::Unmarked, {0, 0}},    // an unmark needs no tag
-        {7, true, {2, 9}, MarkResult::TooManyTags, {0, 0}},
+        {6, true, {4}, MarkResult::Unmarked, {{}, {}}},   // unmarked with tags: back to 0
+        {1, true, {}, MarkResult::NoTag, {{}, {}}},       // no tag to give: nothing written
+        {7, true, {}, MarkResult::Unmarked, {{}, {}}},    // an unmark needs no tag
+        {7, true, {2, 9}, MarkResult::TooManyTags, {{}, {}}},
         {7, true, {0}, MarkResult::Marked, {1, 0}},
     };
     for (const auto& s : steps) {
@@ -418,6 +422,71 @@ TEST_F(AccountLedgerTest, ConcurrentMarksEachTurnTheMark)
     other.join();
     EXPECT_EQ(second, MarkResult::Unmarked);
     EXPECT_EQ(value("select reconcil from details where sn = 6").toInt(), 0);
+}
+
+// A company keeps 0 to 4 decimals: the ledger adds the stored values
+// exactly and shows them at the company's places, so a 4-decimal company's
+// lines of 0.0001 add up to what they are, not to a float's nearest.
+TEST_F(AccountLedgerTest, EveryCompanysDecimalsShowExactSums)
+{
+    struct {
+        int places;
+        const char* unit;     // each of ten debit lines
+        const char* credit;   // one credit line
+        const char *unitText, *debitText, *creditText, *balanceText;
+    } cases[] = {
+        {0, "7", "2", "7", "1,234,637", "2", "1,234,635"},
+        {2, "0.01", "0.03", "0.01", "1,234,567.10", "0.03", "1,234,567.07"},
+        {3, "0.001", "0.003", "0.001", "1,234,567.010", "0.003", "1,234,567.007"},
+        {4, "0.0001", "0.0003", "0.0001", "1,234,567.0010", "0.0003", "1,234,567.0007"},
+    };
+    exec("insert into acclist (ano, aname, acclevel, xcurr) values ('1103', 'صندوق الفكة', 4, 'LYD')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.places);
+        exec("delete from details where AccNo = '1103'");
+        const auto line = [](int sn, const char* debit, const char* credit) {
+            vdb::Query q(conn());
+            q.add("insert into details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, xmadeen, xdaeen, amount,"
+                  " xcurr, xrate, glxcurr) values (:sn, :sn, '01', '2025', '2025-01-07', '1103', :m, :d, :m, :d,"
+                  " :a, 'LYD', 1, 'LYD')");
+            q.bind("sn", sn).bind("m", QLatin1String(debit)).bind("d", QLatin1String(credit));
+            q.bind("a", (M(debit) + M(credit)).toString());
+            q.exec();
+        };
+        Amount debit = M("1234567");
+        line(100, "1234567", "0");
+        for (int i = 1; i <= 10; ++i) {
+            line(100 + i, c.unit, "0");
+            debit += M(c.unit);
+        }
+        line(111, "0", c.credit);
+
+        MF->GenDecimalplaces = money::formatOf(c.places);
+        LedgerRequest r = req();
+        r.accNo = QStringLiteral("1103");
+        const Ledger l = loadLedger(conn(), r);
+        ASSERT_EQ(l.lines.size(), 12);
+        EXPECT_EQ(l.all, (Totals{debit, M(c.credit)}));
+        EXPECT_EQ(l.lines.last().balance, debit - M(c.credit));
+        const Balances b = loadBalances(conn(), "1103", "LYD", r.period);
+        EXPECT_EQ(b.totals, l.all);
+
+        TAnalysis_Acc_Move* f = openForm();
+        f->E1->setText("1103");
+        f->E1Exit();
+        f->B1Click();
+        ASSERT_EQ(f->DBGrid2->rowCount(), 12);
+        EXPECT_EQ(f->DBGrid2->text(1, "Madeen"), c.unitText);
+        EXPECT_EQ(f->Edit1->text(), c.debitText);
+        EXPECT_EQ(f->Edit2->text(), c.creditText);
+        EXPECT_EQ(f->Edit3->text(), c.balanceText);
+        // The zero of the state boxes is the company's zero.
+        EXPECT_EQ(f->edt1->text(), money::formatOf(c.places));
+        f->BitBtn1Click();
+        EXPECT_EQ(f->DBGrid1->text(11, "Balance"), c.balanceText);
+        EXPECT_EQ(f->Edit1->text(), c.debitText);
+        delete f;
+    }
 }
 
 // ---------------------------------------------------------------- the form
@@ -562,7 +631,7 @@ TEST_F(AccountLedgerTest, BalancesViewRunsAndColoursItsTotals)
     ASSERT_EQ(f->DBGrid1->rowCount(), 6);
     EXPECT_EQ(f->DBGrid1->text(1, "Balance"), "1,300.000");
     EXPECT_EQ(f->DBGrid1->text(5, "Balance"), "1,354.750");
-    EXPECT_EQ(f->GenBalance, M(1354.75));
+    EXPECT_EQ(f->GenBalance, M("1354.75"));
     EXPECT_EQ(f->Edit1->text(), "1,705.250");
     EXPECT_EQ(f->Edit2->text(), "350.500");
     EXPECT_EQ(f->Edit3->text(), "1,354.750");

@@ -37,7 +37,8 @@ using vtest::TempDatabase;
 
 namespace {
 
-constexpr Mills M(double v) { return Mills(v * 1000 + (v < 0 ? -0.5 : 0.5)); }
+// An amount as its decimal text, exact.
+Amount M(const char* v) { return Amount::fromDecimalText(QLatin1String(v)); }
 
 const QDate jan1(2025, 1, 1), feb28(2025, 2, 28);
 
@@ -149,12 +150,12 @@ TEST_F(SummaryLedgerTest, PlainFunctionsSumEveryAccountBelowTheMainAccount)
     const AccountSums sums = loadAccountSums(conn(), "11", period);
     ASSERT_EQ(sums.accounts.size(), 3);
     EXPECT_EQ(sums.accounts[0].accNo, "1101");
-    EXPECT_EQ(sums.accounts[0].totals, (Totals{M(1970), M(620.45)}));  // both currencies, local money
+    EXPECT_EQ(sums.accounts[0].totals, (Totals{M("1970"), M("620.45")}));  // both currencies, local money
     EXPECT_EQ(sums.accounts[1].accNo, "11015");
     EXPECT_EQ(sums.accounts[1].accName, QStringLiteral("حساب فرعي"));
-    EXPECT_EQ(sums.accounts[2].totals, (Totals{0, M(1000)}));
-    EXPECT_EQ(sums.totals, (Totals{M(2270), M(1620.45)}));
-    EXPECT_EQ(loadAccountSums(conn(), "11", {false, jan1, feb28}).totals, (Totals{M(2320), M(1620.45)}));
+    EXPECT_EQ(sums.accounts[2].totals, (Totals{{}, M("1000")}));
+    EXPECT_EQ(sums.totals, (Totals{M("2270"), M("1620.45")}));
+    EXPECT_EQ(loadAccountSums(conn(), "11", {false, jan1, feb28}).totals, (Totals{M("2320"), M("1620.45")}));
     EXPECT_TRUE(loadAccountSums(conn(), "11", {true, QDate(2024, 1, 1), QDate(2024, 12, 31)}).accounts.isEmpty());
 
     struct {
@@ -162,10 +163,10 @@ TEST_F(SummaryLedgerTest, PlainFunctionsSumEveryAccountBelowTheMainAccount)
         QList<int> lines;
         Totals totals;
     } cases[] = {
-        {"LYD", {1, 3, 4, 5, 6}, {M(2270), M(620.45)}},  // every currency, local money
-        {"USD", {3, 6}, {M(200), M(75.5)}},               // that currency, its own money
-        {"EUR", {}, {0, 0}},
-        {"", {}, {0, 0}},                                 // no currency chosen: nothing
+        {"LYD", {1, 3, 4, 5, 6}, {M("2270"), M("620.45")}},  // every currency, local money
+        {"USD", {3, 6}, {M("200"), M("75.5")}},               // that currency, its own money
+        {"EUR", {}, {{}, {}}},
+        {"", {}, {{}, {}}},                                 // no currency chosen: nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.currency);
@@ -225,7 +226,7 @@ TEST_F(SummaryLedgerTest, SummaryAccountListsTotalsColoursAndSides)
     for (int r = 0; r < 6; ++r)
         EXPECT_EQ(f->DBGrid1->text(r, "Balance"), running[r]) << r;
     EXPECT_EQ(f->DBGrid1->text(1, "Madeen"), ".000");
-    EXPECT_EQ(f->GenBalance, M(649.55));
+    EXPECT_EQ(f->GenBalance, M("649.55"));
     EXPECT_EQ(f->Edit3->text(), "649.550");
     EXPECT_EQ(f->lblSide->text(), QStringLiteral("مدين"));
     EXPECT_EQ(f->repCreditBalance, "-1,000.000");
@@ -295,6 +296,66 @@ TEST_F(SummaryLedgerTest, SummaryAccountPrintsAndExportsTheViewShown)
     EXPECT_EQ(lines.cell(6, 5).date, QDate(2025, 1, 5));
     EXPECT_EQ(lines.cell(11, 8).number, 649.55);
     EXPECT_EQ(lines.cell(11, 11).text, "D6");
+}
+
+// The per-account sums and the main-account summary of a company of 0, 2, 3
+// or 4 decimals: exact sums of the stored values, shown at the company's
+// places.
+TEST_F(SummaryLedgerTest, EveryCompanysDecimalsShowExactSums)
+{
+    struct {
+        int places;
+        const char *a, *b;    // one line on each posting account, ten times
+        const char *sumA, *sumB, *total, *balance;
+    } cases[] = {
+        {0, "3", "1", "30", "10", "40", "40"},
+        {2, "0.07", "0.01", "0.70", "0.10", "0.80", "0.80"},
+        {3, "0.007", "0.001", "0.070", "0.010", "0.080", "0.080"},
+        {4, "0.0007", "0.0001", "0.0070", "0.0010", "0.0080", "0.0080"},
+    };
+    exec("insert into acclist (ano, aname, acclevel, xcurr) values ('2', 'الخصوم', 1, 'LYD'),"
+         " ('22', 'خصوم قصيرة', 2, 'LYD'), ('2201', 'دائنون أ', 4, 'LYD'), ('2202', 'دائنون ب', 4, 'LYD')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.places);
+        exec("delete from details where AccNo like '22%'");
+        for (int i = 0; i < 10; ++i) {
+            exec(QStringLiteral("insert into details (sn, EntityNo, Mon, Yr, xdate, AccNo, xcurr, xrate, xmadeen,"
+                                " xdaeen, madeen, daeen, amount) values"
+                                " (%1, 9, '01', '2025', '2025-01-09', '2201', 'LYD', 1, %2, 0, %2, 0, %2),"
+                                " (%3, 9, '01', '2025', '2025-01-09', '2202', 'LYD', 1, %4, 0, %4, 0, %4)")
+                     .arg(200 + i)
+                     .arg(QLatin1String(c.a))
+                     .arg(300 + i)
+                     .arg(QLatin1String(c.b)));
+        }
+        MF->GenDecimalplaces = money::formatOf(c.places);
+        const Period period{true, jan1, feb28};
+        const AccountSums sums = loadAccountSums(conn(), "22", period);
+        ASSERT_EQ(sums.accounts.size(), 2);
+        EXPECT_EQ(sums.accounts[0].totals.debit, M(c.a) * 10);
+        EXPECT_EQ(sums.totals.debit, M(c.total));
+
+        auto* f2 = open<TAnalysis_Acc_Move2>("TAnalysis_Acc_Move2");
+        account(f2, "22");
+        f2->B1Click();
+        EXPECT_EQ(f2->DBGrid2->text(0, "Madeen"), c.sumA);
+        EXPECT_EQ(f2->DBGrid2->text(1, "Madeen"), c.sumB);
+        EXPECT_EQ(f2->Edit1->text(), c.total);
+        EXPECT_EQ(f2->Edit3->text(), c.balance);
+        EXPECT_EQ(f2->repDebitBalance, c.balance);
+        delete f2;
+
+        auto* f3 = open<TAnalysis_Acc_Move3>("TAnalysis_Acc_Move3");
+        account(f3, "22");
+        f3->cbbCurr->setCurrentIndex(f3->cbbCurr->findText("LYD"));
+        f3->B1Click();
+        ASSERT_EQ(f3->DBGrid2->rowCount(), 20);
+        EXPECT_EQ(f3->Edit1->text(), c.total);
+        EXPECT_EQ(f3->summary().totals.debit, M(c.total));
+        delete f3;
+    }
+    exec("delete from details where AccNo like '22%'");
+    exec("delete from acclist where ano like '2%'");
 }
 
 TEST_F(SummaryLedgerTest, MainAccountSummaryKeepsOneCurrency)

@@ -35,7 +35,8 @@ const QString kSameNotOne = QStringLiteral("يجب ان يكون سعر الصر
 const QString kNotPositive = QStringLiteral("يجب ان يكون سعر الصرف اكبر من صفر");
 const QString kBadRate = QStringLiteral("سعر الصرف غير صحيح");
 
-using currencies::Micros;
+using Micros = qint64;
+using money::Rate;
 
 TEST(RateTextTest, ParsingRoundsHalfAwayFromZeroOnTheDecimalText)
 {
@@ -53,6 +54,9 @@ TEST(RateTextTest, ParsingRoundsHalfAwayFromZeroOnTheDecimalText)
         {"0.12344999", 4, 123400},
         {"0.1234565", 6, 123457},
         {"0.00004", 4, 0},           // rounds to nothing: refused later as 0
+        {"2.5", 0, 3000000},
+        {"-2.5", 0, -3000000},       // halves away from zero
+        {"0.9999995", 6, 1000000},
         {"-1.5", 6, -1500000},       // recognised, so that it is refused as negative
         {"999999999999.5", 6, Micros(999999999999500000)},
         {"1000000000000", 6, std::nullopt},  // thirteen whole digits
@@ -65,12 +69,16 @@ TEST(RateTextTest, ParsingRoundsHalfAwayFromZeroOnTheDecimalText)
         {"٥", 6, std::nullopt},
         {"1e3", 6, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(currencies::parseRate(QString::fromUtf8(c.text), c.places), c.expected) << c.text;
+    for (const auto& c : cases) {
+        const std::optional<Rate> rate = Rate::parse(QString::fromUtf8(c.text), c.places);
+        EXPECT_EQ(rate ? std::optional<Micros>(rate->micros()) : std::nullopt, c.expected) << c.text;
+    }
 
-    EXPECT_EQ(currencies::formatRate(5000000), "5.000000");
-    EXPECT_EQ(currencies::formatRate(123), "0.000123");
-    EXPECT_EQ(currencies::formatRate(-1500000), "-1.500000");
+    EXPECT_THROW(Rate::parse(QStringLiteral("1"), 7), std::invalid_argument);
+
+    EXPECT_EQ(Rate::fromMicros(5000000).toString(), "5.000000");
+    EXPECT_EQ(Rate::fromMicros(123).toString(), "0.000123");
+    EXPECT_EQ(Rate::fromMicros(-1500000).toString(), "-1.500000");
 
     const struct {
         Micros rate;
@@ -85,8 +93,17 @@ TEST(RateTextTest, ParsingRoundsHalfAwayFromZeroOnTheDecimalText)
         {0, 0},
         {-5, 0},
     };
-    for (const auto& r : reverses)
-        EXPECT_EQ(currencies::reverseRate(r.rate), r.reverse) << r.rate;
+    for (const auto& r : reverses) {
+        const Rate rate = Rate::fromMicros(r.rate);
+        if (r.rate > 0) {
+            EXPECT_EQ(rate.reciprocal().micros(), r.reverse) << r.rate;
+        }
+        // No rate of 0 or less, and none whose reverse would be 0, is kept.
+        const currencies::RateResult expected = r.rate <= 0 ? currencies::RateResult::NotPositive
+                                                : r.reverse == 0 ? currencies::RateResult::TooLarge
+                                                                 : currencies::RateResult::Saved;
+        EXPECT_EQ(currencies::checkRate("USD", "LYD", rate), expected) << r.rate;
+    }
 }
 
 class CurrenciesTest : public vtest::FormTest {
@@ -192,7 +209,7 @@ TEST_F(CurrenciesTest, AddCurrencyAndItsRefusals)
     ASSERT_EQ(boxes->texts(), QStringList{kCurrencyAdded});
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation);
     EXPECT_EQ(rows("select sn, xcurr, name, xcurrx, decimalplace, xrate from currnsz where sn = 4"),
-              QStringList{QStringLiteral("4|GBP|جنيه|بنس|4|1")});
+              QStringList{QStringLiteral("4|GBP|جنيه|بنس|4|1.000000")});
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("اضافة عملة|GBP|سعر الصرف||0")});
     for (QLineEdit* box : {f->Edit3, f->E1, f->E2, f->Edit2})
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
@@ -259,8 +276,9 @@ TEST_F(CurrenciesTest, EditedCurrencyStaysInTheTableUntilItIsReplaced)
     f->B1Click();
     EXPECT_EQ(boxes->texts(), QStringList{kCurrencyAdded});
     // One row, changed in place; its stored rate is kept.
-    EXPECT_EQ(currencyRows(), (QStringList{QStringLiteral("1|LYD|دينار|درهم|3|1"), QStringLiteral("3|EUR|يورو|سنت|2|1"),
-                                           QStringLiteral("7|USD|دولار امريكي|سنت|3|0.5")}));
+    EXPECT_EQ(currencyRows(), (QStringList{QStringLiteral("1|LYD|دينار|درهم|3|1.000000"),
+                                           QStringLiteral("3|EUR|يورو|سنت|2|1.000000"),
+                                           QStringLiteral("7|USD|دولار امريكي|سنت|3|0.500000")}));
     EXPECT_EQ(auditRows(), (QStringList{QStringLiteral("حذف عملة|USD|0.5||0"),
                                         QStringLiteral("اضافة عملة|USD|سعر الصرف||0")}));
     EXPECT_TRUE(f->editingCode().isEmpty());

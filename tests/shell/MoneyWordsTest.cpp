@@ -326,4 +326,54 @@ TEST(CurrencyTable, NamesAndDecimalsComeFromTheCurrencyRow)
     EXPECT_EQ(Convert_Number_To_Money_Word(conn, "2", "LYD"), major(U2, Dinar));
 }
 
+// Amounts of the money type in currencies of 0, 2, 3 and 4 decimals, the
+// decimals read from the currency's row: the exact digits are rounded to
+// the currency's decimals, half away from zero, never through a float.
+TEST(CurrencyTable, AmountsOfEveryCompanysDecimalsInEveryCurrency)
+{
+    vtest::TempDatabase db(vtest::TempDatabase::Company);
+    vdb::Connection conn;
+    vtest::configure(conn, db.name());
+    conn.execute("insert into currnsz (sn, xcurr, name, xcurrx, decimalplace, xrate) values"
+                 " (1, 'YEN', 'ين', 'سن', 0, 1), (2, 'USD', 'دولار', 'سنت', 2, 1),"
+                 " (3, 'LYD', 'دينار', 'درهم', 3, 1), (4, 'FIN', 'وحدة', 'جزء', 4, 1)");
+    const QString W1250 = AlfAnd + H2 + And + T5;
+    const struct {
+        const char* amount;
+        int places;  // the company's decimals the amount is kept at
+        const char* currency;
+        QString words;
+    } cases[] = {
+        {"1250.1235", 4, "YEN", major(W1250, Whole)},  // no decimals: the fraction is dropped
+        {"1250.1235", 4, "USD", both(W1250, E12, Dollar)},
+        {"1250.1235", 4, "LYD", both(W1250, H1 + And + U4 + And + T2, Dinar)},  // .1235 rounds up
+        {"1250.1235", 4, "FIN", both(W1250, AlfAnd + H2 + And + U5 + And + T3, Fine)},
+        {"0.0005", 4, "LYD", minorOnly(U1, Dinar)},
+        {"0.0004", 4, "LYD", QString()},
+        {"0.005", 3, "USD", minorOnly(U1, Dollar)},
+        {"2.675", 3, "USD", both(U2, U8 + And + T6, Dollar)},
+        {"99.995", 3, "USD", major(H1, Dollar)},
+        {"1250.12", 2, "LYD", both(W1250, H1 + And + T2, Dinar)},
+        {"1250.12", 2, "FIN", both(W1250, AlfAnd + H2, Fine)},
+        {"-7.5", 2, "USD", Minus + both(U7, T5, Dollar)},
+        {"1250", 0, "LYD", major(W1250, Dinar)},
+        {"9999999", 0, "FIN", major(U9 + Millions + And + NineNinetyNine + Alf + And + NineNinetyNine, Fine)},
+        {"10000000", 0, "USD", Refusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " " + c.currency);
+        const std::optional<money::Amount> a = money::Amount::parse(QLatin1String(c.amount), c.places);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(Convert_Number_To_Money_Word(conn, *a, QLatin1String(c.currency)), c.words);
+        // The same words as the amount typed as text.
+        EXPECT_EQ(Convert_Number_To_Money_Word(conn, QLatin1String(c.amount), QLatin1String(c.currency)), c.words);
+    }
+    // English words of the money type read its exact digits too.
+    const money::Amount a = *money::Amount::parse("1250.1235", 4);
+    EXPECT_EQ(NumberToEnglishWords(a, true, "USD"), NumberToEnglishWords(QStringLiteral("1250.1235"), true, "USD"));
+    EXPECT_EQ(NumberToEnglishWords(a, false, "USD"), NumberToEnglishWords(QStringLiteral("1250.1235"), false, "USD"));
+    EXPECT_EQ(NumberToEnglishWords(*money::Amount::parse("0.29", 2), true, "USD"),
+              NumberToEnglishWords(QStringLiteral("0.29"), true, "USD"));
+}
+
 } // namespace

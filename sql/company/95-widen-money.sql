@@ -1,0 +1,127 @@
+-- Widens the money columns of a company database made by earlier scripts:
+-- amounts once kept three decimals (DECIMAL(18,3)) and the currency's rate
+-- was a binary DOUBLE; a company may keep four decimals and rates keep six.
+-- Each column listed below is changed only when it is narrower than its
+-- definition here (the one the creation scripts give), so on a database
+-- made by the present scripts nothing is altered, and running the script
+-- again changes nothing. The workstations' scratch tables made from the
+-- templates (the template's name followed by the workstation's suffix) are
+-- widened with their template. Values are kept: every amount gains a
+-- decimal and a DOUBLE rate is rounded once to six decimals. An amount of
+-- fifteen whole digits, which a DECIMAL(18,4) cannot hold, stops the change
+-- of its table with an error instead of being cut.
+
+DROP PROCEDURE IF EXISTS vtxWidenMoneyColumns;
+
+DELIMITER $$
+
+CREATE PROCEDURE vtxWidenMoneyColumns()
+BEGIN
+  DECLARE done INT DEFAULT 0;
+  DECLARE vTable VARCHAR(64);
+  DECLARE vChanges TEXT;
+  DECLARE todo CURSOR FOR SELECT tbl, changes FROM vtxWidenTodo ORDER BY tbl;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
+
+  -- Strict whatever the server's setting: a value the new column cannot
+  -- hold is an error, never a quietly cut amount. A routine's own mode ends
+  -- with it.
+  SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES');
+
+  DROP TEMPORARY TABLE IF EXISTS vtxMoneyColumns;
+  CREATE TEMPORARY TABLE vtxMoneyColumns (
+    tbl VARCHAR(64) NOT NULL,
+    scratch TINYINT NOT NULL,  -- 1: also every table named tbl + a suffix
+    col VARCHAR(64) NOT NULL,
+    scale INT NOT NULL,
+    def VARCHAR(100) NOT NULL
+  );
+  INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
+  ('currnsz', 0, 'xrate', 6, 'DECIMAL(18,6) NULL'),
+  ('exchangecurr', 0, 'xrate', 6, 'DECIMAL(18,6) NOT NULL DEFAULT 0'),
+  ('ratehistory', 0, 'xrate', 6, 'DECIMAL(18,6) NULL'),
+  ('ratehistory', 0, 'xrateSale', 6, 'DECIMAL(18,6) NULL'),
+  ('agencies', 0, 'maxdebit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('details', 0, 'madeen', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('details', 0, 'daeen', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('details', 0, 'xrate', 6, 'DECIMAL(18,6) NULL'),
+  ('details', 0, 'amount', 4, 'DECIMAL(18,4) NULL'),
+  ('details', 0, 'xmadeen', 4, 'DECIMAL(18,4) NULL'),
+  ('details', 0, 'xdaeen', 4, 'DECIMAL(18,4) NULL'),
+  ('tempdetails', 1, 'daeen', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('tempdetails', 1, 'madeen', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('tempdetails', 1, 'xrate', 6, 'DECIMAL(18,6) NULL'),
+  ('tempdetails', 1, 'amount', 4, 'DECIMAL(18,4) NULL'),
+  ('tempdetails', 1, 'xmadeen', 4, 'DECIMAL(18,4) NULL'),
+  ('tempdetails', 1, 'xdaeen', 4, 'DECIMAL(18,4) NULL'),
+  ('tempmodidetails', 1, 'daeen', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('tempmodidetails', 1, 'madeen', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('tempmodidetails', 1, 'xrate', 6, 'DECIMAL(18,6) NULL'),
+  ('tempmodidetails', 1, 'amount', 4, 'DECIMAL(18,4) NULL'),
+  ('tempmodidetails', 1, 'xmadeen', 4, 'DECIMAL(18,4) NULL'),
+  ('tempmodidetails', 1, 'xdaeen', 4, 'DECIMAL(18,4) NULL'),
+  ('cashier', 0, 'paid', 4, 'DECIMAL(18,4) NULL'),
+  ('cashier', 0, 'dueamount', 4, 'DECIMAL(18,4) NULL'),
+  ('agentmove', 0, 'PrcComm', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'MonyComm', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'Debit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'Credit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'Balance', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'fare', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'grandtot', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'exchangeamount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'xrate', 6, 'DECIMAL(18,6) NOT NULL DEFAULT 0'),
+  ('vendorstatment', 0, 'Debit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('vendorstatment', 0, 'Credit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('vendorstatment', 0, 'Balance', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('vendorstatment', 0, 'xrate', 6, 'DECIMAL(18,6) NOT NULL DEFAULT 0'),
+  ('vendorstatment', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('invdetails', 0, 'amount', 4, 'DECIMAL(18,4) NULL'),
+  ('temproforma', 1, 'amount', 4, 'DECIMAL(18,4) NULL'),
+  ('temproforma', 1, 'xrate', 6, 'DECIMAL(18,6) NULL'),
+  ('temproforma', 1, 'xmoney', 4, 'DECIMAL(18,4) NULL'),
+  ('tempurchproforma', 1, 'amount', 4, 'DECIMAL(18,4) NULL'),
+  ('tempurchproforma', 1, 'xrate', 6, 'DECIMAL(18,6) NULL'),
+  ('tempurchproforma', 1, 'xmoney', 4, 'DECIMAL(18,4) NULL'),
+  ('receipt', 0, 'xmoney', 4, 'DECIMAL(18,4) NULL');
+
+  -- Narrower: not a DECIMAL at all (the old DOUBLE rate), or fewer decimals
+  -- or fewer whole digits than the definition.
+  DROP TEMPORARY TABLE IF EXISTS vtxWidenTodo;
+  CREATE TEMPORARY TABLE vtxWidenTodo AS
+    SELECT c.TABLE_NAME AS tbl,
+           GROUP_CONCAT(CONCAT('MODIFY `', c.COLUMN_NAME, '` ', m.def) ORDER BY c.ORDINAL_POSITION SEPARATOR ', ')
+             AS changes
+    FROM information_schema.COLUMNS c
+    JOIN information_schema.TABLES t
+      ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE'
+    JOIN vtxMoneyColumns m
+      ON c.COLUMN_NAME = m.col
+     AND (c.TABLE_NAME = m.tbl
+          OR (m.scratch = 1 AND c.TABLE_NAME REGEXP CONCAT('^', m.tbl, '[A-Za-z0-9]+$')))
+    WHERE c.TABLE_SCHEMA = DATABASE()
+      AND (c.DATA_TYPE <> 'decimal' OR c.NUMERIC_SCALE < m.scale OR c.NUMERIC_PRECISION - c.NUMERIC_SCALE < 18 - m.scale)
+    GROUP BY c.TABLE_NAME;
+
+  OPEN todo;
+  widen: LOOP
+    FETCH todo INTO vTable, vChanges;
+    IF done THEN
+      LEAVE widen;
+    END IF;
+    SET @vtxAlter = CONCAT('ALTER TABLE `', vTable, '` ', vChanges);
+    PREPARE st FROM @vtxAlter;
+    EXECUTE st;
+    DEALLOCATE PREPARE st;
+  END LOOP;
+  CLOSE todo;
+
+  DROP TEMPORARY TABLE vtxWidenTodo;
+  DROP TEMPORARY TABLE vtxMoneyColumns;
+END$$
+
+DELIMITER ;
+
+CALL vtxWidenMoneyColumns();
+DROP PROCEDURE vtxWidenMoneyColumns;
