@@ -92,7 +92,9 @@ protected:
     }
 };
 
-TEST(SHA1HexTest, DigestOfTheUtf8Bytes)
+// Digests computed apart from the program, over the Windows-1256 bytes the
+// agency's workstations always hashed.
+TEST(SHA1HexTest, DigestOfTheArabicCodePageBytes)
 {
     const struct {
         const char* text;
@@ -101,7 +103,7 @@ TEST(SHA1HexTest, DigestOfTheUtf8Bytes)
         {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
         {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
         {"Pass 1", "efa11f2da55ea3f4f6d62eacd1c7d80b75ae8008"},
-        {"كلمة السر", "db4175ae2e9b81b537c6b05a7d395d43f76a1c4d"},
+        {"كلمة السر", "9d7bb34b3ecd7b2eed12037794a3d59d56238c65"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SHA1Hex(QString::fromUtf8(c.text)), QLatin1String(c.digest)) << c.text;
