@@ -524,6 +524,13 @@ QString NumberToEnglishWords(double value, bool money, const QString& currency)
 {
     if (!std::isfinite(value))
         return money ? join({u" ", currency}) : QString();
+    // From 2^53 on every double is a whole number, and its shortest text
+    // rounds it (999999999999999872 prints as 1e+18): the whole part is then
+    // taken from the value itself. Below that the shortest text keeps every
+    // digit the value has.
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 9007199254740992.0 && magnitude < 18446744073709551616.0)
+        return NumberToEnglishWords(QString::number(quint64(magnitude)), money, currency);
     return NumberToEnglishWords(shortestText(value), money, currency);
 }
 

@@ -289,6 +289,14 @@ TEST(EnglishWords, LargestValueAndValuesPastIt)
               n + " Quadrillion, " + n + " Trillion, " + n + " Billion, " + n + " Million, " + n
                   + " Thousand, " + n);
     EXPECT_EQ(NumberToEnglishWords(QStringLiteral("1000000000000000000"), false, "USD"), "");
+    // A large double is read as the whole number it is, not as its rounded
+    // shortest text ("1e+18", past the limit).
+    EXPECT_EQ(NumberToEnglishWords(999999999999999872.0, false, "USD"),
+              n + " Quadrillion, " + n + " Trillion, " + n + " Billion, " + n + " Million, " + n
+                  + " Thousand, Eight Hundred and Seventy Two");
+    EXPECT_EQ(NumberToEnglishWords(9007199254740993.0, true, "USD"),
+              "Nine Quadrillion, Seven Trillion, One Hundred and Ninety Nine Billion, Two Hundred and Fifty Four"
+              " Million, Seven Hundred and Forty Thousand, Nine Hundred and Ninety Two USD");
     EXPECT_EQ(NumberToEnglishWords(std::numeric_limits<double>::infinity(), true, "USD"), " USD");
     EXPECT_EQ(NumberToEnglishWords(std::nan(""), false, "USD"), "");
     EXPECT_THROW(NumberToEnglishWords(QStringLiteral("12,5"), true, "USD"), std::invalid_argument);
