@@ -109,13 +109,29 @@ bool customerAccountTaken(vdb::Connection& c, const QString& account, int except
 
 // Numbers are compared as numbers where both are digits: the customer
 // ledger keeps the number as an integer, so "0012" and "12" are one customer.
+// A number of digits is looked for in each of its forms with leading zeros
+// that the column can hold, so the check is a few lookups on the unique
+// index instead of a scan of every customer (an import checks every row).
 bool customerNumberTaken(vdb::Connection& c, const QString& number, int exceptSn)
 {
-    const bool digits = isDigits(number);
-    return found(c,
-                 QStringLiteral("select sn from agencies where sn <> :x and (agencyid = :t or (:d = 1"
-                                " and agencyid regexp '^[0-9]+$' and cast(agencyid as unsigned) = :n)) limit 1"),
-                 {{"x", exceptSn}, {"t", number}, {"d", digits ? 1 : 0}, {"n", digits ? number.toULongLong() : 0}});
+    constexpr int kNumberWidth = 10;  // agencies.agencyid
+    vdb::Query q(c);
+    q.add(QStringLiteral("select sn from agencies where sn <> :x and agencyid in (:t"));
+    q.bind(QStringLiteral("x"), exceptSn);
+    q.bind(QStringLiteral("t"), number);
+    if (isDigits(number)) {
+        QString bare = number;
+        while (bare.size() > 1 && bare.startsWith(u'0'))
+            bare.remove(0, 1);
+        for (qsizetype width = bare.size(); width <= kNumberWidth; ++width) {
+            const QString name = QStringLiteral("v%1").arg(width);
+            q.add(QStringLiteral(", :") + name);
+            q.bind(name, bare.rightJustified(width, u'0'));
+        }
+    }
+    q.add(QStringLiteral(") limit 1"));
+    q.open();
+    return !q.eof();
 }
 
 void bindCustomer(vdb::Query& q, const Customer& c, int compId)

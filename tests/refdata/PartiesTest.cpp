@@ -293,6 +293,7 @@ TEST_F(PartiesTest, NewCustomerRefusals)
         {"another customer's account", "Edit1", "113011005", kAccountOfCustomer, "Edit1"},
         {"a number in use, written without its zeros", "E0", "12", kNumberOfCustomer, "E0"},
         {"a number in use", "E0", "0012", kNumberOfCustomer, "E0"},
+        {"a number in use, written with more zeros", "E0", "0000000012", kNumberOfCustomer, "E0"},
         {"an account the chart holds", "Edit1", "113011777", kAccountInChart, "B2"},
         {"a maximum debt that is no number", "E9", ".", QStringLiteral("أقصى مديونية غير صحيحة"), "E9"},
     };
