@@ -296,19 +296,30 @@ QList<ImportRow> readImportRows(const vsheet::Sheet& sheet, bool vendors)
 
 template <class Check, class Insert>
 ImportOutcome importRows(vdb::Connection& company, const vsheet::Sheet& sheet, bool vendors, Check&& check,
-                         Insert&& insert)
+                         Insert&& insert, const ImportProgress& progress)
 {
     int current = 0;
     try {
         const QList<ImportRow> rows = readImportRows(sheet, vendors);
+        // Checking and writing each count as half of the work.
+        const int total = static_cast<int>(rows.size()) * 2;
+        int done = 0;
+        auto step = [&] {
+            ++done;
+            if (progress && (done % 100 == 0 || done == total))
+                progress(done, total);
+        };
         vdb::runInTransaction(company, [&] {
+            done = 0;
             for (const ImportRow& row : rows) {
                 current = row.sheetRow;
                 check(row);
+                step();
             }
             for (const ImportRow& row : rows) {
                 current = row.sheetRow;
                 insert(row);
+                step();
             }
         });
         return {static_cast<int>(rows.size()), 0, QString()};
@@ -639,7 +650,8 @@ Refusal deleteVendor(vdb::Connection& company, int sn)
 
 // ---------------------------------------------------------------- imports
 
-ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId)
+ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId,
+                              const ImportProgress& progress)
 {
     return importRows(
         company, sheet, false,
@@ -655,10 +667,11 @@ ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& she
                                " Comp_Status, nocomm) values (:b, :c, :d, :e, :g, :f, 'LYD', 0, 1)"),
                 {{"b", row.number}, {"c", row.name}, {"d", row.account}, {"e", row.tel}, {"g", compId},
                  {"f", row.type}});
-        });
+        },
+        progress);
 }
 
-ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet)
+ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet, const ImportProgress& progress)
 {
     return importRows(
         company, sheet, true,
@@ -674,7 +687,8 @@ ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet
                                " values (:b, :c, :d, :e, :f)"),
                 {{"b", row.number.toLongLong()}, {"c", row.name}, {"d", row.account}, {"e", row.tel},
                  {"f", row.type}});
-        });
+        },
+        progress);
 }
 
 // ---------------------------------------------------------------- texts

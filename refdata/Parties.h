@@ -157,9 +157,14 @@ struct ImportOutcome {
 // E telephone, F type; stored in the local currency "LYD", active, without
 // commission. Blank rows are skipped. Every row is checked before the first
 // is written, and all are written in one transaction.
-ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId);
+// `progress` (when given) hears how many of the rows have been checked and
+// then written, so that the form can show it instead of a frozen window.
+using ImportProgress = std::function<void(int done, int total)>;
+ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId,
+                              const ImportProgress& progress = {});
 // Vendors from row 3 on: B number, C name, D account, E telephone, F type.
-ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet);
+ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet,
+                            const ImportProgress& progress = {});
 
 // ---------------------------------------------------------------- texts
 
