@@ -3,6 +3,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/win/Win.h"
+#include "shell/core/Money.h"
 
 #include <QFile>
 
@@ -39,7 +40,7 @@ QList<VoucherLine> readLines(vdb::Connection& company, const QString& scratchTab
 {
     if (!vdb::isSafeName(scratchTable))
         throw std::invalid_argument("unsafe scratch table name");
-    const QString p = QString::number(qBound(0, places, 3));
+    const QString p = QString::number(qBound(0, places, money::kMaxPlaces));
     vdb::Query q(company);
     q.setSql(QStringLiteral("SELECT CAST(t.madeen AS DECIMAL(18,%1)), CAST(t.daeen AS DECIMAL(18,%1)), a.aname, "
                             "t.moredesc, t.docno, t.AccNo FROM %2 t JOIN acclist a ON a.ano = t.AccNo ORDER BY t.sn")
