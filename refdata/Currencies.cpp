@@ -1,5 +1,7 @@
 #include "refdata/Currencies.h"
 
+#include "shell/core/Audit.h"
+
 #include "platform/win/Win.h"
 
 #include <QDateTime>
@@ -144,9 +146,9 @@ QStringList codes(vdb::Connection& company)
     return out;
 }
 
-SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, const QString& replacing,
-                         const std::function<void(const SaveOutcome&)>& alsoWrite)
+SaveOutcome saveCurrency(const core::Context& ctx, const Currency& currency, const QString& replacing)
 {
+    vdb::Connection& company = ctx.company();
     Currency c = currency;
     c.xcurr = c.xcurr.trimmed().toUpper();
     if (c.xcurr.isEmpty() || c.xcurr.size() > 3)
@@ -188,8 +190,11 @@ SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, con
             q.exec();
             const SaveOutcome outcome = old ? SaveOutcome{SaveResult::Replaced, old}
                                             : SaveOutcome{SaveResult::Added, std::nullopt};
-            if (alsoWrite)
-                alsoWrite(outcome);
+            if (old)
+                core::WriteTrace(ctx, QStringLiteral("حذف عملة"), old->xcurr, QString::number(old->xrate), QString(),
+                                 QStringLiteral("0"));
+            core::WriteTrace(ctx, QStringLiteral("اضافة عملة"), c.xcurr, QStringLiteral("سعر الصرف"), QString(),
+                             QStringLiteral("0"));
             return outcome;
         });
     } catch (const vdb::DbError& e) {

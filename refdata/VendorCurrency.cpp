@@ -4,7 +4,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
-#include "shell/Trace.h"
+#include "shell/MF.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,16 +128,8 @@ void TVendorCurrency::B1Click()
     c.name = E2->text();
     c.xcurrx = Edit2->text();
     c.decimalplace = se1->value();
-    vdb::Connection& company = companyConnection();
     // The audit rows go into the same transaction as the row they describe.
-    const currencies::SaveOutcome outcome =
-        currencies::saveCurrency(company, c, editingCode_, [&](const currencies::SaveOutcome& o) {
-            if (o.replaced)
-                WriteTrace(QStringLiteral("حذف عملة"), o.replaced->xcurr, QString::number(o.replaced->xrate),
-                           QString(), QStringLiteral("0"));
-            WriteTrace(QStringLiteral("اضافة عملة"), code, QStringLiteral("سعر الصرف"), QString(),
-                       QStringLiteral("0"));
-        });
+    const currencies::SaveOutcome outcome = currencies::saveCurrency(MF->context(), c, editingCode_);
     switch (outcome.result) {
     case currencies::SaveResult::SnTaken:
         reflist::showError(QStringLiteral("توجد عملة سابقة بنفس التسلسل"));
