@@ -300,7 +300,9 @@ void TAgency::DBGrid1DblClick()
     E6->setText(c->email);
     E7->setText(c->site);
     E8->setText(c->notes);
+    // The column keeps four decimals; the box shows the company's.
     E9->setText(c->maxdebit);
+    normaliseDecimal(E9, MF->GenDecimalplaces);
     Edit1->setText(c->GenAccNo);
     Edit5->setText(c->ename);
     showText(ComboBox1, c->xcurr);

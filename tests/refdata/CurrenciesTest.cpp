@@ -192,7 +192,7 @@ TEST_F(CurrenciesTest, AddCurrencyAndItsRefusals)
     ASSERT_EQ(boxes->texts(), QStringList{kCurrencyAdded});
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation);
     EXPECT_EQ(rows("select sn, xcurr, name, xcurrx, decimalplace, xrate from currnsz where sn = 4"),
-              QStringList{QStringLiteral("4|GBP|جنيه|بنس|4|1")});
+              QStringList{QStringLiteral("4|GBP|جنيه|بنس|4|1.000000")});
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("اضافة عملة|GBP|سعر الصرف||0")});
     for (QLineEdit* box : {f->Edit3, f->E1, f->E2, f->Edit2})
         EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
@@ -259,8 +259,9 @@ TEST_F(CurrenciesTest, EditedCurrencyStaysInTheTableUntilItIsReplaced)
     f->B1Click();
     EXPECT_EQ(boxes->texts(), QStringList{kCurrencyAdded});
     // One row, changed in place; its stored rate is kept.
-    EXPECT_EQ(currencyRows(), (QStringList{QStringLiteral("1|LYD|دينار|درهم|3|1"), QStringLiteral("3|EUR|يورو|سنت|2|1"),
-                                           QStringLiteral("7|USD|دولار امريكي|سنت|3|0.5")}));
+    EXPECT_EQ(currencyRows(), (QStringList{QStringLiteral("1|LYD|دينار|درهم|3|1.000000"),
+                                           QStringLiteral("3|EUR|يورو|سنت|2|1.000000"),
+                                           QStringLiteral("7|USD|دولار امريكي|سنت|3|0.500000")}));
     EXPECT_EQ(auditRows(), (QStringList{QStringLiteral("حذف عملة|USD|0.5||0"),
                                         QStringLiteral("اضافة عملة|USD|سعر الصرف||0")}));
     EXPECT_TRUE(f->editingCode().isEmpty());
