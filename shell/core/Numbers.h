@@ -3,13 +3,14 @@
 //
 // Two kinds of routine live here.
 //
-// The readers (nextNumber, the Next... wrappers of shell/Numbers.h) propose the number a form shows while the operator
-// prepares a document: the largest number in use plus 1 (1 when none is
-// used). They are plain reads without any lock, so two workstations may be
-// shown the same number. The claimers (claimNumber, the Claim... wrappers)
-// record a number in its number
-// table; the table's primary key refuses a number that is already there
-// (vdb::DbError 1062) instead of giving it to a second document.
+// The readers (nextNumber, and the Next... wrappers of shell/Numbers.h)
+// propose the number a form shows while the operator prepares a document:
+// the largest number in use plus 1 (1 when none is used). They are plain
+// reads without any lock, so two workstations may be shown the same number.
+// The claimers (claimNumber, and the Claim... wrappers) record a number in
+// its number table; the table's primary key refuses a number that is
+// already there (vdb::DbError 1062) instead of giving it to a second
+// document.
 //
 // The number a saved document keeps comes from drawNumber(), called inside
 // the transaction that writes the document's rows:
