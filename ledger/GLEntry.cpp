@@ -9,7 +9,6 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/Numbers.h"
-#include "shell/Trace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -44,6 +42,7 @@ TMF& mainWindow()
 }
 
 vdb::Connection& company() { return mainWindow().MyConnection1; }
+const core::Context& ctx() { return mainWindow().context(); }
 
 void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
 void confirm(const QString& text) { vui::messageDlg(text, vui::MsgType::Confirmation, vui::mbOK); }
@@ -109,8 +108,6 @@ bool amountKeyDropped(const QLineEdit* box, const QKeyEvent* event)
         return box->text().contains(QLatin1Char('.')) && !box->selectedText().contains(QLatin1Char('.'));
     return !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
 }
-
-qint64 rateMicros(double rate) { return std::llround(rate * 1e6); }
 
 // Moves the focus as Tab does, so that a box's text is selected and typing
 // replaces it ("0.000" left in the amount box is not typed after).
@@ -344,7 +341,7 @@ bool TGLEntry::modificationMode() const { return RB2->isChecked(); }
 
 QString TGLEntry::modeTable() const { return modificationMode() ? SVSModify : SVS; }
 
-int TGLEntry::places() const { return journal::placesOf(mainWindow().GenDecimalplaces); }
+int TGLEntry::places() const { return money::placesOf(mainWindow().GenDecimalplaces); }
 
 QDate TGLEntry::today() const
 {
@@ -354,15 +351,9 @@ QDate TGLEntry::today() const
 
 journal::Posting TGLEntry::posting() const
 {
-    const TMF& mf = mainWindow();
     journal::Posting p;
     p.date = E8->date();
     p.explanation = E7->text();
-    p.localCurrency = mf.GenxCurr;
-    p.places = places();
-    p.operatorId = mf.OperatorIDNo.toInt();
-    p.compId = mf.GenCompID;
-    p.officeId = mf.GenOfficeID;
     return p;
 }
 
@@ -398,7 +389,7 @@ void TGLEntry::SwitchModeTo(bool modification)
         // belong to no entry loaded here; saving them would replace nothing.
         const journal::Scratch scratch = journal::scratchNames(mainWindow().GenTempFileNo);
         journal::ensureScratchTables(company(), scratch);
-        journal::clearLines(company(), scratch.modify);
+        journal::clearLines(ctx(), scratch.modify);
         loaded_ = {};
         MohSajEntityNo.clear();
         MohSaj1.clear();
@@ -449,11 +440,10 @@ void TGLEntry::fillCurrencies()
     XE77->clear();
     for (const QString& code : codes) {
         // The local currency is worth 1 whatever the table of rates says.
-        const qint64 rate = code.compare(local, Qt::CaseInsensitive) == 0
-                                ? 1000000
-                                : rateMicros(GetExchangeRate(code, local));
+        const money::Rate rate = code.compare(local, Qt::CaseInsensitive) == 0 ? money::Rate::one()
+                                                                               : GetExchangeRate(code, local);
         XE7->addItem(code);
-        XE77->addItem(journal::formatRate(rate));
+        XE77->addItem(rate.toString());
     }
     XE7->setCurrentIndex(XE7->count() > 0 ? 0 : -1);
     XE77->setCurrentIndex(XE77->count() > 0 ? 0 : -1);
@@ -473,7 +463,7 @@ void TGLEntry::selectLocalCurrency()
     }
     if (i >= 0)
         XE77->setCurrentIndex(i);
-    Edit8->setText(journal::formatRate(1000000));
+    Edit8->setText(money::Rate::one().toString());
 }
 
 void TGLEntry::proposeNumber()
@@ -500,11 +490,11 @@ void TGLEntry::setTotalsColour(bool balanced)
 void TGLEntry::CalcTotals()
 {
     const int p = places();
-    const journal::Totals t = journal::totals(company(), modeTable(), p);
-    Edit1->setText(journal::formatAmount(t.debit, p, true));
-    Edit2->setText(journal::formatAmount(t.credit, p, true));
-    Edit4->setText(journal::formatAmount(t.debit - t.credit, p, true));
-    const bool balanced = t.balanced() && t.debit != 0;
+    const journal::Totals t = journal::totals(ctx(), modeTable());
+    Edit1->setText(t.debit.rounded(p).formatted(true));
+    Edit2->setText(t.credit.rounded(p).formatted(true));
+    Edit4->setText((t.debit - t.credit).rounded(p).formatted(true));
+    const bool balanced = t.balanced() && !t.debit.isZero();
     setTotalsColour(balanced);
     ListLines();
     if (balanced)
@@ -563,10 +553,9 @@ void TGLEntry::XE7Exit()
         XE77->setCurrentIndex(i);
         const QString local = mainWindow().GenxCurr;
         const QString listed = XE7->itemText(i);
-        const qint64 rate = listed.compare(local, Qt::CaseInsensitive) == 0
-                                ? 1000000
-                                : rateMicros(GetExchangeRate(listed, local));
-        Edit8->setText(journal::formatRate(rate));
+        const money::Rate rate = listed.compare(local, Qt::CaseInsensitive) == 0 ? money::Rate::one()
+                                                                                 : GetExchangeRate(listed, local);
+        Edit8->setText(rate.toString());
     }
     E2Exit();
 }
@@ -576,14 +565,14 @@ void TGLEntry::E2Exit()
     const int p = places();
     if (E2->text().trimmed().isEmpty())
         E2->setText(QStringLiteral("0"));
-    const std::optional<qint64> amount = journal::parseAmount(E2->text(), p);
+    const std::optional<money::Amount> amount = money::Amount::parse(E2->text(), p);
     if (amount)
-        E2->setText(journal::formatAmount(*amount, p));
+        E2->setText(amount->toString());
     if (Edit8->text().trimmed().isEmpty())
         selectLocalCurrency();
-    const std::optional<qint64> rate = journal::parseRate(Edit8->text());
+    const std::optional<money::Rate> rate = money::Rate::parse(Edit8->text());
     if (amount && rate)
-        Edit9->setText(journal::formatAmount(journal::localValue(*amount, *rate), p));
+        Edit9->setText(amount->times(*rate, p).toString());
     else
         Edit9->clear();
 }
@@ -643,7 +632,7 @@ void TGLEntry::E1Exit()
     MohSaj2 = key.yr;
     MohSajEntityNo = E1->text().trimmed();
     GenEntityMonth = key.mon;
-    const journal::LoadedEntry e = journal::loadEntry(company(), SVSModify, key);
+    const journal::LoadedEntry e = journal::loadEntry(ctx(), SVSModify, key);
     loaded_ = key;
     if (e.lines > 0) {
         E7->setText(e.explanation);
@@ -656,26 +645,27 @@ void TGLEntry::E1Exit()
 
 // ---------------------------------------------------------------- lines
 
-bool TGLEntry::computeLine(qint64& amount, qint64& rate, qint64& local)
+bool TGLEntry::computeLine(money::Amount& amount, money::Rate& rate, money::Amount& local)
 {
     // The value is computed again from the amount and the rate: a value
     // left over from an earlier line (F8 pressed without leaving the
     // amount box) would post an amount that is not amount × rate.
     E2Exit();
     const int p = places();
-    const std::optional<qint64> a = journal::parseAmount(E2->text(), p);
-    const std::optional<qint64> r = journal::parseRate(Edit8->text());
+    const std::optional<money::Amount> a = money::Amount::parse(E2->text(), p);
+    const std::optional<money::Rate> r = money::Rate::parse(Edit8->text());
     if (!a || !r || XE7->findText(XE7->currentText().trimmed(), Qt::MatchFixedString) < 0)
         return false;
     amount = *a;
     rate = *r;
-    local = journal::localValue(amount, rate);
-    return amount > 0 && rate > 0 && local > 0;
+    local = amount.times(rate, p);
+    return amount.sign() > 0 && rate.isPositive() && local.sign() > 0;
 }
 
 void TGLEntry::addLine(journal::Side side)
 {
-    qint64 amount = 0, rate = 0, local = 0;
+    money::Amount amount, local;
+    money::Rate rate;
     if (!computeLine(amount, rate, local)) {
         error(kWrongValue);
         focusBox(Edit9);
@@ -705,25 +695,24 @@ void TGLEntry::addLine(journal::Side side)
     line.docno = Edit5->text();
     line.costcenter = Edit6->currentText().trimmed().toInt();
     line.xcurr = XE7->itemText(XE7->findText(XE7->currentText().trimmed(), Qt::MatchFixedString));
-    line.rateMicros = rate;
-    line.amountMinor = amount;
-    line.localMinor = local;
-    journal::addLine(company(), modeTable(), line, places(),
-                     modificationMode() ? mainWindow().GenxCurr : QString());
+    line.rate = rate;
+    line.amount = amount;
+    line.local = local;
+    journal::addLine(ctx(), modeTable(), line, modificationMode() ? mainWindow().GenxCurr : QString());
 
     CalcTotals();
-    const journal::Totals t = journal::totals(company(), modeTable(), places());
+    const journal::Totals t = journal::totals(ctx(), modeTable());
     E2->clear();
     clearList(E3);
     clearList(E4);
     Edit3->clear();
-    if (t.balanced() && t.debit != 0) {
+    if (t.balanced() && !t.debit.isZero()) {
         Edit9->clear();
         if (modificationMode() || side != journal::Side::Debit)
             Edit5->clear();
     } else {
         Edit5->clear();
-        Edit9->setText(journal::formatAmount(0, places()));
+        Edit9->setText(money::Amount::fromInt(0, places()).toString());
     }
 }
 
@@ -738,10 +727,13 @@ void TGLEntry::DBGrid1DblClick()
         return;
     const int p = places();
     const QString sn = DBGrid1->value(row, QStringLiteral("sn")).toString();
-    const qint64 madeen = journal::parseAmount(DBGrid1->value(row, QStringLiteral("madeen")).toString(), p).value_or(0);
-    const qint64 daeen = journal::parseAmount(DBGrid1->value(row, QStringLiteral("daeen")).toString(), p).value_or(0);
+    const money::Amount none = money::Amount::fromInt(0, p);
+    const money::Amount madeen =
+        money::Amount::parse(DBGrid1->value(row, QStringLiteral("madeen")).toString(), p).value_or(none);
+    const money::Amount daeen =
+        money::Amount::parse(DBGrid1->value(row, QStringLiteral("daeen")).toString(), p).value_or(none);
     E2->setText(DBGrid1->value(row, QStringLiteral("amount")).toString());
-    Edit9->setText(journal::formatAmount(madeen + daeen, p));
+    Edit9->setText((madeen + daeen).toString());
     const int account = E3->findText(DBGrid1->value(row, QStringLiteral("AccNo")).toString(), Qt::MatchExactly);
     E3->setCurrentIndex(account);
     E4->setCurrentIndex(account);
@@ -749,11 +741,11 @@ void TGLEntry::DBGrid1DblClick()
     Edit5->setText(DBGrid1->value(row, QStringLiteral("docno")).toString());
     const int currency = XE7->findText(DBGrid1->value(row, QStringLiteral("xcurr")).toString(), Qt::MatchFixedString);
     XE7->setCurrentIndex(currency);
-    const std::optional<qint64> rate = journal::parseRate(DBGrid1->value(row, QStringLiteral("xrate")).toString());
-    Edit8->setText(rate ? journal::formatRate(*rate) : QString());
+    const std::optional<money::Rate> rate = money::Rate::parse(DBGrid1->value(row, QStringLiteral("xrate")).toString());
+    Edit8->setText(rate ? rate->toString() : QString());
     if (vui::messageDlg(QStringLiteral("هل ترغب في حذف الحساب رقم ") + sn + QStringLiteral(" من القيد"),
                         vui::MsgType::Error, vui::mbYesNo) == vui::mrYes)
-        journal::removeLine(company(), modeTable(), sn.toLongLong());
+        journal::removeLine(ctx(), modeTable(), sn.toLongLong());
     CalcTotals();
 }
 
@@ -769,10 +761,10 @@ void TGLEntry::clearLineBoxes()
 
 void TGLEntry::BitBtn3Click()
 {
-    journal::clearLines(company(), modeTable());
+    journal::clearLines(ctx(), modeTable());
     clearLineBoxes();
     E7->clear();
-    const QString zero = journal::formatAmount(0, places());
+    const QString zero = money::Amount::fromInt(0, places()).toString();
     Edit1->setText(zero);
     Edit2->setText(zero);
     Edit4->setText(zero);
@@ -795,13 +787,7 @@ void TGLEntry::BitBtn3Click()
 
 bool TGLEntry::saveNew()
 {
-    journal::Posting p = posting();
-    const QString explanation = E7->text();
-    p.alsoWrite = [explanation](const journal::SaveResult& r) {
-        WriteTrace(QStringLiteral("Insert MJ"), journal::reference(r.key), explanation, QString(),
-                   QStringLiteral("0"));
-    };
-    const journal::SaveResult r = journal::saveNewEntry(company(), SVS, p);
+    const journal::SaveResult r = journal::saveNewEntry(ctx(), SVS, posting());
     switch (r.refusal) {
     case journal::Refusal::Unbalanced:
         error(kUnbalanced);
@@ -826,16 +812,11 @@ bool TGLEntry::saveNew()
 bool TGLEntry::saveModified()
 {
     if (!loaded_.valid()) {
-        const journal::Totals t = journal::totals(company(), SVSModify, places());
+        const journal::Totals t = journal::totals(ctx(), SVSModify);
         error(t.lines == 0 ? kNoLines : kNoEntry);
         return false;
     }
-    journal::Posting p = posting();
-    p.alsoWrite = [](const journal::SaveResult& r) {
-        WriteTrace(QStringLiteral("Modify MJ"), journal::reference(r.previous), QString(), QString(),
-                   QStringLiteral("0"));
-    };
-    const journal::SaveResult r = journal::saveModifiedEntry(company(), SVSModify, loaded_, p);
+    const journal::SaveResult r = journal::saveModifiedEntry(ctx(), SVSModify, loaded_, posting());
     switch (r.refusal) {
     case journal::Refusal::Unbalanced:
         error(kUnbalanced);
@@ -881,8 +862,8 @@ void TGLEntry::btn1Click()
     MohSaj2 = key.yr;
     MohSajEntityNo = QString::number(key.entityNo);
     GenEntityMonth = key.mon;
-    const int lines = journal::deleteEntry(company(), key);
-    journal::clearLines(company(), SVSModify);
+    const int lines = journal::deleteEntry(ctx(), key);
+    journal::clearLines(ctx(), SVSModify);
     if (modificationMode()) {
         loaded_ = {};
         E7->clear();
@@ -902,7 +883,7 @@ void TGLEntry::B2Click()
         return;
     }
     const int p = places();
-    const journal::Totals t = journal::totals(company(), modeTable(), p);
+    const journal::Totals t = journal::totals(ctx(), modeTable());
     if (!modificationMode() && t.lines == 0) {
         error(QStringLiteral("لم يتم تسجيل اي بيانات بالقيد"));
         return;

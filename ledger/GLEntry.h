@@ -15,7 +15,7 @@
 // The chart of accounts picker fills E3 and E4 (caller code 10).
 #pragma once
 
-#include "ledger/JournalEntry.h"
+#include "ledger/core/JournalEntry.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 
@@ -109,7 +109,7 @@ protected:
 
 private:
     void addLine(journal::Side side);
-    bool computeLine(qint64& amount, qint64& rate, qint64& local);
+    bool computeLine(money::Amount& amount, money::Rate& rate, money::Amount& local);
     void clearLineBoxes();
     void proposeNumber();
     void setTotalsColour(bool balanced);

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Grid.h"
 #include "refdata/Cities.h"
-#include "shell/Trace.h"
+#include "shell/MF.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -11,12 +11,6 @@
 #include <tuple>
 
 vui::FormRef<TAdd_AccType> Add_AccType;
-
-namespace {
-
-const QString kOperation = QStringLiteral("نوع حساب");
-
-} // namespace
 
 TAdd_AccType::TAdd_AccType(QWidget* parent)
     : RefListForm(parent, QStringLiteral("Add_AccType"), QStringLiteral("اضافة مجموعة الحسابات"),
@@ -73,9 +67,7 @@ void TAdd_AccType::btnSaveClick()
     const QString nameEn = edtName_En->text().trimmed();
     if (nameAr.isEmpty())
         return;
-    accountgroups::add(companyConnection(), nameAr, nameEn, [&](int) {
-        WriteTrace(kOperation, nameAr, nameEn, QString(), QStringLiteral("0"));
-    });
+    accountgroups::add(MF->context(), nameAr, nameEn);
     openGrid();
     reflist::showDone(QStringLiteral("تم تسجيل البيان بنجاح"));
     edtName_Ar->clear();
@@ -90,10 +82,7 @@ void TAdd_AccType::btnDeleteClick()
         return;
     const int id = DBGrid1->value(row, QStringLiteral("acctypeid")).toInt();
     // The audit row names the group taken off the list, whatever the boxes hold.
-    const std::optional<accountgroups::AccountGroup> removed =
-        accountgroups::remove(companyConnection(), id, [](const accountgroups::AccountGroup& g) {
-            WriteTrace(kOperation, g.acctypename, g.acctypename_en, QString(), QStringLiteral("0"));
-        });
+    const std::optional<accountgroups::AccountGroup> removed = accountgroups::remove(MF->context(), id);
     openGrid();
     if (removed)
         reflist::showDone(QStringLiteral("تم حذف البيان بنجاح"));

@@ -3,7 +3,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/RefLists.h"
-#include "shell/Trace.h"
+#include "shell/MF.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -108,10 +108,7 @@ void TAdd_Airlines::B1Click()
         edt1->setFocus();
         return;
     }
-    const airlines::AddResult result = airlines::add(companyConnection(), airline, [&] {
-        WriteTrace(QStringLiteral("اضافة شركة ناقلة"), QString::number(airline.CompID), airline.code, airline.name,
-                   QStringLiteral("0"));
-    });
+    const airlines::AddResult result = airlines::add(MF->context(), airline);
     if (result == airlines::AddResult::NumberTaken) {
         reflist::showError(QStringLiteral("توجد شركة ناقلة بنفس الرقم"));
         edt1->setFocus();

@@ -4,7 +4,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/RefLists.h"
-#include "shell/Trace.h"
+#include "shell/MF.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,9 +63,7 @@ void TAdd_Group::B1Click()
         E1->setFocus();
         return;
     }
-    const customergroups::AddResult result = customergroups::add(companyConnection(), groupid, name, [&] {
-        WriteTrace(QStringLiteral("اضافة مجموعة"), QString::number(groupid), name, QString(), QStringLiteral("0"));
-    });
+    const customergroups::AddResult result = customergroups::add(MF->context(), groupid, name);
     if (result == customergroups::AddResult::NumberTaken) {
         reflist::showError(QStringLiteral("توجد مجموعة  بنفس الرقم"));
         E1->setFocus();

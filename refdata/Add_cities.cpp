@@ -2,7 +2,7 @@
 
 #include "platform/ui/Grid.h"
 #include "refdata/Cities.h"
-#include "shell/Trace.h"
+#include "shell/MF.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,9 +51,7 @@ void TAdd_cities::B1Click()
     if (city.code.isEmpty() || city.name.isEmpty())
         return;
     // The audit row goes into the same transaction as the city.
-    const cities::AddResult result = cities::addCity(companyConnection(), city, [&] {
-        WriteTrace(QStringLiteral("اضافة مدينة"), city.code, city.name, QString(), QStringLiteral("0"));
-    });
+    const cities::AddResult result = cities::addCity(MF->context(), city);
     if (result == cities::AddResult::CodeTaken) {
         reflist::showError(QStringLiteral("توجد مدينة بنفس الرقم"));
         E1->setFocus();
@@ -73,10 +71,7 @@ void TAdd_cities::B2Click()
         return;
     // The city of the row, not whatever the boxes hold.
     const QString code = DBGrid1->value(row, QStringLiteral("code")).toString();
-    const std::optional<cities::City> removed =
-        cities::deleteCity(companyConnection(), code, [](const cities::City& c) {
-            WriteTrace(QStringLiteral("حذف مدينة"), c.code, c.name, QString(), QStringLiteral("0"));
-        });
+    const std::optional<cities::City> removed = cities::deleteCity(MF->context(), code);
     openGrid();
     if (removed)
         reflist::showDone(QStringLiteral("تم حذف البيان بنجاح"));

@@ -276,7 +276,7 @@ void TAgency::B1Click()
     if (ComboBox1->currentText().isEmpty())
         ComboBox1->setEditText(MF->GenxCurr);
 
-    if (stored(parties::addCustomer(company(), gather(), chartPlace(), audit()), kSaved))
+    if (stored(parties::addCustomer(context(), gather(), chartPlace()), kSaved))
         emptyAfterSave(false);
 }
 
@@ -331,7 +331,7 @@ void TAgency::BB2Click()
     if (ComboBox1->currentText().isEmpty())
         ComboBox1->setEditText(MF->GenxCurr);
 
-    if (!stored(parties::modifyCustomer(company(), GenSn, gather(), chartPlace(), audit()), kSaved))
+    if (!stored(parties::modifyCustomer(context(), GenSn, gather(), chartPlace()), kSaved))
         return;
     emptyAfterSave(true);
     E0->setFocus();

@@ -1,5 +1,7 @@
 #include "refdata/Cities.h"
 
+#include "shell/core/Audit.h"
+
 #include <QVariant>
 
 #include <stdexcept>
@@ -30,8 +32,9 @@ std::optional<City> find(vdb::Connection& company, const QString& code)
     return findCity(company, code.trimmed(), false);
 }
 
-AddResult addCity(vdb::Connection& company, const City& city, const std::function<void()>& alsoWrite)
+AddResult addCity(const core::Context& ctx, const City& city)
 {
+    vdb::Connection& company = ctx.company();
     const QString code = city.code.trimmed();
     const QString name = city.name.trimmed();
     if (code.isEmpty() || name.isEmpty())
@@ -47,8 +50,7 @@ AddResult addCity(vdb::Connection& company, const City& city, const std::functio
             q.bind(QStringLiteral("c"), code);
             q.bind(QStringLiteral("n"), name);
             q.exec();
-            if (alsoWrite)
-                alsoWrite();
+            core::WriteTrace(ctx, QStringLiteral("اضافة مدينة"), code, name, QString(), QStringLiteral("0"));
             return AddResult::Added;
         });
     } catch (const vdb::DbError& e) {
@@ -60,9 +62,9 @@ AddResult addCity(vdb::Connection& company, const City& city, const std::functio
     }
 }
 
-std::optional<City> deleteCity(vdb::Connection& company, const QString& code,
-                               const std::function<void(const City&)>& alsoWrite)
+std::optional<City> deleteCity(const core::Context& ctx, const QString& code)
 {
+    vdb::Connection& company = ctx.company();
     return vdb::runInTransaction(company, [&]() -> std::optional<City> {
         const std::optional<City> city = findCity(company, code.trimmed(), true);
         if (!city)
@@ -71,8 +73,7 @@ std::optional<City> deleteCity(vdb::Connection& company, const QString& code,
         q.add(QStringLiteral("delete from cities where code = :c"));
         q.bind(QStringLiteral("c"), city->code);
         q.exec();
-        if (alsoWrite)
-            alsoWrite(*city);
+        core::WriteTrace(ctx, QStringLiteral("حذف مدينة"), city->code, city->name, QString(), QStringLiteral("0"));
         return city;
     });
 }
@@ -93,9 +94,11 @@ QList<AccountGroup> active(vdb::Connection& company)
     return out;
 }
 
-int add(vdb::Connection& company, const QString& nameAr, const QString& nameEn,
-        const std::function<void(int acctypeid)>& alsoWrite)
+QString auditOperation() { return QStringLiteral("نوع حساب"); }
+
+int add(const core::Context& ctx, const QString& nameAr, const QString& nameEn)
 {
+    vdb::Connection& company = ctx.company();
     const QString ar = nameAr.trimmed();
     if (ar.isEmpty())
         throw std::invalid_argument("an account group needs its Arabic name");
@@ -107,15 +110,14 @@ int add(vdb::Connection& company, const QString& nameAr, const QString& nameEn,
         q.bind(QStringLiteral("e"), nameEn.trimmed());
         q.exec();
         const int id = static_cast<int>(q.lastInsertId());
-        if (alsoWrite)
-            alsoWrite(id);
+        core::WriteTrace(ctx, auditOperation(), ar, nameEn.trimmed(), QString(), QStringLiteral("0"));
         return id;
     });
 }
 
-std::optional<AccountGroup> remove(vdb::Connection& company, int acctypeid,
-                                   const std::function<void(const AccountGroup&)>& alsoWrite)
+std::optional<AccountGroup> remove(const core::Context& ctx, int acctypeid)
 {
+    vdb::Connection& company = ctx.company();
     return vdb::runInTransaction(company, [&]() -> std::optional<AccountGroup> {
         vdb::Query q(company);
         q.add(QStringLiteral("select acctypeid, acctypename, acctypename_en from acctypeindx"));
@@ -131,8 +133,8 @@ std::optional<AccountGroup> remove(vdb::Connection& company, int acctypeid,
         q.add(QStringLiteral("update acctypeindx set status = 0 where acctypeid = :i"));
         q.bind(QStringLiteral("i"), acctypeid);
         q.exec();
-        if (alsoWrite)
-            alsoWrite(group);
+        core::WriteTrace(ctx, auditOperation(), group.acctypename, group.acctypename_en, QString(),
+                         QStringLiteral("0"));
         return group;
     });
 }

@@ -1,5 +1,7 @@
 #include "refdata/Currencies.h"
 
+#include "shell/core/Audit.h"
+
 #include "platform/win/Win.h"
 
 #include <QDateTime>
@@ -11,6 +13,17 @@
 namespace currencies {
 
 namespace {
+
+// A rate as the audit rows show it, without trailing zeros ("0.5", "1").
+QString auditRate(const money::Rate& rate)
+{
+    QString text = rate.toString();
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
 
 constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
 
@@ -143,9 +156,9 @@ QStringList codes(vdb::Connection& company)
     return out;
 }
 
-SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, const QString& replacing,
-                         const std::function<void(const SaveOutcome&)>& alsoWrite)
+SaveOutcome saveCurrency(const core::Context& ctx, const Currency& currency, const QString& replacing)
 {
+    vdb::Connection& company = ctx.company();
     Currency c = currency;
     c.xcurr = c.xcurr.trimmed().toUpper();
     if (c.xcurr.isEmpty() || c.xcurr.size() > 3)
@@ -187,8 +200,11 @@ SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, con
             q.exec();
             const SaveOutcome outcome = old ? SaveOutcome{SaveResult::Replaced, old}
                                             : SaveOutcome{SaveResult::Added, std::nullopt};
-            if (alsoWrite)
-                alsoWrite(outcome);
+            if (old)
+                core::WriteTrace(ctx, QStringLiteral("حذف عملة"), old->xcurr, auditRate(old->xrate), QString(),
+                                 QStringLiteral("0"));
+            core::WriteTrace(ctx, QStringLiteral("اضافة عملة"), c.xcurr, QStringLiteral("سعر الصرف"), QString(),
+                             QStringLiteral("0"));
             return outcome;
         });
     } catch (const vdb::DbError& e) {

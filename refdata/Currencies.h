@@ -10,11 +10,11 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Money.h"
+#include "shell/core/Context.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace currencies {
@@ -48,10 +48,10 @@ struct SaveOutcome {
 // An order number or a code used by another currency writes nothing. An
 // empty code, a code longer than three characters, an order number outside
 // 0..999 or decimal places outside 0..4 raise std::invalid_argument.
-// `alsoWrite` runs inside the same transaction after a successful write (the
-// form writes its audit rows there), so they are kept or lost together.
-SaveOutcome saveCurrency(vdb::Connection& company, const Currency& currency, const QString& replacing = {},
-                         const std::function<void(const SaveOutcome&)>& alsoWrite = {});
+// A successful write puts its audit rows in the same transaction, so they
+// are kept or lost together: "حذف عملة" with the replaced row's code and
+// rate, then "اضافة عملة" with the new code.
+SaveOutcome saveCurrency(const core::Context& ctx, const Currency& currency, const QString& replacing = {});
 
 // ---- rates
 

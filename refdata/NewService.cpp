@@ -3,7 +3,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/RefLists.h"
-#include "shell/Trace.h"
+#include "shell/MF.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,10 +56,7 @@ void TNewService::B1Click()
         return;
     }
     const QString nameEn = E3->text().trimmed();
-    const std::optional<services::Added> added =
-        services::add(companyConnection(), nameAr, nameEn, [&](const services::Added&) {
-            WriteTrace(QStringLiteral("اضافة خدمة"), nameAr, nameEn, QString(), QStringLiteral("0"));
-        });
+    const std::optional<services::Added> added = services::add(MF->context(), nameAr, nameEn);
     if (!added) {
         reflist::showError(QStringLiteral("يجب ان يكون رقم الخدمة اقل من 100"));
         return;

@@ -226,7 +226,7 @@ void TNewVendor::B1Click()
     if (!normalisePercents(percentBoxes()))
         return;
 
-    if (stored(parties::addVendor(company(), gather(), chartPlace(), audit()), QStringLiteral("تم تسجيل المزود بنجاح")))
+    if (stored(parties::addVendor(context(), gather(), chartPlace()), QStringLiteral("تم تسجيل المزود بنجاح")))
         emptyAfterSave();
 }
 
@@ -282,7 +282,7 @@ void TNewVendor::BB2Click()
     if (!parties::isDigits(E0->text().trimmed()))
         return refuse(QStringLiteral("يجب تحديد رقم الشركة بصورة صحيحة"), E0);
 
-    if (stored(parties::modifyVendor(company(), GenSn, gather(), chartPlace(), audit()),
+    if (stored(parties::modifyVendor(context(), GenSn, gather(), chartPlace()),
                QStringLiteral("تم تعديل المزود بنجاح")))
         emptyAfterSave();
 }

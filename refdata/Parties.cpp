@@ -1,5 +1,7 @@
 #include "refdata/Parties.h"
 
+#include "shell/core/Audit.h"
+
 #include "platform/sheet/Sheet.h"
 
 #include <QHash>
@@ -85,13 +87,22 @@ SaveOutcome guardedSave(vdb::Connection& company, Work&& work, Recheck&& recheck
     }
 }
 
-void addAccount(vdb::Connection& c, const QString& ano, const QString& name, const ChartPlace& place,
-                const AuditSink& audit)
+void audit(const core::Context& ctx, const QString& operation, const QString& details, const QString& more1,
+           const QString& more2)
+{
+    core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
+}
+
+// The chart's audit row of a party's account.
+void auditAccount(const core::Context& ctx, const QString& ano, const QString& name)
+{
+    audit(ctx, QStringLiteral("دليل الحسابات"), QStringLiteral("اضافة حساب"), ano, name);
+}
+
+void addAccount(vdb::Connection& c, const QString& ano, const QString& name, const ChartPlace& place)
 {
     run(c, QStringLiteral("insert into acclist (ano, aname, GenCompID, AccLevel) values (:a, :n, :c, :l)"),
         {{"a", ano}, {"n", name}, {"c", place.compId}, {"l", place.accLevel}});
-    if (audit)
-        audit(QStringLiteral("دليل الحسابات"), QStringLiteral("اضافة حساب"), ano, name);
 }
 
 bool accountInChart(vdb::Connection& c, const QString& ano)
@@ -425,13 +436,14 @@ std::optional<Customer> loadCustomer(vdb::Connection& company, int sn)
     return c;
 }
 
-SaveOutcome addCustomer(vdb::Connection& company, const Customer& customer, const ChartPlace& place,
-                        const AuditSink& audit)
+SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, const ChartPlace& place)
 {
+    vdb::Connection& company = ctx.company();
     auto work = [&]() -> SaveOutcome {
         if (const Refusal r = customerRefusal(company, customer, 0, QString()); r != Refusal::None)
             return {r, 0, false};
-        addAccount(company, customer.GenAccNo, customer.agency, place, audit);
+        addAccount(company, customer.GenAccNo, customer.agency, place);
+        auditAccount(ctx, customer.GenAccNo, customer.agency);
         vdb::Query q(company);
         q.add(QStringLiteral("insert into agencies (agencyid, agency, name, tel1, tel2, fax, email, site, notes,"
                              " maxdebit, comp_status, nocomm, GenCompID, GenAccNo, iatano, amadeusid, isnotclient,"
@@ -442,17 +454,16 @@ SaveOutcome addCustomer(vdb::Connection& company, const Customer& customer, cons
         bindCustomer(q, customer, place.compId);
         q.exec();
         const int sn = static_cast<int>(q.lastInsertId());
-        if (audit)
-            audit(QStringLiteral("اضافة عميل"), customer.agencyid, customer.agency,
-                  customer.nocomm ? QStringLiteral("بدون عمولة") : QStringLiteral("بعمولة"));
+        audit(ctx, QStringLiteral("اضافة عميل"), customer.agencyid, customer.agency,
+              customer.nocomm ? QStringLiteral("بدون عمولة") : QStringLiteral("بعمولة"));
         return {Refusal::None, sn, true};
     };
     return guardedSave(company, work, [&] { return customerRefusal(company, customer, 0, QString()); });
 }
 
-SaveOutcome modifyCustomer(vdb::Connection& company, int sn, const Customer& customer, const ChartPlace& place,
-                           const AuditSink& audit)
+SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place)
 {
+    vdb::Connection& company = ctx.company();
     QString ownAccount;
     auto work = [&]() -> SaveOutcome {
         vdb::Query row(company);
@@ -470,7 +481,8 @@ SaveOutcome modifyCustomer(vdb::Connection& company, int sn, const Customer& cus
             run(company, QStringLiteral("update acclist set aname = :n where ano = :a"),
                 {{"n", customer.agency}, {"a", customer.GenAccNo}});
         } else {
-            addAccount(company, customer.GenAccNo, customer.agency, place, audit);
+            addAccount(company, customer.GenAccNo, customer.agency, place);
+            auditAccount(ctx, customer.GenAccNo, customer.agency);
             created = true;
         }
         vdb::Query q(company);
@@ -484,8 +496,7 @@ SaveOutcome modifyCustomer(vdb::Connection& company, int sn, const Customer& cus
         bindCustomer(q, customer, place.compId);
         q.bind(QStringLiteral("sn"), sn);
         q.exec();
-        if (audit)
-            audit(QStringLiteral("تعديل عميل"), customer.agencyid, customer.agency, QString());
+        audit(ctx, QStringLiteral("تعديل عميل"), customer.agencyid, customer.agency, QString());
         return {Refusal::None, sn, created};
     };
     return guardedSave(company, work, [&] { return customerRefusal(company, customer, sn, ownAccount); });
@@ -554,21 +565,20 @@ std::optional<Vendor> loadVendor(vdb::Connection& company, int sn)
     return v;
 }
 
-SaveOutcome addVendor(vdb::Connection& company, const Vendor& vendor, const ChartPlace& place,
-                      const AuditSink& audit)
+SaveOutcome addVendor(const core::Context& ctx, const Vendor& vendor, const ChartPlace& place)
 {
+    vdb::Connection& company = ctx.company();
     const qint64 code = vendorCode(vendor.code);
     auto work = [&]() -> SaveOutcome {
         if (const Refusal r = vendorRefusal(company, vendor, code, 0); r != Refusal::None)
             return {r, 0, false};
         const bool created = !accountInChart(company, vendor.GLaccno);
         if (created) {
-            addAccount(company, vendor.GLaccno, vendor.vendorName, place, {});
+            addAccount(company, vendor.GLaccno, vendor.vendorName, place);
         }
         // The chart's audit row follows the vendor's account whether the
         // account was made now or attached as it stood.
-        if (audit)
-            audit(QStringLiteral("دليل الحسابات"), QStringLiteral("اضافة حساب"), vendor.GLaccno, vendor.vendorName);
+        auditAccount(ctx, vendor.GLaccno, vendor.vendorName);
         vdb::Query q(company);
         q.add(QStringLiteral("insert into vendors (code, unicode, vendorName, officecomm, agentcomm, domcomm,"
                              " domagentcomm, cashprcnt, GLaccno, inactive, tel1, tel2, fax, website, email,"
@@ -579,16 +589,15 @@ SaveOutcome addVendor(vdb::Connection& company, const Vendor& vendor, const Char
         bindVendor(q, vendor, code);
         q.exec();
         const int sn = static_cast<int>(q.lastInsertId());
-        if (audit)
-            audit(QStringLiteral("اضافة مزود"), QString::number(code), vendor.vendorName, QString());
+        audit(ctx, QStringLiteral("اضافة مزود"), QString::number(code), vendor.vendorName, QString());
         return {Refusal::None, sn, created};
     };
     return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, 0); });
 }
 
-SaveOutcome modifyVendor(vdb::Connection& company, int sn, const Vendor& vendor, const ChartPlace& place,
-                         const AuditSink& audit)
+SaveOutcome modifyVendor(const core::Context& ctx, int sn, const Vendor& vendor, const ChartPlace& place)
 {
+    vdb::Connection& company = ctx.company();
     const qint64 code = vendorCode(vendor.code);
     auto work = [&]() -> SaveOutcome {
         if (sn == 0
@@ -601,7 +610,8 @@ SaveOutcome modifyVendor(vdb::Connection& company, int sn, const Vendor& vendor,
             run(company, QStringLiteral("update acclist set aname = :n where ano = :a"),
                 {{"n", vendor.vendorName}, {"a", vendor.GLaccno}});
         } else {
-            addAccount(company, vendor.GLaccno, vendor.vendorName, place, audit);
+            addAccount(company, vendor.GLaccno, vendor.vendorName, place);
+            auditAccount(ctx, vendor.GLaccno, vendor.vendorName);
             created = true;
         }
         vdb::Query q(company);
@@ -616,8 +626,7 @@ SaveOutcome modifyVendor(vdb::Connection& company, int sn, const Vendor& vendor,
         q.bind(QStringLiteral("inactive"), vendor.inactive ? 1 : 0);
         q.bind(QStringLiteral("sn"), sn);
         q.exec();
-        if (audit)
-            audit(QStringLiteral("تعديل مزود"), QString::number(code), vendor.vendorName, QString());
+        audit(ctx, QStringLiteral("تعديل مزود"), QString::number(code), vendor.vendorName, QString());
         return {Refusal::None, sn, created};
     };
     return guardedSave(company, work, [&] { return vendorRefusal(company, vendor, code, sn); });

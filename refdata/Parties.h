@@ -5,15 +5,16 @@
 //
 // A save writes the account, the party and their audit rows in one unit of
 // work: it writes all of them or none, so a refused or failed save can
-// simply be repeated.
+// simply be repeated. The saves take the operator context, whose connection
+// they write on and whose operator signs their audit rows.
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Context.h"
 
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace vsheet {
@@ -21,11 +22,6 @@ struct Sheet;
 }
 
 namespace parties {
-
-// One audit row: operation, details, first and second extra value. The
-// forms pass rows on to WriteTrace, inside the same transaction.
-using AuditSink =
-    std::function<void(const QString& operation, const QString& details, const QString& more1, const QString& more2)>;
 
 // Where the chart keeps a party's own account.
 struct ChartPlace {
@@ -97,13 +93,11 @@ std::optional<Customer> loadCustomer(vdb::Connection& company, int sn);
 // Adds the customer with its account at the chart's deepest level. Refused
 // when another customer has the number or the account, or when the chart
 // holds the account already.
-SaveOutcome addCustomer(vdb::Connection& company, const Customer& customer, const ChartPlace& place,
-                        const AuditSink& audit);
+SaveOutcome addCustomer(const core::Context& ctx, const Customer& customer, const ChartPlace& place);
 // Writes every column but `sn` of the customer `sn`, with the same refusals
 // as an add, leaving the customer's own row out of them; an account the
 // chart lacks is created as an add creates it, one it holds is renamed.
-SaveOutcome modifyCustomer(vdb::Connection& company, int sn, const Customer& customer, const ChartPlace& place,
-                           const AuditSink& audit);
+SaveOutcome modifyCustomer(const core::Context& ctx, int sn, const Customer& customer, const ChartPlace& place);
 // Deletes the customer `sn` unless its ledger (`agentmove`) or its account's
 // journal lines (`details`) have rows. The account stays in the chart.
 Refusal deleteCustomer(vdb::Connection& company, int sn);
@@ -131,12 +125,10 @@ std::optional<Vendor> loadVendor(vdb::Connection& company, int sn);
 // created at its deepest level; an existing one is used as it is. Refused
 // when another vendor has the number or the account. A vendor number that
 // is not digits raises std::invalid_argument.
-SaveOutcome addVendor(vdb::Connection& company, const Vendor& vendor, const ChartPlace& place,
-                      const AuditSink& audit);
+SaveOutcome addVendor(const core::Context& ctx, const Vendor& vendor, const ChartPlace& place);
 // Writes every column but `sn` of the vendor `sn` (the inactive flag too),
 // with the refusals of an add, leaving the vendor's own row out of them.
-SaveOutcome modifyVendor(vdb::Connection& company, int sn, const Vendor& vendor, const ChartPlace& place,
-                         const AuditSink& audit);
+SaveOutcome modifyVendor(const core::Context& ctx, int sn, const Vendor& vendor, const ChartPlace& place);
 // Deletes the vendor `sn` unless its ledger (`vendorstatment`) or its
 // account's journal lines have rows. The account stays in the chart.
 Refusal deleteVendor(vdb::Connection& company, int sn);

@@ -8,7 +8,6 @@
 #include "platform/ui/Handlers.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
-#include "shell/Trace.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -128,11 +127,11 @@ vdb::Connection& PartyForm::company() const
 
 parties::ChartPlace PartyForm::chartPlace() const { return {MF->GenAccLevel, MF->GenCompID}; }
 
-parties::AuditSink PartyForm::audit() const
+const core::Context& PartyForm::context() const
 {
-    return [](const QString& operation, const QString& details, const QString& more1, const QString& more2) {
-        WriteTrace(operation, details, more1, more2, QStringLiteral("0"));
-    };
+    if (!MF)
+        throw std::logic_error("the party forms need the main window");
+    return MF->context();
 }
 
 QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? MF->GenClientCode : MF->GenVendorCode; }

@@ -101,8 +101,9 @@ protected:
     virtual void fillLists() {}
 
     vdb::Connection& company() const;
+    // The signed-in operator's context: the saves write their audit rows on it.
+    const core::Context& context() const;
     parties::ChartPlace chartPlace() const;
-    parties::AuditSink audit() const;
     QString branchCode() const;
 
     // Layout areas the forms fill.

@@ -1,5 +1,7 @@
 #include "refdata/RefLists.h"
 
+#include "shell/core/Audit.h"
+
 #include <QVariant>
 
 #include <stdexcept>
@@ -33,8 +35,9 @@ std::optional<Airline> find(vdb::Connection& company, int compId)
                    q.field(4).asInteger() != 0};
 }
 
-AddResult add(vdb::Connection& company, const Airline& airline, const std::function<void()>& alsoWrite)
+AddResult add(const core::Context& ctx, const Airline& airline)
 {
+    vdb::Connection& company = ctx.company();
     if (airline.CompID <= 0)
         throw std::invalid_argument("an airline number is a positive number");
     if (airline.code.trimmed().isEmpty() || airline.name.trimmed().isEmpty())
@@ -53,8 +56,8 @@ AddResult add(vdb::Connection& company, const Airline& airline, const std::funct
             q.bind(QStringLiteral("x4"), airline.country.trimmed());
             q.bind(QStringLiteral("x5"), airline.status ? 1 : 0);
             q.exec();
-            if (alsoWrite)
-                alsoWrite();
+            core::WriteTrace(ctx, QStringLiteral("اضافة شركة ناقلة"), QString::number(airline.CompID),
+                             airline.code.trimmed().toUpper(), airline.name.trimmed(), QStringLiteral("0"));
             return AddResult::Added;
         });
     } catch (const vdb::DbError& e) {
@@ -106,8 +109,9 @@ DeleteResult remove(vdb::Connection& company, int compId)
 
 namespace customergroups {
 
-AddResult add(vdb::Connection& company, int groupid, const QString& groupname, const std::function<void()>& alsoWrite)
+AddResult add(const core::Context& ctx, int groupid, const QString& groupname)
 {
+    vdb::Connection& company = ctx.company();
     if (groupid < 1 || groupid > 999)
         throw std::invalid_argument("a group number runs from 1 to 999");
     if (groupname.trimmed().isEmpty())
@@ -122,8 +126,8 @@ AddResult add(vdb::Connection& company, int groupid, const QString& groupname, c
             q.bind(QStringLiteral("x1"), groupid);
             q.bind(QStringLiteral("x2"), groupname.trimmed());
             q.exec();
-            if (alsoWrite)
-                alsoWrite();
+            core::WriteTrace(ctx, QStringLiteral("اضافة مجموعة"), QString::number(groupid), groupname.trimmed(),
+                             QString(), QStringLiteral("0"));
             return AddResult::Added;
         });
     } catch (const vdb::DbError& e) {
@@ -154,9 +158,9 @@ DeleteResult remove(vdb::Connection& company, int groupid)
 
 namespace services {
 
-std::optional<Added> add(vdb::Connection& company, const QString& nameAr, const QString& nameEn,
-                         const std::function<void(const Added&)>& alsoWrite)
+std::optional<Added> add(const core::Context& ctx, const QString& nameAr, const QString& nameEn)
 {
+    vdb::Connection& company = ctx.company();
     if (nameAr.trimmed().isEmpty())
         throw std::invalid_argument("a service needs its Arabic name");
     return vdb::runInTransaction(company, [&]() -> std::optional<Added> {
@@ -184,8 +188,8 @@ std::optional<Added> add(vdb::Connection& company, const QString& nameAr, const 
         q.bind(QStringLiteral("e"), nameEn.trimmed());
         q.bind(QStringLiteral("s"), added.sn);
         q.exec();
-        if (alsoWrite)
-            alsoWrite(added);
+        core::WriteTrace(ctx, QStringLiteral("اضافة خدمة"), nameAr.trimmed(), nameEn.trimmed(), QString(),
+                         QStringLiteral("0"));
         return added;
     });
 }

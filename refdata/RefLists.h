@@ -1,16 +1,15 @@
 // The airlines (`airlines`), the customer groups (`groups`) and the service
 // codes (`services`): the writes of their three small forms, as plain
 // functions over a connection to the company database, so that they run
-// and are tested without a window. `alsoWrite` callbacks run inside the
-// same transaction as the row they follow (the forms write their audit
-// rows there).
+// and are tested without a window. The additions take the operator context
+// and write their audit row in the same transaction as the row.
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Context.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace airlines {
@@ -27,8 +26,9 @@ std::optional<Airline> find(vdb::Connection& company, int compId);
 
 enum class AddResult { Added, NumberTaken };
 // Adds the airline unless its number is in use. A number that is not
-// positive, or an empty code or name, raises std::invalid_argument.
-AddResult add(vdb::Connection& company, const Airline& airline, const std::function<void()>& alsoWrite = {});
+// positive, or an empty code or name, raises std::invalid_argument. Audit
+// row: "اضافة شركة ناقلة", number, code, name.
+AddResult add(const core::Context& ctx, const Airline& airline);
 
 // Writes code, name, country and status of the airline with that number;
 // false when there is none.
@@ -44,9 +44,9 @@ namespace customergroups {
 
 enum class AddResult { Added, NumberTaken };
 // Adds an active group. A number outside 1..999 or an empty name raises
-// std::invalid_argument (0 stands for "no group" in the customers).
-AddResult add(vdb::Connection& company, int groupid, const QString& groupname,
-              const std::function<void()>& alsoWrite = {});
+// std::invalid_argument (0 stands for "no group" in the customers). Audit
+// row: "اضافة مجموعة", number, name.
+AddResult add(const core::Context& ctx, int groupid, const QString& groupname);
 
 enum class DeleteResult { Deleted, NotFound, InUse };
 // Deletes the group unless a customer belongs to it.
@@ -66,8 +66,8 @@ struct Added {
 // Adds a sellable service (category 1) with the code after the highest code
 // below 100 and the display position after the last one; nullopt, with
 // nothing written, when that code would not be below 100. An empty Arabic
-// name raises std::invalid_argument.
-std::optional<Added> add(vdb::Connection& company, const QString& nameAr, const QString& nameEn,
-                         const std::function<void(const Added&)>& alsoWrite = {});
+// name raises std::invalid_argument. Audit row: "اضافة خدمة", the names in
+// Arabic and English.
+std::optional<Added> add(const core::Context& ctx, const QString& nameAr, const QString& nameEn);
 
 } // namespace services

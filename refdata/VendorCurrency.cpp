@@ -4,7 +4,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
-#include "shell/Trace.h"
+#include "shell/MF.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,17 +18,6 @@
 vui::FormRef<TVendorCurrency> VendorCurrency;
 
 namespace {
-
-// A rate as the audit rows show it, without trailing zeros ("0.5", "1").
-QString auditRate(const money::Rate& rate)
-{
-    QString text = rate.toString();
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    return text;
-}
 
 bool allDigits(const QString& text)
 {
@@ -139,16 +128,8 @@ void TVendorCurrency::B1Click()
     c.name = E2->text();
     c.xcurrx = Edit2->text();
     c.decimalplace = se1->value();
-    vdb::Connection& company = companyConnection();
     // The audit rows go into the same transaction as the row they describe.
-    const currencies::SaveOutcome outcome =
-        currencies::saveCurrency(company, c, editingCode_, [&](const currencies::SaveOutcome& o) {
-            if (o.replaced)
-                WriteTrace(QStringLiteral("حذف عملة"), o.replaced->xcurr, auditRate(o.replaced->xrate),
-                           QString(), QStringLiteral("0"));
-            WriteTrace(QStringLiteral("اضافة عملة"), code, QStringLiteral("سعر الصرف"), QString(),
-                       QStringLiteral("0"));
-        });
+    const currencies::SaveOutcome outcome = currencies::saveCurrency(MF->context(), c, editingCode_);
     switch (outcome.result) {
     case currencies::SaveResult::SnTaken:
         reflist::showError(QStringLiteral("توجد عملة سابقة بنفس التسلسل"));

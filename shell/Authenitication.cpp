@@ -401,6 +401,9 @@ void TAuthenitication::login()
     mf.menuItem(QStringLiteral("AA5"))->setVisible(mf.GenOfficeID == 99);
 
     mf.SB2->setPanelText(3, QString::number(mf.GenCompID));
+    // The postings run on the context of the operator now signed in, on the
+    // database chosen above.
+    mf.RefreshContext();
     loggedIn_ = true;
     if (inModalLoop())
         setModalResult(vui::mrOk);

@@ -1,5 +1,8 @@
-// The data module: scratch queries on the main window's connections, shared
-// by the shared routines and many forms. Made after the main window.
+// The data module: scratch queries on the main window's company connection
+// for the forms that share them. The shared routines no longer use them:
+// the audit trail, the number routines and the row writers run on the
+// operator context (shell/core/Context.h) with queries of their own. Made
+// after the main window.
 #pragma once
 
 #include "platform/db/Db.h"

@@ -2,6 +2,7 @@
 
 #include "platform/win/Win.h"
 #include "shell/MF.h"
+#include "shell/core/Lookups.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,57 +31,15 @@ QWidget* boxOrFocus(QWidget* box)
 
 bool HasCasaRight(const QString& userId, const QString& casaId, const QString& kind)
 {
-    vdb::Query& q = mainWindow().MyQuery1;
-    q.clear();
-    q.add(QStringLiteral("Select xview, xreceipt, xpaidout from casarights limit 1"));
-    q.open();
-    const bool inUse = !q.isEmpty();
-    q.close();
-    if (!inUse)
-        return true;
-
-    q.clear();
-    q.add(QStringLiteral("Select xview, xreceipt, xpaidout from casarights where userid=:x1 and casaid=:x2"));
-    q.bind(QStringLiteral("x1"), userId);
-    q.bind(QStringLiteral("x2"), casaId);
-    q.open();
-    const bool hasRow = !q.isEmpty();
-    auto flag = [&](const char* column) { return hasRow && q.field(QLatin1String(column)).asInteger() != 0; };
-    bool granted = true;
-    if (kind == QLatin1String("V"))
-        granted = flag("xview");
-    else if (kind == QLatin1String("R"))
-        granted = flag("xreceipt");
-    else if (kind == QLatin1String("P"))
-        granted = flag("xpaidout");
-    q.close();
-    return granted;
+    return core::HasCasaRight(mainWindow().context(), userId, casaId, kind);
 }
 
-double GetExchangeRate(const QString& fromCurr, const QString& toCurr)
+money::Rate GetExchangeRate(const QString& fromCurr, const QString& toCurr)
 {
-    vdb::Query& q = mainWindow().MyQuery1;
-    q.clear();
-    q.add(QStringLiteral("Select xrate from exchangecurr where Fcurr= :x1 and TCurr= :x2"));
-    q.bind(QStringLiteral("x1"), fromCurr);
-    q.bind(QStringLiteral("x2"), toCurr);
-    q.open();
-    const double rate = q.isEmpty() ? 0.0 : q.field(QStringLiteral("xrate")).asFloat();
-    q.close();
-    return rate;
+    return core::GetExchangeRate(mainWindow().context(), fromCurr, toCurr);
 }
 
-QString GetAccountName(const QString& accNo)
-{
-    vdb::Query& q = mainWindow().MyQuery6;
-    q.clear();
-    q.add(QStringLiteral("select aname from acclist where length(ano)>3 and ano= :x1"));
-    q.bind(QStringLiteral("x1"), accNo);
-    q.open();
-    const QString name = q.isEmpty() ? QString() : q.field(QStringLiteral("aname")).asString();
-    q.close();
-    return name;
-}
+QString GetAccountName(const QString& accNo) { return core::GetAccountName(mainWindow().context(), accNo); }
 
 void FillAccountCombos(QComboBox* codeBox, QComboBox* nameBox)
 {

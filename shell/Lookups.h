@@ -1,10 +1,11 @@
-// Small routines that many forms share: cash-box rights, exchange rates,
-// account names, the account combo pair, and workstation helpers (internet
-// state, keyboard language, computer name, password scrambling, a
-// three-decimal number text). The database routines run on the main
-// window's scratch queries MF->MyQuery1 and MF->MyQuery6 (company database),
-// so a caller must not keep either open across a call.
+// Small routines that many forms share: cash-box rights, exchange rates and
+// account names (on the main window's operator context; the lookups
+// themselves are in shell/core/Lookups.h), the account combo pair, and
+// workstation helpers (internet state, keyboard language, computer name,
+// password scrambling, a three-decimal number text).
 #pragma once
+
+#include "shell/core/Money.h"
 
 #include <QString>
 
@@ -16,9 +17,9 @@ class QWidget;
 // `casarights` has no row at all nothing is restricted.
 bool HasCasaRight(const QString& userId, const QString& casaId, const QString& kind);
 
-// The rate of the ordered pair (amount of `toCurr` per one `fromCurr`); 0
-// when the pair has no rate.
-double GetExchangeRate(const QString& fromCurr, const QString& toCurr);
+// The rate of the ordered pair (amount of `toCurr` per one `fromCurr`); a
+// zero rate when the pair has no rate.
+money::Rate GetExchangeRate(const QString& fromCurr, const QString& toCurr);
 
 // The name of a posting account (a number longer than three characters);
 // empty for a main account or an unknown number.

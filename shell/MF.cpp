@@ -1,5 +1,6 @@
 #include "shell/MF.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
@@ -245,6 +246,8 @@ void TMF::FinishStartup()
         ApplicationException(e);
     }
     ServerDate = GetServerDateTime();
+    // The workstation's name is known only now.
+    RefreshContext();
     startupStage_ = StartupStage::Done;
 }
 
@@ -436,11 +439,32 @@ void TMF::SetChartDefaults(int depth)
     MaxAccNoLength = d ? 9 : 0;
 }
 
+void TMF::RefreshContext()
+{
+    core::Context& c = context_;
+    c.connection = &MyConnection1;
+    c.operatorId = OperatorIDNo;
+    c.userSign = GenUserSign;
+    c.operatorLevel = OperatorLevel;
+    c.officeId = GenOfficeID;
+    c.pcName = GenPCName;
+    c.scratchSuffix = GenTempFileNo;
+    c.tempProforma = GenTempProforma;
+    c.tempurProforma = GenTempurProforma;
+    c.compId = GenCompID;
+    c.localCurrency = GenxCurr;
+    c.places = money::placesOf(GenDecimalplaces);
+}
+
+const core::Context& TMF::context()
+{
+    RefreshContext();
+    return context_;
+}
+
 QDateTime TMF::GetServerDateTime() const
 {
-    // The workstation's own clock in UTC plus two hours; the server is not asked.
-    const QDateTime utc = vwin::nowUtc().addSecs(120 * 60);
-    return QDateTime(utc.date(), utc.time(), Qt::UTC);
+    return vclock::serverNow();
 }
 
 QString TMF::Convert_Number_To_Money_Word(const QString& X, const QString& xcurrSymbol)

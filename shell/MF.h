@@ -5,6 +5,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/StatusBar.h"
+#include "shell/core/Context.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -109,6 +110,16 @@ public:
     QLabel* lbl1 = nullptr;
     qint64 LastActivityTick = 0;
 
+    // ---- the operator context of the window-free code
+    // Built from the fields above: the company connection, the operator,
+    // the workstation and the company settings. The login rebuilds it after
+    // it has set the operator (and switched the database); since forms and
+    // tests still assign those fields directly (the company data form, the
+    // test main window), every read rebuilds it from them too, so the
+    // context never lags behind them.
+    const core::Context& context();
+    void RefreshContext();
+
     // ---- interfaces
     void FormCreate(QObject* Sender);
     QDateTime GetServerDateTime() const;
@@ -208,6 +219,7 @@ private:
     void SetScratchTableNames();
     void UploadPicture(const QString& table, const QString& column);
     StartupStage startupStage_ = StartupStage::NotRun;
+    core::Context context_;
 };
 
 extern QPointer<TMF> MF;

@@ -1,168 +1,18 @@
 #include "shell/Trace.h"
 
-#include "platform/db/Db.h"
-#include "platform/win/Win.h"
-#include "shell/DM.h"
 #include "shell/MF.h"
-#include "shell/Numbers.h"
-
-#include <QDate>
-#include <QDateTime>
-#include <QList>
-#include <QStringList>
-#include <QTime>
-#include <QVariant>
+#include "shell/core/Audit.h"
+#include "shell/core/RowWriters.h"
 
 #include <stdexcept>
 
 namespace {
 
-constexpr unsigned kNoSuchTable = 1146; // ER_NO_SUCH_TABLE
-
-TDM& dm()
-{
-    if (!DM)
-        throw std::logic_error("shared row writers need the data module");
-    return *DM;
-}
-
-TMF& mf()
+const core::Context& ctx()
 {
     if (!MF)
-        throw std::logic_error("shared row writers need the main window");
-    return *MF;
-}
-
-// The first n characters as the column counts them (code points), so a cut
-// never splits a character written with two UTF-16 units.
-QString leftChars(const QString& s, int n)
-{
-    int units = 0;
-    for (int chars = 0; units < s.size() && chars < n; ++chars) {
-        const bool pair = s[units].isHighSurrogate() && units + 1 < s.size() && s[units + 1].isLowSurrogate();
-        units += pair ? 2 : 1;
-    }
-    return s.left(units);
-}
-
-// Only the day of a date-time; an invalid one is stored as NULL.
-QVariant dayOf(const QDateTime& dt)
-{
-    if (!dt.isValid())
-        return QVariant(QMetaType::fromType<QDate>());
-    return dt.date();
-}
-
-QTime toSecond(const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); }
-
-qint64 integerText(const QString& text, const char* what)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw std::invalid_argument(std::string(what) + " is not an integer: \"" + text.toStdString() + '"');
-    return v;
-}
-
-// Makes a workstation's scratch table from its template. DDL commits the
-// open transaction in MariaDB, so inside a transaction the table is made
-// over a second connection and the caller's unit of work stays whole.
-void createScratchTable(vdb::Connection& conn, const QString& table, const QString& templ)
-{
-    const QString ddl = QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `%2`").arg(table, templ);
-    if (!conn.inTransaction()) {
-        conn.execute(ddl);
-        return;
-    }
-    vdb::Connection side;
-    side.server = conn.server;
-    side.port = conn.port;
-    side.userName = conn.userName;
-    side.password = conn.password;
-    side.database = conn.database;
-    side.charset = conn.charset;
-    side.connectTimeout = conn.connectTimeout;
-    side.execute(ddl);
-}
-
-// Runs an insert into a workstation's scratch table, making the table first
-// when the workstation has none yet.
-void insertIntoScratch(vdb::Query& q, const QString& table, const QString& templ)
-{
-    try {
-        q.exec();
-    } catch (const vdb::DbError& e) {
-        if (e.code() != kNoSuchTable || table.compare(templ, Qt::CaseInsensitive) == 0)
-            throw;
-        createScratchTable(q.connection(), table, templ);
-        q.exec();
-    }
-}
-
-QString scratchName(const QString& name)
-{
-    // The name comes from the workstation's configuration file and is
-    // written into the SQL text.
-    if (!vdb::isSafeName(name))
-        throw std::invalid_argument("unsafe scratch table name: \"" + name.toStdString() + '"');
-    return name;
-}
-
-struct Field {
-    const char* column;
-    QVariant value;
-};
-
-// What a proforma line holds in both scratch tables.
-struct ProformaLine {
-    QDateTime xdate;
-    int srvcode, invno, custid;
-    QString custname, docno;
-    double amount;
-    QString opid, description, paxname, tktno, airlineid, xcurr;
-    double xrate, xmoney;
-    QVariant usn;
-};
-
-QList<Field> proformaFields(const ProformaLine& l)
-{
-    return {{"xdate", dayOf(l.xdate)},
-            {"srvcode", l.srvcode},
-            {"invno", l.invno},
-            {"custid", l.custid},
-            {"custname", l.custname},
-            {"docno", l.docno},
-            {"amount", l.amount},
-            {"opid", l.opid},
-            {"gencompid", mf().GenCompID},
-            {"description", l.description},
-            {"paxname", l.paxname},
-            {"tktno", l.tktno},
-            {"airlineid", l.airlineid},
-            {"xcurr", l.xcurr},
-            {"xrate", l.xrate},
-            {"xmoney", l.xmoney},
-            {"usn", l.usn}};
-}
-
-// Writes one row into the workstation's scratch table named by `setting`
-// (made from `templ` when missing), over the data module's first query.
-void insertScratchRow(const QString& setting, const QString& templ, const QList<Field>& fields)
-{
-    const QString table = scratchName(setting);
-    QStringList columns, params;
-    for (const Field& f : fields) {
-        columns << QLatin1String(f.column);
-        params << QLatin1Char(':') + QLatin1String(f.column);
-    }
-    vdb::Query& q = dm().MyQuery1;
-    q.clear();
-    q.add(QStringLiteral("insert into ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-          + QStringLiteral(")"));
-    q.add(QStringLiteral("values (") + params.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    for (const Field& f : fields)
-        q.bind(QLatin1String(f.column), f.value);
-    insertIntoScratch(q, table, templ);
+        throw std::logic_error("the audit trail and the shared row writers need the main window");
+    return MF->context();
 }
 
 } // namespace
@@ -170,132 +20,50 @@ void insertScratchRow(const QString& setting, const QString& templ, const QList<
 void WriteTrace(const QString& Operation, const QString& Details, const QString& More1,
                 const QString& More2, const QString& USN)
 {
-    const QString usn = USN.isEmpty() ? QStringLiteral("0") : USN;
-    // One reading of the clock: two readings could put the new day's time
-    // beside the old day's date at midnight.
-    const QDateTime now = mf().GetServerDateTime();
-    vdb::Query& q = dm().MyQuery2;
-    q.clear();
-    q.add(QStringLiteral("insert into traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn)"));
-    q.add(QStringLiteral("values (:X1, :X2, :X3, :X4, :x5, :x6, :x7,"));
-    q.add(QStringLiteral(":x8, :x9, :x10)"));
-    q.bind(QStringLiteral("X1"), mf().GenUserSign);
-    q.bind(QStringLiteral("X2"), now.date());
-    q.bind(QStringLiteral("X3"), toSecond(now.time()));
-    q.bind(QStringLiteral("X4"), leftChars(Operation, 45));
-    q.bind(QStringLiteral("x5"), leftChars(Details, 45));
-    q.bind(QStringLiteral("x6"), mf().GenPCName);
-    q.bind(QStringLiteral("x7"), leftChars(More1, 25));
-    q.bind(QStringLiteral("x8"), leftChars(More2, 25));
-    q.bind(QStringLiteral("x9"), QString::number(mf().GenCompID));
-    q.bind(QStringLiteral("x10"), usn);
-    q.exec();
+    core::WriteTrace(ctx(), Operation, Details, More1, More2, USN);
 }
 
 void AddInvDetail(const QDateTime& xdate, int srvcode, int invno, int custid, const QString& custname,
-                  const QString& docno, double amount, const QString& description,
+                  const QString& docno, const money::Amount& amount, const QString& description,
                   const QString& paxname, const QString& remarks, const QString& airlineid,
                   const QString& tr, const QString& usn, const QString& seqsn)
 {
-    const qint64 usnNo = integerText(usn, "usn");
-    const qint64 seqsnNo = integerText(seqsn, "seqsn");
-    vdb::Query& q = dm().MyQuery1;
-    q.clear();
-    q.add(QStringLiteral("insert into invdetails (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
-                         "gencompid,description,paxname,remarks,airlineid, tr, usn, seqsn) "));
-    q.add(QStringLiteral("values (:X1, :X2, :X3, :X4, :x5, :x6, :x7, :x8, :x9, :x10, :x11, :x12, :x13, :x14, "
-                         ":x15, :x16)"));
-    q.bind(QStringLiteral("X1"), dayOf(xdate));
-    q.bind(QStringLiteral("X2"), srvcode);
-    q.bind(QStringLiteral("X3"), invno);
-    q.bind(QStringLiteral("X4"), custid);
-    q.bind(QStringLiteral("x5"), custname);
-    q.bind(QStringLiteral("x6"), docno);
-    q.bind(QStringLiteral("x7"), amount);
-    q.bind(QStringLiteral("x8"), mf().GenUserSign);
-    q.bind(QStringLiteral("x9"), mf().GenCompID);
-    q.bind(QStringLiteral("x10"), description);
-    q.bind(QStringLiteral("x11"), paxname);
-    q.bind(QStringLiteral("x12"), remarks);
-    q.bind(QStringLiteral("x13"), airlineid);
-    q.bind(QStringLiteral("x14"), tr);
-    q.bind(QStringLiteral("x15"), usnNo);
-    q.bind(QStringLiteral("x16"), seqsnNo);
-    q.exec();
+    core::AddInvDetail(ctx(), xdate, srvcode, invno, custid, custname, docno, amount, description, paxname,
+                       remarks, airlineid, tr, usn, seqsn);
 }
 
 void AddTempurProforma(const QDateTime& xdate, int srvcode, int invno, int custid,
-                       const QString& custname, const QString& docno, double amount,
+                       const QString& custname, const QString& docno, const money::Amount& amount,
                        const QString& opid, const QString& description, const QString& paxname,
-                       const QString& tktno, int extstatus, const QString& xcurr, double xrate,
-                       double xmoney, int sn, const QString& airlineid, const QString& usn)
+                       const QString& tktno, int extstatus, const QString& xcurr, const money::Rate& xrate,
+                       const money::Amount& xmoney, int sn, const QString& airlineid, const QString& usn)
 {
-    QList<Field> fields = proformaFields({xdate, srvcode, invno, custid, custname, docno, amount, opid, description,
-                                          paxname, tktno, airlineid, xcurr, xrate, xmoney, usn});
-    fields << Field{"extstatus", extstatus} << Field{"sn", sn};
-    insertScratchRow(mf().GenTempurProforma, QStringLiteral("tempurchproforma"), fields);
+    core::AddTempurProforma(ctx(), xdate, srvcode, invno, custid, custname, docno, amount, opid, description,
+                            paxname, tktno, extstatus, xcurr, xrate, xmoney, sn, airlineid, usn);
 }
 
 void AddTempProforma(const QDateTime& xdate, int sn, int srvcode, int invno, int custid,
-                     const QString& custname, const QString& docno, double amount,
+                     const QString& custname, const QString& docno, const money::Amount& amount,
                      const QString& opid, const QString& description, const QString& paxname,
                      const QString& tktno, const QString& remarks, const QString& airlineid,
-                     const QString& tr, const QString& status, const QString& xcurr, double xrate,
-                     double xmoney, qint64 usn, qint64 seqsn)
+                     const QString& tr, const QString& status, const QString& xcurr, const money::Rate& xrate,
+                     const money::Amount& xmoney, qint64 usn, qint64 seqsn)
 {
-    QList<Field> fields = proformaFields({xdate, srvcode, invno, custid, custname, docno, amount, opid, description,
-                                          paxname, tktno, airlineid, xcurr, xrate, xmoney, usn});
-    fields << Field{"sn", sn} << Field{"remarks", remarks} << Field{"tr", tr} << Field{"status", status}
-           << Field{"officeid", mf().GenOfficeID} << Field{"seqsn", seqsn};
-    insertScratchRow(mf().GenTempProforma, QStringLiteral("temproforma"), fields);
+    core::AddTempProforma(ctx(), xdate, sn, srvcode, invno, custid, custname, docno, amount, opid, description,
+                          paxname, tktno, remarks, airlineid, tr, status, xcurr, xrate, xmoney, usn, seqsn);
 }
 
-void UpdateCashierPayment(double paid, double dueamount, const QString& cashierid, int receiptno,
-                          const QDateTime& cashdate, int sn)
+void UpdateCashierPayment(const money::Amount& paid, const money::Amount& dueamount, const QString& cashierid,
+                          int receiptno, const QDateTime& cashdate, int sn)
 {
-    // The data module has no fourth scratch query; a query of its own on the
-    // company connection does the same work.
-    vdb::Query q(mf().MyConnection1);
-    q.add(QStringLiteral("update cashier set paid= :x1, dueamount= :x2, cashierid= :x3, receiptno= :x5 , "
-                         "cashdate= :x6 where sn= :X4 "));
-    q.bind(QStringLiteral("x1"), paid);
-    q.bind(QStringLiteral("x2"), dueamount);
-    q.bind(QStringLiteral("x3"), cashierid);
-    q.bind(QStringLiteral("x5"), sixDigits(receiptno));
-    q.bind(QStringLiteral("x6"), dayOf(cashdate));
-    q.bind(QStringLiteral("X4"), sn);
-    q.exec();
+    core::UpdateCashierPayment(ctx(), paid, dueamount, cashierid, receiptno, cashdate, sn);
 }
 
-void AddCancelledVoucher(int DOCNO, const QString& RecType)
-{
-    const QDateTime now = vwin::nowLocal();
-    vdb::Query& q = dm().MyQuery2;
-    q.clear();
-    q.add(QStringLiteral("INSERT INTO Cancel_recet (DOCNO,RecType,Xdate,XTime ) VALUES (:X1, :X2, :X4, :X5)"));
-    q.bind(QStringLiteral("X1"), DOCNO);
-    q.bind(QStringLiteral("X2"), RecType);
-    q.bind(QStringLiteral("X4"), now.date());
-    q.bind(QStringLiteral("X5"), toSecond(now.time()));
-    q.exec();
-    q.close();
-}
+void AddCancelledVoucher(int DOCNO, const QString& RecType) { core::AddCancelledVoucher(ctx(), DOCNO, RecType); }
 
 void AddTRList(const QDateTime& xdate, const QString& trno, const QString& servtype,
                const QString& usersign, const QString& vendor, const QString& customer,
                const QString& servcode)
 {
-    const qint64 trNo = integerText(trno, "trno");
-    vdb::Query& q = mf().MyQuery9;
-    q.clear();
-    q.add(QStringLiteral("insert into trlist(xdate,trno,servtype,usersign,vendor,customer,servcode) "
-                         "values(:x1,:x2,:x3,:x4,:x5,:x6,:x7)"));
-    q.bind(QStringLiteral("x1"), dayOf(xdate));
-    q.bind(QStringLiteral("x2"), trNo);
-    q.bind(QStringLiteral("x3"), servtype);
-    q.bind(QStringLiteral("x4"), usersign);
-    q.bind(QStringLiteral("x5"), vendor);
-    q.bind(QStringLiteral("x6"), customer);
-    q.bind(QStringLiteral("x7"), servcode);
-    q.exec();
+    core::AddTRList(ctx(), xdate, trno, servtype, usersign, vendor, customer, servcode);
 }

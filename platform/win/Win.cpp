@@ -1,8 +1,9 @@
 #include "platform/win/Win.h"
 
+#include "platform/clock/Clock.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QLocale>
@@ -12,26 +13,12 @@
 #include <QWidget>
 
 #include <atomic>
-#include <mutex>
 
 namespace vwin {
 
 namespace {
-std::mutex clockMutex;
-QDateTime overrideUtc;        // guarded by clockMutex
-qint64 overrideTicks = 0;     // guarded by clockMutex
 std::optional<bool> internetOverride;
 std::atomic<int> layout{int(KeyboardLayout::English)};
-
-QElapsedTimer& monotonic()
-{
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t;
-}
 } // namespace
 
 QString root()
@@ -56,41 +43,13 @@ QString mapPath(const QString& windowsPath)
     return p;
 }
 
-QDateTime nowUtc()
-{
-    std::lock_guard<std::mutex> g(clockMutex);
-    if (overrideUtc.isValid())
-        return overrideUtc;
-    return QDateTime::currentDateTimeUtc();
-}
-
-QDateTime nowLocal() { return nowUtc().toLocalTime(); }
-
-qint64 tickCount()
-{
-    std::lock_guard<std::mutex> g(clockMutex);
-    if (overrideUtc.isValid())
-        return overrideTicks;
-    return monotonic().elapsed();
-}
-
-void setClockOverride(const QDateTime& utc)
-{
-    std::lock_guard<std::mutex> g(clockMutex);
-    overrideUtc = utc.isValid() ? utc.toUTC() : QDateTime();
-    overrideTicks = monotonic().elapsed();
-}
-
-void advanceClock(qint64 msecs)
-{
-    std::lock_guard<std::mutex> g(clockMutex);
-    if (overrideUtc.isValid()) {
-        overrideUtc = overrideUtc.addMSecs(msecs);
-        overrideTicks += msecs;
-    }
-}
-
-void clearClockOverride() { setClockOverride(QDateTime()); }
+// The clock lives in the Core-only clock library; these forward to it.
+QDateTime nowUtc() { return vclock::nowUtc(); }
+QDateTime nowLocal() { return vclock::nowLocal(); }
+qint64 tickCount() { return vclock::tickCount(); }
+void setClockOverride(const QDateTime& utc) { vclock::setOverride(utc); }
+void advanceClock(qint64 msecs) { vclock::advance(msecs); }
+void clearClockOverride() { vclock::clearOverride(); }
 
 QString computerName()
 {

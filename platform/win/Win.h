@@ -21,8 +21,9 @@ QString root();
 QString mapPath(const QString& windowsPath);
 
 // ---- clock
-// The workstation's clock. Tests set a fixed time (or move it) instead of
-// sleeping; every "now" of the program goes through here.
+// The workstation's clock: forwards to vclock (platform/clock/Clock.h),
+// which the core library reads too. Tests set a fixed time (or move it)
+// instead of sleeping.
 QDateTime nowUtc();
 QDateTime nowLocal();
 // Milliseconds since an arbitrary start, like the tick counter; follows the

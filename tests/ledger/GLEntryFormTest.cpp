@@ -5,13 +5,14 @@
 // back from its PDF.
 #include "ledger/GLEntry.h"
 #include "ledger/GLEntryPrint.h"
-#include "ledger/JournalEntry.h"
+#include "ledger/core/JournalEntry.h"
 #include "ledger/tvAcc_Chart.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "shell/MF.h"
+#include "support/CoreContext.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
@@ -168,6 +169,7 @@ protected:
         const journal::Scratch s = journal::scratchNames(QStringLiteral("XX"));
         journal::ensureScratchTables(c, s);
         c.execute(QStringLiteral("DELETE FROM ") + s.lines);
+        const core::Context ctx = vtest::coreContext(c);
         for (const auto& [side, acc] : {std::pair{journal::Side::Debit, QStringLiteral("113011001")},
                                         std::pair{journal::Side::Credit, QStringLiteral("211011001")}}) {
             journal::LineInput l;
@@ -175,20 +177,16 @@ protected:
             l.date = Today;
             l.accno = acc;
             l.xcurr = QStringLiteral("LYD");
-            l.rateMicros = 1000000;
-            l.amountMinor = *journal::parseAmount(amount, 3);
-            l.localMinor = l.amountMinor;
+            l.rate = money::Rate::one();
+            l.amount = *money::Amount::parse(amount, 3);
+            l.local = l.amount;
             l.moredesc = QStringLiteral("بيان السطر");
-            journal::addLine(c, s.lines, l, 3);
+            journal::addLine(ctx, s.lines, l);
         }
         journal::Posting p;
         p.date = Today;
         p.explanation = QStringLiteral("قيد محفوظ");
-        p.localCurrency = QStringLiteral("LYD");
-        p.operatorId = 1;
-        p.compId = 35;
-        p.officeId = 1;
-        return journal::saveNewEntry(c, s.lines, p).key;
+        return journal::saveNewEntry(ctx, s.lines, p).key;
     }
 
     // The load protocol of the forms that open an entry on a journal line.
@@ -282,21 +280,21 @@ TEST_F(GLEntryFormTest, ThreeLinesTypedInTwoCurrenciesAreSavedWithTheirLedgerAnd
                                   "docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr "
                                   "FROM details ORDER BY sn")),
               (QStringList{
-                  "1|03|2025|2025-03-15|113011001|599.041|0.000|تسوية مارس|تذاكر|INV-1|1|USD|4.852500|123.450|"
-                  "123.450|0.000|LYD",
-                  "1|03|2025|2025-03-15|113011002|0.000|194.100|تسوية مارس|سداد|RC-9|1|USD|4.852500|40.000|"
-                  "0.000|40.000|LYD",
-                  "1|03|2025|2025-03-15|211011001|0.000|404.941|تسوية مارس|مستحق المزود|V-3|1|LYD|1.000000|"
-                  "404.941|0.000|404.941|LYD",
+                  "1|03|2025|2025-03-15|113011001|599.0410|0.0000|تسوية مارس|تذاكر|INV-1|1|USD|4.852500|123.4500|"
+                  "123.4500|0.0000|LYD",
+                  "1|03|2025|2025-03-15|113011002|0.0000|194.1000|تسوية مارس|سداد|RC-9|1|USD|4.852500|40.0000|"
+                  "0.0000|40.0000|LYD",
+                  "1|03|2025|2025-03-15|211011001|0.0000|404.9410|تسوية مارس|مستحق المزود|V-3|1|LYD|1.000000|"
+                  "404.9410|0.0000|404.9410|LYD",
               }));
     EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Docno, Orderno, Debit, Credit, Remarks, OpID, GenCompID, "
                                   "GenOfficeID, Status, paxname, srvcode, xcurr, amount, xrate FROM agentmove "
                                   "ORDER BY sn")),
-              (QStringList{"12|1 / 03 / 2025|INV-1|599.041|0.000|تسوية مارس|1|35|1|GL|تذاكر|19|USD|123.450|4.852500",
-                           "13|1 / 03 / 2025|RC-9|0.000|194.100|تسوية مارس|1|35|1|GL|سداد|19|USD|-40.000|4.852500"}));
+              (QStringList{"12|1 / 03 / 2025|INV-1|599.0410|0.0000|تسوية مارس|1|35|1|GL|تذاكر|19|USD|123.4500|4.852500",
+                           "13|1 / 03 / 2025|RC-9|0.0000|194.1000|تسوية مارس|1|35|1|GL|سداد|19|USD|-40.0000|4.852500"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Agentid, srvstype, Docno, status, Debit, Credit, Description, "
                                   "xcurr, xrate, amount, officeid, compromise FROM vendorstatment")),
-              QStringList{"211011001|0|19|1 / 03 / 2025|GL|0.000|404.941|تسوية مارس|LYD|1.000000|404.941|1|0"});
+              QStringList{"211011001|0|19|1 / 03 / 2025|GL|0.0000|404.9410|تسوية مارس|LYD|1.000000|404.9410|1|0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop")),
               QStringList{"Insert MJ|1 / 03 / 2025|تسوية مارس||0"});
 
@@ -320,7 +318,7 @@ TEST_F(GLEntryFormTest, ALineIsAddedWithAmountTimesRateEvenWhenF8ComesBeforeLeav
     key(Qt::Key_F8);
     EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT madeen, amount, xrate FROM tempdetails01")),
-              QStringList{"48.525|10.000|4.852500"});
+              QStringList{"48.5250|10.0000|4.852500"});
 }
 
 TEST_F(GLEntryFormTest, WrongLinesAreRefusedAndAddNothing)
@@ -475,6 +473,8 @@ TEST_F(GLEntryFormTest, AnEntryLoadedByTheProtocolIsModifiedAndDeleted)
 {
     const journal::EntryKey first = saveEntry();
     saveEntry(QStringLiteral("30"));
+    // Those saves wrote their own audit rows; only the form's rows count here.
+    exec(QStringLiteral("DELETE FROM traceop"));
     loadByProtocol(first);
     EXPECT_EQ(form->B1->text(), QStringLiteral("تعديل"));
     ASSERT_EQ(form->DBGrid1->rowCount(), 2);
@@ -498,10 +498,10 @@ TEST_F(GLEntryFormTest, AnEntryLoadedByTheProtocolIsModifiedAndDeleted)
     // Entry 1 keeps its number in its month, beside entry 2.
     EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen, description, glxcurr FROM details "
                                   "ORDER BY EntityNo, sn")),
-              (QStringList{"1|113011001|250.000|0.000|قيد معدل|LYD", "1|411011001|0.000|250.000|قيد معدل|LYD",
-                           "2|113011001|30.000|0.000|قيد محفوظ|LYD", "2|211011001|0.000|30.000|قيد محفوظ|LYD"}));
+              (QStringList{"1|113011001|250.0000|0.0000|قيد معدل|LYD", "1|411011001|0.0000|250.0000|قيد معدل|LYD",
+                           "2|113011001|30.0000|0.0000|قيد محفوظ|LYD", "2|211011001|0.0000|30.0000|قيد محفوظ|LYD"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Debit, Remarks FROM agentmove ORDER BY Docno")),
-              (QStringList{"1 / 03 / 2025|250.000|قيد معدل", "2 / 03 / 2025|30.000|قيد محفوظ"}));
+              (QStringList{"1 / 03 / 2025|250.0000|قيد معدل", "2 / 03 / 2025|30.0000|قيد محفوظ"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM vendorstatment")), QStringList{"2 / 03 / 2025"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop")),
               QStringList{"Modify MJ|1 / 03 / 2025||"});

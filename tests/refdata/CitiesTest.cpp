@@ -237,7 +237,7 @@ TEST_F(CitiesTest, AccountGroupsAddAndDelete)
               QStringList{"1"});
 
     // A group already taken off the list writes nothing more.
-    EXPECT_FALSE(accountgroups::remove(MF->MyConnection1, first).has_value());
+    EXPECT_FALSE(accountgroups::remove(MF->context(), first).has_value());
 }
 
 } // namespace

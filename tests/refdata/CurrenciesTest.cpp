@@ -516,23 +516,24 @@ TEST_F(CurrenciesTest, PickingARowFillsTheUpdateBoxes)
 TEST_F(CurrenciesTest, SaveFunctionRefusesMalformedCurrencies)
 {
     vdb::Connection& c = MF->MyConnection1;
+    const core::Context& ctx = MF->context();
     currencies::Currency bad;
     bad.sn = 5;
     for (const char* code : {"", "  ", "ABCD"}) {
         bad.xcurr = QString::fromUtf8(code);
-        EXPECT_THROW(currencies::saveCurrency(c, bad), std::invalid_argument) << code;
+        EXPECT_THROW(currencies::saveCurrency(ctx, bad), std::invalid_argument) << code;
     }
     bad.xcurr = "GBP";
     bad.sn = 1000;
-    EXPECT_THROW(currencies::saveCurrency(c, bad), std::invalid_argument);
+    EXPECT_THROW(currencies::saveCurrency(ctx, bad), std::invalid_argument);
     bad.sn = 5;
     bad.decimalplace = 5;
-    EXPECT_THROW(currencies::saveCurrency(c, bad), std::invalid_argument);
+    EXPECT_THROW(currencies::saveCurrency(ctx, bad), std::invalid_argument);
     EXPECT_EQ(count("select count(*) from currnsz"), 3);
 
     // Replacing a currency that is gone adds it anew.
     bad.decimalplace = 2;
-    const currencies::SaveOutcome out = currencies::saveCurrency(c, bad, "XXX");
+    const currencies::SaveOutcome out = currencies::saveCurrency(ctx, bad, "XXX");
     EXPECT_EQ(out.result, currencies::SaveResult::Added);
     EXPECT_EQ(currencies::find(c, "gbp")->sn, 5);
     EXPECT_EQ(currencies::codes(c), (QStringList{"LYD", "USD", "EUR", "GBP"}));

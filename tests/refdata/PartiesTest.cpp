@@ -106,7 +106,10 @@ protected:
         c.GenAccNo = account;
         c.custype = type;
         c.tel1 = QStringLiteral("0911");
-        ASSERT_EQ(parties::addCustomer(MF->MyConnection1, c, {6, 35}, {}).refusal, parties::Refusal::None);
+        const QString lastAudit = value("select coalesce(max(sn), 0) from traceop");
+        ASSERT_EQ(parties::addCustomer(MF->context(), c, {6, 35}).refusal, parties::Refusal::None);
+        // A party made for a test leaves no audit rows behind.
+        exec(QStringLiteral("delete from traceop where sn > ") + lastAudit);
     }
     static void addVendor(const QString& code, const QString& name, const QString& account)
     {
@@ -116,7 +119,9 @@ protected:
         v.GLaccno = account;
         v.vendortype = QStringLiteral("211011");
         v.tel1 = QStringLiteral("0921");
-        ASSERT_EQ(parties::addVendor(MF->MyConnection1, v, {6, 35}, {}).refusal, parties::Refusal::None);
+        const QString lastAudit = value("select coalesce(max(sn), 0) from traceop");
+        ASSERT_EQ(parties::addVendor(MF->context(), v, {6, 35}).refusal, parties::Refusal::None);
+        exec(QStringLiteral("delete from traceop where sn > ") + lastAudit);
     }
     // A valid new customer in the boxes.
     static void fillCustomer(TAgency* f)

@@ -101,7 +101,7 @@ TEST_F(RefListsTest, AirlinesAreAddedOncePerNumber)
     EXPECT_EQ(order, (QStringList{"EG", "LN", "AA"}));
 
     // The plain routine refuses what the form would not send.
-    EXPECT_THROW(airlines::add(MF->MyConnection1, {0, "XX", "x", "", true}), std::invalid_argument);
+    EXPECT_THROW(airlines::add(MF->context(), {0, "XX", "x", "", true}), std::invalid_argument);
 }
 
 TEST_F(RefListsTest, LoadedAirlineChangesOnlyItsActiveFlag)
@@ -313,7 +313,7 @@ TEST_F(RefListsTest, ServicesTakeTheNextCodeBelowOneHundred)
 
     // The first service of an empty table.
     exec("delete from services");
-    const std::optional<services::Added> first = services::add(MF->MyConnection1, QStringLiteral("تذاكر"), "Tickets");
+    const std::optional<services::Added> first = services::add(MF->context(), QStringLiteral("تذاكر"), "Tickets");
     ASSERT_TRUE(first);
     EXPECT_EQ(first->servcode, 1);
     EXPECT_EQ(first->sn, 1);

@@ -310,6 +310,21 @@ TEST_F(LoginTest, RightAndWrongPasswords)
     EXPECT_EQ(MF->SB2->panelText(3), "35");
     EXPECT_EQ(MF->windowTitle(), "KRM0   -   " + db->name());
     EXPECT_FALSE(MF->menuItem("AA5")->isVisible());
+
+    // The postings now run for this operator, on the company database.
+    const QString places = MF->GenDecimalplaces;
+    MF->GenDecimalplaces = QStringLiteral("0.0000");
+    const core::Context& ctx = MF->context();
+    EXPECT_EQ(ctx.connection, &MF->MyConnection1);
+    EXPECT_EQ(ctx.operatorId, "0001");
+    EXPECT_EQ(ctx.operatorNo(), 1);
+    EXPECT_EQ(ctx.userSign, "AA");
+    EXPECT_EQ(ctx.operatorLevel, 3);
+    EXPECT_EQ(ctx.officeId, 1);
+    EXPECT_EQ(ctx.compId, 35);
+    EXPECT_EQ(ctx.localCurrency, MF->GenxCurr);
+    EXPECT_EQ(ctx.places, 4);
+    MF->GenDecimalplaces = places;
 }
 
 TEST_F(LoginTest, OperatorIsNamedByNumberOrName)

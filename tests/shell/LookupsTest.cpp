@@ -1,5 +1,6 @@
-// The shared lookups against a real company database, and the workstation
-// helpers.
+// The account combo pair on the main window, and the workstation helpers.
+// The database lookups themselves are tested on a context in
+// tests/shell/core/DbLookupsTest.cpp.
 #include "platform/win/Win.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
@@ -42,73 +43,16 @@ protected:
 TempDatabase* LookupsTest::db = nullptr;
 vtest::MainWindow* LookupsTest::mw = nullptr;
 
-TEST_F(LookupsTest, CashBoxRights)
+// The names the forms call run on the main window's context and leave its
+// shared queries as they found them.
+TEST_F(LookupsTest, FormNamesRunOnTheMainWindowsContext)
 {
-    struct Case {
-        const char* rows;  // inserted before the case, or nullptr for an empty table
-        const char* user;
-        const char* casa;
-        const char* kind;
-        bool granted;
-    };
-    const Case cases[] = {
-        // An empty table restricts nothing.
-        {nullptr, "0001", "111001", "V", true},
-        {nullptr, "0001", "111001", "R", true},
-        {nullptr, "0001", "111001", "P", true},
-        {nullptr, "0001", "111001", "X", true},
-        // Other operators' rows only: this operator has no right at all.
-        {"('0002','111001',1,1,1),('0003','111002',1,1,1)", "0001", "111001", "V", false},
-        {"('0002','111001',1,1,1),('0003','111002',1,1,1)", "0001", "111001", "R", false},
-        {"('0002','111001',1,1,1),('0003','111002',1,1,1)", "0001", "111001", "P", false},
-        // The operator's row decides, flag by flag, for that cash box only.
-        {"('0001','111001',1,0,1)", "0001", "111001", "V", true},
-        {"('0001','111001',1,0,1)", "0001", "111001", "R", false},
-        {"('0001','111001',1,0,1)", "0001", "111001", "P", true},
-        {"('0001','111001',1,0,1)", "0001", "111002", "V", false},
-        {"('0001','111001',0,1,0)", "0001", "111001", "V", false},
-        {"('0001','111001',0,1,0)", "0001", "111001", "R", true},
-        {"('0001','111001',0,1,0)", "0001", "111001", "P", false},
-        // An unknown kind is granted, with or without a row; kinds are upper case.
-        {"('0002','111001',0,0,0)", "0001", "111001", "X", true},
-        {"('0001','111001',0,0,0)", "0001", "111001", "", true},
-        {"('0001','111001',1,1,1)", "0001", "111001", "v", true},
-        {"('0001','111001',0,0,0)", "0001", "111001", "v", true},
-    };
-    for (const Case& c : cases) {
-        exec(QStringLiteral("delete from casarights"));
-        if (c.rows)
-            exec(QStringLiteral("insert into casarights (userid, casaid, xview, xreceipt, xpaidout) values ") +
-                 QLatin1String(c.rows));
-        EXPECT_EQ(HasCasaRight(c.user, c.casa, c.kind), c.granted)
-            << (c.rows ? c.rows : "(empty)") << " " << c.user << " " << c.casa << " " << c.kind;
-        EXPECT_FALSE(MF->MyQuery1.active());
-    }
-}
-
-TEST_F(LookupsTest, ExchangeRateOfAPair)
-{
-    exec(QStringLiteral("insert into exchangecurr (fcurr, tcurr, xrate) values"
-                         " ('USD','LYD',4.851234),('LYD','USD',0.206133)"));
-    EXPECT_DOUBLE_EQ(GetExchangeRate("USD", "LYD"), 4.851234);
-    EXPECT_DOUBLE_EQ(GetExchangeRate("LYD", "USD"), 0.206133);
-    // A pair without a rate, and the reverse of a one-way pair, give 0.
-    EXPECT_EQ(GetExchangeRate("EUR", "LYD"), 0.0);
-    EXPECT_EQ(GetExchangeRate("USD", "EUR"), 0.0);
-    // A code with a quote in it is a value, not SQL.
-    EXPECT_EQ(GetExchangeRate("U'D", "LYD"), 0.0);
-    EXPECT_FALSE(MF->MyQuery1.active());
-}
-
-TEST_F(LookupsTest, AccountNameOfPostingAccountsOnly)
-{
-    exec(QString::fromUtf8("insert into acclist (ano, aname, acclevel) values"
-                           " ('111','الخزائن',3),('1110','خزينة فرعية',4),('111001','الخزينة الرئيسية',6)"));
+    exec(QStringLiteral("insert into exchangecurr (fcurr, tcurr, xrate) values ('USD','LYD',4.851234)"));
+    exec(QString::fromUtf8("insert into acclist (ano, aname, acclevel) values ('111001','الخزينة الرئيسية',6)"));
+    EXPECT_TRUE(HasCasaRight("0001", "111001", "V"));
+    EXPECT_EQ(GetExchangeRate("USD", "LYD"), money::Rate::fromMicros(4851234));
     EXPECT_EQ(GetAccountName("111001"), QString::fromUtf8("الخزينة الرئيسية"));
-    EXPECT_EQ(GetAccountName("1110"), QString::fromUtf8("خزينة فرعية"));
-    EXPECT_EQ(GetAccountName("111"), QString());  // a main account, though it exists
-    EXPECT_EQ(GetAccountName("999999"), QString());
-    EXPECT_EQ(GetAccountName(""), QString());
+    EXPECT_FALSE(MF->MyQuery1.active());
     EXPECT_FALSE(MF->MyQuery6.active());
 }
 

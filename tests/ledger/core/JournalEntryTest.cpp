@@ -1,11 +1,11 @@
-// Manual journal entries without a window: exact money, the save of a new
+// Manual journal entries without a window, on an operator context of a test
+// database: exact money in companies of 0 to 4 decimals, the save of a new
 // entry with its ledger rows and audit row, the refusals, the modification
 // that keeps what the form does not show, the deletion, failures part-way
 // through each of them, and entry numbers drawn by two workstations at once.
-#include "ledger/JournalEntry.h"
-#include "shell/MF.h"
-#include "shell/Trace.h"
-#include "support/MainWindow.h"
+#include "ledger/core/JournalEntry.h"
+#include "shell/core/Money.h"
+#include "support/CoreContext.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,10 @@ class JournalEntryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("je"));
-        mw = new vtest::MainWindow(db->name());
+        db = new TempDatabase(TempDatabase::Company, QStringLiteral("je"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        ctx = vtest::coreContext(*company);
         exec(QStringLiteral(
             "INSERT INTO acclist (ano, aname, acclevel) VALUES "
             "('111011001', 'خزينة المكتب الرئيسي', 6), ('113011001', 'شركة النخيل للسفر', 6), "
@@ -37,22 +39,21 @@ protected:
                             "('12', 'شركة النخيل', '113011001'), ('13', 'وكالة الواحة', '113011002')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
         scratch = scratchNames(QStringLiteral("01"));
-        ensureScratchTables(MF->MyConnection1, scratch);
+        ensureScratchTables(*company, scratch);
     }
     static void TearDownTestSuite()
     {
-        delete mw;
+        delete company;
         delete db;
     }
 
     void SetUp() override
     {
+        ctx.places = 3;
         for (const char* t : {"details", "agentmove", "vendorstatment", "traceop", "numbercounter",
                               "tempdetails01", "tempmodidetails01"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
-
-    static vdb::Connection& conn() { return MF->MyConnection1; }
 
     static void exec(const QString& sql)
     {
@@ -92,20 +93,22 @@ protected:
 
     static qint64 add(const QString& table, Side side, const QString& acc, const QString& xcurr,
                       const QString& rate, const QString& amount, const QDate& date,
-                      const QString& docno = {}, const QString& moredesc = {}, vdb::Connection* c = nullptr)
+                      const QString& docno = {}, const QString& moredesc = {},
+                      const core::Context* on = nullptr)
     {
+        const core::Context& c = on ? *on : ctx;
         LineInput l;
         l.side = side;
         l.date = date;
         l.accno = acc;
         l.xcurr = xcurr;
-        l.rateMicros = *parseRate(rate);
-        l.amountMinor = *parseAmount(amount, 3);
-        l.localMinor = localValue(l.amountMinor, l.rateMicros);
+        l.rate = *money::Rate::parse(rate);
+        l.amount = *money::Amount::parse(amount, c.places);
+        l.local = l.amount.times(l.rate, c.places);
         l.docno = docno;
         l.moredesc = moredesc;
         l.costcenter = 1;
-        return addLine(c ? *c : conn(), table, l, 3, table == scratch.modify ? QStringLiteral("LYD") : QString());
+        return addLine(c, table, l, table == scratch.modify ? QStringLiteral("LYD") : QString());
     }
 
     static Posting posting(const QDate& date, const QString& explanation = QStringLiteral("قيد تسوية"))
@@ -113,11 +116,6 @@ protected:
         Posting p;
         p.date = date;
         p.explanation = explanation;
-        p.localCurrency = QStringLiteral("LYD");
-        p.places = 3;
-        p.operatorId = 1;
-        p.compId = 35;
-        p.officeId = 1;
         return p;
     }
 
@@ -128,22 +126,28 @@ protected:
             amount, date, QStringLiteral("D1"));
         add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
             amount, date, QStringLiteral("D1"));
-        return saveNewEntry(conn(), scratch.lines, posting(date));
+        return saveNewEntry(ctx, scratch.lines, posting(date));
     }
 
     static TempDatabase* db;
-    static vtest::MainWindow* mw;
+    static vdb::Connection* company;
+    static core::Context ctx;
     static Scratch scratch;
 };
 
 TempDatabase* JournalEntryTest::db = nullptr;
-vtest::MainWindow* JournalEntryTest::mw = nullptr;
+vdb::Connection* JournalEntryTest::company = nullptr;
+core::Context JournalEntryTest::ctx;
 Scratch JournalEntryTest::scratch;
 
 const QDate March = QDate(2025, 3, 15);
 
+// The amounts, rates and local values the journal works with (money::Amount
+// and money::Rate, which replaced the journal's own minor-unit routines).
 TEST(JournalMoney, AmountsRatesAndLocalValuesAreExact)
 {
+    using money::Amount;
+    using money::Rate;
     struct Case {
         const char* text;
         int places;
@@ -154,27 +158,36 @@ TEST(JournalMoney, AmountsRatesAndLocalValuesAreExact)
         {"1234567", 0, 1234567}, {"-3.25", 2, -325},   {"12.", 3, 12000},   {"", 3, std::nullopt},
         {"1.2.3", 3, std::nullopt}, {"12a", 3, std::nullopt}, {"1,000", 3, std::nullopt},
         {"1234567890123456", 3, std::nullopt},
+        // A company of four decimals keeps the fourth.
+        {"100.0001", 4, 1000001}, {"0.00005", 4, 1},
     };
-    for (const Case& c : amounts)
-        EXPECT_EQ(parseAmount(QString::fromUtf8(c.text), c.places), c.minor) << c.text;
+    for (const Case& c : amounts) {
+        const std::optional<Amount> a = Amount::parse(QString::fromUtf8(c.text), c.places);
+        EXPECT_EQ(a ? std::optional<qint64>(a->minor()) : std::nullopt, c.minor) << c.text;
+    }
 
-    EXPECT_EQ(parseRate(QStringLiteral("4.8525")), 4852500);
-    EXPECT_EQ(formatRate(4852500), QStringLiteral("4.852500"));
-    EXPECT_EQ(formatAmount(123456789, 3, true), QStringLiteral("123,456.789"));
-    EXPECT_EQ(formatAmount(-125050, 3, true), QStringLiteral("-125.050"));
-    EXPECT_EQ(formatAmount(0, 3), QStringLiteral("0.000"));
-    EXPECT_EQ(formatAmount(5, 0), QStringLiteral("5"));
+    EXPECT_EQ(Rate::parse(QStringLiteral("4.8525"))->micros(), 4852500);
+    EXPECT_EQ(Rate::fromMicros(4852500).toString(), QStringLiteral("4.852500"));
+    EXPECT_EQ(Amount::fromMinor(123456789, 3).formatted(true), QStringLiteral("123,456.789"));
+    EXPECT_EQ(Amount::fromMinor(-125050, 3).formatted(true), QStringLiteral("-125.050"));
+    EXPECT_EQ(Amount::fromMinor(0, 3).toString(), QStringLiteral("0.000"));
+    EXPECT_EQ(Amount::fromMinor(5, 0).toString(), QStringLiteral("5"));
 
     // 123.450 USD at 4.8525 is 599.041125 LYD; half a minor unit rounds away from zero.
-    EXPECT_EQ(localValue(123450, 4852500), 599041);
-    EXPECT_EQ(localValue(1, 500000), 1);
-    EXPECT_EQ(localValue(-1, 500000), -1);
-    EXPECT_EQ(localValue(999999999999999, 1000000), 999999999999999);
+    auto local = [](qint64 minor, int places, qint64 micros) {
+        return Amount::fromMinor(minor, places).times(Rate::fromMicros(micros), places).minor();
+    };
+    EXPECT_EQ(local(123450, 3, 4852500), 599041);
+    EXPECT_EQ(local(1, 3, 500000), 1);
+    EXPECT_EQ(local(-1, 3, 500000), -1);
+    EXPECT_EQ(local(999999999999999, 3, 1000000), 999999999999999);
+    EXPECT_EQ(local(1234567, 4, 4852500), 5990736);  // 123.4567 × 4.8525 = 599.07363...
 
-    EXPECT_EQ(placesOf(QStringLiteral("0.000")), 3);
-    EXPECT_EQ(placesOf(QStringLiteral("0.00")), 2);
-    EXPECT_EQ(placesOf(QStringLiteral("0")), 0);
-    EXPECT_EQ(placesOf(QStringLiteral("#,##0.000")), 3);
+    EXPECT_EQ(money::placesOf(QStringLiteral("0.000")), 3);
+    EXPECT_EQ(money::placesOf(QStringLiteral("0.00")), 2);
+    EXPECT_EQ(money::placesOf(QStringLiteral("0")), 0);
+    EXPECT_EQ(money::placesOf(QStringLiteral("#,##0.000")), 3);
+    EXPECT_EQ(money::placesOf(QStringLiteral("0.0000")), 4);
 
     EXPECT_EQ(reference(EntryKey::of(5, March)), QStringLiteral("5 / 03 / 2025"));
     EXPECT_THROW(scratchNames(QStringLiteral("01; DROP TABLE details")), std::invalid_argument);
@@ -192,15 +205,12 @@ TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAu
         QStringLiteral("40"), March, QStringLiteral("RC-9"), QStringLiteral("سداد"));
     add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("404.941"), March, QStringLiteral("V-3"), QStringLiteral("مستحق المزود"));
-    const Totals t = totals(conn(), scratch.lines, 3);
-    EXPECT_EQ(t.debit, 599041);
-    EXPECT_EQ(t.credit, 599041);
+    const Totals t = totals(ctx, scratch.lines);
+    EXPECT_EQ(t.debit, money::Amount::fromMinor(599041, 3));
+    EXPECT_EQ(t.credit, money::Amount::fromMinor(599041, 3));
 
-    Posting p = posting(March, QStringLiteral("تسوية حسابات مارس"));
-    p.alsoWrite = [&](const SaveResult& r) {
-        WriteTrace(QStringLiteral("Insert MJ"), reference(r.key), p.explanation, QString(), QStringLiteral("0"));
-    };
-    const SaveResult r = saveNewEntry(conn(), scratch.lines, p);
+    // The save writes its own audit row in its transaction.
+    const SaveResult r = saveNewEntry(ctx, scratch.lines, posting(March, QStringLiteral("تسوية حسابات مارس")));
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(r.key, (EntryKey{1, QStringLiteral("03"), QStringLiteral("2025")}));
     EXPECT_EQ(r.lines, 3);
@@ -210,12 +220,12 @@ TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAu
                   "srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x "
                   "FROM details ORDER BY sn")),
               (QStringList{
-                  QStringLiteral("1|03|2025|2025-03-15|113011001|599.041|0.000|تسوية حسابات مارس|تذاكر|INV-1|1|NULL|"
-                                 "USD|4.852500|123.450|123.450|0.000|LYD|0|NULL|0|0"),
-                  QStringLiteral("1|03|2025|2025-03-15|113011002|0.000|194.100|تسوية حسابات مارس|سداد|RC-9|1|NULL|"
-                                 "USD|4.852500|40.000|0.000|40.000|LYD|0|NULL|0|0"),
-                  QStringLiteral("1|03|2025|2025-03-15|211011001|0.000|404.941|تسوية حسابات مارس|مستحق المزود|V-3|1|"
-                                 "NULL|LYD|1.000000|404.941|0.000|404.941|LYD|0|NULL|0|0"),
+                  QStringLiteral("1|03|2025|2025-03-15|113011001|599.0410|0.0000|تسوية حسابات مارس|تذاكر|INV-1|1|NULL|"
+                                 "USD|4.852500|123.4500|123.4500|0.0000|LYD|0|NULL|0|0"),
+                  QStringLiteral("1|03|2025|2025-03-15|113011002|0.0000|194.1000|تسوية حسابات مارس|سداد|RC-9|1|NULL|"
+                                 "USD|4.852500|40.0000|0.0000|40.0000|LYD|0|NULL|0|0"),
+                  QStringLiteral("1|03|2025|2025-03-15|211011001|0.0000|404.9410|تسوية حسابات مارس|مستحق المزود|V-3|1|"
+                                 "NULL|LYD|1.000000|404.9410|0.0000|404.9410|LYD|0|NULL|0|0"),
               }));
     // A customer's credit in a foreign currency is negative in his ledger.
     EXPECT_EQ(rows(QStringLiteral(
@@ -223,18 +233,18 @@ TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAu
                   "Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
                   "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate FROM agentmove ORDER BY sn")),
               (QStringList{
-                  QStringLiteral("12|113011001|2025-03-15|1 / 03 / 2025|INV-1|0.000|0.000|599.041|0.000|0.000|"
-                                 "تسوية حسابات مارس|1|35|1|GL|||0.000|0.000|تذاكر||0|0.000|19|0|USD|123.450|"
+                  QStringLiteral("12|113011001|2025-03-15|1 / 03 / 2025|INV-1|0.0000|0.0000|599.0410|0.0000|0.0000|"
+                                 "تسوية حسابات مارس|1|35|1|GL|||0.0000|0.0000|تذاكر||0|0.0000|19|0|USD|123.4500|"
                                  "4.852500"),
-                  QStringLiteral("13|113011002|2025-03-15|1 / 03 / 2025|RC-9|0.000|0.000|0.000|194.100|0.000|"
-                                 "تسوية حسابات مارس|1|35|1|GL|||0.000|0.000|سداد||0|0.000|19|0|USD|-40.000|"
+                  QStringLiteral("13|113011002|2025-03-15|1 / 03 / 2025|RC-9|0.0000|0.0000|0.0000|194.1000|0.0000|"
+                                 "تسوية حسابات مارس|1|35|1|GL|||0.0000|0.0000|سداد||0|0.0000|19|0|USD|-40.0000|"
                                  "4.852500"),
               }));
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, Balance, "
                   "Description, xcurr, xrate, amount, tr, officeid, compromise FROM vendorstatment ORDER BY sn")),
-              QStringList{QStringLiteral("211011001|0|19|2025-03-15|1 / 03 / 2025|0|GL|0.000|404.941|0.000|"
-                                         "تسوية حسابات مارس|LYD|1.000000|404.941|0|1|0")});
+              QStringList{QStringLiteral("211011001|0|19|2025-03-15|1 / 03 / 2025|0|GL|0.0000|404.9410|0.0000|"
+                                         "تسوية حسابات مارس|LYD|1.000000|404.9410|0|1|0")});
     EXPECT_EQ(rows(QStringLiteral("SELECT OpID, Operation, details, PC, more1, more2, GenCompID, usn FROM traceop")),
               QStringList{QStringLiteral("AH|Insert MJ|1 / 03 / 2025|WS-TEST|تسوية حسابات مارس||35|0")});
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM tempdetails01")).isEmpty());
@@ -267,26 +277,24 @@ TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
             add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
                 a, March);
         const auto before = snapshot();
-        bool audited = false;
-        Posting p = posting(March);
-        p.alsoWrite = [&](const SaveResult&) { audited = true; };
-        EXPECT_EQ(saveNewEntry(conn(), scratch.lines, p).refusal, c.expected);
-        EXPECT_FALSE(audited);
+        EXPECT_EQ(saveNewEntry(ctx, scratch.lines, posting(March)).refusal, c.expected);
+        // No audit row either.
+        EXPECT_EQ(snapshot()[QStringLiteral("traceop")], before[QStringLiteral("traceop")]);
         EXPECT_EQ(snapshot(), before);
     }
 
     // A modification is refused the same way, and also without a debit.
-    loadEntry(conn(), scratch.modify, EntryKey::of(1, March));
+    loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
     add(scratch.modify, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("0.001"), March);
     auto before = snapshot();
-    EXPECT_EQ(saveModifiedEntry(conn(), scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
+    EXPECT_EQ(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
               Refusal::Unbalanced);
     EXPECT_EQ(snapshot(), before);
     exec(QStringLiteral("DELETE FROM tempmodidetails01"));
     exec(QStringLiteral("INSERT INTO tempmodidetails01 (AccNo, madeen, daeen) VALUES ('111011001', 0, 0)"));
     before = snapshot();
-    EXPECT_EQ(saveModifiedEntry(conn(), scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
+    EXPECT_EQ(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
               Refusal::NoDebit);
     EXPECT_EQ(snapshot(), before);
 }
@@ -300,11 +308,60 @@ TEST_F(JournalEntryTest, BalanceIsDecidedOnWholeMinorUnits)
         QStringLiteral("0.1"), March);
     add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("0.2"), March);
-    const SaveResult r = saveNewEntry(conn(), scratch.lines, posting(March));
+    const SaveResult r = saveNewEntry(ctx, scratch.lines, posting(March));
     ASSERT_TRUE(r.saved());
-    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) - SUM(daeen) FROM details")), QStringList{"0.000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) - SUM(daeen) FROM details")), QStringList{"0.0000"});
     // No customer or vendor account: no ledger rows.
     EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM agentmove UNION ALL SELECT sn FROM vendorstatment")).isEmpty());
+}
+
+// The balance is decided at the company's own decimals, up to four: what an
+// operator types is kept at the company's places, and the sums are exact.
+TEST_F(JournalEntryTest, CompaniesOfZeroToFourDecimalsKeepAndBalanceTheirOwnDecimals)
+{
+    struct Case {
+        const char* name;
+        int places;
+        QStringList debits, credits;
+        Refusal expected;
+        QStringList details;  // AccNo|madeen|daeen|amount of the saved lines
+    };
+    const Case cases[] = {
+        {"four decimals: a ten-thousandth apart is refused", 4, {"100.0001"}, {"60.0002", "40.0002"},
+         Refusal::Unbalanced, {}},
+        {"four decimals: the fourth is kept", 4, {"100.0001"}, {"60.0001", "40.0000"}, Refusal::None,
+         {"111011001|100.0001|0.0000|100.0001", "411011001|0.0000|60.0001|60.0001",
+          "411011001|0.0000|40.0000|40.0000"}},
+        {"three decimals: a fourth typed is rounded at entry", 3, {"100.0001"}, {"60.0002", "40.0002"},
+         Refusal::None,
+         {"111011001|100.0000|0.0000|100.0000", "411011001|0.0000|60.0000|60.0000",
+          "411011001|0.0000|40.0000|40.0000"}},
+        {"three decimals: a thousandth apart is refused", 3, {"100.001"}, {"100"}, Refusal::Unbalanced, {}},
+        {"two decimals", 2, {"10.005"}, {"10.01"}, Refusal::None,
+         {"111011001|10.0100|0.0000|10.0100", "411011001|0.0000|10.0100|10.0100"}},
+        {"two decimals: a hundredth apart is refused", 2, {"0.3"}, {"0.1", "0.21"}, Refusal::Unbalanced, {}},
+        {"no decimals", 0, {"1.5"}, {"1", "1"}, Refusal::None,
+         {"111011001|2.0000|0.0000|2.0000", "411011001|0.0000|1.0000|1.0000", "411011001|0.0000|1.0000|1.0000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ctx.places = c.places;
+        for (const QString& a : c.debits)
+            add(scratch.lines, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+                a, March);
+        for (const QString& a : c.credits)
+            add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
+                QStringLiteral("1"), a, March);
+        const auto before = snapshot();
+        const SaveResult r = saveNewEntry(ctx, scratch.lines, posting(March));
+        EXPECT_EQ(r.refusal, c.expected);
+        if (c.expected != Refusal::None) {
+            EXPECT_EQ(snapshot(), before);
+            continue;
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen, amount FROM details ORDER BY sn")), c.details);
+    }
 }
 
 // A failure after some rows are written (here: a ledger table that cannot
@@ -319,16 +376,16 @@ TEST_F(JournalEntryTest, FailurePartWayLeavesTheOldStateWhole)
         std::function<void()> write;
     };
     const Case cases[] = {
-        {"deletion", "agentmove", [] {}, [] { deleteEntry(conn(), EntryKey::of(1, March)); }},
+        {"deletion", "agentmove", [] {}, [] { deleteEntry(ctx, EntryKey::of(1, March)); }},
         {"modification moving the entry", "vendorstatment",
          [] {
-             loadEntry(conn(), scratch.modify, EntryKey::of(1, March));
+             loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
              add(scratch.modify, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"),
                  QStringLiteral("1"), QStringLiteral("5"), March);
              add(scratch.modify, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
                  QStringLiteral("1"), QStringLiteral("5"), March);
          },
-         [] { saveModifiedEntry(conn(), scratch.modify, EntryKey::of(1, March), posting(QDate(2025, 5, 2))); }},
+         [] { saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(QDate(2025, 5, 2))); }},
         {"new entry", "agentmove",
          [] {
              add(scratch.lines, Side::Debit, QStringLiteral("113011001"), QStringLiteral("LYD"), QStringLiteral("1"),
@@ -336,7 +393,7 @@ TEST_F(JournalEntryTest, FailurePartWayLeavesTheOldStateWhole)
              add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
                  QStringLiteral("1"), QStringLiteral("70"), March);
          },
-         [] { saveNewEntry(conn(), scratch.lines, posting(March)); }},
+         [] { saveNewEntry(ctx, scratch.lines, posting(March)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,7 +416,7 @@ TEST_F(JournalEntryTest, FailurePartWayLeavesTheOldStateWhole)
     }
     // The lines of the failed new save (the last case) are saved once the
     // table is back.
-    const SaveResult again = saveNewEntry(conn(), scratch.lines, posting(March));
+    const SaveResult again = saveNewEntry(ctx, scratch.lines, posting(March));
     ASSERT_TRUE(again.saved());
     EXPECT_EQ(again.key.entityNo, 2);
 }
@@ -379,16 +436,16 @@ TEST_F(JournalEntryTest, ModifyingAnotherWritersEntryKeepsItsColumnsAndLedgerRow
     exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, srvcode, xcurr, "
                         "amount, xrate) VALUES (12, '113011001', '2025-03-10', '000015', 250, 'NW', 4, 'LYD', 250, 1)"));
     const EntryKey key = EntryKey::of(7, March);
-    EXPECT_FALSE(isManualEntry(conn(), key));
+    EXPECT_FALSE(isManualEntry(ctx, key));
 
-    const LoadedEntry e = loadEntry(conn(), scratch.modify, key);
+    const LoadedEntry e = loadEntry(ctx, scratch.modify, key);
     EXPECT_EQ(e.lines, 2);
     EXPECT_EQ(e.explanation, QStringLiteral("قبض"));
     EXPECT_EQ(e.date, QDate(2025, 3, 10));
     const auto ledgerBefore = rows(QStringLiteral("SELECT * FROM agentmove"));
 
     const SaveResult r =
-        saveModifiedEntry(conn(), scratch.modify, key, posting(QDate(2025, 3, 11), QStringLiteral("قبض مصحح")));
+        saveModifiedEntry(ctx, scratch.modify, key, posting(QDate(2025, 3, 11), QStringLiteral("قبض مصحح")));
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(r.key, key);  // its month kept, so its number too
     EXPECT_FALSE(r.ledgerRows);
@@ -405,37 +462,35 @@ TEST_F(JournalEntryTest, ModifyingAManualEntryRewritesItsLedgerRowsAndKeepsItsNu
     ASSERT_EQ(saveSimple(March).key.entityNo, 1);
     ASSERT_EQ(saveSimple(March, QStringLiteral("30")).key.entityNo, 2);
     const EntryKey first = EntryKey::of(1, March);
-    EXPECT_TRUE(isManualEntry(conn(), first));
+    EXPECT_TRUE(isManualEntry(ctx, first));
 
     // Change the amount: take both lines back and add new ones.
-    loadEntry(conn(), scratch.modify, first);
+    loadEntry(ctx, scratch.modify, first);
     exec(QStringLiteral("DELETE FROM tempmodidetails01"));
     add(scratch.modify, Side::Debit, QStringLiteral("113011002"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("120"), March, QStringLiteral("D2"));
     add(scratch.modify, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("120"), March, QStringLiteral("D2"));
-    bool audited = false;
-    Posting p = posting(March, QStringLiteral("معدل"));
-    p.alsoWrite = [&](const SaveResult& r) {
-        audited = true;
-        EXPECT_EQ(r.previous, first);
-    };
-    const SaveResult r = saveModifiedEntry(conn(), scratch.modify, first, p);
+    exec(QStringLiteral("DELETE FROM traceop"));
+    const SaveResult r = saveModifiedEntry(ctx, scratch.modify, first, posting(March, QStringLiteral("معدل")));
     ASSERT_TRUE(r.saved());
-    EXPECT_TRUE(audited);
+    EXPECT_EQ(r.previous, first);
+    // The audit row names the entry as it was loaded.
+    EXPECT_EQ(rows(QStringLiteral("SELECT OpID, Operation, details, PC, GenCompID FROM traceop")),
+              QStringList{QStringLiteral("AH|Modify MJ|1 / 03 / 2025|WS-TEST|35")});
     // Entry 1 was not the last of its month and keeps its number.
     EXPECT_EQ(r.key, first);
     EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen FROM details ORDER BY EntityNo, sn")),
-              (QStringList{"1|113011002|120.000|0.000", "1|211011001|0.000|120.000", "2|113011001|30.000|0.000",
-                           "2|211011001|0.000|30.000"}));
+              (QStringList{"1|113011002|120.0000|0.0000", "1|211011001|0.0000|120.0000", "2|113011001|30.0000|0.0000",
+                           "2|211011001|0.0000|30.0000"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, agentid, Debit, Remarks FROM agentmove ORDER BY Docno")),
-              (QStringList{"1 / 03 / 2025|13|120.000|معدل", "2 / 03 / 2025|12|30.000|قيد تسوية"}));
+              (QStringList{"1 / 03 / 2025|13|120.0000|معدل", "2 / 03 / 2025|12|30.0000|قيد تسوية"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit FROM vendorstatment ORDER BY Docno")),
-              (QStringList{"1 / 03 / 2025|120.000", "2 / 03 / 2025|30.000"}));
+              (QStringList{"1 / 03 / 2025|120.0000", "2 / 03 / 2025|30.0000"}));
 
     // Moved to April it takes April's next number; March keeps a gap at 1.
-    loadEntry(conn(), scratch.modify, first);
-    const SaveResult moved = saveModifiedEntry(conn(), scratch.modify, first, posting(QDate(2025, 4, 3)));
+    loadEntry(ctx, scratch.modify, first);
+    const SaveResult moved = saveModifiedEntry(ctx, scratch.modify, first, posting(QDate(2025, 4, 3)));
     ASSERT_TRUE(moved.saved());
     EXPECT_EQ(moved.key, (EntryKey{1, QStringLiteral("04"), QStringLiteral("2025")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon FROM details ORDER BY Mon")),
@@ -451,12 +506,12 @@ TEST_F(JournalEntryTest, DeletingAnEntryRemovesItsLinesAndItsManualLedgerRowsOnl
     saveSimple(March);
     saveSimple(March);
     exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Status, srvcode) VALUES (12, '1 / 03 / 2025', 'NW', 4)"));
-    EXPECT_EQ(deleteEntry(conn(), EntryKey::of(1, March)), 2);
+    EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo FROM details")), QStringList{"2"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Status FROM agentmove ORDER BY sn")),
               (QStringList{"2 / 03 / 2025|GL", "1 / 03 / 2025|NW"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM vendorstatment")), QStringList{"2 / 03 / 2025"});
-    EXPECT_EQ(deleteEntry(conn(), EntryKey::of(1, March)), 0);
+    EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)), 0);
 }
 
 // Two workstations, each on its own connection and scratch tables, save
@@ -479,7 +534,7 @@ TEST_F(JournalEntryTest, ConcurrentSavesOfOneMonthGetDistinctNumbers)
     std::vector<std::thread> threads;
     for (int w = 0; w < 2; ++w) {
         threads.emplace_back([&, w] {
-            vdb::Connection& c = *connections[size_t(w)];
+            core::Context c = vtest::coreContext(*connections[size_t(w)]);
             const QString table = scratchNames(suffixes[w]).lines;
             start.arrive_and_wait();
             try {

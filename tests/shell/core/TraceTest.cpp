@@ -1,7 +1,9 @@
-// The audit trail and the shared row writers, checked by the rows they leave.
-#include "platform/win/Win.h"
-#include "shell/Trace.h"
-#include "support/MainWindow.h"
+// The audit trail and the shared row writers on an operator context of a
+// test database (no window), checked by the rows they leave.
+#include "platform/clock/Clock.h"
+#include "shell/core/Audit.h"
+#include "shell/core/RowWriters.h"
+#include "support/CoreContext.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +18,28 @@ namespace {
 using vtest::TempDatabase;
 
 TempDatabase* db = nullptr;
-vtest::MainWindow* mw = nullptr;
+vdb::Connection* company = nullptr;
+core::Context ctx;
+
+using money::Amount;
+using money::Rate;
+
+Amount amount(const char* text) { return *Amount::parse(QLatin1String(text), 3); }
+Rate rate(const char* text) { return *Rate::parse(QLatin1String(text)); }
 
 class TraceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("trc"));
-        mw = new vtest::MainWindow(db->name());
+        db = new TempDatabase(TempDatabase::Company, QStringLiteral("trc"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        ctx = vtest::coreContext(*company);
     }
     static void TearDownTestSuite()
     {
-        delete mw;
-        mw = nullptr;
+        delete company;
+        company = nullptr;
         delete db;
         db = nullptr;
     }
@@ -39,12 +50,12 @@ protected:
             check.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         for (const char* t : {"temproforma01", "tempurchproforma01", "temproforma02"})
             check.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
-        MF->GenTempProforma = QStringLiteral("temproforma01");
-        MF->GenTempurProforma = QStringLiteral("tempurchproforma01");
+        ctx.tempProforma = QStringLiteral("temproforma01");
+        ctx.tempurProforma = QStringLiteral("tempurchproforma01");
         // 23:59:30 UTC is 01:59:30 of the next day on the server's clock.
-        vwin::setClockOverride(QDateTime(QDate(2025, 3, 14), QTime(23, 59, 30, 750), Qt::UTC));
+        vclock::setOverride(QDateTime(QDate(2025, 3, 14), QTime(23, 59, 30, 750), Qt::UTC));
     }
-    void TearDown() override { vwin::clearClockOverride(); }
+    void TearDown() override { vclock::clearOverride(); }
 
     // The columns of the only row of `sql`, each as text, joined by '|'.
     QString row(const QString& sql)
@@ -89,7 +100,7 @@ TEST_F(TraceTest, WriteTraceStoresOneRowColumnByColumn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         check.execute(QStringLiteral("DELETE FROM traceop"));
-        WriteTrace(c.operation, c.details, c.more1, c.more2, c.usn);
+        core::WriteTrace(ctx, c.operation, c.details, c.more1, c.more2, c.usn);
         EXPECT_EQ(row(QStringLiteral("SELECT OpID, XDate, XTime, PC, GenCompID FROM traceop")),
                   "AH|2025-03-15|01:59:30|WS-TEST|35");
         EXPECT_EQ(row(QStringLiteral("SELECT Operation FROM traceop")), c.wantOperation);
@@ -102,16 +113,18 @@ TEST_F(TraceTest, WriteTraceStoresOneRowColumnByColumn)
 
 TEST_F(TraceTest, InvoiceDetailKeepsOnlyTheDayAndTheOperator)
 {
-    AddInvDetail(QDateTime(QDate(2025, 3, 14), QTime(23, 59, 59)), 4, 1201, 10, QStringLiteral("شركة النخيل"),
-                 "D-77", 1250.5, QStringLiteral("تذكرة"), "ALI/MR", "rem", "LN", "000123", "12", " 34");
+    core::AddInvDetail(ctx, QDateTime(QDate(2025, 3, 14), QTime(23, 59, 59)), 4, 1201, 10,
+                 QStringLiteral("شركة النخيل"), "D-77", amount("1250.5"), QStringLiteral("تذكرة"), "ALI/MR", "rem", "LN", "000123", "12", " 34");
     EXPECT_EQ(row(QStringLiteral("SELECT xdate, srvcode, invno, custid, custname, docno, amount, opid, gencompid,"
                                  " description, paxname, remarks, airlineid, tr, usn, seqsn FROM invdetails")),
-              QStringLiteral("2025-03-14|4|1201|10|شركة النخيل|D-77|1250.500|AH|35|تذكرة|ALI/MR|rem|LN|000123|12|34"));
+              QStringLiteral("2025-03-14|4|1201|10|شركة النخيل|D-77|1250.5000|AH|35|تذكرة|ALI/MR|rem|LN|000123|12|34"));
     // A serial that is not a number is refused, and nothing is written.
     for (const char* bad : {"", "12a"}) {
-        EXPECT_THROW(AddInvDetail(QDateTime::currentDateTime(), 4, 1, 1, "", "", 0, "", "", "", "", "", bad, "1"),
+        EXPECT_THROW(core::AddInvDetail(ctx, QDateTime::currentDateTime(), 4, 1, 1, "", "", Amount(), "", "", "",
+                                        "", "", bad, "1"),
                      std::invalid_argument);
-        EXPECT_THROW(AddInvDetail(QDateTime::currentDateTime(), 4, 1, 1, "", "", 0, "", "", "", "", "", "1", bad),
+        EXPECT_THROW(core::AddInvDetail(ctx, QDateTime::currentDateTime(), 4, 1, 1, "", "", Amount(), "", "", "",
+                                        "", "", "1", bad),
                      std::invalid_argument);
     }
     EXPECT_EQ(count("invdetails"), "1");
@@ -121,21 +134,21 @@ TEST_F(TraceTest, ProformaLinesGoToTheWorkstationsOwnTable)
 {
     const QDateTime when(QDate(2025, 3, 14), QTime(23, 59));
     for (int line = 1; line <= 2; ++line) {
-        AddTempProforma(when, line, 4, 0, 10, "NAKHIL", "D-1", 100.25, "AH", "desc", "PAX", "1234567890",
-                        "rem", "LN", "17", "NW", "USD", 4.85, 20.5, 900, 901);
-        AddTempurProforma(when, 5, 0, 11, "WAHA", "D-2", 80, "OP", "desc2", "PAX2", "999", 3, "EUR", 5.2,
-                          15.4, line, "TU", "902");
+        core::AddTempProforma(ctx, when, line, 4, 0, 10, "NAKHIL", "D-1", amount("100.25"), "AH", "desc", "PAX",
+                              "1234567890", "rem", "LN", "17", "NW", "USD", rate("4.85"), amount("20.5"), 900, 901);
+        core::AddTempurProforma(ctx, when, 5, 0, 11, "WAHA", "D-2", amount("80"), "OP", "desc2", "PAX2", "999", 3,
+                                "EUR", rate("5.2"), amount("15.4"), line, "TU", "902");
     }
     EXPECT_EQ(count("temproforma01"), "2");
     EXPECT_EQ(count("tempurchproforma01"), "2");
     EXPECT_EQ(row(QStringLiteral("SELECT xdate, sn, srvcode, invno, custid, custname, docno, amount, opid, gencompid,"
                                  " description, paxname, tktno, remarks, airlineid, tr, status, xcurr, xrate, xmoney,"
                                  " officeid, usn, seqsn FROM temproforma01 WHERE sn = 2")),
-              "2025-03-14|2|4|0|10|NAKHIL|D-1|100.250|AH|35|desc|PAX|1234567890|rem|LN|17|NW|USD|4.850000|20.500|1|900|901");
+              "2025-03-14|2|4|0|10|NAKHIL|D-1|100.2500|AH|35|desc|PAX|1234567890|rem|LN|17|NW|USD|4.850000|20.5000|1|900|901");
     EXPECT_EQ(row(QStringLiteral("SELECT xdate, srvcode, invno, custid, custname, docno, amount, opid, gencompid,"
                                  " description, paxname, tktno, extstatus, xcurr, xrate, xmoney, sn, airlineid, usn"
                                  " FROM tempurchproforma01 WHERE sn = 2")),
-              "2025-03-14|5|0|11|WAHA|D-2|80.000|OP|35|desc2|PAX2|999|3|EUR|5.200000|15.400|2|TU|902");
+              "2025-03-14|5|0|11|WAHA|D-2|80.0000|OP|35|desc2|PAX2|999|3|EUR|5.200000|15.4000|2|TU|902");
     // The templates stay empty.
     EXPECT_EQ(count("temproforma"), "0");
     EXPECT_EQ(count("tempurchproforma"), "0");
@@ -143,12 +156,12 @@ TEST_F(TraceTest, ProformaLinesGoToTheWorkstationsOwnTable)
 
 TEST_F(TraceTest, MakingAScratchTableDoesNotCommitTheOpenSave)
 {
-    MF->GenTempProforma = QStringLiteral("temproforma02");
+    ctx.tempProforma = QStringLiteral("temproforma02");
     {
-        vdb::Transaction t(MF->MyConnection1);
-        WriteTrace("Save", "inside", "", "", "");
-        AddTempProforma(QDateTime(QDate(2025, 3, 14), QTime(10, 0)), 1, 4, 0, 10, "", "", 1, "AH", "", "", "",
-                        "", "", "", "", "LYD", 1, 1, 0, 0);
+        vdb::Transaction t(*company);
+        core::WriteTrace(ctx, "Save", "inside", "", "", "");
+        core::AddTempProforma(ctx, QDateTime(QDate(2025, 3, 14), QTime(10, 0)), 1, 4, 0, 10, "", "", amount("1"),
+                              "AH", "", "", "", "", "", "", "", "LYD", Rate::one(), amount("1"), 0, 0);
         // The transaction is rolled back here.
     }
     EXPECT_EQ(count("traceop"), "0");
@@ -157,12 +170,14 @@ TEST_F(TraceTest, MakingAScratchTableDoesNotCommitTheOpenSave)
 
 TEST_F(TraceTest, UnsafeScratchNamesNeverReachTheServer)
 {
-    MF->GenTempProforma = QStringLiteral("temproforma01 (x) select 1; drop table traceop; --");
-    MF->GenTempurProforma = QStringLiteral("tmp-01");
+    ctx.tempProforma = QStringLiteral("temproforma01 (x) select 1; drop table traceop; --");
+    ctx.tempurProforma = QStringLiteral("tmp-01");
     const QDateTime when(QDate(2025, 3, 14), QTime(10, 0));
-    EXPECT_THROW(AddTempProforma(when, 1, 4, 0, 10, "", "", 1, "AH", "", "", "", "", "", "", "", "LYD", 1, 1, 0, 0),
+    EXPECT_THROW(core::AddTempProforma(ctx, when, 1, 4, 0, 10, "", "", amount("1"), "AH", "", "", "", "", "", "", "",
+                                       "LYD", Rate::one(), amount("1"), 0, 0),
                  std::invalid_argument);
-    EXPECT_THROW(AddTempurProforma(when, 4, 0, 10, "", "", 1, "AH", "", "", "", 0, "LYD", 1, 1, 1, "", "0"),
+    EXPECT_THROW(core::AddTempurProforma(ctx, when, 4, 0, 10, "", "", amount("1"), "AH", "", "", "", 0, "LYD",
+                                         Rate::one(), amount("1"), 1, "", "0"),
                  std::invalid_argument);
     EXPECT_EQ(count("traceop"), "0");
 }
@@ -175,18 +190,18 @@ TEST_F(TraceTest, CashierPaymentWritesSixDigitReceiptAndTheDay)
         const char* stored;
     } cases[] = {{57, "000057"}, {1234567, "1234567"}};
     for (const auto& c : cases) {
-        UpdateCashierPayment(450.5, 49.5, "AH", c.receipt, QDateTime(QDate(2025, 3, 14), QTime(23, 59)), 1);
+        core::UpdateCashierPayment(ctx, amount("450.5"), amount("49.5"), "AH", c.receipt, QDateTime(QDate(2025, 3, 14), QTime(23, 59)), 1);
         EXPECT_EQ(row(QStringLiteral("SELECT paid, dueamount, cashierid, receiptno, cashdate FROM cashier WHERE sn = 1")),
-                  QStringLiteral("450.500|49.500|AH|%1|2025-03-14").arg(QLatin1String(c.stored)));
+                  QStringLiteral("450.5000|49.5000|AH|%1|2025-03-14").arg(QLatin1String(c.stored)));
     }
     EXPECT_EQ(row(QStringLiteral("SELECT paid, dueamount, cashierid, receiptno, cashdate FROM cashier WHERE sn = 2")),
-              "0.000|70.000|NULL|NULL|NULL");
+              "0.0000|70.0000|NULL|NULL|NULL");
 }
 
 TEST_F(TraceTest, CancelledVoucherTakesTheWorkstationsDateAndTime)
 {
-    AddCancelledVoucher(57, QStringLiteral("ايصال دفع"));
-    const QDateTime local = vwin::nowLocal();
+    core::AddCancelledVoucher(ctx, 57, QStringLiteral("ايصال دفع"));
+    const QDateTime local = vclock::nowLocal();
     EXPECT_EQ(row(QStringLiteral("SELECT DOCNO, RecType, Xdate, XTime FROM Cancel_recet")),
               QStringLiteral("57|ايصال دفع|%1|%2")
                   .arg(local.date().toString(Qt::ISODate), local.time().toString(QStringLiteral("HH:mm:ss"))));
@@ -194,10 +209,10 @@ TEST_F(TraceTest, CancelledVoucherTakesTheWorkstationsDateAndTime)
 
 TEST_F(TraceTest, TRListRowHoldsTheNumberAsAnInteger)
 {
-    AddTRList(QDateTime(QDate(2025, 3, 14), QTime(23, 59)), "000123", "TKT", "AH", "211011001", "113011001", "1");
+    core::AddTRList(ctx, QDateTime(QDate(2025, 3, 14), QTime(23, 59)), "000123", "TKT", "AH", "211011001", "113011001", "1");
     EXPECT_EQ(row(QStringLiteral("SELECT xdate, trno, servtype, usersign, vendor, customer, servcode FROM trlist")),
               "2025-03-14|123|TKT|AH|211011001|113011001|1");
-    EXPECT_THROW(AddTRList(QDateTime::currentDateTime(), "12a", "", "", "", "", ""), std::invalid_argument);
+    EXPECT_THROW(core::AddTRList(ctx, QDateTime::currentDateTime(), "12a", "", "", "", "", ""), std::invalid_argument);
     EXPECT_EQ(count("trlist"), "1");
 }
 

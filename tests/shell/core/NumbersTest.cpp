@@ -1,8 +1,8 @@
-// Document numbers: the readers a form shows, the number-table writers, the
-// branch document number, and the save-time draw with several workstations
-// saving at once.
-#include "shell/Numbers.h"
-#include "support/MainWindow.h"
+// Document numbers on an operator context of a test database (no window):
+// the readers a form shows, the number-table writers, the branch document
+// number, and the save-time draw with several workstations saving at once.
+#include "shell/core/Numbers.h"
+#include "support/CoreContext.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,65 @@ namespace {
 
 using vtest::TempDatabase;
 
+using core::drawNumber;
+using core::NumberScope;
+using core::NumberSequence;
+using core::sixDigits;
+
 TempDatabase* db = nullptr;
-vtest::MainWindow* mw = nullptr;
+vdb::Connection* company = nullptr;
+core::Context ctx;
+
+// The readers and claimers under the names the forms call (shell/Numbers.h),
+// here on this test's context.
+int next(NumberSequence seq, const NumberScope& scope = {}) { return int(core::nextNumber(ctx, seq, scope)); }
+QString nextSix(NumberSequence seq, const NumberScope& scope = {}) { return sixDigits(next(seq, scope)); }
+QString NextEntryNo(const QString& mon, const QString& yr)
+{
+    return QString::number(next(NumberSequence::JournalEntry, NumberScope::month(mon, yr)));
+}
+int NextInvCompromiseNo() { return next(NumberSequence::InvCompromise); }
+int NextCompromiseNo() { return next(NumberSequence::Compromise); }
+int NextVendorCompromiseNo() { return next(NumberSequence::VendorCompromise); }
+int NextMultiPettyNo() { return next(NumberSequence::MultiPetty); }
+int NextCreditNoteNo() { return next(NumberSequence::CreditNote); }
+int NextDebitNoteNo() { return next(NumberSequence::DebitNote); }
+int NextPurchaseNo() { return next(NumberSequence::Purchase); }
+QString NextReceiptNo(int office, const QString& xcurr, const QString& fracc)
+{
+    return nextSix(NumberSequence::Receipt, NumberScope::cashAccount(office, xcurr, fracc));
+}
+QString NextPaidoutNo(int office, const QString& xcurr, const QString& fracc)
+{
+    return nextSix(NumberSequence::Paidout, NumberScope::cashAccount(office, xcurr, fracc));
+}
+int NextSubInvoiceNo(int customer) { return next(NumberSequence::SubInvoice, NumberScope::customer(customer)); }
+int NextInvoiceNo() { return next(NumberSequence::Invoice); }
+int NextProformaNo() { return next(NumberSequence::Proforma); }
+int NextRefundSn() { return next(NumberSequence::Refund); }
+QString NextTRNo() { return nextSix(NumberSequence::TR); }
+QString NextExtTRNo() { return nextSix(NumberSequence::ExtTR); }
+QString NextRefundNo() { return nextSix(NumberSequence::Refund); }
+std::function<void(int)> claimer(NumberSequence seq)
+{
+    return [seq](int number) { core::claimNumber(ctx, seq, number); };
+}
+const auto ClaimProformaNo = claimer(NumberSequence::Proforma);
+const auto ClaimInvCompromiseNo = claimer(NumberSequence::InvCompromise);
+const auto ClaimVendorCompromiseNo = claimer(NumberSequence::VendorCompromise);
+const auto ClaimCompromiseNo = claimer(NumberSequence::Compromise);
+const auto ClaimMultiPettyNo = claimer(NumberSequence::MultiPetty);
+const auto ClaimCreditNoteNo = claimer(NumberSequence::CreditNote);
+const auto ClaimDebitNoteNo = claimer(NumberSequence::DebitNote);
+const auto ClaimInvoiceNo = claimer(NumberSequence::Invoice);
+const auto ClaimPurchaseNo = claimer(NumberSequence::Purchase);
+const auto ClaimTRNo = claimer(NumberSequence::TR);
+const auto ClaimExtTRNo = claimer(NumberSequence::ExtTR);
+const auto ClaimRefundNo = claimer(NumberSequence::Refund);
+void SaveOfficeDocNo(const QString& table, int docNo, int officeid)
+{
+    core::SaveOfficeDocNo(ctx, table, docNo, officeid);
+}
 
 const char* const touchedTables[] = {
     "trsn", "extrsn", "rfsn", "invno", "proformainvno", "purchno", "compromisn", "invcompromisn",
@@ -38,13 +95,15 @@ class NumbersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("num"));
-        mw = new vtest::MainWindow(db->name());
+        db = new TempDatabase(TempDatabase::Company, QStringLiteral("num"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        ctx = vtest::coreContext(*company);
     }
     static void TearDownTestSuite()
     {
-        delete mw;
-        mw = nullptr;
+        delete company;
+        company = nullptr;
         delete db;
         db = nullptr;
     }

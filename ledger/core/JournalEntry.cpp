@@ -1,0 +1,399 @@
+#include "ledger/core/JournalEntry.h"
+
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Numbers.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace journal {
+
+namespace {
+
+constexpr int kManualEntryCode = 19;  // srvcode of a manual entry's ledger rows
+const QString kStatusGL = QStringLiteral("GL");
+
+using money::Amount;
+using money::Rate;
+
+// Table names are written into the SQL text.
+const QString& safe(const QString& table)
+{
+    if (!vdb::isSafeName(table))
+        throw std::invalid_argument("unsafe scratch table name: \"" + table.toStdString() + '"');
+    return table;
+}
+
+void bindKey(vdb::Query& q, const EntryKey& key)
+{
+    q.bind(QStringLiteral("n"), key.entityNo);
+    q.bind(QStringLiteral("m"), key.mon);
+    q.bind(QStringLiteral("y"), key.yr);
+}
+
+// Amounts are read with every decimal their columns keep: a line is written
+// back as it was, and the balance is decided on the exact sums.
+Amount amountOf(const vdb::Field& f) { return Amount::of(f, money::kMaxPlaces); }
+
+Totals readTotals(const core::Context& ctx, const QString& table)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(madeen), 0), COALESCE(SUM(daeen), 0) FROM ") + safe(table));
+    q.open();
+    Totals t;
+    t.lines = q.field(0).asInteger();
+    t.debit = amountOf(q.field(1));
+    t.credit = amountOf(q.field(2));
+    return t;
+}
+
+Refusal check(const Totals& t, bool modification)
+{
+    if (!t.balanced())
+        return Refusal::Unbalanced;
+    if (t.lines == 0)
+        return Refusal::Empty;
+    if (modification && t.debit.isZero())
+        return Refusal::NoDebit;
+    return Refusal::None;
+}
+
+// The scratch lines as journal lines of the entry `key`, in their order. The
+// modification scratch also holds the columns the form does not show.
+QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& table, const EntryKey& key,
+                                     const Posting& p, bool modification)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, "
+                            "xmadeen, xdaeen") +
+             (modification ? QStringLiteral(", detailsn, srvcode, Glxcurr, chqflg, seqsn, reconcil, tag1x")
+                           : QString()) +
+             QStringLiteral(" FROM ") + safe(table) + QStringLiteral(" ORDER BY sn"));
+    q.open();
+    QList<ledger::JournalLine> lines;
+    for (; !q.eof(); q.next()) {
+        ledger::JournalLine l;
+        l.key = key;
+        l.xdate = p.date;
+        l.description = p.explanation;
+        l.accno = q.field(0).asString();
+        l.debit = amountOf(q.field(1));
+        l.credit = amountOf(q.field(2));
+        l.moredesc = q.field(3).asString();
+        l.docno = q.field(4).asString();
+        l.costcenter = q.field(5).asVariant();
+        l.xcurr = q.field(6).asString();
+        l.xrate = Rate::of(q.field(7));
+        l.amount = amountOf(q.field(8));
+        l.xdebit = amountOf(q.field(9));
+        l.xcredit = amountOf(q.field(10));
+        l.glxcurr = ctx.localCurrency;
+        if (modification) {
+            if (!q.field(11).isNull())
+                l.sn = q.field(11).asInt64();
+            l.srvcode = q.field(12).asVariant();
+            if (!q.field(13).isNull())
+                l.glxcurr = q.field(13).asString();
+            l.chqflg = q.field(14).asInteger();
+            l.seqsn = q.field(15).asVariant();
+            l.reconcil = q.field(16).asInteger();
+            l.tag1x = q.field(17).asInteger();
+        }
+        lines << l;
+    }
+    return lines;
+}
+
+// One customer-ledger row and one vendor-ledger row per line on a
+// customer's or a vendor's account, vendors first.
+void writeLedgerRows(const core::Context& ctx, const QList<ledger::JournalLine>& lines, const EntryKey& key,
+                     const Posting& p)
+{
+    const QString ref = reference(key);
+    for (const ledger::JournalLine& l : lines) {
+        const QString accno = l.accno.trimmed();
+        if (accno.isEmpty() || !ledger::isVendorAccount(ctx, accno))
+            continue;
+        ledger::VendorRow v;
+        v.vendorId = accno.toLongLong();
+        v.srvstype = kManualEntryCode;
+        v.xdate = p.date;
+        v.docno = ref;
+        v.status = kStatusGL;
+        v.debit = l.debit;
+        v.credit = l.credit;
+        v.description = p.explanation;
+        v.xcurr = l.xcurr;
+        v.xrate = l.xrate;
+        v.amount = l.amount;
+        ledger::writeVendorRow(ctx, v);
+    }
+    for (const ledger::JournalLine& l : lines) {
+        const QString accno = l.accno.trimmed();
+        if (accno.isEmpty())
+            continue;
+        const std::optional<qint64> agency = ledger::customerOfAccount(ctx, accno);
+        if (!agency)
+            continue;
+        ledger::CustomerRow c;
+        c.agentId = *agency;
+        c.accno = accno;
+        c.xdate = p.date;
+        c.docno = ref;
+        c.orderno = l.docno;
+        c.debit = l.debit;
+        c.credit = l.credit;
+        c.remarks = p.explanation;
+        c.status = kStatusGL;
+        c.paxname = l.moredesc;
+        c.srvcode = kManualEntryCode;
+        c.xcurr = l.xcurr;
+        c.amount = l.amount;
+        c.xrate = l.xrate;
+        ledger::writeCustomerRow(ctx, c);
+    }
+}
+
+void deleteLedgerRows(const core::Context& ctx, const EntryKey& key)
+{
+    const QString ref = reference(key);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM vendorstatment WHERE Docno = :ref AND status = :status"));
+    q.bind(QStringLiteral("ref"), ref).bind(QStringLiteral("status"), kStatusGL);
+    q.exec();
+    q.setSql(QStringLiteral("DELETE FROM agentmove WHERE Docno = :ref AND Status = :status AND srvcode = :code"));
+    q.bind(QStringLiteral("code"), kManualEntryCode);
+    q.exec();
+}
+
+void emptyTable(const core::Context& ctx, const QString& table)
+{
+    // DELETE, not TRUNCATE: TRUNCATE is DDL and would end the transaction.
+    ctx.company().execute(QStringLiteral("DELETE FROM ") + safe(table));
+}
+
+void checkPosting(const Posting& p)
+{
+    if (!p.date.isValid())
+        throw std::invalid_argument("a journal entry needs a date");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- scratch
+
+Scratch scratchNames(const QString& suffix)
+{
+    Scratch s{QStringLiteral("tempdetails") + suffix, QStringLiteral("tempmodidetails") + suffix};
+    if (!vdb::isSafeName(s.lines) || !vdb::isSafeName(s.modify))
+        throw std::invalid_argument("the workstation suffix must be letters and digits only: \"" +
+                                    suffix.toStdString() + '"');
+    return s;
+}
+
+void ensureScratchTables(vdb::Connection& company, const Scratch& scratch)
+{
+    if (company.inTransaction())
+        throw std::logic_error("scratch tables are made outside a transaction");
+    const std::pair<QString, QString> tables[] = {{scratch.lines, QStringLiteral("tempdetails")},
+                                                  {scratch.modify, QStringLiteral("tempmodidetails")}};
+    for (const auto& [name, templ] : tables) {
+        if (name.compare(templ, Qt::CaseInsensitive) == 0)
+            continue;
+        company.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `%2`").arg(safe(name), templ));
+    }
+}
+
+qint64 addLine(const core::Context& ctx, const QString& table, const LineInput& line, const QString& glxcurr)
+{
+    const ledger::JournalLine l = ledger::JournalLine::posted(line.side, line.local, line.amount);
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("INSERT INTO ") + safe(table) +
+          QStringLiteral(" (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+                         "costcenter, xcurr, xrate, amount, xmadeen, xdaeen") +
+          (glxcurr.isEmpty() ? QString() : QStringLiteral(", Glxcurr")) + QLatin1Char(')'));
+    q.add(QStringLiteral("VALUES (:no, :mon, :yr, :xdate, :acc, :madeen, :daeen, '', :moredesc, :docno, :cc, "
+                         ":xcurr, :xrate, :amount, :xmadeen, :xdaeen") +
+          (glxcurr.isEmpty() ? QString() : QStringLiteral(", :gl")) + QLatin1Char(')'));
+    q.bind(QStringLiteral("no"), line.entityNo);
+    q.bind(QStringLiteral("mon"), monthOf(line.date));
+    q.bind(QStringLiteral("yr"), yearOf(line.date));
+    q.bind(QStringLiteral("xdate"), line.date);
+    q.bind(QStringLiteral("acc"), line.accno);
+    q.bind(QStringLiteral("madeen"), l.debit.toVariant());
+    q.bind(QStringLiteral("daeen"), l.credit.toVariant());
+    q.bind(QStringLiteral("moredesc"), line.moredesc);
+    q.bind(QStringLiteral("docno"), line.docno);
+    q.bind(QStringLiteral("cc"), line.costcenter);
+    q.bind(QStringLiteral("xcurr"), line.xcurr);
+    q.bind(QStringLiteral("xrate"), line.rate.toVariant());
+    q.bind(QStringLiteral("amount"), l.amount.toVariant());
+    q.bind(QStringLiteral("xmadeen"), l.xdebit.toVariant());
+    q.bind(QStringLiteral("xdaeen"), l.xcredit.toVariant());
+    if (!glxcurr.isEmpty())
+        q.bind(QStringLiteral("gl"), glxcurr);
+    q.exec();
+    return qint64(q.lastInsertId());
+}
+
+void removeLine(const core::Context& ctx, const QString& table, qint64 sn)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" WHERE sn = :x1"));
+    q.bind(QStringLiteral("x1"), sn);
+    q.exec();
+}
+
+void clearLines(const core::Context& ctx, const QString& table) { emptyTable(ctx, table); }
+
+Totals totals(const core::Context& ctx, const QString& table) { return readTotals(ctx, table); }
+
+// ---------------------------------------------------------------- save
+
+SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting)
+{
+    checkPosting(posting);
+    const QString& t = safe(scratch);
+    return vdb::runInTransaction(ctx.company(), [&] {
+        SaveResult r;
+        const Totals sums = readTotals(ctx, t);
+        r.refusal = check(sums, false);
+        if (!r.saved())
+            return r;
+        const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
+        r.key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon,
+                 yr};
+        r.lines = sums.lines;
+
+        const QList<ledger::JournalLine> lines = readLines(ctx, t, r.key, posting, false);
+        for (const ledger::JournalLine& l : lines)
+            ledger::writeJournalLine(ctx, l);
+        writeLedgerRows(ctx, lines, r.key, posting);
+        r.ledgerRows = true;
+        core::WriteTrace(ctx, QStringLiteral("Insert MJ"), reference(r.key), posting.explanation, QString(),
+                         QStringLiteral("0"));
+        emptyTable(ctx, t);
+        return r;
+    });
+}
+
+SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
+                             const Posting& posting)
+{
+    checkPosting(posting);
+    if (!loaded.valid())
+        throw std::invalid_argument("no journal entry is loaded for modification");
+    const QString& t = safe(scratch);
+    return vdb::runInTransaction(ctx.company(), [&] {
+        SaveResult r;
+        r.previous = loaded;
+        const Totals sums = readTotals(ctx, t);
+        r.refusal = check(sums, true);
+        if (!r.saved())
+            return r;
+        r.lines = sums.lines;
+
+        // The old lines stay locked until the modification is committed, so
+        // that a second workstation's modification of the same entry waits.
+        bool manual = true;
+        {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT srvcode FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                                    "ORDER BY sn FOR UPDATE"));
+            bindKey(q, loaded);
+            q.open();
+            for (; !q.eof(); q.next())
+                if (!q.field(0).isNull())
+                    manual = false;
+        }
+
+        const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
+        // An entry that stays in its month keeps its number; the counter
+        // never gives a number back, so it cannot have been taken meanwhile.
+        const qint64 no = (mon == loaded.mon && yr == loaded.yr)
+                              ? loaded.entityNo
+                              : core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                                 core::NumberScope::month(mon, yr));
+        r.key = {no, mon, yr};
+
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+        bindKey(q, loaded);
+        q.exec();
+        if (manual)
+            deleteLedgerRows(ctx, loaded);
+
+        // Lines loaded from `details` go back under their own row key with
+        // every column the form does not show; lines added on the form take
+        // a new key and the defaults.
+        const QList<ledger::JournalLine> lines = readLines(ctx, t, r.key, posting, true);
+        for (const ledger::JournalLine& l : lines)
+            ledger::writeJournalLine(ctx, l);
+
+        if (manual) {
+            writeLedgerRows(ctx, lines, r.key, posting);
+            r.ledgerRows = true;
+        }
+        core::WriteTrace(ctx, QStringLiteral("Modify MJ"), reference(r.previous), QString(), QString(),
+                         QStringLiteral("0"));
+        emptyTable(ctx, t);
+        return r;
+    });
+}
+
+LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const EntryKey& key)
+{
+    const QString& t = safe(scratch);
+    return vdb::runInTransaction(ctx.company(), [&] {
+        emptyTable(ctx, t);
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral(
+                     "INSERT INTO ") +
+                 t +
+                 QStringLiteral(" (EntityNo, Mon, Yr, xdate, AccNo, daeen, madeen, description, moredesc, docno, "
+                                "costcenter, xcurr, xrate, amount, xmadeen, xdaeen, Glxcurr, detailsn, srvcode, "
+                                "chqflg, seqsn, reconcil, tag1x) "
+                                "SELECT EntityNo, Mon, Yr, xdate, AccNo, daeen, madeen, description, moredesc, "
+                                "docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, sn, srvcode, "
+                                "chqflg, seqsn, reconcil, tag1x "
+                                "FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y ORDER BY sn"));
+        bindKey(q, key);
+        LoadedEntry e;
+        e.lines = int(q.exec());
+        q.clearParams();
+        q.setSql(QStringLiteral("SELECT description, xdate FROM ") + t + QStringLiteral(" ORDER BY sn LIMIT 1"));
+        q.open();
+        if (!q.eof()) {
+            e.explanation = q.field(0).asString();
+            e.date = q.field(1).asDate();
+        }
+        return e;
+    });
+}
+
+int deleteEntry(const core::Context& ctx, const EntryKey& key)
+{
+    return vdb::runInTransaction(ctx.company(), [&] {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+        bindKey(q, key);
+        const int lines = int(q.exec());
+        deleteLedgerRows(ctx, key);
+        return lines;
+    });
+}
+
+bool isManualEntry(const core::Context& ctx, const EntryKey& key)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "SELECT COUNT(*) FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y AND srvcode IS NOT NULL"));
+    bindKey(q, key);
+    q.open();
+    return q.field(0).asInt64() == 0;
+}
+
+} // namespace journal

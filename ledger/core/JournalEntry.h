@@ -1,0 +1,130 @@
+// Manual journal entries: the lines an operator builds in his workstation's
+// scratch tables, and the save, modification, load and deletion of an entry
+// in `details` with its customer-ledger (`agentmove`) and vendor-ledger
+// (`vendorstatment`) rows and its audit row. Plain functions over an
+// operator context (shell/core/Context.h), so that they run and are tested
+// without a window.
+//
+// Money is exact (money::Amount at the company's places, money::Rate): no
+// decision is taken on a double or on a displayed text.
+#pragma once
+
+#include "ledger/core/LedgerRows.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace vdb {
+class Connection;
+}
+
+namespace journal {
+
+using ledger::EntryKey;
+using ledger::monthOf;
+using ledger::reference;
+using ledger::Side;
+using ledger::yearOf;
+
+// ---- scratch tables of a workstation
+
+struct Scratch {
+    QString lines;   // "tempdetails" + suffix: the new entry being built
+    QString modify;  // "tempmodidetails" + suffix: the entry being modified
+};
+// The names for a workstation suffix; std::invalid_argument when the suffix
+// is not letters and digits only (the names are written into SQL).
+Scratch scratchNames(const QString& suffix);
+// Makes the workstation's tables from their templates when they are
+// missing. DDL ends an open transaction, so this runs outside one.
+void ensureScratchTables(vdb::Connection& company, const Scratch& scratch);
+
+// One line as the form adds it: the values already checked and computed.
+struct LineInput {
+    Side side = Side::Debit;
+    qint64 entityNo = 0;  // the number proposed on the form (0 when none)
+    QDate date;
+    QString accno;
+    QString moredesc;     // explanation of the line
+    QString docno;        // document number of the line
+    int costcenter = 0;   // branch
+    QString xcurr;
+    money::Rate rate;
+    money::Amount amount;  // in xcurr, at the company's places
+    money::Amount local;   // amount × rate, at the company's places
+};
+// Adds the line to `table` (scratch.lines or scratch.modify). `glxcurr` is
+// written only into the modification scratch. Returns the line's `sn`.
+qint64 addLine(const core::Context& ctx, const QString& table, const LineInput& line, const QString& glxcurr = {});
+void removeLine(const core::Context& ctx, const QString& table, qint64 sn);
+void clearLines(const core::Context& ctx, const QString& table);
+
+struct Totals {
+    money::Amount debit;   // local currency
+    money::Amount credit;
+    int lines = 0;
+    bool balanced() const { return debit == credit; }
+};
+// The totals of a scratch table, exact to the last decimal a column keeps.
+Totals totals(const core::Context& ctx, const QString& table);
+
+// ---- save, modify, load, delete
+
+enum class Refusal {
+    None,
+    Unbalanced,  // the debit and credit totals differ
+    Empty,       // no line
+    NoDebit,     // a modified entry whose debit total is 0
+};
+
+struct SaveResult {
+    Refusal refusal = Refusal::None;
+    EntryKey key;       // the entry as saved
+    EntryKey previous;  // a modification: the entry as it was loaded
+    int lines = 0;
+    bool ledgerRows = false;  // customer and vendor ledger rows were written
+    bool saved() const { return refusal == Refusal::None; }
+};
+
+// What a save takes besides the scratch lines and the context.
+struct Posting {
+    QDate date;           // date of the entry: its month and year too
+    QString explanation;  // the entry's explanation, put on every line
+};
+
+// Saves the lines of `scratch` (the new-entry scratch) as a new entry under
+// the next number of its month, drawn inside the transaction, writes the
+// ledger rows of the lines on customer and vendor accounts and the audit row
+// ("Insert MJ") and empties the scratch. A refusal writes nothing. Any
+// failure leaves every table as it was.
+SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting);
+
+// Replaces the entry `loaded` with the lines of `scratch` (the modification
+// scratch), with the audit row "Modify MJ". The entry keeps its number when
+// it keeps its month; moved to another month it takes the next number there.
+// Every column that the form does not show is written back as it was
+// loaded. Ledger rows are replaced only for an entry that this form wrote
+// (its lines carry no `srvcode`): the ledger rows of another writer's
+// document are its own. Empties the scratch.
+SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
+                             const Posting& posting);
+
+struct LoadedEntry {
+    int lines = 0;
+    QString explanation;  // `description` of the first line
+    QDate date;           // `xdate` of the first line (invalid without lines)
+};
+// Empties `scratch` (the modification scratch) and copies the entry's lines
+// into it, with every column.
+LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const EntryKey& key);
+
+// Deletes the entry's lines and its manual-entry ledger rows in one
+// transaction; returns the number of journal lines deleted.
+int deleteEntry(const core::Context& ctx, const EntryKey& key);
+
+// True when no line of the entry carries a `srvcode`: this form wrote it.
+bool isManualEntry(const core::Context& ctx, const EntryKey& key);
+
+} // namespace journal

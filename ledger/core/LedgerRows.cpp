@@ -1,0 +1,167 @@
+#include "ledger/core/LedgerRows.h"
+
+#include "platform/db/Db.h"
+
+namespace ledger {
+
+namespace {
+
+QVariant text(const money::Amount& a) { return a.toVariant(); }
+
+QVariant orNull(const QVariant& v, QMetaType type)
+{
+    return v.isValid() ? v : QVariant(type);
+}
+
+} // namespace
+
+QString monthOf(const QDate& date) { return date.toString(QStringLiteral("MM")); }
+QString yearOf(const QDate& date) { return date.toString(QStringLiteral("yyyy")); }
+
+EntryKey EntryKey::of(qint64 entityNo, const QDate& date) { return {entityNo, monthOf(date), yearOf(date)}; }
+
+QString reference(const EntryKey& key)
+{
+    return QString::number(key.entityNo) + QStringLiteral(" / ") + key.mon + QStringLiteral(" / ") + key.yr;
+}
+
+JournalLine JournalLine::posted(Side side, const money::Amount& local, const money::Amount& amount)
+{
+    JournalLine l;
+    const bool debit = side == Side::Debit;
+    const money::Amount noLocal = money::Amount::fromInt(0, local.places());
+    const money::Amount noAmount = money::Amount::fromInt(0, amount.places());
+    l.debit = debit ? local : noLocal;
+    l.credit = debit ? noLocal : local;
+    l.amount = amount;
+    l.xdebit = debit ? amount : noAmount;
+    l.xcredit = debit ? noAmount : amount;
+    return l;
+}
+
+qint64 writeJournalLine(const core::Context& ctx, const JournalLine& l)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
+        "VALUES (:sn, :n, :m, :y, :xdate, :acc, :madeen, :daeen, :descr, :moredesc, :docno, :cc, :srv, :xcurr, "
+        ":xrate, :amount, :xmadeen, :xdaeen, :gl, :chq, :seqsn, :rec, :tag)"));
+    // NULL lets the table give the line a new key.
+    q.bind(QStringLiteral("sn"), l.sn ? QVariant(*l.sn) : QVariant(QMetaType::fromType<qint64>()));
+    q.bind(QStringLiteral("n"), l.key.entityNo);
+    q.bind(QStringLiteral("m"), l.key.mon);
+    q.bind(QStringLiteral("y"), l.key.yr);
+    q.bind(QStringLiteral("xdate"), l.xdate);
+    q.bind(QStringLiteral("acc"), l.accno);
+    q.bind(QStringLiteral("madeen"), text(l.debit));
+    q.bind(QStringLiteral("daeen"), text(l.credit));
+    q.bind(QStringLiteral("descr"), l.description);
+    q.bind(QStringLiteral("moredesc"), l.moredesc);
+    q.bind(QStringLiteral("docno"), l.docno);
+    q.bind(QStringLiteral("cc"), orNull(l.costcenter, QMetaType::fromType<int>()));
+    q.bind(QStringLiteral("srv"), orNull(l.srvcode, QMetaType::fromType<int>()));
+    q.bind(QStringLiteral("xcurr"), l.xcurr);
+    q.bind(QStringLiteral("xrate"), l.xrate.toVariant());
+    q.bind(QStringLiteral("amount"), text(l.amount));
+    q.bind(QStringLiteral("xmadeen"), text(l.xdebit));
+    q.bind(QStringLiteral("xdaeen"), text(l.xcredit));
+    q.bind(QStringLiteral("gl"), l.glxcurr);
+    q.bind(QStringLiteral("chq"), l.chqflg);
+    q.bind(QStringLiteral("seqsn"), orNull(l.seqsn, QMetaType::fromType<qint64>()));
+    q.bind(QStringLiteral("rec"), l.reconcil);
+    q.bind(QStringLiteral("tag"), l.tag1x);
+    q.exec();
+    return l.sn ? *l.sn : qint64(q.lastInsertId());
+}
+
+void writeCustomerRow(const core::Context& ctx, const CustomerRow& r)
+{
+    const bool foreign = r.xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0;
+    const money::Amount amount = foreign && !r.credit.isZero() ? -r.amount : r.amount;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
+        "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
+        "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate) "
+        "VALUES (:agentid, :acc, :xdate, :ref, :orderno, :prc, :mony, :debit, :credit, 0, :remarks, :opid, :comp, "
+        ":office, :status, :paxage, :exch, :fare, :grand, :paxname, :routex, :airline, :exchamount, :code, :tr, "
+        ":xcurr, :amount, :xrate)"));
+    q.bind(QStringLiteral("agentid"), r.agentId);
+    q.bind(QStringLiteral("acc"), r.accno);
+    q.bind(QStringLiteral("xdate"), r.xdate);
+    q.bind(QStringLiteral("ref"), r.docno);
+    q.bind(QStringLiteral("orderno"), r.orderno);
+    q.bind(QStringLiteral("prc"), text(r.prcComm));
+    q.bind(QStringLiteral("mony"), text(r.monyComm));
+    q.bind(QStringLiteral("debit"), text(r.debit));
+    q.bind(QStringLiteral("credit"), text(r.credit));
+    q.bind(QStringLiteral("remarks"), r.remarks);
+    q.bind(QStringLiteral("opid"), ctx.operatorNo());
+    q.bind(QStringLiteral("comp"), ctx.compId);
+    q.bind(QStringLiteral("office"), ctx.officeId);
+    q.bind(QStringLiteral("status"), r.status);
+    q.bind(QStringLiteral("paxage"), r.paxage);
+    q.bind(QStringLiteral("exch"), r.exchangetkt);
+    q.bind(QStringLiteral("fare"), text(r.fare));
+    q.bind(QStringLiteral("grand"), text(r.grandtot));
+    q.bind(QStringLiteral("paxname"), r.paxname);
+    q.bind(QStringLiteral("routex"), r.routex);
+    q.bind(QStringLiteral("airline"), r.airlineid);
+    q.bind(QStringLiteral("exchamount"), text(r.exchangeamount));
+    q.bind(QStringLiteral("code"), r.srvcode);
+    q.bind(QStringLiteral("tr"), r.tr);
+    q.bind(QStringLiteral("xcurr"), r.xcurr);
+    q.bind(QStringLiteral("amount"), text(amount));
+    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
+    q.exec();
+}
+
+void writeVendorRow(const core::Context& ctx, const VendorRow& r)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
+        "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise) "
+        "VALUES (:vendorid, :agentid, :code, :xdate, :ref, :inv, :status, :debit, :credit, 0, :descr, :xcurr, "
+        ":xrate, :amount, :tr, :office, :compromise)"));
+    q.bind(QStringLiteral("vendorid"), r.vendorId);
+    q.bind(QStringLiteral("agentid"), r.agentId);
+    q.bind(QStringLiteral("code"), r.srvstype);
+    q.bind(QStringLiteral("xdate"), r.xdate);
+    q.bind(QStringLiteral("ref"), r.docno);
+    q.bind(QStringLiteral("inv"), r.invoiceno);
+    q.bind(QStringLiteral("status"), r.status);
+    q.bind(QStringLiteral("debit"), text(r.debit));
+    q.bind(QStringLiteral("credit"), text(r.credit));
+    q.bind(QStringLiteral("descr"), r.description);
+    q.bind(QStringLiteral("xcurr"), r.xcurr);
+    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
+    q.bind(QStringLiteral("amount"), text(r.amount));
+    q.bind(QStringLiteral("tr"), r.tr);
+    q.bind(QStringLiteral("office"), ctx.officeId);
+    q.bind(QStringLiteral("compromise"), r.compromise);
+    q.exec();
+}
+
+std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT agencyid FROM agencies WHERE GenAccNo = :a LIMIT 1"));
+    q.bind(QStringLiteral("a"), accno);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asString().trimmed().toLongLong();
+}
+
+bool isVendorAccount(const core::Context& ctx, const QString& accno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT GLaccno FROM vendors WHERE GLaccno = :a LIMIT 1"));
+    q.bind(QStringLiteral("a"), accno);
+    q.open();
+    return !q.eof();
+}
+
+} // namespace ledger

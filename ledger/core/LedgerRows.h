@@ -1,0 +1,126 @@
+// The rows every posting writes in the ledgers: journal lines (`details`),
+// customer-ledger rows (`agentmove`) and vendor-ledger rows
+// (`vendorstatment`). One writer per table knows its columns, the signs and
+// the references; the operator, branch and company come from the context.
+// The audit row of a posting is core::WriteTrace (shell/core/Audit.h) on the
+// same context. All of them join the open transaction of the context's
+// connection: a posting opens one, writes its rows and its audit row, and
+// commits them together.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace ledger {
+
+enum class Side { Debit, Credit };
+
+// A journal entry is the set of lines with one number, month and year.
+struct EntryKey {
+    qint64 entityNo = 0;
+    QString mon;  // "01".."12"
+    QString yr;   // four digits
+    bool valid() const { return entityNo > 0 && mon.size() == 2 && yr.size() == 4; }
+    static EntryKey of(qint64 entityNo, const QDate& date);
+    bool operator==(const EntryKey&) const = default;
+};
+QString monthOf(const QDate& date);  // "03"
+QString yearOf(const QDate& date);   // "2025"
+// The entry reference "5 / 03 / 2025": the `Docno` of the ledger rows that an
+// entry writes and the details of its audit rows.
+QString reference(const EntryKey& key);
+
+// ---- journal lines (`details`)
+
+struct JournalLine {
+    std::optional<qint64> sn;  // the row key to keep (a line written back); none: a new key
+    EntryKey key;
+    QDate xdate;
+    QString accno;
+    // In the local currency: a debit line has `debit`, a credit line `credit`.
+    money::Amount debit, credit;
+    QString description;  // the entry's explanation
+    QString moredesc;     // the line's own explanation
+    QString docno;
+    QVariant costcenter;  // branch; NULL allowed
+    QVariant srvcode;     // the writing service; NULL for a manual entry
+    QString xcurr;
+    money::Rate xrate;
+    // In xcurr: `amount`, and the same on the line's side.
+    money::Amount amount, xdebit, xcredit;
+    QString glxcurr;      // the local currency at the time of writing
+    int chqflg = 0;
+    QVariant seqsn;       // NULL allowed
+    int reconcil = 0;
+    int tag1x = 0;
+
+    // A line on one side: `local` in the local currency, `amount` in xcurr;
+    // the other side's columns are zero.
+    static JournalLine posted(Side side, const money::Amount& local, const money::Amount& amount);
+};
+// Writes the line; returns its `sn`.
+qint64 writeJournalLine(const core::Context& ctx, const JournalLine& line);
+
+// ---- customer ledger (`agentmove`)
+
+struct CustomerRow {
+    qint64 agentId = 0;
+    QString accno;        // the customer's account (GenAccno)
+    QDate xdate;
+    QString docno;        // the posting's reference
+    QString orderno;      // the line's document number
+    money::Amount debit, credit;  // local currency
+    QString remarks;
+    QString status;       // "GL" for a journal entry
+    QString paxname;
+    int srvcode = 0;
+    QString xcurr;
+    // The amount in xcurr, as a positive quantity: the writer stores it
+    // negative for a credit in a foreign currency, which lowers what the
+    // customer owes in that currency.
+    money::Amount amount;
+    money::Rate xrate;
+    money::Amount prcComm, monyComm, fare, grandtot, exchangeamount;
+    QString paxage, exchangetkt, routex;
+    QString airlineid = QStringLiteral("0");
+    int tr = 0;
+};
+// Writes the row with the context's operator number, company and branch.
+void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);
+
+// ---- vendor ledger (`vendorstatment`)
+
+struct VendorRow {
+    qint64 vendorId = 0;  // the vendor's account number (vendors.GLaccno)
+    qint64 agentId = 0;
+    int srvstype = 0;
+    QDate xdate;
+    QString docno;        // the posting's reference
+    int invoiceno = 0;
+    QString status;       // "GL" for a journal entry
+    money::Amount debit, credit;  // local currency
+    QString description;
+    QString xcurr;
+    money::Rate xrate;
+    money::Amount amount;  // in xcurr, as given
+    int tr = 0;
+    QString compromise = QStringLiteral("0");
+};
+// Writes the row with the context's branch.
+void writeVendorRow(const core::Context& ctx, const VendorRow& row);
+
+// ---- whose account
+
+// The customer (agencies.agencyid) whose account `accno` is; none when the
+// account is no customer's.
+std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno);
+// Whether `accno` is a vendor's account.
+bool isVendorAccount(const core::Context& ctx, const QString& accno);
+
+} // namespace ledger

@@ -1,0 +1,23 @@
+// The audit trail: one row in `traceop` per operation an operator performs.
+// Every posting writes its audit row through here, on the context's company
+// connection, inside the posting's own transaction when one is open, so the
+// row is kept or lost with the rows it describes.
+#pragma once
+
+#include "shell/core/Context.h"
+
+#include <QString>
+
+namespace core {
+
+// One audit row: the context's operator sign, server day and time (one
+// reading of the clock), workstation and company. Operation and Details are
+// cut to 45 characters, More1 and More2 to 25 (whole characters, never half
+// a surrogate pair); an empty USN is stored as 0.
+void WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1 = {},
+                const QString& More2 = {}, const QString& USN = {});
+
+// The first n characters as a column counts them (code points).
+QString leftChars(const QString& s, int n);
+
+} // namespace core

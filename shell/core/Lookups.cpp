@@ -1,0 +1,51 @@
+#include "shell/core/Lookups.h"
+
+#include "platform/db/Db.h"
+
+namespace core {
+
+bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select xview, xreceipt, xpaidout from casarights limit 1"));
+    q.open();
+    const bool inUse = !q.isEmpty();
+    q.close();
+    if (!inUse)
+        return true;
+
+    q.setSql(QStringLiteral("Select xview, xreceipt, xpaidout from casarights where userid=:x1 and casaid=:x2"));
+    q.bind(QStringLiteral("x1"), userId);
+    q.bind(QStringLiteral("x2"), casaId);
+    q.open();
+    const bool hasRow = !q.isEmpty();
+    auto flag = [&](const char* column) { return hasRow && q.field(QLatin1String(column)).asInteger() != 0; };
+    if (kind == QLatin1String("V"))
+        return flag("xview");
+    if (kind == QLatin1String("R"))
+        return flag("xreceipt");
+    if (kind == QLatin1String("P"))
+        return flag("xpaidout");
+    return true;
+}
+
+money::Rate GetExchangeRate(const Context& ctx, const QString& fromCurr, const QString& toCurr)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select xrate from exchangecurr where Fcurr= :x1 and TCurr= :x2"));
+    q.bind(QStringLiteral("x1"), fromCurr);
+    q.bind(QStringLiteral("x2"), toCurr);
+    q.open();
+    return q.isEmpty() ? money::Rate() : money::Rate::of(q.field(QStringLiteral("xrate")));
+}
+
+QString GetAccountName(const Context& ctx, const QString& accNo)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("select aname from acclist where length(ano)>3 and ano= :x1"));
+    q.bind(QStringLiteral("x1"), accNo);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(QStringLiteral("aname")).asString();
+}
+
+} // namespace core

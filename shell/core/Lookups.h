@@ -1,0 +1,25 @@
+// Database lookups that postings and forms share, on the context's company
+// connection.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QString>
+
+namespace core {
+
+// Whether an operator may use a cash box or bank account: kind "V" view,
+// "R" receipt, "P" payment; any other kind is always granted. While
+// `casarights` has no row at all nothing is restricted.
+bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind);
+
+// The rate of the ordered pair (amount of `toCurr` per one `fromCurr`); a
+// zero rate when the pair has no rate.
+money::Rate GetExchangeRate(const Context& ctx, const QString& fromCurr, const QString& toCurr);
+
+// The name of a posting account (a number longer than three characters);
+// empty for a main account or an unknown number.
+QString GetAccountName(const Context& ctx, const QString& accNo);
+
+} // namespace core

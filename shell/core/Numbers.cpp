@@ -1,0 +1,206 @@
+#include "shell/core/Numbers.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace core {
+
+namespace {
+constexpr unsigned kDuplicateKey = 1062; // ER_DUP_ENTRY
+} // namespace
+
+QString sixDigits(qint64 number)
+{
+    return QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+}
+
+// ---------------------------------------------------------------- save-time draw
+
+namespace {
+
+struct SequenceInfo {
+    const char* name;          // the counter row's `seq`
+    NumberScope::Kind scope;
+    const char* maxSelect;     // largest number in use within the scope
+    const char* numberInsert;  // the number table's insert, or nullptr
+};
+
+const SequenceInfo& infoOf(NumberSequence seq)
+{
+    using K = NumberScope::Kind;
+    static const SequenceInfo table[] = {
+        {"TR", K::Whole, "SELECT MAX(trsn) FROM trsn", "INSERT INTO trsn (trsn) VALUES (:n)"},
+        {"ExtTR", K::Whole, "SELECT MAX(trsn) FROM extrsn", "INSERT INTO extrsn (trsn) VALUES (:n)"},
+        {"Refund", K::Whole, "SELECT MAX(rfsn) FROM rfsn", "INSERT INTO rfsn (rfsn) VALUES (:n)"},
+        {"Invoice", K::Whole, "SELECT MAX(invno) FROM invno", "INSERT INTO invno (invno) VALUES (:n)"},
+        {"Proforma", K::Whole, "SELECT MAX(invno) FROM proformainvno",
+         "INSERT INTO proformainvno (invno) VALUES (:n)"},
+        {"Purchase", K::Whole, "SELECT MAX(invno) FROM purchno", "INSERT INTO purchno (invno) VALUES (:n)"},
+        {"Compromise", K::Whole, "SELECT MAX(sn) FROM compromisn", "INSERT INTO compromisn (sn) VALUES (:n)"},
+        {"InvCompromise", K::Whole, "SELECT MAX(sn) FROM invcompromisn",
+         "INSERT INTO invcompromisn (sn) VALUES (:n)"},
+        {"VendorCompromise", K::Whole, "SELECT MAX(sn) FROM vendorcompromsn",
+         "INSERT INTO vendorcompromsn (sn) VALUES (:n)"},
+        {"MultiPetty", K::Whole, "SELECT MAX(sn) FROM multipettysn", "INSERT INTO multipettysn (sn) VALUES (:n)"},
+        {"CreditNote", K::Whole, "SELECT MAX(sn) FROM creditnotesn", "INSERT INTO creditnotesn (sn) VALUES (:n)"},
+        {"DebitNote", K::Whole, "SELECT MAX(sn) FROM debitnotesn", "INSERT INTO debitnotesn (sn) VALUES (:n)"},
+        {"JournalEntry", K::Month, "SELECT MAX(EntityNo) FROM details WHERE Mon = :v0 AND Yr = :v1", nullptr},
+        {"SubInvoice", K::Customer, "SELECT MAX(subinvno) FROM invoices WHERE custid = :v0", nullptr},
+        {"Receipt", K::CashAccount,
+         "SELECT MAX(receiptNo) FROM receipt WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 AND srvcode <> 22",
+         nullptr},
+        {"Paidout", K::CashAccount,
+         "SELECT MAX(returnno) FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2", nullptr},
+    };
+    const auto i = std::size_t(seq);
+    if (i >= std::size(table))
+        throw std::invalid_argument("drawNumber: unknown sequence");
+    return table[i];
+}
+
+qint64 largestInUse(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope)
+{
+    vdb::Query q(conn);
+    q.setSql(QLatin1String(info.maxSelect));
+    const QVariantList& values = scope.values();
+    for (int k = 0; k < values.size(); ++k)
+        q.bind(QStringLiteral("v%1").arg(k), values[k]);
+    q.open();
+    return q.field(0).asInt64();
+}
+
+void checkScope(const SequenceInfo& info, const NumberScope& scope)
+{
+    if (scope.kind() != info.scope)
+        throw std::invalid_argument("the scope does not fit the number sequence");
+}
+
+} // namespace
+
+NumberScope NumberScope::month(const QString& mon, const QString& yr)
+{
+    // "3" and "03" would count as two months and hand out the same numbers.
+    static const QRegularExpression monthRe(QStringLiteral("^(0[1-9]|1[0-2])$"));
+    static const QRegularExpression yearRe(QStringLiteral("^[0-9]{4}$"));
+    if (!monthRe.match(mon).hasMatch() || !yearRe.match(yr).hasMatch())
+        throw std::invalid_argument("journal entry scope needs a month \"01\"..\"12\" and a four-digit year");
+    NumberScope s;
+    s.kind_ = Kind::Month;
+    s.values_ = {mon, yr};
+    s.key_ = yr + QLatin1Char('-') + mon;
+    return s;
+}
+
+NumberScope NumberScope::customer(int custid)
+{
+    NumberScope s;
+    s.kind_ = Kind::Customer;
+    s.values_ = {custid};
+    s.key_ = QString::number(custid);
+    return s;
+}
+
+NumberScope NumberScope::cashAccount(int officeid, const QString& xcurr, const QString& fracc)
+{
+    if (xcurr.trimmed().isEmpty() || fracc.trimmed().isEmpty())
+        throw std::invalid_argument("voucher scope needs a currency and a cash account");
+    NumberScope s;
+    s.kind_ = Kind::CashAccount;
+    s.values_ = {officeid, xcurr, fracc};
+    s.key_ = QString::number(officeid) + QLatin1Char('/') + xcurr + QLatin1Char('/') + fracc;
+    if (s.key_.size() > 120)
+        throw std::invalid_argument("voucher scope is too long");
+    return s;
+}
+
+qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
+{
+    // Outside a transaction the counter lock would end with the statement,
+    // before the document's rows exist.
+    if (!conn.inTransaction())
+        throw std::logic_error("drawNumber must run inside the saving transaction");
+    const SequenceInfo& info = infoOf(seq);
+    checkScope(info, scope);
+
+    vdb::Query q(conn);
+    // The row is made with an upsert rather than found with a locking read:
+    // a locking read of a missing row takes a gap lock, and two first saves
+    // of a scope would then deadlock on creating it.
+    q.setSql(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES (:s, :k, 0) "
+                            "ON DUPLICATE KEY UPDATE lastno = lastno"));
+    q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
+    q.exec();
+    // A locking read gives the counter as last committed, not as this
+    // transaction's earlier view of the tables saw it.
+    q.setSql(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = :s AND scope = :k FOR UPDATE"));
+    q.open();
+    const qint64 last = q.field(0).asInt64();
+    q.close();
+
+    // Numbers written before the counter existed, or around it (imports,
+    // the Claim... writers), are respected: the counter never falls behind them.
+    qint64 next = std::max(last, largestInUse(conn, info, scope)) + 1;
+
+    if (info.numberInsert) {
+        vdb::Query ins(conn);
+        ins.setSql(QLatin1String(info.numberInsert));
+        for (;;) {
+            ins.bind(QStringLiteral("n"), next);
+            try {
+                ins.exec();
+                break;
+            } catch (const vdb::DbError& e) {
+                // Only this statement failed; the transaction goes on.
+                if (e.code() != kDuplicateKey)
+                    throw;
+                next = std::max(next, largestInUse(conn, info, scope)) + 1;
+            }
+        }
+    }
+
+    q.setSql(QStringLiteral("UPDATE numbercounter SET lastno = :n WHERE seq = :s AND scope = :k"));
+    q.bind(QStringLiteral("n"), next);
+    q.exec();
+    return next;
+}
+
+qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope)
+{
+    const SequenceInfo& info = infoOf(seq);
+    checkScope(info, scope);
+    return largestInUse(ctx.company(), info, scope) + 1;
+}
+
+void claimNumber(const Context& ctx, NumberSequence seq, qint64 number)
+{
+    const SequenceInfo& info = infoOf(seq);
+    if (!info.numberInsert)
+        throw std::invalid_argument("the number sequence has no number table to claim a number in");
+    vdb::Query q(ctx.company());
+    q.setSql(QLatin1String(info.numberInsert));
+    q.bind(QStringLiteral("n"), number);
+    q.exec();
+}
+
+void SaveOfficeDocNo(const Context& ctx, const QString& tableName, int docNo, int officeid)
+{
+    if (!vdb::isSafeName(tableName))
+        throw std::invalid_argument("SaveOfficeDocNo: unsafe table name");
+    vdb::Query q(ctx.company());
+    if (docNo == 1) {
+        // The table keeps one row per branch: a branch that starts again at 1
+        // (another currency or cash account) overwrites its row instead of
+        // failing on the key.
+        q.setSql(QStringLiteral("INSERT INTO ") + tableName +
+                 QStringLiteral(" (DOCNO, officeid) VALUES (:X1, :x2) ON DUPLICATE KEY UPDATE DOCNO = VALUES(DOCNO)"));
+    } else {
+        q.setSql(QStringLiteral("Update ") + tableName + QStringLiteral(" Set DocNo= :X1 where officeid= :x2"));
+    }
+    q.bind(QStringLiteral("X1"), docNo);
+    q.bind(QStringLiteral("x2"), officeid);
+    q.exec();
+}
+
+} // namespace core

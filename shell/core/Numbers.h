@@ -1,0 +1,118 @@
+// Numbers of the company's documents: TR numbers, invoice and voucher
+// numbers, journal entry numbers and the other serials.
+//
+// Two kinds of routine live here.
+//
+// The readers (nextNumber, and the Next... wrappers of shell/Numbers.h)
+// propose the number a form shows while the operator prepares a document:
+// the largest number in use plus 1 (1 when none is used). They are plain
+// reads without any lock, so two workstations may be shown the same number.
+// The claimers (claimNumber, and the Claim... wrappers) record a number in
+// its number table; the table's primary key refuses a number that is
+// already there (vdb::DbError 1062) instead of giving it to a second
+// document.
+//
+// The number a saved document keeps comes from drawNumber(), called inside
+// the transaction that writes the document's rows:
+//
+//     const qint64 tr = vdb::runInTransaction(conn, [&] {
+//         const qint64 no = drawNumber(conn, NumberSequence::TR);
+//         ... write the document's rows with `no` ...
+//         return no;
+//     });
+//     // show `tr` on the form: it may differ from what NextTRNo proposed.
+//
+// drawNumber locks the sequence's counter row (SELECT ... FOR UPDATE) until
+// the transaction ends, so saves of the same sequence and scope on different
+// workstations take their numbers one after the other; the number is
+// max(counter, largest number in use) + 1. For a sequence with a number
+// table the number is inserted there as well, and a number that some other
+// writer already put there is stepped over. Commit keeps the number; a
+// rollback (any exception inside runInTransaction) gives it back with the
+// lock released at once, so the next save from any workstation draws it
+// without waiting. A deadlock or lock-wait refusal is retried by
+// runInTransaction.
+//
+// Journal entries, invoice sub-numbers and voucher numbers have no number
+// table (an entry is many lines of `details`), so only the counter keeps them
+// apart: every save that writes such a number must draw it here.
+#pragma once
+
+#include "platform/db/Db.h"
+#include "shell/core/Context.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace core {
+
+// The number formatted with the mask "000000"; longer numbers are written in full.
+QString sixDigits(qint64 number);
+
+enum class NumberSequence {
+    TR,               // trsn: issue records of sold services
+    ExtTR,            // extrsn: issue records of ticket requests
+    Refund,           // rfsn: refund requests
+    Invoice,          // invno
+    Proforma,         // proformainvno
+    Purchase,         // purchno: paid refund invoices
+    Compromise,       // compromisn: settlements of customer statements
+    InvCompromise,    // invcompromisn: settlements of invoice accounts
+    VendorCompromise, // vendorcompromsn
+    MultiPetty,       // multipettysn
+    CreditNote,       // creditnotesn
+    DebitNote,        // debitnotesn
+    JournalEntry,     // details.EntityNo, per month and year
+    SubInvoice,       // invoices.subinvno, per customer
+    Receipt,          // receipt.receiptno, per branch, currency and cash account
+    Paidout,          // paidout.returnno, per branch, currency and cash account
+};
+
+// The part of a sequence that counts on its own. Sequences numbered
+// company-wide take the default scope.
+class NumberScope {
+public:
+    NumberScope() = default;
+    // Month "01".."12" and four-digit year, as the journal lines store them.
+    static NumberScope month(const QString& mon, const QString& yr);
+    static NumberScope customer(int custid);
+    static NumberScope cashAccount(int officeid, const QString& xcurr, const QString& fracc);
+
+    enum class Kind { Whole, Month, Customer, CashAccount };
+    Kind kind() const { return kind_; }
+    // The values that select the scope's documents, in the order the
+    // sequence's own query names them.
+    const QVariantList& values() const { return values_; }
+    // The scope as one text, the counter row's key.
+    const QString& key() const { return key_; }
+
+private:
+    Kind kind_ = Kind::Whole;
+    QVariantList values_;
+    QString key_;
+};
+
+// Draws the next number of `seq` within `scope` for the document being saved
+// in the open transaction of `conn` (see the top of this file). Throws
+// std::logic_error outside a transaction and std::invalid_argument for a
+// scope that does not fit the sequence.
+qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope = {});
+inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {})
+{
+    return drawNumber(ctx.company(), seq, scope);
+}
+
+// The number a form proposes before the save: the largest number in use
+// within the scope plus 1 (1 when none is used). A plain read, no lock.
+qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {});
+
+// Records `number` in the sequence's number table; a number already there
+// raises vdb::DbError 1062. std::invalid_argument for a sequence without a
+// number table (journal entries, sub-invoices, vouchers).
+void claimNumber(const Context& ctx, NumberSequence seq, qint64 number);
+
+// Records a branch's document number in `tableName` ("receiptNo"): number 1
+// starts the branch's row, any other number updates it.
+void SaveOfficeDocNo(const Context& ctx, const QString& tableName, int docNo, int officeid);
+
+} // namespace core

@@ -1,0 +1,177 @@
+// The shared writers of journal lines, customer-ledger and vendor-ledger rows
+// on an operator context (no window): the columns each writes, the signs,
+// and what comes from the context rather than from the caller.
+#include "ledger/core/LedgerRows.h"
+#include "support/CoreContext.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using vtest::TempDatabase;
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+class LedgerRowsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Company, QStringLiteral("lrows"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        company->execute(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES "
+                                        "(' 12 ', 'شركة النخيل', '113011001')"));
+        company->execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES "
+                                        "('7', 'الليبية', '211011001')"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete company;
+        delete db;
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"details", "agentmove", "vendorstatment"})
+            company->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        ctx = vtest::coreContext(*company);
+        ctx.officeId = 7;
+        ctx.operatorId = QStringLiteral("0004");
+    }
+
+    static QStringList rows(const QString& sql)
+    {
+        vdb::Query q(*company);
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).asString());
+            out << cols.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    static Amount amount(const char* text, int places = 3) { return *Amount::parse(QLatin1String(text), places); }
+
+    static TempDatabase* db;
+    static vdb::Connection* company;
+    core::Context ctx;
+};
+TempDatabase* LedgerRowsTest::db = nullptr;
+vdb::Connection* LedgerRowsTest::company = nullptr;
+
+TEST_F(LedgerRowsTest, JournalLineWritesItsSideAndKeepsAGivenKeyAndItsNulls)
+{
+    ledger::JournalLine l = ledger::JournalLine::posted(ledger::Side::Credit, amount("194.1"), amount("40"));
+    l.key = ledger::EntryKey::of(5, QDate(2025, 3, 15));
+    l.xdate = QDate(2025, 3, 15);
+    l.accno = QStringLiteral("113011001");
+    l.description = QStringLiteral("قبض");
+    l.moredesc = QStringLiteral("نقدا");
+    l.docno = QStringLiteral("RC-9");
+    l.srvcode = 4;
+    l.xcurr = QStringLiteral("USD");
+    l.xrate = Rate::fromMicros(4852500);
+    l.glxcurr = QStringLiteral("LYD");
+    l.seqsn = qint64(777);
+    l.sn = 900;
+    EXPECT_EQ(ledger::writeJournalLine(ctx, l), 900);
+
+    // A line without a key gets a new one; without a branch, service or
+    // serial those stay NULL.
+    ledger::JournalLine debit = ledger::JournalLine::posted(ledger::Side::Debit, amount("194.1"), amount("194.1"));
+    debit.key = l.key;
+    debit.xdate = l.xdate;
+    debit.accno = QStringLiteral("111011001");
+    debit.xcurr = QStringLiteral("LYD");
+    debit.xrate = Rate::one();
+    const qint64 sn = ledger::writeJournalLine(ctx, debit);
+    EXPECT_GT(sn, 900);
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo, madeen, daeen, description, moredesc, docno, "
+                                  "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, seqsn "
+                                  "FROM details ORDER BY sn")),
+              (QStringList{QStringLiteral("900|5|03|2025|113011001|0.0000|194.1000|قبض|نقدا|RC-9|NULL|4|USD|4.852500|"
+                                          "40.0000|0.0000|40.0000|LYD|777"),
+                           QStringLiteral("%1|5|03|2025|111011001|194.1000|0.0000||||NULL|NULL|LYD|1.000000|"
+                                          "194.1000|194.1000|0.0000||NULL")
+                               .arg(sn)}));
+}
+
+TEST_F(LedgerRowsTest, CustomerRowSignsAForeignCreditAndTakesOperatorAndBranchFromTheContext)
+{
+    struct Case {
+        const char* name;
+        const char* xcurr;
+        bool credit;
+        const char* storedAmount;
+    };
+    const Case cases[] = {
+        {"foreign credit lowers what is owed in that currency", "USD", true, "-40.0000"},
+        {"foreign debit", "usd ", false, "40.0000"},
+        {"local credit", "LYD", true, "40.0000"},
+        {"local currency written otherwise", "lyd", true, "40.0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        company->execute(QStringLiteral("DELETE FROM agentmove"));
+        ledger::CustomerRow r;
+        r.agentId = 12;
+        r.accno = QStringLiteral("113011001");
+        r.xdate = QDate(2025, 3, 15);
+        r.docno = QStringLiteral("5 / 03 / 2025");
+        r.orderno = QStringLiteral("RC-9");
+        (c.credit ? r.credit : r.debit) = amount("194.1");
+        r.remarks = QStringLiteral("قبض");
+        r.status = QStringLiteral("GL");
+        r.paxname = QStringLiteral("نقدا");
+        r.srvcode = 19;
+        r.xcurr = QLatin1String(c.xcurr);
+        r.amount = amount("40");
+        r.xrate = Rate::fromMicros(4852500);
+        ledger::writeCustomerRow(ctx, r);
+        EXPECT_EQ(rows(QStringLiteral("SELECT agentid, GenAccno, Docno, Orderno, Debit + Credit, OpID, GenCompID, "
+                                      "GenOfficeID, Status, paxname, airlineid, srvcode, amount, xrate FROM agentmove")),
+                  QStringList{QStringLiteral("12|113011001|5 / 03 / 2025|RC-9|194.1000|4|35|7|GL|نقدا|0|19|%1|4.852500")
+                                  .arg(QLatin1String(c.storedAmount))});
+    }
+}
+
+TEST_F(LedgerRowsTest, VendorRowTakesTheBranchFromTheContext)
+{
+    ledger::VendorRow v;
+    v.vendorId = 211011001;
+    v.srvstype = 19;
+    v.xdate = QDate(2025, 3, 15);
+    v.docno = QStringLiteral("5 / 03 / 2025");
+    v.status = QStringLiteral("GL");
+    v.credit = amount("404.9415", 4);
+    v.description = QStringLiteral("مستحق");
+    v.xcurr = QStringLiteral("LYD");
+    v.xrate = Rate::one();
+    v.amount = amount("404.9415", 4);
+    ledger::writeVendorRow(ctx, v);
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Agentid, srvstype, Docno, invoiceno, status, Debit, Credit, "
+                                  "Description, xcurr, xrate, amount, tr, officeid, compromise FROM vendorstatment")),
+              QStringList{QStringLiteral("211011001|0|19|5 / 03 / 2025|0|GL|0.0000|404.9415|مستحق|LYD|1.000000|"
+                                         "404.9415|0|7|0")});
+}
+
+TEST_F(LedgerRowsTest, WhoseAccount)
+{
+    EXPECT_EQ(ledger::customerOfAccount(ctx, QStringLiteral("113011001")), 12);
+    EXPECT_EQ(ledger::customerOfAccount(ctx, QStringLiteral("211011001")), std::nullopt);
+    EXPECT_TRUE(ledger::isVendorAccount(ctx, QStringLiteral("211011001")));
+    EXPECT_FALSE(ledger::isVendorAccount(ctx, QStringLiteral("113011001")));
+    // An account number is a value, not SQL.
+    EXPECT_FALSE(ledger::isVendorAccount(ctx, QStringLiteral("' OR '1'='1")));
+}
+
+} // namespace

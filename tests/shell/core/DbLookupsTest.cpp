@@ -1,0 +1,110 @@
+// The database lookups that postings and forms share, on an operator
+// context of a test company database (no window).
+#include "shell/core/Lookups.h"
+#include "support/CoreContext.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using vtest::TempDatabase;
+
+namespace {
+
+class DbLookupsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Company, QStringLiteral("dblook"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        ctx = vtest::coreContext(*company);
+    }
+    static void TearDownTestSuite()
+    {
+        delete company;
+        delete db;
+    }
+    void SetUp() override
+    {
+        for (const char* table : {"casarights", "exchangecurr", "acclist"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    }
+    static void exec(const QString& sql) { company->execute(sql); }
+
+    static TempDatabase* db;
+    static vdb::Connection* company;
+    static core::Context ctx;
+};
+TempDatabase* DbLookupsTest::db = nullptr;
+vdb::Connection* DbLookupsTest::company = nullptr;
+core::Context DbLookupsTest::ctx;
+
+TEST_F(DbLookupsTest, CashBoxRights)
+{
+    struct Case {
+        const char* rows;  // inserted before the case, or nullptr for an empty table
+        const char* user;
+        const char* casa;
+        const char* kind;
+        bool granted;
+    };
+    const Case cases[] = {
+        // An empty table restricts nothing.
+        {nullptr, "0001", "111001", "V", true},
+        {nullptr, "0001", "111001", "R", true},
+        {nullptr, "0001", "111001", "P", true},
+        {nullptr, "0001", "111001", "X", true},
+        // Other operators' rows only: this operator has no right at all.
+        {"('0002','111001',1,1,1),('0003','111002',1,1,1)", "0001", "111001", "V", false},
+        {"('0002','111001',1,1,1),('0003','111002',1,1,1)", "0001", "111001", "R", false},
+        {"('0002','111001',1,1,1),('0003','111002',1,1,1)", "0001", "111001", "P", false},
+        // The operator's row decides, flag by flag, for that cash box only.
+        {"('0001','111001',1,0,1)", "0001", "111001", "V", true},
+        {"('0001','111001',1,0,1)", "0001", "111001", "R", false},
+        {"('0001','111001',1,0,1)", "0001", "111001", "P", true},
+        {"('0001','111001',1,0,1)", "0001", "111002", "V", false},
+        {"('0001','111001',0,1,0)", "0001", "111001", "V", false},
+        {"('0001','111001',0,1,0)", "0001", "111001", "R", true},
+        {"('0001','111001',0,1,0)", "0001", "111001", "P", false},
+        // An unknown kind is granted, with or without a row; kinds are upper case.
+        {"('0002','111001',0,0,0)", "0001", "111001", "X", true},
+        {"('0001','111001',0,0,0)", "0001", "111001", "", true},
+        {"('0001','111001',1,1,1)", "0001", "111001", "v", true},
+        {"('0001','111001',0,0,0)", "0001", "111001", "v", true},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("delete from casarights"));
+        if (c.rows)
+            exec(QStringLiteral("insert into casarights (userid, casaid, xview, xreceipt, xpaidout) values ") +
+                 QLatin1String(c.rows));
+        EXPECT_EQ(core::HasCasaRight(ctx, c.user, c.casa, c.kind), c.granted)
+            << (c.rows ? c.rows : "(empty)") << " " << c.user << " " << c.casa << " " << c.kind;
+    }
+}
+
+TEST_F(DbLookupsTest, ExchangeRateOfAPair)
+{
+    exec(QStringLiteral("insert into exchangecurr (fcurr, tcurr, xrate) values"
+                         " ('USD','LYD',4.851234),('LYD','USD',0.206133)"));
+    // The rate comes exactly as the column keeps it, six decimals.
+    EXPECT_EQ(core::GetExchangeRate(ctx, "USD", "LYD"), money::Rate::fromMicros(4851234));
+    EXPECT_EQ(core::GetExchangeRate(ctx, "LYD", "USD"), money::Rate::fromMicros(206133));
+    // A pair without a rate, and the reverse of a one-way pair, give 0.
+    EXPECT_TRUE(core::GetExchangeRate(ctx, "EUR", "LYD").isZero());
+    EXPECT_TRUE(core::GetExchangeRate(ctx, "USD", "EUR").isZero());
+    // A code with a quote in it is a value, not SQL.
+    EXPECT_TRUE(core::GetExchangeRate(ctx, "U'D", "LYD").isZero());
+}
+
+TEST_F(DbLookupsTest, AccountNameOfPostingAccountsOnly)
+{
+    exec(QString::fromUtf8("insert into acclist (ano, aname, acclevel) values"
+                           " ('111','الخزائن',3),('1110','خزينة فرعية',4),('111001','الخزينة الرئيسية',6)"));
+    EXPECT_EQ(core::GetAccountName(ctx, "111001"), QString::fromUtf8("الخزينة الرئيسية"));
+    EXPECT_EQ(core::GetAccountName(ctx, "1110"), QString::fromUtf8("خزينة فرعية"));
+    EXPECT_EQ(core::GetAccountName(ctx, "111"), QString());  // a main account, though it exists
+    EXPECT_EQ(core::GetAccountName(ctx, "999999"), QString());
+    EXPECT_EQ(core::GetAccountName(ctx, ""), QString());
+}
+
+} // namespace
