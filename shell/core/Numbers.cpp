@@ -60,10 +60,13 @@ const SequenceInfo& infoOf(NumberSequence seq)
     return table[i];
 }
 
-qint64 largestInUse(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope)
+// `locking`: inside a save the read locks what it saw, so that no writer
+// that passes by the counter can put a larger number in the scope before
+// this transaction ends.
+qint64 largestInUse(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope, bool locking = false)
 {
     vdb::Query q(conn);
-    q.setSql(QLatin1String(info.maxSelect));
+    q.setSql(QLatin1String(info.maxSelect) + (locking ? QStringLiteral(" FOR UPDATE") : QString()));
     const QVariantList& values = scope.values();
     for (int k = 0; k < values.size(); ++k)
         q.bind(QStringLiteral("v%1").arg(k), values[k]);
@@ -115,13 +118,16 @@ NumberScope NumberScope::cashAccount(int officeid, const QString& xcurr, const Q
     return s;
 }
 
-qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
+namespace {
+
+// Locks the scope's counter row and returns the larger of the counter and
+// the largest number in use, read with a lock.
+qint64 lockLast(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope)
 {
     // Outside a transaction the counter lock would end with the statement,
     // before the document's rows exist.
     if (!conn.inTransaction())
-        throw std::logic_error("drawNumber must run inside the saving transaction");
-    const SequenceInfo& info = infoOf(seq);
+        throw std::logic_error("numbers are drawn inside the saving transaction");
     checkScope(info, scope);
 
     vdb::Query q(conn);
@@ -138,10 +144,22 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
     q.open();
     const qint64 last = q.field(0).asInt64();
     q.close();
-
     // Numbers written before the counter existed, or around it (imports,
     // the Claim... writers), are respected: the counter never falls behind them.
-    qint64 next = std::max(last, largestInUse(conn, info, scope)) + 1;
+    return std::max(last, largestInUse(conn, info, scope, true));
+}
+
+} // namespace
+
+qint64 lastNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
+{
+    return lockLast(conn, infoOf(seq), scope);
+}
+
+qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
+{
+    const SequenceInfo& info = infoOf(seq);
+    qint64 next = lockLast(conn, info, scope) + 1;
 
     if (info.numberInsert) {
         vdb::Query ins(conn);
@@ -160,8 +178,10 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
         }
     }
 
+    vdb::Query q(conn);
     q.setSql(QStringLiteral("UPDATE numbercounter SET lastno = :n WHERE seq = :s AND scope = :k"));
     q.bind(QStringLiteral("n"), next);
+    q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
     q.exec();
     return next;
 }
