@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
-
 std::optional<cities::City> findCity(vdb::Connection& company, const QString& code, bool lock)
 {
     vdb::Query q(company);
@@ -54,7 +52,7 @@ AddResult addCity(vdb::Connection& company, const City& city, const std::functio
     } catch (const vdb::DbError& e) {
         // The key is the last guard when another workstation added the code
         // at the same moment.
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         return AddResult::CodeTaken;
     }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
-
 bool found(vdb::Connection& c, const QString& sql, const QString& param, const QVariant& value)
 {
     vdb::Query q(c);
@@ -60,7 +58,7 @@ AddResult add(vdb::Connection& company, const Airline& airline, const std::funct
     } catch (const vdb::DbError& e) {
         // The key is the last guard when another workstation added the
         // number at the same moment.
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         return AddResult::NumberTaken;
     }
@@ -127,7 +125,7 @@ AddResult add(vdb::Connection& company, int groupid, const QString& groupname, c
             return AddResult::Added;
         });
     } catch (const vdb::DbError& e) {
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         return AddResult::NumberTaken;
     }

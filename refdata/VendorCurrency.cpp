@@ -4,6 +4,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
+#include "shell/core/Text.h"
 #include "shell/Trace.h"
 
 #include <QKeyEvent>
@@ -18,14 +19,6 @@
 vui::FormRef<TVendorCurrency> VendorCurrency;
 
 namespace {
-
-bool allDigits(const QString& text)
-{
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
-}
 
 const QString kBadEntry = QStringLiteral("ادخال غير صحيح ");
 
@@ -111,7 +104,7 @@ void TVendorCurrency::B1Click()
     const QString snText = Edit3->text().trimmed();
     const QString code = E1->text().trimmed().toUpper();
     // A pasted text can pass the key filter; the order number is digits only.
-    if (!allDigits(snText)) {
+    if (!vtext::isDigits(snText)) {
         reflist::showError(kBadEntry);
         Edit3->setFocus();
         return;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned kDuplicateKey = 1062; // ER_DUP_ENTRY
-
 TDM& dm()
 {
     if (!DM)
@@ -375,7 +373,7 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
                 break;
             } catch (const vdb::DbError& e) {
                 // Only this statement failed; the transaction goes on.
-                if (e.code() != kDuplicateKey)
+                if (!vdb::isDuplicateKey(e))
                     throw;
                 next = std::max(next, largestInUse(conn, info, scope)) + 1;
             }
