@@ -301,6 +301,7 @@ void TAgency::DBGrid1DblClick()
     E7->setText(c->site);
     E8->setText(c->notes);
     E9->setText(c->maxdebit);
+    normaliseDecimal(E9, MF->GenDecimalplaces);  // the column keeps four decimals
     Edit1->setText(c->GenAccNo);
     Edit5->setText(c->ename);
     showText(ComboBox1, c->xcurr);

@@ -243,7 +243,7 @@ TEST_F(PartiesTest, NewCustomerWritesItsAccountAndAuditRows)
 
     EXPECT_EQ(rows("select agencyid, agency, GenAccNo, maxdebit, nocomm, comp_status, xcurr, custype, groupid,"
                    " GenCompID, iatano, amadeusid, isnotclient, tel1 from agencies"),
-              QStringList{QStringLiteral("2001|شركة الواحة|113011010|1500.500|1|0|LYD|113011|7|35|0|0|0|0912345678")});
+              QStringList{QStringLiteral("2001|شركة الواحة|113011010|1500.5000|1|0|LYD|113011|7|35|0|0|0|0912345678")});
     EXPECT_EQ(chartRows("113011"), QStringList{QStringLiteral("113011010|شركة الواحة|6|35")});
     EXPECT_EQ(auditRows(), (QStringList{QStringLiteral("دليل الحسابات|اضافة حساب|113011010|شركة الواحة|0"),
                                         QStringLiteral("اضافة عميل|2001|شركة الواحة|بدون عمولة|0")}));
@@ -412,7 +412,7 @@ TEST_F(PartiesTest, ModificationIsCheckedLikeANewCustomer)
     EXPECT_EQ(value("select aname from acclist where ano = '113011001'"), QStringLiteral("الأولى الجديدة"));
     EXPECT_EQ(value("select concat(agency, '|', maxdebit, '|', isnotclient, '|', groupid, '|', xcurr) from agencies"
                     " where agencyid = '1001'"),
-              QStringLiteral("الأولى الجديدة|2500.250|1|7|USD"));
+              QStringLiteral("الأولى الجديدة|2500.2500|1|7|USD"));
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("تعديل عميل|1001|الأولى الجديدة||0")});
     EXPECT_FALSE(f->B1->isEnabled());  // still modifying
     EXPECT_TRUE(f->CB1->currentText().isEmpty());
