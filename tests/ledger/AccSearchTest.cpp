@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "refdata/PickList.h"
 #include "shell/MF.h"
+#include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 
@@ -103,16 +104,11 @@ protected:
     void type(const QString& text)
     {
         form->E1->setFocus();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(form->E1, &press);
-        }
+        vtest::type(form->E1, text);
     }
     void pickRow(const QString& ano, bool withEnter = false)
     {
-        for (int r = 0; r < form->DBG->rowCount(); ++r)
-            if (form->DBG->value(r, "ano").toString() == ano)
-                form->DBG->setCurrentRow(r);
+        vtest::pickRow(form->DBG, "ano", ano);
         ASSERT_EQ(form->DBG->currentValue("ano").toString(), ano);
         if (withEnter)
             QTest::keyClick(form->DBG, Qt::Key_Return);

@@ -14,6 +14,7 @@
 #include "platform/win/Win.h"
 #include "refdata/PickList.h"
 #include "shell/MF.h"
+#include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
@@ -137,14 +138,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static void exec(const QString& sql) { conn->execute(sql); }
-    static QVariant value(const QString& sql)
-    {
-        vdb::Query q(*conn);
-        q.add(sql);
-        q.open();
-        return q.eof() || q.field(0).isNull() ? QVariant() : q.field(0).asVariant();
-    }
+    static void exec(const QString& sql) { vtest::exec(db->name(), sql); }
+    static QVariant value(const QString& sql) { return vtest::value(db->name(), sql); }
     static void load(const QList<Row>& rows)
     {
         exec("delete from acclist");

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/CompData.h"
 #include "shell/MF.h"
+#include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 
@@ -72,21 +73,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QVariant value(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        return q.eof() ? QVariant() : q.field(0).isNull() ? QVariant() : q.field(0).asVariant();
-    }
+    static void exec(const QString& sql) { vtest::exec(db->name(), sql); }
+    static QVariant value(const QString& sql) { return vtest::value(db->name(), sql); }
     static QByteArray bytes(const QString& sql)
     {
         vdb::Connection c;
@@ -97,16 +85,7 @@ protected:
         return q.eof() ? QByteArray() : q.field(0).asBytes();
     }
 
-    // One key event per character: QTest::keyClicks cannot send Arabic.
-    static void type(QWidget* box, const QString& text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &release);
-        }
-    }
+    static void type(QWidget* box, const QString& text) { vtest::type(box, text); }
     static void retype(QLineEdit* box, const QString& text)
     {
         box->setFocus();

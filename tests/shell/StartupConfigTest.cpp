@@ -3,6 +3,7 @@
 // as an editor may have saved it, beside the settings it must give.
 #include "shell/StartupConfig.h"
 #include "support/Golden.h"
+#include "support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(StartupConfig, ReadersGiveTheGoldenSettings)
             // Both files are read as six lines, as the main window reads them.
             const QJsonObject actual = toJson(r.parse(SplitConfigLines(c.text, 6)));
             vtest::writeExpected(c, actual);
-            EXPECT_EQ(vtest::jsonText(actual).toStdString(), vtest::jsonText(c.expected).toStdString());
+            EXPECT_EQ(vtest::jsonText(actual), vtest::jsonText(c.expected));
         }
     }
 }
