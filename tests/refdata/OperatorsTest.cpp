@@ -570,15 +570,8 @@ TEST_F(OperatorsTest, OperatorListViews)
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
 
     // The signs the service registration accepts: every staff and operator sign, upper-cased.
-    vdb::Connection c;
-    vtest::configure(c, db->name());
-    vdb::Query q(c);
-    q.add("select usersign from alloperators order by usersign");
-    q.open();
-    QStringList signs;
-    for (; !q.eof(); q.next())
-        signs << q.field(0).asString();
-    EXPECT_EQ(signs, (QStringList{"AH", "SA", "SB", "TA", "TB", "VX"}));
+    EXPECT_EQ(rows("select usersign from alloperators order by usersign"),
+              (QStringList{"AH", "SA", "SB", "TA", "TB", "VX"}));
 }
 
 TEST_F(OperatorsTest, OperatorListPrintsAndExportsWhatItShows)
