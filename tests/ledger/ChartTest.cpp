@@ -36,7 +36,6 @@
 
 #include <map>
 
-using vtest::TempDatabase;
 
 namespace {
 
@@ -90,14 +89,11 @@ public:
     int index(const QString& name) const { return findChild<QComboBox*>(name)->currentIndex(); }
 };
 
-class ChartTest : public ::testing::Test {
+class ChartTest : public vtest::FormTest {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("chart"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
+        startSuite(QStringLiteral("chart"));
         conn = new vdb::Connection;
         vtest::configure(*conn, db->name());
         vsheet::setOpenAfterExport(false);
@@ -105,8 +101,8 @@ protected:
     static void TearDownTestSuite()
     {
         delete conn;
-        delete mw;
-        delete db;
+        conn = nullptr;
+        FormTest::TearDownTestSuite();
     }
 
     void SetUp() override
@@ -123,8 +119,15 @@ protected:
         MF->IsVantoroAdmin = false;
         MF->PrnOfficeName = QStringLiteral("شركة السفر والسياحة");
         MF->PrnOfficeFooter = QStringLiteral("طرابلس - شارع الجمهورية");
+        FormTest::SetUp();
     }
     void TearDown() override
+    {
+        closeForms();
+        FormTest::TearDown();
+    }
+    // The chart form and the receivers, closed; the recorder stays.
+    void closeForms()
     {
         if (form) {
             form->setFreeOnClose(true);
@@ -202,16 +205,11 @@ protected:
         return r;
     }
 
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
     static vdb::Connection* conn;
     QTemporaryDir files;
-    vui::DialogRecorder boxes;
     QPointer<TtvAcc_Chart> form;
     std::map<QString, QPointer<Receiver>> receivers;
 };
-TempDatabase* ChartTest::db = nullptr;
-vtest::MainWindow* ChartTest::mw = nullptr;
 vdb::Connection* ChartTest::conn = nullptr;
 
 // ---------------------------------------------------------------- numbering
@@ -497,10 +495,10 @@ TEST_F(ChartTest, SearchFindsEachMatchInTurnThenSaysSo)
     EXPECT_EQ(form->SelectedNode, node("111011001"));
     form->FindInTree();
     EXPECT_EQ(form->SelectedNode, node("111011002"));
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
     form->FindInTree();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لم يتم العثور على اي بيانات")});
-    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Confirmation);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لم يتم العثور على اي بيانات")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Confirmation);
     // Numbers are found too, and leaving the search box starts again from the top.
     MF->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
@@ -521,20 +519,20 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
 
     // Add: name first, then a selected parent not on the deepest level.
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("يجب تحديد اسم الحساب")});
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد اسم الحساب")});
+    boxes->clear();
     form->lbledtNewAccName->setText(QStringLiteral("خزينة اليورو"));
     form->SelectNode(node("111011001"));
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لايمكن اضافة حساب فرعي  في هذا المستوى")});
-    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Error);
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لايمكن اضافة حساب فرعي  في هذا المستوى")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+    boxes->clear();
     form->SelectNode(node("111011"));
     form->cbbxcurr->setCurrentText("EUR");
     form->cbbgroupName->setCurrentIndex(0);
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("تم اضافةالحساب بنجاح")});
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافةالحساب بنجاح")});
+    boxes->clear();
     auto added = chart::find(*conn, "111011003");
     ASSERT_TRUE(added);
     EXPECT_EQ(added->aname, QStringLiteral("خزينة اليورو"));
@@ -550,8 +548,8 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     form->lbledtNewAccName->setText(QStringLiteral("خزينة الدولار الامريكي"));
     form->edtAccName_En->setText("must not be written");
     QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
-    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("هل ترغب فعلاً في تغيير اسم الحساب الى خزينة الدولار الامريكي")});
-    boxes.clear();
+    ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("هل ترغب فعلاً في تغيير اسم الحساب الى خزينة الدولار الامريكي")});
+    boxes->clear();
     auto d = chart::find(*conn, "111011001");
     EXPECT_EQ(d->aname, QStringLiteral("خزينة الدولار الامريكي"));
     EXPECT_EQ(d->accName_En, "Dollar box");
@@ -566,11 +564,11 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     EXPECT_EQ(form->edtAccNameShort->text(), QStringLiteral("دولار"));
     EXPECT_EQ(form->cbbgroupID->currentText(), "7");
     form->edtAccName_En->setText("US dollar box");
-    boxes.answer(vui::mrNo);
+    boxes->answer(vui::mrNo);
     QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
     EXPECT_EQ(chart::find(*conn, "111011001")->accName_En, "Dollar box");
     QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
-    boxes.clear();
+    boxes->clear();
     d = chart::find(*conn, "111011001");
     EXPECT_EQ(d->accName_En, "US dollar box");
     EXPECT_EQ(d->xcurr, "USD");
@@ -579,15 +577,15 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     // Delete: refusals first, then the question.
     form->SelectNode(node("1"));
     QTest::mouseClick(form->btnDelete, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لايمكن حذف حساب في هذا المستوى")});
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لايمكن حذف حساب في هذا المستوى")});
+    boxes->clear();
     form->SelectNode(node("111011003"));
-    boxes.answer(vui::mrNo);
+    boxes->answer(vui::mrNo);
     QTest::mouseClick(form->btnDelete, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("هل ترغب في حذف هذا الحساب")});
-    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Warning);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هل ترغب في حذف هذا الحساب")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Warning);
     EXPECT_TRUE(chart::find(*conn, "111011003"));
-    boxes.clear();
+    boxes->clear();
     QTest::mouseClick(form->btnDelete, Qt::LeftButton);
     EXPECT_FALSE(chart::find(*conn, "111011003"));
     EXPECT_EQ(form->nodeOf("111011003"), nullptr);
@@ -662,7 +660,7 @@ TEST_F(ChartTest, PickWritesIntoTheBoxesOfTheFormTheCodeNames)
             else
                 QTest::mouseClick(form->btn3, Qt::LeftButton);
         }
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
         if (c.written.isEmpty()) {
             for (const QString& b : names.mid(0, 5))
                 EXPECT_EQ(r->text(b), "") << b.toStdString();
@@ -677,8 +675,8 @@ TEST_F(ChartTest, PickWritesIntoTheBoxesOfTheFormTheCodeNames)
         if (c.currencyIndex != -2) {
             EXPECT_EQ(r->index("cbbxcurr"), c.currencyIndex);
         }
-        TearDown();
-        boxes.clear();
+        closeForms();
+        boxes->clear();
     }
 }
 
@@ -690,11 +688,11 @@ TEST_F(ChartTest, PickIntoAClosedFormWritesNothingAndAnUnhandledCodeLoadsTheAcco
     delete r;
     openForm(3);
     emit form->tv1->itemDoubleClicked(node("111011001"), 0);
-    EXPECT_EQ(boxes.texts(), QStringList{accountpick::receiverClosedText()});
+    EXPECT_EQ(boxes->texts(), QStringList{accountpick::receiverClosedText()});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->CallerID, 3);
-    boxes.clear();
-    TearDown();
+    boxes->clear();
+    closeForms();
 
     // Code 7 is in no column: the double-click loads the account as the editor does.
     openForm(7);
@@ -704,7 +702,7 @@ TEST_F(ChartTest, PickIntoAClosedFormWritesNothingAndAnUnhandledCodeLoadsTheAcco
     EXPECT_TRUE(form->isVisible());
     QTest::mouseClick(form->btn3, Qt::LeftButton);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
 }
 
 TEST_F(ChartTest, ModalPickerFillsTheSecondLedgerAndIsFreedByItsOpener)
@@ -789,14 +787,14 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
         return form->exportPath;
     };
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Should be Vantoro admin"});
+    EXPECT_EQ(boxes->texts(), QStringList{"Should be Vantoro admin"});
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(chartRows(), QStringList{QStringLiteral("9|دليل اخر|1")});
-    boxes.clear();
+    boxes->clear();
 
     MF->IsVantoroAdmin = true;
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
     EXPECT_EQ(chartRows(), original);
     EXPECT_EQ(value("select count(*) from acclist where xcurr = 'LYD'").toInt(), rows.size());
     EXPECT_NE(form->nodeOf("111011001"), nullptr);  // the tree shows the new chart
@@ -810,10 +808,10 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
     o.firstRow = 2;
     o.kinds = {vsheet::ColumnKind::Number, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
     vsheet::exportRows({{1, "5", "الايرادات"}, {2, "51", "ايرادات التذاكر"}, {}, {3, "511", "تذاكر"}}, o);
-    boxes.clear();
+    boxes->clear();
     form->importFileAnswer = [&] { return o.path; };
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
     EXPECT_EQ(chartRows(), (QStringList{QStringLiteral("5|الايرادات|1"), QStringLiteral("51|ايرادات التذاكر|2"),
                                         QStringLiteral("511|تذاكر|3")}));
 }
@@ -857,13 +855,13 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes.clear();
+        boxes->clear();
         form->importFileAnswer = [&] { return c.path; };
         QTest::mouseClick(form->btnImport, Qt::LeftButton);
-        ASSERT_EQ(boxes.boxes().size(), 1);
-        EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Error);
-        EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("لم يتم استيراد الدليل، وبقي الدليل كما كان.")));
-        EXPECT_TRUE(boxes.texts().first().contains(c.problem)) << boxes.texts().first().toStdString();
+        ASSERT_EQ(boxes->boxes().size(), 1);
+        EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+        EXPECT_TRUE(boxes->texts().first().startsWith(QStringLiteral("لم يتم استيراد الدليل، وبقي الدليل كما كان.")));
+        EXPECT_TRUE(boxes->texts().first().contains(c.problem)) << boxes->texts().first().toStdString();
         EXPECT_EQ(chartRows(), original);
     }
 
@@ -871,10 +869,10 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     EXPECT_THROW(chart::replaceChart(*conn, {{1, "7", "أ"}, {2, "71", "ب"}, {2, "71", "ج"}}), vdb::DbError);
     EXPECT_EQ(chartRows(), original);
     // An empty file name does nothing at all.
-    boxes.clear();
+    boxes->clear();
     form->importFileAnswer = [] { return QString(); };
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_EQ(chartRows(), original);
 }
 
