@@ -1,20 +1,14 @@
 #include "ledger/Chart.h"
 
+#include "shell/core/Text.h"
+
 #include <QHash>
 
 namespace chart {
 
 namespace {
 
-bool isDigits(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
+using vtext::isDigits;
 
 // An optional text column: NULL rather than an empty text.
 QVariant textOrNull(const QString& text)
@@ -34,8 +28,6 @@ int power10(int digits)
         n *= 10;
     return n;
 }
-
-constexpr unsigned DuplicateKey = 1062;
 
 } // namespace
 
@@ -227,7 +219,7 @@ AddStatus insertAccount(vdb::Connection& company, const QString& ano, int acclev
         q.exec();
     } catch (const vdb::DbError& e) {
         // Another workstation wrote the number between the look and the insert.
-        if (e.code() == DuplicateKey)
+        if (vdb::isDuplicateKey(e))
             return AddStatus::NumberTaken;
         throw;
     }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
-
 std::optional<cities::City> findCity(vdb::Connection& company, const QString& code, bool lock)
 {
     vdb::Query q(company);
@@ -56,7 +54,7 @@ AddResult addCity(const core::Context& ctx, const City& city)
     } catch (const vdb::DbError& e) {
         // The key is the last guard when another workstation added the code
         // at the same moment.
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         return AddResult::CodeTaken;
     }

@@ -25,7 +25,6 @@ QString auditRate(const money::Rate& rate)
     return text;
 }
 
-constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
 
 std::optional<Currency> findCurrency(vdb::Connection& company, const QString& code, bool lock)
 {
@@ -210,7 +209,7 @@ SaveOutcome saveCurrency(const core::Context& ctx, const Currency& currency, con
     } catch (const vdb::DbError& e) {
         // The unique keys are the last guard when another server of a
         // cluster took the number or the code at the same moment.
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         if (snTaken(company, c.sn, original, false))
             return {SaveResult::SnTaken, std::nullopt};
@@ -262,7 +261,7 @@ RateResult addPair(vdb::Connection& company, const QString& from, const QString&
         });
     } catch (const vdb::DbError& e) {
         // Another workstation added the pair at the same moment.
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         vdb::Query q(company);
         q.add(QStringLiteral("select sn from exchangecurr where fcurr = :f and tcurr = :t"));

@@ -1,6 +1,7 @@
 #include "refdata/Operators.h"
 
 #include "shell/Lookups.h"
+#include "shell/core/Text.h"
 
 #include <QVariant>
 
@@ -9,8 +10,6 @@
 namespace operators {
 
 namespace {
-
-constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
 
 bool signInUse(vdb::Connection& ops, const QString& usersign, bool lock)
 {
@@ -48,12 +47,7 @@ std::optional<Operator> findOperator(vdb::Connection& ops, const QString& userid
 
 bool isOperatorNumber(const QString& userid)
 {
-    if (userid.size() != 4)
-        return false;
-    for (const QChar c : userid)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return userid.size() == 4 && vtext::isDigits(userid);
 }
 
 bool isOperatorSign(const QString& usersign)
@@ -172,7 +166,7 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
     } catch (const vdb::DbError& e) {
         // The unique keys are the last guard when another server of a
         // cluster took the number or the sign at the same moment.
-        if (e.code() != kDuplicateKey)
+        if (!vdb::isDuplicateKey(e))
             throw;
         if (findOperator(ops, op.userid, false))
             return AddResult::NumberTaken;
@@ -203,7 +197,7 @@ GrantResult grantDatabase(vdb::Connection& ops, const QString& userid, const QSt
             return GrantResult::Granted;
         });
     } catch (const vdb::DbError& e) {
-        if (e.code() == kDuplicateKey)
+        if (vdb::isDuplicateKey(e))
             return GrantResult::AlreadyGranted;
         throw;
     }

@@ -16,8 +16,6 @@ namespace parties {
 
 namespace {
 
-constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
-
 using Params = std::initializer_list<std::pair<const char*, QVariant>>;
 
 void bindAll(vdb::Query& q, Params params)
@@ -78,7 +76,7 @@ SaveOutcome guardedSave(vdb::Connection& company, Work&& work, Recheck&& recheck
     try {
         return vdb::runInTransaction(company, work);
     } catch (const vdb::DbError& e) {
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         const Refusal refusal = recheck();
         if (refusal == Refusal::None)
@@ -701,16 +699,6 @@ ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet
 }
 
 // ---------------------------------------------------------------- texts
-
-bool isDigits(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 std::optional<QString> formatDecimal(const QString& text, const QString& format)
 {

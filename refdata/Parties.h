@@ -11,6 +11,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
+#include "shell/core/Text.h"
 
 #include <QList>
 #include <QString>
@@ -166,6 +167,6 @@ ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet
 // whole number; an empty format leaves the text as it is.
 std::optional<QString> formatDecimal(const QString& text, const QString& format);
 // True for a text of digits only (not empty).
-bool isDigits(const QString& text);
+using vtext::isDigits;
 
 } // namespace parties

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
-
 bool found(vdb::Connection& c, const QString& sql, const QString& param, const QVariant& value)
 {
     vdb::Query q(c);
@@ -63,7 +61,7 @@ AddResult add(const core::Context& ctx, const Airline& airline)
     } catch (const vdb::DbError& e) {
         // The key is the last guard when another workstation added the
         // number at the same moment.
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         return AddResult::NumberTaken;
     }
@@ -131,7 +129,7 @@ AddResult add(const core::Context& ctx, int groupid, const QString& groupname)
             return AddResult::Added;
         });
     } catch (const vdb::DbError& e) {
-        if (e.code() != kDuplicateKey || company.inTransaction())
+        if (!vdb::isDuplicateKey(e) || company.inTransaction())
             throw;
         return AddResult::NumberTaken;
     }

@@ -5,6 +5,8 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
 #include "shell/MF.h"
+#include "shell/core/Text.h"
+#include "shell/Trace.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,14 +20,6 @@
 vui::FormRef<TVendorCurrency> VendorCurrency;
 
 namespace {
-
-bool allDigits(const QString& text)
-{
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !text.isEmpty();
-}
 
 const QString kBadEntry = QStringLiteral("ادخال غير صحيح ");
 
@@ -111,7 +105,7 @@ void TVendorCurrency::B1Click()
     const QString snText = Edit3->text().trimmed();
     const QString code = E1->text().trimmed().toUpper();
     // A pasted text can pass the key filter; the order number is digits only.
-    if (!allDigits(snText)) {
+    if (!vtext::isDigits(snText)) {
         reflist::showError(kBadEntry);
         Edit3->setFocus();
         return;

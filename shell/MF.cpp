@@ -8,6 +8,7 @@
 #include "shell/Authenitication.h"
 #include "shell/LogThread.h"
 #include "shell/MoneyWords.h"
+#include "shell/StartupConfig.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -61,18 +62,8 @@ bool isAcceptedPicture(const QByteArray& bytes)
 
 QStringList ReadConfigLines(const QString& path, int count)
 {
-    QStringList lines;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(f.readAll());
-        lines = text.split(QLatin1Char('\n'));
-        for (QString& l : lines)
-            if (l.endsWith(QLatin1Char('\r')))
-                l.chop(1);
-    }
-    while (lines.size() < count)
-        lines.append(QString());
-    return lines.mid(0, count);
+    return SplitConfigLines(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), count);
 }
 
 QString OperatorsDatabaseFor(const QString& companyDatabase)
@@ -253,17 +244,16 @@ void TMF::FinishStartup()
 
 bool TMF::ReadKrmConfig(const QString& path)
 {
-    const QStringList l = ReadConfigLines(path, 6);
-    ClientName = l[0].trimmed();
-    GenTempFileNo = l[1];
-    const bool complete = !l[2].trimmed().isEmpty() && !l[3].isEmpty() && !l[4].isEmpty();
-    if (!complete)
+    const ConfigSettings s = ParseKrmConfig(ReadConfigLines(path, 6));
+    ClientName = s.clientName;
+    GenTempFileNo = s.tempFileNo;
+    if (!s.complete)
         return false;
-    MainServer = l[2];
-    GenxDataBase = l[3];
-    GenVTXDataBase = l[3];
-    MainDBuser = l[4];
-    MainPort = l[5].trimmed().isEmpty() ? QStringLiteral("3306") : l[5];
+    MainServer = s.server;
+    GenxDataBase = s.companyDatabase;
+    GenVTXDataBase = s.staffDatabase;
+    MainDBuser = s.user;
+    MainPort = s.port;
     Mainpassword = InstallationPassword();
     IsVudServer = false;
     SetScratchTableNames();
@@ -282,9 +272,9 @@ bool TMF::ReadKrmConfig(const QString& path)
 
 bool TMF::ReadVantoroConfig(const QString& path)
 {
-    const QStringList l = ReadConfigLines(path, 6);
-    MainServer = l[0];
-    IsVudServer = l[0].left(2) == QLatin1String("41");
+    const ConfigSettings s = ParseVantoroConfig(ReadConfigLines(path, 6), vwin::nowLocal().date());
+    MainServer = s.server;
+    IsVudServer = s.hostedServer;
     if (IsVudServer && !vwin::isInternetConnected()) {
         WriteLog(QStringLiteral("Vantoro can not access Server or internet disconnected !"));
         vui::messageDlg(QStringLiteral("لا يمكن الوصول الى الخادم الرئيسي") + QStringLiteral("\n\r") +
@@ -293,8 +283,8 @@ bool TMF::ReadVantoroConfig(const QString& path)
         vui::terminate();
         return false;
     }
-    MainDBuser = l[1];
-    MainPort = l[4].trimmed().isEmpty() ? QStringLiteral("3306") : l[4];
+    MainDBuser = s.user;
+    MainPort = s.port;
     Mainpassword = InstallationPassword();
 
     MyConnection1.server = MainServer;
@@ -307,18 +297,13 @@ bool TMF::ReadVantoroConfig(const QString& path)
     }
     MyConnection2.server = MainServer;
 
-    if (l[5].trimmed().isEmpty()) {
-        GenxDataBase = QStringLiteral("qorvantoro") + vwin::nowLocal().date().toString(QStringLiteral("yy"));
-        MyConnection2.database = QStringLiteral("vtx");
-    } else {
-        GenxDataBase = l[5];
-        MyConnection2.database = OperatorsDatabaseFor(l[5]);
-    }
+    GenxDataBase = s.companyDatabase;
+    MyConnection2.database = s.operatorsDatabase;
     MyConnection1.database = GenxDataBase;
     MyConnection2.userName = MainDBuser;
     MyConnection2.password = Mainpassword;
-    GenVTXDataBase = QStringLiteral("vtx");
-    GenTempFileNo = l[2];
+    GenVTXDataBase = s.staffDatabase;
+    GenTempFileNo = s.tempFileNo;
     SetScratchTableNames();
 
     try {

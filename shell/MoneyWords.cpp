@@ -1,6 +1,7 @@
 #include "shell/MoneyWords.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Text.h"
 
 #include <QLocale>
 
@@ -58,14 +59,6 @@ QString join(std::initializer_list<QStringView> parts)
 }
 
 int digitAt(const QString& s, int i) { return s.at(i).unicode() - u'0'; }
-
-bool allDigits(const QString& s)
-{
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 QStringView U(const QString& s, int i) { return kOnes[digitAt(s, i)]; }
 
@@ -224,7 +217,7 @@ QString englishGroup(std::uint64_t n, std::uint64_t scale, QStringView word)
 
 QString ArabicTensWords(const QString& s)
 {
-    if (s.isEmpty() || s.size() > 2 || !allDigits(s))
+    if (s.isEmpty() || s.size() > 2 || !vtext::isDigits(s))
         return {};
     if (s.size() == 1)
         return U(s, 0).toString();
@@ -244,7 +237,7 @@ QString ArabicHundredsWords(const QString& s)
 {
     if (s.size() < 3)
         return ArabicTensWords(s);
-    if (s.size() > 3 || !allDigits(s))
+    if (s.size() > 3 || !vtext::isDigits(s))
         return {};
     const QString xy = s.mid(1);
     if (xy == u"00")
@@ -258,7 +251,7 @@ QString ArabicHundredsWords(const QString& s)
 
 QString NumberToArabicWords(const QString& s)
 {
-    if (!allDigits(s))
+    if (!vtext::isDigits(s))
         return {};
     int first = 0;
     while (first < s.size() && s[first] == u'0')

@@ -38,6 +38,12 @@ private:
     QString message_;
 };
 
+// The server's code for a row refused because one of its unique keys is
+// already taken (ER_DUP_ENTRY): a number drawn twice, a code added twice.
+inline constexpr unsigned kDuplicateKey = 1062;
+
+inline bool isDuplicateKey(const DbError& e) { return e.code() == kDuplicateKey; }
+
 // The server refused a statement because of a deadlock or a lock wait (or,
 // on a cluster, a certification conflict): the whole unit of work may be
 // run again.

@@ -8,7 +8,6 @@
 namespace core {
 
 namespace {
-constexpr unsigned kDuplicateKey = 1062; // ER_DUP_ENTRY
 } // namespace
 
 QString sixDigits(qint64 number)
@@ -171,7 +170,7 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
                 break;
             } catch (const vdb::DbError& e) {
                 // Only this statement failed; the transaction goes on.
-                if (e.code() != kDuplicateKey)
+                if (!vdb::isDuplicateKey(e))
                     throw;
                 next = std::max(next, largestInUse(conn, info, scope)) + 1;
             }

@@ -9,7 +9,7 @@
 // reads without any lock, so two workstations may be shown the same number.
 // The claimers (claimNumber, and the Claim... wrappers) record a number in
 // its number table; the table's primary key refuses a number that is
-// already there (vdb::DbError 1062) instead of giving it to a second
+// already there (vdb::kDuplicateKey) instead of giving it to a second
 // document.
 //
 // The number a saved document keeps comes from drawNumber(), called inside
@@ -112,7 +112,7 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {});
 
 // Records `number` in the sequence's number table; a number already there
-// raises vdb::DbError 1062. std::invalid_argument for a sequence without a
+// raises vdb::DbError (vdb::kDuplicateKey). std::invalid_argument for a sequence without a
 // number table (journal entries, sub-invoices, vouchers).
 void claimNumber(const Context& ctx, NumberSequence seq, qint64 number);
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "refdata/PickList.h"
 #include "shell/MF.h"
+#include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 
@@ -23,7 +24,6 @@
 
 #include <map>
 
-using vtest::TempDatabase;
 
 namespace {
 
@@ -53,33 +53,30 @@ public:
     }
 };
 
-class AccSearchTest : public ::testing::Test {
+class AccSearchTest : public vtest::FormTest {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("accsrch"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute("insert into acclist (ano, aname, acclevel) values"
-                  " ('1', 'الأصول', 1), ('11', 'الأصول المتداولة', 2), ('111', 'النقدية', 3),"
-                  " ('11101', 'الخزائن', 4), ('111011', 'الخزينة الرئيسية', 5),"
-                  " ('111011001', 'خزينة الدولار', 6), ('111011002', 'خزينة 100% نقدا', 6),"
-                  " ('112', 'المصارف', 3), ('11201', 'مصرف الجمهورية', 4), ('2', 'الخصوم', 1)");
+        startSuite(QStringLiteral("accsrch"));
+        exec("insert into acclist (ano, aname, acclevel) values"
+             " ('1', 'الأصول', 1), ('11', 'الأصول المتداولة', 2), ('111', 'النقدية', 3),"
+             " ('11101', 'الخزائن', 4), ('111011', 'الخزينة الرئيسية', 5),"
+             " ('111011001', 'خزينة الدولار', 6), ('111011002', 'خزينة 100% نقدا', 6),"
+             " ('112', 'المصارف', 3), ('11201', 'مصرف الجمهورية', 4), ('2', 'الخصوم', 1)");
     }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
-
     void SetUp() override
     {
+        FormTest::SetUp();
         form = new TAcc_Search_Frm;
         form->showEmbedded();
     }
     void TearDown() override
+    {
+        closeForms();
+        FormTest::TearDown();
+    }
+    // The search form and the receivers, closed; the recorder stays.
+    void closeForms()
     {
         if (form) {
             form->setFreeOnClose(true);
@@ -103,16 +100,11 @@ protected:
     void type(const QString& text)
     {
         form->E1->setFocus();
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(form->E1, &press);
-        }
+        vtest::type(form->E1, text);
     }
     void pickRow(const QString& ano, bool withEnter = false)
     {
-        for (int r = 0; r < form->DBG->rowCount(); ++r)
-            if (form->DBG->value(r, "ano").toString() == ano)
-                form->DBG->setCurrentRow(r);
+        vtest::pickRow(form->DBG, "ano", ano);
         ASSERT_EQ(form->DBG->currentValue("ano").toString(), ano);
         if (withEnter)
             QTest::keyClick(form->DBG, Qt::Key_Return);
@@ -127,14 +119,9 @@ protected:
         return r;
     }
 
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
-    vui::DialogRecorder boxes;
     QPointer<TAcc_Search_Frm> form;
     std::map<QString, QPointer<Receiver>> receivers;
 };
-TempDatabase* AccSearchTest::db = nullptr;
-vtest::MainWindow* AccSearchTest::mw = nullptr;
 
 TEST_F(AccSearchTest, NarrowsByNameOrByNumberAsTheOperatorTypes)
 {
@@ -197,13 +184,13 @@ TEST_F(AccSearchTest, PickWritesIntoTheFormThePlaceNames)
         }
         form->PLACE = c.place;
         pickRow("111011001", c.place == 8);
-        EXPECT_TRUE(boxes.texts().isEmpty());
+        EXPECT_TRUE(boxes->texts().isEmpty());
         for (const auto& [box, v] : c.written)
             EXPECT_EQ(r->text(box), v) << box.toStdString();
         EXPECT_EQ(r->text("unused"), "");
         EXPECT_EQ(form->PLACE, 0);
         EXPECT_FALSE(form->isVisible());
-        TearDown();
+        closeForms();
     }
     // The account ledger's own variable, as the program registers it.
     registerFormVariable("Analysis_Acc_Move", [] { return static_cast<QWidget*>(Analysis_Acc_Move.data()); });
@@ -224,12 +211,12 @@ TEST_F(AccSearchTest, MainAccountsUnknownPlacesAndClosedFormsGetNothing)
     pickRow("11201");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(r->text("EE1"), "");
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
 
     delete r;
     form->PLACE = 8;
     pickRow("11201");
-    EXPECT_EQ(boxes.texts(), QStringList{accountpick::receiverClosedText()});
+    EXPECT_EQ(boxes->texts(), QStringList{accountpick::receiverClosedText()});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->PLACE, 8);
 }

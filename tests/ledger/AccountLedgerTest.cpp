@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "support/Locks.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
@@ -36,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -403,7 +405,8 @@ TEST_F(AccountLedgerTest, MarkingTurnsTheMarkOverInOneStatement)
 
 // Two workstations marking the same line at once: the second waits for the
 // first and turns the mark back, instead of writing the same "marked" it read
-// before the first one's write.
+// before the first one's write. The first commits only once the server shows
+// the second waiting on its lock, so the second really ran meanwhile.
 TEST_F(AccountLedgerTest, ConcurrentMarksEachTurnTheMark)
 {
     vdb::Connection first;
@@ -412,14 +415,25 @@ TEST_F(AccountLedgerTest, ConcurrentMarksEachTurnTheMark)
     EXPECT_EQ(toggleMark(first, 6, false, {}), MarkResult::Marked);
 
     MarkResult second = MarkResult::NoSuchLine;
+    std::atomic<quint64> secondId{0};
+    std::atomic<bool> secondDone{false};
+    QString secondError;
     std::thread other([&] {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        second = toggleMark(c, 6, false, {});
+        try {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            secondId = vtest::sessionId(c);
+            second = toggleMark(c, 6, false, {});
+        } catch (const std::exception& e) {
+            secondError = QString::fromUtf8(e.what());
+        }
+        secondDone = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = vtest::waitUntilLockWait(secondId, secondDone);
     first.commit();
     other.join();
+    EXPECT_TRUE(waited) << "the second mark did not wait for the first one's lock";
+    EXPECT_EQ(secondError, QString());
     EXPECT_EQ(second, MarkResult::Unmarked);
     EXPECT_EQ(value("select reconcil from details where sn = 6").toInt(), 0);
 }

@@ -14,6 +14,7 @@
 #include "platform/win/Win.h"
 #include "refdata/PickList.h"
 #include "shell/MF.h"
+#include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
@@ -35,7 +36,6 @@
 
 #include <map>
 
-using vtest::TempDatabase;
 
 namespace {
 
@@ -89,14 +89,11 @@ public:
     int index(const QString& name) const { return findChild<QComboBox*>(name)->currentIndex(); }
 };
 
-class ChartTest : public ::testing::Test {
+class ChartTest : public vtest::FormTest {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("chart"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
+        startSuite(QStringLiteral("chart"));
         conn = new vdb::Connection;
         vtest::configure(*conn, db->name());
         vsheet::setOpenAfterExport(false);
@@ -104,8 +101,8 @@ protected:
     static void TearDownTestSuite()
     {
         delete conn;
-        delete mw;
-        delete db;
+        conn = nullptr;
+        FormTest::TearDownTestSuite();
     }
 
     void SetUp() override
@@ -124,8 +121,15 @@ protected:
         MF->IsVantoroAdmin = false;
         MF->PrnOfficeName = QStringLiteral("شركة السفر والسياحة");
         MF->PrnOfficeFooter = QStringLiteral("طرابلس - شارع الجمهورية");
+        FormTest::SetUp();
     }
     void TearDown() override
+    {
+        closeForms();
+        FormTest::TearDown();
+    }
+    // The chart form and the receivers, closed; the recorder stays.
+    void closeForms()
     {
         if (form) {
             form->setFreeOnClose(true);
@@ -139,14 +143,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static void exec(const QString& sql) { conn->execute(sql); }
-    static QVariant value(const QString& sql)
-    {
-        vdb::Query q(*conn);
-        q.add(sql);
-        q.open();
-        return q.eof() || q.field(0).isNull() ? QVariant() : q.field(0).asVariant();
-    }
+    static void exec(const QString& sql) { vtest::exec(db->name(), sql); }
+    static QVariant value(const QString& sql) { return vtest::value(db->name(), sql); }
     static void load(const QList<Row>& rows)
     {
         exec("delete from acclist");
@@ -209,16 +207,11 @@ protected:
         return r;
     }
 
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
     static vdb::Connection* conn;
     QTemporaryDir files;
-    vui::DialogRecorder boxes;
     QPointer<TtvAcc_Chart> form;
     std::map<QString, QPointer<Receiver>> receivers;
 };
-TempDatabase* ChartTest::db = nullptr;
-vtest::MainWindow* ChartTest::mw = nullptr;
 vdb::Connection* ChartTest::conn = nullptr;
 
 // ---------------------------------------------------------------- numbering
@@ -515,10 +508,10 @@ TEST_F(ChartTest, SearchFindsEachMatchInTurnThenSaysSo)
     EXPECT_EQ(form->SelectedNode, node("111011001"));
     form->FindInTree();
     EXPECT_EQ(form->SelectedNode, node("111011002"));
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
     form->FindInTree();
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لم يتم العثور على اي بيانات")});
-    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Confirmation);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لم يتم العثور على اي بيانات")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Confirmation);
     // Numbers are found too, and leaving the search box starts again from the top.
     MF->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
@@ -539,20 +532,20 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
 
     // Add: name first, then a selected parent not on the deepest level.
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("يجب تحديد اسم الحساب")});
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد اسم الحساب")});
+    boxes->clear();
     form->lbledtNewAccName->setText(QStringLiteral("خزينة اليورو"));
     form->SelectNode(node("111011001"));
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لايمكن اضافة حساب فرعي  في هذا المستوى")});
-    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Error);
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لايمكن اضافة حساب فرعي  في هذا المستوى")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+    boxes->clear();
     form->SelectNode(node("111011"));
     form->cbbxcurr->setCurrentText("EUR");
     form->cbbgroupName->setCurrentIndex(0);
     QTest::mouseClick(form->btnAdd, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("تم اضافةالحساب بنجاح")});
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافةالحساب بنجاح")});
+    boxes->clear();
     auto added = chart::find(*conn, "111011003");
     ASSERT_TRUE(added);
     EXPECT_EQ(added->aname, QStringLiteral("خزينة اليورو"));
@@ -568,8 +561,8 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     form->lbledtNewAccName->setText(QStringLiteral("خزينة الدولار الامريكي"));
     form->edtAccName_En->setText("must not be written");
     QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
-    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("هل ترغب فعلاً في تغيير اسم الحساب الى خزينة الدولار الامريكي")});
-    boxes.clear();
+    ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("هل ترغب فعلاً في تغيير اسم الحساب الى خزينة الدولار الامريكي")});
+    boxes->clear();
     auto d = chart::find(*conn, "111011001");
     EXPECT_EQ(d->aname, QStringLiteral("خزينة الدولار الامريكي"));
     EXPECT_EQ(d->accName_En, "Dollar box");
@@ -584,11 +577,11 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     EXPECT_EQ(form->edtAccNameShort->text(), QStringLiteral("دولار"));
     EXPECT_EQ(form->cbbgroupID->currentText(), "7");
     form->edtAccName_En->setText("US dollar box");
-    boxes.answer(vui::mrNo);
+    boxes->answer(vui::mrNo);
     QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
     EXPECT_EQ(chart::find(*conn, "111011001")->accName_En, "Dollar box");
     QTest::mouseClick(form->btnUpdate, Qt::LeftButton);
-    boxes.clear();
+    boxes->clear();
     d = chart::find(*conn, "111011001");
     EXPECT_EQ(d->accName_En, "US dollar box");
     EXPECT_EQ(d->xcurr, "USD");
@@ -597,15 +590,15 @@ TEST_F(ChartTest, AddUpdateAndDeleteThroughTheForm)
     // Delete: refusals first, then the question.
     form->SelectNode(node("1"));
     QTest::mouseClick(form->btnDelete, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("لايمكن حذف حساب في هذا المستوى")});
-    boxes.clear();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لايمكن حذف حساب في هذا المستوى")});
+    boxes->clear();
     form->SelectNode(node("111011003"));
-    boxes.answer(vui::mrNo);
+    boxes->answer(vui::mrNo);
     QTest::mouseClick(form->btnDelete, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("هل ترغب في حذف هذا الحساب")});
-    EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Warning);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هل ترغب في حذف هذا الحساب")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Warning);
     EXPECT_TRUE(chart::find(*conn, "111011003"));
-    boxes.clear();
+    boxes->clear();
     QTest::mouseClick(form->btnDelete, Qt::LeftButton);
     EXPECT_FALSE(chart::find(*conn, "111011003"));
     EXPECT_EQ(form->nodeOf("111011003"), nullptr);
@@ -680,7 +673,7 @@ TEST_F(ChartTest, PickWritesIntoTheBoxesOfTheFormTheCodeNames)
             else
                 QTest::mouseClick(form->btn3, Qt::LeftButton);
         }
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
         if (c.written.isEmpty()) {
             for (const QString& b : names.mid(0, 5))
                 EXPECT_EQ(r->text(b), "") << b.toStdString();
@@ -695,8 +688,8 @@ TEST_F(ChartTest, PickWritesIntoTheBoxesOfTheFormTheCodeNames)
         if (c.currencyIndex != -2) {
             EXPECT_EQ(r->index("cbbxcurr"), c.currencyIndex);
         }
-        TearDown();
-        boxes.clear();
+        closeForms();
+        boxes->clear();
     }
 }
 
@@ -708,11 +701,11 @@ TEST_F(ChartTest, PickIntoAClosedFormWritesNothingAndAnUnhandledCodeLoadsTheAcco
     delete r;
     openForm(3);
     emit form->tv1->itemDoubleClicked(node("111011001"), 0);
-    EXPECT_EQ(boxes.texts(), QStringList{accountpick::receiverClosedText()});
+    EXPECT_EQ(boxes->texts(), QStringList{accountpick::receiverClosedText()});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->CallerID, 3);
-    boxes.clear();
-    TearDown();
+    boxes->clear();
+    closeForms();
 
     // Code 7 is in no column: the double-click loads the account as the editor does.
     openForm(7);
@@ -722,7 +715,7 @@ TEST_F(ChartTest, PickIntoAClosedFormWritesNothingAndAnUnhandledCodeLoadsTheAcco
     EXPECT_TRUE(form->isVisible());
     QTest::mouseClick(form->btn3, Qt::LeftButton);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
 }
 
 TEST_F(ChartTest, ModalPickerFillsTheSecondLedgerAndIsFreedByItsOpener)
@@ -810,14 +803,14 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
         return form->exportPath;
     };
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Should be Vantoro admin"});
+    EXPECT_EQ(boxes->texts(), QStringList{"Should be Vantoro admin"});
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(chartRows(), QStringList{QStringLiteral("9|دليل اخر|1")});
-    boxes.clear();
+    boxes->clear();
 
     MF->IsVantoroAdmin = true;
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
     EXPECT_EQ(chartRows(), original);
     EXPECT_EQ(value("select count(*) from acclist where xcurr = 'LYD'").toInt(), rows.size());
     EXPECT_NE(form->nodeOf("111011001"), nullptr);  // the tree shows the new chart
@@ -831,10 +824,10 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
     o.firstRow = 2;
     o.kinds = {vsheet::ColumnKind::Number, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
     vsheet::exportRows({{1, "5", "الايرادات"}, {2, "51", "ايرادات التذاكر"}, {}, {3, "511", "تذاكر"}}, o);
-    boxes.clear();
+    boxes->clear();
     form->importFileAnswer = [&] { return o.path; };
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
     EXPECT_EQ(chartRows(), (QStringList{QStringLiteral("5|الايرادات|1"), QStringLiteral("51|ايرادات التذاكر|2"),
                                         QStringLiteral("511|تذاكر|3")}));
 }
@@ -878,13 +871,13 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes.clear();
+        boxes->clear();
         form->importFileAnswer = [&] { return c.path; };
         QTest::mouseClick(form->btnImport, Qt::LeftButton);
-        ASSERT_EQ(boxes.boxes().size(), 1);
-        EXPECT_EQ(boxes.boxes().first().type, vui::MsgType::Error);
-        EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("لم يتم استيراد الدليل، وبقي الدليل كما كان.")));
-        EXPECT_TRUE(boxes.texts().first().contains(c.problem)) << boxes.texts().first().toStdString();
+        ASSERT_EQ(boxes->boxes().size(), 1);
+        EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+        EXPECT_TRUE(boxes->texts().first().startsWith(QStringLiteral("لم يتم استيراد الدليل، وبقي الدليل كما كان.")));
+        EXPECT_TRUE(boxes->texts().first().contains(c.problem)) << boxes->texts().first().toStdString();
         EXPECT_EQ(chartRows(), original);
     }
 
@@ -892,10 +885,10 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     EXPECT_THROW(chart::replaceChart(*conn, {{1, "7", "أ"}, {2, "71", "ب"}, {2, "71", "ج"}}), vdb::DbError);
     EXPECT_EQ(chartRows(), original);
     // An empty file name does nothing at all.
-    boxes.clear();
+    boxes->clear();
     form->importFileAnswer = [] { return QString(); };
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_EQ(chartRows(), original);
 }
 

@@ -5,9 +5,9 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "refdata/ChgPass.h"
-#include "refdata/DelUser.h"
-#include "refdata/NewUser.h"
+#include "refdata/Chg_pass.h"
+#include "refdata/Del_user.h"
+#include "refdata/New_user.h"
 #include "refdata/OperatorList.h"
 #include "refdata/Operators.h"
 #include "shell/Lookups.h"
@@ -572,15 +572,8 @@ TEST_F(OperatorsTest, OperatorListViews)
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
 
     // The signs the service registration accepts: every staff and operator sign, upper-cased.
-    vdb::Connection c;
-    vtest::configure(c, db->name());
-    vdb::Query q(c);
-    q.add("select usersign from alloperators order by usersign");
-    q.open();
-    QStringList signs;
-    for (; !q.eof(); q.next())
-        signs << q.field(0).asString();
-    EXPECT_EQ(signs, (QStringList{"AH", "SA", "SB", "TA", "TB", "VX"}));
+    EXPECT_EQ(rows("select usersign from alloperators order by usersign"),
+              (QStringList{"AH", "SA", "SB", "TA", "TB", "VX"}));
 }
 
 TEST_F(OperatorsTest, OperatorListPrintsAndExportsWhatItShows)

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/CompData.h"
 #include "shell/MF.h"
+#include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 
@@ -26,24 +27,12 @@
 #include <QTest>
 #include <QTimer>
 
-using vtest::TempDatabase;
 
 namespace {
 
-class CompDataTest : public ::testing::Test {
+class CompDataTest : public vtest::FormTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        db = new TempDatabase(TempDatabase::Both, QStringLiteral("comp"));
-        mw = new vtest::MainWindow(db->name());
-        MF->show();
-        MF->activateWindow();
-    }
-    static void TearDownTestSuite()
-    {
-        delete mw;
-        delete db;
-    }
+    static void SetUpTestSuite() { startSuite(QStringLiteral("comp")); }
 
     void SetUp() override
     {
@@ -59,6 +48,7 @@ protected:
         MF->PrnOfficeName = QString::fromUtf8("شركة السفر");
         MF->GenxCurr = QStringLiteral("LYD");
         MF->pictureFileAnswer = nullptr;
+        FormTest::SetUp();
         form = new TCompData;
         form->showEmbedded();
     }
@@ -69,24 +59,9 @@ protected:
             form->setFreeOnClose(true);
             delete form.data();
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FormTest::TearDown();
     }
 
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QVariant value(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        return q.eof() ? QVariant() : q.field(0).isNull() ? QVariant() : q.field(0).asVariant();
-    }
     static QByteArray bytes(const QString& sql)
     {
         vdb::Connection c;
@@ -97,16 +72,7 @@ protected:
         return q.eof() ? QByteArray() : q.field(0).asBytes();
     }
 
-    // One key event per character: QTest::keyClicks cannot send Arabic.
-    static void type(QWidget* box, const QString& text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &release);
-        }
-    }
+    static void type(QWidget* box, const QString& text) { vtest::type(box, text); }
     static void retype(QLineEdit* box, const QString& text)
     {
         box->setFocus();
@@ -138,14 +104,9 @@ protected:
         MF->pictureFileAnswer = [path] { return path; };
     }
 
-    static TempDatabase* db;
-    static vtest::MainWindow* mw;
     QTemporaryDir files;
-    vui::DialogRecorder boxes;
     QPointer<TCompData> form;
 };
-TempDatabase* CompDataTest::db = nullptr;
-vtest::MainWindow* CompDataTest::mw = nullptr;
 
 TEST_F(CompDataTest, ShowsTheRowAndPostsOnlyTheChangedColumns)
 {
@@ -176,7 +137,7 @@ TEST_F(CompDataTest, ShowsTheRowAndPostsOnlyTheChangedColumns)
     QTest::mouseClick(form->dbchkonhold, Qt::LeftButton);
     QTest::mouseClick(form->navPost, Qt::LeftButton);
 
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
     EXPECT_FALSE(form->editing());
     EXPECT_EQ(value("select compname from geninfo").toString(), QString::fromUtf8("شركة الرحلات السعيدة"));
     EXPECT_EQ(value("select genCompID from geninfo").toInt(), 172);
@@ -201,7 +162,7 @@ TEST_F(CompDataTest, CancelAndBadNumbersWriteNothing)
     retype(form->dbedttrprint, "-");
     retype(form->dbedtcompname, QString::fromUtf8("اسم آخر"));
     EXPECT_FALSE(form->post());
-    EXPECT_EQ(boxes.texts(), QStringList{"'-' is not a valid integer value"});
+    EXPECT_EQ(boxes->texts(), QStringList{"'-' is not a valid integer value"});
     EXPECT_TRUE(form->editing());
     EXPECT_EQ(value("select compname from geninfo").toString(), QString::fromUtf8("شركة السفر"));
     EXPECT_EQ(value("select trprint from geninfo").toInt(), 1);
@@ -290,7 +251,7 @@ TEST_F(CompDataTest, LogoAndQrPicturesKeepTheirBytes)
     const QByteArray png = picture("PNG", Qt::red);
     answerFile(writeFile("logo.png", png));
     QTest::mouseClick(form->btn2, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList{"OK"});
+    EXPECT_EQ(boxes->texts(), QStringList{"OK"});
     EXPECT_EQ(bytes("select complogo from complogo"), png);
 
     // A second logo replaces the first; the name of the file does not matter.
@@ -305,13 +266,13 @@ TEST_F(CompDataTest, LogoAndQrPicturesKeepTheirBytes)
     QTest::mouseClick(form->btn3, Qt::LeftButton);
     EXPECT_EQ(bytes("select compqr from complogoqr"), bmp);
     EXPECT_EQ(bytes("select complogo from complogo"), jpeg);
-    EXPECT_EQ(boxes.texts(), (QStringList{"OK", "OK", "OK"}));
+    EXPECT_EQ(boxes->texts(), (QStringList{"OK", "OK", "OK"}));
 
     // Cancelling the file question does nothing.
-    boxes.clear();
+    boxes->clear();
     MF->pictureFileAnswer = [] { return QString(); };
     MF->upload_logopic();
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_EQ(bytes("select complogo from complogo"), jpeg);
 }
 
@@ -320,7 +281,7 @@ TEST_F(CompDataTest, FilesThatAreNotAcceptedPicturesLeaveTheOldOne)
     const QByteArray png = picture("PNG", Qt::red);
     answerFile(writeFile("logo.png", png));
     MF->upload_logopic();
-    boxes.clear();
+    boxes->clear();
 
     QByteArray gif;
     {
@@ -345,8 +306,8 @@ TEST_F(CompDataTest, FilesThatAreNotAcceptedPicturesLeaveTheOldOne)
     }
     answerFile(files.path() + "/missing.png");
     MF->upload_logopic();
-    EXPECT_EQ(boxes.boxes().size(), 5);
-    for (const vui::ShownBox& box : boxes.boxes()) {
+    EXPECT_EQ(boxes->boxes().size(), 5);
+    for (const vui::ShownBox& box : boxes->boxes()) {
         EXPECT_EQ(box.type, vui::MsgType::Error);
         EXPECT_EQ(box.text, QString::fromUtf8("الملف المختار ليس صورة من نوع PNG او JPEG او BMP"));
     }
@@ -359,7 +320,7 @@ TEST_F(CompDataTest, RefusedInsertKeepsTheOldPicture)
     const QByteArray png = picture("PNG", Qt::red);
     answerFile(writeFile("logo.png", png));
     MF->upload_QRpic();
-    boxes.clear();
+    boxes->clear();
 
     exec("create trigger complogoqr_refuse before insert on complogoqr for each row"
          " signal sqlstate '45000' set message_text = 'no more pictures'");
@@ -367,7 +328,7 @@ TEST_F(CompDataTest, RefusedInsertKeepsTheOldPicture)
     MF->upload_QRpic();
     exec("drop trigger complogoqr_refuse");
 
-    EXPECT_EQ(boxes.texts(), QStringList{"Error: no more pictures"});
+    EXPECT_EQ(boxes->texts(), QStringList{"Error: no more pictures"});
     EXPECT_EQ(value("select count(*) from complogoqr").toInt(), 1);
     EXPECT_EQ(bytes("select compqr from complogoqr"), png);
     EXPECT_FALSE(MF->MyConnection2.inTransaction());
@@ -384,7 +345,7 @@ TEST_F(CompDataTest, ClosingCopiesTheSettingsThatTakeEffectAtOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(form.isNull());  // freed
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('|').toStdString();
     EXPECT_EQ(MF->PrnOfficeName, QString::fromUtf8("شركة جديدة"));
     EXPECT_EQ(MF->GenAirFilePath, "D:\\Tickets\\In");
     EXPECT_EQ(MF->GenAF1, "Arial");
@@ -402,7 +363,7 @@ TEST_F(CompDataTest, ClosingWithoutARowKeepsTheFormAndTheSettings)
 
     ASSERT_FALSE(form.isNull());  // hidden, not freed
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("لا يوجد بيانات للشركة")});
+    EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8("لا يوجد بيانات للشركة")});
     EXPECT_EQ(MF->PrnOfficeName, QString::fromUtf8("شركة السفر"));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/LogThread.h"
 
 #include "platform/win/Win.h"
+#include "support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,6 @@
 #include <vector>
 
 extern char** environ;
-
-// Readable failure messages for the lines compared below.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace std::chrono_literals;
 using State = TMsgBuffer::WriterState;

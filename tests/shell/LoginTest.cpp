@@ -10,6 +10,7 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/UserInfo.h"
+#include "support/FormTesting.h"
 #include "support/MainWindow.h"
 #include "support/TestDb.h"
 
@@ -85,21 +86,9 @@ protected:
         vtest::configure(c, db->name());
         return c.quote(text);
     }
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-    static QString value(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.add(sql);
-        q.open();
-        return q.eof() ? QString() : q.field(0).asString();
-    }
+    static void exec(const QString& sql) { vtest::exec(db->name(), sql); }
+    // The first column of the first row as the server wrote it.
+    static QString value(const QString& sql) { return vtest::rows(db->name(), sql).value(0); }
     static void addOperator(const char* id, const char* name, const QString& password, int level, const char* sign,
                             const char* office, const char* tel, const char* email, const char* pc)
     {
@@ -127,16 +116,7 @@ protected:
             exec(QStringLiteral("update userights set A%1 = 1 where userid = '%2'").arg(c).arg(user));
     }
 
-    // One key event per character: QTest::keyClicks cannot send Arabic.
-    static void type(QWidget* box, const QString& text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &release);
-        }
-    }
+    static void type(QWidget* box, const QString& text) { vtest::type(box, text); }
     static void activate(QWidget* w)
     {
         w->show();

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "support/MainWindow.h"
+#include "support/Printing.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,6 @@ class QWidget;
 namespace vui {
 class Grid;
 }
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(" | ").toStdString() << '}'; }
 
 namespace vtest {
 

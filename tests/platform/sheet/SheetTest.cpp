@@ -3,6 +3,7 @@
 #include "platform/sheet/SheetInternal.h"
 #include "platform/ui/Grid.h"
 #include "platform/win/Win.h"
+#include "support/Printing.h"
 #include "support/QtApp.h"
 #include "support/TestDb.h"
 
@@ -34,17 +35,7 @@ using vsheet::SheetError;
 using Reason = vsheet::SheetError::Reason;
 using Kind = vsheet::Cell::Kind;
 
-// Readable failures: texts, dates and cell kinds as words.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
-void PrintTo(const QTime& t, std::ostream* os) { *os << t.toString(Qt::ISODate).toStdString(); }
-void PrintTo(const QVariant& v, std::ostream* os)
-{
-    if (v.isValid())
-        *os << v.typeName() << ' ' << v.toString().toStdString();
-    else
-        *os << "(invalid)";
-}
+// Readable failures: cell kinds as words (texts, dates: support/Printing.h).
 namespace vsheet {
 void PrintTo(Cell::Kind k, std::ostream* os)
 {

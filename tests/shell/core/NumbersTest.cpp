@@ -213,7 +213,7 @@ TEST_F(NumbersTest, ClaimRecordsTheNumberAndRefusesOneAlreadyGiven)
             n.claim(1);
             ADD_FAILURE() << "a number was claimed twice";
         } catch (const vdb::DbError& e) {
-            EXPECT_EQ(e.code(), 1062u);
+            EXPECT_TRUE(vdb::isDuplicateKey(e));
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(n.table))), "1");
     }

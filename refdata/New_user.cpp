@@ -1,4 +1,4 @@
-#include "refdata/NewUser.h"
+#include "refdata/New_user.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"

@@ -1,4 +1,4 @@
-#include "refdata/ChgPass.h"
+#include "refdata/Chg_pass.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"

@@ -1,4 +1,4 @@
-#include "refdata/DelUser.h"
+#include "refdata/Del_user.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"

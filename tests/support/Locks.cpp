@@ -1,0 +1,47 @@
+#include "support/Locks.h"
+
+#include "support/TestDb.h"
+
+#include <thread>
+
+namespace vtest {
+
+quint64 sessionId(vdb::Connection& connection)
+{
+    vdb::Query q(connection);
+    q.add(QStringLiteral("select connection_id()"));
+    q.open();
+    return q.field(0).asVariant().toULongLong();
+}
+
+bool waitUntilLockWait(const std::atomic<quint64>& id, const std::atomic<bool>& finished,
+                       std::chrono::milliseconds limit)
+{
+    vdb::Connection monitor;
+    configure(monitor);
+    vdb::Query q(monitor);
+    q.add(QStringLiteral("select count(*) from information_schema.innodb_trx"
+                         " where trx_mysql_thread_id = :id and trx_state = 'LOCK WAIT'"));
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        // Checked before the query: a session that finished never waited,
+        // even when it was seen waiting an instant ago by someone else.
+        const bool over = finished.load();
+        if (const quint64 session = id.load()) {
+            q.bind(QStringLiteral("id"), session);
+            q.open();
+            const bool waiting = q.field(0).asInteger() > 0;
+            q.close();
+            if (waiting)
+                return true;
+        }
+        if (over)
+            return false;
+        // A poll of the server's state, not a guess at how long it takes.
+        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+} // namespace vtest

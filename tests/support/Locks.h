@@ -1,0 +1,30 @@
+// Proving that one session waited on another's lock, without guessing how
+// long the other needs: the server is asked whether the session is in a lock
+// wait. A fixed sleep would pass just as well when the second session ran
+// after the first had already finished, and prove nothing.
+//
+//     std::atomic<quint64> id{0};
+//     std::atomic<bool> done{false};
+//     std::thread other([&] { ... id = vtest::sessionId(c); write(c); done = true; });
+//     ASSERT_TRUE(vtest::waitUntilLockWait(id, done));   // blocked on our lock
+//     first.commit();
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace vtest {
+
+// The server's id of the connection's session (CONNECTION_ID()).
+quint64 sessionId(vdb::Connection& connection);
+
+// True once the session `id` is waiting for a row lock (its transaction is
+// in LOCK WAIT). Waits for `id` to be set (non-zero) first. False when
+// `finished` turns true before that (the session never waited) or after
+// `limit`. Polls the server through a connection of its own.
+bool waitUntilLockWait(const std::atomic<quint64>& id, const std::atomic<bool>& finished,
+                       std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+} // namespace vtest
