@@ -634,6 +634,7 @@ void TGLEntry::E1Exit()
     GenEntityMonth = key.mon;
     const journal::LoadedEntry e = journal::loadEntry(ctx(), SVSModify, key);
     loaded_ = key;
+    loadedLines_ = e.lines;
     if (e.lines > 0) {
         E7->setText(e.explanation);
         E8->setDate(e.date);
@@ -796,6 +797,7 @@ bool TGLEntry::saveNew()
     case journal::Refusal::NoDebit:
         error(kNoLines);
         return false;
+    case journal::Refusal::OtherDocument:  // a new entry has no writer but this form
     case journal::Refusal::None:
         break;
     }
@@ -816,7 +818,7 @@ bool TGLEntry::saveModified()
         error(t.lines == 0 ? kNoLines : kNoEntry);
         return false;
     }
-    const journal::SaveResult r = journal::saveModifiedEntry(ctx(), SVSModify, loaded_, posting());
+    const journal::SaveResult r = journal::saveModifiedEntry(ctx(), SVSModify, loaded_, posting(), loadedLines_ > 0);
     switch (r.refusal) {
     case journal::Refusal::Unbalanced:
         error(kUnbalanced);
@@ -827,12 +829,18 @@ bool TGLEntry::saveModified()
     case journal::Refusal::NoDebit:
         error(kNoEntry);
         return false;
+    case journal::Refusal::OtherDocument:
+        error(journal::otherDocumentMessage(r.document));
+        return false;
     case journal::Refusal::None:
         break;
     }
     GenEntityNo = r.key.entityNo;
     GenEntityMonth = r.key.mon;
-    confirm(QStringLiteral("تم تعديل القيد بنجاح"));
+    // A modified entry that was not the last of its month moves to the next
+    // number of its month: the operator is told the number it has now.
+    confirm(QStringLiteral("تم تعديل القيد بنجاح") + QLatin1Char('\n') + QStringLiteral("رقم القيد ") +
+            QChar(0x2066) + journal::reference(r.key) + QChar(0x2069));
     BitBtn3Click();
     focusBox(E1);
     return true;
@@ -862,7 +870,12 @@ void TGLEntry::btn1Click()
     MohSaj2 = key.yr;
     MohSajEntityNo = QString::number(key.entityNo);
     GenEntityMonth = key.mon;
-    const int lines = journal::deleteEntry(ctx(), key);
+    const journal::DeleteResult deleted = journal::deleteEntry(ctx(), key);
+    if (deleted.refused()) {
+        error(journal::otherDocumentMessage(deleted.document));
+        return;
+    }
+    const int lines = deleted.lines;
     journal::clearLines(ctx(), SVSModify);
     if (modificationMode()) {
         loaded_ = {};

@@ -123,6 +123,8 @@ private:
     void openChart(int callerId);
 
     journal::EntryKey loaded_;      // the entry in SVSModify; invalid when none
+
+    int loadedLines_ = 0;  // lines the loaded number had when it was loaded
     bool dying_ = false;
 };
 

@@ -281,7 +281,7 @@ SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const 
 }
 
 SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
-                             const Posting& posting)
+                             const Posting& posting, bool loadedHadLines)
 {
     checkPosting(posting);
     if (!loaded.valid())
@@ -298,33 +298,43 @@ SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, c
 
         // The old lines stay locked until the modification is committed, so
         // that a second workstation's modification of the same entry waits.
-        bool manual = true;
-        {
+        int oldLines = 0;
+        if (loadedHadLines) {
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT srvcode FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
-                                    "ORDER BY sn FOR UPDATE"));
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                                    "FOR UPDATE"));
             bindKey(q, loaded);
             q.open();
-            for (; !q.eof(); q.next())
-                if (!q.field(0).isNull())
-                    manual = false;
+            oldLines = q.field(0).asInteger();
+        }
+        r.document = oldLines > 0 ? writingDocument(ctx, loaded) : QString();
+        if (!r.document.isEmpty()) {
+            r.refusal = Refusal::OtherDocument;
+            return r;
         }
 
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
-        // An entry that stays in its month keeps its number; the counter
-        // never gives a number back, so it cannot have been taken meanwhile.
-        const qint64 no = (mon == loaded.mon && yr == loaded.yr)
-                              ? loaded.entityNo
-                              : core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                 core::NumberScope::month(mon, yr));
-        r.key = {no, mon, yr};
+        // Only the last entry of its month keeps its number when it keeps its
+        // month; asked under the month's counter lock, so no save can take a
+        // number past it meanwhile.
+        const bool keep = oldLines > 0 && mon == loaded.mon && yr == loaded.yr
+                          && core::lastNumber(ctx.company(), core::NumberSequence::JournalEntry,
+                                              core::NumberScope::month(mon, yr))
+                                 == loaded.entityNo;
 
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
-        bindKey(q, loaded);
-        q.exec();
-        if (manual)
+        if (oldLines > 0) {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+            bindKey(q, loaded);
+            q.exec();
             deleteLedgerRows(ctx, loaded);
+        }
+        // Drawn after the old lines are gone and as late as the rows allow,
+        // so the month's counter row stays locked briefly.
+        const qint64 no = keep ? loaded.entityNo
+                               : core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                                  core::NumberScope::month(mon, yr));
+        r.key = {no, mon, yr};
 
         // Lines loaded from `details` go back under their own row key with
         // every column the form does not show; lines added on the form take
@@ -333,10 +343,8 @@ SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, c
         for (const ledger::JournalLine& l : lines)
             ledger::writeJournalLine(ctx, l);
 
-        if (manual) {
-            writeLedgerRows(ctx, lines, r.key, posting);
-            r.ledgerRows = true;
-        }
+        writeLedgerRows(ctx, lines, r.key, posting);
+        r.ledgerRows = true;
         core::WriteTrace(ctx, QStringLiteral("Modify MJ"), reference(r.previous), QString(), QString(),
                          QStringLiteral("0"));
         emptyTable(ctx, t);
@@ -374,16 +382,62 @@ LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const En
     });
 }
 
-int deleteEntry(const core::Context& ctx, const EntryKey& key)
+DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
 {
     return vdb::runInTransaction(ctx.company(), [&] {
+        DeleteResult r;
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                                "FOR UPDATE"));
         bindKey(q, key);
-        const int lines = int(q.exec());
+        q.open();
+        const int lines = q.field(0).asInteger();
+        q.close();
+        if (lines == 0)
+            return r;
+        r.document = writingDocument(ctx, key);
+        if (r.refused())
+            return r;
+        q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
+        r.lines = int(q.exec());
         deleteLedgerRows(ctx, key);
-        return lines;
+        core::WriteTrace(ctx, QStringLiteral("Delete MJ"), reference(key), QString(), QString(),
+                         QStringLiteral("0"));
+        return r;
     });
+}
+
+QString otherDocumentMessage(const QString& document)
+{
+    return QStringLiteral("هذا القيد من %1، ولا يعدل ولا يحذف الا من شاشة ذلك المستند").arg(document);
+}
+
+QString writingDocument(const core::Context& ctx, const EntryKey& key)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT d.srvcode, d.docno, s.servname FROM details d "
+                            "LEFT JOIN services s ON s.servcode = d.srvcode "
+                            "WHERE d.EntityNo = :n AND d.Mon = :m AND d.Yr = :y AND d.srvcode IS NOT NULL "
+                            "ORDER BY d.sn LIMIT 1"));
+    bindKey(q, key);
+    q.open();
+    if (q.eof())
+        return QString();
+    const int code = q.field(0).asInteger();
+    const QString docno = q.field(1).asString().trimmed();
+    QString kind = q.field(2).asString().trimmed();
+    if (kind.isEmpty()) {
+        // The fixed codes of the documents that are no sold service.
+        switch (code) {
+        case 4: kind = QStringLiteral("سند قبض"); break;
+        case 5: kind = QStringLiteral("سند صرف"); break;
+        case 14: kind = QStringLiteral("اشعار دائن"); break;
+        case 15: kind = QStringLiteral("اشعار مدين"); break;
+        case 22: kind = QStringLiteral("رصيد افتتاحي"); break;
+        default: kind = QStringLiteral("مستند رمزه %1").arg(code); break;
+        }
+    }
+    return docno.isEmpty() ? kind : QStringLiteral("%1 رقم %2").arg(kind, docno);
 }
 
 bool isManualEntry(const core::Context& ctx, const EntryKey& key)

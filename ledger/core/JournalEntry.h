@@ -77,7 +77,13 @@ enum class Refusal {
     Unbalanced,  // the debit and credit totals differ
     Empty,       // no line
     NoDebit,     // a modified entry whose debit total is 0
+    OtherDocument,  // the entry was written by another document (a voucher, a service)
 };
+
+// The refusal for an entry that another document wrote: such an entry and
+// its customer- and vendor-ledger rows change only through that document's
+// own form, so that the journal and the sub-ledgers never disagree.
+QString otherDocumentMessage(const QString& document);
 
 struct SaveResult {
     Refusal refusal = Refusal::None;
@@ -85,6 +91,7 @@ struct SaveResult {
     EntryKey previous;  // a modification: the entry as it was loaded
     int lines = 0;
     bool ledgerRows = false;  // customer and vendor ledger rows were written
+    QString document;         // OtherDocument: the document that wrote the entry
     bool saved() const { return refusal == Refusal::None; }
 };
 
@@ -102,14 +109,19 @@ struct Posting {
 SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting);
 
 // Replaces the entry `loaded` with the lines of `scratch` (the modification
-// scratch), with the audit row "Modify MJ". The entry keeps its number when
-// it keeps its month; moved to another month it takes the next number there.
-// Every column that the form does not show is written back as it was
-// loaded. Ledger rows are replaced only for an entry that this form wrote
-// (its lines carry no `srvcode`): the ledger rows of another writer's
-// document are its own. Empties the scratch.
+// scratch), with the audit row "Modify MJ". The entry keeps its number only
+// when it was the last of its month and keeps its month; any other takes
+// the next number of its (new) month, drawn inside the transaction, and
+// leaves its old number as a gap. An entry number without lines is no entry
+// to keep a number for: it takes the next number too. Every column that the
+// form does not show is written back as it was loaded. An entry that another
+// document wrote (its lines carry a `srvcode`) is refused with
+// OtherDocument before anything is written. Empties the scratch.
+// `loadedHadLines` false: the number was loaded without lines (typed on the
+// form); nothing under it is replaced, and the lines are saved as an entry
+// of their own under the next number.
 SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
-                             const Posting& posting);
+                             const Posting& posting, bool loadedHadLines = true);
 
 struct LoadedEntry {
     int lines = 0;
@@ -120,9 +132,19 @@ struct LoadedEntry {
 // into it, with every column.
 LoadedEntry loadEntry(const core::Context& ctx, const QString& scratch, const EntryKey& key);
 
-// Deletes the entry's lines and its manual-entry ledger rows in one
-// transaction; returns the number of journal lines deleted.
-int deleteEntry(const core::Context& ctx, const EntryKey& key);
+struct DeleteResult {
+    int lines = 0;     // journal lines deleted
+    QString document;  // not empty: refused, the entry belongs to this document
+    bool refused() const { return !document.isEmpty(); }
+};
+// Deletes the entry's lines and its ledger rows with the audit row
+// "Delete MJ", in one transaction. An entry that another document wrote is
+// refused and nothing is deleted.
+DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key);
+
+// The document that wrote the entry, as the operator knows it ("سند قبض
+// رقم 000012"); empty for a manual entry or an entry without lines.
+QString writingDocument(const core::Context& ctx, const EntryKey& key);
 
 // True when no line of the entry carries a `srvcode`: this form wrote it.
 bool isManualEntry(const core::Context& ctx, const EntryKey& key);

@@ -494,17 +494,21 @@ TEST_F(GLEntryFormTest, AnEntryLoadedByTheProtocolIsModifiedAndDeleted)
     retype(form->E7, QStringLiteral("قيد معدل"));
     boxes->clear();
     key(Qt::Key_F12);
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تعديل القيد بنجاح")});
-    // Entry 1 keeps its number in its month, beside entry 2.
+    // Entry 1 was not the last of its month: it moves to the month's next
+    // number, and the operator is told which.
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تعديل القيد بنجاح") + QLatin1Char('\n') +
+                                          QStringLiteral("رقم القيد ") + QChar(0x2066) +
+                                          QStringLiteral("3 / 03 / 2025") + QChar(0x2069)});
     EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen, description, glxcurr FROM details "
                                   "ORDER BY EntityNo, sn")),
-              (QStringList{"1|113011001|250.0000|0.0000|قيد معدل|LYD", "1|411011001|0.0000|250.0000|قيد معدل|LYD",
-                           "2|113011001|30.0000|0.0000|قيد محفوظ|LYD", "2|211011001|0.0000|30.0000|قيد محفوظ|LYD"}));
+              (QStringList{"2|113011001|30.0000|0.0000|قيد محفوظ|LYD", "2|211011001|0.0000|30.0000|قيد محفوظ|LYD",
+                           "3|113011001|250.0000|0.0000|قيد معدل|LYD", "3|411011001|0.0000|250.0000|قيد معدل|LYD"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Debit, Remarks FROM agentmove ORDER BY Docno")),
-              (QStringList{"1 / 03 / 2025|250.0000|قيد معدل", "2 / 03 / 2025|30.0000|قيد محفوظ"}));
+              (QStringList{"2 / 03 / 2025|30.0000|قيد محفوظ", "3 / 03 / 2025|250.0000|قيد معدل"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM vendorstatment")), QStringList{"2 / 03 / 2025"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop")),
               QStringList{"Modify MJ|1 / 03 / 2025||"});
+    exec(QStringLiteral("DELETE FROM traceop"));
     EXPECT_TRUE(form->E1->text().isEmpty());
     EXPECT_TRUE(form->E7->text().isEmpty());
     EXPECT_EQ(form->DBGrid1->rowCount(), 0);
@@ -526,8 +530,11 @@ TEST_F(GLEntryFormTest, AnEntryLoadedByTheProtocolIsModifiedAndDeleted)
     EXPECT_EQ(boxes->texts(),
               (QStringList{QStringLiteral("هل ترغب فعلاً في حذف هذا القيد"), QStringLiteral("تمت عملية الحذف بنجاح")}));
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Warning);
-    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo FROM details")), QStringList{"1"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove")), QStringList{"1 / 03 / 2025"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo FROM details")), QStringList{"3"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove")), QStringList{"3 / 03 / 2025"});
+    // The delete leaves its audit row like the save and the modification.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details FROM traceop")),
+              QStringList{"Delete MJ|2 / 03 / 2025"});
     EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM vendorstatment")).isEmpty());
     EXPECT_EQ(form->DBGrid1->rowCount(), 0);
 

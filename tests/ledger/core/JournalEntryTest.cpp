@@ -8,6 +8,8 @@
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
+#include "support/Printing.h"
+
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -421,7 +423,7 @@ TEST_F(JournalEntryTest, FailurePartWayLeavesTheOldStateWhole)
     EXPECT_EQ(again.key.entityNo, 2);
 }
 
-TEST_F(JournalEntryTest, ModifyingAnotherWritersEntryKeepsItsColumnsAndLedgerRows)
+TEST_F(JournalEntryTest, AnotherDocumentsEntryIsRefusedAndKeepsEverything)
 {
     // A receipt's entry: cash debit, customer credit, with the columns only
     // the receipt and the reconciliation write, and the receipt's own row
@@ -444,20 +446,33 @@ TEST_F(JournalEntryTest, ModifyingAnotherWritersEntryKeepsItsColumnsAndLedgerRow
     EXPECT_EQ(e.date, QDate(2025, 3, 10));
     const auto ledgerBefore = rows(QStringLiteral("SELECT * FROM agentmove"));
 
+    const auto detailsBefore = rows(QStringLiteral("SELECT * FROM details ORDER BY sn"));
+    exec(QStringLiteral("DELETE FROM traceop"));
+
+    // Such an entry and its ledger rows change only through the receipt's
+    // own form: the journal form is refused before anything is written.
     const SaveResult r =
         saveModifiedEntry(ctx, scratch.modify, key, posting(QDate(2025, 3, 11), QStringLiteral("قبض مصحح")));
-    ASSERT_TRUE(r.saved());
-    EXPECT_EQ(r.key, key);  // its month kept, so its number too
-    EXPECT_FALSE(r.ledgerRows);
-    EXPECT_EQ(rows(QStringLiteral("SELECT sn, EntityNo, xdate, description, srvcode, chqflg, seqsn, reconcil, tag1x, "
-                                  "costcenter, glxcurr FROM details ORDER BY sn")),
-              (QStringList{"501|7|2025-03-11|قبض مصحح|4|1|777|1|5|2|LYD", "502|7|2025-03-11|قبض مصحح|4|0|777|0|0|2|LYD"}));
+    EXPECT_EQ(r.refusal, Refusal::OtherDocument);
+    EXPECT_EQ(r.document, QStringLiteral("سند قبض رقم 111011001-000015"));
+    EXPECT_EQ(otherDocumentMessage(r.document),
+              QStringLiteral("هذا القيد من سند قبض رقم 111011001-000015، ولا يعدل ولا يحذف الا من شاشة ذلك المستند"));
+    const DeleteResult d = deleteEntry(ctx, key);
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.document, r.document);
+    EXPECT_EQ(d.lines, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM details ORDER BY sn")), detailsBefore);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove")), ledgerBefore);
-    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM vendorstatment")).isEmpty());
-    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM tempmodidetails01")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM traceop")).isEmpty());
+
+    // A sold service's entry is named by the service.
+    exec(QStringLiteral("INSERT INTO services (servcode, servname) VALUES (3, 'حجز فندق')"));
+    exec(QStringLiteral("UPDATE details SET srvcode = 3, docno = '' WHERE EntityNo = 7"));
+    EXPECT_EQ(writingDocument(ctx, key), QStringLiteral("حجز فندق"));
+    exec(QStringLiteral("DELETE FROM services"));
 }
 
-TEST_F(JournalEntryTest, ModifyingAManualEntryRewritesItsLedgerRowsAndKeepsItsNumberInItsMonth)
+TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
 {
     ASSERT_EQ(saveSimple(March).key.entityNo, 1);
     ASSERT_EQ(saveSimple(March, QStringLiteral("30")).key.entityNo, 2);
@@ -478,27 +493,59 @@ TEST_F(JournalEntryTest, ModifyingAManualEntryRewritesItsLedgerRowsAndKeepsItsNu
     // The audit row names the entry as it was loaded.
     EXPECT_EQ(rows(QStringLiteral("SELECT OpID, Operation, details, PC, GenCompID FROM traceop")),
               QStringList{QStringLiteral("AH|Modify MJ|1 / 03 / 2025|WS-TEST|35")});
-    // Entry 1 was not the last of its month and keeps its number.
-    EXPECT_EQ(r.key, first);
+    // Entry 1 was not the last of its month: it moves to the month's next
+    // number and leaves a gap at 1.
+    const EntryKey third = EntryKey::of(3, March);
+    EXPECT_EQ(r.key, third);
     EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen FROM details ORDER BY EntityNo, sn")),
-              (QStringList{"1|113011002|120.0000|0.0000", "1|211011001|0.0000|120.0000", "2|113011001|30.0000|0.0000",
-                           "2|211011001|0.0000|30.0000"}));
+              (QStringList{"2|113011001|30.0000|0.0000", "2|211011001|0.0000|30.0000", "3|113011002|120.0000|0.0000",
+                           "3|211011001|0.0000|120.0000"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, agentid, Debit, Remarks FROM agentmove ORDER BY Docno")),
-              (QStringList{"1 / 03 / 2025|13|120.0000|معدل", "2 / 03 / 2025|12|30.0000|قيد تسوية"}));
+              (QStringList{"2 / 03 / 2025|12|30.0000|قيد تسوية", "3 / 03 / 2025|13|120.0000|معدل"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit FROM vendorstatment ORDER BY Docno")),
-              (QStringList{"1 / 03 / 2025|120.0000", "2 / 03 / 2025|30.0000"}));
+              (QStringList{"2 / 03 / 2025|30.0000", "3 / 03 / 2025|120.0000"}));
 
-    // Moved to April it takes April's next number; March keeps a gap at 1.
-    loadEntry(ctx, scratch.modify, first);
-    const SaveResult moved = saveModifiedEntry(ctx, scratch.modify, first, posting(QDate(2025, 4, 3)));
+    // Now the last of March, it keeps its number when modified again.
+    loadEntry(ctx, scratch.modify, third);
+    const SaveResult again = saveModifiedEntry(ctx, scratch.modify, third, posting(QDate(2025, 3, 20)));
+    ASSERT_TRUE(again.saved());
+    EXPECT_EQ(again.key, third);
+
+    // Moved to April it takes April's next number; March keeps a gap at 3.
+    loadEntry(ctx, scratch.modify, third);
+    const SaveResult moved = saveModifiedEntry(ctx, scratch.modify, third, posting(QDate(2025, 4, 3)));
     ASSERT_TRUE(moved.saved());
     EXPECT_EQ(moved.key, (EntryKey{1, QStringLiteral("04"), QStringLiteral("2025")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon FROM details ORDER BY Mon")),
               (QStringList{"2|03", "1|04"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove ORDER BY Docno")),
               (QStringList{"1 / 04 / 2025", "2 / 03 / 2025"}));
-    // March's next entry does not reuse the gap.
-    EXPECT_EQ(saveSimple(March).key.entityNo, 3);
+    // March's next entry does not reuse the gaps.
+    EXPECT_EQ(saveSimple(March).key.entityNo, 4);
+}
+
+// A number typed on the form that has no lines is no entry: lines saved as
+// its "modification" take the month's next number, never the typed one that
+// a new entry saved at the same time could draw too.
+TEST_F(JournalEntryTest, AModificationOfANumberWithoutLinesTakesTheNextNumber)
+{
+    ASSERT_EQ(saveSimple(March).key.entityNo, 1);
+    const EntryKey typed = EntryKey::of(2, March);
+    EXPECT_EQ(loadEntry(ctx, scratch.modify, typed).lines, 0);
+    add(scratch.modify, Side::Debit, QStringLiteral("113011002"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("40"), March);
+    add(scratch.modify, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("40"), March);
+    // Another workstation saves a new entry first: it draws 2.
+    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).key.entityNo, 2);
+    const SaveResult r = saveModifiedEntry(ctx, scratch.modify, typed, posting(March), false);
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(r.key, EntryKey::of(3, March));
+    // The other workstation's entry 2 is whole.
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen FROM details ORDER BY EntityNo, sn")),
+              (QStringList{"1|113011001|100.0000|0.0000", "1|211011001|0.0000|100.0000",
+                           "2|113011001|30.0000|0.0000", "2|211011001|0.0000|30.0000",
+                           "3|113011002|40.0000|0.0000", "3|211011001|0.0000|40.0000"}));
 }
 
 TEST_F(JournalEntryTest, DeletingAnEntryRemovesItsLinesAndItsManualLedgerRowsOnly)
@@ -506,12 +553,15 @@ TEST_F(JournalEntryTest, DeletingAnEntryRemovesItsLinesAndItsManualLedgerRowsOnl
     saveSimple(March);
     saveSimple(March);
     exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Status, srvcode) VALUES (12, '1 / 03 / 2025', 'NW', 4)"));
-    EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)), 2);
+    exec(QStringLiteral("DELETE FROM traceop"));
+    EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)).lines, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT OpID, Operation, details FROM traceop")),
+              QStringList{QStringLiteral("AH|Delete MJ|1 / 03 / 2025")});
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo FROM details")), QStringList{"2"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Status FROM agentmove ORDER BY sn")),
               (QStringList{"2 / 03 / 2025|GL", "1 / 03 / 2025|NW"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM vendorstatment")), QStringList{"2 / 03 / 2025"});
-    EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)), 0);
+    EXPECT_EQ(deleteEntry(ctx, EntryKey::of(1, March)).lines, 0);
 }
 
 // Two workstations, each on its own connection and scratch tables, save
