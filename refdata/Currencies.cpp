@@ -155,6 +155,36 @@ QStringList codes(vdb::Connection& company)
     return out;
 }
 
+bool currencyInUse(vdb::Connection& company, const QString& code)
+{
+    // Every table with a currency column, so that tables added later are
+    // checked too.
+    vdb::Query tables(company);
+    tables.add(QStringLiteral("select table_name, column_name from information_schema.columns"));
+    tables.add(QStringLiteral("where table_schema = database() and lower(table_name) <> 'currnsz'"));
+    tables.add(QStringLiteral("and lower(column_name) in ('xcurr', 'fcurr', 'tcurr', 'glxcurr')"));
+    tables.add(QStringLiteral("order by table_name, column_name"));
+    tables.open();
+    QList<std::pair<QString, QString>> columns;
+    for (; !tables.eof(); tables.next())
+        columns.append({tables.field(0).asString(), tables.field(1).asString()});
+    tables.close();
+    vdb::Query q(company);
+    for (const auto& [table, column] : columns) {
+        if (!vdb::isSafeName(table) || !vdb::isSafeName(column))
+            continue;
+        q.clear();
+        q.add(QStringLiteral("select 1 from `%1` where `%2` = :c limit 1").arg(table, column));
+        q.bind(QStringLiteral("c"), code);
+        q.open();
+        const bool used = !q.eof();
+        q.close();
+        if (used)
+            return true;
+    }
+    return false;
+}
+
 SaveOutcome saveCurrency(const core::Context& ctx, const Currency& currency, const QString& replacing)
 {
     vdb::Connection& company = ctx.company();
@@ -180,6 +210,8 @@ SaveOutcome saveCurrency(const core::Context& ctx, const Currency& currency, con
             std::optional<Currency> old;
             if (!original.isEmpty())
                 old = findCurrency(company, original, true);
+            if (old && old->xcurr != c.xcurr && currencyInUse(company, old->xcurr))
+                return {SaveResult::CodeInUse, std::nullopt};
             vdb::Query q(company);
             if (old) {
                 // The row is changed in place, so that a currency is never

@@ -34,7 +34,7 @@ std::optional<Currency> find(vdb::Connection& company, const QString& code);
 // Every code, in the order of `sn`.
 QStringList codes(vdb::Connection& company);
 
-enum class SaveResult { Added, Replaced, SnTaken, CodeTaken };
+enum class SaveResult { Added, Replaced, SnTaken, CodeTaken, CodeInUse };
 struct SaveOutcome {
     SaveResult result;
     // The row that was replaced, as it was before (Replaced only).
@@ -45,13 +45,20 @@ struct SaveOutcome {
 // currency taken out for editing, that row takes the new values instead, in
 // the same transaction, keeping its `xrate`; its own order number and code
 // do not count as taken. A replaced row that no longer exists is added anew.
-// An order number or a code used by another currency writes nothing. An
+// An order number or a code used by another currency writes nothing, and
+// so does a new code for a currency that any table uses (rates, accounts,
+// parties, journal and ledger rows): those rows would be left with a code
+// that no longer exists (CodeInUse). An
 // empty code, a code longer than three characters, an order number outside
 // 0..999 or decimal places outside 0..4 raise std::invalid_argument.
 // A successful write puts its audit rows in the same transaction, so they
 // are kept or lost together: "حذف عملة" with the replaced row's code and
 // rate, then "اضافة عملة" with the new code.
 SaveOutcome saveCurrency(const core::Context& ctx, const Currency& currency, const QString& replacing = {});
+
+// Whether any table of the company other than the currency list holds the
+// code in a currency column (`xcurr`, `fcurr`, `tcurr`, `glxcurr`).
+bool currencyInUse(vdb::Connection& company, const QString& code);
 
 // ---- rates
 

@@ -54,7 +54,8 @@ TVendorCurrency::TVendorCurrency(QWidget* parent)
     B1 = button("B1", QStringLiteral("اضافة"));
     B3 = button("B3", QStringLiteral("حذف"));
     B4 = button("B4", QStringLiteral("خروج"));
-    addButtonRow({B1, B3, B4});
+    B5 = button("B5", QStringLiteral("تراجع"));
+    addButtonRow({B1, B3, B5, B4});
 
     std::tie(PopupMenu1, Close1) = addCloseMenu("Close1");
 
@@ -68,6 +69,7 @@ TVendorCurrency::TVendorCurrency(QWidget* parent)
     connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
     connect(B3, &QPushButton::clicked, this, reflist::guarded([this] { B3Click(); }));
     connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
+    connect(B5, &QPushButton::clicked, this, reflist::guarded([this] { B5Click(); }));
     vui::onDblClick(DBGrid1, reflist::guarded([this] { DBGrid1DblClick(); }));
 }
 
@@ -133,6 +135,10 @@ void TVendorCurrency::B1Click()
         reflist::showError(QStringLiteral("توجد عملة سابقة بنفس الرمز"));
         E1->setFocus();
         return;
+    case currencies::SaveResult::CodeInUse:
+        reflist::showError(QStringLiteral("لا يمكن تغيير رمز عملة مستعملة في الاسعار او الحسابات او الحركات"));
+        E1->setFocus();
+        return;
     case currencies::SaveResult::Added:
     case currencies::SaveResult::Replaced:
         break;
@@ -167,5 +173,16 @@ void TVendorCurrency::B3Click()
 }
 
 void TVendorCurrency::DBGrid1DblClick() { B3Click(); }
+
+void TVendorCurrency::B5Click()
+{
+    // The currency taken out stayed in the table as it was: abandoning the
+    // edit only empties the boxes.
+    setEditing(QString());
+    for (QLineEdit* box : {E1, E2, Edit2, Edit3})
+        box->clear();
+    se1->setValue(2);
+    Edit3->setFocus();
+}
 
 void TVendorCurrency::B4Click() { Close(); }

@@ -27,6 +27,7 @@ public:
     QPushButton* B1;      // "اضافة"
     QPushButton* B3;      // "حذف": take out for editing
     QPushButton* B4;      // "خروج"
+    QPushButton* B5;      // "تراجع": abandons the currency taken out for editing
     QMenu* PopupMenu1;
     QAction* Close1;      // "اغلاق"
 
@@ -37,6 +38,8 @@ public:
     void B3Click();
     void DBGrid1DblClick();
     void B4Click();
+    // Empties the boxes and ends the editing; the currency stays as it was.
+    void B5Click();
     void E1Exit();
 
     // The code of the currency taken out for editing; empty while a new

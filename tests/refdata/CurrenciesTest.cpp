@@ -540,3 +540,74 @@ TEST_F(CurrenciesTest, SaveFunctionRefusesMalformedCurrencies)
 }
 
 } // namespace
+
+namespace {
+
+// A code that rates, accounts, parties or journal lines still carry cannot
+// change: those rows would name a currency that no longer exists. Its other
+// values can.
+TEST_F(CurrenciesTest, TheCodeOfACurrencyInUseStaysAndAnEditCanBeAbandoned)
+{
+    const QString kInUse = QStringLiteral("لا يمكن تغيير رمز عملة مستعملة في الاسعار او الحسابات او الحركات");
+    const struct {
+        const char* where;
+        const char* use;    // makes USD used
+        const char* clear;  // and takes it back
+    } uses[] = {
+        {"a rate", "insert into exchangecurr (fcurr, tcurr, xrate) values ('USD', 'LYD', 4.85)",
+         "delete from exchangecurr"},
+        {"an account", "insert into acclist (ano, aname, acclevel, xcurr) values ('111011009', 'x', 6, 'USD')",
+         "delete from acclist"},
+        {"a customer", "insert into agencies (agencyid, agency, xcurr) values ('991', 'x', 'USD')",
+         "delete from agencies"},
+        {"a journal line", "insert into details (EntityNo, Mon, Yr, AccNo, xcurr) values (1, '01', '2025', '1', 'USD')",
+         "delete from details"},
+    };
+    TVendorCurrency* f = openCurrencies();
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.where);
+        exec(QString::fromUtf8(u.use));
+        const QStringList before = currencyRows();
+        pickRow(f->DBGrid1, "xcurr", "USD");
+        f->B3Click();
+        boxes->clear();
+        f->E1->setText("USN");
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), QStringList{kInUse});
+        EXPECT_EQ(currencyRows(), before);
+        EXPECT_EQ(f->editingCode(), "USD");
+        // Its name may still change under the same code.
+        boxes->clear();
+        f->E1->setText("USD");
+        f->E2->setText(QStringLiteral("دولار امريكي"));
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), QStringList{kCurrencyAdded});
+        EXPECT_EQ(value("select name from currnsz where xcurr = 'USD'").toString(), QStringLiteral("دولار امريكي"));
+        exec(QString::fromUtf8(u.clear));
+    }
+
+    // Taken out, then abandoned: the boxes empty, the currency as it was.
+    const QStringList before = currencyRows();
+    pickRow(f->DBGrid1, "xcurr", "EUR");
+    f->B3Click();
+    EXPECT_EQ(f->editingCode(), "EUR");
+    f->E2->setText(QStringLiteral("تغيير لن يحفظ"));
+    QTest::mouseClick(f->B5, Qt::LeftButton);
+    EXPECT_TRUE(f->editingCode().isEmpty());
+    EXPECT_TRUE(f->lblEditing->text().isEmpty());
+    EXPECT_TRUE(f->E1->text().isEmpty());
+    EXPECT_TRUE(f->E2->text().isEmpty());
+    EXPECT_EQ(currencyRows(), before);
+    // The next add is a plain add, not a replacement of EUR.
+    fillCurrency(f, "9", "CHF", QStringLiteral("فرنك"), QStringLiteral("سنتيم"), 2);
+    f->B1Click();
+    EXPECT_EQ(rows("select xcurr from currnsz order by sn"), (QStringList{"LYD", "USD", "EUR", "CHF"}));
+    // An unused currency's code may change.
+    pickRow(f->DBGrid1, "xcurr", "CHF");
+    f->B3Click();
+    f->E1->setText("CHX");
+    f->B1Click();
+    EXPECT_EQ(rows("select xcurr from currnsz order by sn"), (QStringList{"LYD", "USD", "EUR", "CHX"}));
+}
+
+} // namespace
