@@ -120,9 +120,13 @@ void TChg_pass::btnChangeClick()
         return;
     }
 
-    // Level 3 and above, and the reserved administrator's level 1, set a
-    // password without knowing the old one.
-    const bool oldAsked = level < 3 && level != 1;
+    // Only the reserved administrator, or an operator of level 3 or more
+    // changing the password of another operator of no higher level, sets a
+    // password without knowing the old one: otherwise any operator could
+    // take over an administrator's account.
+    const bool administrator = MF->OperatorIDNo == QLatin1String("0000");
+    const bool overOther = userid != MF->OperatorIDNo && level >= 3 && level >= target->userlevel;
+    const bool oldAsked = !(administrator || overOther);
     bool ok = true;
     if (oldAsked && SHA1Hex(edtOldPass->text()) != target->digest) {
         ok = false;

@@ -379,21 +379,33 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
         bool rightOld;
         bool confirmed;
         Expect expect;
+        const char* actor = "0001";
+        int targetLevel = 3;  // operator 0003
     };
     const Case cases[] = {
-        // Below level 3, except level 1, the old password is asked.
+        // Below level 3 the old password is asked, level 1 included.
         {0, true, true, Stored},   {0, false, true, WrongOld}, {0, true, false, Mismatch}, {0, false, false, Both},
         {2, true, true, Stored},   {2, false, true, WrongOld}, {2, false, false, Both},
-        {1, false, true, Stored},  {1, false, false, Mismatch},
+        {1, true, true, Stored},   {1, false, true, WrongOld}, {1, false, false, Both},
+        // Level 3 and above over another operator of no higher level: not asked.
         {3, false, true, Stored},  {3, false, false, Mismatch},
         {4, false, true, Stored},  {4, true, false, Mismatch},
+        // ... but asked over an operator of a higher level, and for one's own.
+        {3, false, true, WrongOld, "0001", 4}, {4, true, true, Stored, "0001", 4},
+        {3, false, true, WrongOld, "0003"},     {3, true, true, Stored, "0003"},
+        // The reserved administrator is never asked.
+        {1, false, true, Stored, "0000", 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level << " old " << c.rightOld << " confirmed " << c.confirmed);
-        exec(QStringLiteral("update login set password50 = '%1' where userid = '0003'").arg(SHA1Hex("old3")));
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " old " << c.rightOld << " confirmed " << c.confirmed
+                                        << " by " << c.actor << " over level " << c.targetLevel);
+        exec(QStringLiteral("update login set password50 = '%1', userlevel = %2 where userid = '0003'")
+                 .arg(SHA1Hex("old3"))
+                 .arg(c.targetLevel));
         exec("delete from traceop");
         boxes->clear();
         MF->OperatorLevel = c.level;
+        MF->OperatorIDNo = QString::fromLatin1(c.actor);
         TChg_pass* f = open(Chg_pass);
         // The second "سالم علي" is operator 0003.
         const int index = f->userIds.indexOf("0003");
@@ -433,6 +445,7 @@ TEST_F(OperatorsTest, PasswordChangeByLevel)
             delete f;
         }
     }
+    MF->OperatorIDNo = QStringLiteral("0001");
 }
 
 TEST_F(OperatorsTest, PasswordChangeListLeavesOutTheAdministratorAndNeedsEveryBox)
