@@ -171,7 +171,7 @@ void TMF::FormCreate(QObject* /*Sender*/)
         } else {
             WriteLog(QStringLiteral("configuration file C:\\Vantoro\\Vantoro.txt  is not exist"));
             vui::showMessage(QStringLiteral("VantoroIP File does not exist"));
-            vui::terminate();
+            failStartup(QString());
             return;
         }
 
@@ -242,13 +242,41 @@ void TMF::FinishStartup()
     startupStage_ = StartupStage::Done;
 }
 
+void TMF::failStartup(const QString& logLine)
+{
+    if (!logLine.isEmpty())
+        WriteLog(logLine);
+    startupExitCode_ = 1;
+    startupStage_ = StartupStage::Ended;
+    vui::terminate();
+}
+
+namespace {
+
+// Why a configuration file gives no usable settings; empty when it does.
+QString unreadable(const QString& path, const QString& windowsName)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("configuration file %1 cannot be read: %2").arg(windowsName, f.errorString());
+    return QString();
+}
+
+} // namespace
+
 bool TMF::ReadKrmConfig(const QString& path)
 {
+    if (const QString why = unreadable(path, QStringLiteral("C:\\Vantoro\\KRM.txt")); !why.isEmpty()) {
+        failStartup(why);
+        return false;
+    }
     const ConfigSettings s = ParseKrmConfig(ReadConfigLines(path, 6));
     ClientName = s.clientName;
     GenTempFileNo = s.tempFileNo;
-    if (!s.complete)
+    if (!s.complete) {
+        failStartup(QStringLiteral("configuration file C:\\Vantoro\\KRM.txt is incomplete: ") + s.problem);
         return false;
+    }
     MainServer = s.server;
     GenxDataBase = s.companyDatabase;
     GenVTXDataBase = s.staffDatabase;
@@ -272,7 +300,15 @@ bool TMF::ReadKrmConfig(const QString& path)
 
 bool TMF::ReadVantoroConfig(const QString& path)
 {
+    if (const QString why = unreadable(path, QStringLiteral("C:\\Vantoro\\Vantoro.txt")); !why.isEmpty()) {
+        failStartup(why);
+        return false;
+    }
     const ConfigSettings s = ParseVantoroConfig(ReadConfigLines(path, 6), vwin::nowLocal().date());
+    if (!s.complete) {
+        failStartup(QStringLiteral("configuration file C:\\Vantoro\\Vantoro.txt is incomplete: ") + s.problem);
+        return false;
+    }
     MainServer = s.server;
     IsVudServer = s.hostedServer;
     if (IsVudServer && !vwin::isInternetConnected()) {
@@ -280,7 +316,7 @@ bool TMF::ReadVantoroConfig(const QString& path)
         vui::messageDlg(QStringLiteral("لا يمكن الوصول الى الخادم الرئيسي") + QStringLiteral("\n\r") +
                             QString(17, QLatin1Char(' ')) + MainServer,
                         vui::MsgType::Error, vui::mbOK);
-        vui::terminate();
+        failStartup(QString());
         return false;
     }
     MainDBuser = s.user;
@@ -308,9 +344,14 @@ bool TMF::ReadVantoroConfig(const QString& path)
 
     try {
         MyConnection1.open();
-    } catch (const vdb::DbError&) {
+    } catch (const vdb::DbError& e) {
         if (!MyConnection1.connected()) {
-            vui::terminate();
+            // The log names where the program tried to connect and the
+            // server's answer; the password never appears.
+            failStartup(QStringLiteral("cannot connect to the company database %1 on %2:%3 as %4: %5")
+                            .arg(GenxDataBase, MainServer)
+                            .arg(MyConnection1.port)
+                            .arg(MainDBuser, e.message()));
             return false;
         }
     }
@@ -560,8 +601,13 @@ QString TMF::InstallationPassword()
     // A password file that others can read is not used.
     const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                         QFileDevice::WriteOther;
-    if (!f.exists() || (f.permissions() & others))
+    if (!f.exists())
         return QString();
+    if (f.permissions() & others) {
+        WriteLog(QStringLiteral("password file C:\\Vantoro\\Vantoro.pwd is not used: others than its owner may "
+                                "read or change it (chmod 600)"));
+        return QString();
+    }
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readLine()).trimmed();

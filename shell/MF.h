@@ -203,6 +203,10 @@ public:
     // Where start-up ended; the tests and the login read it.
     enum class StartupStage { NotRun, Ended, LoginPending, Done };
     StartupStage startupStage() const { return startupStage_; }
+    // Not 0 when start-up ended the program for a fault of the workstation's
+    // set-up (configuration, password file, connection): the program's exit
+    // code, so that a script or service that starts it sees the failure.
+    int startupExitCode() const { return startupExitCode_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -219,6 +223,9 @@ private:
     void SetScratchTableNames();
     void UploadPicture(const QString& table, const QString& column);
     StartupStage startupStage_ = StartupStage::NotRun;
+    int startupExitCode_ = 0;
+    // Writes the log line, ends the program and keeps a non-zero exit code.
+    void failStartup(const QString& logLine);
     core::Context context_;
 };
 

@@ -349,8 +349,14 @@ void TMF::A5Click()
 
 void TMF::A6Click()
 {
-    WriteTrace(QStringLiteral("انهاء البرنامج"), QStringLiteral("فانتورو"), QStringLiteral("0"),
-               QStringLiteral("0"), QStringLiteral("0"));
+    // Leaving the program never depends on the database: with the server
+    // gone the audit row is lost, the log says so, and the exit goes on.
+    try {
+        WriteTrace(QStringLiteral("انهاء البرنامج"), QStringLiteral("فانتورو"), QStringLiteral("0"),
+                   QStringLiteral("0"), QStringLiteral("0"));
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("The exit audit row could not be written: ") + QString::fromUtf8(e.what()));
+    }
     if (vui::messageDlg(QStringLiteral("هل ترغب في إنهاء عمل فانتورو"), vui::MsgType::Warning,
                         vui::mbYes | vui::mbNo) != vui::mrYes)
         return;

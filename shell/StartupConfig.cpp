@@ -35,30 +35,43 @@ QStringList SplitConfigLines(const QByteArray& text, int count)
 
 ConfigSettings ParseKrmConfig(const QStringList& lines)
 {
-    const QStringList l = lines + QStringList(qMax(0, 6 - int(lines.size())), QString());
+    QStringList l = lines + QStringList(qMax(0, 6 - int(lines.size())), QString());
+    for (QString& line : l)
+        line = line.trimmed();
     ConfigSettings s;
-    s.clientName = l[0].trimmed();
+    s.clientName = l[0];
     s.tempFileNo = l[1];
-    s.complete = !l[2].trimmed().isEmpty() && !l[3].isEmpty() && !l[4].isEmpty();
     s.server = l[2];
     s.companyDatabase = l[3];
     s.operatorsDatabase = l[3];
     s.staffDatabase = l[3];
     s.user = l[4];
     s.port = portOrDefault(l[5]);
+    QStringList missing;
+    if (s.server.isEmpty())
+        missing << QStringLiteral("server (line 3)");
+    if (s.companyDatabase.isEmpty())
+        missing << QStringLiteral("database (line 4)");
+    if (s.user.isEmpty())
+        missing << QStringLiteral("user (line 5)");
+    s.complete = missing.isEmpty();
+    if (!s.complete)
+        s.problem = QStringLiteral("no ") + missing.join(QStringLiteral(", no "));
     return s;
 }
 
 ConfigSettings ParseVantoroConfig(const QStringList& lines, const QDate& today)
 {
-    const QStringList l = lines + QStringList(qMax(0, 6 - int(lines.size())), QString());
+    QStringList l = lines + QStringList(qMax(0, 6 - int(lines.size())), QString());
+    for (QString& line : l)
+        line = line.trimmed();
     ConfigSettings s;
     s.server = l[0];
     s.hostedServer = l[0].left(2) == QLatin1String("41");
     s.user = l[1];
     s.tempFileNo = l[2];
     s.port = portOrDefault(l[4]);
-    if (l[5].trimmed().isEmpty()) {
+    if (l[5].isEmpty()) {
         s.companyDatabase = QStringLiteral("qorvantoro") + today.toString(QStringLiteral("yy"));
         s.operatorsDatabase = QStringLiteral("vtx");
     } else {
@@ -66,5 +79,13 @@ ConfigSettings ParseVantoroConfig(const QStringList& lines, const QDate& today)
         s.operatorsDatabase = OperatorsDatabaseFor(l[5]);
     }
     s.staffDatabase = QStringLiteral("vtx");
+    QStringList missing;
+    if (s.server.isEmpty())
+        missing << QStringLiteral("server (line 1)");
+    if (s.user.isEmpty())
+        missing << QStringLiteral("user (line 2)");
+    s.complete = missing.isEmpty();
+    if (!s.complete)
+        s.problem = QStringLiteral("no ") + missing.join(QStringLiteral(", no "));
     return s;
 }

@@ -13,14 +13,17 @@
 // A configuration file's text as `count` lines. Lines end at CR LF, LF or a
 // lone CR (the file may come from any Windows editor); a UTF-8 byte order
 // mark is dropped; lines missing at the end read as empty, lines beyond
-// `count` are ignored. Lines are not trimmed: each setting says whether it is.
+// `count` are ignored. Lines are not trimmed here; every setting read from
+// them is (a server typed with a trailing blank is still the server).
 QStringList SplitConfigLines(const QByteArray& text, int count);
 
 // What one configuration file sets.
 struct ConfigSettings {
-    // KRM.txt: lines 3 (after trimming), 4 and 5 are given. Without them
-    // start-up stops before connecting. Vantoro.txt is always complete.
+    // KRM.txt: lines 3, 4 and 5 are given; Vantoro.txt: lines 1 and 2.
+    // Without them start-up stops before connecting, and `problem` says
+    // what is missing for the log.
     bool complete = true;
+    QString problem;
     QString clientName;         // KRM.txt only, trimmed
     QString tempFileNo;         // suffix of the workstation's scratch tables
     QString server;

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // the application to end (no configuration, no server).
     MF = new TMF();
     DM = new TDM(MF);
-    int rc = 0;
+    int rc = MF->startupExitCode();
     if (!vui::terminated()) {
         MF->showMaximized();
         rc = vui::exec();

@@ -20,6 +20,7 @@ QJsonObject toJson(const ConfigSettings& s)
 {
     return QJsonObject{
         {"complete", s.complete},
+        {"problem", s.problem},
         {"clientName", s.clientName},
         {"tempFileNo", s.tempFileNo},
         {"server", s.server},

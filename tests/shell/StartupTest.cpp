@@ -205,19 +205,64 @@ TEST_F(StartupTest, KrmFileConnectsBothConnectionsToItsDatabase)
     EXPECT_EQ(mf->ServerDate.date(), mf->GetServerDateTime().date());
 }
 
-TEST_F(StartupTest, IncompleteKrmFileStopsBeforeConnecting)
+// A set-up that cannot start the program ends it with a log line that says
+// what is wrong and a non-zero exit code, before anything is connected.
+TEST_F(StartupTest, BrokenConfigurationEndsTheProgramWithAReason)
 {
-    for (const QStringList& lines :
-         {QStringList{"c", "01", "   ", "db", "user", "3306"}, QStringList{"c", "01", "host", "", "user"},
-          QStringList{"c", "01", "host", "db"}}) {
-        writeFile("KRM.txt", lines);
+    const struct {
+        const char* file;
+        QStringList lines;
+        QString log;
+    } cases[] = {
+        {"KRM.txt", {"c", "01", "   ", "db", "user", "3306"},
+         "configuration file C:\\Vantoro\\KRM.txt is incomplete: no server (line 3)"},
+        {"KRM.txt", {"c", "01", "host", "", "user"},
+         "configuration file C:\\Vantoro\\KRM.txt is incomplete: no database (line 4)"},
+        {"KRM.txt", {"c", "01", "host", "db"}, "configuration file C:\\Vantoro\\KRM.txt is incomplete: no user (line 5)"},
+        {"Vantoro.txt", {}, "configuration file C:\\Vantoro\\Vantoro.txt is incomplete: no server (line 1), no user (line 2)"},
+        {"Vantoro.txt", {" ", "", "01"},
+         "configuration file C:\\Vantoro\\Vantoro.txt is incomplete: no server (line 1), no user (line 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log.toStdString());
+        QFile::remove(root.path() + "/c/Vantoro/KRM.txt");
+        writeFile(QString::fromLatin1(c.file), c.lines);
+        logStart = allLogLines().size();
+        vui::resetTerminated();
         start();
-        EXPECT_FALSE(vui::terminated());
+        EXPECT_TRUE(vui::terminated());
+        EXPECT_EQ(mf->startupExitCode(), 1);
         EXPECT_TRUE(boxes.texts().isEmpty());
         EXPECT_FALSE(mf->MyConnection1.connected());
         EXPECT_EQ(mf->startupStage(), TMF::StartupStage::Ended);
+        EXPECT_EQ(logLines().value(1), c.log);
         mf.reset();
     }
+    QFile::remove(root.path() + "/c/Vantoro/KRM.txt");
+
+    // A file that cannot be read (here a folder by that name).
+    QFile::remove(root.path() + "/c/Vantoro/Vantoro.txt");
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/c/Vantoro/Vantoro.txt"));
+    logStart = allLogLines().size();
+    vui::resetTerminated();
+    start();
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(mf->startupExitCode(), 1);
+    EXPECT_TRUE(logLines().value(1).startsWith("configuration file C:\\Vantoro\\Vantoro.txt cannot be read: "))
+        << logLines().value(1).toStdString();
+    mf.reset();
+    QDir(root.path() + "/c/Vantoro/Vantoro.txt").removeRecursively();
+}
+
+// Blanks around the values, as an editor may leave them, are no part of them.
+TEST_F(StartupTest, BlanksAroundConfigurationValuesAreTrimmed)
+{
+    writeFile("Vantoro.txt", {host() + "  ", vtest::server().user + " ", "01", "", " " + port(), both->name() + " "});
+    start();
+    EXPECT_EQ(mf->MainServer, host());
+    EXPECT_EQ(mf->MyConnection1.database, both->name());
+    EXPECT_TRUE(mf->MyConnection1.connected());
+    EXPECT_EQ(mf->startupExitCode(), 0);
 }
 
 TEST_F(StartupTest, BadPortsAndUnreachableServersShowTheErrorAndKeepTheWindow)
@@ -274,9 +319,40 @@ TEST_F(StartupTest, VantoroFileWithoutCompanyNameUsesTheYearAndEndsWhenItCannotC
     start();
     EXPECT_EQ(mf->GenxDataBase, "qorvantoro25");
     EXPECT_EQ(mf->MyConnection2.database, "vtx");
-    // qorvantoro25 does not exist on the test server: the program ends without a box.
+    // qorvantoro25 does not exist on the test server: the program ends
+    // without a box, but with a log line and a non-zero exit code.
     EXPECT_TRUE(vui::terminated());
     EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(mf->startupExitCode(), 1);
+    const QString log = logLines().value(1);
+    EXPECT_TRUE(log.startsWith(QStringLiteral("cannot connect to the company database qorvantoro25 on %1:%2 as %3: ")
+                                   .arg(host(), port(), vtest::server().user)))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(vtest::server().password));
+}
+
+// A password file that others may read is not used, and the log says why.
+TEST_F(StartupTest, PasswordFileReadableByOthersIsRefusedWithALogLine)
+{
+    const QByteArray saved = qgetenv("VANTORO_DB_PASSWORD");
+    qunsetenv("VANTORO_DB_PASSWORD");
+    QFile pwd(root.path() + "/c/Vantoro/Vantoro.pwd");
+    ASSERT_TRUE(pwd.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    pwd.write(vtest::server().password.toUtf8() + "\n");
+    pwd.close();
+    pwd.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    writeFile("Vantoro.txt", {host(), vtest::server().user, "01", "", port(), both->name()});
+    start();
+    qputenv("VANTORO_DB_PASSWORD", saved);
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(mf->startupExitCode(), 1);
+    const QStringList log = logLines();
+    EXPECT_TRUE(log.contains("password file C:\\Vantoro\\Vantoro.pwd is not used: others than its owner may read "
+                             "or change it (chmod 600)"))
+        << log.join(" | ").toStdString();
+    for (const QString& line : log)
+        EXPECT_FALSE(line.contains(vtest::server().password));
+    pwd.remove();
 }
 
 TEST_F(StartupTest, HostedServerWithoutInternetEndsBeforeConnecting)
