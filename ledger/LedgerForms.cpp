@@ -1,6 +1,7 @@
 #include "ledger/LedgerForms.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 
 #include <QKeyEvent>
 
@@ -49,9 +50,9 @@ QAction* addSearchMenu(vui::Form* form, QMenu*& menu, const char* name, std::fun
     f41->setShortcut(QKeySequence(Qt::Key_F4));
     f41->setShortcutContext(Qt::WidgetShortcut);
     form->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(form, &QWidget::customContextMenuRequested, form,
+    vui::connect(form, &QWidget::customContextMenuRequested, form,
                      [form, menu](const QPoint& at) { menu->popup(form->mapToGlobal(at)); });
-    QObject::connect(f41, &QAction::triggered, form, [f41Click] { TMF::Guarded(f41Click); });
+    vui::connect(f41, &QAction::triggered, form, f41Click);
     return f41;
 }
 

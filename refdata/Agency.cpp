@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Guard.h"
 #include "shell/MF.h"
 
 #include <QCheckBox>
@@ -143,7 +144,7 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
     chainEnter({E0, E1, cbb2, cbb1, E2, Edit5, E5, E3, E4, E7, E6, E8, Edit2, Edit3, E9, B1});
     vui::onEnter(Edit4, [this] { Edit5->setFocus(); });
 
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn3Click(); }); });
+    vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
 
 TAgency::~TAgency() = default;

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Guard.h"
 #include "shell/MF.h"
 
 #include <QAction>
@@ -61,7 +62,7 @@ TNewVendor::TNewVendor(QWidget* parent) : PartyForm(Kind::Vendor, parent)
     ExporttoExcel1 = new QAction(QStringLiteral("Export to Excel"), this);
     ExporttoExcel1->setObjectName(QStringLiteral("ExporttoExcel1"));
     PopupMenu1->insertAction(I1, ExporttoExcel1);
-    connect(ExporttoExcel1, &QAction::triggered, this, [this] { TMF::Guarded([this] { ExporttoExcel1Click(); }); });
+    vui::connect(ExporttoExcel1, &QAction::triggered, this, [this] { ExporttoExcel1Click(); });
     buttonBar->addStretch();
 
     filterBar->addWidget(new QLabel(QStringLiteral("نوع المزود"), this));
@@ -69,7 +70,7 @@ TNewVendor::TNewVendor(QWidget* parent) : PartyForm(Kind::Vendor, parent)
     filterBar->addWidget(Edit8, 1);
     filterBar->addWidget(BitBtn1);
     filterBar->addStretch();
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    vui::connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
         Edit8->setText(index >= 0 ? ComboBox2->itemText(index) : QString());
     });
 

@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "shell/MF.h"
 #include "shell/Trace.h"
 
@@ -81,14 +82,14 @@ TOperatorList::TOperatorList(QWidget* parent) : vui::Form(parent)
     ExportToExcel1->setObjectName(QStringLiteral("ExportToExcel1"));
     QAction* close1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+    vui::connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
-    connect(ExportToExcel1, &QAction::triggered, this, [this] { TMF::Guarded([this] { ExportToExcel1Click(); }); });
-    connect(close1, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(ExportToExcel1, &QAction::triggered, this, [this] { ExportToExcel1Click(); });
+    vui::connect(close1, &QAction::triggered, this, [this] { Close(); });
 
-    connect(btnShow, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnShowClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnPrintClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
+    vui::connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    vui::connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 TOperatorList::~TOperatorList() = default;

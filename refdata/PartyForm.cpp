@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Guard.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/Trace.h"
@@ -91,25 +92,25 @@ PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind
     I1 = item("I1", QStringLiteral("Import From Excel"), QKeySequence());
     Exit1 = item("Exit1", QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape));
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(BB2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BB2Click(); }); });
-    connect(B2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B2Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn4Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn2Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { Close(); });
-    connect(Save1, &QAction::triggered, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(Modify1, &QAction::triggered, this, [this] { TMF::Guarded([this] { BB2Click(); }); });
-    connect(Chart1, &QAction::triggered, this, [this] { TMF::Guarded([this] { openChartPicker(); }); });
-    connect(I1, &QAction::triggered, this, [this] { TMF::Guarded([this] { I1Click(); }); });
-    connect(Exit1, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(BB2, &QPushButton::clicked, this, [this] { BB2Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(Save1, &QAction::triggered, this, [this] { B1Click(); });
+    vui::connect(Modify1, &QAction::triggered, this, [this] { BB2Click(); });
+    vui::connect(Chart1, &QAction::triggered, this, [this] { openChartPicker(); });
+    vui::connect(I1, &QAction::triggered, this, [this] { I1Click(); });
+    vui::connect(Exit1, &QAction::triggered, this, [this] { Close(); });
 
-    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
-    vui::onExit(CB1, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
-    vui::onExit(CB2, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
+    vui::onExit(CB1, [this] { proposeNumbers(); });
+    vui::onExit(CB2, [this] { proposeNumbers(); });
     vui::onEnter(CB1, [this] { E0->setFocus(); });
     vui::onEnter(CB2, [this] { E0->setFocus(); });
     vui::onEnter(Edit1, [this] { E2->setFocus(); });
@@ -405,8 +406,8 @@ void PartyForm::linkLists(QComboBox* a, QComboBox* b)
                 to->setCurrentIndex(index);
         };
     };
-    connect(a, &QComboBox::currentIndexChanged, b, follow(b));
-    connect(b, &QComboBox::currentIndexChanged, a, follow(a));
+    vui::connect(a, &QComboBox::currentIndexChanged, b, follow(b));
+    vui::connect(b, &QComboBox::currentIndexChanged, a, follow(a));
 }
 
 void PartyForm::showText(QComboBox* list, const QString& text)

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/Guard.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 
@@ -42,7 +43,7 @@ void enterMovesOn(std::initializer_list<QWidget*> chain)
 
 std::function<void()> guarded(std::function<void()> handler)
 {
-    return [handler = std::move(handler)] { TMF::Guarded(handler); };
+    return vui::guarded(std::move(handler));
 }
 
 bool sureToDelete()
@@ -133,9 +134,9 @@ std::pair<QMenu*, QAction*> RefListForm::addCloseMenu(const char* closeName)
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* close = menu->addAction(QStringLiteral("اغلاق"));
     close->setObjectName(QLatin1String(closeName));
-    connect(close, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(close, &QAction::triggered, this, [this] { Close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& pos) { menu->popup(mapToGlobal(pos)); });
     return {menu, close};
 }

@@ -538,10 +538,15 @@ void TMF::UploadPicture(const QString& table, const QString& column)
     vui::showMessage(QStringLiteral("OK"));
 }
 
-void TMF::ApplicationException(const std::exception& e)
-{
-    vui::messageDlg(QString::fromUtf8(e.what()), vui::MsgType::Error, vui::mbOK);
-}
+void TMF::ApplicationException(const std::exception& e) { vui::reportError(e); }
+
+namespace {
+// The guard of the ui layer writes its lines into the program's log.
+[[maybe_unused]] const bool errorLogInstalled = [] {
+    vui::setErrorLogger([](const QString& line) { WriteLog(line); });
+    return true;
+}();
+} // namespace
 
 QString TMF::InstallationPassword()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/ui/Guard.h"
 #include "shell/StatusBar.h"
 
 #include <QDateTime>
@@ -172,17 +173,16 @@ public:
     // Ends the program after the operator confirmed it.
     void CloseProgram();
 
-    // What an unhandled error of a handler shows: the error's text in an error box.
+    // What an unhandled error of a handler shows: the error's text in an error
+    // box, and a line in the log.
     static void ApplicationException(const std::exception& e);
-    // Runs a handler's work; an error is shown in the error box and the form goes on.
+    // Runs a handler's work under the ui layer's guard: an error is shown and
+    // logged, and the form goes on. Signal handlers get the guard from
+    // vui::connect; this serves work started elsewhere.
     template <class F>
     static void Guarded(F&& work)
     {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            ApplicationException(e);
-        }
+        vui::runGuarded(std::forward<F>(work));
     }
 
     // The database password of both connections: $VANTORO_DB_PASSWORD, or the

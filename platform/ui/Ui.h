@@ -6,4 +6,5 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
