@@ -6,6 +6,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Guard.h"
 #include "refdata/Cities.h"
 #include "shell/Lookups.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -659,10 +659,7 @@ void TtvAcc_Chart::btnImportClick()
         refuse(QStringLiteral("Should be Vantoro admin"));
         return;
     }
-    const QString path = importFileAnswer
-                             ? importFileAnswer()
-                             : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                            QStringLiteral("Excel (*.xls *.xlsx)"));
+    const QString path = vui::openFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
     if (path.isEmpty())
         return;
     // The whole file is read and checked before the chart is touched.

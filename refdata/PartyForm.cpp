@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Guard.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -227,10 +227,7 @@ void PartyForm::I1Click()
         vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    const QString path = importFileAnswer
-                             ? importFileAnswer()
-                             : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                            QStringLiteral("Excel (*.xls *.xlsx)"));
+    const QString path = vui::openFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
     if (path.isEmpty())
         return;
     XlsChartOfAccounts_To_MySQL(path);

@@ -64,9 +64,6 @@ public:
     int GenSn = 0;
     // The last spreadsheet export, for whoever wants to look at it.
     vsheet::ExportResult lastExport;
-    // Answers the open-file question of the import instead of the dialog
-    // (an empty answer cancels); tests set it.
-    std::function<QString()> importFileAnswer;
 
     Kind kind() const { return kind_; }
     bool modifyMode() const;

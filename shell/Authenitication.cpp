@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/win/Desktop.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -210,7 +210,7 @@ void TAuthenitication::fillLists()
                             vui::MsgType::Warning, vui::mbYes | vui::mbNo) == vui::mrYes) {
             const QString page = login::DownloadPage();
             if (!page.isEmpty())
-                QDesktopServices::openUrl(QUrl(page));
+                vwin::openUrl(QUrl(page));
         }
         return;
     }

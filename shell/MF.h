@@ -135,9 +135,6 @@ public:
     // its bytes unchanged, in place of the picture stored before.
     void upload_logopic();
     void upload_QRpic();
-    // When set, answers the question for a picture file instead of the file
-    // dialog (an empty answer cancels); tests set it.
-    std::function<QString()> pictureFileAnswer;
 
     // ---- menus and rights
     QMenuBar* MainMenu1 = nullptr;

@@ -8,12 +8,12 @@
 #include "shell/LogThread.h"
 #include "shell/MenuTree.h"
 #include "shell/Trace.h"
+#include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
 #include "platform/ui/Guard.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QSettings>
 #include <QUrl>
 #include <QShortcut>
@@ -288,7 +288,7 @@ void TMF::MenuItemClick(const QString& name)
             QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
             const QString site = ini.value(QStringLiteral("Maker/WebSite")).toString();
             if (!site.isEmpty())
-                QDesktopServices::openUrl(QUrl(site));
+                vwin::openUrl(QUrl(site));
         }
         if (name == QLatin1String("J15") && !(IsVantoroAdmin && OperatorLevel > 2))
             return;

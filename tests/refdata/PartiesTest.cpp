@@ -6,6 +6,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Grid.h"
 #include "refdata/Agency.h"
 #include "refdata/NewVendor.h"
@@ -678,7 +679,8 @@ TEST_F(PartiesTest, CustomerImportTakesTheWholeFileOrNothing)
                          {},
                          {3002, QStringLiteral("شركة ب"), 113011102, "", "113011"}});
     TAgency* f = openAgency();
-    f->importFileAnswer = [&] { return good.path; };
+    vui::FileDialogRecorder fileAnswers;
+    fileAnswers.answer(good.path);
 
     f->I1Click();
     EXPECT_EQ(boxes->texts(), QStringList{kNotAdmin});
