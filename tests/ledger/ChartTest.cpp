@@ -13,7 +13,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/win/Win.h"
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 #include "shell/MF.h"
 #include "support/MainWindow.h"
 #include "support/PdfText.h"

@@ -1,4 +1,4 @@
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
@@ -39,11 +39,6 @@ void enterMovesOn(std::initializer_list<QWidget*> chain)
         QWidget* next = *(it + 1);
         vui::onEnter(*it, [next] { next->setFocus(); });
     }
-}
-
-std::function<void()> guarded(std::function<void()> handler)
-{
-    return vui::guarded(std::move(handler));
 }
 
 bool sureToDelete()

@@ -1,10 +1,11 @@
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
 #include "shell/Lookups.h"
+#include "shell/FormTable.h"
 #include "shell/MF.h"
 
 #include <QAction>
@@ -22,29 +23,6 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-namespace {
-
-QHash<QString, std::function<QWidget*()>>& variables()
-{
-    static QHash<QString, std::function<QWidget*()>> v;
-    return v;
-}
-
-} // namespace
-
-void registerFormVariable(const QString& name, std::function<QWidget*()> current)
-{
-    variables().insert(name, std::move(current));
-}
-
-void unregisterFormVariable(const QString& name) { variables().remove(name); }
-
-QWidget* formVariable(const QString& name)
-{
-    const auto it = variables().constFind(name);
-    return it == variables().cend() || !*it ? nullptr : (*it)();
-}
 
 bool writePick(const QString& variable, const QList<PickBox>& boxes)
 {
