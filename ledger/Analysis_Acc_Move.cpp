@@ -291,21 +291,6 @@ QString periodLine(const QDate& from, const QDate& to)
            + vrep::ltr(to.toString(f));
 }
 
-void headingBand(vrep::Band& b, const Heading& h)
-{
-    b.paragraph(h.office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
-    b.paragraph(h.title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
-    b.paragraph(QStringLiteral("رقم الحساب") + QStringLiteral(" : ") + vrep::ltr(h.accNo),
-                {.align = Qt::AlignHCenter});
-    b.paragraph(h.period, {.align = Qt::AlignHCenter});
-    QString printed = QStringLiteral("تاريخ الطباعة: ") + vrep::ltr(h.printed.toString(QStringLiteral("yyyy/MM/dd")))
-                      + QStringLiteral("    الوقت: ") + vrep::ltr(h.printed.toString(QStringLiteral("hh:mm:ss")));
-    if (!h.operatorName.isEmpty())
-        printed += QStringLiteral("    المستخدم: ") + h.operatorName;
-    b.paragraph(printed);
-    b.space(2);
-}
-
 QString zeroText() { return MF ? MF->GenDecimalplaces : QStringLiteral("0.000"); }
 
 QString blankIfZero(const QString& text) { return text == zeroText() ? QString() : text; }

@@ -156,7 +156,6 @@ struct Heading {
     QDateTime printed;
     QString operatorName;  // empty: not printed
 };
-void headingBand(vrep::Band& band, const Heading& heading);
 
 // The company's zero text; a report leaves a value that prints exactly as it blank.
 QString zeroText();

@@ -1,5 +1,7 @@
 #include "ledger/LedgerForms.h"
 
+#include "platform/report/ListReport.h"
+
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 
@@ -94,23 +96,11 @@ void showTotals(const TotalBoxes& boxes, const accountledger::Totals& t)
     boxes.side->setText(sideCaption(balanceSide(t)));
 }
 
-vrep::Style ruled() { return {.borders = vrep::BoxBorder}; }
+vrep::Style ruled() { return vrep::ruledStyle(); }
 
-vrep::Style headStyle()
-{
-    vrep::Style s = ruled();
-    s.bold = true;
-    s.fill = QColor(220, 220, 220);
-    s.align = Qt::AlignHCenter;
-    return s;
-}
+vrep::Style headStyle() { return vrep::headingStyle(); }
 
-vrep::Style boldRuled()
-{
-    vrep::Style s = ruled();
-    s.bold = true;
-    return s;
-}
+vrep::Style boldRuled() { return vrep::totalStyle(); }
 
 QString blankCell(const QString& text) { return vrep::ltr(blankIfZero(text)); }
 
@@ -127,13 +117,15 @@ Heading reportHeading(const QString& title, const QString& name, const QString& 
 
 vrep::Report headedReport(const Heading& heading)
 {
-    vrep::Report report;
-    report.title = heading.title;
-    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { headingBand(b, heading); };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
-    return report;
+    QString printed = vrep::printedAt(heading.printed, QStringLiteral("تاريخ الطباعة"), QStringLiteral("yyyy/MM/dd"),
+                                      QStringLiteral("الوقت"));
+    if (!heading.operatorName.isEmpty())
+        printed += QStringLiteral("    المستخدم: ") + heading.operatorName;
+    return vrep::listReport({.office = heading.office,
+                             .title = heading.title,
+                             .lines = {{QStringLiteral("رقم الحساب") + QStringLiteral(" : ") + vrep::ltr(heading.accNo), true},
+                                       {heading.period, true},
+                                       {printed}}});
 }
 
 void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options,

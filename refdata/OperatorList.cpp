@@ -1,5 +1,6 @@
 #include "refdata/OperatorList.h"
 
+#include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/Sheet.h"
@@ -168,36 +169,18 @@ void TOperatorList::btnPrintClick()
     const QString office = MF->PrnOfficeName;
     const vrep::Columns columns{{12, Qt::AlignCenter}, {28}, {16, Qt::AlignCenter}, {60}, {14, Qt::AlignCenter},
                                 {25, Qt::AlignCenter}, {25, Qt::AlignCenter}};
-    const vrep::Style ruled{.borders = vrep::BoxBorder};
-
-    vrep::Report report;
-    report.title = title;
-    report.rowCount = static_cast<int>(lines.size());
-    report.pageHeader = [office, title, now](vrep::Band& b, const vrep::PageInfo&) {
-        b.paragraph(office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(QStringLiteral("التاريخ: ") + vrep::ltr(now.toString(QStringLiteral("dd/MM/yyyy")))
-                    + QStringLiteral("    الــوقت: ") + vrep::ltr(now.toString(QStringLiteral("hh:mm:ss"))));
-        b.space(2);
-    };
-    report.columnHeader = [columns, ruled](vrep::Band& b, const vrep::PageInfo&) {
-        vrep::Style head = ruled;
-        head.bold = true;
-        head.fill = QColor(220, 220, 220);
-        head.align = Qt::AlignHCenter;
-        b.row(columns,
-              {QStringLiteral("ر. م"), QStringLiteral("الموظف"), QStringLiteral("الرقم"), QStringLiteral("الاسم"),
-               QStringLiteral("الرمز"), QStringLiteral("VRS YL"), QStringLiteral("VRS UZ")},
-              head);
-    };
-    report.detail = [lines, columns, ruled](vrep::Band& b, int row) {
-        const Line& l = lines[row];
-        b.row(columns, {QString::number(row + 1), l.optype, l.userid, l.username, l.usersign, l.vrsyl, l.vrsuz},
-              ruled);
-    };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
+    const vrep::Report report = vrep::listReport(
+        {.office = office,
+         .title = title,
+         .lines = {{vrep::printedAt(now, QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"),
+                                    QStringLiteral("الــوقت"))}},
+         .columns = columns,
+         .headings = {QStringLiteral("ر. م"), QStringLiteral("الموظف"), QStringLiteral("الرقم"), QStringLiteral("الاسم"),
+                      QStringLiteral("الرمز"), QStringLiteral("VRS YL"), QStringLiteral("VRS UZ")}},
+        static_cast<int>(lines.size()), [lines](int row) -> QList<vrep::Cell> {
+            const Line& l = lines[row];
+            return {QString::number(row + 1), l.optype, l.userid, l.username, l.usersign, l.vrsyl, l.vrsuz};
+        });
     const vrep::Document document = vrep::render(report);
 
     WriteTrace(QStringLiteral("طباعة"), QStringLiteral("قائمة باسماء المشغلين"), QString(), QStringLiteral("0"),

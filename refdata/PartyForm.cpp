@@ -1,6 +1,7 @@
 #include "refdata/PartyForm.h"
 
 #include "platform/db/Db.h"
+#include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
@@ -473,40 +474,22 @@ void PartyForm::printList(const QString& title, bool withOperator, const QString
     const QString user = withOperator ? MF->SB1->panelText(6) : QString();
     const vrep::Columns widths{{12, Qt::AlignCenter}, {20, Qt::AlignCenter}, {50}, {25, Qt::AlignCenter},
                                {22, Qt::AlignCenter}, {22, Qt::AlignCenter}, {39}};
-    const vrep::Style ruled{.borders = vrep::BoxBorder};
-
-    vrep::Report report;
-    report.title = title;
-    report.rowCount = static_cast<int>(lines.size());
-    report.pageHeader = [office, title, now, withOperator, user](vrep::Band& b, const vrep::PageInfo&) {
-        b.paragraph(office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
-        QString stamp = QStringLiteral("التاريخ: ") + vrep::ltr(now.toString(QStringLiteral("dd/MM/yyyy")))
-                        + QStringLiteral("    الوقت: ") + vrep::ltr(now.toString(QStringLiteral("hh:mm:ss")));
-        if (withOperator)
-            stamp += QStringLiteral("    المستخدم: ") + user;
-        b.paragraph(stamp);
-        b.space(2);
-    };
-    report.columnHeader = [widths, ruled](vrep::Band& b, const vrep::PageInfo&) {
-        vrep::Style head = ruled;
-        head.bold = true;
-        head.fill = QColor(220, 220, 220);
-        head.align = Qt::AlignHCenter;
-        b.row(widths,
-              {QStringLiteral("ر.م"), QStringLiteral("رقم الجهة"), QStringLiteral("اسم الشركة"),
-               QStringLiteral("رقم الحساب"), QStringLiteral("هاتف"), QStringLiteral("هاتف"), QStringLiteral("Email")},
-              head);
-    };
-    report.detail = [lines, widths, ruled](vrep::Band& b, int row) {
-        QList<vrep::Cell> cells;
-        for (const QString& v : lines[row])
-            cells.append(vrep::Cell(v));
-        b.row(widths, cells, ruled);
-    };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
+    QString stamp = vrep::printedAt(now, QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"), QStringLiteral("الوقت"));
+    if (withOperator)
+        stamp += QStringLiteral("    المستخدم: ") + user;
+    const vrep::Report report = vrep::listReport(
+        {.office = office,
+         .title = title,
+         .lines = {{stamp}},
+         .columns = widths,
+         .headings = {QStringLiteral("ر.م"), QStringLiteral("رقم الجهة"), QStringLiteral("اسم الشركة"),
+                      QStringLiteral("رقم الحساب"), QStringLiteral("هاتف"), QStringLiteral("هاتف"), QStringLiteral("Email")}},
+        static_cast<int>(lines.size()), [lines](int row) {
+            QList<vrep::Cell> cells;
+            for (const QString& v : lines[row])
+                cells.append(vrep::Cell(v));
+            return cells;
+        });
     vrep::preview(vrep::render(report), this);
 }
 
