@@ -9,9 +9,9 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
-#include "platform/ui/Guard.h"
 #include "refdata/Currencies.h"
 #include "shell/FormTable.h"
 #include "shell/Lookups.h"
@@ -461,7 +461,7 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     N1->setObjectName(QStringLiteral("N1"));
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(DBGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(at)); });
+                 [this](const QPoint& at) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(at)); });
     vui::connect(N1, &QAction::triggered, this, [this] { N1Click(); });
 
     F41 = ledgerui::addSearchMenu(this, PopupMenu2, "PopupMenu2", [this] { F41Click(); });

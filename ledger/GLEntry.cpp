@@ -5,8 +5,8 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/Numbers.h"
@@ -265,7 +265,7 @@ TGLEntry::TGLEntry(QWidget* parent) : vui::Form(parent), MyQuery1(company())
     N_Exit = item("N_Exit", QStringLiteral("خروج"), "Esc", [this] { B3Click(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
     // ---- boxes
     pairLists(Edit6, Edit7);

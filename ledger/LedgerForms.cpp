@@ -53,7 +53,7 @@ QAction* addSearchMenu(vui::Form* form, QMenu*& menu, const char* name, std::fun
     f41->setShortcutContext(Qt::WidgetShortcut);
     form->setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(form, &QWidget::customContextMenuRequested, form,
-                     [form, menu](const QPoint& at) { menu->popup(form->mapToGlobal(at)); });
+                 [form, menu](const QPoint& at) { menu->popup(form->mapToGlobal(at)); });
     vui::connect(f41, &QAction::triggered, form, f41Click);
     return f41;
 }

@@ -4,8 +4,8 @@
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "refdata/DelUser.h"
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "refdata/Operators.h"
 #include "shell/MF.h"
 

@@ -1,8 +1,8 @@
 #include "refdata/NewService.h"
 
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "refdata/RefLists.h"
 #include "shell/Trace.h"
 

@@ -3,8 +3,8 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
 #include <QAction>

@@ -84,7 +84,7 @@ TOperatorList::TOperatorList(QWidget* parent) : vui::Form(parent)
     QAction* close1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+                 [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
     vui::connect(ExportToExcel1, &QAction::triggered, this, [this] { ExportToExcel1Click(); });
     vui::connect(close1, &QAction::triggered, this, [this] { Close(); });
 

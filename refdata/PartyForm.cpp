@@ -5,10 +5,10 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/Trace.h"
@@ -94,7 +94,7 @@ PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind
     Exit1 = item("Exit1", QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape));
     setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(BB2, &QPushButton::clicked, this, [this] { BB2Click(); });

@@ -1,8 +1,8 @@
 #include "refdata/UserRights.h"
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 
@@ -274,7 +274,7 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     vui::connect(Close1, &QAction::triggered, this, [this] { Close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
     // ---- the three operator boxes name one operator
     for (QComboBox* box : {ComboBox1, ComboBox2}) {

@@ -2,8 +2,8 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
 #include "shell/MF.h"
 

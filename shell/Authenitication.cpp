@@ -2,8 +2,8 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "platform/win/Desktop.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"

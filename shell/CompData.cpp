@@ -1,8 +1,8 @@
 #include "shell/CompData.h"
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
 #include <QCheckBox>

@@ -8,9 +8,9 @@
 #include "shell/LogThread.h"
 #include "shell/MenuTree.h"
 #include "shell/Trace.h"
+#include "platform/ui/Guard.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
-#include "platform/ui/Guard.h"
 
 #include <QAction>
 #include <QCloseEvent>

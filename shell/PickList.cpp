@@ -2,8 +2,8 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/Lookups.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -104,7 +104,7 @@ PickListForm::PickListForm(const QString& caption, const QStringList& items, QWi
     vui::connect(N1, &QAction::triggered, this, [this] { Close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
     vui::connect(E1, &QLineEdit::textChanged, this, [this] { search(); });
     vui::onDblClick(DBG, [this] { DBGDblClick(); });

@@ -3,8 +3,8 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 
@@ -132,7 +132,7 @@ std::pair<QMenu*, QAction*> RefListForm::addCloseMenu(const char* closeName)
     vui::connect(close, &QAction::triggered, this, [this] { Close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     vui::connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& pos) { menu->popup(mapToGlobal(pos)); });
+                 [this, menu](const QPoint& pos) { menu->popup(mapToGlobal(pos)); });
     return {menu, close};
 }
 

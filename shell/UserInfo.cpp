@@ -1,8 +1,8 @@
 #include "shell/UserInfo.h"
 
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
