@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -189,6 +191,52 @@ TEST_F(GuardTest, TheApplicationCatchesWhatEscapesAnEventHandlerAndTheLoopGoesOn
     QTest::mouseClick(B1, Qt::LeftButton);
     EXPECT_EQ(boxes.texts().last(), "bare handler");
     EXPECT_TRUE(form->isVisible());
+}
+
+// A form whose own handlers fail.
+class FailingForm : public vui::Form {
+public:
+    bool failClose = true;
+    QLineEdit* box = new QLineEdit(this);
+
+protected:
+    void FormShow() override { throw std::runtime_error("show failed"); }
+    void FormCloseQuery(bool&) override
+    {
+        if (failClose)
+            throw std::runtime_error("close failed");
+    }
+    bool FormKeyDown(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F2)
+            throw std::runtime_error("key failed");
+        return false;
+    }
+};
+
+TEST_F(GuardTest, AFormsOwnHandlersRunUnderTheGuard)
+{
+    auto* f = new FailingForm;
+    f->setObjectName("Failing");
+    f->showEmbedded();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(boxes.texts(), QStringList{"show failed"});
+
+    QTest::keyClick(f->box, Qt::Key_F2);
+    QTest::keyClick(f->box, 'a');
+    EXPECT_EQ(boxes.texts().last(), "key failed");
+    EXPECT_EQ(f->box->text(), "a");
+
+    // A close handler that fails keeps the form open.
+    QPointer<vui::Form> alive = f;
+    f->Close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(boxes.texts().last(), "close failed");
+    EXPECT_EQ(log.size(), 3);
+    f->failClose = false;
+    f->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST(FileDialogs, QuestionsAreAnsweredInTurnAndAnEmptyQueueCancels)
