@@ -517,6 +517,21 @@ TEST_F(PartiesTest, NewClearsAndTicksInactiveAndGroupsMustBeListed)
     f->E0->setFocus();
     QTest::keyClick(f->E0, Qt::Key_Return);
     EXPECT_TRUE(f->E1->hasFocus());
+    // ... in the order of the paper form, to the save button.
+    const QList<QWidget*> walk{f->E0, f->E1, f->cbb2, f->cbb1, f->E2,    f->Edit5, f->E5, f->E3,
+                               f->E4, f->E7, f->E6,   f->E8,   f->Edit2, f->Edit3, f->E9, f->B1};
+    for (int i = 0; i + 1 < walk.size(); ++i) {
+        SCOPED_TRACE(walk[i]->objectName().toStdString());
+        walk[i]->setFocus();
+        QTest::keyClick(walk[i], Qt::Key_Return);
+        EXPECT_TRUE(walk[i + 1]->hasFocus());
+    }
+    f->Edit4->setFocus();
+    QTest::keyClick(f->Edit4, Qt::Key_Return);
+    EXPECT_TRUE(f->Edit5->hasFocus());
+    EXPECT_TRUE(f->Edit6->isReadOnly());
+    EXPECT_EQ(f->Edit5->maxLength(), 50);
+    EXPECT_EQ(f->E9->maxLength(), 20);
 }
 
 // ---------------------------------------------------------------- vendors
