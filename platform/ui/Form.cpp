@@ -69,7 +69,7 @@ protected:
                 return false;
             // A key whose handler failed is dropped.
             bool drop = true;
-            runGuarded([&] { drop = form->FormKeyDown(static_cast<QKeyEvent*>(event)); }, describe(form));
+            runGuarded([&] { drop = form->FormKeyDown(static_cast<QKeyEvent*>(event)); }, form);
             return drop;
         }
         return false;
@@ -90,7 +90,7 @@ MainArea::MainArea(QWidget* parent) : QMdiArea(parent)
         if (!frame)
             return;
         if (auto* form = qobject_cast<Form*>(frame->widget()))
-            runGuarded([form] { form->FormActivate(); }, describe(form));
+            runGuarded([form] { form->FormActivate(); }, form);
     });
 }
 
@@ -320,7 +320,7 @@ void Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        runGuarded([this] { FormShow(); }, describe(this));
+        runGuarded([this] { FormShow(); }, this);
 }
 
 bool Form::event(QEvent* event)
@@ -328,7 +328,7 @@ bool Form::event(QEvent* event)
     // An embedded form hears of its activation from the main area; the
     // window's activation reaches every embedded form at once.
     if (event->type() == QEvent::WindowActivate && isWindow())
-        runGuarded([this] { FormActivate(); }, describe(this));
+        runGuarded([this] { FormActivate(); }, this);
     return QWidget::event(event);
 }
 

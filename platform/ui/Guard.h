@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstddef>
@@ -43,6 +44,20 @@ void runGuarded(F&& work, const QString& where = {})
     }
 }
 
+// The same, naming `owner` as it is called when the error happens (a form
+// gets its name after its base has connected its handlers).
+template <class F>
+void runGuarded(F&& work, const QObject* owner)
+{
+    try {
+        std::forward<F>(work)();
+    } catch (const std::exception& e) {
+        reportError(e, describe(owner));
+    } catch (...) {
+        reportError(QStringLiteral("Unknown error"), describe(owner));
+    }
+}
+
 namespace detail {
 
 // Calls `f` with the longest leading part of the signal's arguments it
@@ -66,13 +81,13 @@ void callWithLeading(F& f, Tuple& args)
 } // namespace detail
 
 // The handler wrapped in the guard; usable as a slot of any signal whose
-// leading arguments the handler accepts.
+// leading arguments the handler accepts. `owner` names it in the log.
 template <class F>
-auto guarded(F handler, QString where = {})
+auto guarded(F handler, const QObject* owner = nullptr)
 {
-    return [handler = std::move(handler), where = std::move(where)](auto&&... args) mutable {
+    return [handler = std::move(handler), owner = QPointer<const QObject>(owner)](auto&&... args) mutable {
         auto tuple = std::forward_as_tuple(args...);
-        runGuarded([&] { detail::callWithLeading(handler, tuple); }, where);
+        runGuarded([&] { detail::callWithLeading(handler, tuple); }, owner.data());
     };
 }
 
@@ -81,7 +96,7 @@ auto guarded(F handler, QString where = {})
 template <class Sender, class Signal, class Handler>
 QMetaObject::Connection connect(const Sender* sender, Signal signal, const QObject* receiver, Handler handler)
 {
-    return QObject::connect(sender, signal, receiver, guarded(std::move(handler), describe(receiver)));
+    return QObject::connect(sender, signal, receiver, guarded(std::move(handler), receiver));
 }
 
 } // namespace vui

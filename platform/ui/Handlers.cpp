@@ -118,7 +118,7 @@ bool isEnterKey(const QKeyEvent* event)
 std::function<void()> underGuard(QWidget* box, std::function<void()> handler)
 {
     QPointer<QWidget> owner = box;
-    return [owner, handler = std::move(handler)] { runGuarded(handler, describe(owner.data())); };
+    return [owner, handler = std::move(handler)] { runGuarded(handler, owner.data()); };
 }
 
 // A key whose handler failed is dropped: the box should not act on it either.
@@ -127,7 +127,7 @@ std::function<bool(QKeyEvent*)> underGuard(QWidget* box, std::function<bool(QKey
     QPointer<QWidget> owner = box;
     return [owner, handler = std::move(handler)](QKeyEvent* event) {
         bool drop = true;
-        runGuarded([&] { drop = handler(event); }, describe(owner.data()));
+        runGuarded([&] { drop = handler(event); }, owner.data());
         return drop;
     };
 }

@@ -94,12 +94,18 @@ TEST_F(GuardTest, AThrowingClickHandlerShowsTheErrorLogsItAndTheFormGoesOn)
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("no such account"));
     EXPECT_TRUE(log[0].contains("TSample")) << log[0].toStdString();
+    // The log names the form as it is called when the error happens.
+    form->setObjectName(QStringLiteral("TRenamed"));
     // The other handler of the same click still ran, and the button still works.
     EXPECT_EQ(later, 1);
     QTest::mouseClick(B1, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(later, 2);
     EXPECT_EQ(boxes.boxes().size(), 1);
+    vui::connect(B1, &QPushButton::clicked, B1, [] { throw std::runtime_error("again"); });
+    QTest::mouseClick(B1, Qt::LeftButton);
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[1].contains("TRenamed.B1")) << log[1].toStdString();
 }
 
 TEST_F(GuardTest, HandlersMayTakeFewerArgumentsThanTheSignalAndAnyErrorIsCaught)
