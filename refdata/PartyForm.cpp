@@ -139,13 +139,6 @@ parties::AuditSink PartyForm::audit() const
 
 QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? MF->GenClientCode : MF->GenVendorCode; }
 
-void PartyForm::addBox(int row, int column, const QString& label, QWidget* box)
-{
-    if (!label.isEmpty())
-        boxes->addWidget(new QLabel(label, this), row, column * 2);
-    boxes->addWidget(box, row, column * 2 + 1);
-}
-
 void PartyForm::FormShow()
 {
     TMF::Guarded([this] {
@@ -363,14 +356,6 @@ QComboBox* PartyForm::editableList(QWidget* parent, const char* name)
     return c;
 }
 
-void PartyForm::chainEnter(const QList<QWidget*>& widgets)
-{
-    for (int i = 0; i + 1 < widgets.size(); ++i) {
-        QWidget* next = widgets[i + 1];
-        vui::onEnter(widgets[i], [next] { next->setFocus(); });
-    }
-}
-
 void PartyForm::copyTypeLists(QComboBox* numbers, QComboBox* names) const
 {
     numbers->clear();
@@ -423,17 +408,6 @@ void PartyForm::emptyList(QComboBox* list)
 {
     list->setCurrentIndex(-1);
     list->setEditText(QString());
-}
-
-void PartyForm::allowDecimal(QLineEdit* box)
-{
-    vui::onKeyPress(box, [box](QKeyEvent* event) {
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        if (event->text() == QLatin1String("."))
-            return box->text().contains(QLatin1Char('.')) && !box->selectedText().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(event);
-    });
 }
 
 bool PartyForm::normaliseDecimal(QLineEdit* box, const QString& format)

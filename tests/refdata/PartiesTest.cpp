@@ -536,6 +536,38 @@ TEST_F(PartiesTest, NewClearsAndTicksInactiveAndGroupsMustBeListed)
 
 // ---------------------------------------------------------------- vendors
 
+TEST_F(PartiesTest, VendorBoxesWalkInTheOrderOfThePaperForm)
+{
+    TNewVendor* f = openVendor();
+    f->activateWindow();
+    const QList<QList<QWidget*>> walks{
+        {f->E0, f->Edit7, f->E1, f->E5, f->E7, f->B1},
+        {f->E3, f->E4, f->E6, f->Edit4, f->Edit5, f->Edit6, f->edt1, f->Edit2, f->Edit3, f->edt2, f->edtcasaNo,
+         f->E2, f->E5},
+    };
+    for (const QList<QWidget*>& walk : walks) {
+        for (int i = 0; i + 1 < walk.size(); ++i) {
+            SCOPED_TRACE(walk[i]->objectName().toStdString());
+            walk[i]->setFocus();
+            QTest::keyClick(walk[i], Qt::Key_Return);
+            EXPECT_TRUE(walk[i + 1]->hasFocus());
+        }
+    }
+    // What may be typed, and how much.
+    f->Edit4->clear();
+    QTest::keyClicks(f->Edit4, "1.2.5x");
+    EXPECT_EQ(f->Edit4->text(), "1.25");
+    f->edtcasaNo->clear();
+    QTest::keyClicks(f->edtcasaNo, "12a.3");
+    EXPECT_EQ(f->edtcasaNo->text(), "123");
+    EXPECT_EQ(f->Edit7->maxLength(), 3);
+    EXPECT_EQ(f->edt2->maxLength(), 8);
+    EXPECT_TRUE(f->Edit8->isReadOnly());
+    EXPECT_FALSE(f->ComboBox1->isEditable());
+    EXPECT_FALSE(f->ComboBox2->isVisible());
+}
+
+
 TEST_F(PartiesTest, NewVendorAndItsRefusals)
 {
     exec(QString::fromUtf8("insert into acclist (ano, aname, acclevel) values ('211011002', 'حساب سابق', 6)"));
