@@ -46,7 +46,7 @@ struct BoxSpec {
     int width = 0;                    // fixed width in pixels; 0 lets the grid decide
     const char* next = nullptr;       // the box Enter moves to (any child of the form)
     KeyFilter filter = KeyFilter::None;
-    int maxLength = 0;                // 0: no limit
+    int maxLength = 0;                // of a line box or a typed-in list; 0: no limit
     bool readOnly = false;
 };
 
