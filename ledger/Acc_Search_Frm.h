@@ -5,7 +5,7 @@
 // writes nothing to the database.
 #pragma once
 
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 
 class TAcc_Search_Frm : public PickListForm {
     Q_OBJECT

@@ -1,32 +1,10 @@
 #include "ledger/AccountPick.h"
 
-#include "ledger/Analysis_Acc_Move.h"
-#include "ledger/Analysis_Acc_Move2.h"
-#include "ledger/Analysis_Acc_Move3.h"
-#include "ledger/GLEntry.h"
-#include "refdata/Agency.h"
-#include "refdata/NewVendor.h"
-
 #include <QHash>
 
 namespace accountpick {
 
 namespace {
-
-// The receiving forms that exist below the pick-lists; the forms of later
-// subsystems register their variables themselves.
-const bool builtInReceivers = [] {
-    registerFormVariable(QStringLiteral("Agency"), [] { return static_cast<QWidget*>(Agency.data()); });
-    registerFormVariable(QStringLiteral("NewVendor"), [] { return static_cast<QWidget*>(NewVendor.data()); });
-    registerFormVariable(QStringLiteral("GLEntry"), [] { return static_cast<QWidget*>(GLEntry.data()); });
-    registerFormVariable(QStringLiteral("Analysis_Acc_Move"),
-                         [] { return static_cast<QWidget*>(Analysis_Acc_Move.data()); });
-    registerFormVariable(QStringLiteral("Analysis_Acc_Move2"),
-                         [] { return static_cast<QWidget*>(Analysis_Acc_Move2.data()); });
-    registerFormVariable(QStringLiteral("Analysis_Acc_Move3"),
-                         [] { return static_cast<QWidget*>(Analysis_Acc_Move3.data()); });
-    return true;
-}();
 
 struct ChartCode {
     int code;
@@ -128,7 +106,6 @@ QList<PickBox> boxesFor(const Target& target, const Account& account)
 
 bool deliver(const Target& target, const Account& account)
 {
-    Q_UNUSED(builtInReceivers);
     return writePick(target.variable, boxesFor(target, account));
 }
 

@@ -2,17 +2,15 @@
 // receiving form by its form variable and the boxes that get the account's
 // number, its name and, for some codes, its currency; the pick goes into
 // whatever form that variable holds at that moment, whichever form opened
-// the pick-list (refdata/PickList.h: writePick). A variable that holds no
+// the pick-list (shell/PickList.h: writePick). A variable that holds no
 // open form receives nothing.
 //
-// The code tables hold every code with its boxes. The receiving forms built
-// in this library and below it have their variables made known here; a form
-// of a later subsystem makes its own known once, beside its line in the table
-// of forms:
-//     registerFormVariable("GLReceipt", [] { return GLReceipt.data(); });
+// The code tables hold every code with its boxes. The receiving forms'
+// variables are those of the table of forms (shell/FormTable.h), where every
+// form is registered with its variable.
 #pragma once
 
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 
 #include <QList>
 #include <QString>

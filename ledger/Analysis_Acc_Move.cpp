@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
 #include "refdata/Currencies.h"
@@ -179,8 +180,8 @@ CheckListEdit::CheckListEdit(const QStringList& items, QWidget* parent) : QLineE
         item->setFlags(Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
     }
-    connect(list_, &QListWidget::itemChanged, this, [this] { updateText(); });
-    connect(list_, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
+    vui::connect(list_, &QListWidget::itemChanged, this, [this] { updateText(); });
+    vui::connect(list_, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
 }
@@ -288,21 +289,6 @@ QString periodLine(const QDate& from, const QDate& to)
     const QString f = QStringLiteral("yyyy/MM/dd");
     return QStringLiteral("عن  الفترة من ") + vrep::ltr(from.toString(f)) + QStringLiteral(" الى ") + QStringLiteral(" ")
            + vrep::ltr(to.toString(f));
-}
-
-void headingBand(vrep::Band& b, const Heading& h)
-{
-    b.paragraph(h.office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
-    b.paragraph(h.title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
-    b.paragraph(QStringLiteral("رقم الحساب") + QStringLiteral(" : ") + vrep::ltr(h.accNo),
-                {.align = Qt::AlignHCenter});
-    b.paragraph(h.period, {.align = Qt::AlignHCenter});
-    QString printed = QStringLiteral("تاريخ الطباعة: ") + vrep::ltr(h.printed.toString(QStringLiteral("yyyy/MM/dd")))
-                      + QStringLiteral("    الوقت: ") + vrep::ltr(h.printed.toString(QStringLiteral("hh:mm:ss")));
-    if (!h.operatorName.isEmpty())
-        printed += QStringLiteral("    المستخدم: ") + h.operatorName;
-    b.paragraph(printed);
-    b.space(2);
 }
 
 int places() { return MF ? money::placesOf(MF->GenDecimalplaces) : 3; }
@@ -445,8 +431,8 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     EE7 = new QComboBox(this);
     EE7->setObjectName(QStringLiteral("EE7"));
     EE7->hide();
-    connect(EE6, &QComboBox::currentIndexChanged, this, [this](int i) { EE7->setCurrentIndex(i); });
-    connect(EE7, &QComboBox::currentIndexChanged, this, [this](int i) { EE6->setCurrentIndex(i); });
+    vui::connect(EE6, &QComboBox::currentIndexChanged, this, [this](int i) { EE7->setCurrentIndex(i); });
+    vui::connect(EE7, &QComboBox::currentIndexChanged, this, [this](int i) { EE6->setCurrentIndex(i); });
 
     // ---- the grids
     using Col = ledgerui::GridModel::Column;
@@ -483,22 +469,22 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     N1 = PopupMenu1->addAction(QStringLiteral("تحديد / الغاء تحديد"));
     N1->setObjectName(QStringLiteral("N1"));
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(at)); });
-    connect(N1, &QAction::triggered, this, [this] { TMF::Guarded([this] { N1Click(); }); });
+    vui::connect(DBGrid2, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& at) { PopupMenu1->popup(DBGrid2->viewport()->mapToGlobal(at)); });
+    vui::connect(N1, &QAction::triggered, this, [this] { N1Click(); });
 
     F41 = ledgerui::addSearchMenu(this, PopupMenu2, "PopupMenu2", [this] { F41Click(); });
 
     // ---- handlers
     ledgerui::connectCommon(this);
     ledgerui::chainEnter({E1, DTP1, DTP2, cbb2, B1});
-    connect(chk1, &QCheckBox::clicked, this, [this] { chk1Click(); });
+    vui::connect(chk1, &QCheckBox::clicked, this, [this] { chk1Click(); });
     vui::onExit(chk1, [this] {
         if (chk1->isChecked())
             edt4->setFocus();
     });
     vui::onExit(edt4, [this] { edt4Exit(); });
-    vui::onDblClick(DBGrid2, [this] { TMF::Guarded([this] { DBGrid2DblClick(); }); });
+    vui::onDblClick(DBGrid2, [this] { DBGrid2DblClick(); });
 
     // The lists and defaults are set here rather than on showing, so that an
     // opener (the trial balance) can fill the account, period and currency

@@ -156,7 +156,6 @@ struct Heading {
     QDateTime printed;
     QString operatorName;  // empty: not printed
 };
-void headingBand(vrep::Band& band, const Heading& heading);
 
 // The company's decimal places (its number format, 3 when there is none):
 // the ledgers show their amounts at them.

@@ -66,7 +66,7 @@ TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : vui::Form(parent)
     F41 = ledgerui::addSearchMenu(this, PopupMenu1, "PopupMenu1", [this] { F41Click(); });
     ledgerui::connectCommon(this);
     ledgerui::chainEnter({E1, DTP1, DTP2, B1});
-    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
 
     DTP1->setDate(ledgerui::today());
     DTP2->setDate(ledgerui::today().addDays(30));

@@ -74,7 +74,7 @@ TAnalysis_Acc_Move3::TAnalysis_Acc_Move3(QWidget* parent) : vui::Form(parent)
     F41 = ledgerui::addSearchMenu(this, PopupMenu1, "PopupMenu1", [this] { F41Click(); });
     ledgerui::connectCommon(this);
     ledgerui::chainEnter({E1, DTP1, DTP2, B1});
-    vui::onDblClick(DBGrid2, [this] { TMF::Guarded([this] { DBGrid2DblClick(); }); });
+    vui::onDblClick(DBGrid2, [this] { DBGrid2DblClick(); });
 
     TMF::Guarded([this] { cbbCurr->addItems(currencies::codes(company())); });
     cbbCurr->setCurrentIndex(-1);

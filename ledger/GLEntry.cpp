@@ -5,6 +5,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
@@ -56,7 +57,7 @@ const QString kNoEntry = QStringLiteral("يجب تحديد القيد");
 void pairLists(QComboBox* a, QComboBox* b)
 {
     auto follow = [](QComboBox* from, QComboBox* to) {
-        QObject::connect(from, &QComboBox::currentIndexChanged, to, [to](int i) {
+        vui::connect(from, &QComboBox::currentIndexChanged, to, [to](int i) {
             if (i >= 0 && i < to->count() && to->currentIndex() != i) {
                 const QSignalBlocker block(to);
                 to->setCurrentIndex(i);
@@ -249,7 +250,7 @@ TGLEntry::TGLEntry(QWidget* parent) : vui::Form(parent), MyQuery1(company())
     auto item = [this](const char* name, const QString& caption, const char* key, std::function<void()> run) {
         QAction* a = PopupMenu1->addAction(caption + QLatin1Char('\t') + QLatin1String(key));
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [run] { TMF::Guarded(run); });
+        vui::connect(a, &QAction::triggered, this, run);
         return a;
     };
     N_Debit = item("N_Debit", QStringLiteral("تسجيل مدين"), "F8", [this] { BitBtn1Click(); });
@@ -260,13 +261,13 @@ TGLEntry::TGLEntry(QWidget* parent) : vui::Form(parent), MyQuery1(company())
     N_Switch = item("N_Switch", QStringLiteral("تبديل"), "F2", [this] { SwitchMode(); });
     N_Exit = item("N_Exit", QStringLiteral("خروج"), "Esc", [this] { B3Click(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
     // ---- boxes
     pairLists(Edit6, Edit7);
     pairLists(E3, E4);
-    connect(XE7, &QComboBox::currentIndexChanged, this, [this] { XE7Change(); });
+    vui::connect(XE7, &QComboBox::currentIndexChanged, this, [this] { XE7Change(); });
     vui::allowDigitsOnly(Edit6);
     vui::allowDigitsOnly(E1);
     vui::allowDigitsOnly(E3);
@@ -289,27 +290,27 @@ TGLEntry::TGLEntry(QWidget* parent) : vui::Form(parent), MyQuery1(company())
     for (QWidget* box : std::initializer_list<QWidget*>{Edit7, E4, Edit3, E7})
         vui::onFocusIn(box, [box] { Convert_To_Arabic(box); });
 
-    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
 
     // Ticking either button (also from code, as the openers do) switches
     // the mode; only the button that became ticked acts.
-    connect(RB1, &QRadioButton::toggled, this, [this](bool on) {
+    vui::connect(RB1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             TMF::Guarded([this] { SwitchModeTo(false); });
     });
-    connect(RB2, &QRadioButton::toggled, this, [this](bool on) {
+    vui::connect(RB2, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             TMF::Guarded([this] { SwitchModeTo(true); });
     });
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn2Click(); }); });
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(B2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn3Click(); }); });
-    connect(btn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btn1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { TMF::Guarded([this] { SpeedButton1Click(); }); });
+    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    vui::connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
     setTabOrder(Edit6, Edit7);
     setTabOrder(Edit7, E8);

@@ -1,6 +1,9 @@
 #include "ledger/LedgerForms.h"
 
+#include "platform/report/ListReport.h"
+
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 
 #include <QKeyEvent>
 
@@ -49,9 +52,9 @@ QAction* addSearchMenu(vui::Form* form, QMenu*& menu, const char* name, std::fun
     f41->setShortcut(QKeySequence(Qt::Key_F4));
     f41->setShortcutContext(Qt::WidgetShortcut);
     form->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(form, &QWidget::customContextMenuRequested, form,
-                     [form, menu](const QPoint& at) { menu->popup(form->mapToGlobal(at)); });
-    QObject::connect(f41, &QAction::triggered, form, [f41Click] { TMF::Guarded(f41Click); });
+    vui::connect(form, &QWidget::customContextMenuRequested, form,
+                 [form, menu](const QPoint& at) { menu->popup(form->mapToGlobal(at)); });
+    vui::connect(f41, &QAction::triggered, form, f41Click);
     return f41;
 }
 
@@ -93,23 +96,11 @@ void showTotals(const TotalBoxes& boxes, const accountledger::Totals& t)
     boxes.side->setText(sideCaption(balanceSide(t)));
 }
 
-vrep::Style ruled() { return {.borders = vrep::BoxBorder}; }
+vrep::Style ruled() { return vrep::ruledStyle(); }
 
-vrep::Style headStyle()
-{
-    vrep::Style s = ruled();
-    s.bold = true;
-    s.fill = QColor(220, 220, 220);
-    s.align = Qt::AlignHCenter;
-    return s;
-}
+vrep::Style headStyle() { return vrep::headingStyle(); }
 
-vrep::Style boldRuled()
-{
-    vrep::Style s = ruled();
-    s.bold = true;
-    return s;
-}
+vrep::Style boldRuled() { return vrep::totalStyle(); }
 
 QString blankCell(const QString& text) { return vrep::ltr(blankIfZero(text)); }
 
@@ -126,13 +117,15 @@ Heading reportHeading(const QString& title, const QString& name, const QString& 
 
 vrep::Report headedReport(const Heading& heading)
 {
-    vrep::Report report;
-    report.title = heading.title;
-    report.pageHeader = [heading](vrep::Band& b, const vrep::PageInfo&) { headingBand(b, heading); };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
-    return report;
+    QString printed = vrep::printedAt(heading.printed, QStringLiteral("تاريخ الطباعة"), QStringLiteral("yyyy/MM/dd"),
+                                      QStringLiteral("الوقت"));
+    if (!heading.operatorName.isEmpty())
+        printed += QStringLiteral("    المستخدم: ") + heading.operatorName;
+    return vrep::listReport({.office = heading.office,
+                             .title = heading.title,
+                             .lines = {{QStringLiteral("رقم الحساب") + QStringLiteral(" : ") + vrep::ltr(heading.accNo), true},
+                                       {heading.period, true},
+                                       {printed}}});
 }
 
 void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options,

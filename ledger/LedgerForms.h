@@ -7,6 +7,7 @@
 #include "ledger/Analysis_Acc_Move.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dates.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
@@ -155,16 +156,16 @@ bool takeF4(QKeyEvent* event, const std::function<void()>& f41Click);
 template <class Form>
 void connectCommon(Form* f)
 {
-    vui::onExit(f->E1, [f] { TMF::Guarded([f] { f->E1Exit(); }); });
+    vui::onExit(f->E1, [f] { f->E1Exit(); });
     auto click = [f](QAbstractButton* button, auto handler) {
-        QObject::connect(button, &QAbstractButton::clicked, f, [f, handler] { TMF::Guarded([f, handler] { (f->*handler)(); }); });
+        vui::connect(button, &QAbstractButton::clicked, f, [f, handler] { (f->*handler)(); });
     };
     click(f->B1, &Form::B1Click);
     if constexpr (requires { f->BitBtn1; })
         click(f->BitBtn1, &Form::BitBtn1Click);
     click(f->B3, &Form::B3Click);
     click(f->BitBtn2, &Form::BitBtn2Click);
-    QObject::connect(f->B4, &QPushButton::clicked, f, [f] { f->Close(); });
+    vui::connect(f->B4, &QPushButton::clicked, f, [f] { f->Close(); });
     click(f->SpeedButton1, &Form::SpeedButton1Click);
 }
 

@@ -3,7 +3,9 @@
 #include "ledger/RowColours.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
 #include "refdata/Cities.h"
@@ -12,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -251,34 +252,34 @@ TtvAcc_Chart::TtvAcc_Chart(QWidget* parent) : vui::Form(parent)
     listPage->addWidget(dbgrd1);
 
     // ---- handlers
-    connect(tv1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+    vui::connect(tv1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         SelectedNode = current;
         if (current)
             ShowNodeAccount(current);
     });
-    connect(tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { SelectNode(item); });
-    connect(tv1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    vui::connect(tv1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { SelectNode(item); });
+    vui::connect(tv1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         SelectNode(item);
         TMF::Guarded([this] { tv1DblClick(); });
     });
-    connect(btn3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btn3Click(); }); });
-    connect(btn1, &QPushButton::clicked, this, [this] { FindInTree(); });
+    vui::connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
+    vui::connect(btn1, &QPushButton::clicked, this, [this] { FindInTree(); });
     vui::onExit(lbledtSrch, [this] { SearchIndex = 0; });
-    connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
-    connect(chk1, &QCheckBox::toggled, this, [this] { chk1Click(); });
-    connect(cbbgroupName, &QComboBox::currentIndexChanged, this, [this](int index) {
+    vui::connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
+    vui::connect(chk1, &QCheckBox::toggled, this, [this] { chk1Click(); });
+    vui::connect(cbbgroupName, &QComboBox::currentIndexChanged, this, [this](int index) {
         cbbgroupID->setCurrentIndex(index);
     });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnAddClick(); }); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnUpdateClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnDeleteClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnPrintClick(); }); });
-    connect(btnExcel, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnExcelClick(); }); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnImportClick(); }); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
-    connect(pgc1, &QTabWidget::currentChanged, this, [this] { TMF::Guarded([this] { OpenList(); }); });
-    vui::onDblClick(dbgrd1, [this] { TMF::Guarded([this] { dbgrd1DblClick(); }); });
-    vui::onEnter(dbgrd1, [this] { TMF::Guarded([this] { dbgrd1DblClick(); }); });
+    vui::connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    vui::connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    vui::connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    vui::connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    vui::connect(btnExcel, &QPushButton::clicked, this, [this] { btnExcelClick(); });
+    vui::connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
+    vui::connect(btnExit, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(pgc1, &QTabWidget::currentChanged, this, [this] { OpenList(); });
+    vui::onDblClick(dbgrd1, [this] { dbgrd1DblClick(); });
+    vui::onEnter(dbgrd1, [this] { dbgrd1DblClick(); });
 
     vui::onEnter(lbledtNewAccName, [this] { cbbxcurr->setFocus(); });
     vui::onEnter(cbbxcurr, [this] { edtAccName_En->setFocus(); });
@@ -658,10 +659,7 @@ void TtvAcc_Chart::btnImportClick()
         refuse(QStringLiteral("Should be Vantoro admin"));
         return;
     }
-    const QString path = importFileAnswer
-                             ? importFileAnswer()
-                             : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                            QStringLiteral("Excel (*.xls *.xlsx)"));
+    const QString path = vui::openFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
     if (path.isEmpty())
         return;
     // The whole file is read and checked before the chart is touched.

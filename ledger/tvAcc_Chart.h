@@ -111,9 +111,6 @@ public:
     static QString nodeNumber(const QTreeWidgetItem* node);
     static int nodeLevel(const QTreeWidgetItem* node);
 
-    // When set, answers the question for the file to import instead of the
-    // file dialog (an empty answer cancels); tests set it.
-    std::function<QString()> importFileAnswer;
     // Where the export writes, when set (tests); otherwise a new file.
     QString exportPath;
     vsheet::ExportResult lastExport;

@@ -1,6 +1,7 @@
 #include "refdata/Add_AccType.h"
 
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "refdata/Cities.h"
 #include "shell/MF.h"
 
@@ -40,9 +41,9 @@ TAdd_AccType::TAdd_AccType(QWidget* parent)
     reflist::englishBox(edtName_En);
     reflist::enterMovesOn({edtName_Ar, edtName_En, btnSave});
 
-    connect(btnSave, &QPushButton::clicked, this, reflist::guarded([this] { btnSaveClick(); }));
-    connect(btnDelete, &QPushButton::clicked, this, reflist::guarded([this] { btnDeleteClick(); }));
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    vui::connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    vui::connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    vui::connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 }
 
 TAdd_AccType::~TAdd_AccType() = default;

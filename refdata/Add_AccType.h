@@ -2,7 +2,7 @@
 // with an Arabic and an English name and taken off the list from the grid.
 #pragma once
 
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 class TAdd_AccType : public RefListForm {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "refdata/Add_Airlines.h"
 
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/RefLists.h"
 #include "shell/MF.h"
@@ -59,14 +60,14 @@ TAdd_Airlines::TAdd_Airlines(QWidget* parent)
     reflist::arabicBox(edt3);
     reflist::arabicBox(edt4);
     vui::onExit(edt2, [this] { edt2->setText(edt2->text().toUpper()); });
-    vui::onExit(edt1, reflist::guarded([this] { edt1Exit(); }));
-    vui::onDblClick(DBGrid1, reflist::guarded([this] { DBGrid1DblClick(); }));
+    vui::onExit(edt1, [this] { edt1Exit(); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
 
-    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, reflist::guarded([this] { BitBtn1Click(); }));
-    connect(B2, &QPushButton::clicked, this, reflist::guarded([this] { B2Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(B3, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 TAdd_Airlines::~TAdd_Airlines() = default;

@@ -2,7 +2,7 @@
 // no service was sold on, and lists them with the active ones first.
 #pragma once
 
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 class QCheckBox;
 

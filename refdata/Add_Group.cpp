@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/RefLists.h"
 #include "shell/MF.h"
@@ -35,11 +36,11 @@ TAdd_Group::TAdd_Group(QWidget* parent)
     reflist::englishBox(E1);
     reflist::arabicBox(E2);
     reflist::enterMovesOn({E1, E2, B1});
-    vui::onDblClick(DBGrid1, reflist::guarded([this] { DBGrid1DblClick(); }));
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
 
-    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
-    connect(B2, &QPushButton::clicked, this, reflist::guarded([this] { B2Click(); }));
-    connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
 }
 
 TAdd_Group::~TAdd_Group() = default;

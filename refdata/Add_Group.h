@@ -2,7 +2,7 @@
 // belongs to. Groups are never renamed here.
 #pragma once
 
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 class TAdd_Group : public RefListForm {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "refdata/Add_cities.h"
 
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "refdata/Cities.h"
 #include "shell/MF.h"
 
@@ -33,9 +34,9 @@ TAdd_cities::TAdd_cities(QWidget* parent)
     reflist::arabicBox(E2);
     reflist::enterMovesOn({E1, E2, B1});
 
-    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
-    connect(B2, &QPushButton::clicked, this, reflist::guarded([this] { B2Click(); }));
-    connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
 }
 
 TAdd_cities::~TAdd_cities() = default;

@@ -2,7 +2,7 @@
 // boxes and removed from the grid.
 #pragma once
 
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 class TAdd_cities : public RefListForm {
     Q_OBJECT

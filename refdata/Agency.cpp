@@ -1,8 +1,10 @@
 #include "refdata/Agency.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 #include "shell/core/Money.h"
@@ -55,13 +57,6 @@ private:
     vui::Grid* grid_;
 };
 
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
 } // namespace
 
 TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
@@ -69,23 +64,60 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
     setObjectName(QStringLiteral("Agency"));
     setWindowTitle(QStringLiteral("اضافة عميل"));
 
-    CheckBox1 = check(this, "CheckBox1", QStringLiteral("بدون عمولة"));
-    CheckBox2 = check(this, "CheckBox2", QStringLiteral("حساب خاص VIP"));
-    CheckBox3 = check(this, "CheckBox3", QStringLiteral("Inactive"));
-    ComboBox1 = editableList(this, "ComboBox1");
+    using vui::BoxKind;
+    using vui::KeyFilter;
+    // The boxes in the order of the paper form; those without a row are the
+    // grid filter's. The boxes the customer and vendor forms share (CB1, E0,
+    // E1 ...) are made by PartyForm and only placed and chained here. Enter
+    // walks E0, E1, cbb2, cbb1, E2, Edit5, E5, E3, E4, E7, E6, E8, Edit2,
+    // Edit3, E9 and ends on the save button.
+    // clang-format off
+    const vui::Boxes made = vui::buildBoxes(this, boxes, {
+        // name        caption                       kind             row col span width next
+        {"CB1",       QStringLiteral("نوع العميل"),   BoxKind::Combo,  0, 0},
+        {"CB2",       {},                             BoxKind::Combo,  0, 1},
+        {"Edit1",     QStringLiteral("رقم الحساب"),   BoxKind::Edit,   0, 2},
+        {"CheckBox3", QStringLiteral("Inactive"),     BoxKind::Check,  0, 3},
+        {"E0",        QStringLiteral("رقم العميل"),   BoxKind::Edit,   1, 0, 1, 0, "E1"},
+        {"E1",        {},                             BoxKind::Edit,   1, 1, 1, 0, "cbb2"},
+        {"cbb1",      QStringLiteral("المجموعة"),     BoxKind::Combo,  1, 2, 1, 0, "E2"},
+        {"cbb2",      {},                             BoxKind::Combo,  1, 3, 1, 0, "cbb1"},
+        {"E2",        QStringLiteral("اسم المندوب"),  BoxKind::Edit,   2, 0, 1, 0, "Edit5"},
+        {"Edit5",     QStringLiteral("Name"),         BoxKind::Edit,   2, 1, 1, 0, "E5", KeyFilter::None, 50},
+        {"ComboBox1", QStringLiteral("عملة الحساب"),  BoxKind::Combo,  2, 2},
+        {"Edit4",     QStringLiteral("حساب LYD"),     BoxKind::Edit,   2, 3, 1, 0, "Edit5", KeyFilter::None, 50},
+        {"E3",        QStringLiteral("هــــــــاتف1"), BoxKind::Edit,   3, 0, 1, 0, "E4"},
+        {"E4",        QStringLiteral("هـاتف2"),       BoxKind::Edit,   3, 1, 1, 0, "E7"},
+        {"E5",        QStringLiteral("فاكـــــــــــس"), BoxKind::Edit, 3, 2, 1, 0, "E3"},
+        {"Edit6",     QStringLiteral("الموظف"),       BoxKind::Edit,   3, 3, 1, 0, nullptr, KeyFilter::None, 50, true},
+        {"E6",        QStringLiteral("بريد الكتروني"), BoxKind::Edit,  4, 0, 1, 0, "E8"},
+        {"E7",        QStringLiteral("موقع انترنت"),  BoxKind::Edit,   4, 1, 1, 0, "E6"},
+        {"E8",        QStringLiteral("ملاحظــــــــات"), BoxKind::Edit, 4, 2, 1, 0, "Edit2", KeyFilter::None, 50},
+        {"E9",        QStringLiteral("أقصى مديونية"), BoxKind::Edit,   4, 3, 1, 0, "B1", KeyFilter::Decimal, 20},
+        {"Edit2",     QStringLiteral("IATA NO"),      BoxKind::Edit,   5, 0, 1, 0, "Edit3"},
+        {"Edit3",     QStringLiteral("amadeus id"),   BoxKind::Edit,   5, 1, 1, 0, "E9"},
+        {"CheckBox2", QStringLiteral("حساب خاص VIP"), BoxKind::Check,  5, 2},
+        {"CheckBox1", QStringLiteral("بدون عمولة"),   BoxKind::Check,  5, 3},
+        {"CB11",      {},                             BoxKind::Combo},
+        {"CB22",      {},                             BoxKind::Combo},
+    });
+    // clang-format on
+    CheckBox1 = made.get<QCheckBox>("CheckBox1");
+    CheckBox2 = made.get<QCheckBox>("CheckBox2");
+    CheckBox3 = made.get<QCheckBox>("CheckBox3");
+    ComboBox1 = made.get<QComboBox>("ComboBox1");
     ComboBox1->addItems({"LYD", "USD", "EUR", "GBP", "TND"});
     ComboBox1->setCurrentIndex(0);
-    Edit4 = lineEdit(this, "Edit4", 50);
-    Edit5 = lineEdit(this, "Edit5", 50);
-    Edit6 = lineEdit(this, "Edit6", 50);
-    Edit6->setReadOnly(true);
-    E8 = lineEdit(this, "E8", 50);
-    E9 = lineEdit(this, "E9", 20);
-    cbb1 = editableList(this, "cbb1");
-    cbb2 = editableList(this, "cbb2");
+    Edit4 = made.get<QLineEdit>("Edit4");
+    Edit5 = made.get<QLineEdit>("Edit5");
+    Edit6 = made.get<QLineEdit>("Edit6");
+    E8 = made.get<QLineEdit>("E8");
+    E9 = made.get<QLineEdit>("E9");
+    cbb1 = made.get<QComboBox>("cbb1");
+    cbb2 = made.get<QComboBox>("cbb2");
     linkLists(cbb1, cbb2);
-    CB11 = editableList(this, "CB11");
-    CB22 = editableList(this, "CB22");
+    CB11 = made.get<QComboBox>("CB11");
+    CB22 = made.get<QComboBox>("CB22");
     linkLists(CB11, CB22);
     BitBtn3 = new QPushButton(QStringLiteral("الى الاكسل"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
@@ -97,31 +129,6 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
     filterBar->addWidget(CB22, 1);
     filterBar->addWidget(BitBtn1);
     filterBar->addStretch();
-
-    addBox(0, 0, QStringLiteral("نوع العميل"), CB1);
-    addBox(0, 1, QString(), CB2);
-    addBox(0, 2, QStringLiteral("رقم الحساب"), Edit1);
-    addBox(0, 3, QStringLiteral("الحالة"), CheckBox3);
-    addBox(1, 0, QStringLiteral("رقم العميل"), E0);
-    addBox(1, 1, QString(), E1);
-    addBox(1, 2, QStringLiteral("المجموعة"), cbb1);
-    addBox(1, 3, QString(), cbb2);
-    addBox(2, 0, QStringLiteral("اسم المندوب"), E2);
-    addBox(2, 1, QStringLiteral("Name"), Edit5);
-    addBox(2, 2, QStringLiteral("عملة الحساب"), ComboBox1);
-    addBox(2, 3, QStringLiteral("حساب LYD"), Edit4);
-    addBox(3, 0, QStringLiteral("هــــــــاتف1"), E3);
-    addBox(3, 1, QStringLiteral("هـاتف2"), E4);
-    addBox(3, 2, QStringLiteral("فاكـــــــــــس"), E5);
-    addBox(3, 3, QStringLiteral("الموظف"), Edit6);
-    addBox(4, 0, QStringLiteral("بريد الكتروني"), E6);
-    addBox(4, 1, QStringLiteral("موقع انترنت"), E7);
-    addBox(4, 2, QStringLiteral("ملاحظــــــــات"), E8);
-    addBox(4, 3, QStringLiteral("أقصى مديونية"), E9);
-    addBox(5, 0, QStringLiteral("IATA NO"), Edit2);
-    addBox(5, 1, QStringLiteral("amadeus id"), Edit3);
-    addBox(5, 2, QString(), CheckBox2);
-    addBox(5, 3, QString(), CheckBox1);
 
     auto* model = DBGrid1->queryModel();
     const char* const captions[][2] = {
@@ -136,16 +143,12 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
         model->setCaption(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]));
     DBGrid1->setItemDelegate(new CustomerRows(DBGrid1));
 
-    allowDecimal(E9);
     vui::onExit(E9, [this] { normaliseDecimal(E9, MF->GenDecimalplaces); });
     vui::onExit(cbb1, [this] { groupBoxExit(cbb1); });
     vui::onExit(cbb2, [this] { groupBoxExit(cbb2); });
 
-    // Enter walks the boxes in the order of the paper form.
-    chainEnter({E0, E1, cbb2, cbb1, E2, Edit5, E5, E3, E4, E7, E6, E8, Edit2, Edit3, E9, B1});
-    vui::onEnter(Edit4, [this] { Edit5->setFocus(); });
 
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn3Click(); }); });
+    vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
 
 TAgency::~TAgency() = default;

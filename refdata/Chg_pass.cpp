@@ -1,6 +1,7 @@
 #include "refdata/Chg_pass.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Operators.h"
 #include "shell/MF.h"
@@ -69,9 +70,9 @@ TChg_pass::TChg_pass(QWidget* parent) : vui::Form(parent)
     vui::onEnter(cmbUser, [this] { edtOldPass->setFocus(); });
     vui::onEnter(edtOldPass, [this] { edtNewPass->setFocus(); });
     vui::onEnter(edtNewPass, [this] { edtConfirm->setFocus(); });
-    vui::onEnter(edtConfirm, [this] { TMF::Guarded([this] { btnChangeClick(); }); });
-    connect(btnChange, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnChangeClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+    vui::onEnter(edtConfirm, [this] { btnChangeClick(); });
+    vui::connect(btnChange, &QPushButton::clicked, this, [this] { btnChangeClick(); });
+    vui::connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 TChg_pass::~TChg_pass() = default;

@@ -1,6 +1,7 @@
 #include "refdata/Del_user.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Operators.h"
 #include "shell/MF.h"
@@ -62,17 +63,17 @@ TDel_user::TDel_user(QWidget* parent) : vui::Form(parent)
     buttons->addWidget(btnClose);
     buttons->addStretch();
 
-    connect(cmbUserName, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
-    connect(cmbUserID, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
-    vui::onExit(cmbUserID, [this] { TMF::Guarded([this] { cmbUserIDExit(); }); });
+    vui::connect(cmbUserName, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
+    vui::connect(cmbUserID, &QComboBox::currentIndexChanged, this, [this](int i) { selectOperator(i); });
+    vui::onExit(cmbUserID, [this] { cmbUserIDExit(); });
     vui::onEnter(cmbUserID, [this] { cmbUserName->setFocus(); });
     vui::onEnter(cmbUserName, [this] { edtPassword->setFocus(); });
     vui::onEnter(edtPassword, [this] {
         if (!edtPassword->text().isEmpty())
             TMF::Guarded([this] { btnDeleteClick(); });
     });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnDeleteClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    vui::connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 TDel_user::~TDel_user() = default;

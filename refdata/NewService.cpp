@@ -1,6 +1,7 @@
 #include "refdata/NewService.h"
 
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/RefLists.h"
 #include "shell/MF.h"
@@ -34,9 +35,9 @@ TNewService::TNewService(QWidget* parent)
     reflist::enterMovesOn({E2, E3, B1});
     vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
 
-    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
-    connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
-    connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 TNewService::~TNewService() = default;

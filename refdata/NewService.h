@@ -3,7 +3,7 @@
 // changed or deleted here.
 #pragma once
 
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 class TNewService : public RefListForm {
     Q_OBJECT

@@ -1,8 +1,10 @@
 #include "refdata/NewVendor.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
@@ -38,30 +40,62 @@ TNewVendor::TNewVendor(QWidget* parent) : PartyForm(Kind::Vendor, parent)
     setObjectName(QStringLiteral("NewVendor"));
     setWindowTitle(QStringLiteral("اضافة مزود"));
 
-    CheckBox1 = new QCheckBox(QStringLiteral("غير فعالة"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Edit7 = lineEdit(this, "Edit7", 3);
-    Edit4 = lineEdit(this, "Edit4", 8);
-    Edit5 = lineEdit(this, "Edit5", 8);
-    Edit6 = lineEdit(this, "Edit6", 8);
-    edt1 = lineEdit(this, "edt1", 8);
-    edt2 = lineEdit(this, "edt2", 8);
-    edtcasaNo = lineEdit(this, "edtcasaNo", 8);
+    using vui::BoxKind;
+    using vui::KeyFilter;
+    // The boxes in the order of the paper form; those without a row are the
+    // grid filter's. The boxes the customer and vendor forms share are made
+    // by PartyForm and only placed and chained here. Enter walks E0, Edit7,
+    // E1, E5, E7 to the save button, and E3, E4, E6, the commissions, the
+    // IATA and amadeus numbers, the cash share, the cash box and E2 to E5.
+    // clang-format off
+    const vui::Boxes made = vui::buildBoxes(this, boxes, {
+        // name        caption                                          kind            row col span width next
+        {"CB1",       QStringLiteral("نوع المزود"),                       BoxKind::Combo, 0, 0},
+        {"CB2",       {},                                                 BoxKind::Combo, 0, 1},
+        {"Edit1",     QStringLiteral("رقم الحساب"),                       BoxKind::Edit,  0, 2},
+        {"CheckBox1", QStringLiteral("غير فعالة"),                        BoxKind::Check, 0, 3},
+        {"E0",        QStringLiteral("رقم المزود"),                       BoxKind::Edit,  1, 0, 1, 0, "Edit7", KeyFilter::Digits},
+        {"Edit7",     {},                                                 BoxKind::Edit,  1, 1, 1, 0, "E1", KeyFilter::None, 3},
+        {"E1",        {},                                                 BoxKind::Edit,  1, 2, 1, 0, "E5"},
+        {"E2",        QStringLiteral("اسم الممثل"),                       BoxKind::Edit,  1, 3, 1, 0, "E5"},
+        {"E3",        QStringLiteral("هــــــــاتف1"),                     BoxKind::Edit,  2, 0, 1, 0, "E4"},
+        {"E4",        QStringLiteral("هاتف2"),                            BoxKind::Edit,  2, 1, 1, 0, "E6"},
+        {"E5",        QStringLiteral("فاكـــــــــــس"),                    BoxKind::Edit,  2, 2, 1, 0, "E7"},
+        {"E6",        QStringLiteral("بريد الكتروني"),                    BoxKind::Edit,  2, 3, 1, 0, "Edit4"},
+        {"E7",        QStringLiteral("موقع انترنت"),                      BoxKind::Edit,  3, 0, 1, 0, "B1"},
+        {"Edit4",     QStringLiteral("اصدارات دولية - عمولة من المزود"),  BoxKind::Edit,  3, 1, 1, 0, "Edit5", KeyFilter::Decimal, 8},
+        {"Edit5",     QStringLiteral("عمولة ممنوحة للعملاء"),             BoxKind::Edit,  3, 2, 1, 0, "Edit6", KeyFilter::Decimal, 8},
+        {"Edit6",     QStringLiteral("اصدارات داخلية - عمولة من المزود"), BoxKind::Edit,  3, 3, 1, 0, "edt1", KeyFilter::Decimal, 8},
+        {"edt1",      QStringLiteral("عمولة ممنوحة للعملاء"),             BoxKind::Edit,  4, 0, 1, 0, "Edit2", KeyFilter::Decimal, 8},
+        {"Edit2",     QStringLiteral("IATA NO"),                          BoxKind::Edit,  4, 1, 1, 0, "Edit3"},
+        {"Edit3",     QStringLiteral("amadeus id"),                       BoxKind::Edit,  4, 2, 1, 0, "edt2"},
+        {"edt2",      QStringLiteral("نسبة الدفع النقدي"),                BoxKind::Edit,  4, 3, 1, 0, "edtcasaNo", KeyFilter::Decimal, 8},
+        {"edtcasaNo", {},                                                 BoxKind::Edit,  5, 0, 1, 0, "E2", KeyFilter::Digits, 8},
+        {"ComboBox1", {},                                                 BoxKind::List},
+        {"ComboBox2", {},                                                 BoxKind::List},
+        {"Edit8",     {},                                                 BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 90, true},
+    });
+    // clang-format on
+    CheckBox1 = made.get<QCheckBox>("CheckBox1");
+    Edit7 = made.get<QLineEdit>("Edit7");
+    Edit4 = made.get<QLineEdit>("Edit4");
+    Edit5 = made.get<QLineEdit>("Edit5");
+    Edit6 = made.get<QLineEdit>("Edit6");
+    edt1 = made.get<QLineEdit>("edt1");
+    edt2 = made.get<QLineEdit>("edt2");
+    edtcasaNo = made.get<QLineEdit>("edtcasaNo");
     edtcasaNo->setToolTip(QStringLiteral("رقم الخزينة"));
     edtcasaNo->setPlaceholderText(QStringLiteral("رقم الخزينة"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox1 = made.get<QComboBox>("ComboBox1");
+    ComboBox2 = made.get<QComboBox>("ComboBox2");
     ComboBox2->setVisible(false);
-    Edit8 = lineEdit(this, "Edit8", 90);
-    Edit8->setReadOnly(true);
+    Edit8 = made.get<QLineEdit>("Edit8");
     E0->setMaxLength(10);
 
     ExporttoExcel1 = new QAction(QStringLiteral("Export to Excel"), this);
     ExporttoExcel1->setObjectName(QStringLiteral("ExporttoExcel1"));
     PopupMenu1->insertAction(I1, ExporttoExcel1);
-    connect(ExporttoExcel1, &QAction::triggered, this, [this] { TMF::Guarded([this] { ExporttoExcel1Click(); }); });
+    vui::connect(ExporttoExcel1, &QAction::triggered, this, [this] { ExporttoExcel1Click(); });
     buttonBar->addStretch();
 
     filterBar->addWidget(new QLabel(QStringLiteral("نوع المزود"), this));
@@ -69,31 +103,9 @@ TNewVendor::TNewVendor(QWidget* parent) : PartyForm(Kind::Vendor, parent)
     filterBar->addWidget(Edit8, 1);
     filterBar->addWidget(BitBtn1);
     filterBar->addStretch();
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    vui::connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) {
         Edit8->setText(index >= 0 ? ComboBox2->itemText(index) : QString());
     });
-
-    addBox(0, 0, QStringLiteral("نوع المزود"), CB1);
-    addBox(0, 1, QString(), CB2);
-    addBox(0, 2, QStringLiteral("رقم الحساب"), Edit1);
-    addBox(0, 3, QString(), CheckBox1);
-    addBox(1, 0, QStringLiteral("رقم المزود"), E0);
-    addBox(1, 1, QString(), Edit7);
-    addBox(1, 2, QString(), E1);
-    addBox(1, 3, QStringLiteral("اسم الممثل"), E2);
-    addBox(2, 0, QStringLiteral("هــــــــاتف1"), E3);
-    addBox(2, 1, QStringLiteral("هاتف2"), E4);
-    addBox(2, 2, QStringLiteral("فاكـــــــــــس"), E5);
-    addBox(2, 3, QStringLiteral("بريد الكتروني"), E6);
-    addBox(3, 0, QStringLiteral("موقع انترنت"), E7);
-    addBox(3, 1, QStringLiteral("اصدارات دولية - عمولة من المزود"), Edit4);
-    addBox(3, 2, QStringLiteral("عمولة ممنوحة للعملاء"), Edit5);
-    addBox(3, 3, QStringLiteral("اصدارات داخلية - عمولة من المزود"), Edit6);
-    addBox(4, 0, QStringLiteral("عمولة ممنوحة للعملاء"), edt1);
-    addBox(4, 1, QStringLiteral("IATA NO"), Edit2);
-    addBox(4, 2, QStringLiteral("amadeus id"), Edit3);
-    addBox(4, 3, QStringLiteral("نسبة الدفع النقدي"), edt2);
-    addBox(5, 0, QString(), edtcasaNo);
 
     auto* model = DBGrid1->queryModel();
     const char* const captions[][2] = {
@@ -105,17 +117,11 @@ TNewVendor::TNewVendor(QWidget* parent) : PartyForm(Kind::Vendor, parent)
     for (const auto& c : captions)
         model->setCaption(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]));
 
-    vui::allowDigitsOnly(E0);
-    vui::allowDigitsOnly(edtcasaNo);
     vui::onKeyPress(Edit2, iataKeyDropped);
-    for (QLineEdit* box : percentBoxes())
-        allowDecimal(box);
     for (QLineEdit* box : {Edit4, Edit6})
         vui::onExit(box, [box] { normaliseDecimal(box, QStringLiteral("0.00")); });
     vui::onExit(Edit7, [this] { Edit7->setText(Edit7->text().toUpper()); });
 
-    chainEnter({E0, Edit7, E1, E5, E7, B1});
-    chainEnter({E3, E4, E6, Edit4, Edit5, Edit6, edt1, Edit2, Edit3, edt2, edtcasaNo, E2, E5});
 
     for (QLineEdit* box : percentBoxes())
         box->setText(QStringLiteral("0"));

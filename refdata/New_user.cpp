@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Operators.h"
 #include "shell/Lookups.h"
@@ -144,23 +145,23 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
     vui::onExit(edtUserSign, [this] { edtUserSignExit(); });
     vui::onEnter(edtUserSign, [this] { cmbBranchID->setFocus(); });
 
-    connect(cmbBranchID, &QComboBox::currentIndexChanged, this, [this](int i) {
+    vui::connect(cmbBranchID, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (cmbBranchName->currentIndex() != i)
             cmbBranchName->setCurrentIndex(i);
     });
-    connect(cmbBranchName, &QComboBox::currentIndexChanged, this, [this](int i) {
+    vui::connect(cmbBranchName, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (cmbBranchID->currentIndex() != i)
             cmbBranchID->setCurrentIndex(i);
     });
-    vui::onExit(cmbBranchID, [this] { TMF::Guarded([this] { cmbBranchIDExit(); }); });
-    vui::onExit(cmbBranchName, [this] { TMF::Guarded([this] { cmbBranchNameExit(); }); });
+    vui::onExit(cmbBranchID, [this] { cmbBranchIDExit(); });
+    vui::onExit(cmbBranchName, [this] { cmbBranchNameExit(); });
     vui::onEnter(cmbBranchID, [this] { edtUserName->setFocus(); });
     vui::onEnter(cmbBranchName, [this] { edtUserName->setFocus(); });
 
     vui::onEnter(edtUserName, [this] { edtTel->setFocus(); });
 
     vui::allowDigitsOnly(edtTel);
-    vui::onExit(edtTel, [this] { TMF::Guarded([this] { edtTelExit(); }); });
+    vui::onExit(edtTel, [this] { edtTelExit(); });
     vui::onEnter(edtTel, [this] { edtEmail->setFocus(); });
 
     vui::onEnter(edtEmail, [this] { edtEmailPass->setFocus(); });
@@ -175,11 +176,11 @@ TNew_user::TNew_user(QWidget* parent) : vui::Form(parent)
     vui::onKeyPress(edtPassword, refuseSpace);
     vui::onKeyPress(edtConfirm, refuseSpace);
     vui::onEnter(edtPassword, [this] { edtConfirm->setFocus(); });
-    vui::onEnter(edtConfirm, [this] { TMF::Guarded([this] { btnAddClick(); }); });
+    vui::onEnter(edtConfirm, [this] { btnAddClick(); });
 
-    connect(btnAdd, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnAddClick(); }); });
+    vui::connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
 
-    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
     vui::onKeyPress(DBGrid1, [this](QKeyEvent* event) {
         if (event->key() != Qt::Key_Delete || !(event->modifiers() & Qt::ControlModifier))
             return false;

@@ -1,9 +1,11 @@
 #include "refdata/OperatorList.h"
 
+#include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "shell/MF.h"
 #include "shell/Trace.h"
 
@@ -81,14 +83,14 @@ TOperatorList::TOperatorList(QWidget* parent) : vui::Form(parent)
     ExportToExcel1->setObjectName(QStringLiteral("ExportToExcel1"));
     QAction* close1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
-    connect(ExportToExcel1, &QAction::triggered, this, [this] { TMF::Guarded([this] { ExportToExcel1Click(); }); });
-    connect(close1, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    vui::connect(ExportToExcel1, &QAction::triggered, this, [this] { ExportToExcel1Click(); });
+    vui::connect(close1, &QAction::triggered, this, [this] { Close(); });
 
-    connect(btnShow, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnShowClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnPrintClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
+    vui::connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    vui::connect(btnClose, &QPushButton::clicked, this, [this] { Close(); });
 }
 
 TOperatorList::~TOperatorList() = default;
@@ -167,36 +169,18 @@ void TOperatorList::btnPrintClick()
     const QString office = MF->PrnOfficeName;
     const vrep::Columns columns{{12, Qt::AlignCenter}, {28}, {16, Qt::AlignCenter}, {60}, {14, Qt::AlignCenter},
                                 {25, Qt::AlignCenter}, {25, Qt::AlignCenter}};
-    const vrep::Style ruled{.borders = vrep::BoxBorder};
-
-    vrep::Report report;
-    report.title = title;
-    report.rowCount = static_cast<int>(lines.size());
-    report.pageHeader = [office, title, now](vrep::Band& b, const vrep::PageInfo&) {
-        b.paragraph(office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(QStringLiteral("التاريخ: ") + vrep::ltr(now.toString(QStringLiteral("dd/MM/yyyy")))
-                    + QStringLiteral("    الــوقت: ") + vrep::ltr(now.toString(QStringLiteral("hh:mm:ss"))));
-        b.space(2);
-    };
-    report.columnHeader = [columns, ruled](vrep::Band& b, const vrep::PageInfo&) {
-        vrep::Style head = ruled;
-        head.bold = true;
-        head.fill = QColor(220, 220, 220);
-        head.align = Qt::AlignHCenter;
-        b.row(columns,
-              {QStringLiteral("ر. م"), QStringLiteral("الموظف"), QStringLiteral("الرقم"), QStringLiteral("الاسم"),
-               QStringLiteral("الرمز"), QStringLiteral("VRS YL"), QStringLiteral("VRS UZ")},
-              head);
-    };
-    report.detail = [lines, columns, ruled](vrep::Band& b, int row) {
-        const Line& l = lines[row];
-        b.row(columns, {QString::number(row + 1), l.optype, l.userid, l.username, l.usersign, l.vrsyl, l.vrsuz},
-              ruled);
-    };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
+    const vrep::Report report = vrep::listReport(
+        {.office = office,
+         .title = title,
+         .lines = {{vrep::printedAt(now, QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"),
+                                    QStringLiteral("الــوقت"))}},
+         .columns = columns,
+         .headings = {QStringLiteral("ر. م"), QStringLiteral("الموظف"), QStringLiteral("الرقم"), QStringLiteral("الاسم"),
+                      QStringLiteral("الرمز"), QStringLiteral("VRS YL"), QStringLiteral("VRS UZ")}},
+        static_cast<int>(lines.size()), [lines](int row) -> QList<vrep::Cell> {
+            const Line& l = lines[row];
+            return {QString::number(row + 1), l.optype, l.userid, l.username, l.usersign, l.vrsyl, l.vrsuz};
+        });
     const vrep::Document document = vrep::render(report);
 
     WriteTrace(QStringLiteral("طباعة"), QStringLiteral("قائمة باسماء المشغلين"), QString(), QStringLiteral("0"),

@@ -1,17 +1,19 @@
 #include "refdata/PartyForm.h"
 
 #include "platform/db/Db.h"
+#include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -90,25 +92,25 @@ PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind
     I1 = item("I1", QStringLiteral("Import From Excel"), QKeySequence());
     Exit1 = item("Exit1", QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape));
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    connect(B1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(BB2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BB2Click(); }); });
-    connect(B2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { B2Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn4Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn2Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { BitBtn1Click(); }); });
-    connect(B3, &QPushButton::clicked, this, [this] { Close(); });
-    connect(Save1, &QAction::triggered, this, [this] { TMF::Guarded([this] { B1Click(); }); });
-    connect(Modify1, &QAction::triggered, this, [this] { TMF::Guarded([this] { BB2Click(); }); });
-    connect(Chart1, &QAction::triggered, this, [this] { TMF::Guarded([this] { openChartPicker(); }); });
-    connect(I1, &QAction::triggered, this, [this] { TMF::Guarded([this] { I1Click(); }); });
-    connect(Exit1, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(BB2, &QPushButton::clicked, this, [this] { BB2Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(Save1, &QAction::triggered, this, [this] { B1Click(); });
+    vui::connect(Modify1, &QAction::triggered, this, [this] { BB2Click(); });
+    vui::connect(Chart1, &QAction::triggered, this, [this] { openChartPicker(); });
+    vui::connect(I1, &QAction::triggered, this, [this] { I1Click(); });
+    vui::connect(Exit1, &QAction::triggered, this, [this] { Close(); });
 
-    vui::onDblClick(DBGrid1, [this] { TMF::Guarded([this] { DBGrid1DblClick(); }); });
-    vui::onExit(CB1, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
-    vui::onExit(CB2, [this] { TMF::Guarded([this] { proposeNumbers(); }); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
+    vui::onExit(CB1, [this] { proposeNumbers(); });
+    vui::onExit(CB2, [this] { proposeNumbers(); });
     vui::onEnter(CB1, [this] { E0->setFocus(); });
     vui::onEnter(CB2, [this] { E0->setFocus(); });
     vui::onEnter(Edit1, [this] { E2->setFocus(); });
@@ -135,13 +137,6 @@ const core::Context& PartyForm::context() const
 }
 
 QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? MF->GenClientCode : MF->GenVendorCode; }
-
-void PartyForm::addBox(int row, int column, const QString& label, QWidget* box)
-{
-    if (!label.isEmpty())
-        boxes->addWidget(new QLabel(label, this), row, column * 2);
-    boxes->addWidget(box, row, column * 2 + 1);
-}
 
 void PartyForm::FormShow()
 {
@@ -225,10 +220,7 @@ void PartyForm::I1Click()
         vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    const QString path = importFileAnswer
-                             ? importFileAnswer()
-                             : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                            QStringLiteral("Excel (*.xls *.xlsx)"));
+    const QString path = vui::openFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
     if (path.isEmpty())
         return;
     XlsChartOfAccounts_To_MySQL(path);
@@ -363,14 +355,6 @@ QComboBox* PartyForm::editableList(QWidget* parent, const char* name)
     return c;
 }
 
-void PartyForm::chainEnter(const QList<QWidget*>& widgets)
-{
-    for (int i = 0; i + 1 < widgets.size(); ++i) {
-        QWidget* next = widgets[i + 1];
-        vui::onEnter(widgets[i], [next] { next->setFocus(); });
-    }
-}
-
 void PartyForm::copyTypeLists(QComboBox* numbers, QComboBox* names) const
 {
     numbers->clear();
@@ -404,8 +388,8 @@ void PartyForm::linkLists(QComboBox* a, QComboBox* b)
                 to->setCurrentIndex(index);
         };
     };
-    connect(a, &QComboBox::currentIndexChanged, b, follow(b));
-    connect(b, &QComboBox::currentIndexChanged, a, follow(a));
+    vui::connect(a, &QComboBox::currentIndexChanged, b, follow(b));
+    vui::connect(b, &QComboBox::currentIndexChanged, a, follow(a));
 }
 
 void PartyForm::showText(QComboBox* list, const QString& text)
@@ -423,17 +407,6 @@ void PartyForm::emptyList(QComboBox* list)
 {
     list->setCurrentIndex(-1);
     list->setEditText(QString());
-}
-
-void PartyForm::allowDecimal(QLineEdit* box)
-{
-    vui::onKeyPress(box, [box](QKeyEvent* event) {
-        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        if (event->text() == QLatin1String("."))
-            return box->text().contains(QLatin1Char('.')) && !box->selectedText().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(event);
-    });
 }
 
 bool PartyForm::normaliseDecimal(QLineEdit* box, const QString& format)
@@ -474,40 +447,22 @@ void PartyForm::printList(const QString& title, bool withOperator, const QString
     const QString user = withOperator ? MF->SB1->panelText(6) : QString();
     const vrep::Columns widths{{12, Qt::AlignCenter}, {20, Qt::AlignCenter}, {50}, {25, Qt::AlignCenter},
                                {22, Qt::AlignCenter}, {22, Qt::AlignCenter}, {39}};
-    const vrep::Style ruled{.borders = vrep::BoxBorder};
-
-    vrep::Report report;
-    report.title = title;
-    report.rowCount = static_cast<int>(lines.size());
-    report.pageHeader = [office, title, now, withOperator, user](vrep::Band& b, const vrep::PageInfo&) {
-        b.paragraph(office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(title, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
-        QString stamp = QStringLiteral("التاريخ: ") + vrep::ltr(now.toString(QStringLiteral("dd/MM/yyyy")))
-                        + QStringLiteral("    الوقت: ") + vrep::ltr(now.toString(QStringLiteral("hh:mm:ss")));
-        if (withOperator)
-            stamp += QStringLiteral("    المستخدم: ") + user;
-        b.paragraph(stamp);
-        b.space(2);
-    };
-    report.columnHeader = [widths, ruled](vrep::Band& b, const vrep::PageInfo&) {
-        vrep::Style head = ruled;
-        head.bold = true;
-        head.fill = QColor(220, 220, 220);
-        head.align = Qt::AlignHCenter;
-        b.row(widths,
-              {QStringLiteral("ر.م"), QStringLiteral("رقم الجهة"), QStringLiteral("اسم الشركة"),
-               QStringLiteral("رقم الحساب"), QStringLiteral("هاتف"), QStringLiteral("هاتف"), QStringLiteral("Email")},
-              head);
-    };
-    report.detail = [lines, widths, ruled](vrep::Band& b, int row) {
-        QList<vrep::Cell> cells;
-        for (const QString& v : lines[row])
-            cells.append(vrep::Cell(v));
-        b.row(widths, cells, ruled);
-    };
-    report.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {
-        b.pageNumber(QRectF(0, 0, 0, 0), QStringLiteral("صفحة %1"), {.align = Qt::AlignHCenter});
-    };
+    QString stamp = vrep::printedAt(now, QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"), QStringLiteral("الوقت"));
+    if (withOperator)
+        stamp += QStringLiteral("    المستخدم: ") + user;
+    const vrep::Report report = vrep::listReport(
+        {.office = office,
+         .title = title,
+         .lines = {{stamp}},
+         .columns = widths,
+         .headings = {QStringLiteral("ر.م"), QStringLiteral("رقم الجهة"), QStringLiteral("اسم الشركة"),
+                      QStringLiteral("رقم الحساب"), QStringLiteral("هاتف"), QStringLiteral("هاتف"), QStringLiteral("Email")}},
+        static_cast<int>(lines.size()), [lines](int row) {
+            QList<vrep::Cell> cells;
+            for (const QString& v : lines[row])
+                cells.append(vrep::Cell(v));
+            return cells;
+        });
     vrep::preview(vrep::render(report), this);
 }
 

@@ -64,9 +64,6 @@ public:
     int GenSn = 0;
     // The last spreadsheet export, for whoever wants to look at it.
     vsheet::ExportResult lastExport;
-    // Answers the open-file question of the import instead of the dialog
-    // (an empty answer cancels); tests set it.
-    std::function<QString()> importFileAnswer;
 
     Kind kind() const { return kind_; }
     bool modifyMode() const;
@@ -106,11 +103,11 @@ protected:
     parties::ChartPlace chartPlace() const;
     QString branchCode() const;
 
-    // Layout areas the forms fill.
+    // Layout areas the forms fill; the boxes are placed by each form's table
+    // (vui::buildBoxes).
     QHBoxLayout* filterBar;
     QGridLayout* boxes;
     QHBoxLayout* buttonBar;
-    void addBox(int row, int column, const QString& label, QWidget* box);
 
     // Error box with OK; the focus goes to `focus` when given.
     static void refuse(const QString& message, QWidget* focus = nullptr);
@@ -138,8 +135,6 @@ protected:
     static QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength);
     // A typed-in list that only picks its own entries.
     static QComboBox* editableList(QWidget* parent, const char* name);
-    // Enter in each widget moves the focus to the next one.
-    static void chainEnter(const QList<QWidget*>& widgets);
     // The type lists again in a filter pair: numbers and names.
     void copyTypeLists(QComboBox* numbers, QComboBox* names) const;
     // Reads the grid from `select`, only the type in `typeColumn` when
@@ -152,8 +147,6 @@ protected:
     // Shows the text in the list, choosing its entry when it has one.
     static void showText(QComboBox* list, const QString& text);
     static void emptyList(QComboBox* list);
-    // Digits and one decimal point only.
-    static void allowDecimal(QLineEdit* box);
     // An empty box becomes "0", then the value is written with the format;
     // false (the box unchanged) for a text that is no number.
     static bool normaliseDecimal(QLineEdit* box, const QString& format);

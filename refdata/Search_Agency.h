@@ -4,7 +4,7 @@
 // level 2 and above.
 #pragma once
 
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 
 class TSearch_Agency : public PickListForm {
     Q_OBJECT

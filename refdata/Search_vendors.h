@@ -3,7 +3,7 @@
 // row to the form the caller's code names.
 #pragma once
 
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 
 class TSearch_vendors : public PickListForm {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "refdata/UserRights.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -250,10 +251,10 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     btnCasaRights = button("btnCasaRights", QStringLiteral("صلاحيات الخزائن"));
     buttons->addStretch();
     btnClose = button("btnClose", QStringLiteral("اغلاق"));
-    connect(btnShow, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnShowClick(); }); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnSaveClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-    connect(btnCasaRights, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btnCasaRightsClick(); }); });
+    vui::connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
+    vui::connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    vui::connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    vui::connect(btnCasaRights, &QPushButton::clicked, this, [this] { btnCasaRightsClick(); });
 
     // ---- pop-up menu; its keys work on the whole form through FormKeyDown
     PopupMenu1 = new QMenu(this);
@@ -268,19 +269,19 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     SelectAll1 = item("SelectAll1", QStringLiteral("تحديد الكل"), Qt::Key_F1);
     UnselectAll1 = item("UnselectAll1", QStringLiteral("الغاء التحديد"), Qt::Key_F3);
     Close1 = item("Close1", QStringLiteral("اغلاق"), Qt::Key_Escape);
-    connect(SelectAll1, &QAction::triggered, this, [this] { SelectAll1Click(); });
-    connect(UnselectAll1, &QAction::triggered, this, [this] { UnselectAll1Click(); });
-    connect(Close1, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(SelectAll1, &QAction::triggered, this, [this] { SelectAll1Click(); });
+    vui::connect(UnselectAll1, &QAction::triggered, this, [this] { UnselectAll1Click(); });
+    vui::connect(Close1, &QAction::triggered, this, [this] { Close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
     // ---- the three operator boxes name one operator
     for (QComboBox* box : {ComboBox1, ComboBox2}) {
-        connect(box, &QComboBox::editTextChanged, this, [this, box] { OperatorBoxChanged(box); });
-        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { OperatorBoxChanged(box); });
+        vui::connect(box, &QComboBox::editTextChanged, this, [this, box] { OperatorBoxChanged(box); });
+        vui::connect(box, &QComboBox::currentIndexChanged, this, [this, box] { OperatorBoxChanged(box); });
     }
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { OperatorBoxChanged(ComboBox3); });
+    vui::connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { OperatorBoxChanged(ComboBox3); });
     vui::onEnter(ComboBox1, [this] { btnShow->setFocus(); });
 
     setTabOrder(cbbdatabase, ComboBox1);

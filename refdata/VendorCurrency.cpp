@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
 #include "shell/MF.h"
@@ -66,11 +67,11 @@ TVendorCurrency::TVendorCurrency(QWidget* parent)
     reflist::englishBox(E2);
     reflist::enterMovesOn({Edit3, E1, E2, Edit2, B1});
 
-    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
-    connect(B3, &QPushButton::clicked, this, reflist::guarded([this] { B3Click(); }));
-    connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
-    connect(B5, &QPushButton::clicked, this, reflist::guarded([this] { B5Click(); }));
-    vui::onDblClick(DBGrid1, reflist::guarded([this] { DBGrid1DblClick(); }));
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
+    vui::connect(B5, &QPushButton::clicked, this, [this] { B5Click(); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
 }
 
 TVendorCurrency::~TVendorCurrency() = default;

@@ -4,7 +4,7 @@
 // back, which then replace it in one transaction.
 #pragma once
 
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 #include <QString>
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Currencies.h"
 #include "shell/MF.h"
@@ -103,10 +104,10 @@ TXChange::TXChange(QWidget* parent)
     });
     vui::onExit(E2, [this] { E2Exit(); });
 
-    connect(B1, &QPushButton::clicked, this, reflist::guarded([this] { B1Click(); }));
-    connect(B3, &QPushButton::clicked, this, reflist::guarded([this] { B3Click(); }));
-    connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    vui::onDblClick(DBGrid1, reflist::guarded([this] { DBGrid1DblClick(); }));
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
 }
 
 TXChange::~TXChange() = default;

@@ -3,7 +3,7 @@
 // Every rate set is recorded in the rate history.
 #pragma once
 
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 class QComboBox;
 

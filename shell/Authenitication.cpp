@@ -2,7 +2,9 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/win/Desktop.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
@@ -10,7 +12,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -129,10 +130,10 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
 
     // ---- parallel lists: a position chosen in one is chosen in all
     for (QComboBox* shown : {CB1, CB3, ComboBox1}) {
-        connect(shown, &QComboBox::activated, this, [this](int index) { selectOperator(index); });
+        vui::connect(shown, &QComboBox::activated, this, [this](int index) { selectOperator(index); });
         // A number or name typed in full chooses its operator, as choosing
         // it from the list would.
-        connect(shown->lineEdit(), &QLineEdit::textEdited, this, [this, shown](const QString& text) {
+        vui::connect(shown->lineEdit(), &QLineEdit::textEdited, this, [this, shown](const QString& text) {
             if (syncing_ || shown == ComboBox1)
                 return;
             const int index = shown->findText(text, Qt::MatchExactly);
@@ -140,8 +141,8 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
                 selectOperator(index);
         });
     }
-    connect(ComboBox4, &QComboBox::activated, this, [this](int index) { ComboBox5->setCurrentIndex(index); });
-    connect(ComboBox5, &QComboBox::activated, this, [this](int index) { ComboBox4->setCurrentIndex(index); });
+    vui::connect(ComboBox4, &QComboBox::activated, this, [this](int index) { ComboBox5->setCurrentIndex(index); });
+    vui::connect(ComboBox5, &QComboBox::activated, this, [this](int index) { ComboBox4->setCurrentIndex(index); });
 
     // ---- keys
     vui::onEnter(ComboBox4, [this] { CB3->setFocus(); });
@@ -165,10 +166,10 @@ TAuthenitication::TAuthenitication(TMF* mainWindow, QWidget* parent) : vui::Form
         Edit2->clear();
         return true;
     });
-    vui::onExit(CB3, [this] { TMF::Guarded([this] { CB3Exit(); }); });
+    vui::onExit(CB3, [this] { CB3Exit(); });
     vui::onExit(CB1, [this] { CB1Exit(); });
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    vui::connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
 }
 
 TAuthenitication::~TAuthenitication() = default;
@@ -209,7 +210,7 @@ void TAuthenitication::fillLists()
                             vui::MsgType::Warning, vui::mbYes | vui::mbNo) == vui::mrYes) {
             const QString page = login::DownloadPage();
             if (!page.isEmpty())
-                QDesktopServices::openUrl(QUrl(page));
+                vwin::openUrl(QUrl(page));
         }
         return;
     }

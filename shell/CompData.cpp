@@ -1,6 +1,7 @@
 #include "shell/CompData.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
@@ -71,10 +72,10 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
     navRefresh = navButton("navRefresh", QStringLiteral("تحديث"));
     navLayout->addStretch();
     layout->addWidget(DBNavigator1);
-    connect(navEdit, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { edit(); }); });
-    connect(navPost, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { post(); }); });
-    connect(navCancel, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { cancel(); }); });
-    connect(navRefresh, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { refresh(); }); });
+    vui::connect(navEdit, &QPushButton::clicked, this, [this] { edit(); });
+    vui::connect(navPost, &QPushButton::clicked, this, [this] { post(); });
+    vui::connect(navCancel, &QPushButton::clicked, this, [this] { cancel(); });
+    vui::connect(navRefresh, &QPushButton::clicked, this, [this] { refresh(); });
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("pages"));
@@ -113,7 +114,7 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
     btn2->setObjectName(QStringLiteral("btn2"));
     grid->addWidget(btn2, 9, 1);
     grid->setRowStretch(10, 1);
-    connect(btn2, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btn2Click(); }); });
+    vui::connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
 
     // ---- the other settings
     companyPage = new QWidget;
@@ -154,7 +155,7 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
     dbchkonhold = new QCheckBox(QStringLiteral("تعليق الصكوك عند القبض لحين الاعتماد"), companyPage);
     dbchkonhold->setObjectName(QStringLiteral("dbchkonhold"));
     bindings_.append({QStringLiteral("onhold"), Kind::Flag, dbchkonhold});
-    connect(dbchkonhold, &QCheckBox::toggled, this, [this] { boxChanged(); });
+    vui::connect(dbchkonhold, &QCheckBox::toggled, this, [this] { boxChanged(); });
     form->addRow(dbchkonhold);
     textRow(dbedtisexzero, QStringLiteral("رمز العملة"), QStringLiteral("dbedtisexzero"),
             QStringLiteral("currsymbole"));
@@ -173,7 +174,7 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
     btn3 = new QPushButton(QStringLiteral("QR Code"), companyPage);
     btn3->setObjectName(QStringLiteral("btn3"));
     form->addRow(btn3);
-    connect(btn3, &QPushButton::clicked, this, [this] { TMF::Guarded([this] { btn3Click(); }); });
+    vui::connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
 
     vui::onKeyPress(dbedtiataid, iataKeyDropped);
 
@@ -188,11 +189,11 @@ TCompData::TCompData(QWidget* parent) : vui::Form(parent), MyTable1(operatorsCon
         if (auto* buttons = dlg->findChild<QDialogButtonBox*>()) {
             QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
             const int index = i + 1;
-            connect(apply, &QPushButton::clicked, this, [this, index] { TMF::Guarded([&] { fontApply(index); }); });
+            vui::connect(apply, &QPushButton::clicked, this, [this, index] { fontApply(index); });
         }
         *dialogs[i] = dlg;
         const int index = i + 1;
-        vui::onDblClick(fontBox(index), [this, index] { TMF::Guarded([&] { fontBoxDblClick(index); }); });
+        vui::onDblClick(fontBox(index), [this, index] { fontBoxDblClick(index); });
     }
 
     updateNavigator();
@@ -207,7 +208,7 @@ QLineEdit* TCompData::bindText(const QString& name, const QString& column, int m
     bindings_.append({column, Kind::Text, box});
     if (maxLength > 0)
         fixedLengths_.insert(column.toLower(), maxLength);
-    connect(box, &QLineEdit::textChanged, this, [this] { boxChanged(); });
+    vui::connect(box, &QLineEdit::textChanged, this, [this] { boxChanged(); });
     return box;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/win/Win.h"
 #include "shell/Authenitication.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QFileInfo>
@@ -542,20 +542,9 @@ void TMF::upload_QRpic() { UploadPicture(QStringLiteral("complogoqr"), QStringLi
 
 void TMF::UploadPicture(const QString& table, const QString& column)
 {
-    QString path;
-    if (pictureFileAnswer) {
-        path = pictureFileAnswer();
-    } else {
-        QFileDialog dialog(this);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilters({QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp)"),
-                               QStringLiteral("All files (*)")});
-        const QString skins = vwin::mapPath(QStringLiteral("D:\\Skins"));
-        if (QFileInfo(skins).isDir())
-            dialog.setDirectory(skins);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().constFirst();
-    }
+    const QString skins = vwin::mapPath(QStringLiteral("D:\\Skins"));
+    const QString path = vui::openFileName(this, QString(), QFileInfo(skins).isDir() ? skins : QString(),
+                                           QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp);;All files (*)"));
     if (path.isEmpty())
         return;
 
@@ -588,10 +577,15 @@ void TMF::UploadPicture(const QString& table, const QString& column)
     vui::showMessage(QStringLiteral("OK"));
 }
 
-void TMF::ApplicationException(const std::exception& e)
-{
-    vui::messageDlg(QString::fromUtf8(e.what()), vui::MsgType::Error, vui::mbOK);
-}
+void TMF::ApplicationException(const std::exception& e) { vui::reportError(e); }
+
+namespace {
+// The guard of the ui layer writes its lines into the program's log.
+[[maybe_unused]] const bool errorLogInstalled = [] {
+    vui::setErrorLogger([](const QString& line) { WriteLog(line); });
+    return true;
+}();
+} // namespace
 
 QString TMF::InstallationPassword()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "platform/ui/Guard.h"
 #include "shell/StatusBar.h"
 #include "shell/core/Context.h"
 
@@ -145,9 +146,6 @@ public:
     // its bytes unchanged, in place of the picture stored before.
     void upload_logopic();
     void upload_QRpic();
-    // When set, answers the question for a picture file instead of the file
-    // dialog (an empty answer cancels); tests set it.
-    std::function<QString()> pictureFileAnswer;
 
     // ---- menus and rights
     QMenuBar* MainMenu1 = nullptr;
@@ -183,17 +181,16 @@ public:
     // Ends the program after the operator confirmed it.
     void CloseProgram();
 
-    // What an unhandled error of a handler shows: the error's text in an error box.
+    // What an unhandled error of a handler shows: the error's text in an error
+    // box, and a line in the log.
     static void ApplicationException(const std::exception& e);
-    // Runs a handler's work; an error is shown in the error box and the form goes on.
+    // Runs a handler's work under the ui layer's guard: an error is shown and
+    // logged, and the form goes on. Signal handlers get the guard from
+    // vui::connect; this serves work started elsewhere.
     template <class F>
     static void Guarded(F&& work)
     {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            ApplicationException(e);
-        }
+        vui::runGuarded(std::forward<F>(work));
     }
 
     // The database password of both connections: $VANTORO_DB_PASSWORD, or the

@@ -8,11 +8,12 @@
 #include "shell/LogThread.h"
 #include "shell/MenuTree.h"
 #include "shell/Trace.h"
+#include "platform/ui/Guard.h"
+#include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QSettings>
 #include <QUrl>
 #include <QShortcut>
@@ -228,20 +229,20 @@ void TMF::BuildToolbarAndShortcuts()
         a->setObjectName(QString::fromLatin1(b.name));
         a->setToolTip(QString::fromUtf8(b.hint));
         const QString name = QString::fromLatin1(b.name);
-        connect(a, &QAction::triggered, this, [this, name] { ToolButtonClick(name); });
+        vui::connect(a, &QAction::triggered, this, [this, name] { ToolButtonClick(name); });
     }
     for (const MenuItemDef& d : menuItems()) {
         const QString name = QString::fromLatin1(d.name);
         QAction* a = menuItem(name);
         if (!(d.flags & MenuSubmenu))
-            connect(a, &QAction::triggered, this, [this, name] { MenuItemClick(name); });
+            vui::connect(a, &QAction::triggered, this, [this, name] { MenuItemClick(name); });
         if (*d.shortcut) {
             // A shortcut runs its item when the item and every menu above it
             // are enabled, whether it is visible or not.
             auto* sc = new QShortcut(QKeySequence(QString::fromLatin1(d.shortcut)), this);
             sc->setObjectName(QStringLiteral("shortcut_") + name);
             sc->setContext(Qt::WindowShortcut);
-            connect(sc, &QShortcut::activated, this, [this, name] {
+            vui::connect(sc, &QShortcut::activated, this, [this, name] {
                 if (menuItemReachable(name))
                     MenuItemClick(name);
             });
@@ -287,7 +288,7 @@ void TMF::MenuItemClick(const QString& name)
             QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
             const QString site = ini.value(QStringLiteral("Maker/WebSite")).toString();
             if (!site.isEmpty())
-                QDesktopServices::openUrl(QUrl(site));
+                vwin::openUrl(QUrl(site));
         }
         if (name == QLatin1String("J15") && !(IsVantoroAdmin && OperatorLevel > 2))
             return;

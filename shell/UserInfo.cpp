@@ -1,6 +1,7 @@
 #include "shell/UserInfo.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/Login.h"
 #include "shell/Lookups.h"
@@ -86,13 +87,13 @@ TUserInfo::TUserInfo(TMF* mainWindow, QWidget* parent) : vui::Form(parent), mf_(
     resize(460, 200);
 
     vui::allowDigitsOnly(E3);
-    vui::onEnter(E1, [this] { TMF::Guarded([this] { E1Enter(); }); });
+    vui::onEnter(E1, [this] { E1Enter(); });
     vui::onEnter(E2, [this] { E3->setFocus(); });
     vui::onEnter(E3, [this] { E4->setFocus(); });
     vui::onEnter(E4, [this] { E5->setFocus(); });
     vui::onEnter(E5, [this] { SB1Click(); });
-    connect(SB1, &QPushButton::clicked, this, [this] { SB1Click(); });
-    connect(SB2, &QPushButton::clicked, this, [this] { SB2Click(); });
+    vui::connect(SB1, &QPushButton::clicked, this, [this] { SB1Click(); });
+    vui::connect(SB2, &QPushButton::clicked, this, [this] { SB2Click(); });
 }
 
 TUserInfo::~TUserInfo() = default;

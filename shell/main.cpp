@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    vui::Application app(argc, argv);
     vui::initApplication(app, QStringLiteral("Vantoro AccKRM"));
 
     registerAllForms();

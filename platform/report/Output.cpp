@@ -2,11 +2,11 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QDebug>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -77,9 +77,8 @@ bool PreviewDialog::saveAsPdf(const QString& path)
 void PreviewDialog::askAndSavePdf()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = QFileDialog::getSaveFileName(this, savePdf_->text(),
-                                                QDir(folder).filePath(fileNameFor(document_.title())),
-                                                QStringLiteral("PDF (*.pdf)"));
+    QString path = vui::saveFileName(this, savePdf_->text(), QDir(folder).filePath(fileNameFor(document_.title())),
+                                     QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -3,9 +3,9 @@
 // export to the desktop.
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetInternal.h"
+#include "platform/win/Desktop.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -557,11 +557,6 @@ bool openAfterExport()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-bool openWorkbook(const QString& path)
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
+bool openWorkbook(const QString& path) { return vwin::openFile(path); }
 
 } // namespace vsheet

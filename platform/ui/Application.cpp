@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Guard.h"
 #include "Internal.h"
 
 #include <QApplication>
@@ -16,6 +17,21 @@ bool terminated_ = false;
 int loopDepth_ = 0;
 const QString arabicFont = QStringLiteral("Noto Sans Arabic");
 } // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportError(e, describe(receiver));
+    } catch (...) {
+        reportError(QStringLiteral("Unknown error"), describe(receiver));
+    }
+    // The event counts as handled: delivering it again would only fail again.
+    return true;
+}
 
 void initApplication(QApplication& app, const QString& title)
 {

@@ -3,11 +3,21 @@
 // with its Terminate.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 
-class QApplication;
-
 namespace vui {
+
+// The program's application object: the last safety net of the message
+// loop. An error that escapes an event handler of any window (one that no
+// guard of a form caught) is shown in the error box and written to the log,
+// and the loop goes on with the next event.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Sets the title, the right-to-left layout, the default font ("Noto Sans
 // Arabic" when it is installed; Latin text falls back to the system font)

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "Guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,8 +62,15 @@ protected:
         lastReceiver_ = widget;
 
         for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-            if (auto* form = qobject_cast<Form*>(w))
-                return form->isEnabled() && form->FormKeyDown(static_cast<QKeyEvent*>(event));
+            auto* form = qobject_cast<Form*>(w);
+            if (!form)
+                continue;
+            if (!form->isEnabled())
+                return false;
+            // A key whose handler failed is dropped.
+            bool drop = true;
+            runGuarded([&] { drop = form->FormKeyDown(static_cast<QKeyEvent*>(event)); }, form);
+            return drop;
         }
         return false;
     }
@@ -82,7 +90,7 @@ MainArea::MainArea(QWidget* parent) : QMdiArea(parent)
         if (!frame)
             return;
         if (auto* form = qobject_cast<Form*>(frame->widget()))
-            form->FormActivate();
+            runGuarded([form] { form->FormActivate(); }, form);
     });
 }
 
@@ -245,14 +253,30 @@ void Form::Close()
 
 bool Form::runCloseHandlers(bool force)
 {
+    // A close handler that fails keeps the form open, as a refusal would;
+    // only the program's end closes it regardless.
+    bool failed = false;
+    auto guardedStep = [&](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            failed = true;
+            reportError(e, describe(this));
+        } catch (...) {
+            failed = true;
+            reportError(QStringLiteral("Unknown error"), describe(this));
+        }
+    };
     if (!force) {
         bool canClose = true;
-        FormCloseQuery(canClose);
-        if (!canClose)
+        guardedStep([&] { FormCloseQuery(canClose); });
+        if (!canClose || failed)
             return false;
     }
     bool allowFree = freeOnClose_;
-    FormClose(allowFree);
+    guardedStep([&] { FormClose(allowFree); });
+    if (failed && !force)
+        return false;
     if (allowFree) {
         if (loop_)
             freeAfterModal_ = true;
@@ -296,7 +320,7 @@ void Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        runGuarded([this] { FormShow(); }, this);
 }
 
 bool Form::event(QEvent* event)
@@ -304,7 +328,7 @@ bool Form::event(QEvent* event)
     // An embedded form hears of its activation from the main area; the
     // window's activation reaches every embedded form at once.
     if (event->type() == QEvent::WindowActivate && isWindow())
-        FormActivate();
+        runGuarded([this] { FormActivate(); }, this);
     return QWidget::event(event);
 }
 

@@ -1,5 +1,7 @@
 #include "Handlers.h"
 
+#include "Guard.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFocusEvent>
@@ -112,16 +114,34 @@ bool isEnterKey(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+// Box handlers run under the error guard like the handlers of signals.
+std::function<void()> underGuard(QWidget* box, std::function<void()> handler)
+{
+    QPointer<QWidget> owner = box;
+    return [owner, handler = std::move(handler)] { runGuarded(handler, owner.data()); };
+}
+
+// A key whose handler failed is dropped: the box should not act on it either.
+std::function<bool(QKeyEvent*)> underGuard(QWidget* box, std::function<bool(QKeyEvent*)> handler)
+{
+    QPointer<QWidget> owner = box;
+    return [owner, handler = std::move(handler)](QKeyEvent* event) {
+        bool drop = true;
+        runGuarded([&] { drop = handler(event); }, owner.data());
+        return drop;
+    };
+}
+
 } // namespace
 
 void onExit(QWidget* box, std::function<void()> handler)
 {
-    new ExitWatcher(box, std::move(handler));
+    new ExitWatcher(box, underGuard(box, std::move(handler)));
 }
 
 void onEnter(QWidget* box, std::function<void()> handler)
 {
-    new KeyWatcher(box, [handler = std::move(handler)](QKeyEvent* event) {
+    new KeyWatcher(box, [handler = underGuard(box, std::move(handler))](QKeyEvent* event) {
         if (!isEnterKey(event))
             return false;
         handler();
@@ -131,12 +151,12 @@ void onEnter(QWidget* box, std::function<void()> handler)
 
 void onKeyPress(QWidget* box, std::function<bool(QKeyEvent*)> handler)
 {
-    new KeyWatcher(box, std::move(handler));
+    new KeyWatcher(box, underGuard(box, std::move(handler)));
 }
 
 void onFocusIn(QWidget* box, std::function<void()> handler)
 {
-    new FocusInWatcher(box, std::move(handler));
+    new FocusInWatcher(box, underGuard(box, std::move(handler)));
 }
 
 void onDblClick(QWidget* widget, std::function<void()> handler)
@@ -145,7 +165,7 @@ void onDblClick(QWidget* widget, std::function<void()> handler)
     QWidget* target = widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
         target = area->viewport();
-    new DblClickWatcher(target, widget, std::move(handler));
+    new DblClickWatcher(target, widget, underGuard(widget, std::move(handler)));
 }
 
 bool isDigitKey(const QKeyEvent* event, const QString& alsoAllowed)

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace vui {
 
+// Every handler below runs under the error guard (Guard.h): an error it
+// raises is shown and logged, and the box goes on.
+
 // Runs when the focus leaves the box for another box of the program, as a
 // user leaving it would — also when code moves the focus. It does not run
 // when another window or a popup (a list, a calendar) takes the focus only

@@ -1,4 +1,4 @@
-// Every form that a menu item opens, one line each.
+// Every form of the program with its global variable, one line each.
 #include "ledger/Acc_Search_Frm.h"
 #include "ledger/Analysis_Acc_Move.h"
 #include "ledger/Analysis_Acc_Move2.h"
@@ -26,27 +26,27 @@
 
 void registerAllForms()
 {
-    registerForm("TCompData", [] { return makeForm(CompData); });
-    registerForm("TNew_user", [] { return makeForm(New_user); });
-    registerForm("TChg_pass", [] { return makeForm(Chg_pass); });
-    registerForm("TOperatorList", [] { return makeForm(OperatorList); });
-    registerForm("TDel_user", [] { return makeForm(Del_user); });
-    registerForm("TUserRights", [] { return makeForm(UserRights); });
-    registerForm("TVendorCurrency", [] { return makeForm(VendorCurrency); });
-    registerForm("TXChange", [] { return makeForm(XChange); });
-    registerForm("TAdd_cities", [] { return makeForm(Add_cities); });
-    registerForm("TAdd_AccType", [] { return makeForm(Add_AccType); });
-    registerForm("TAgency", [] { return makeForm(Agency); });
-    registerForm("TNewVendor", [] { return makeForm(NewVendor); });
-    registerForm("TSearch_Agency", [] { return makeForm(Search_Agency); });
-    registerForm("TSearch_vendors", [] { return makeForm(Search_vendors); });
-    registerForm("TAdd_Airlines", [] { return makeForm(Add_Airlines); });
-    registerForm("TAdd_Group", [] { return makeForm(Add_Group); });
-    registerForm("TNewService", [] { return makeForm(NewService); });
-    registerForm("TtvAcc_Chart", [] { return makeForm(tvAcc_Chart); });
-    registerForm("TGLEntry", [] { return makeForm(GLEntry); });
-    registerForm("TAnalysis_Acc_Move", [] { return makeForm(Analysis_Acc_Move); });
-    registerForm("TAnalysis_Acc_Move2", [] { return makeForm(Analysis_Acc_Move2); });
-    registerForm("TAnalysis_Acc_Move3", [] { return makeForm(Analysis_Acc_Move3); });
-    registerForm("TAcc_Search_Frm", [] { return makeForm(Acc_Search_Frm); });
+    registerForm("TCompData", CompData);
+    registerForm("TNew_user", New_user);
+    registerForm("TChg_pass", Chg_pass);
+    registerForm("TOperatorList", OperatorList);
+    registerForm("TDel_user", Del_user);
+    registerForm("TUserRights", UserRights);
+    registerForm("TVendorCurrency", VendorCurrency);
+    registerForm("TXChange", XChange);
+    registerForm("TAdd_cities", Add_cities);
+    registerForm("TAdd_AccType", Add_AccType);
+    registerForm("TAgency", Agency);
+    registerForm("TNewVendor", NewVendor);
+    registerForm("TSearch_Agency", Search_Agency);
+    registerForm("TSearch_vendors", Search_vendors);
+    registerForm("TAdd_Airlines", Add_Airlines);
+    registerForm("TAdd_Group", Add_Group);
+    registerForm("TNewService", NewService);
+    registerForm("TtvAcc_Chart", tvAcc_Chart);
+    registerForm("TGLEntry", GLEntry);
+    registerForm("TAnalysis_Acc_Move", Analysis_Acc_Move);
+    registerForm("TAnalysis_Acc_Move2", Analysis_Acc_Move2);
+    registerForm("TAnalysis_Acc_Move3", Analysis_Acc_Move3);
+    registerForm("TAcc_Search_Frm", Acc_Search_Frm);
 }

@@ -6,7 +6,7 @@
 #include "ledger/Analysis_Acc_Move.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"

@@ -10,9 +10,10 @@
 #include "platform/report/Output.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/win/Win.h"
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
@@ -797,14 +798,11 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
 
     load({{"9", 1, "دليل اخر", ""}});
     // Only the administrator imports.
-    int asked = 0;
-    form->importFileAnswer = [&] {
-        ++asked;
-        return form->exportPath;
-    };
+    vui::FileDialogRecorder fileAnswers;
+    fileAnswers.answer(form->exportPath);
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
     EXPECT_EQ(boxes->texts(), QStringList{"Should be Vantoro admin"});
-    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(fileAnswers.asked().isEmpty());
     EXPECT_EQ(chartRows(), QStringList{QStringLiteral("9|دليل اخر|1")});
     boxes->clear();
 
@@ -825,7 +823,7 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
     o.kinds = {vsheet::ColumnKind::Number, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
     vsheet::exportRows({{1, "5", "الايرادات"}, {2, "51", "ايرادات التذاكر"}, {}, {3, "511", "تذاكر"}}, o);
     boxes->clear();
-    form->importFileAnswer = [&] { return o.path; };
+    fileAnswers.answer(o.path);
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
     EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
     EXPECT_EQ(chartRows(), (QStringList{QStringLiteral("5|الايرادات|1"), QStringLiteral("51|ايرادات التذاكر|2"),
@@ -834,6 +832,7 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
 
 TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
 {
+    vui::FileDialogRecorder fileAnswers;
     load(sampleChart());
     const QStringList original = chartRows();
     MF->IsVantoroAdmin = true;
@@ -872,7 +871,7 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes->clear();
-        form->importFileAnswer = [&] { return c.path; };
+        fileAnswers.answer(c.path);
         QTest::mouseClick(form->btnImport, Qt::LeftButton);
         ASSERT_EQ(boxes->boxes().size(), 1);
         EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
@@ -886,7 +885,7 @@ TEST_F(ChartTest, ABadImportFileLeavesTheChartAsItWas)
     EXPECT_EQ(chartRows(), original);
     // An empty file name does nothing at all.
     boxes->clear();
-    form->importFileAnswer = [] { return QString(); };
+    fileAnswers.answer(QString());
     QTest::mouseClick(form->btnImport, Qt::LeftButton);
     EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_EQ(chartRows(), original);

@@ -6,6 +6,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Grid.h"
 #include "refdata/Agency.h"
 #include "refdata/NewVendor.h"
@@ -522,9 +523,56 @@ TEST_F(PartiesTest, NewClearsAndTicksInactiveAndGroupsMustBeListed)
     f->E0->setFocus();
     QTest::keyClick(f->E0, Qt::Key_Return);
     EXPECT_TRUE(f->E1->hasFocus());
+    // ... in the order of the paper form, to the save button.
+    const QList<QWidget*> walk{f->E0, f->E1, f->cbb2, f->cbb1, f->E2,    f->Edit5, f->E5, f->E3,
+                               f->E4, f->E7, f->E6,   f->E8,   f->Edit2, f->Edit3, f->E9, f->B1};
+    for (int i = 0; i + 1 < walk.size(); ++i) {
+        SCOPED_TRACE(walk[i]->objectName().toStdString());
+        walk[i]->setFocus();
+        QTest::keyClick(walk[i], Qt::Key_Return);
+        EXPECT_TRUE(walk[i + 1]->hasFocus());
+    }
+    f->Edit4->setFocus();
+    QTest::keyClick(f->Edit4, Qt::Key_Return);
+    EXPECT_TRUE(f->Edit5->hasFocus());
+    EXPECT_TRUE(f->Edit6->isReadOnly());
+    EXPECT_EQ(f->Edit5->maxLength(), 50);
+    EXPECT_EQ(f->E9->maxLength(), 20);
 }
 
 // ---------------------------------------------------------------- vendors
+
+TEST_F(PartiesTest, VendorBoxesWalkInTheOrderOfThePaperForm)
+{
+    TNewVendor* f = openVendor();
+    f->activateWindow();
+    const QList<QList<QWidget*>> walks{
+        {f->E0, f->Edit7, f->E1, f->E5, f->E7, f->B1},
+        {f->E3, f->E4, f->E6, f->Edit4, f->Edit5, f->Edit6, f->edt1, f->Edit2, f->Edit3, f->edt2, f->edtcasaNo,
+         f->E2, f->E5},
+    };
+    for (const QList<QWidget*>& walk : walks) {
+        for (int i = 0; i + 1 < walk.size(); ++i) {
+            SCOPED_TRACE(walk[i]->objectName().toStdString());
+            walk[i]->setFocus();
+            QTest::keyClick(walk[i], Qt::Key_Return);
+            EXPECT_TRUE(walk[i + 1]->hasFocus());
+        }
+    }
+    // What may be typed, and how much.
+    f->Edit4->clear();
+    QTest::keyClicks(f->Edit4, "1.2.5x");
+    EXPECT_EQ(f->Edit4->text(), "1.25");
+    f->edtcasaNo->clear();
+    QTest::keyClicks(f->edtcasaNo, "12a.3");
+    EXPECT_EQ(f->edtcasaNo->text(), "123");
+    EXPECT_EQ(f->Edit7->maxLength(), 3);
+    EXPECT_EQ(f->edt2->maxLength(), 8);
+    EXPECT_TRUE(f->Edit8->isReadOnly());
+    EXPECT_FALSE(f->ComboBox1->isEditable());
+    EXPECT_FALSE(f->ComboBox2->isVisible());
+}
+
 
 TEST_F(PartiesTest, NewVendorAndItsRefusals)
 {
@@ -684,7 +732,8 @@ TEST_F(PartiesTest, CustomerImportTakesTheWholeFileOrNothing)
                          {},
                          {3002, QStringLiteral("شركة ب"), 113011102, "", "113011"}});
     TAgency* f = openAgency();
-    f->importFileAnswer = [&] { return good.path; };
+    vui::FileDialogRecorder fileAnswers;
+    fileAnswers.answer(good.path);
 
     f->I1Click();
     EXPECT_EQ(boxes->texts(), QStringList{kNotAdmin});

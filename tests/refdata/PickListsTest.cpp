@@ -4,7 +4,7 @@
 // being written when that form is not open.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "shell/MF.h"

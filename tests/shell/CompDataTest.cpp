@@ -2,6 +2,7 @@
 // the navigator, the IATA key filter, the font dialogs, the pictures and
 // what closing the form copies into the main window.
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "shell/CompData.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -47,14 +48,12 @@ protected:
             " 'www.x.ly', 'C:_Air', 1, 0, 'LYD', 'دينار', 3)"));
         MF->PrnOfficeName = QString::fromUtf8("شركة السفر");
         MF->GenxCurr = QStringLiteral("LYD");
-        MF->pictureFileAnswer = nullptr;
         FormTest::SetUp();
         form = new TCompData;
         form->showEmbedded();
     }
     void TearDown() override
     {
-        MF->pictureFileAnswer = nullptr;
         if (form) {
             form->setFreeOnClose(true);
             delete form.data();
@@ -101,10 +100,11 @@ protected:
     }
     void answerFile(const QString& path)
     {
-        MF->pictureFileAnswer = [path] { return path; };
+        fileAnswers.answer(path);
     }
 
     QTemporaryDir files;
+    vui::FileDialogRecorder fileAnswers;
     QPointer<TCompData> form;
 };
 
@@ -270,8 +270,10 @@ TEST_F(CompDataTest, LogoAndQrPicturesKeepTheirBytes)
 
     // Cancelling the file question does nothing.
     boxes->clear();
-    MF->pictureFileAnswer = [] { return QString(); };
+    fileAnswers.clear();
+    fileAnswers.answer(QString());
     MF->upload_logopic();
+    EXPECT_EQ(fileAnswers.asked().size(), 1);
     EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_EQ(bytes("select complogo from complogo"), jpeg);
 }

@@ -4,6 +4,7 @@
 // and the profile form.
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
 #include "shell/Authenitication.h"
 #include "shell/Login.h"
@@ -625,7 +626,9 @@ TEST_F(LoginTest, MissingPasswordColumnOffersTheDownloadAndNobodyLogsIn)
 
     MF->GenPasswordField = "password60";
     boxes.answer(vui::mrNo);
+    vwin::OpenRecorder opened;
     TAuthenitication& f = openLogin();
+    EXPECT_TRUE(opened.opened().isEmpty());
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].text,
               QString::fromUtf8("يوجد اصدار جديد لبرنامج فانتورو ، هل ترغب في الانتقال لموقع النورديل لتحميل البرنامج") +
@@ -642,6 +645,20 @@ TEST_F(LoginTest, MissingPasswordColumnOffersTheDownloadAndNobodyLogsIn)
     f.SpeedButton1Click();
     EXPECT_FALSE(f.loggedIn());
     EXPECT_EQ(boxes.texts().size(), 1);
+}
+
+TEST_F(LoginTest, TheDownloadPageOpensThroughTheDesktopLayer)
+{
+    {
+        QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
+        ini.setValue("Update/DownloadPage", "https://maker.example/download");
+    }
+    MF->GenPasswordField = "password60";
+    boxes.answer(vui::mrYes);
+    vwin::OpenRecorder opened;
+    openLogin();
+    ASSERT_EQ(opened.opened().size(), 1);
+    EXPECT_EQ(opened.opened()[0], QUrl("https://maker.example/download"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The main window's handlers: toolbar conditions, shortcuts of hidden items,
 // audit rows of menu items, and forms opened embedded.
 #include "platform/ui/Application.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/Win.h"
 #include "shell/CompData.h"
 #include "shell/FormTable.h"
 #include "support/MainWindow.h"
@@ -9,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 
@@ -155,6 +159,26 @@ TEST_F(MainWindowTest, MenuHandlersWithConditions)
     MF->MenuItemClick("C3");
     EXPECT_EQ(traceRows(), (QStringList{"فتح قائمة|فاتورة نهائية|0|0|0",
                                         "ايصال استلام|حسابات جارية|0|0|0"}));
+}
+
+TEST_F(MainWindowTest, TheMakersSiteOpensThroughTheDesktopLayer)
+{
+    const QString iniPath = vwin::programIniPath();
+    const bool hadIni = QFile::exists(iniPath);
+    ASSERT_FALSE(hadIni) << "a test must not overwrite " << iniPath.toStdString();
+    {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        ini.setValue("Maker/WebSite", "https://vantoro.example/");
+    }
+    vwin::OpenRecorder opened;
+    MF->MenuItemClick("K16");
+    QFile::remove(iniPath);
+    ASSERT_EQ(opened.opened().size(), 1);
+    EXPECT_EQ(opened.opened()[0], QUrl("https://vantoro.example/"));
+
+    // No site in the ini file: nothing opens.
+    MF->MenuItemClick("K16");
+    EXPECT_EQ(opened.opened().size(), 1);
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "support/PdfText.h"
 #include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QBuffer>
 #include <QDate>
 #include <QFile>
@@ -601,6 +603,21 @@ TEST_F(ReportTest, PreviewShowsEveryPageAndSavesAndPrintsAPageRange)
     EXPECT_TRUE(dialog.saveAsPdf(saved));
     EXPECT_EQ(vtest::pdfText(saved), vtest::pdfText(pdfOf(doc)));
 
+    {
+        // "Save as PDF" asks for the file through the file layer; a name
+        // without an extension gets ".pdf", a cancelled question writes nothing.
+        vui::FileDialogRecorder files;
+        files.answer(dir.filePath(QStringLiteral("asked")));
+        dialog.savePdfAction()->trigger();
+        ASSERT_EQ(files.asked().size(), 1);
+        EXPECT_EQ(files.asked()[0].question, vui::FileQuestion::Save);
+        EXPECT_TRUE(files.asked()[0].folder.endsWith(QStringLiteral(".pdf")));
+        EXPECT_EQ(vtest::pdfText(dir.filePath(QStringLiteral("asked.pdf"))), vtest::pdfText(pdfOf(doc)));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        dialog.savePdfAction()->trigger();
+        EXPECT_EQ(files.asked().size(), 2);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    }
     {
         vui::DialogRecorder boxes;
         EXPECT_FALSE(dialog.saveAsPdf(QStringLiteral("/nonexistent-folder/x.pdf")));

@@ -1,9 +1,11 @@
-#include "refdata/PickList.h"
+#include "shell/PickList.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/Lookups.h"
+#include "shell/FormTable.h"
 #include "shell/MF.h"
 
 #include <QAction>
@@ -21,29 +23,6 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-namespace {
-
-QHash<QString, std::function<QWidget*()>>& variables()
-{
-    static QHash<QString, std::function<QWidget*()>> v;
-    return v;
-}
-
-} // namespace
-
-void registerFormVariable(const QString& name, std::function<QWidget*()> current)
-{
-    variables().insert(name, std::move(current));
-}
-
-void unregisterFormVariable(const QString& name) { variables().remove(name); }
-
-QWidget* formVariable(const QString& name)
-{
-    const auto it = variables().constFind(name);
-    return it == variables().cend() || !*it ? nullptr : (*it)();
-}
 
 bool writePick(const QString& variable, const QList<PickBox>& boxes)
 {
@@ -97,7 +76,7 @@ PickListForm::PickListForm(const QString& caption, const QStringList& items, QWi
         auto* rb = new QRadioButton(item, RG);
         rgLayout->addWidget(rb);
         RGItems.append(rb);
-        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+        vui::connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 radioChanged();
         });
@@ -115,21 +94,21 @@ PickListForm::PickListForm(const QString& caption, const QStringList& items, QWi
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     bottom->addStretch();
     bottom->addWidget(BitBtn1);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { Close(); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     N1->setObjectName(QStringLiteral("N1"));
     N1->setShortcut(Qt::Key_Escape);
-    connect(N1, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(N1, &QAction::triggered, this, [this] { Close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 
-    connect(E1, &QLineEdit::textChanged, this, [this] { TMF::Guarded([this] { search(); }); });
-    vui::onDblClick(DBG, [this] { TMF::Guarded([this] { DBGDblClick(); }); });
-    vui::onEnter(DBG, [this] { TMF::Guarded([this] { DBGKeyEnter(); }); });
+    vui::connect(E1, &QLineEdit::textChanged, this, [this] { search(); });
+    vui::onDblClick(DBG, [this] { DBGDblClick(); });
+    vui::onEnter(DBG, [this] { DBGKeyEnter(); });
 }
 
 PickListForm::~PickListForm() = default;

@@ -1,8 +1,9 @@
-#include "refdata/RefListForm.h"
+#include "shell/RefListForm.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
@@ -38,11 +39,6 @@ void enterMovesOn(std::initializer_list<QWidget*> chain)
         QWidget* next = *(it + 1);
         vui::onEnter(*it, [next] { next->setFocus(); });
     }
-}
-
-std::function<void()> guarded(std::function<void()> handler)
-{
-    return [handler = std::move(handler)] { TMF::Guarded(handler); };
 }
 
 bool sureToDelete()
@@ -133,10 +129,10 @@ std::pair<QMenu*, QAction*> RefListForm::addCloseMenu(const char* closeName)
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* close = menu->addAction(QStringLiteral("اغلاق"));
     close->setObjectName(QLatin1String(closeName));
-    connect(close, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(close, &QAction::triggered, this, [this] { Close(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& pos) { menu->popup(mapToGlobal(pos)); });
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this, menu](const QPoint& pos) { menu->popup(mapToGlobal(pos)); });
     return {menu, close};
 }
 

@@ -4,16 +4,13 @@
 // A pick-list does not write into its opener: the opener's code (`PLACE`)
 // names a form variable, and the pick goes into the boxes of whatever form
 // that variable holds at that moment, found by the boxes' object names. The
-// forms that receive picks belong to subsystems built on this one, so each
-// makes its variable known here once, when the program registers its forms:
-//
-//     registerFormVariable("UnitedNewAWS", [] { return UnitedNewAWS.data(); });
-//
-// A variable that holds no live form (closed, never opened, or never
-// registered) receives nothing.
+// variables are those of the form table (shell/FormTable.h). A variable that
+// holds no live form (closed, never opened, or never registered) receives
+// nothing.
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "shell/FormTable.h"
 
 #include <QList>
 #include <QString>
@@ -31,13 +28,6 @@ class QRadioButton;
 namespace vui {
 class Grid;
 }
-
-// Makes a form variable known by its name; `current` returns the form it
-// holds now (null when none). Registering a name again replaces it.
-void registerFormVariable(const QString& name, std::function<QWidget*()> current);
-void unregisterFormVariable(const QString& name);
-// The live form a variable holds; null when none.
-QWidget* formVariable(const QString& name);
 
 // One box of a receiving form and what a pick puts into it.
 struct PickBox {

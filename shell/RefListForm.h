@@ -38,10 +38,6 @@ void englishBox(QWidget* box);
 // Enter in each box of the chain moves the focus to the one after it.
 void enterMovesOn(std::initializer_list<QWidget*> chain);
 
-// The handler runs like the program's own: an error goes to the error box
-// and the form stays open.
-std::function<void()> guarded(std::function<void()> handler);
-
 // Asks the delete question; true on Yes.
 bool sureToDelete();
 void showError(const QString& text);

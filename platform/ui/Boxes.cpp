@@ -1,0 +1,158 @@
+#include "Boxes.h"
+
+#include "Dates.h"
+#include "Handlers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace vui {
+
+namespace {
+
+QWidget* makeBox(QWidget* form, const BoxSpec& spec)
+{
+    switch (spec.kind) {
+    case BoxKind::Edit: return new QLineEdit(form);
+    case BoxKind::Password: {
+        auto* e = new QLineEdit(form);
+        e->setEchoMode(QLineEdit::Password);
+        return e;
+    }
+    case BoxKind::Combo:
+    case BoxKind::List: {
+        auto* c = new QComboBox(form);
+        c->setEditable(spec.kind == BoxKind::Combo);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        return c;
+    }
+    case BoxKind::Date: return new DateEdit(form);
+    case BoxKind::Check: return new QCheckBox(spec.caption, form);
+    case BoxKind::Memo: return new QPlainTextEdit(form);
+    case BoxKind::Button: return new QPushButton(spec.caption, form);
+    case BoxKind::Label: return new QLabel(spec.caption, form);
+    }
+    return nullptr;
+}
+
+// A check box and a button carry their caption themselves.
+bool captionBeside(BoxKind kind)
+{
+    return kind != BoxKind::Check && kind != BoxKind::Button && kind != BoxKind::Label;
+}
+
+bool typesText(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7f;
+}
+
+void setMaxLength(QWidget* box, int maxLength)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        e->setMaxLength(maxLength);
+    else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
+        c->lineEdit()->setMaxLength(maxLength);
+}
+
+QString textOf(QWidget* box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(box))
+        return c->currentText();
+    return {};
+}
+
+QString selectionOf(QWidget* box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        return e->selectedText();
+    if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
+        return c->lineEdit()->selectedText();
+    return {};
+}
+
+} // namespace
+
+void applyKeyFilter(QWidget* box, KeyFilter filter)
+{
+    switch (filter) {
+    case KeyFilter::None: return;
+    case KeyFilter::Digits: allowDigitsOnly(box); return;
+    case KeyFilter::Decimal:
+        onKeyPress(box, [box](QKeyEvent* event) {
+            if (!typesText(event))
+                return false;
+            // A second decimal point would make the number unreadable.
+            if (event->text() == QLatin1String("."))
+                return textOf(box).contains(QLatin1Char('.')) && !selectionOf(box).contains(QLatin1Char('.'));
+            return !isDigitKey(event);
+        });
+        return;
+    case KeyFilter::Latin:
+        onKeyPress(box, [](QKeyEvent* event) {
+            if (!typesText(event))
+                return false;
+            const QChar c = event->text()[0];
+            return !((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
+        });
+        return;
+    }
+}
+
+Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs)
+{
+    Boxes boxes;
+    for (const BoxSpec& spec : specs) {
+        const QString name = QLatin1String(spec.name);
+        QWidget* box = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        if (!box) {
+            box = makeBox(form, spec);
+            box->setObjectName(name);
+        }
+        boxes.byName_.insert(name, box);
+
+        if (spec.maxLength > 0)
+            setMaxLength(box, spec.maxLength);
+        if (spec.width > 0)
+            box->setFixedWidth(spec.width);
+        if (spec.readOnly) {
+            if (auto* e = qobject_cast<QLineEdit*>(box))
+                e->setReadOnly(true);
+            else if (auto* m = qobject_cast<QPlainTextEdit*>(box))
+                m->setReadOnly(true);
+        }
+        applyKeyFilter(box, spec.filter);
+
+        if (grid && spec.row >= 0) {
+            if (captionBeside(spec.kind) && !spec.caption.isEmpty())
+                grid->addWidget(new QLabel(spec.caption, form), spec.row, spec.column * 2);
+            grid->addWidget(box, spec.row, spec.column * 2 + 1, 1, qMax(1, spec.span * 2 - 1));
+        }
+    }
+
+    // Enter: names may point forward, so the boxes are wired once all exist.
+    for (const BoxSpec& spec : specs) {
+        if (!spec.next)
+            continue;
+        const QString nextName = QLatin1String(spec.next);
+        QWidget* next = boxes[nextName];
+        if (!next)
+            next = form->findChild<QWidget*>(nextName);
+        if (!next)
+            throw std::logic_error(std::string("the box after ") + spec.name + " is missing: " + spec.next);
+        onEnter(boxes[QLatin1String(spec.name)], [next] { next->setFocus(); });
+    }
+    return boxes;
+}
+
+} // namespace vui

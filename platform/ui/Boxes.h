@@ -1,0 +1,85 @@
+// A form's boxes declared as data: one line per box with its name, caption,
+// kind, place in the form's grid, the box Enter moves to, what may be typed
+// and how long it may be. A form with a hundred boxes is then a table, not a
+// constructor of hundreds of lines; the boxes keep their object names, so
+// the form's members, its tests and the pick-lists find them as before.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <stdexcept>
+
+class QGridLayout;
+class QKeyEvent;
+
+namespace vui {
+
+enum class BoxKind {
+    Edit,      // QLineEdit
+    Password,  // QLineEdit that shows no characters
+    Combo,     // QComboBox the operator may type into (no new entries)
+    List,      // QComboBox that only picks
+    Date,      // vui::DateEdit (Dates.h)
+    Check,     // QCheckBox; the caption is its own text
+    Memo,      // QPlainTextEdit
+    Button,    // QPushButton; the caption is its own text
+    Label,     // QLabel showing the caption
+};
+
+enum class KeyFilter {
+    None,
+    Digits,   // 0-9
+    Decimal,  // 0-9 and one decimal point
+    Latin,    // the letters A-Z and a-z (IATA codes, signs)
+};
+
+struct BoxSpec {
+    const char* name = nullptr;       // the object name (and the form's member name)
+    QString caption{};                // the label before the box; a check box's or button's text
+    BoxKind kind = BoxKind::Edit;
+    int row = -1;                     // the place in the grid; -1 leaves the box out of it
+    int column = 0;                   // a column is a label cell and a box cell
+    int span = 1;                     // box cells the box takes
+    int width = 0;                    // fixed width in pixels; 0 lets the grid decide
+    const char* next = nullptr;       // the box Enter moves to (any child of the form)
+    KeyFilter filter = KeyFilter::None;
+    int maxLength = 0;                // of a line box or a typed-in list; 0: no limit
+    bool readOnly = false;
+};
+
+// The boxes made (or adopted) by buildBoxes, by name.
+class Boxes {
+public:
+    QWidget* operator[](const QString& name) const { return byName_.value(name); }
+    // The box `name` as a T; throws std::logic_error when there is none of that type,
+    // so a table that disagrees with the form's members fails at once.
+    template <class T>
+    T* get(const QString& name) const
+    {
+        T* box = qobject_cast<T*>(byName_.value(name));
+        if (!box)
+            throw std::logic_error("no box " + name.toStdString() + " of the asked type");
+        return box;
+    }
+    int count() const { return static_cast<int>(byName_.size()); }
+
+private:
+    friend Boxes buildBoxes(QWidget*, QGridLayout*, const QList<BoxSpec>&);
+    QHash<QString, QWidget*> byName_;
+};
+
+// Makes each box as a child of `form` with its object name; a box the form
+// already has under that name (made by a base form) is adopted instead. Puts
+// each box with its caption into `grid` (label at cell 2*column, box at
+// 2*column+1), wires Enter to the next box and the key filter, and sets the
+// maximum length. A `next` that names no child of the form throws
+// std::logic_error.
+Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs);
+
+// The key filter on a box made some other way.
+void applyKeyFilter(QWidget* box, KeyFilter filter);
+
+} // namespace vui

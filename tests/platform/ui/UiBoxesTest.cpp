@@ -1,0 +1,148 @@
+// Boxes declared as data: made with their names, placed with their captions,
+// Enter moving on, key filters and lengths.
+#include "platform/ui/Boxes.h"
+#include "platform/ui/Dates.h"
+#include "support/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using vui::BoxKind;
+using vui::KeyFilter;
+
+namespace {
+
+void type(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+}
+
+class BoxesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vtest::ensureApp(); }
+    void SetUp() override
+    {
+        form = new QWidget;
+        grid = new QGridLayout(form);
+        // A box a base form made already.
+        base = new QLineEdit(form);
+        base->setObjectName("E0");
+        base->setMaxLength(10);
+    }
+    void TearDown() override { delete form; }
+
+    QWidget* form = nullptr;
+    QGridLayout* grid = nullptr;
+    QLineEdit* base = nullptr;
+};
+
+TEST_F(BoxesTest, BoxesAreMadeNamedPlacedAndChained)
+{
+    // clang-format off
+    const vui::Boxes b = vui::buildBoxes(form, grid, {
+        {"E0",    "رقم",       BoxKind::Edit,     0, 0, 1, 0,  "E1",   KeyFilter::Digits},
+        {"E1",    "الاسم",     BoxKind::Edit,     0, 1, 2, 0,  "cb1",  KeyFilter::None, 5},
+        {"cb1",   "النوع",     BoxKind::Combo,    1, 0, 1, 0,  "pw",   KeyFilter::None, 3},
+        {"pw",    "كلمة",      BoxKind::Password, 1, 1, 1, 80, "Save"},
+        {"d1",    "التاريخ",   BoxKind::Date,     2, 0},
+        {"chk",   "VIP",       BoxKind::Check,    2, 1},
+        {"memo",  "ملاحظات",   BoxKind::Memo,     3, 0, 1, 0,  nullptr, KeyFilter::None, 0, true},
+        {"Save",  "حفظ",       BoxKind::Button,   4, 0},
+        {"lst",   {},          BoxKind::List},
+        {"iata",  "IATA",      BoxKind::Edit,     5, 0, 1, 0,  nullptr, KeyFilter::Latin, 2},
+        {"amt",   "المبلغ",    BoxKind::Edit,     5, 1, 1, 0,  nullptr, KeyFilter::Decimal},
+    });
+    // clang-format on
+    EXPECT_EQ(b.count(), 11);
+    // The base form's box is adopted, not made twice.
+    EXPECT_EQ(b.get<QLineEdit>("E0"), base);
+    EXPECT_EQ(form->findChildren<QLineEdit*>("E0").size(), 1);
+    EXPECT_EQ(base->maxLength(), 10);
+    for (const char* name : {"E1", "cb1", "pw", "d1", "chk", "memo", "Save", "lst", "iata", "amt"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(b[name], nullptr);
+        EXPECT_EQ(b[name]->objectName(), name);
+        EXPECT_EQ(b[name]->parentWidget(), form);
+    }
+    EXPECT_NE(qobject_cast<vui::DateEdit*>(b["d1"]), nullptr);
+    EXPECT_NE(qobject_cast<QPlainTextEdit*>(b["memo"]), nullptr);
+    EXPECT_TRUE(b.get<QComboBox>("cb1")->isEditable());
+    EXPECT_FALSE(b.get<QComboBox>("lst")->isEditable());
+    EXPECT_EQ(b.get<QLineEdit>("pw")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(b.get<QCheckBox>("chk")->text(), "VIP");
+    EXPECT_EQ(b.get<QPushButton>("Save")->text(), QStringLiteral("حفظ"));
+    EXPECT_TRUE(b.get<QPlainTextEdit>("memo")->isReadOnly());
+    EXPECT_EQ(b["pw"]->width(), 80);
+    EXPECT_THROW(b.get<QComboBox>("E1"), std::logic_error);
+    EXPECT_THROW(b.get<QLineEdit>("nothing"), std::logic_error);
+
+    // Captions sit before their boxes; a check box and a button carry theirs.
+    auto labelAt = [&](int row, int column) {
+        QLayoutItem* item = grid->itemAtPosition(row, column);
+        auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(labelAt(0, 0), QStringLiteral("رقم"));
+    EXPECT_EQ(grid->itemAtPosition(0, 1)->widget(), base);
+    EXPECT_EQ(labelAt(0, 2), QStringLiteral("الاسم"));
+    EXPECT_EQ(grid->itemAtPosition(0, 3)->widget(), b["E1"]);
+    EXPECT_EQ(grid->itemAtPosition(0, 5)->widget(), b["E1"]);  // two columns wide
+    EXPECT_EQ(labelAt(2, 2), QString());
+    EXPECT_EQ(grid->itemAtPosition(2, 3)->widget(), b["chk"]);
+    EXPECT_EQ(grid->indexOf(b["lst"]), -1);
+
+    // Maximum lengths, also of a combo box's text.
+    type(b["E1"], "abcdefgh");
+    EXPECT_EQ(b.get<QLineEdit>("E1")->text(), "abcde");
+    EXPECT_EQ(b.get<QComboBox>("cb1")->lineEdit()->maxLength(), 3);
+
+    // Key filters.
+    type(base, "12a3.");
+    EXPECT_EQ(base->text(), "123");
+    type(b["iata"], "L1y");
+    EXPECT_EQ(b.get<QLineEdit>("iata")->text(), "Ly");
+    type(b["amt"], "12.5.0x");
+    EXPECT_EQ(b.get<QLineEdit>("amt")->text(), "12.50");
+}
+
+TEST_F(BoxesTest, EnterMovesToTheNamedBoxAlsoOneMadeElsewhere)
+{
+    auto* save = new QPushButton("B1", form);
+    save->setObjectName("B1");
+    const vui::Boxes b = vui::buildBoxes(form, grid, {
+                                                         {"E0", {}, BoxKind::Edit, 0, 0, 1, 0, "E2"},
+                                                         {"E1", {}, BoxKind::Edit, 0, 1},
+                                                         {"E2", {}, BoxKind::Edit, 0, 2, 1, 0, "B1"},
+                                                     });
+    form->show();
+    QApplication::setActiveWindow(form);
+    base->setFocus();
+    QTest::keyClick(base, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), b["E2"]);
+    QTest::keyClick(b["E2"], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), save);
+    // Enter in a box without a next box is left to the box.
+    b["E1"]->setFocus();
+    QTest::keyClick(b["E1"], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), b["E1"]);
+}
+
+TEST_F(BoxesTest, ANextBoxThatDoesNotExistIsRefusedAtOnce)
+{
+    EXPECT_THROW(vui::buildBoxes(form, grid, {{"E5", {}, BoxKind::Edit, 0, 0, 1, 0, "Missing"}}), std::logic_error);
+}
+
+} // namespace
