@@ -650,7 +650,7 @@ void TtvAcc_Chart::btnExcelClick()
 {
     vsheet::ExportOptions options;
     options.path = exportPath;
-    lastExport = chart::exportChart(companyConnection(), options);
+    lastExport = chart::exportChart(companyConnection(), options, chartDepth());
 }
 
 void TtvAcc_Chart::btnImportClick()
@@ -663,7 +663,7 @@ void TtvAcc_Chart::btnImportClick()
     if (path.isEmpty())
         return;
     // The whole file is read and checked before the chart is touched.
-    const chart::ImportCheck check = chart::readChartFile(path);
+    const chart::ImportCheck check = chart::readChartFile(path, chartDepth());
     if (!check.ok()) {
         refuse(QStringLiteral("لم يتم استيراد الدليل، وبقي الدليل كما كان.\n") + check.error);
         return;
