@@ -19,20 +19,6 @@ QString mask(int places, bool grouped, bool leadingZero)
 // Every amount column keeps four decimals: the values are read as stored.
 Amount amountOf(const vdb::Field& field) { return Amount::of(field, money::kMaxPlaces); }
 
-// A typed account number is a prefix of others: its LIKE wildcards must
-// match themselves only.
-QString likePrefix(const QString& prefix)
-{
-    QString out;
-    out.reserve(prefix.size() + 1);
-    for (const QChar c : prefix) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            out += QLatin1Char('!');
-        out += c;
-    }
-    out += QLatin1Char('%');
-    return out;
-}
 
 void addPeriod(vdb::Query& q, const Period& period)
 {
@@ -241,8 +227,8 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
     q.add(QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen, d.description,"));
     q.add(QStringLiteral("  d.moredesc, d.docno, d.xcurr, d.xrate, d.amount, d.tag1x"));
     q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx escape '!'"));
-    q.bind(QStringLiteral("pfx"), likePrefix(prefix));
+    q.add(QStringLiteral("where d.AccNo like :pfx"));
+    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
     if (!currency.isEmpty()) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);
@@ -285,8 +271,8 @@ AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, con
     vdb::Query q(company);
     q.add(QStringLiteral("select d.AccNo, a.aname, sum(d.madeen), sum(d.daeen)"));
     q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx escape '!'"));
-    q.bind(QStringLiteral("pfx"), likePrefix(prefix));
+    q.add(QStringLiteral("where d.AccNo like :pfx"));
+    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
     addPeriod(q, period);
     q.add(QStringLiteral("group by d.AccNo, a.aname order by d.AccNo"));
     q.open();
@@ -312,8 +298,8 @@ Summary loadMainAccountSummary(vdb::Connection& company, const QString& prefix, 
                 : QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.xmadeen, d.xdaeen,"));
     q.add(QStringLiteral("  d.description, d.moredesc"));
     q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx escape '!'"));
-    q.bind(QStringLiteral("pfx"), likePrefix(prefix));
+    q.add(QStringLiteral("where d.AccNo like :pfx"));
+    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
     if (!local) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);

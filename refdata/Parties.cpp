@@ -50,15 +50,6 @@ quint64 run(vdb::Connection& c, const QString& sql, Params params)
     return q.exec();
 }
 
-// A prefix for LIKE: the wildcards of the text itself match only themselves.
-QString likePrefix(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    out.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    out.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return out + QLatin1Char('%');
-}
 
 QString nextNumber(const QVariant& max, const QString& account)
 {
@@ -350,7 +341,7 @@ QList<AccountType> accountTypes(vdb::Connection& company, const QString& branchC
     vdb::Query q(company);
     q.add(QStringLiteral("select ano, aname from acclist where acclevel = :l and ano like :p order by ano"));
     q.bind(QStringLiteral("l"), accLevel - 1);
-    q.bind(QStringLiteral("p"), likePrefix(branchCode));
+    q.bind(QStringLiteral("p"), vdb::likeBeginning(branchCode));
     q.open();
     QList<AccountType> out;
     for (; !q.eof(); q.next())
@@ -369,7 +360,7 @@ AccountProposal proposeAccount(vdb::Connection& company, const QString& typeNo, 
         scalar(company,
                QStringLiteral("select max(cast(ano as unsigned)) from acclist"
                               " where ano like :p and acclevel = :l and char_length(ano) = :w"),
-               {{"p", likePrefix(type)}, {"l", accLevel}, {"w", static_cast<int>(type.size()) + 3}});
+               {{"p", vdb::likeBeginning(type)}, {"l", accLevel}, {"w", static_cast<int>(type.size()) + 3}});
     if (!max.isValid())
         return {type + QStringLiteral("001"), false};
     const qint64 next = max.toLongLong() + 1;
