@@ -177,6 +177,11 @@ public:
     // Logout: the menus are off while the login is shown; the new operator's
     // rights apply after it.
     void A5Click();
+    // Closes every embedded form as its own close would (asking about
+    // unsaved work where a form asks); false when one of them stays open.
+    bool CloseOpenForms();
+    // Every menu item back to its enabled state of the design.
+    void RestoreDesignedMenuStates();
     void A6Click();
     // Ends the program after the operator confirmed it.
     void CloseProgram();

@@ -1,6 +1,8 @@
 // The main window's menu bar and the operator's rights on it.
 #include "shell/MF.h"
 
+#include <QPointer>
+
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Authenitication.h"
@@ -330,14 +332,42 @@ vui::Form* TMF::OpenForm(const QString& className, bool modal)
     return f;
 }
 
+bool TMF::CloseOpenForms()
+{
+    if (!area)
+        return true;
+    for (vui::Form* f : area->forms()) {
+        QPointer<vui::Form> form(f);
+        form->Close();
+        // A form that keeps unsaved work when its operator says so stays
+        // open, and so does the session.
+        if (form && form->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void TMF::RestoreDesignedMenuStates()
+{
+    for (const MenuItemDef& d : menuItems())
+        setMenuItemEnabled(QString::fromLatin1(d.name), !(d.flags & MenuOff));
+}
+
 void TMF::A5Click()
 {
+    // The next operator must not work in the forms of the one who leaves,
+    // with rights he may not hold.
+    if (!CloseOpenForms())
+        return;
     Disable_All_Menus();
     if (!ShowLogin(this)) {
         vui::terminate();
         return;
     }
     ResetRightsForLogin();
+    // Every login starts from the menu as designed, as the first one did;
+    // the operator's rights apply on top of it.
+    RestoreDesignedMenuStates();
     if (SB1->panelText(9) != QLatin1String("0000")) {
         Load_Rights(SB1->panelText(9), GenxDataBase);
     } else {

@@ -429,6 +429,14 @@ TEST_F(LoginTest, LogoutThenAnotherOperatorKeepsNothingOfTheFirst)
     // The first operator holds every flag and the administrator menu.
     grant("0002", {1, 8, 80, 81, 82, 83, 86, 87, 88, 99});
     grant("0001", {1, 8});
+    // The clerk's menu as a login gives it from the designed menu: logging
+    // out and in again keeps "تسجيل خروج" and "خروج" and every item the
+    // design leaves on, with his rights on top.
+    logoutAndLogin("1", "0001", clerkPassword);
+    const QStringList clerksMenu = enabledItems();
+    for (const char* item : {"A5", "A6", "AA1", "F1"})
+        EXPECT_TRUE(clerksMenu.contains(QLatin1String(item))) << item;
+    EXPECT_FALSE(clerksMenu.contains("AC1"));  // off in the design, and no right opens it
     logoutAndLogin("2", "0002", managerPassword);
     EXPECT_TRUE(MF->IsVantoroAdmin && MF->CashInv && MF->CreditInv && MF->CanModifyxRate && MF->GenDeleteRecord &&
                 MF->CanRFCash && MF->CanVoidRFRequest && MF->CanReconciliation);
@@ -446,7 +454,37 @@ TEST_F(LoginTest, LogoutThenAnotherOperatorKeepsNothingOfTheFirst)
     EXPECT_FALSE(MF->IsVantoroAdmin || MF->CashInv || MF->CreditInv || MF->CanModifyxRate || MF->GenDeleteRecord ||
                  MF->CanRFCash || MF->CanVoidRFRequest || MF->CanReconciliation);
     EXPECT_FALSE(MF->menuItem("N70")->isVisible());
-    EXPECT_EQ(enabledItems(), (QStringList{"AA1", "F1"}));
+    EXPECT_EQ(enabledItems(), clerksMenu);
+}
+
+// A logout closes the forms of the operator who leaves; a form that keeps
+// unsaved work when asked keeps the session too.
+TEST_F(LoginTest, LogoutClosesTheOpenFormsFirst)
+{
+    struct Keeper : vui::Form {
+        bool keep = true;
+        void FormCloseQuery(bool& canClose) override { canClose = !keep; }
+    };
+    MF->show();
+    QPointer<vui::Form> plain = new vui::Form;
+    plain->showEmbedded();
+    QPointer<Keeper> keeper = new Keeper;
+    keeper->showEmbedded();
+    int logins = 0;
+    TAuthenitication::modalDriver = [&](TAuthenitication& f) {
+        ++logins;
+        loginAs(f, "1", "0001", clerkPassword);
+    };
+    MF->MenuItemClick("A5");
+    EXPECT_EQ(logins, 0);  // the keeper stayed: no logout
+    EXPECT_TRUE(keeper && keeper->isVisible());
+
+    keeper->keep = false;
+    MF->MenuItemClick("A5");
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(vtest::freed(plain));
+    EXPECT_TRUE(vtest::freed(keeper));
+    EXPECT_TRUE(MF->area->forms().isEmpty());
 }
 
 TEST_F(LoginTest, ExitEndsTheProgram)
