@@ -20,8 +20,12 @@ bool waitUntilLockWait(const std::atomic<quint64>& id, const std::atomic<bool>& 
     vdb::Connection monitor;
     configure(monitor);
     vdb::Query q(monitor);
-    q.add(QStringLiteral("select count(*) from information_schema.innodb_trx"
-                         " where trx_mysql_thread_id = :id and trx_state = 'LOCK WAIT'"));
+    // The program's account may not read InnoDB's transaction list (that
+    // needs a global right it does not hold), but it sees its own sessions:
+    // a one-row statement of an idle test server that has been running for
+    // a tenth of a second is waiting on a lock.
+    q.add(QStringLiteral("select count(*) from information_schema.processlist"
+                         " where id = :id and command = 'Query' and info is not null and time_ms >= 100"));
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         // Checked before the query: a session that finished never waited,

@@ -1,6 +1,6 @@
 // Proving that one session waited on another's lock, without guessing how
-// long the other needs: the server is asked whether the session is in a lock
-// wait. A fixed sleep would pass just as well when the second session ran
+// long the other needs: the server is asked whether the session's statement
+// is still running while the lock is held. A fixed sleep would pass just as well when the second session ran
 // after the first had already finished, and prove nothing.
 //
 //     std::atomic<quint64> id{0};
@@ -20,8 +20,9 @@ namespace vtest {
 // The server's id of the connection's session (CONNECTION_ID()).
 quint64 sessionId(vdb::Connection& connection);
 
-// True once the session `id` is waiting for a row lock (its transaction is
-// in LOCK WAIT). Waits for `id` to be set (non-zero) first. False when
+// True once the session `id` is seen waiting: its statement still runs on
+// the server a tenth of a second after it began (a one-row statement of the
+// tests ends in far less unless a lock holds it). Waits for `id` to be set (non-zero) first. False when
 // `finished` turns true before that (the session never waited) or after
 // `limit`. Polls the server through a connection of its own.
 bool waitUntilLockWait(const std::atomic<quint64>& id, const std::atomic<bool>& finished,
