@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLocale>
 #include <QPointer>
 
@@ -33,9 +35,30 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
+namespace {
+QString programTitle_;
+} // namespace
+
+QString applicationTitle() { return programTitle_; }
+
+void loadQtTranslations(QCoreApplication& app, const QLocale& locale)
+{
+    // Qt's own dialogs and standard buttons ("نعم", "لا") speak the program's
+    // language when its translations are installed (qtbase_ar.qm).
+    auto* qt = new QTranslator(&app);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    else
+        delete qt;
+}
+
 void initApplication(QApplication& app, const QString& title)
 {
-    app.setApplicationDisplayName(title);
+    // The program's title names its message boxes; it is not the display
+    // name, which the desktop would append to every window's caption.
+    programTitle_ = title;
+    loadQtTranslations(app, QLocale(QLocale::Arabic));
     app.setLayoutDirection(Qt::RightToLeft);
 
     QFont font = app.font();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
 #include <QString>
 
 namespace vui {
@@ -23,6 +24,11 @@ public:
 // Arabic" when it is installed; Latin text falls back to the system font)
 // and the day/month/year date format of the program.
 void initApplication(QApplication& app, const QString& title);
+// The title given to initApplication ("Vantoro AccKRM"): the caption of the
+// program's plain message boxes.
+QString applicationTitle();
+// Installs Qt's own translations for `locale` when they are installed.
+void loadQtTranslations(QCoreApplication& app, const QLocale& locale);
 
 // Ends the message loop as soon as it runs: when the loop is running it
 // leaves at once, otherwise a later exec() returns without running it. Every

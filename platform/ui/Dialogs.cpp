@@ -54,7 +54,7 @@ int defaultResultOf(int buttons)
 
 QString programTitle()
 {
-    const QString title = QGuiApplication::applicationDisplayName();
+    const QString title = applicationTitle();
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 

@@ -149,3 +149,28 @@ TEST_F(DialogsTest, TerminateClosesAnOpenRealBox)
 }
 
 } // namespace
+
+namespace {
+
+// Qt's standard buttons and dialogs speak Arabic once its translations are
+// loaded, and the program's title names its boxes without being appended by
+// the desktop to every window's caption.
+TEST_F(DialogsTest, StandardButtonsSpeakArabicAndCaptionsStayAsSet)
+{
+    vui::loadQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Arabic));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    const QString yes = box.button(QMessageBox::Yes)->text();
+    EXPECT_NE(yes, "&Yes");
+    bool arabic = false;
+    for (const QChar c : yes)
+        arabic = arabic || (c.unicode() >= 0x0600 && c.unicode() <= 0x06FF);
+    EXPECT_TRUE(arabic) << yes.toStdString();
+
+    EXPECT_EQ(vui::applicationTitle(), "Vantoro");
+    // No display name is set: the desktop would append it to every caption
+    // ("KRM0   -   qorvdemo — Vantoro").
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+} // namespace
