@@ -212,6 +212,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A key that the form with the focus left unused: the menu's shortcut.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

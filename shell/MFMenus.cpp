@@ -15,6 +15,7 @@
 #include "platform/win/Win.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QSettings>
 #include <QUrl>
@@ -250,6 +251,21 @@ void TMF::BuildToolbarAndShortcuts()
             });
         }
     }
+}
+
+void TMF::keyPressEvent(QKeyEvent* event)
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (const MenuItemDef& d : menuItems()) {
+        if (!*d.shortcut || QKeySequence(QString::fromLatin1(d.shortcut)) != pressed)
+            continue;
+        event->accept();
+        const QString name = QString::fromLatin1(d.name);
+        if (menuItemReachable(name))
+            vui::runGuarded([&] { MenuItemClick(name); });
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TMF::ToolButtonClick(const QString& button)

@@ -49,7 +49,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease || event->type() == QEvent::ShortcutOverride) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            lastEvent_ = nullptr;
+            // While a box of a form has the focus, the form and its box get
+            // every key first, before any shortcut of the main window: a
+            // key they leave unused travels up to the main window, which
+            // runs its own shortcut then (TMF::keyPressEvent).
+            if (watched->isWidgetType() && insideForm(static_cast<QWidget*>(watched))) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
+        if (event->type() == QEvent::KeyRelease) {
             lastEvent_ = nullptr;
             return false;
         }
@@ -76,6 +88,13 @@ protected:
     }
 
 private:
+    static bool insideForm(QWidget* widget)
+    {
+        for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (qobject_cast<Form*>(w))
+                return true;
+        return false;
+    }
     const QEvent* lastEvent_ = nullptr;  // compared only, never read
     QPointer<QWidget> lastReceiver_;
 };
