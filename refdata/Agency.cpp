@@ -245,6 +245,9 @@ void TAgency::showRefusal(parties::Refusal refusal)
         refuse(QStringLiteral("يوجد حساب سابق بنفس الرقم في دليل الحسابات"));
         break;
     case parties::Refusal::NotFound: refuse(QStringLiteral("هذا العميل غير موجود")); break;
+    case parties::Refusal::AccountNotDigits:
+        refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
+        break;
     case parties::Refusal::HasLedgerRows:
     case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;

@@ -193,6 +193,9 @@ void TNewVendor::showRefusal(parties::Refusal refusal)
     case parties::Refusal::NumberTaken: refuse(QStringLiteral("يوجد مزود بنفس رقم المزود"), E0); break;
     case parties::Refusal::AccountInChart: break;  // a vendor may take an account the chart holds
     case parties::Refusal::NotFound: refuse(QStringLiteral("هذا المزود غير موجود")); break;
+    case parties::Refusal::AccountNotDigits:
+        refuse(QStringLiteral("يجب ادخال رقم الحساب بصورة صحيحة"), Edit1);
+        break;
     case parties::Refusal::HasLedgerRows:
     case parties::Refusal::HasJournalLines: refuseDeletion(refusal); break;
     case parties::Refusal::None: break;

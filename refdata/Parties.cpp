@@ -162,6 +162,8 @@ void bindCustomer(vdb::Query& q, const Customer& c, int compId)
 
 Refusal customerRefusal(vdb::Connection& c, const Customer& customer, int exceptSn, const QString& ownAccount)
 {
+    if (!isDigits(customer.GenAccNo))
+        return Refusal::AccountNotDigits;
     if (customerAccountTaken(c, customer.GenAccNo, exceptSn))
         return Refusal::AccountOfAnother;
     if (customerNumberTaken(c, customer.agencyid, exceptSn))
@@ -199,6 +201,8 @@ qint64 vendorCode(const QString& text)
 
 Refusal vendorRefusal(vdb::Connection& c, const Vendor& v, qint64 code, int exceptSn)
 {
+    if (!isDigits(v.GLaccno))
+        return Refusal::AccountNotDigits;
     if (vendorAccountTaken(c, v.GLaccno, exceptSn))
         return Refusal::AccountOfAnother;
     if (vendorNumberTaken(c, code, exceptSn))

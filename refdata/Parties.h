@@ -64,6 +64,7 @@ enum class Refusal {
     AccountInChart,    // a new customer account that the chart holds already
     HasLedgerRows,     // the party's own ledger has rows
     HasJournalLines,   // the party's account has journal lines
+    AccountNotDigits,  // an account number with anything but digits
 };
 
 struct SaveOutcome {

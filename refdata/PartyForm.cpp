@@ -422,7 +422,9 @@ bool PartyForm::normaliseDecimal(QLineEdit* box, const QString& format)
 
 bool PartyForm::accountPresent(const QString& account, bool newParty)
 {
-    if (account.isEmpty() || account == QLatin1String("0"))
+    // An account number is digits only: anything else would make an account
+    // the chart can never number or find under its parent.
+    if (account.isEmpty() || account == QLatin1String("0") || !parties::isDigits(account))
         return false;
     return !newParty || account.size() >= 9;
 }

@@ -1,4 +1,7 @@
 #include "Handlers.h"
+#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QLineEdit>
 
 #include "Guard.h"
 
@@ -185,6 +188,14 @@ bool isDigitKey(const QKeyEvent* event, const QString& alsoAllowed)
 
 void allowDigitsOnly(QWidget* box, const QString& alsoAllowed)
 {
+    // Pasted or dropped text passes no key filter: the box's validator
+    // refuses a change that would put anything else into it.
+    if (auto* edit = qobject_cast<QLineEdit*>(box); edit && !edit->validator()) {
+        const QString pattern =
+            QStringLiteral("[0-9") + QRegularExpression::escape(alsoAllowed).replace(u']', QStringLiteral("\\]")) +
+            QStringLiteral("]*");
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    }
     onKeyPress(box, [alsoAllowed](QKeyEvent* event) {
         // Shortcuts such as Ctrl+C pass; only typed characters are checked.
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

@@ -33,7 +33,8 @@ void onDblClick(QWidget* widget, std::function<void()> handler);
 void onFocusIn(QWidget* box, std::function<void()> handler);
 
 // Lets only the digits 0-9 (and the characters of `alsoAllowed`, e.g. ".")
-// be typed into the box; editing and moving keys still work.
+// be typed into the box; editing and moving keys still work. A line box also
+// refuses pasted or dropped text with any other character.
 void allowDigitsOnly(QWidget* box, const QString& alsoAllowed = {});
 // True when the key types no character or one of 0-9 and `alsoAllowed`.
 bool isDigitKey(const QKeyEvent* event, const QString& alsoAllowed = {});

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QClipboard>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -301,6 +305,8 @@ TEST_F(PartiesTest, NewCustomerRefusals)
         {"a number in use", "E0", "0012", kNumberOfCustomer, "E0"},
         {"a number in use, written with more zeros", "E0", "0000000012", kNumberOfCustomer, "E0"},
         {"an account the chart holds", "Edit1", "113011777", kAccountInChart, "B2"},
+        {"an account with a letter", "Edit1", "11301100A", kNoAccount, "Edit1"},
+        {"an account with a blank inside", "Edit1", "1130 1100", kNoAccount, "Edit1"},
         {"a maximum debt that is no number", "E9", ".", QStringLiteral("أقصى مديونية غير صحيحة"), "E9"},
     };
     for (const auto& c : cases) {
@@ -908,6 +914,47 @@ TEST(DecimalTextTest, RoundsOnTheTextWithTheCompanyFormat)
     for (const auto& c : cases)
         EXPECT_EQ(parties::formatDecimal(QString::fromUtf8(c.text), QString::fromUtf8(c.format)), c.expected)
             << c.text << " " << c.format;
+}
+
+} // namespace
+
+namespace {
+
+// The account box takes digits only, typed or pasted; the save functions
+// refuse any other account number whatever box it came from.
+TEST_F(PartiesTest, AccountNumbersAreDigitsOnly)
+{
+    for (bool vendor : {false, true}) {
+        SCOPED_TRACE(vendor ? "vendor" : "customer");
+        PartyForm* f = vendor ? static_cast<PartyForm*>(openVendor()) : static_cast<PartyForm*>(openAgency());
+        QLineEdit* box = f->Edit1;
+        box->clear();
+        box->setFocus();
+        vtest::type(box, QStringLiteral("11a3"));
+        EXPECT_EQ(box->text(), "113");
+        QApplication::clipboard()->setText(QStringLiteral("٣٣x1"));
+        box->paste();
+        EXPECT_EQ(box->text(), "113");
+        QApplication::clipboard()->setText(QStringLiteral("011001"));
+        box->paste();
+        EXPECT_EQ(box->text(), "113011001");
+        delete f;
+    }
+
+    parties::Customer c;
+    c.agencyid = QStringLiteral("77");
+    c.agency = QStringLiteral("حرف في الحساب");
+    c.GenAccNo = QStringLiteral("11301100A");
+    c.custype = QStringLiteral("113011");
+    c.tel1 = QStringLiteral("0911");
+    EXPECT_EQ(parties::addCustomer(MF->context(), c, {6, 35}).refusal, parties::Refusal::AccountNotDigits);
+    parties::Vendor v;
+    v.code = QStringLiteral("77");
+    v.vendorName = QStringLiteral("مزود");
+    v.GLaccno = QStringLiteral("2110 1100");
+    EXPECT_EQ(parties::addVendor(MF->context(), v, {6, 35}).refusal, parties::Refusal::AccountNotDigits);
+    EXPECT_EQ(count("select count(*) from agencies where agencyid = '77'"), 0);
+    EXPECT_EQ(count("select count(*) from vendors where code = 77"), 0);
 }
 
 } // namespace
