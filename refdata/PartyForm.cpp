@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
+#include <QProgressBar>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,6 +63,11 @@ PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind
 
     buttonBar = new QHBoxLayout;
     layout->addLayout(buttonBar);
+    pbImport = new QProgressBar(this);
+    pbImport->setObjectName(QStringLiteral("pbImport"));
+    pbImport->setFormat(QStringLiteral("%v / %m"));
+    pbImport->hide();
+    layout->addWidget(pbImport);
     auto button = [&](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
@@ -235,9 +242,24 @@ bool PartyForm::XlsChartOfAccounts_To_MySQL(const QString& AXLSFile)
         vui::messageDlg(e.message(), vui::MsgType::Error, vui::mbOK);
         return false;
     }
-    const parties::ImportOutcome outcome = kind_ == Kind::Customer
-                                               ? parties::importCustomers(company(), sheet, MF->GenCompID)
-                                               : parties::importVendors(company(), sheet);
+    // A long import shows how far it is instead of a frozen window; the
+    // operator's clicks wait until it is done.
+    pbImport->setValue(0);
+    pbImport->show();
+    const auto progress = [this](int done, int total) {
+        pbImport->setMaximum(total);
+        pbImport->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    parties::ImportOutcome outcome;
+    try {
+        outcome = kind_ == Kind::Customer ? parties::importCustomers(company(), sheet, MF->GenCompID, progress)
+                                          : parties::importVendors(company(), sheet, progress);
+    } catch (...) {
+        pbImport->hide();
+        throw;
+    }
+    pbImport->hide();
     if (!outcome.ok()) {
         vui::messageDlg(QStringLiteral("لم يتم استيراد اي سجل، خطأ في السطر %1: %2")
                             .arg(outcome.failedRow)

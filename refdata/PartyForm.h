@@ -21,6 +21,7 @@ class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 
 namespace vdb {
@@ -53,6 +54,7 @@ public:
     QPushButton* BitBtn2;  // print
     QPushButton* BitBtn1;  // filter by type
     QPushButton* B3;       // close
+    QProgressBar* pbImport;  // an import's rows checked and written, shown while it runs
     QMenu* PopupMenu1;
     QAction* Save1;   // "حفظ" (F8)
     QAction* Modify1; // "تعديل" (F11)

@@ -20,6 +20,7 @@
 #include <QApplication>
 
 #include <QClipboard>
+#include <QProgressBar>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -749,6 +750,10 @@ TEST_F(PartiesTest, CustomerImportTakesTheWholeFileOrNothing)
     boxes->clear();
     f->I1Click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم استيراد 2 سجل بنجاح")});
+    // The bar counted the rows checked and written, and is gone again.
+    EXPECT_EQ(f->pbImport->maximum(), 4);
+    EXPECT_EQ(f->pbImport->value(), 4);
+    EXPECT_FALSE(f->pbImport->isVisible());
     EXPECT_EQ(rows("select agencyid, agency, GenAccNo, tel1, custype, xcurr, comp_status, nocomm, isnotclient,"
                    " GenCompID, iatano from agencies where agencyid like '300%' order by agencyid"),
               (QStringList{QStringLiteral("3001|شركة أ|113011101|091|113011|LYD|0|1|0|35|0"),
