@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include <algorithm>
+
 #include "Application.h"
 #include "Guard.h"
 
@@ -187,7 +189,14 @@ void Form::showEmbedded()
         area->addSubWindow(frame);
         subWindow_ = frame;
         const QMargins m = frame->contentsMargins();
-        frame->resize(inside.grownBy(m).expandedTo(frame->minimumSizeHint()));
+        // The form opens wholly inside the area, at its leading edge (the
+        // right one in a right-to-left window): a form larger than the area
+        // is made to fit rather than hang past its edge behind a scroll bar.
+        const QRect room = area->viewport()->rect();
+        const QSize size = inside.grownBy(m).expandedTo(frame->minimumSizeHint()).boundedTo(room.size());
+        frame->resize(size);
+        const int x = area->layoutDirection() == Qt::RightToLeft ? room.width() - size.width() : 0;
+        frame->move(std::max(0, x), 0);
     }
     subWindow_->show();
     show();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -374,6 +376,33 @@ TEST_F(EmbeddedTest, FormSeesKeysOnceBeforeItsBoxes)
     EXPECT_EQ(f->keysSeen, (QList<int>{Qt::Key_F2, Qt::Key_F5, Qt::Key_X, Qt::Key_A}));
     EXPECT_EQ(f->Edit1->text(), "a");  // the handled x never reached the box
     f->Close();
+}
+
+} // namespace
+
+namespace {
+
+// A form opens fully inside the main area, at its right edge as the menus
+// of a right-to-left window begin there, and never past it with a scroll
+// bar; one larger than the area is made to fit.
+TEST_F(EmbeddedTest, AFormOpensFullyVisibleAtTheRightEdge)
+{
+    area->setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    const QRect room = area->viewport()->rect();
+    for (const QSize& designed : {QSize(420, 260), QSize(room.width() + 300, 200)}) {
+        SCOPED_TRACE(designed.width());
+        FormRef<TestForm> f = new TestForm(QStringLiteral("نموذج"));
+        f->resize(designed);
+        f->showEmbedded();
+        QApplication::processEvents();
+        const QRect frame = f->subWindow()->geometry();
+        EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " in " << room.width() << "x" << room.height();
+        EXPECT_EQ(frame.right(), room.right());
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        delete f.data();
+    }
 }
 
 } // namespace
