@@ -15,6 +15,8 @@
 #include "platform/win/Win.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QStandardPaths>
 #include <QKeyEvent>
 #include <QCloseEvent>
 #include <QSettings>
@@ -208,18 +210,19 @@ struct ToolButtonDef {
     const char* hint;
     const char* item;   // the menu item whose handler runs
     const char* topMenu; // "" for the exit button, which always works
+    const char* icon;   // the picture: a name of the desktop's icon theme
 };
 
 // Left to right as the toolbar shows them.
 const ToolButtonDef toolButtons[] = {
-    {"btn3", "انهاء عمل البرنامج", "A6", ""},
-    {"btn4", "حركة الخزينة", "C13", "AA2"},
-    {"btn5", "كشف حساب مزود", "R19", "AA4"},
-    {"btn6", "كشف حساب جهة", "R13", "AA4"},
-    {"btn7", "تقرير الخدمات", "R2", "AA4"},
-    {"btn8", "ايصال دفع", "C4", "AA2"},
-    {"btn9", "ايصال قبض", "C3", "AA2"},
-    {"btn10", "تسجيل خدمة", "F1", "AA1"},
+    {"btn3", "انهاء عمل البرنامج", "A6", "", "application-exit"},
+    {"btn4", "حركة الخزينة", "C13", "AA2", "accessories-calculator"},
+    {"btn5", "كشف حساب مزود", "R19", "AA4", "system-users"},
+    {"btn6", "كشف حساب جهة", "R13", "AA4", "contact-new"},
+    {"btn7", "تقرير الخدمات", "R2", "AA4", "x-office-spreadsheet"},
+    {"btn8", "ايصال دفع", "C4", "AA2", "go-up"},
+    {"btn9", "ايصال قبض", "C3", "AA2", "go-down"},
+    {"btn10", "تسجيل خدمة", "F1", "AA1", "document-new"},
 };
 
 } // namespace
@@ -227,10 +230,29 @@ const ToolButtonDef toolButtons[] = {
 void TMF::BuildToolbarAndShortcuts()
 {
     tlb1->setFixedHeight(85);
+    // Flat picture buttons of 105 by 79 with the caption under the picture.
+    // The pictures come from the desktop's icon theme, Adwaita (Debian's
+    // adwaita-icon-theme) when the desktop names none that has them.
+    QStringList iconPaths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!iconPaths.contains(dir))
+            iconPaths << dir;
+    QIcon::setThemeSearchPaths(iconPaths);
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    if (!QIcon::hasThemeIcon(QStringLiteral("application-exit")))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    tlb1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tlb1->setIconSize(QSize(40, 40));
     for (const ToolButtonDef& b : toolButtons) {
-        QAction* a = tlb1->addAction(QString::fromUtf8(b.hint));
+        QAction* a = tlb1->addAction(QIcon::fromTheme(QString::fromLatin1(b.icon)), QString::fromUtf8(b.hint));
         a->setObjectName(QString::fromLatin1(b.name));
         a->setToolTip(QString::fromUtf8(b.hint));
+        if (QWidget* button = tlb1->widgetForAction(a)) {
+            button->setObjectName(QString::fromLatin1(b.name) + QStringLiteral("Button"));
+            button->setFixedSize(105, 79);
+        }
         const QString name = QString::fromLatin1(b.name);
         vui::connect(a, &QAction::triggered, this, [this, name] { ToolButtonClick(name); });
     }

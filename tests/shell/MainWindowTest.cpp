@@ -105,6 +105,19 @@ TEST_F(MainWindowTest, ToolbarButtonsTestTheItemAndItsTopMenuOnly)
     auto* btn6 = MF->tlb1->findChild<QAction*>("btn6");
     ASSERT_NE(btn6, nullptr);
     EXPECT_EQ(btn6->toolTip(), "كشف حساب جهة");
+
+    // Picture buttons of 105 by 79 with their captions under the pictures.
+    EXPECT_EQ(MF->tlb1->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    for (const char* name : {"btn3", "btn4", "btn5", "btn6", "btn7", "btn8", "btn9", "btn10"}) {
+        SCOPED_TRACE(name);
+        auto* a = MF->tlb1->findChild<QAction*>(name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), a->toolTip());
+        EXPECT_FALSE(a->icon().isNull());
+        QWidget* button = MF->tlb1->widgetForAction(a);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->size(), QSize(105, 79));
+    }
 }
 
 TEST_F(MainWindowTest, ExitWritesItsAuditRowAndEndsOnYes)
