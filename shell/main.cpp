@@ -5,6 +5,7 @@
 #include "shell/MF.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
     DM = new TDM(MF);
     int rc = MF->startupExitCode();
     if (!vui::terminated()) {
+        // Without a window manager (a virtual X server) "maximized" means
+        // nothing: the window takes the screen's room itself.
+        if (QScreen* screen = MF->screen())
+            MF->setGeometry(screen->availableGeometry());
         MF->showMaximized();
         rc = vui::exec();
     }

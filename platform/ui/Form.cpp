@@ -193,9 +193,9 @@ void Form::showEmbedded()
         // right one in a right-to-left window): a form larger than the area
         // is made to fit rather than hang past its edge behind a scroll bar.
         const QRect room = area->viewport()->rect();
-        const QSize size = inside.grownBy(m).expandedTo(frame->minimumSizeHint()).boundedTo(room.size());
-        frame->resize(size);
-        const int x = area->layoutDirection() == Qt::RightToLeft ? room.width() - size.width() : 0;
+        frame->resize(inside.grownBy(m).expandedTo(frame->minimumSizeHint()).boundedTo(room.size()));
+        // The frame may keep a minimum wider than the area; its real width counts.
+        const int x = area->layoutDirection() == Qt::RightToLeft ? room.width() - frame->width() : 0;
         frame->move(std::max(0, x), 0);
     }
     subWindow_->show();
