@@ -128,6 +128,21 @@ TEST_F(MainWindowTest, ExitWritesItsAuditRowAndEndsOnYes)
     EXPECT_TRUE(vui::terminated());
 }
 
+// With the server gone the audit row cannot be written; leaving the program
+// still works.
+TEST_F(MainWindowTest, ExitWorksWithTheServerGone)
+{
+    const int port = MF->MyConnection1.port;
+    MF->MyConnection1.close();
+    MF->MyConnection1.port = 1;  // nothing listens there
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(boxes.texts(), QStringList{"هل ترغب في إنهاء عمل فانتورو"});
+    MF->MyConnection1.port = port;
+    EXPECT_TRUE(traceRows().isEmpty());
+}
+
 TEST_F(MainWindowTest, ShortcutOfAHiddenItemOpensItsForm)
 {
     QApplication::setActiveWindow(MF);
