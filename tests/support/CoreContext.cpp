@@ -1,5 +1,7 @@
 #include "support/CoreContext.h"
 
+#include "support/FormTesting.h"
+
 namespace vtest {
 
 core::Context coreContext(vdb::Connection& connection, int places)
@@ -18,6 +20,37 @@ core::Context coreContext(vdb::Connection& connection, int places)
     c.localCurrency = QStringLiteral("LYD");
     c.places = places;
     return c;
+}
+
+TempDatabase* CoreTest::db = nullptr;
+vdb::Connection* CoreTest::company = nullptr;
+core::Context CoreTest::ctx;
+
+void CoreTest::startSuite(const QString& prefix)
+{
+    db = new TempDatabase(TempDatabase::Company, prefix);
+    company = new vdb::Connection;
+    configure(*company, db->name());
+    ctx = coreContext(*company);
+}
+
+void CoreTest::TearDownTestSuite()
+{
+    ctx = {};
+    delete company;
+    company = nullptr;
+    delete db;
+    db = nullptr;
+}
+
+void CoreTest::exec(const QString& sql) { vtest::exec(db->name(), sql); }
+
+QStringList CoreTest::rows(const QString& sql) { return vtest::rows(db->name(), sql, QStringLiteral("NULL")); }
+
+void CoreTest::clear(std::initializer_list<const char*> tables)
+{
+    for (const char* t : tables)
+        exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
 }
 
 } // namespace vtest

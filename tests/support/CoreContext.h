@@ -7,11 +7,40 @@
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
 
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace vtest {
 
 // A context on `connection`, with the company's decimals `places`.
 core::Context coreContext(vdb::Connection& connection, int places = 3);
+
+// The fixture of the core library's tests: one company database for the
+// suite, a connection to it that the code under test uses, and a context on
+// that connection. No window is made. A suite calls startSuite from its
+// SetUpTestSuite.
+class CoreTest : public ::testing::Test {
+protected:
+    static void startSuite(const QString& prefix);
+    static void TearDownTestSuite();
+
+    // Reads and writes through a connection of their own: they see only
+    // what the code under test committed.
+    static void exec(const QString& sql);
+    // Every row, columns joined by '|', NULL read as "NULL".
+    static QStringList rows(const QString& sql);
+    // Empties the tables a test touches.
+    static void clear(std::initializer_list<const char*> tables);
+
+    static TempDatabase* db;
+    static vdb::Connection* company;
+    static core::Context ctx;
+};
 
 } // namespace vtest

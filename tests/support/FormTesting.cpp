@@ -43,7 +43,7 @@ void exec(const QString& database, const QString& sql)
     c.execute(sql);
 }
 
-QStringList rows(const QString& database, const QString& sql)
+QStringList rows(const QString& database, const QString& sql, const QString& null)
 {
     vdb::Connection c;
     configure(c, database);
@@ -54,7 +54,7 @@ QStringList rows(const QString& database, const QString& sql)
     for (; !q.eof(); q.next()) {
         QStringList cols;
         for (int i = 0; i < q.fieldCount(); ++i)
-            cols << q.field(i).asString();
+            cols << (q.field(i).isNull() ? null : q.field(i).asString());
         out << cols.join('|');
     }
     return out;

@@ -58,7 +58,9 @@ void pickRow(vui::Grid* grid, const QString& column, const QString& value);
 // the one the forms use, so they see only what the forms committed.
 void exec(const QString& database, const QString& sql);
 // Every row, columns joined by '|', rows in the query's order.
-QStringList rows(const QString& database, const QString& sql);
+// `null` is what a NULL column reads as ("" by default; "NULL" where a test
+// tells NULL from an empty text).
+QStringList rows(const QString& database, const QString& sql, const QString& null = QString());
 // The first column of the first row; null without a row.
 QVariant value(const QString& database, const QString& sql);
 

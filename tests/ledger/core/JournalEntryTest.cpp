@@ -24,14 +24,11 @@ using namespace journal;
 
 namespace {
 
-class JournalEntryTest : public ::testing::Test {
+class JournalEntryTest : public vtest::CoreTest {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Company, QStringLiteral("je"));
-        company = new vdb::Connection;
-        vtest::configure(*company, db->name());
-        ctx = vtest::coreContext(*company);
+        startSuite(QStringLiteral("je"));
         exec(QStringLiteral(
             "INSERT INTO acclist (ano, aname, acclevel) VALUES "
             "('111011001', 'خزينة المكتب الرئيسي', 6), ('113011001', 'شركة النخيل للسفر', 6), "
@@ -43,43 +40,12 @@ protected:
         scratch = scratchNames(QStringLiteral("01"));
         ensureScratchTables(*company, scratch);
     }
-    static void TearDownTestSuite()
-    {
-        delete company;
-        delete db;
-    }
 
     void SetUp() override
     {
         ctx.places = 3;
-        for (const char* t : {"details", "agentmove", "vendorstatment", "traceop", "numbercounter",
-                              "tempdetails01", "tempmodidetails01"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-    }
-
-    static void exec(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        c.execute(sql);
-    }
-
-    // Every row of a query, each as its columns' texts joined by '|'.
-    static QStringList rows(const QString& sql)
-    {
-        vdb::Connection c;
-        vtest::configure(c, db->name());
-        vdb::Query q(c);
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).asString());
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
+        clear({"details", "agentmove", "vendorstatment", "traceop", "numbercounter", "tempdetails01",
+               "tempmodidetails01"});
     }
 
     // Every table an entry touches, row by row.
@@ -131,15 +97,9 @@ protected:
         return saveNewEntry(ctx, scratch.lines, posting(date));
     }
 
-    static TempDatabase* db;
-    static vdb::Connection* company;
-    static core::Context ctx;
     static Scratch scratch;
 };
 
-TempDatabase* JournalEntryTest::db = nullptr;
-vdb::Connection* JournalEntryTest::company = nullptr;
-core::Context JournalEntryTest::ctx;
 Scratch JournalEntryTest::scratch;
 
 const QDate March = QDate(2025, 3, 15);

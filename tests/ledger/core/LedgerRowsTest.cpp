@@ -17,55 +17,26 @@ using money::Rate;
 
 namespace {
 
-class LedgerRowsTest : public ::testing::Test {
+class LedgerRowsTest : public vtest::CoreTest {
 protected:
     static void SetUpTestSuite()
     {
-        db = new TempDatabase(TempDatabase::Company, QStringLiteral("lrows"));
-        company = new vdb::Connection;
-        vtest::configure(*company, db->name());
-        company->execute(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES "
-                                        "(' 12 ', 'شركة النخيل', '113011001')"));
-        company->execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES "
-                                        "('7', 'الليبية', '211011001')"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete company;
-        delete db;
+        startSuite(QStringLiteral("lrows"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES "
+                            "(' 12 ', 'شركة النخيل', '113011001')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES "
+                            "('7', 'الليبية', '211011001')"));
     }
     void SetUp() override
     {
-        for (const char* t : {"details", "agentmove", "vendorstatment"})
-            company->execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        clear({"details", "agentmove", "vendorstatment"});
         ctx = vtest::coreContext(*company);
         ctx.officeId = 7;
         ctx.operatorId = QStringLiteral("0004");
     }
 
-    static QStringList rows(const QString& sql)
-    {
-        vdb::Query q(*company);
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).asString());
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-
     static Amount amount(const char* text, int places = 3) { return *Amount::parse(QLatin1String(text), places); }
-
-    static TempDatabase* db;
-    static vdb::Connection* company;
-    core::Context ctx;
 };
-TempDatabase* LedgerRowsTest::db = nullptr;
-vdb::Connection* LedgerRowsTest::company = nullptr;
 
 TEST_F(LedgerRowsTest, JournalLineWritesItsSideAndKeepsAGivenKeyAndItsNulls)
 {
@@ -121,7 +92,7 @@ TEST_F(LedgerRowsTest, CustomerRowSignsAForeignCreditAndTakesOperatorAndBranchFr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        company->execute(QStringLiteral("DELETE FROM agentmove"));
+        exec(QStringLiteral("DELETE FROM agentmove"));
         ledger::CustomerRow r;
         r.agentId = 12;
         r.accno = QStringLiteral("113011001");

@@ -10,34 +10,11 @@ using vtest::TempDatabase;
 
 namespace {
 
-class DbLookupsTest : public ::testing::Test {
+class DbLookupsTest : public vtest::CoreTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        db = new TempDatabase(TempDatabase::Company, QStringLiteral("dblook"));
-        company = new vdb::Connection;
-        vtest::configure(*company, db->name());
-        ctx = vtest::coreContext(*company);
-    }
-    static void TearDownTestSuite()
-    {
-        delete company;
-        delete db;
-    }
-    void SetUp() override
-    {
-        for (const char* table : {"casarights", "exchangecurr", "acclist"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-    }
-    static void exec(const QString& sql) { company->execute(sql); }
-
-    static TempDatabase* db;
-    static vdb::Connection* company;
-    static core::Context ctx;
+    static void SetUpTestSuite() { startSuite(QStringLiteral("dblook")); }
+    void SetUp() override { clear({"casarights", "exchangecurr", "acclist"}); }
 };
-TempDatabase* DbLookupsTest::db = nullptr;
-vdb::Connection* DbLookupsTest::company = nullptr;
-core::Context DbLookupsTest::ctx;
 
 TEST_F(DbLookupsTest, CashBoxRights)
 {
