@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "PdfText.h"
+
 #include <QDebug>
 #include <QFont>
 #include <QPainter>
@@ -943,13 +945,15 @@ void Document::paintPage(QPainter& painter, int index) const
     painter.restore();
 }
 
-bool Document::writePdf(const QString& path, QString* error) const
+bool Document::writePdf(const QString& path, QString* error, bool asDrawn) const
 {
     if (pageCount() == 0) {
         if (error)
             *error = QStringLiteral("the document has no pages");
         return false;
     }
+    checkReportFontOnce();
+    {
     QPdfWriter writer(path);
     writer.setResolution(static_cast<int>(Dpi));
     writer.setPageLayout(d_->layout);
@@ -967,6 +971,16 @@ bool Document::writePdf(const QString& path, QString* error) const
         paintPage(painter, i);
     }
     painter.end();
+    }
+    if (asDrawn)
+        return true;
+    // Every PDF of the program reads back as the letters it shows.
+    const PdfTextFix fix = fixPdfText(path);
+    if (!fix.ok) {
+        if (error)
+            *error = fix.error;
+        return false;
+    }
     return true;
 }
 

@@ -233,7 +233,10 @@ public:
     // Paints one page (0-based) with the painter's origin at the top left
     // corner inside the margins; scales to the painter's device.
     void paintPage(QPainter& painter, int index) const;
-    bool writePdf(const QString& path, QString* error = nullptr) const;
+    // Writes the PDF file; its text maps are then mended so that the text
+    // searches and copies as the letters shown (PdfText.h). `asDrawn` leaves
+    // Qt's maps as they are (only to measure the mending).
+    bool writePdf(const QString& path, QString* error = nullptr, bool asDrawn = false) const;
     // Prints on `printer` as it is set up (the page range it carries, if
     // any); the page layout is the report's.
     bool print(QPrinter& printer, QString* error = nullptr) const;

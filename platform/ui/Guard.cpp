@@ -19,6 +19,14 @@ ErrorLogger& logger()
 
 void setErrorLogger(ErrorLogger writer) { logger() = std::move(writer); }
 
+void logLine(const QString& line)
+{
+    if (logger())
+        logger()(line);
+    else
+        qWarning("%s", qUtf8Printable(line));
+}
+
 QString describe(const QObject* owner)
 {
     if (!owner)

@@ -23,6 +23,8 @@ namespace vui {
 // Qt's warning output.
 using ErrorLogger = std::function<void(const QString& line)>;
 void setErrorLogger(ErrorLogger logger);
+// Writes one line to the program's log (Qt's warning output without one).
+void logLine(const QString& line);
 
 // Shows `text` in the error box and logs it together with `where` (the form
 // or component whose handler failed; may be empty).

@@ -1,0 +1,338 @@
+#include "PdfText.h"
+
+#include "platform/ui/Guard.h"
+
+// qpdf 11 asks its users to say which pointer holder they expect.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QList>
+#include <QRawFont>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <string>
+#include <vector>
+#include <mutex>
+
+namespace vrep {
+
+namespace {
+
+struct Entry {
+    QByteArray src;  // hex digits of the code, as the map writes them
+    QString text;
+};
+
+QString textOfHex(const QByteArray& hex)
+{
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    QString out;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        out += QChar(char16_t((uchar(bytes[i]) << 8) | uchar(bytes[i + 1])));
+    return out;
+}
+
+QByteArray hexOfText(const QString& text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        out += QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
+    }
+    return out;
+}
+
+bool rightToLeft(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.direction() != QChar::DirR && c.direction() != QChar::DirAL)
+            return false;
+    return true;
+}
+
+QString normalised(const QString& text)
+{
+    QString t = text.normalized(QString::NormalizationForm_KC);
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    // One glyph that stands for several Arabic letters (the lam-alef) is
+    // drawn in a right-to-left run, which readers turn into logical order
+    // letter by letter, the glyph's own letters included: they are written
+    // in the order the reader will turn back.
+    if (t.size() > 1 && t != text && rightToLeft(t))
+        std::reverse(t.begin(), t.end());
+    return t;
+}
+
+// The tokens of a CMap's body: <hex>, [, ], and bare words.
+QList<QByteArray> tokens(const QByteArray& text, qsizetype from, qsizetype to)
+{
+    QList<QByteArray> out;
+    qsizetype i = from;
+    while (i < to) {
+        const char c = text[i];
+        if (c == '<') {
+            const qsizetype end = text.indexOf('>', i);
+            if (end < 0 || end > to)
+                break;
+            out << text.mid(i, end - i + 1);
+            i = end + 1;
+        } else if (c == '[' || c == ']') {
+            out << QByteArray(1, c);
+            ++i;
+        } else if (QChar::isSpace(uchar(c))) {
+            ++i;
+        } else {
+            qsizetype end = i;
+            while (end < to && !QChar::isSpace(uchar(text[end])) && text[end] != '<' && text[end] != '['
+                   && text[end] != ']')
+                ++end;
+            out << text.mid(i, end - i);
+            i = end;
+        }
+    }
+    return out;
+}
+
+QByteArray inner(const QByteArray& hexToken) { return hexToken.mid(1, hexToken.size() - 2); }
+
+} // namespace
+
+QByteArray normaliseToUnicodeMap(const QByteArray& cmap, bool* changed)
+{
+    if (changed)
+        *changed = false;
+    // The mapping blocks lie between the first "N beginbf..." and the last
+    // "endbf..."; what stands before and after (the code space, the CMap's
+    // name and resources) is kept as written.
+    const qsizetype firstChar = cmap.indexOf("beginbfchar");
+    const qsizetype firstRange = cmap.indexOf("beginbfrange");
+    qsizetype first = firstChar < 0 ? firstRange : firstRange < 0 ? firstChar : std::min(firstChar, firstRange);
+    if (first < 0)
+        return cmap;
+    // Back over the count before the keyword.
+    qsizetype start = first;
+    while (start > 0 && QChar::isSpace(uchar(cmap[start - 1])))
+        --start;
+    while (start > 0 && QChar::isDigit(uchar(cmap[start - 1])))
+        --start;
+    const qsizetype lastChar = cmap.lastIndexOf("endbfchar");
+    const qsizetype lastRange = cmap.lastIndexOf("endbfrange");
+    const qsizetype end = std::max(lastChar < 0 ? qsizetype(-1) : lastChar + qsizetype(9),
+                                   lastRange < 0 ? qsizetype(-1) : lastRange + qsizetype(10));
+
+    QList<Entry> entries;
+    const QList<QByteArray> t = tokens(cmap, start, end);
+    enum { None, Char, Range } mode = None;
+    for (qsizetype i = 0; i < t.size();) {
+        const QByteArray& w = t[i];
+        if (w == "beginbfchar") {
+            mode = Char;
+            ++i;
+        } else if (w == "beginbfrange") {
+            mode = Range;
+            ++i;
+        } else if (w == "endbfchar" || w == "endbfrange") {
+            mode = None;
+            ++i;
+        } else if (mode == Char && w.startsWith('<') && i + 1 < t.size()) {
+            entries.append({inner(w), textOfHex(inner(t[i + 1]))});
+            i += 2;
+        } else if (mode == Range && w.startsWith('<') && i + 2 < t.size()) {
+            const QByteArray lo = inner(w), hi = inner(t[i + 1]);
+            bool ok1 = false, ok2 = false;
+            const uint from = lo.toUInt(&ok1, 16), to = hi.toUInt(&ok2, 16);
+            if (!ok1 || !ok2 || to < from || to - from > 0xFFFF)
+                return cmap;  // not a map this routine understands: left as it is
+            if (t[i + 2] == "[") {
+                qsizetype k = i + 3;
+                for (uint code = from; code <= to && k < t.size() && t[k] != "]"; ++code, ++k)
+                    entries.append({QByteArray::number(code, 16).rightJustified(lo.size(), '0').toUpper(),
+                                    textOfHex(inner(t[k]))});
+                while (k < t.size() && t[k] != "]")
+                    ++k;
+                i = k + 1;
+            } else {
+                QString text = textOfHex(inner(t[i + 2]));
+                for (uint code = from; code <= to; ++code) {
+                    entries.append({QByteArray::number(code, 16).rightJustified(lo.size(), '0').toUpper(), text});
+                    if (!text.isEmpty())
+                        text[text.size() - 1] = QChar(char16_t(text.back().unicode() + 1));
+                }
+                i += 3;
+            }
+        } else {
+            ++i;  // the counts before the keywords
+        }
+    }
+
+    bool any = false;
+    for (Entry& e : entries) {
+        const QString n = normalised(e.text);
+        if (n != e.text) {
+            e.text = n;
+            any = true;
+        }
+    }
+    if (!any)
+        return cmap;
+    if (changed)
+        *changed = true;
+
+    QByteArray body;
+    for (qsizetype i = 0; i < entries.size(); i += 100) {
+        const qsizetype n = std::min<qsizetype>(100, entries.size() - i);
+        body += QByteArray::number(n) + " beginbfchar\n";
+        for (qsizetype k = i; k < i + n; ++k)
+            body += '<' + entries[k].src + "> <" + hexOfText(entries[k].text) + ">\n";
+        body += "endbfchar\n";
+    }
+    return cmap.left(start) + body + cmap.mid(end);
+}
+
+PdfTextFix fixPdfText(const QString& path)
+{
+    PdfTextFix fix;
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(path).constData());
+        // The fonts of the pages' resources: Qt puts every font there, and
+        // walking them reads far fewer objects than the whole file.
+        std::set<QPDFObjGen> seen;
+        std::vector<QPDFObjectHandle> maps;
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+            if (!fonts.isDictionary())
+                continue;
+            for (const std::string& key : fonts.getKeys()) {
+                QPDFObjectHandle font = fonts.getKey(key);
+                std::vector<QPDFObjectHandle> candidates{font};
+                // A composite font may keep the map on its descendant.
+                QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+                if (descendants.isArray())
+                    for (int i = 0; i < descendants.getArrayNItems(); ++i)
+                        candidates.push_back(descendants.getArrayItem(i));
+                for (QPDFObjectHandle& f : candidates) {
+                    if (!f.isDictionary() || !f.hasKey("/ToUnicode"))
+                        continue;
+                    QPDFObjectHandle map = f.getKey("/ToUnicode");
+                    if (map.isStream() && seen.insert(map.getObjGen()).second)
+                        maps.push_back(map);
+                }
+            }
+        }
+        for (QPDFObjectHandle& map : maps) {
+            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+            const QByteArray text(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+            bool changed = false;
+            const QByteArray fixed = normaliseToUnicodeMap(text, &changed);
+            if (!changed)
+                continue;
+            map.replaceStreamData(fixed.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            ++fix.mapsChanged;
+        }
+        if (fix.mapsChanged == 0)
+            return fix;
+        // Written beside the file and moved over it, so a failure leaves
+        // the file Qt wrote.
+        const QString temporary = path + QStringLiteral(".text");
+        {
+            QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+            // The pages' streams stay exactly as Qt wrote them.
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.write();
+        }
+        QFile::remove(path);
+        if (!QFile::rename(temporary, path)) {
+            QFile::remove(temporary);
+            fix.ok = false;
+            fix.error = QStringLiteral("cannot replace %1").arg(path);
+        }
+    } catch (const std::exception& e) {
+        fix.ok = false;
+        fix.error = QString::fromUtf8(e.what());
+    }
+    return fix;
+}
+
+QStringList unmappedArabicGlyphs(const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(40);
+    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Arabic);
+    if (!raw.isValid())
+        return {QStringLiteral("font %1 cannot be loaded").arg(family)};
+
+    // Every glyph some code point of the Arabic blocks maps to.
+    QSet<quint32> mapped;
+    for (const auto& [from, to] : {std::pair{0x0600u, 0x06FFu}, std::pair{0x0750u, 0x077Fu},
+                                   std::pair{0xFB50u, 0xFDFFu}, std::pair{0xFE70u, 0xFEFFu},
+                                   std::pair{0x0020u, 0x007Eu}, std::pair{0x00A0u, 0x00FFu}}) {
+        for (uint cp = from; cp <= to; ++cp) {
+            const QChar c{char16_t(cp)};
+            quint32 glyph = 0;
+            int count = 1;
+            if (raw.glyphIndexesForChars(&c, 1, &glyph, &count) && glyph != 0)
+                mapped.insert(glyph);
+        }
+    }
+    // Each letter alone, first, in the middle and last, the lam-alef
+    // ligatures and the name of God: what shaping produces in reports.
+    QStringList samples;
+    // The letters of Arabic text (the rare extended letters of U+063B..U+063F,
+    // which no Arabic report uses, are left out).
+    for (char16_t cp = 0x0621; cp <= 0x064A; ++cp) {
+        if (cp >= 0x063B && cp <= 0x0640)
+            continue;
+        const QString l(QChar{cp});
+        const QString k(QChar{char16_t(0x0640)});
+        samples << l << l + k << k + l + k << k + l;
+    }
+    samples << QStringLiteral("لا لأ لإ لآ الله محمد ١٢٣ 123");
+
+    QStringList missing;
+    for (const QString& sample : samples) {
+        QTextLayout layout(sample, font);
+        layout.setTextOption(QTextOption(Qt::AlignRight));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            // Digits and Latin letters may come from a fallback font.
+            if (run.rawFont().familyName() != raw.familyName())
+                continue;
+            for (quint32 glyph : run.glyphIndexes())
+                if (glyph != 0 && !mapped.contains(glyph))
+                    missing << QStringLiteral("glyph %1 of \"%2\"").arg(glyph).arg(sample);
+        }
+    }
+    missing.removeDuplicates();
+    return missing;
+}
+
+void checkReportFontOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString family = QStringLiteral("Noto Sans Arabic");
+        const QStringList missing = unmappedArabicGlyphs(family);
+        for (const QString& m : missing)
+            vui::logLine(QStringLiteral("Report font %1: %2 has no code point; its text is lost in PDF files")
+                             .arg(family, m));
+    });
+}
+
+} // namespace vrep
