@@ -7,6 +7,7 @@
 #include "refdata/RefLists2.h"
 #include "shell/MF.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -37,6 +38,13 @@ TAdd_CostCenter::TAdd_CostCenter(QWidget* parent)
     reflist::arabicBox(E2);
     reflist::enterMovesOn({E1, E2, B1});
     vui::onDblClick(DBGrid1, [this] { DBGrid1DblClick(); });
+    vui::onKeyPress(DBGrid1, [this](QKeyEvent* e) {
+        if (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier)) {
+            GridCtrlDelete();
+            return true;
+        }
+        return false;
+    });
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
 }
@@ -86,5 +94,17 @@ void TAdd_CostCenter::DBGrid1DblClick()
     E1->setText(QString::number(ccid));
     E2->setText(DBGrid1->value(row, QStringLiteral("ccname")).toString());
     costcentres::remove(MF->context(), ccid);
+    openGrid();
+}
+
+void TAdd_CostCenter::GridCtrlDelete()
+{
+    const int row = DBGrid1->currentRow();
+    if (row < 0)
+        return;
+    if (vui::messageDlg(QStringLiteral("Delete record?"), vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes)
+        return;
+    // The same removal as the double-click's, audit row included.
+    costcentres::remove(MF->context(), DBGrid1->value(row, QStringLiteral("ccid")).toInt());
     openGrid();
 }

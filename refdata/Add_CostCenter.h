@@ -1,5 +1,5 @@
-// The cost-centre editor: adds centres and deletes them by double-click,
-// each with its audit row.
+// The cost-centre editor: adds centres and deletes them by double-click or
+// Ctrl+Delete in the grid, each with its audit row.
 #pragma once
 
 #include "shell/RefListForm.h"
@@ -22,6 +22,8 @@ public:
     void openGrid() override;
     void B1Click();
     void DBGrid1DblClick();
+    // Ctrl+Delete in the grid: removes the current centre after a Yes.
+    void GridCtrlDelete();
 };
 
 extern vui::FormRef<TAdd_CostCenter> Add_CostCenter;

@@ -371,6 +371,17 @@ TEST_F(RefLists2Test, CostCentresNameTheEmptyBoxAndAuditTheirDelete)
     EXPECT_EQ(f->E1->text(), "2");
     EXPECT_EQ(f->E2->text(), QStringLiteral("فرع بنغازي"));
     EXPECT_EQ(f->DBGrid1->rowCount(), 1);
+
+    // Ctrl+Delete in the grid asks its own question and writes the same audit row.
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->DBGrid1->setFocus();
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes->texts(), QStringList{"Delete record?"});
+    EXPECT_EQ(count("select count(*) from costcenter"), 1);
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count("select count(*) from costcenter"), 0);
+    EXPECT_EQ(auditRows().last(), QStringLiteral("حذف مركز تكلفة|1|الرئيسي||0"));
 }
 
 TEST_F(RefLists2Test, SubAgentsAreRefusedByNameNumberAndSign)
