@@ -21,6 +21,14 @@
 #include "refdata/UserRights.h"
 #include "refdata/VendorCurrency.h"
 #include "refdata/XChange.h"
+#include "refdata/Add_CostCenter.h"
+#include "refdata/Add_Policy.h"
+#include "refdata/Add_payMethod.h"
+#include "refdata/Add_tags.h"
+#include "refdata/Bankdetails.h"
+#include "refdata/EMailReaderSetting.h"
+#include "refdata/SalesPolicy.h"
+#include "refdata/SubAgent.h"
 #include "shell/CompData.h"
 #include "shell/FormTable.h"
 
@@ -49,4 +57,23 @@ void registerAllForms()
     registerForm("TAnalysis_Acc_Move2", Analysis_Acc_Move2);
     registerForm("TAnalysis_Acc_Move3", Analysis_Acc_Move3);
     registerForm("TAcc_Search_Frm", Acc_Search_Frm);
+
+    // Tags, payment methods, policies, cost centres, sub-agents, bank
+    // details and the ticket reader's mailboxes.
+    registerForm("TAdd_tags", Add_tags);
+    registerForm("TAdd_payMethod", Add_payMethod);
+    registerForm("TAdd_Policy", Add_Policy);
+    registerForm("TAdd_CostCenter", Add_CostCenter);
+    registerForm("TSubAgent", SubAgent);
+    registerForm("TSalesPolicy", SalesPolicy);
+    registerForm("TEMailReaderSetting", EMailReaderSetting);
+    // The bank details form opens on the table the menu names.
+    registerForm("TBankdetails", [] {
+        TBankdetails* f = new TBankdetails();
+        Bankdetails = f;
+        f->setTable(QStringLiteral("bankdetails"));
+        f->openTable();
+        return static_cast<vui::Form*>(f);
+    });
+    registerFormVariable(QStringLiteral("Bankdetails"), []() -> QWidget* { return Bankdetails.data(); });
 }

@@ -1,0 +1,127 @@
+// Tags (`tagsetting`), payment methods (`paymethods`), sales-policy names
+// (`salespolicy`), cost centres (`costcenter`), sub-agents (`subagent`) and
+// the ticket reader's mailboxes (`emailreadersrv`): the writes of their
+// small forms as plain functions, so that they run and are tested without a
+// window. An addition that writes an audit row writes it in the same
+// transaction as the row.
+#pragma once
+
+#include "platform/db/Db.h"
+#include "shell/core/Context.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace reflist {
+
+// The whole number a box holds, or nullopt when the text is not one (a
+// point, a sign, letters) or lies outside 0..max.
+std::optional<int> toNumber(const QString& text, int max);
+
+} // namespace reflist
+
+namespace tags {
+
+struct Tag {
+    int tagno = 0;   // category 1..3
+    int tagid = 0;   // number within the category
+    QString tagname;
+    int tagcolor = 0xFFFFFF;  // red, green, blue in the low three bytes
+};
+
+enum class AddResult { Added, NumberTaken };
+// Adds the tag unless its category already holds that number. A category
+// outside 1..3 or an empty name raises std::invalid_argument. Audit row:
+// "اضافة وسم", the category's caption, number, name.
+AddResult add(const core::Context& ctx, const Tag& tag, const QString& categoryCaption);
+
+// Deletes the tag; false when there was none.
+bool remove(vdb::Connection& company, int tagno, int tagid);
+
+} // namespace tags
+
+namespace paymethods {
+
+enum class AddResult { Added, CodeTaken };
+// Adds the method unless its code is in use. An empty Arabic name raises
+// std::invalid_argument. Audit row: "اضافة طريقة قبض / دفع", code, name.
+AddResult add(const core::Context& ctx, int PType, const QString& Pname, const QString& Pname_En);
+
+// True when any table of the company database that keeps a method code in
+// a column `PType` (the vouchers, and whatever else does) holds this code.
+bool inUse(vdb::Connection& company, int PType);
+
+enum class DeleteResult { Deleted, NotFound, InUse };
+// Deletes the method unless some row still carries its code.
+DeleteResult remove(vdb::Connection& company, int PType);
+
+} // namespace paymethods
+
+namespace salespolicies {
+
+enum class AddResult { Added, NumberTaken };
+// Adds an active policy name whose start and end are the server's day. An
+// empty name raises std::invalid_argument. Audit row: "سياسة بيع ", number,
+// name.
+AddResult add(const core::Context& ctx, int sn, const QString& name);
+
+} // namespace salespolicies
+
+namespace costcentres {
+
+enum class AddResult { Added, NumberTaken };
+// An empty name raises std::invalid_argument. Audit row: "اضافة مركز تكلفة",
+// number, name.
+AddResult add(const core::Context& ctx, int ccid, const QString& ccname);
+
+// Deletes the centre with its audit row "حذف مركز تكلفة" (number, name);
+// false, with nothing written, when there was none.
+bool remove(const core::Context& ctx, int ccid);
+
+} // namespace costcentres
+
+namespace subagents {
+
+// The operator name that belongs to the maker's support.
+inline const QString kReservedName = QStringLiteral("مبرمج النظام");
+
+struct SubAgent {
+    QString agencyname;
+    QString username;
+    QString userid;
+    QString usersign;  // stored upper case
+    QString rizft;
+    QString agentpath;  // may be empty
+};
+
+enum class AddResult { Added, ReservedName, NumberTaken, SignTaken };
+// Adds the sub-agent; any empty field but the path raises
+// std::invalid_argument. Audit row: "New SubAgent", agency name, operator
+// name, number and sign joined by blanks, RIZFT code.
+AddResult add(const core::Context& ctx, const SubAgent& agent);
+
+// Deletes the sub-agent of that row id; false when there was none.
+bool remove(vdb::Connection& company, int id);
+
+} // namespace subagents
+
+namespace mailreaders {
+
+struct Mailbox {
+    QString xmail;
+    QString ximap;
+    QString xport;
+    QString xpassword;  // as typed; stored scrambled
+};
+
+bool exists(vdb::Connection& operators, const QString& xmail);
+// Adds the mailbox; false, with nothing written, when its address is there.
+// An empty field or a port that is not digits raises std::invalid_argument.
+bool add(vdb::Connection& operators, const Mailbox& box);
+// Writes host, port and password of that address; false when there is none.
+bool modify(vdb::Connection& operators, const Mailbox& box);
+// The stored row with the password as typed; nullopt when there is none.
+std::optional<Mailbox> find(vdb::Connection& operators, const QString& xmail);
+
+} // namespace mailreaders

@@ -1,0 +1,635 @@
+// The tag, payment-method, policy, cost-centre and sub-agent editors, the
+// sales-policy screen, the bank details and the ticket reader's mailboxes
+// over real databases. The tag editor carries the pattern the small lists
+// share in full; the others show their own checks as tables of cases.
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/win/Win.h"
+#include "refdata/Add_CostCenter.h"
+#include "refdata/Add_Policy.h"
+#include "refdata/Add_payMethod.h"
+#include "refdata/Add_tags.h"
+#include "refdata/Bankdetails.h"
+#include "refdata/EMailReaderSetting.h"
+#include "refdata/RefLists2.h"
+#include "refdata/SalesPolicy.h"
+#include "refdata/SubAgent.h"
+#include "shell/FormTable.h"
+#include "shell/Lookups.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kSureDelete = QStringLiteral("هل انت متأكد من اجراء عملية الحذف ؟");
+
+class RefLists2Test : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("rl2"));
+        // A second table that keeps payment-method codes, as the payment
+        // vouchers will.
+        exec("alter table paidout add column if not exists PType int null");
+    }
+
+    void SetUp() override
+    {
+        exec("drop trigger if exists traceop_refuse");
+        for (const char* table : {"tagsetting", "paymethods", "salespolicy", "costcenter", "subagent",
+                                  "bankdetails", "emailreadersrv", "receipt", "paidout", "traceop", "vendors",
+                                  "agencies", "services"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(Add_tags, Add_payMethod, Add_Policy, Add_CostCenter, SubAgent, SalesPolicy, Bankdetails,
+                    EMailReaderSetting);
+        FormTest::TearDown();
+    }
+
+    static QStringList tagRows() { return rows("select tagno, tagid, tagname, tagcolor from tagsetting order by tagno, tagid"); }
+
+    static void fillTag(TAdd_tags* f, int category, const char* number, const QString& name)
+    {
+        f->cbb1->setCurrentIndex(category);
+        f->E1->setText(QString::fromUtf8(number));
+        f->E2->setText(name);
+    }
+};
+
+// ---------------------------------------------------------------- the shared pattern, on the tags
+
+TEST_F(RefLists2Test, TagEditorFollowsTheListPattern)
+{
+    TAdd_tags* f = open(Add_tags);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("اضافة وسم"));
+    EXPECT_EQ(f->cbb1->count(), 3);
+
+    // Enter runs category -> number -> name -> add, each box in its language.
+    f->cbb1->setFocus();
+    QTest::keyClick(f->cbb1, Qt::Key_Return);
+    EXPECT_TRUE(f->E1->hasFocus());
+    EXPECT_EQ(vwin::currentKeyboardLayout(), vwin::KeyboardLayout::English);
+    QTest::keyClick(f->E1, Qt::Key_Return);
+    EXPECT_TRUE(f->E2->hasFocus());
+    EXPECT_EQ(vwin::currentKeyboardLayout(), vwin::KeyboardLayout::Arabic);
+    QTest::keyClick(f->E2, Qt::Key_Return);
+    EXPECT_TRUE(f->B1->hasFocus());
+
+    // The number box takes digits and a point, nothing else.
+    f->E1->setFocus();
+    vtest::type(f->E1, "1a.5");
+    EXPECT_EQ(f->E1->text(), "1.5");
+
+    // The checks, in order; each failing one leaves the table as it was.
+    const struct {
+        const char* what;
+        int category;
+        const char* number;
+        QString name;
+        QStringList messages;
+    } refused[] = {
+        {"no category", -1, "1", QStringLiteral("أحمر"), {}},
+        {"no number", 0, "", QStringLiteral("أحمر"), {}},
+        {"no name", 0, "1", QString(), {}},
+        {"not a whole number", 0, "1.5", QStringLiteral("أحمر"), {QStringLiteral("رقم الوسم غير صحيح")}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        fillTag(f, c.category, c.number, c.name);
+        f->B2->setFocus();
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), c.messages);
+        if (!c.messages.isEmpty()) {
+            EXPECT_TRUE(f->E1->hasFocus());
+        }
+        EXPECT_TRUE(tagRows().isEmpty());
+    }
+    EXPECT_TRUE(auditRows().isEmpty());
+
+    // An add: confirmation, one audit row, boxes emptied, colour kept.
+    boxes->clear();
+    f->setColour(0x0000FF);  // red
+    fillTag(f, 1, "7", QStringLiteral("عاجل"));
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تسجيل هذا الوسم بنجاح")});
+    EXPECT_EQ(tagRows(), QStringList{QStringLiteral("2|7|عاجل|255")});
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("اضافة وسم|الفئة الثانية|7|عاجل|0")});
+    EXPECT_TRUE(f->E1->text().isEmpty());
+    EXPECT_TRUE(f->E2->text().isEmpty());
+    EXPECT_TRUE(f->E1->hasFocus());
+    EXPECT_EQ(f->colorcode, 0x0000FF);
+    EXPECT_EQ(f->DBGrid1->rowCount(), 1);
+
+    // The same number is taken within its category only.
+    boxes->clear();
+    fillTag(f, 1, "7", QStringLiteral("مكرر"));
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral(" يوجد وسم  بنفس الرقم")});
+    EXPECT_TRUE(f->E1->hasFocus());
+    fillTag(f, 0, "7", QStringLiteral("أخضر"));
+    f->setColour(0x00FF00);
+    f->B1Click();
+    EXPECT_EQ(tagRows(), (QStringList{QStringLiteral("1|7|أخضر|65280"), QStringLiteral("2|7|عاجل|255")}));
+    EXPECT_EQ(auditRows().size(), 2);
+
+    // Ctrl+Delete in the grid changes nothing and asks nothing.
+    boxes->clear();
+    f->DBGrid1->setFocus();
+    f->DBGrid1->setCurrentRow(0);
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    EXPECT_EQ(tagRows().size(), 2);
+
+    // The delete button only asks.
+    boxes->answer(vui::mrYes);
+    f->B2Click();
+    EXPECT_EQ(boxes->texts(), QStringList{kSureDelete});
+    EXPECT_EQ(tagRows().size(), 2);
+
+    // Double-click: No keeps the row; Yes brings it into the boxes, colour
+    // and all, and deletes it without an audit row.
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    vtest::pickRow(f->DBGrid1, "tagno", "2");
+    f->DBGrid1DblClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هل ترغب فعلاً في حذف هذا الوسم")});
+    EXPECT_EQ(tagRows().size(), 2);
+    vtest::pickRow(f->DBGrid1, "tagno", "2");
+    f->DBGrid1DblClick();
+    EXPECT_EQ(tagRows(), QStringList{QStringLiteral("1|7|أخضر|65280")});
+    EXPECT_EQ(f->cbb1->currentIndex(), 1);
+    EXPECT_EQ(f->E1->text(), "7");
+    EXPECT_EQ(f->E2->text(), QStringLiteral("عاجل"));
+    EXPECT_EQ(f->colorcode, 0x0000FF);
+    EXPECT_EQ(auditRows().size(), 2);
+
+    // ... and it is added again unchanged.
+    f->B1Click();
+    EXPECT_EQ(tagRows(), (QStringList{QStringLiteral("1|7|أخضر|65280"), QStringLiteral("2|7|عاجل|255")}));
+
+    // Esc closes.
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_TRUE(vtest::freed(Add_tags));
+}
+
+TEST_F(RefLists2Test, AddAndItsAuditRowStandOrFallTogether)
+{
+    TAdd_tags* f = open(Add_tags);
+    exec("create trigger traceop_refuse before insert on traceop for each row"
+         " signal sqlstate '45000' set message_text = 'audit refused'");
+    fillTag(f, 0, "3", QStringLiteral("مؤجل"));
+    f->B1->click();
+    exec("drop trigger traceop_refuse");
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains("audit refused"));
+    EXPECT_TRUE(tagRows().isEmpty());
+    EXPECT_FALSE(MF->MyConnection1.inTransaction());
+    EXPECT_EQ(f->E1->text(), "3");
+}
+
+// ---------------------------------------------------------------- each form's own checks
+
+TEST_F(RefLists2Test, PaymentMethodsAddedOncePerCode)
+{
+    TAdd_payMethod* f = open(Add_payMethod);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("طريقة دفع"));
+    f->E1->setFocus();
+    QTest::keyClick(f->E1, Qt::Key_Return);
+    QTest::keyClick(f->E2, Qt::Key_Return);
+    EXPECT_TRUE(f->edt1->hasFocus());
+    EXPECT_EQ(vwin::currentKeyboardLayout(), vwin::KeyboardLayout::English);
+    QTest::keyClick(f->edt1, Qt::Key_Return);
+    EXPECT_TRUE(f->B1->hasFocus());
+
+    const struct {
+        const char* code;
+        QString name;
+        const char* nameEn;
+        QStringList messages;
+        QStringList table;
+    } cases[] = {
+        {"", QStringLiteral("نقدا"), "Cash", {}, {}},
+        {"0", QString(), "Cash", {}, {}},
+        {"x1", QStringLiteral("نقدا"), "Cash", {QStringLiteral("رمز طريقة الدفع غير صحيح")}, {}},
+        {"-1", QStringLiteral("نقدا"), "Cash", {QStringLiteral("رمز طريقة الدفع غير صحيح")}, {}},
+        {"0", QStringLiteral("نقدا"), "Cash", {QStringLiteral("تم تسجيل طريقة قبض / دفع بنجاح")},
+         {QStringLiteral("0|نقدا|Cash")}},
+        {"0", QStringLiteral("صك"), "", {QStringLiteral("توجد طريقة قبض / دفع  بنفس الرقم")},
+         {QStringLiteral("0|نقدا|Cash")}},
+        {"1", QStringLiteral("صك"), "", {QStringLiteral("تم تسجيل طريقة قبض / دفع بنجاح")},
+         {QStringLiteral("0|نقدا|Cash"), QStringLiteral("1|صك|")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes->clear();
+        f->E1->setText(QString::fromUtf8(c.code));
+        f->E2->setText(c.name);
+        f->edt1->setText(QString::fromUtf8(c.nameEn));
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), c.messages);
+        EXPECT_EQ(rows("select PType, Pname, Pname_En from paymethods order by PType"), c.table);
+    }
+    EXPECT_EQ(auditRows(), (QStringList{QStringLiteral("اضافة طريقة قبض / دفع|0|نقدا||0"),
+                                        QStringLiteral("اضافة طريقة قبض / دفع|1|صك||0")}));
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+}
+
+TEST_F(RefLists2Test, PaymentMethodInUseAnywhereStays)
+{
+    exec(QString::fromUtf8("insert into paymethods (PType, Pname, Pname_En) values"
+                           " (0, 'نقدا', 'Cash'), (1, 'صك', 'Cheque'), (2, 'تحويل', 'Transfer')"));
+    exec("insert into receipt (receiptno, PType) values (1, 0)");
+    exec("insert into paidout (PType) values (1)");
+    TAdd_payMethod* f = open(Add_payMethod);
+
+    const QString ask = QStringLiteral("هل ترغب فعلاً في حذف هذه الطريقة");
+    const QString used = QStringLiteral("تم استعمال طريقة قبض / دفع هذه سابقاً، لا يمكن حذفها");
+    const struct {
+        const char* code;
+        int answer;
+        QStringList messages;
+        QStringList left;
+    } cases[] = {
+        {"2", vui::mrNo, {ask}, {"0", "1", "2"}},
+        {"0", vui::mrYes, {ask, used}, {"0", "1", "2"}},  // a receipt voucher uses it
+        {"1", vui::mrYes, {ask, used}, {"0", "1", "2"}},  // a payment uses it
+        {"2", vui::mrYes, {ask}, {"0", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes->clear();
+        f->E1->clear();
+        boxes->answer(c.answer);
+        vtest::pickRow(f->DBGrid1, "PType", QString::fromUtf8(c.code));
+        f->DBGrid1DblClick();
+        EXPECT_EQ(boxes->texts(), c.messages);
+        EXPECT_EQ(rows("select PType from paymethods order by PType"), c.left);
+    }
+    // The deleted method waits in the boxes to be added again.
+    EXPECT_EQ(f->E1->text(), "2");
+    EXPECT_EQ(f->E2->text(), QStringLiteral("تحويل"));
+    EXPECT_EQ(f->edt1->text(), "Transfer");
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_TRUE(auditRows().isEmpty());
+    EXPECT_EQ(paymethods::remove(MF->MyConnection1, 9), paymethods::DeleteResult::NotFound);
+}
+
+TEST_F(RefLists2Test, PoliciesListOnlyActiveOnesAndStartToday)
+{
+    exec("insert into salespolicy (sn, name, startDate, EndDate, Status) values (5, 'old', '2020-01-01', '2020-01-01', 0)");
+    TAdd_Policy* f = open(Add_Policy);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("سياسات التسعير والبيع"));
+    EXPECT_EQ(f->DBGrid1->rowCount(), 0);
+
+    const struct {
+        const char* number;
+        QString name;
+        QStringList messages;
+    } cases[] = {
+        {"", QStringLiteral("موسمية"), {}},
+        {"3", QString(), {}},
+        {"3.", QStringLiteral("موسمية"), {QStringLiteral("رقم سياسة البيع غير صحيح")}},
+        {"3", QStringLiteral("موسمية"), {QStringLiteral("تم تسجيل سياسة بيع  بنجاح")}},
+        {"3", QStringLiteral("أخرى"), {QStringLiteral("توجد سياسة بيع سابقة  بنفس الرقم")}},
+        // An inactive policy still holds its number.
+        {"5", QStringLiteral("أخرى"), {QStringLiteral("توجد سياسة بيع سابقة  بنفس الرقم")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        boxes->clear();
+        f->E1->setText(QString::fromUtf8(c.number));
+        f->E2->setText(c.name);
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), c.messages);
+    }
+    const QString today = MF->context().serverNow().date().toString(Qt::ISODate);
+    EXPECT_EQ(rows("select sn, name, startDate, EndDate, Status from salespolicy where sn = 3"),
+              QStringList{QStringLiteral("3|موسمية|%1|%1|1").arg(today)});
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("سياسة بيع |3|موسمية||0")});
+    ASSERT_EQ(f->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(f->DBGrid1->value(0, "sn").toInt(), 3);
+
+    // Double-click deletes nothing; Ctrl+Delete neither.
+    boxes->clear();
+    const QRect cell = f->DBGrid1->visualRect(f->DBGrid1->model()->index(0, 0));
+    QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    f->DBGrid1->setFocus();
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count("select count(*) from salespolicy"), 2);
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+TEST_F(RefLists2Test, CostCentresNameTheEmptyBoxAndAuditTheirDelete)
+{
+    TAdd_CostCenter* f = open(Add_CostCenter);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("اضافة فرع"));
+    const struct {
+        const char* number;
+        QString name;
+        QStringList messages;
+        const char* focus;
+    } cases[] = {
+        {"", QStringLiteral("الرئيسي"), {QStringLiteral("ادخال غير صحيح ")}, "E1"},
+        {"1", QString(), {QStringLiteral("يجب ادخال اسم مركز التكلفة")}, "E2"},
+        {"1", QStringLiteral("الرئيسي"), {QStringLiteral("تم اضافة الجهة بنجاح")}, "E1"},
+        {"1", QStringLiteral("فرع"), {QStringLiteral("يوجد مركز تكلفة  بنفس الرقم ")}, "E1"},
+        {"2", QStringLiteral("فرع بنغازي"), {QStringLiteral("تم اضافة الجهة بنجاح")}, "E1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        boxes->clear();
+        f->B1->setFocus();
+        f->E1->setText(QString::fromUtf8(c.number));
+        f->E2->setText(c.name);
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), c.messages);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focus));
+    }
+    EXPECT_EQ(rows("select ccid, ccname from costcenter order by ccid"),
+              (QStringList{QStringLiteral("1|الرئيسي"), QStringLiteral("2|فرع بنغازي")}));
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+
+    exec("delete from traceop");
+    boxes->clear();
+    vtest::pickRow(f->DBGrid1, "ccid", "2");
+    f->DBGrid1DblClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هل ترغب فعلاً في حذف هذا المركز")});
+    EXPECT_EQ(rows("select ccid from costcenter"), QStringList{"1"});
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("حذف مركز تكلفة|2|فرع بنغازي||0")});
+    EXPECT_EQ(f->E1->text(), "2");
+    EXPECT_EQ(f->E2->text(), QStringLiteral("فرع بنغازي"));
+    EXPECT_EQ(f->DBGrid1->rowCount(), 1);
+
+    // Ctrl+Delete in the grid asks its own question and writes the same audit row.
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->DBGrid1->setFocus();
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes->texts(), QStringList{"Delete record?"});
+    EXPECT_EQ(count("select count(*) from costcenter"), 1);
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count("select count(*) from costcenter"), 0);
+    EXPECT_EQ(auditRows().last(), QStringLiteral("حذف مركز تكلفة|1|الرئيسي||0"));
+}
+
+TEST_F(RefLists2Test, SubAgentsAreRefusedByNameNumberAndSign)
+{
+    TSubAgent* f = open(SubAgent);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("New Sub Agent"));
+
+    // The sign turns upper case when left.
+    f->E4->setFocus();
+    f->E4->setText("ab");
+    f->E5->setFocus();
+    EXPECT_EQ(f->E4->text(), "AB");
+
+    const QString done = QStringLiteral("تم اضافة هذه الوكالة  بنجاح");
+    const struct {
+        const char* what;
+        QString agency, name;
+        const char *number, *sign, *rizft, *path;
+        QStringList messages;
+        int total;
+    } cases[] = {
+        {"no RIZFT", QStringLiteral("الواحة"), QStringLiteral("علي"), "0101", "AL", "", "", {}, 0},
+        {"reserved name", QStringLiteral("الواحة"), subagents::kReservedName, "0101", "AL", "R1", "",
+         {QStringLiteral("لا يمكن اضافة مشغل بهذا الاسم ياباشا")}, 0},
+        {"added without a path", QStringLiteral("الواحة"), QStringLiteral("علي"), "0101", "al", "R1", "", {done}, 1},
+        {"number taken", QStringLiteral("النخلة"), QStringLiteral("سالم"), "0101", "SA", "R2", "c:\\x",
+         {QStringLiteral("يوجد موظف اصدار  بنفس الرقم")}, 1},
+        {"sign taken", QStringLiteral("النخلة"), QStringLiteral("سالم"), "0102", "AL", "R2", "c:\\x",
+         {QStringLiteral("يوجد موظف اصدار  بنفس الرمز")}, 1},
+        {"second", QStringLiteral("النخلة"), QStringLiteral("سالم"), "0102", "SA", "R2", "c:\\x", {done}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        f->E1->setText(c.agency);
+        f->E2->setText(c.name);
+        f->E3->setText(QString::fromUtf8(c.number));
+        f->E4->setText(QString::fromUtf8(c.sign));
+        f->E5->setText(QString::fromUtf8(c.rizft));
+        f->Edit1->setText(QString::fromUtf8(c.path));
+        f->SB1Click();
+        EXPECT_EQ(boxes->texts(), c.messages);
+        EXPECT_EQ(count("select count(*) from subagent"), c.total);
+    }
+    EXPECT_EQ(rows("select agencyname, username, userid, usersign, rizft, agentpath from subagent order by userid"),
+              (QStringList{QStringLiteral("الواحة|علي|0101|AL|R1|"), QStringLiteral("النخلة|سالم|0102|SA|R2|c:\\x")}));
+    EXPECT_EQ(auditRows(), (QStringList{QStringLiteral("New SubAgent|الواحة|علي 0101 AL|R1|0"),
+                                        QStringLiteral("New SubAgent|النخلة|سالم 0102 SA|R2|0")}));
+    EXPECT_TRUE(f->E1->text().isEmpty());
+
+    // Enter in the path box adds.
+    f->E1->setText("x");
+    f->E2->setText("y");
+    f->E3->setText("0103");
+    f->E4->setText("ZZ");
+    f->E5->setText("R3");
+    f->Edit1->setFocus();
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    EXPECT_EQ(count("select count(*) from subagent"), 3);
+
+    // Ctrl+Delete in the grid removes the current sub-agent after a Yes.
+    ASSERT_EQ(f->DBGrid1->rowCount(), 3);
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    vtest::pickRow(f->DBGrid1, "userid", "0101");
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(count("select count(*) from subagent"), 3);
+    vtest::pickRow(f->DBGrid1, "userid", "0101");
+    QTest::keyClick(f->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(rows("select userid from subagent order by userid"), (QStringList{"0102", "0103"}));
+}
+
+// ---------------------------------------------------------------- sales-policy screen
+
+TEST_F(RefLists2Test, SalesPolicyScreenListsWhatMayBeChosen)
+{
+    exec("insert into salespolicy (sn, name, Status) values (2, 'ب', 1), (1, 'أ', 1), (3, 'قديمة', 0)");
+    exec("insert into vendors (code, vendorname, GLaccno, inactive) values (20, 'v20', '2201', 0), (10, 'v10', '2202', 0),"
+         " (30, 'off', '2203', 1)");
+    exec("insert into agencies (agencyid, agency, GenAccNo, isnotclient) values ('2', 'c2', '1102', 0),"
+         " ('1', 'c1', '1101', 1)");
+    exec("insert into services (servcode, servname, catag, sn) values (5, 'فندق', 1, 2), (4, 'تذاكر', 1, 1),"
+         " (19, 'قيد', 2, 0)");
+
+    const auto itemsOf = [](const QComboBox* b) {
+        QStringList out;
+        for (int i = 0; i < b->count(); ++i)
+            out << b->itemText(i);
+        return out;
+    };
+    const struct {
+        int level;
+        QStringList customers;
+    } levels[] = {{0, {"2"}}, {1, {"2"}}, {2, {"1", "2"}}};
+    for (const auto& l : levels) {
+        SCOPED_TRACE(l.level);
+        MF->OperatorLevel = l.level;
+        TSalesPolicy* f = open(SalesPolicy);
+        EXPECT_EQ(itemsOf(f->SPCB1), (QStringList{QStringLiteral("أ"), QStringLiteral("ب")}));
+        EXPECT_EQ(itemsOf(f->CB1), (QStringList{"10", "20"}));
+        EXPECT_EQ(itemsOf(f->CB3), (QStringList{"2202", "2201"}));
+        EXPECT_EQ(itemsOf(f->EE1), l.customers);
+        EXPECT_EQ(itemsOf(f->E2), (QStringList{QStringLiteral("تذاكر"), QStringLiteral("فندق")}));
+        EXPECT_EQ(itemsOf(f->E22), (QStringList{"4", "5"}));
+        f->SPCB1->setCurrentIndex(1);
+        EXPECT_EQ(f->SPCB2->currentText(), value("select ID from salespolicy where sn = 2").toString());
+        delete f;
+    }
+    MF->OperatorLevel = 2;
+
+    // A policy added in the editor is offered as soon as the editor closes.
+    TSalesPolicy* f = open(SalesPolicy);
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(Add_Policy);
+        Add_Policy->E1->setText("4");
+        Add_Policy->E2->setText(QStringLiteral("جديدة"));
+        Add_Policy->B1Click();
+        Add_Policy->B3Click();
+    });
+    f->SpeedButton1Click();
+    EXPECT_TRUE(vtest::freed(Add_Policy));
+    EXPECT_EQ(itemsOf(f->SPCB1), (QStringList{QStringLiteral("أ"), QStringLiteral("ب"), QStringLiteral("جديدة")}));
+    // The tests after this one type into boxes of the main window.
+    MF->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(MF));
+}
+
+// ---------------------------------------------------------------- bank details
+
+TEST_F(RefLists2Test, BankDetailsGridEditsTheRowItShows)
+{
+    MF->MenuItemClick("N22");
+    ASSERT_TRUE(Bankdetails);
+    TBankdetails* f = Bankdetails;
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("البيانات المصرفية"));
+    EXPECT_EQ(f->DBGrid1->rowCount(), 0);
+
+    // Two accounts under one title, as the invoices allow.
+    f->insertRecord();
+    f->insertRecord();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(f->DBGrid1->currentRow(), 1);
+    vui::QueryModel* m = f->DBGrid1->queryModel();
+    const int title = m->columnIndex("Accname");
+    const int iban = m->columnIndex("iban");
+    EXPECT_FALSE(m->flags(m->index(0, m->columnIndex("id"))) & Qt::ItemIsEditable);
+    for (int r = 0; r < 2; ++r)
+        ASSERT_TRUE(m->setData(m->index(r, title), QStringLiteral("Main")));
+    ASSERT_TRUE(m->setData(m->index(1, iban), QStringLiteral("LY83002048000020100120361")));
+    EXPECT_EQ(rows("select Accname, coalesce(iban, '') from bankdetails order by id"),
+              (QStringList{"Main|", "Main|LY83002048000020100120361"}));
+
+    // The navigator's delete goes after a Yes, and only for the current row.
+    boxes->answer(vui::mrNo);
+    f->deleteRecord();
+    EXPECT_EQ(count("select count(*) from bankdetails"), 2);
+    f->DBGrid1->setCurrentRow(0);
+    f->deleteRecord();
+    EXPECT_EQ(rows("select iban from bankdetails"), QStringList{"LY83002048000020100120361"});
+    EXPECT_EQ(f->DBGrid1->rowCount(), 1);
+
+    EXPECT_THROW(f->setTable("bankdetails; drop table x"), std::invalid_argument);
+}
+
+// ---------------------------------------------------------------- ticket reader mailboxes
+
+TEST_F(RefLists2Test, MailReaderChecksInOrderAndChangesOnlyOnYes)
+{
+    TEMailReaderSetting* f = open(EMailReaderSetting);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Email Ticket Reader"));
+
+    f->edt0->setFocus();
+    for (QLineEdit* b : {f->edt0, f->edt1, f->edt2})
+        QTest::keyClick(b, Qt::Key_Return);
+    EXPECT_TRUE(f->edt3->hasFocus());
+    QTest::keyClick(f->edt3, Qt::Key_Return);
+    EXPECT_TRUE(f->B1->hasFocus());
+    f->edt2->setFocus();
+    vtest::type(f->edt2, "99a3");
+    EXPECT_EQ(f->edt2->text(), "993");
+    EXPECT_EQ(f->edt3->echoMode(), QLineEdit::Password);
+
+    const struct {
+        const char *mail, *host, *port, *password;
+        QString message;
+        const char* focus;
+    } refused[] = {
+        {"", "imap.x", "993", "p", QStringLiteral("يجب تحديد البريد الالكتروني  بصورة صحيحة"), "edt0"},
+        {"t@x", "", "993", "p", QStringLiteral("يجب تحديد البيان بصورة صحيحة"), "edt1"},
+        {"t@x", "imap.x", "", "p", QStringLiteral("يجب تحديد المنفذ بصورة صحيحة"), "edt2"},
+        {"t@x", "imap.x", "993", "", QStringLiteral("يجب تحديد كلمة المرور  بصورة صحيحة"), "edt3"},
+    };
+    const auto fill = [f](const char* mail, const char* host, const char* port, const char* password) {
+        f->edt0->setText(mail);
+        f->edt1->setText(host);
+        f->edt2->setText(port);
+        f->edt3->setText(password);
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.focus);
+        boxes->clear();
+        fill(c.mail, c.host, c.port, c.password);
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), QStringList{c.message});
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focus));
+    }
+    EXPECT_EQ(count("select count(*) from emailreadersrv"), 0);
+
+    boxes->clear();
+    fill("a@x", "imap.a", "993", "secret");
+    f->B1Click();
+    fill("b@x", "imap.b", "143", "other");
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تمت الاضافة بنجاح"), QStringLiteral("تمت الاضافة بنجاح")}));
+    EXPECT_TRUE(f->edt0->text().isEmpty());
+    // The password is not kept readable.
+    EXPECT_NE(value("select xpassword from emailreadersrv where xmail = 'a@x'").toString(), "secret");
+    EXPECT_EQ(mailreaders::find(MF->MyConnection2, "a@x")->xpassword, "secret");
+
+    // An existing address: No writes nothing, Yes changes that row only and
+    // keeps the boxes.
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    fill("a@x", "imap.new", "995", "changed");
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هذا البريد موجود سابقاً، هل ترغب في تعديل بياناته"),
+                                           QStringLiteral("هذا المستخدم موجود سابقاً")}));
+    EXPECT_EQ(value("select ximap from emailreadersrv where xmail = 'a@x'").toString(), "imap.a");
+    boxes->clear();
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هذا البريد موجود سابقاً، هل ترغب في تعديل بياناته")});
+    EXPECT_EQ(rows("select xmail, ximap, xport from emailreadersrv order by xmail"),
+              (QStringList{"a@x|imap.new|995", "b@x|imap.b|143"}));
+    EXPECT_EQ(mailreaders::find(MF->MyConnection2, "a@x")->xpassword, "changed");
+    EXPECT_EQ(mailreaders::find(MF->MyConnection2, "b@x")->xpassword, "other");
+    EXPECT_EQ(f->edt0->text(), "a@x");
+
+    // The plain routine refuses a port that is not digits.
+    EXPECT_THROW(mailreaders::add(MF->MyConnection2, {"c@x", "h", "99x", "p"}), std::invalid_argument);
+}
+
+// ---------------------------------------------------------------- registration
+
+TEST_F(RefLists2Test, MenuItemsOpenTheirForms)
+{
+    for (const char* cls : {"TAdd_tags", "TAdd_payMethod", "TAdd_Policy", "TAdd_CostCenter", "TSubAgent",
+                            "TSalesPolicy", "TBankdetails", "TEMailReaderSetting"})
+        EXPECT_TRUE(formAvailable(QLatin1String(cls))) << cls;
+}
+
+} // namespace
