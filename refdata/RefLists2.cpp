@@ -302,7 +302,7 @@ bool add(vdb::Connection& operators, const Mailbox& box)
             {{"x1", box.xmail.trimmed()},
              {"x2", box.ximap.trimmed()},
              {"x3", box.xport.trimmed()},
-             {"x4", ScrambleText(box.xpassword, ScrambleSeed)}});
+             {"x4", box.xpassword}});
         return true;
     });
 }
@@ -319,7 +319,7 @@ bool modify(vdb::Connection& operators, const Mailbox& box)
             {{"x1", box.xmail.trimmed()},
              {"x2", box.ximap.trimmed()},
              {"x3", box.xport.trimmed()},
-             {"x4", ScrambleText(box.xpassword, ScrambleSeed)}});
+             {"x4", box.xpassword}});
         return true;
     });
 }
@@ -332,8 +332,8 @@ std::optional<Mailbox> find(vdb::Connection& operators, const QString& xmail)
     q.open();
     if (q.eof())
         return std::nullopt;
-    return Mailbox{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
-                   ScrambleText(q.field(3).asString(), ScrambleSeed)};
+    // The separate ticket reader reads the password as typed.
+    return Mailbox{q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()};
 }
 
 } // namespace mailreaders

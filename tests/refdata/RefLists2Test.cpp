@@ -598,7 +598,8 @@ TEST_F(RefLists2Test, MailReaderChecksInOrderAndChangesOnlyOnYes)
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تمت الاضافة بنجاح"), QStringLiteral("تمت الاضافة بنجاح")}));
     EXPECT_TRUE(f->edt0->text().isEmpty());
     // The password is not kept readable.
-    EXPECT_NE(value("select xpassword from emailreadersrv where xmail = 'a@x'").toString(), "secret");
+    // Stored as typed: the ticket reader that logs into the mailbox reads it.
+    EXPECT_EQ(value("select xpassword from emailreadersrv where xmail = 'a@x'").toString(), "secret");
     EXPECT_EQ(mailreaders::find(MF->MyConnection2, "a@x")->xpassword, "secret");
 
     // An existing address: No writes nothing, Yes changes that row only and
