@@ -22,6 +22,14 @@
 #include "refdata/VendorCurrency.h"
 #include "refdata/XChange.h"
 #include "shell/CompData.h"
+// Cash-box rights, audit trail, issuing staff, special commissions.
+#include "refdata/CasaRights2.h"
+#include "refdata/TraceOp.h"
+#include "refdata/TraceSEQ.h"
+#include "refdata/SpecialCommission.h"
+#include "refdata/vendorsSpecialCommission.h"
+#include "refdata/UserSigns.h"
+#include "refdata/VIDECOMFr.h"
 #include "shell/FormTable.h"
 
 void registerAllForms()
@@ -49,4 +57,13 @@ void registerAllForms()
     registerForm("TAnalysis_Acc_Move2", Analysis_Acc_Move2);
     registerForm("TAnalysis_Acc_Move3", Analysis_Acc_Move3);
     registerForm("TAcc_Search_Frm", Acc_Search_Frm);
+
+    // Cash-box rights, audit trail, issuing staff, special commissions.
+    registerForm("TCasaRights2", CasaRights2);
+    registerForm("TTraceOp", TraceOp);
+    registerForm("TTraceSEQ", TraceSEQ);
+    registerForm("TSpecialCommission", SpecialCommission);
+    registerForm("TvendorsSpecialCommission", vendorsSpecialCommission);
+    registerForm("TUserSigns", UserSigns);
+    registerForm("TVIDECOMFr", VIDECOMFr);
 }
