@@ -3,6 +3,7 @@
 #include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -88,12 +89,8 @@ TTraceOp::TTraceOp(QWidget* parent) : vui::Form(parent)
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    DT1 = new QDateEdit(this);
-    DT2 = new QDateEdit(this);
-    for (QDateEdit* d : {DT1, DT2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    DT1 = new vui::DateEdit(this);
+    DT2 = new vui::DateEdit(this);
     named(DT1, "DT1");
     named(DT2, "DT2");
     CB1 = new QComboBox(this);
