@@ -4,9 +4,12 @@
 // links checked, refused twice and deleted per staff member and carrier.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "refdata/SpecialCommission.h"
+#include "refdata/TraceOp.h"
 #include "refdata/UserSigns.h"
 #include "refdata/VIDECOMFr.h"
 #include "refdata/core/IssuingStaff.h"
+#include "refdata/vendorsSpecialCommission.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
@@ -38,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(VIDECOMFr, UserSigns);
+        deleteForms(VIDECOMFr, UserSigns, TraceOp, SpecialCommission, vendorsSpecialCommission);
         FormTest::TearDown();
     }
 
@@ -236,6 +239,23 @@ TEST_F(IssuingStaffTest, VidecomLinksAreCheckedRefusedTwiceAndDeletedPerStaffAnd
     EXPECT_FALSE(vtest::freed(VIDECOMFr));
     delete staffForm;
     EXPECT_TRUE(vtest::freed(VIDECOMFr));
+}
+
+TEST_F(IssuingStaffTest, MenuItemsOpenTheirForms)
+{
+    MF->MenuItemClick("W2");
+    ASSERT_TRUE(UserSigns);
+    EXPECT_TRUE(UserSigns->isVisible());
+    MF->MenuItemClick("W5");
+    ASSERT_TRUE(TraceOp);
+    EXPECT_TRUE(TraceOp->isVisible());
+    MF->MenuItemClick("K3");
+    ASSERT_TRUE(SpecialCommission);
+    EXPECT_TRUE(SpecialCommission->isVisible());
+    MF->MenuItemClick("N16");
+    ASSERT_TRUE(vendorsSpecialCommission);
+    EXPECT_TRUE(vendorsSpecialCommission->isVisible());
+    EXPECT_TRUE(boxes->texts().isEmpty());
 }
 
 } // namespace
