@@ -88,9 +88,9 @@ void fillVendors(vdb::Connection& company, QComboBox* code, QComboBox* name, QCo
         name->addItem(q.field(QStringLiteral("vendorName")).asString());
         account->addItem(q.field(QStringLiteral("GLaccno")).asString());
         if (officeComm)
-            officeComm->append(money::Amount::of(q.field(QStringLiteral("officecomm")), 3).toString());
+            officeComm->append(money::Amount::of(q.field(QStringLiteral("officecomm")), spcomm::kPercentPlaces).toString());
         if (agentComm)
-            agentComm->append(money::Amount::of(q.field(QStringLiteral("agentcomm")), 3).toString());
+            agentComm->append(money::Amount::of(q.field(QStringLiteral("agentcomm")), spcomm::kPercentPlaces).toString());
     }
     for (QComboBox* b : {code, name, account}) {
         QSignalBlocker block(b);
@@ -294,7 +294,7 @@ void TSpecialCommission::BitBtn2Click()
     for (int r = 0; r < DBGrid1->rowCount(); ++r) {
         auto text = [&](const char* column) { return DBGrid1->value(r, QLatin1String(column)).toString(); };
         lines.append({QString::number(r + 1), text("AgencyID"), text("AgencyName"), text("Airlineid"),
-                      spcomm::percentText(money::Amount::of(DBGrid1->value(r, QStringLiteral("AgencyComm"))))});
+                      spcomm::percentText(money::Amount::of(DBGrid1->value(r, QStringLiteral("AgencyComm")), spcomm::kPercentPlaces))});
     }
     const QDateTime now = MF->GetServerDateTime();
     const vrep::Report report = vrep::listReport(

@@ -208,7 +208,7 @@ void TvendorsSpecialCommission::BitBtn2Click()
     for (int r = 0; r < DBGrid1->rowCount(); ++r) {
         auto text = [&](const char* column) { return DBGrid1->value(r, QLatin1String(column)).toString(); };
         lines.append({QString::number(r + 1), text("vendorid"), text("vendorName"), text("Airlineid"),
-                      spcomm::percentText(money::Amount::of(DBGrid1->value(r, QStringLiteral("VendorComm")))),
+                      spcomm::percentText(money::Amount::of(DBGrid1->value(r, QStringLiteral("VendorComm")), spcomm::kPercentPlaces)),
                       text("tktStatus"), tktypeText(DBGrid1->value(r, QStringLiteral("tktype")).toInt())});
     }
     const QDateTime now = MF->GetServerDateTime();

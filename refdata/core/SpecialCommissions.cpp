@@ -12,11 +12,12 @@ namespace spcomm {
 std::optional<money::Amount> parsePercent(const QString& text)
 {
     // Only what the commission boxes let through: digits and one point.
-    static const QRegularExpression shape(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
+    // At most six whole digits: what the percentage columns hold.
+    static const QRegularExpression shape(QStringLiteral("^(\\d{1,6}(\\.\\d*)?|\\.\\d+)$"));
     const QString t = text.trimmed();
     if (!shape.match(t).hasMatch())
         return std::nullopt;
-    return money::Amount::parse(t, money::kMaxPlaces);
+    return money::Amount::parse(t, kPercentPlaces);
 }
 
 QString percentText(const money::Amount& commission)
@@ -92,7 +93,7 @@ bool removeCustomer(const core::Context& ctx, const QString& vendorAccount, cons
                          q.field(QStringLiteral("AgencyID")).asString() + QLatin1Char('-') +
                              q.field(QStringLiteral("AgencyName")).asString(),
                          q.field(QStringLiteral("Airlineid")).asString(),
-                         percentText(money::Amount::of(q.field(QStringLiteral("AgencyComm")))), QStringLiteral("0"));
+                         percentText(money::Amount::of(q.field(QStringLiteral("AgencyComm")), kPercentPlaces)), QStringLiteral("0"));
         q.close();
         q.setSql(QStringLiteral("delete from spcomm where Vglaccno = :x1 and Agencygl = :x2"));
         q.exec();
@@ -151,7 +152,7 @@ bool removeVendor(const core::Context& ctx, const VendorCommission& key)
             return false;
         core::WriteTrace(ctx, QStringLiteral("حذف عمولة خاصة من مزود"), QString::number(key.vendorAccount),
                          QString::number(key.airline),
-                         percentText(money::Amount::of(q.field(QStringLiteral("VendorComm")))), QStringLiteral("0"));
+                         percentText(money::Amount::of(q.field(QStringLiteral("VendorComm")), kPercentPlaces)), QStringLiteral("0"));
         q.close();
         q.setSql(QStringLiteral("delete from vendorspcomm where Airlineid = :x1 and vendorid = :x2"
                                 " and tktype = :x4 and tktStatus = :x5"));

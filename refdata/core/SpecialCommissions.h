@@ -13,8 +13,12 @@
 
 namespace spcomm {
 
-// A percentage as typed: digits with at most one decimal point, kept to
-// four places; nullopt for anything else (an empty text included).
+// Percentages keep three decimals, as the vendors' own rates do.
+inline constexpr int kPercentPlaces = 3;
+
+// A percentage as typed: up to six whole digits with at most one decimal
+// point, rounded to three places; nullopt for anything else (an empty text
+// included).
 std::optional<money::Amount> parsePercent(const QString& text);
 
 struct CustomerCommission {

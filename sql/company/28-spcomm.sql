@@ -1,5 +1,6 @@
 -- Special commissions that depart from the rates kept on the vendor. Every
--- statement may run again on an existing database.
+-- statement may run again on an existing database. Percentages keep three
+-- decimals, as the vendors' own rates do.
 
 -- The percentage a customer gets on the sales of a vendor: one row per
 -- vendor account and customer account.
@@ -10,7 +11,7 @@ CREATE TABLE IF NOT EXISTS spcomm (
   Airlineid   BIGINT NULL,
   AgencyID    VARCHAR(10) NULL,
   AgencyName  VARCHAR(50) NULL,
-  AgencyComm  DECIMAL(18,4) NOT NULL DEFAULT 0,
+  AgencyComm  DECIMAL(9,3) NOT NULL DEFAULT 0,
   PRIMARY KEY (sn),
   UNIQUE KEY ux_spcomm_pair (Vglaccno, Agencygl),
   KEY ix_spcomm_agency (AgencyID)
@@ -22,7 +23,7 @@ CREATE TABLE IF NOT EXISTS vendorspcomm (
   sn          INT NOT NULL AUTO_INCREMENT,
   Airlineid   INT NOT NULL,
   vendorid    BIGINT NOT NULL,
-  VendorComm  DECIMAL(18,4) NOT NULL DEFAULT 0,
+  VendorComm  DECIMAL(9,3) NOT NULL DEFAULT 0,
   tktype      INT NOT NULL DEFAULT 0,
   tktStatus   VARCHAR(2) NOT NULL,
   PRIMARY KEY (sn),

@@ -113,7 +113,7 @@ TEST_F(SpecialCommissionsTest, CustomerSaveChecksInOrderAndRefusesASecondRate)
     f->Edit1->setText("2.5");
     f->B1Click();
     EXPECT_EQ(boxes->texts(), QStringList{kSaved});
-    EXPECT_EQ(customerRows(), QStringList{QStringLiteral("2110010|1210012|10|12|وكالة الأمل|2.5000")});
+    EXPECT_EQ(customerRows(), QStringList{QStringLiteral("2110010|1210012|10|12|وكالة الأمل|2.500")});
     EXPECT_EQ(auditRows(),
               QStringList{QStringLiteral("عمولة خاصة|12 وكالة الأمل|10 الافريقية|2.5%|0")});
     EXPECT_EQ(f->T444->currentIndex(), -1);
@@ -181,7 +181,7 @@ TEST_F(SpecialCommissionsTest, CustomerRateDeletedAfterItsAuditRowThenSavedAgain
     f->Edit1->setText("4.25");
     f->B1Click();
     EXPECT_EQ(boxes->texts(), QStringList{kSaved});
-    EXPECT_EQ(customerRows(), QStringList{QStringLiteral("2110010|1210005|10|5|وكالة النور|4.2500")});
+    EXPECT_EQ(customerRows(), QStringList{QStringLiteral("2110010|1210005|10|5|وكالة النور|4.250")});
 }
 
 TEST_F(SpecialCommissionsTest, OperatorsBelowLevelTwoCannotPickPartiesThatAreNotCustomers)
@@ -228,7 +228,7 @@ TEST_F(SpecialCommissionsTest, VendorSaveChecksInOrderAndKeepsOneRatePerStatus)
     pick(f->cbbstatus, "NW");
     f->B1Click();
     EXPECT_EQ(boxes->texts(), QStringList{kSaved});
-    EXPECT_EQ(vendorRows(), QStringList{"148|2110020|6.0000|0|NW"});
+    EXPECT_EQ(vendorRows(), QStringList{"148|2110020|6.000|0|NW"});
     EXPECT_TRUE(auditRows().isEmpty());
     // Status and issue type are empty after a save: the next needs both.
     EXPECT_EQ(f->cbbstatus->currentIndex(), -1);
@@ -281,8 +281,9 @@ TEST_F(SpecialCommissionsTest, PercentagesAreReadExactly)
         const char* stored;  // empty: refused
     };
     for (const Case& c : {Case{"2.5", "2.5"}, Case{"10", "10"}, Case{".75", "0.75"}, Case{"3.", "3"},
-                          Case{"0.12345", "0.1235"}, Case{"", ""}, Case{".", ""}, Case{"1.2.3", ""},
-                          Case{"-1", ""}, Case{"1e3", ""}, Case{"abc", ""}}) {
+                          Case{"0.1235", "0.124"}, Case{"", ""}, Case{".", ""}, Case{"1.2.3", ""},
+                          Case{"-1", ""}, Case{"1e3", ""}, Case{"abc", ""}, Case{"999999.5", "999999.5"},
+                          Case{"1234567", ""}}) {
         const auto parsed = spcomm::parsePercent(QString::fromLatin1(c.text));
         if (*c.stored == 0) {
             EXPECT_FALSE(parsed) << c.text;
