@@ -222,6 +222,18 @@ void TCasaRights2::btnAddClick()
     const QString casaid = cbb4->currentText().trimmed();
     if (userid.isEmpty() || casaid.isEmpty())
         return;
+    // A typed number that is no operator or account would still fill the
+    // table, and a table with any row restricts every operator.
+    if (cbb1->findText(userid) < 0) {
+        vui::messageDlg(QStringLiteral("يجب تحديد المشغل بصورة صحيحة"), vui::MsgType::Error, vui::mbOK);
+        cbb1->setFocus();
+        return;
+    }
+    if (cbb4->findText(casaid) < 0) {
+        vui::messageDlg(QStringLiteral("يجب تحديد الحساب بصورة صحيحة"), vui::MsgType::Error, vui::mbOK);
+        cbb4->setFocus();
+        return;
+    }
     const casarights::Flags flags{chkView->isChecked(), chkReceipt->isChecked(), chkPaidout->isChecked()};
     if (!flags.any()) {
         vui::messageDlg(QStringLiteral("يجب اختيار احد الصلاحيات علي الاقل"), vui::MsgType::Error, vui::mbOK);

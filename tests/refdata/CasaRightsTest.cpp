@@ -141,7 +141,20 @@ TEST_F(CasaRightsTest, GrantChangeAndRefuseWithoutAFlag)
     EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_TRUE(rights().isEmpty());
 
+    // A typed operator or account that is not in the lists is refused: one
+    // stray row would restrict every operator.
+    f->cbb1->setCurrentText("0009");
+    f->btnAddClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المشغل بصورة صحيحة")});
+    boxes->clear();
     pick(f->cbb1, "0001");
+    f->cbb4->setCurrentText("41101");
+    f->btnAddClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد الحساب بصورة صحيحة")});
+    EXPECT_TRUE(rights().isEmpty());
+    boxes->clear();
+    pick(f->cbb4, "18101");
+
     flags(f, false, false, false);
     f->btnAddClick();
     EXPECT_EQ(boxes->texts(), QStringList{kNoFlag});
