@@ -2,6 +2,7 @@
 // staff number kept with four digits, the checks and the refusal of a
 // number and sign already in use, the branch picked by name; the VIDECOM
 // links checked, refused twice and deleted per staff member and carrier.
+#include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "refdata/SpecialCommission.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -256,6 +259,39 @@ TEST_F(IssuingStaffTest, MenuItemsOpenTheirForms)
     ASSERT_TRUE(vendorsSpecialCommission);
     EXPECT_TRUE(vendorsSpecialCommission->isVisible());
     EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+TEST_F(IssuingStaffTest, ExportsOfTheStaffAndOfTheirVidecomSigns)
+{
+    exec(QString::fromUtf8("insert into operators (id, userid, usersign, username, officeID) values"
+                           " (1, '0007', 'AB', 'علي', 3)"));
+    exec(QString::fromUtf8("insert into airlines (id, CompID, code, name, status) values (10, 148, 'LN', 'الليبية', 1)"));
+    exec("insert into videcom (id, carrierid, operator, CarrierCode, UserSign, bid) values (1, 10, 'ALI1', '148', 'AB', 3)");
+    TUserSigns* f = open(UserSigns);
+    f->btnVidecomClick();
+    QStandardPaths::setTestModeEnabled(true);
+    f->ExportToExcel1Click();
+    VIDECOMFr->ExportToExcel1Click();
+    QStandardPaths::setTestModeEnabled(false);
+
+    ASSERT_FALSE(f->lastExport.path.isEmpty());
+    const vsheet::Sheet staffSheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(staffSheet.name, "Sheet1");
+    EXPECT_EQ(staffSheet.cell(5, 2).text, "OperatorNo");
+    EXPECT_EQ(staffSheet.cell(6, 2).number, 7);
+    EXPECT_EQ(staffSheet.cell(6, 3).text, QStringLiteral("علي"));
+    EXPECT_EQ(staffSheet.cell(6, 4).text, "AB");
+
+    ASSERT_FALSE(VIDECOMFr->lastExport.path.isEmpty());
+    const vsheet::Sheet linkSheet = vsheet::readSheet(VIDECOMFr->lastExport.path);
+    QFile::remove(VIDECOMFr->lastExport.path);
+    EXPECT_EQ(linkSheet.cell(5, 2).text, "CarrierCode");
+    EXPECT_EQ(linkSheet.cell(5, 3).text, "OperatorSign");
+    EXPECT_EQ(linkSheet.cell(6, 2).text, "LN");
+    // The sign the reservation system knows the staff member by.
+    EXPECT_EQ(linkSheet.cell(6, 3).text, "ALI1");
+    EXPECT_TRUE(linkSheet.cell(7, 2).isEmpty());
 }
 
 } // namespace
