@@ -441,8 +441,8 @@ void TUserRights::btnCloseClick() { Close(); }
 
 void TUserRights::btnCasaRightsClick()
 {
-    // The cash-box rights form opens by its class name: until that form is
-    // part of the program the button does nothing.
+    // The cash-box rights form opens by its class name; the editor frees it
+    // when it returns.
     std::unique_ptr<vui::Form> form(createForm(QStringLiteral("TCasaRights2")));
     if (!form)
         return;

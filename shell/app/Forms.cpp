@@ -30,6 +30,14 @@
 #include "refdata/SalesPolicy.h"
 #include "refdata/SubAgent.h"
 #include "shell/CompData.h"
+// Cash-box rights, audit trail, issuing staff, special commissions.
+#include "refdata/CasaRights2.h"
+#include "refdata/TraceOp.h"
+#include "refdata/TraceSEQ.h"
+#include "refdata/SpecialCommission.h"
+#include "refdata/vendorsSpecialCommission.h"
+#include "refdata/UserSigns.h"
+#include "refdata/VIDECOMFr.h"
 #include "shell/FormTable.h"
 
 void registerAllForms()
@@ -76,4 +84,13 @@ void registerAllForms()
         return static_cast<vui::Form*>(f);
     });
     registerFormVariable(QStringLiteral("Bankdetails"), []() -> QWidget* { return Bankdetails.data(); });
+
+    // Cash-box rights, audit trail, issuing staff, special commissions.
+    registerForm("TCasaRights2", CasaRights2);
+    registerForm("TTraceOp", TraceOp);
+    registerForm("TTraceSEQ", TraceSEQ);
+    registerForm("TSpecialCommission", SpecialCommission);
+    registerForm("TvendorsSpecialCommission", vendorsSpecialCommission);
+    registerForm("TUserSigns", UserSigns);
+    registerForm("TVIDECOMFr", VIDECOMFr);
 }

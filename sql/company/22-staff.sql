@@ -3,8 +3,9 @@
 
 -- One row links a staff member (operators.id of the operators database) and
 -- a carrier (airlines.id) to the staff member's agent sign in VIDECOM for
--- that carrier. The link form looks for no duplicates, so the pair is not
--- unique; the imports read it by agent sign and ticketing number.
+-- that carrier. A staff member may hold several signs on one carrier; the
+-- link form refuses an agent sign the carrier already has, since the imports
+-- read the table by agent sign and ticketing number.
 CREATE TABLE IF NOT EXISTS videcom (
   sn          INT NOT NULL AUTO_INCREMENT,
   id          INT NOT NULL,

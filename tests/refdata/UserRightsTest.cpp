@@ -2,6 +2,7 @@
 // writes, the operators and databases it offers, its checks and messages,
 // its keys, and the main window's menus it reloads.
 #include "platform/ui/Dialogs.h"
+#include "refdata/CasaRights2.h"
 #include "refdata/Rights.h"
 #include "refdata/UserRights.h"
 #include "shell/FormTable.h"
@@ -449,11 +450,20 @@ TEST_F(UserRightsTest, MenuItemOpensTheFormModallyAndClosingReloadsRights)
     EXPECT_TRUE(boxes->texts().isEmpty());
 }
 
-TEST_F(UserRightsTest, CashBoxRightsButtonDoesNothingWhileThatFormIsMissing)
+TEST_F(UserRightsTest, CashBoxRightsButtonOpensThatFormModallyAndFreesIt)
 {
-    ASSERT_FALSE(formAvailable("TCasaRights2"));
+    ASSERT_TRUE(formAvailable("TCasaRights2"));
     openForm();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(CasaRights2);
+        // The operators of the login table, the reserved administrator too.
+        seen = CasaRights2->inModalLoop() && CasaRights2->cbb1->count() == 3;
+        QTest::keyClick(CasaRights2.data(), Qt::Key_Escape);
+    });
     form->btnCasaRights->click();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(vtest::freed(CasaRights2));
     EXPECT_TRUE(boxes->texts().isEmpty());
     EXPECT_TRUE(form->isVisible());
 }

@@ -1,0 +1,99 @@
+#include "refdata/core/IssuingStaff.h"
+
+#include "shell/core/Audit.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace staff {
+
+QString fourDigits(const QString& number)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,4}$"));
+    const QString t = number.trimmed();
+    if (!digits.match(t).hasMatch())
+        return number;
+    return t.rightJustified(4, QLatin1Char('0'));
+}
+
+AddResult addStaff(vdb::Connection& ops, const core::Context& ctx, const NewStaff& s)
+{
+    static const QRegularExpression number(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression sign(QStringLiteral("^[A-Za-z]{2}$"));
+    if (!number.match(s.userid).hasMatch())
+        throw std::invalid_argument("a staff number is four digits");
+    if (!sign.match(s.usersign).hasMatch())
+        throw std::invalid_argument("a staff sign is two letters");
+    const QString upper = s.usersign.toUpper();
+    try {
+        const AddResult result = vdb::runInTransaction(ops, [&] {
+            vdb::Query q(ops);
+            q.setSql(QStringLiteral("select id from operators where userid = :x1 and usersign = :x2 for update"));
+            q.bind(QStringLiteral("x1"), s.userid);
+            q.bind(QStringLiteral("x2"), upper);
+            q.open();
+            if (!q.isEmpty())
+                return AddResult::Duplicate;
+            q.close();
+            q.setSql(QStringLiteral("insert into operators (userid, usersign, username, officeID)"
+                                    " values (:x1, :x2, :x3, :x4)"));
+            q.bind(QStringLiteral("x3"), s.username.trimmed());
+            q.bind(QStringLiteral("x4"), s.officeId);
+            q.exec();
+            return AddResult::Added;
+        });
+        if (result == AddResult::Added)
+            core::WriteTrace(ctx, QStringLiteral("اضافة موظف اصدار"), upper, QString::number(s.officeId),
+                             s.username.trimmed(), QStringLiteral("0"));
+        return result;
+    } catch (const vdb::DbError& e) {
+        if (!vdb::isDuplicateKey(e) || ops.inTransaction())
+            throw;
+        return AddResult::Duplicate;
+    }
+}
+
+LinkResult addLink(vdb::Connection& company, const VidecomLink& link)
+{
+    if (link.staffId <= 0)
+        throw std::invalid_argument("a VIDECOM link needs a staff member");
+    if (link.carrierId <= 0)
+        throw std::invalid_argument("a VIDECOM link needs a carrier");
+    const QString agent = link.agentSign.trimmed();
+    if (agent.isEmpty())
+        throw std::invalid_argument("a VIDECOM link needs the agent sign");
+    return vdb::runInTransaction(company, [&] {
+        vdb::Query q(company);
+        q.add(QStringLiteral("select sn from videcom where operator = :x1"));
+        q.add(QStringLiteral("and (carrierid = :x2 or CarrierCode = :x3) for update"));
+        q.bind(QStringLiteral("x1"), agent);
+        q.bind(QStringLiteral("x2"), link.carrierId);
+        q.bind(QStringLiteral("x3"), link.carrierCode.trimmed());
+        q.open();
+        if (!q.isEmpty())
+            return LinkResult::Duplicate;
+        q.clear();
+        q.add(QStringLiteral("insert into videcom (id, carrierid, operator, CarrierCode, UserSign, bid)"
+                             " values (:x1, :x2, :x3, :x4, :x5, :x6)"));
+        q.bind(QStringLiteral("x1"), link.staffId);
+        q.bind(QStringLiteral("x2"), link.carrierId);
+        q.bind(QStringLiteral("x3"), agent);
+        q.bind(QStringLiteral("x4"), link.carrierCode.trimmed());
+        q.bind(QStringLiteral("x5"), link.userSign);
+        q.bind(QStringLiteral("x6"), link.branch);
+        q.exec();
+        return LinkResult::Added;
+    });
+}
+
+int removeLinks(vdb::Connection& company, int staffId, int carrierId)
+{
+    vdb::Query q(company);
+    q.setSql(QStringLiteral("delete from videcom where id = :x1 and carrierid = :x2"));
+    q.bind(QStringLiteral("x1"), staffId);
+    q.bind(QStringLiteral("x2"), carrierId);
+    return static_cast<int>(q.exec());
+}
+
+} // namespace staff
