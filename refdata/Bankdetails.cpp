@@ -2,11 +2,14 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -40,42 +43,62 @@ TBankdetails::TBankdetails(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("البيانات المصرفية"));
     setLeftToRight();
     auto* layout = new QVBoxLayout(this);
-    DBGrid1 = new vui::Grid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    for (int i = 0; i < kColumns.size(); ++i)
-        DBGrid1->queryModel()->setCaption(kColumns[i], kCaptions[i]);
-    layout->addWidget(DBGrid1, 1);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    for (int i = 0; i < kColumns.size(); ++i) {
+        auto* label = new QLabel(kCaptions[i], this);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
+        box->setMinimumWidth(320);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(box, i, 1);
+        DBEdits << box;
+        // Typing into a record starts its edit, as a data-bound box does.
+        vui::connect(box, &QLineEdit::textEdited, this, [this] {
+            if (state_ == State::Browse && current_ >= 0)
+                edit();
+        });
+    }
+    for (int i = 0; i < DBEdits.size(); ++i) {
+        QLineEdit* next = i + 1 < DBEdits.size() ? DBEdits[i + 1] : DBEdits[0];
+        vui::onEnter(DBEdits[i], [next] { next->setFocus(); });
+    }
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     auto* nav = new QHBoxLayout(DBNavigator1);
-    const auto navButton = [this, nav](const char* name, const QString& caption) {
+    const auto navButton = [this, nav](const char* name, const QString& caption, const QString& hint) {
         auto* b = new QPushButton(caption, DBNavigator1);
         b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
         nav->addWidget(b);
         return b;
     };
-    NavFirst = navButton("NavFirst", QStringLiteral("|<"));
-    NavPrior = navButton("NavPrior", QStringLiteral("<"));
-    NavNext = navButton("NavNext", QStringLiteral(">"));
-    NavLast = navButton("NavLast", QStringLiteral(">|"));
-    NavInsert = navButton("NavInsert", QStringLiteral("+"));
-    NavDelete = navButton("NavDelete", QStringLiteral("-"));
-    NavRefresh = navButton("NavRefresh", QStringLiteral("↻"));
+    NavFirst = navButton("NavFirst", QStringLiteral("|<"), QStringLiteral("First record"));
+    NavPrior = navButton("NavPrior", QStringLiteral("<"), QStringLiteral("Prior record"));
+    NavNext = navButton("NavNext", QStringLiteral(">"), QStringLiteral("Next record"));
+    NavLast = navButton("NavLast", QStringLiteral(">|"), QStringLiteral("Last record"));
+    NavInsert = navButton("NavInsert", QStringLiteral("+"), QStringLiteral("Insert record"));
+    NavDelete = navButton("NavDelete", QStringLiteral("-"), QStringLiteral("Delete record"));
+    NavEdit = navButton("NavEdit", QStringLiteral("^"), QStringLiteral("Edit record"));
+    NavPost = navButton("NavPost", QStringLiteral("✓"), QStringLiteral("Post edit"));
+    NavCancel = navButton("NavCancel", QStringLiteral("✗"), QStringLiteral("Cancel edit"));
+    NavRefresh = navButton("NavRefresh", QStringLiteral("↻"), QStringLiteral("Refresh data"));
     nav->addStretch();
     layout->addWidget(DBNavigator1);
+    layout->addStretch();
 
-    const auto go = [this](int row) {
-        if (DBGrid1->rowCount() > 0)
-            DBGrid1->setCurrentRow(qBound(0, row, DBGrid1->rowCount() - 1));
-    };
-    vui::connect(NavFirst, &QPushButton::clicked, this, [go] { go(0); });
-    vui::connect(NavPrior, &QPushButton::clicked, this, [this, go] { go(DBGrid1->currentRow() - 1); });
-    vui::connect(NavNext, &QPushButton::clicked, this, [this, go] { go(DBGrid1->currentRow() + 1); });
-    vui::connect(NavLast, &QPushButton::clicked, this, [this, go] { go(DBGrid1->rowCount() - 1); });
+    vui::connect(NavFirst, &QPushButton::clicked, this, [this] { first(); });
+    vui::connect(NavPrior, &QPushButton::clicked, this, [this] { prior(); });
+    vui::connect(NavNext, &QPushButton::clicked, this, [this] { next(); });
+    vui::connect(NavLast, &QPushButton::clicked, this, [this] { last(); });
     vui::connect(NavInsert, &QPushButton::clicked, this, [this] { insertRecord(); });
     vui::connect(NavDelete, &QPushButton::clicked, this, [this] { deleteRecord(); });
+    vui::connect(NavEdit, &QPushButton::clicked, this, [this] { edit(); });
+    vui::connect(NavPost, &QPushButton::clicked, this, [this] { post(); });
+    vui::connect(NavCancel, &QPushButton::clicked, this, [this] { cancel(); });
     vui::connect(NavRefresh, &QPushButton::clicked, this, [this] { openTable(); });
+    updateButtons();
 }
 
 TBankdetails::~TBankdetails() = default;
@@ -92,38 +115,140 @@ void TBankdetails::openTable()
 {
     if (table_.isEmpty())
         return;
-    const int keep = DBGrid1->currentRow();
+    const qint64 keep = current_ >= 0 ? ids_.value(current_) : 0;
+    ids_.clear();
     vdb::Query q(company());
-    q.add(QStringLiteral("select id, %1 from %2 order by id").arg(kColumns.join(QStringLiteral(", ")), table_));
-    DBGrid1->reload(q);
-    // Titles may repeat, so a changed cell goes to the row of its id.
-    DBGrid1->setLiveEdit(company(), table_, QStringLiteral("id"), kColumns);
-    DBGrid1->setColumnHidden(0, true);
-    if (keep >= 0 && keep < DBGrid1->rowCount())
-        DBGrid1->setCurrentRow(keep);
+    q.add(QStringLiteral("select id from %1 order by id").arg(table_));
+    q.open();
+    for (; !q.eof(); q.next())
+        ids_ << q.field(0).asInt64();
+    state_ = State::Browse;
+    const int again = static_cast<int>(ids_.indexOf(keep));
+    current_ = ids_.isEmpty() ? -1 : again >= 0 ? again : 0;
+    showRecord();
 }
+
+void TBankdetails::showRecord()
+{
+    loading_ = true;
+    QStringList values;
+    if (current_ >= 0) {
+        // Titles may repeat: the record is found by its key.
+        vdb::Query q(company());
+        q.add(QStringLiteral("select %1 from %2 where id = :x1").arg(kColumns.join(QStringLiteral(", ")), table_));
+        q.bind(QStringLiteral("x1"), ids_[current_]);
+        q.open();
+        for (int i = 0; i < kColumns.size(); ++i)
+            values << (q.eof() ? QString() : q.field(i).asString());
+    }
+    for (int i = 0; i < DBEdits.size(); ++i)
+        DBEdits[i]->setText(values.value(i));
+    loading_ = false;
+    updateButtons();
+}
+
+void TBankdetails::updateButtons()
+{
+    const bool browsing = state_ == State::Browse;
+    const bool any = current_ >= 0;
+    NavFirst->setEnabled(browsing && current_ > 0);
+    NavPrior->setEnabled(browsing && current_ > 0);
+    NavNext->setEnabled(browsing && any && current_ + 1 < ids_.size());
+    NavLast->setEnabled(browsing && any && current_ + 1 < ids_.size());
+    NavInsert->setEnabled(browsing);
+    NavDelete->setEnabled(browsing && any);
+    NavEdit->setEnabled(browsing && any);
+    NavPost->setEnabled(!browsing);
+    NavCancel->setEnabled(!browsing);
+    // An empty table shows its boxes read-only until the navigator inserts.
+    for (QLineEdit* box : DBEdits)
+        box->setReadOnly(browsing && !any);
+}
+
+void TBankdetails::moveTo(int index)
+{
+    if (ids_.isEmpty())
+        return;
+    if (state_ != State::Browse)
+        post();
+    current_ = qBound(0, index, static_cast<int>(ids_.size()) - 1);
+    showRecord();
+}
+
+void TBankdetails::first() { moveTo(0); }
+void TBankdetails::prior() { moveTo(current_ - 1); }
+void TBankdetails::next() { moveTo(current_ + 1); }
+void TBankdetails::last() { moveTo(static_cast<int>(ids_.size()) - 1); }
 
 void TBankdetails::insertRecord()
 {
     if (table_.isEmpty())
         return;
+    if (state_ != State::Browse)
+        post();
+    state_ = State::Insert;
+    loading_ = true;
+    for (QLineEdit* box : DBEdits)
+        box->clear();
+    loading_ = false;
+    updateButtons();
+    DBEdits[0]->setFocus();
+}
+
+void TBankdetails::edit()
+{
+    if (current_ < 0 || state_ != State::Browse)
+        return;
+    state_ = State::Edit;
+    updateButtons();
+}
+
+void TBankdetails::post()
+{
+    if (state_ == State::Browse || table_.isEmpty())
+        return;
     vdb::Query q(company());
-    q.add(QStringLiteral("insert into %1 (Accname) values ('')").arg(table_));
-    q.exec();
-    openTable();
-    DBGrid1->setCurrentRow(DBGrid1->rowCount() - 1);
+    QStringList sets, params;
+    for (int i = 0; i < kColumns.size(); ++i) {
+        sets << QStringLiteral("%1 = :c%2").arg(kColumns[i]).arg(i);
+        params << QStringLiteral(":c%1").arg(i);
+        q.bind(QStringLiteral("c%1").arg(i), DBEdits[i]->text());
+    }
+    if (state_ == State::Insert) {
+        q.add(QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(table_, kColumns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+        q.exec();
+        ids_ << static_cast<qint64>(q.lastInsertId());
+        current_ = static_cast<int>(ids_.size()) - 1;
+    } else {
+        q.add(QStringLiteral("update %1 set %2 where id = :x1").arg(table_, sets.join(QStringLiteral(", "))));
+        q.bind(QStringLiteral("x1"), ids_[current_]);
+        q.exec();
+    }
+    state_ = State::Browse;
+    showRecord();
+}
+
+void TBankdetails::cancel()
+{
+    if (state_ == State::Browse)
+        return;
+    state_ = State::Browse;
+    showRecord();
 }
 
 void TBankdetails::deleteRecord()
 {
-    const int row = DBGrid1->currentRow();
-    if (row < 0 || table_.isEmpty())
+    if (current_ < 0 || state_ != State::Browse || table_.isEmpty())
         return;
-    if (vui::messageDlg(QStringLiteral("Delete record?"), vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes)
+    if (vui::messageDlg(QStringLiteral("Delete record?"), vui::MsgType::Confirmation, vui::mbOK | vui::mbCancel)
+        != vui::mrOk)
         return;
     vdb::Query q(company());
     q.add(QStringLiteral("delete from %1 where id = :x1").arg(table_));
-    q.bind(QStringLiteral("x1"), DBGrid1->value(row, QStringLiteral("id")));
+    q.bind(QStringLiteral("x1"), ids_[current_]);
     q.exec();
-    openTable();
+    ids_.removeAt(current_);
+    current_ = ids_.isEmpty() ? -1 : qMin(current_, static_cast<int>(ids_.size()) - 1);
+    showRecord();
 }

@@ -1,15 +1,15 @@
-// The agency's bank accounts, printed on customer invoices: a live grid of
-// the table, one line per account, where a changed cell is written back at
-// once, and a navigator that moves, adds, deletes and rereads rows.
+// The agency's bank accounts, printed on customer invoices: the table edited
+// one record at a time in nine boxes, with a record navigator that moves,
+// inserts, deletes, edits, posts, cancels and rereads.
 #pragma once
 
 #include "platform/ui/Form.h"
 
-class QPushButton;
+#include <QList>
+#include <QStringList>
 
-namespace vui {
-class Grid;
-}
+class QLineEdit;
+class QPushButton;
 
 class TBankdetails : public vui::Form {
     Q_OBJECT
@@ -17,21 +17,44 @@ public:
     explicit TBankdetails(QWidget* parent = nullptr);
     ~TBankdetails() override;
 
-    vui::Grid* DBGrid1;
+    // One box per column: Accname, CompanyName, Bankname, Accountno, iban,
+    // swift, country, Details1, Details2. Enter moves to the next.
+    QList<QLineEdit*> DBEdits;
     QWidget* DBNavigator1;
-    QPushButton *NavFirst, *NavPrior, *NavNext, *NavLast, *NavInsert, *NavDelete, *NavRefresh;
+    QPushButton *NavFirst, *NavPrior, *NavNext, *NavLast, *NavInsert, *NavDelete, *NavEdit, *NavPost, *NavCancel,
+        *NavRefresh;
 
     // The table the form edits (the main window sets "bankdetails") and
     // reading it; a name that is not a plain name is refused.
     void setTable(const QString& table);
     void openTable();
 
+    enum class State { Browse, Edit, Insert };
+    State state() const { return state_; }
+    int recordCount() const { return static_cast<int>(ids_.size()); }
+    int recordIndex() const { return current_; }  // -1 without records
+
+    // The navigator's actions. Moving away from a changed record posts it
+    // first, as a data-bound form does.
+    void first();
+    void prior();
+    void next();
+    void last();
     void insertRecord();
-    // Deletes the current row after a Yes.
-    void deleteRecord();
+    void deleteRecord();  // after a Yes
+    void edit();
+    void post();
+    void cancel();
 
 private:
+    void moveTo(int index);
+    void showRecord();
+    void updateButtons();
     QString table_;
+    QList<qint64> ids_;
+    int current_ = -1;
+    State state_ = State::Browse;
+    bool loading_ = false;
 };
 
 extern vui::FormRef<TBankdetails> Bankdetails;

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -511,37 +513,62 @@ TEST_F(RefLists2Test, SalesPolicyScreenListsWhatMayBeChosen)
 
 // ---------------------------------------------------------------- bank details
 
-TEST_F(RefLists2Test, BankDetailsGridEditsTheRowItShows)
+TEST_F(RefLists2Test, BankDetailsEditsOneRecordAtATimeByItsKey)
 {
     MF->MenuItemClick("N22");
     ASSERT_TRUE(Bankdetails);
     TBankdetails* f = Bankdetails;
     EXPECT_EQ(f->windowTitle(), QStringLiteral("البيانات المصرفية"));
-    EXPECT_EQ(f->DBGrid1->rowCount(), 0);
+    ASSERT_EQ(f->DBEdits.size(), 9);
+    // An empty table: empty boxes, and the navigator's insert starts the first record.
+    EXPECT_EQ(f->recordCount(), 0);
+    for (QLineEdit* box : f->DBEdits)
+        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(f->NavDelete->isEnabled());
 
     // Two accounts under one title, as the invoices allow.
     f->insertRecord();
+    EXPECT_EQ(f->state(), TBankdetails::State::Insert);
+    f->DBEdits[0]->setText(QStringLiteral("Main"));
+    f->DBEdits[2]->setText(QStringLiteral("Jumhouria Bank"));
+    f->post();
     f->insertRecord();
-    ASSERT_EQ(f->DBGrid1->rowCount(), 2);
-    EXPECT_EQ(f->DBGrid1->currentRow(), 1);
-    vui::QueryModel* m = f->DBGrid1->queryModel();
-    const int title = m->columnIndex("Accname");
-    const int iban = m->columnIndex("iban");
-    EXPECT_FALSE(m->flags(m->index(0, m->columnIndex("id"))) & Qt::ItemIsEditable);
-    for (int r = 0; r < 2; ++r)
-        ASSERT_TRUE(m->setData(m->index(r, title), QStringLiteral("Main")));
-    ASSERT_TRUE(m->setData(m->index(1, iban), QStringLiteral("LY83002048000020100120361")));
-    EXPECT_EQ(rows("select Accname, coalesce(iban, '') from bankdetails order by id"),
-              (QStringList{"Main|", "Main|LY83002048000020100120361"}));
+    f->DBEdits[0]->setText(QStringLiteral("Main"));
+    f->DBEdits[4]->setText(QStringLiteral("LY83002048000020100120361"));
+    f->post();
+    EXPECT_EQ(f->recordCount(), 2);
+    EXPECT_EQ(rows("select Accname, Bankname, iban from bankdetails order by id"),
+              (QStringList{"Main|Jumhouria Bank|", "Main||LY83002048000020100120361"}));
 
-    // The navigator's delete goes after a Yes, and only for the current row.
-    boxes->answer(vui::mrNo);
+    // Enter walks the boxes in the columns' order.
+    f->DBEdits[0]->setFocus();
+    for (int i = 1; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f->DBEdits[i]) << i;
+    }
+
+    // Moving shows each record; a change is kept only for the record shown,
+    // and moving away from a changed record posts it.
+    f->first();
+    EXPECT_EQ(f->DBEdits[2]->text(), QStringLiteral("Jumhouria Bank"));
+    vtest::type(f->DBEdits[6], QStringLiteral("Libya"));
+    EXPECT_EQ(f->state(), TBankdetails::State::Edit);
+    f->next();
+    EXPECT_EQ(f->DBEdits[4]->text(), QStringLiteral("LY83002048000020100120361"));
+    EXPECT_EQ(rows("select coalesce(country, '') from bankdetails order by id"), (QStringList{"Libya", ""}));
+    // Cancel drops what was typed.
+    vtest::type(f->DBEdits[1], QStringLiteral("Agency"));
+    f->cancel();
+    EXPECT_TRUE(f->DBEdits[1]->text().isEmpty());
+    EXPECT_EQ(count("select count(*) from bankdetails where CompanyName = 'Agency'"), 0);
+
+    // Delete after OK, and only the record shown.
+    boxes->answer(vui::mrCancel);
     f->deleteRecord();
     EXPECT_EQ(count("select count(*) from bankdetails"), 2);
-    f->DBGrid1->setCurrentRow(0);
     f->deleteRecord();
-    EXPECT_EQ(rows("select iban from bankdetails"), QStringList{"LY83002048000020100120361"});
-    EXPECT_EQ(f->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(rows("select Bankname from bankdetails"), QStringList{"Jumhouria Bank"});
+    EXPECT_EQ(f->recordCount(), 1);
 
     EXPECT_THROW(f->setTable("bankdetails; drop table x"), std::invalid_argument);
 }
