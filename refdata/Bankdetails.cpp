@@ -66,6 +66,8 @@ TBankdetails::TBankdetails(QWidget* parent) : vui::Form(parent)
 
     DBNavigator1 = new QWidget(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    // A navigator reads first to last from left to right, as everywhere.
+    DBNavigator1->setLayoutDirection(Qt::LeftToRight);
     auto* nav = new QHBoxLayout(DBNavigator1);
     const auto navButton = [this, nav](const char* name, const QString& caption, const QString& hint) {
         auto* b = new QPushButton(caption, DBNavigator1);
