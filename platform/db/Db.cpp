@@ -4,6 +4,9 @@
 #include <errmsg.h>
 
 #include <QRegularExpression>
+#include <thread>
+#include <random>
+#include <QUuid>
 
 #include <cmath>
 #include <cstdlib>
@@ -111,6 +114,7 @@ void Connection::open()
     }
     handle_ = h;
     inTransaction_ = false;
+    keepsSaveTokens_ = 0;
     if (charset.startsWith(QLatin1String("utf8mb4"), Qt::CaseInsensitive))
         execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
     execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)));
@@ -177,10 +181,28 @@ void Connection::startTransaction()
     inTransaction_ = true;
 }
 
+namespace {
+CommitFaultHook& commitFaultHook()
+{
+    static CommitFaultHook hook;
+    return hook;
+}
+} // namespace
+
+void setCommitFaultHook(CommitFaultHook hook) { commitFaultHook() = std::move(hook); }
+
 void Connection::commit()
 {
     inTransaction_ = false;
+    if (commitFaultHook() && commitFaultHook()(*this, true)) {
+        close();
+        throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
+    }
     execute(QStringLiteral("COMMIT"));
+    if (commitFaultHook() && commitFaultHook()(*this, false)) {
+        close();
+        throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
+    }
 }
 
 void Connection::rollback()
@@ -737,6 +759,94 @@ void Transaction::commit()
     done_ = true;
     conn_.commit();
 }
+
+// ---------------------------------------------------------------- retries and lost commits
+
+RetryPolicy& retryPolicy()
+{
+    static RetryPolicy policy;
+    return policy;
+}
+
+namespace detail {
+
+Backoff::Backoff(const RetryPolicy& policy) : policy_(policy), start_(std::chrono::steady_clock::now()) {}
+
+bool Backoff::pause()
+{
+    using namespace std::chrono;
+    ++attempts_;
+    const auto elapsed = steady_clock::now() - start_;
+    if (elapsed >= policy_.budget)
+        return false;
+    const int shift = std::min(attempts_ - 1, 16);
+    milliseconds pause = std::min<milliseconds>(policy_.longestPause, milliseconds(policy_.firstPause.count() << shift));
+    // Jitter: between half and one and a half of the pause.
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<long long> spread(pause.count() / 2, pause.count() * 3 / 2 + 1);
+    pause = milliseconds(spread(random));
+    const auto left = duration_cast<milliseconds>(policy_.budget - elapsed);
+    std::this_thread::sleep_for(std::min<milliseconds>(pause, left));
+    return true;
+}
+
+bool isLostConnection(const DbError& e)
+{
+    return e.code() == CR_SERVER_LOST || e.code() == CR_SERVER_GONE_ERROR;
+}
+
+QString writeSaveToken(Connection& connection)
+{
+    // A database made without the token table saves as before.
+    if (connection.keepsSaveTokens_ == 0) {
+        Query q(connection);
+        q.add(QStringLiteral("select count(*) from information_schema.tables"
+                             " where table_schema = database() and table_name = 'savetokens'"));
+        q.open();
+        connection.keepsSaveTokens_ = q.field(0).asInteger() > 0 ? 1 : -1;
+    }
+    if (connection.keepsSaveTokens_ < 0)
+        return QString();
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Query q(connection);
+    q.add(QStringLiteral("insert into savetokens (token, savedat) values (:t, utc_timestamp())"));
+    q.bind(QStringLiteral("t"), token);
+    q.exec();
+    return token;
+}
+
+LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost)
+{
+    // The server either committed and then lost us, or rolled back when the
+    // connection went: a fresh connection sees which.
+    try {
+        connection.close();
+        connection.open();
+        Query q(connection);
+        q.add(QStringLiteral("select count(*) from savetokens where token = :t"));
+        q.bind(QStringLiteral("t"), token);
+        q.open();
+        return q.field(0).asInteger() > 0 ? LostCommit::Saved : LostCommit::NotSaved;
+    } catch (const DbError&) {
+        // The server cannot be asked: what happened is unknown.
+        throw DbError(lost.code(), lost.sqlState(),
+                      QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات اثناء الحفظ، ولا يعرف ان كانت العملية قد "
+                                     "حفظت: راجعها قبل ان تعيد حفظها (%1)")
+                          .arg(lost.message()));
+    }
+}
+
+void throwNotSaved(const DbError& cause, bool conflict)
+{
+    throw NotSavedError(cause.code(), cause.sqlState(),
+                        (conflict ? QStringLiteral("لم تحفظ العملية: تعارضت مع حفظ متزامن من محطة اخرى طوال "
+                                                   "مهلة الحفظ. لم يكتب شيء، ويمكن اعادة الحفظ (%1)")
+                                  : QStringLiteral("لم تحفظ العملية: انقطع الاتصال بخادم قاعدة البيانات قبل "
+                                                   "اتمام الحفظ. لم يكتب شيء، ويمكن اعادة الحفظ (%1)"))
+                            .arg(cause.message()));
+}
+
+} // namespace detail
 
 // ---------------------------------------------------------------- scripts
 

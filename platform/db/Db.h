@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -107,6 +108,11 @@ public:
 private:
     st_mysql* handle_ = nullptr;
     bool inTransaction_ = false;
+
+public:
+    // Whether the open database keeps save tokens: 0 not asked yet (each
+    // open asks again), 1 yes, -1 no. The saving routine reads it.
+    int keepsSaveTokens_ = 0;
 };
 
 class Query;
@@ -236,31 +242,112 @@ private:
     bool done_ = false;
 };
 
-// Runs `work` inside one transaction and commits it. When the server refuses
-// with a deadlock or a lock wait, the whole work is run again, up to
-// `attempts` times, before the error reaches the caller. Inside an outer
-// transaction the work joins it and is not retried here.
+// How long a save may go on meeting conflicts with saves of other
+// workstations (a deadlock, a lock wait, on a cluster a certification
+// conflict) before the operator is told: each conflict rolls the work back,
+// and it runs again after a pause that doubles each time, with jitter so
+// that the rivals do not meet again. Tests may shorten it.
+struct RetryPolicy {
+    std::chrono::milliseconds budget{5000};
+    std::chrono::milliseconds firstPause{5};
+    std::chrono::milliseconds longestPause{250};
+};
+RetryPolicy& retryPolicy();
+
+// The outcome of a commit whose answer was lost with the connection: the
+// layer reconnects and looks for the save's token, which the save wrote in
+// its own transaction.
+enum class LostCommit { Saved, NotSaved };
+
+// A conflict that outlasted the retry budget, or a lost connection after
+// which the save is known not to have been made: nothing was saved, and the
+// message says so.
+class NotSavedError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+namespace detail {
+// Sleeps before the next attempt; false once the budget is spent.
+class Backoff {
+public:
+    explicit Backoff(const RetryPolicy& policy);
+    bool pause();
+    int attempts() const { return attempts_; }
+
+private:
+    RetryPolicy policy_;
+    std::chrono::steady_clock::time_point start_;
+    int attempts_ = 0;
+};
+// Writes a new save token in the open transaction (when the database keeps
+// tokens) and returns it; empty when it does not.
+QString writeSaveToken(Connection& connection);
+// After the answer to COMMIT was lost: reconnects and tells whether the
+// token is there. Without a token: NotSaved is not known, so the lost
+// connection's own error is raised again.
+LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost);
+bool isLostConnection(const DbError& e);
+[[noreturn]] void throwNotSaved(const DbError& cause, bool conflict);
+} // namespace detail
+
+// Runs `work` inside one transaction and commits it. A conflict with
+// another workstation's save runs the whole work again after a pause
+// (RetryPolicy); one that outlasts the budget raises NotSavedError. When
+// the connection is lost while the commit is under way, the save's token
+// tells whether it was made: then its result is returned as if nothing had
+// happened, otherwise NotSavedError says that nothing was saved. Inside an
+// outer transaction the work joins it and none of this happens here.
 template <class Work>
-auto runInTransaction(Connection& connection, Work&& work, int attempts = 4) -> decltype(work())
+auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
 {
-    for (int attempt = 1;; ++attempt) {
+    detail::Backoff backoff(retryPolicy());
+    for (;;) {
         Transaction trx(connection);
         try {
             if constexpr (std::is_void_v<decltype(work())>) {
                 work();
-                trx.commit();
+                if (trx.joined())
+                    return;
+                const QString token = detail::writeSaveToken(connection);
+                try {
+                    trx.commit();
+                } catch (const DbError& e) {
+                    if (!detail::isLostConnection(e) || token.isEmpty())
+                        throw;
+                    if (detail::resolveLostCommit(connection, token, e) == LostCommit::NotSaved)
+                        detail::throwNotSaved(e, false);
+                }
                 return;
             } else {
                 auto result = work();
-                trx.commit();
+                if (trx.joined())
+                    return result;
+                const QString token = detail::writeSaveToken(connection);
+                try {
+                    trx.commit();
+                } catch (const DbError& e) {
+                    if (!detail::isLostConnection(e) || token.isEmpty())
+                        throw;
+                    if (detail::resolveLostCommit(connection, token, e) == LostCommit::NotSaved)
+                        detail::throwNotSaved(e, false);
+                }
                 return result;
             }
-        } catch (const DeadlockError&) {
-            if (trx.joined() || attempt >= attempts)
+        } catch (const DeadlockError& e) {
+            if (trx.joined())
                 throw;
+            if (!backoff.pause())
+                detail::throwNotSaved(e, true);
         }
     }
 }
+
+// For tests of a lost commit: runs right after COMMIT was sent and answered.
+// Returning true drops the connection there, as if the answer had been lost
+// on the way. `beforeCommit` true drops it before COMMIT is sent instead.
+using CommitFaultHook = std::function<bool(Connection&, bool beforeCommit)>;
+void setCommitFaultHook(CommitFaultHook hook);
 
 // Runs a script of statements separated by ';' (or by the delimiter that a
 // "DELIMITER x" line sets, as the mariadb client reads them).

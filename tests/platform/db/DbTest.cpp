@@ -1,3 +1,4 @@
+#include "support/FormTesting.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +378,70 @@ TEST_F(DbTest, EveryConnectionIsStrictWhateverTheServerDefault)
     conn.execute("create temporary table shortt (s varchar(3) not null, d date null)");
     EXPECT_THROW(conn.execute("insert into shortt (s) values ('abcd')"), vdb::DbError);
     EXPECT_THROW(conn.execute("insert into shortt (s, d) values ('a', '0000-00-00')"), vdb::DbError);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- conflicts and lost commits
+
+namespace {
+
+// A connection lost while COMMIT was under way: the save's token tells
+// whether the save was made, and the caller is told exactly that.
+TEST_F(DbTest, ALostCommitIsReportedAsWhatReallyHappened)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    struct HookReset {
+        ~HookReset() { vdb::setCommitFaultHook({}); }
+    } reset;
+
+    // The answer to COMMIT lost after the server committed: the save is
+    // made, and its result comes back as if nothing had happened.
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+    const int result = vdb::runInTransaction(c, [&] {
+        c.execute("insert into rt (t) values ('committed')");
+        return 42;
+    });
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'committed'").toInt(), 1);
+
+    // Lost before COMMIT reached the server: nothing was saved, and the
+    // error says so.
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+    try {
+        vdb::runInTransaction(c, [&] { c.execute("insert into rt (t) values ('lost')"); });
+        FAIL() << "a save that was not made must not look saved";
+    } catch (const vdb::NotSavedError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("لم تحفظ العملية"))) << e.what();
+    }
+    vdb::setCommitFaultHook({});
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'lost'").toInt(), 0);
+    // Each committed save left its token.
+    EXPECT_GE(vtest::value(db->name(), "select count(*) from savetokens").toInt(), 1);
+}
+
+// Conflicts are retried after growing pauses; one that outlasts the budget
+// tells the operator that nothing was saved.
+TEST_F(DbTest, AConflictOutlastingTheBudgetSaysTheSaveWasNotMade)
+{
+    const vdb::RetryPolicy saved = vdb::retryPolicy();
+    vdb::retryPolicy().budget = std::chrono::milliseconds(200);
+    int attempts = 0;
+    try {
+        vdb::runInTransaction(conn, [&] {
+            ++attempts;
+            conn.execute("insert into rt (t) values ('conflict')");
+            throw vdb::DeadlockError(1213, "40001", "Deadlock found when trying to get lock");
+        });
+        FAIL() << "the conflict must reach the caller";
+    } catch (const vdb::NotSavedError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("تعارضت مع حفظ متزامن"))) << e.what();
+        EXPECT_EQ(e.code(), 1213u);
+    }
+    vdb::retryPolicy() = saved;
+    EXPECT_GE(attempts, 3);
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'conflict'").toInt(), 0);
 }
 
 } // namespace
