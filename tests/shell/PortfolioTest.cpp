@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,16 @@ protected:
 
     const QString newName = QStringLiteral("qorv_pf%1").arg(::getpid());
 };
+
+TEST_F(PortfolioTest, MenuItemOpensTheForm)
+{
+    auto* item = MF->findChild<QAction*>(QStringLiteral("N73"));
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(true);
+    item->trigger();
+    ASSERT_FALSE(Portfolio.isNull());
+    EXPECT_EQ(Portfolio->windowTitle(), QStringLiteral("انشاء جهة او سنة مالية جديدة"));
+}
 
 TEST_F(PortfolioTest, CreatesTheDatabaseAndForgetsThePassword)
 {
