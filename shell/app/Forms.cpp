@@ -39,6 +39,8 @@
 #include "refdata/UserSigns.h"
 #include "refdata/VIDECOMFr.h"
 #include "shell/FormTable.h"
+// New company database.
+#include "shell/Portfolio.h"
 
 void registerAllForms()
 {
@@ -93,4 +95,7 @@ void registerAllForms()
     registerForm("TvendorsSpecialCommission", vendorsSpecialCommission);
     registerForm("TUserSigns", UserSigns);
     registerForm("TVIDECOMFr", VIDECOMFr);
+
+    // New company database.
+    registerForm("TPortfolio", Portfolio);
 }

@@ -1,0 +1,182 @@
+#include "shell/Portfolio.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
+#include "shell/Lookups.h"
+#include "shell/MF.h"
+#include "shell/core/NewDatabase.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+vui::FormRef<TPortfolio> Portfolio;
+
+namespace {
+
+vdb::Connection& companyConnection()
+{
+    if (!MF)
+        throw std::logic_error("the new database form needs the main window");
+    return MF->MyConnection1;
+}
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const vdb::DbError*>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TPortfolio::TPortfolio(QWidget* parent) : vui::Form(parent)
+{
+    setObjectName(QStringLiteral("Portfolio"));
+    setWindowTitle(QStringLiteral("انشاء جهة او سنة مالية جديدة"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* boxes = new QFormLayout;
+    layout->addLayout(boxes);
+
+    auto lineBox = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        // Account names, passwords and database names are Latin text.
+        vui::onFocusIn(e, [e] { Convert_To_English(e); });
+        return e;
+    };
+    edtUser = lineBox("edtUser");
+    edtUser->setText(QStringLiteral("root"));
+    boxes->addRow(QStringLiteral("حساب مدير قاعدة البيانات"), edtUser);
+    edt1 = lineBox("edt1");
+    edt1->setEchoMode(QLineEdit::Password);
+    boxes->addRow(QStringLiteral("كلمة المرور"), edt1);
+
+    CCB1 = new QComboBox(this);
+    CCB1->setObjectName(QStringLiteral("CCB1"));
+    CCB1->setEditable(false);
+    boxes->addRow(QStringLiteral("الجهة المراد نسخ البيانات منها"), CCB1);
+
+    EE2 = lineBox("EE2");
+    EE2->setMaxLength(64);
+    boxes->addRow(QStringLiteral("اسم قاعدة البيانات الجديدة"), EE2);
+
+    auto* buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    auto button = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    SB1 = button("SB1", QStringLiteral("انشاء اتصال"));
+    SB2 = button("SB2", QStringLiteral("قاعدة بيانات جديدة"));
+    SB3 = button("SB3", QStringLiteral("خروج"));
+    layout->addStretch();
+
+    vui::connect(SB1, &QPushButton::clicked, this, [this] { SB1Click(); });
+    vui::connect(SB2, &QPushButton::clicked, this, [this] { SB2Click(); });
+    vui::connect(SB3, &QPushButton::clicked, this, [this] { SB3Click(); });
+    vui::connect(CCB1, &QComboBox::activated, this, [this](int) { CCB1Exit(); });
+    vui::onExit(CCB1, [this] { CCB1Exit(); });
+    vui::onEnter(CCB1, [this] { EE2->setFocus(); });
+}
+
+TPortfolio::~TPortfolio() { forgetPassword(); }
+
+bool TPortfolio::connectAsAdministrator()
+{
+    const QString user = edtUser->text().trimmed();
+    if (user.isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد حساب مدير قاعدة البيانات"), vui::MsgType::Warning, vui::mbOK);
+        edtUser->setFocus();
+        return false;
+    }
+    if (edt1->text().isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد كلمة مرور مدير قاعدة البيانات"), vui::MsgType::Warning, vui::mbOK);
+        edt1->setFocus();
+        return false;
+    }
+    const vdb::Connection& company = companyConnection();
+    MyConnection2.close();
+    MyConnection2.server = company.server;
+    MyConnection2.port = company.port;
+    MyConnection2.charset = company.charset;
+    MyConnection2.userName = user;
+    MyConnection2.password = edt1->text();
+    MyConnection2.database = QStringLiteral("information_schema");
+    try {
+        MyConnection2.open();
+    } catch (const std::exception& e) {
+        forgetPassword();
+        vui::messageDlg(QStringLiteral("فشل في الاتصال — ") + errorText(e), vui::MsgType::Error, vui::mbOK);
+        return false;
+    }
+    return true;
+}
+
+void TPortfolio::forgetPassword()
+{
+    MyConnection2.close();
+    MyConnection2.password.fill(QLatin1Char('\0'));
+    MyConnection2.password.clear();
+    if (edt1)
+        edt1->clear();
+}
+
+void TPortfolio::SB1Click()
+{
+    if (!connectAsAdministrator())
+        return;
+    const QStringList names = newdb::companyDatabases(MyConnection2);
+    CCB1->clear();
+    CCB1->addItems(names);
+    vui::messageDlg(QStringLiteral("تم تأسيس الاتصال بنجاح"), vui::MsgType::Information, vui::mbOK);
+}
+
+void TPortfolio::SB2Click()
+{
+    // The name is checked before anything reaches the server.
+    const QString name = EE2->text().trimmed();
+    const newdb::NameCheck check = newdb::checkName(name);
+    if (check != newdb::NameCheck::Ok) {
+        vui::messageDlg(newdb::nameMessage(check), vui::MsgType::Error, vui::mbOK);
+        EE2->setFocus();
+        return;
+    }
+    if (!MyConnection2.connected() && !connectAsAdministrator())
+        return;
+
+    newdb::Request request;
+    request.name = name;
+    request.programAccount = newdb::currentAccount(companyConnection());
+    request.scriptsDir = newdb::scriptsDir();
+    const newdb::Outcome outcome = newdb::createDatabase(MyConnection2, request);
+    forgetPassword();
+
+    if (outcome.created) {
+        if (CCB1->findText(outcome.name) < 0)
+            CCB1->addItem(outcome.name);
+        vui::messageDlg(outcome.report(), vui::MsgType::Information, vui::mbOK);
+    } else {
+        vui::messageDlg(outcome.report(), vui::MsgType::Error, vui::mbOK);
+        if (!outcome.refusal.isEmpty() && outcome.steps.isEmpty())
+            EE2->setFocus();
+    }
+}
+
+void TPortfolio::SB3Click() { Close(); }
+
+void TPortfolio::CCB1Exit()
+{
+    if (CCB1->currentIndex() >= 0)
+        EE2->setText(CCB1->currentText());
+}

@@ -1,0 +1,172 @@
+// The new company database form on the main window of the test databases:
+// the program's own account (which may create "qor..." databases) stands
+// in for the server administrator. A database made from the form, the
+// list of company databases and a picked name, the refusals, and the
+// password forgotten after each creation.
+#include "platform/ui/Dialogs.h"
+#include "shell/MF.h"
+#include "shell/Portfolio.h"
+#include "shell/core/NewDatabase.h"
+#include "support/FormTesting.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <unistd.h>
+
+namespace {
+
+class PortfolioTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("pf"));
+        qputenv("VANTORO_SQL_DIR", vtest::sqlDir().toUtf8());
+    }
+
+    static void TearDownTestSuite()
+    {
+        qunsetenv("VANTORO_SQL_DIR");
+        FormTest::TearDownTestSuite();
+    }
+
+    void TearDown() override
+    {
+        deleteForms(Portfolio);
+        vdb::Connection c;
+        vtest::configure(c);
+        c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(newName));
+        FormTest::TearDown();
+    }
+
+    static bool exists(const QString& name)
+    {
+        vdb::Connection c;
+        vtest::configure(c);
+        return newdb::databaseExists(c, name);
+    }
+
+    TPortfolio* openAsProgramAccount()
+    {
+        TPortfolio* f = open(Portfolio);
+        f->edtUser->setText(vtest::server().user);
+        f->edt1->setText(vtest::server().password);
+        return f;
+    }
+
+    const QString newName = QStringLiteral("qorv_pf%1").arg(::getpid());
+};
+
+TEST_F(PortfolioTest, MenuItemOpensTheForm)
+{
+    auto* item = MF->findChild<QAction*>(QStringLiteral("N73"));
+    ASSERT_NE(item, nullptr);
+    item->setEnabled(true);
+    item->trigger();
+    ASSERT_FALSE(Portfolio.isNull());
+    EXPECT_EQ(Portfolio->windowTitle(), QStringLiteral("انشاء جهة او سنة مالية جديدة"));
+}
+
+TEST_F(PortfolioTest, CreatesTheDatabaseAndForgetsThePassword)
+{
+    TPortfolio* f = openAsProgramAccount();
+    EXPECT_EQ(f->edt1->echoMode(), QLineEdit::Password);
+    f->EE2->setText(newName);
+    f->SB2->click();
+
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Information) << boxes->texts()[0].toStdString();
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("تم انشاء قاعدة البيانات %1 بنجاح").arg(newName)));
+    EXPECT_TRUE(exists(newName));
+    EXPECT_GT(vtest::value(newName, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                                   "WHERE TABLE_SCHEMA = DATABASE()")).toInt(),
+              0);
+    EXPECT_NE(f->CCB1->findText(newName), -1);
+
+    // The password is kept nowhere: not in the box, not in the connection.
+    EXPECT_TRUE(f->edt1->text().isEmpty());
+    EXPECT_TRUE(f->MyConnection2.password.isEmpty());
+    EXPECT_FALSE(f->MyConnection2.connected());
+
+    // A second try with the same name is refused as an existing database.
+    boxes->clear();
+    f->edt1->setText(vtest::server().password);
+    f->SB2->click();
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->texts()[0].contains(newName));
+}
+
+TEST_F(PortfolioTest, ListsCompanyDatabasesAndPickedNameIsRefusedAsExisting)
+{
+    vtest::TempDatabase existing(vtest::TempDatabase::Company, QStringLiteral("qorvpf"));
+    const int tables = vtest::value(existing.name(), QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                                                   "WHERE TABLE_SCHEMA = DATABASE()")).toInt();
+    TPortfolio* f = openAsProgramAccount();
+    f->SB1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تأسيس الاتصال بنجاح")});
+    const int at = f->CCB1->findText(existing.name());
+    ASSERT_NE(at, -1);
+    // Only company databases are offered, not the test's own "vt_..." ones.
+    EXPECT_EQ(f->CCB1->findText(vtest::FormTest::db->name()), -1);
+
+    f->CCB1->setCurrentIndex(at);
+    f->CCB1Exit();
+    EXPECT_EQ(f->EE2->text(), existing.name());
+
+    boxes->clear();
+    f->SB2->click();
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->texts()[0].contains(existing.name()));
+    EXPECT_EQ(vtest::value(existing.name(), QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                                          "WHERE TABLE_SCHEMA = DATABASE()")).toInt(),
+              tables);
+}
+
+TEST_F(PortfolioTest, RefusalsBeforeTheServer)
+{
+    struct Case {
+        QString user, password, name;
+        QString message;
+    };
+    const QString pw = vtest::server().password;
+    const QString user = vtest::server().user;
+    const Case cases[] = {
+        {user, pw, newName + QStringLiteral("'; DROP DATABASE vtx; --"), newdb::nameMessage(newdb::NameCheck::BadCharacters)},
+        {user, pw, newName + QStringLiteral(";"), newdb::nameMessage(newdb::NameCheck::BadCharacters)},
+        {user, pw, QString(), newdb::nameMessage(newdb::NameCheck::Empty)},
+        {user, pw, QStringLiteral("vt_pf"), newdb::nameMessage(newdb::NameCheck::BadPrefix)},
+        {QString(), pw, newName, QStringLiteral("يجب تحديد حساب مدير قاعدة البيانات")},
+        {user, QString(), newName, QStringLiteral("يجب تحديد كلمة مرور مدير قاعدة البيانات")},
+    };
+    TPortfolio* f = open(Portfolio);
+    for (const Case& c : cases) {
+        boxes->clear();
+        f->edtUser->setText(c.user);
+        f->edt1->setText(c.password);
+        f->EE2->setText(c.name);
+        f->SB2->click();
+        EXPECT_EQ(boxes->texts(), QStringList{c.message}) << c.name.toStdString();
+        EXPECT_FALSE(f->MyConnection2.connected());
+    }
+    EXPECT_FALSE(exists(newName));
+
+    // A wrong password: the server's refusal, nothing made.
+    boxes->clear();
+    f->edtUser->setText(user);
+    f->edt1->setText(pw + QStringLiteral("x"));
+    f->EE2->setText(newName);
+    f->SB2->click();
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].startsWith(QStringLiteral("فشل في الاتصال"))) << boxes->texts()[0].toStdString();
+    EXPECT_TRUE(f->edt1->text().isEmpty());
+    EXPECT_FALSE(exists(newName));
+}
+
+} // namespace

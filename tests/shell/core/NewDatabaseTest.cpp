@@ -1,0 +1,275 @@
+// A new company database made on the test server by the program's own
+// account (which may create "qor..." databases but may not grant): the
+// name checks that keep typed text out of SQL, the refusal of an existing
+// database, a database made from the creation scripts that the program then
+// logs into and saves a journal entry in, and creations that fail part-way
+// (a refused grant, a failing script) leaving nothing behind.
+#include "ledger/core/JournalEntry.h"
+#include "platform/db/Db.h"
+#include "shell/core/NewDatabase.h"
+#include "support/CoreContext.h"
+#include "support/FormTesting.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using newdb::NameCheck;
+
+namespace {
+
+// A database name of this test run, dropped again when the test ends
+// whatever happened to it.
+struct OwnName {
+    explicit OwnName(const char* stem) : name(QStringLiteral("qorv_%1%2").arg(QLatin1String(stem)).arg(::getpid())) {}
+    ~OwnName()
+    {
+        try {
+            vdb::Connection c;
+            vtest::configure(c);
+            c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+        } catch (...) {
+        }
+    }
+    QString name;
+};
+
+bool exists(const QString& name)
+{
+    vdb::Connection c;
+    vtest::configure(c);
+    return newdb::databaseExists(c, name);
+}
+
+QString account()
+{
+    vdb::Connection c;
+    vtest::configure(c);
+    return newdb::currentAccount(c);
+}
+
+newdb::Outcome create(const QString& name, const QString& programAccount = account(),
+                      const QString& dir = vtest::sqlDir())
+{
+    vdb::Connection admin;
+    vtest::configure(admin);
+    return newdb::createDatabase(admin, {name, programAccount, dir});
+}
+
+void write(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(NewDatabaseName, OnlyProgramNamesOfPlainCharactersPass)
+{
+    struct Case {
+        QString name;
+        NameCheck expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("qorv2026"), NameCheck::Ok},
+        {QStringLiteral("QORV2026"), NameCheck::Ok},
+        {QStringLiteral("krm_agency_25"), NameCheck::Ok},
+        {QStringLiteral(""), NameCheck::Empty},
+        {QStringLiteral("   "), NameCheck::Empty},
+        {QStringLiteral("qor"), NameCheck::BadPrefix},
+        {QStringLiteral("vtx"), NameCheck::BadPrefix},
+        {QStringLiteral("vt_qorv"), NameCheck::BadPrefix},
+        {QStringLiteral("mysql"), NameCheck::BadPrefix},
+        {QStringLiteral("qorv'2026"), NameCheck::BadCharacters},
+        {QStringLiteral("qorv2026; DROP DATABASE vtx"), NameCheck::BadCharacters},
+        {QStringLiteral("qorv;x"), NameCheck::BadCharacters},
+        {QStringLiteral("qorv`x"), NameCheck::BadCharacters},
+        {QStringLiteral("qorv-2026"), NameCheck::BadCharacters},
+        {QStringLiteral("qorv.x"), NameCheck::BadCharacters},
+        {QStringLiteral("qorv 2026"), NameCheck::BadCharacters},
+        {QStringLiteral("qorvسنة"), NameCheck::BadCharacters},
+        {QStringLiteral("qorvé"), NameCheck::BadCharacters},
+        {QStringLiteral("qorv") + QString(60, QLatin1Char('x')), NameCheck::Ok},
+        {QStringLiteral("qorv") + QString(61, QLatin1Char('x')), NameCheck::TooLong},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(newdb::checkName(c.name), c.expected) << c.name.toStdString();
+        EXPECT_EQ(newdb::nameMessage(newdb::checkName(c.name)).isEmpty(), c.expected == NameCheck::Ok);
+    }
+}
+
+// A refused name never reaches the server: no step is tried.
+TEST(NewDatabase, NameWithQuoteOrSemicolonIsRefusedBeforeAnySql)
+{
+    for (const QString& name : {QStringLiteral("qorv_x'; DROP DATABASE vtx; --"), QStringLiteral("qorv_x;"),
+                                QStringLiteral("qorv_x`"), QStringLiteral("qorv_x\"")}) {
+        const newdb::Outcome out = create(name);
+        EXPECT_FALSE(out.created);
+        EXPECT_TRUE(out.steps.isEmpty()) << name.toStdString();
+        EXPECT_EQ(out.refusal, newdb::nameMessage(NameCheck::BadCharacters));
+    }
+    EXPECT_FALSE(exists(QStringLiteral("qorv_x")));
+}
+
+TEST(NewDatabase, ScriptsAreTheCompanyFolderAndOwnOperatorsUnlessShared)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("company/20-b.sql")), "SELECT 2;");
+    write(dir.filePath(QStringLiteral("company/10-a.sql")), "SELECT 1;");
+    write(dir.filePath(QStringLiteral("company/notes.txt")), "not a script");
+    write(dir.filePath(QStringLiteral("operators/10-o.sql")), "SELECT 0;");
+    auto files = [](const QList<newdb::Script>& scripts) {
+        QStringList f;
+        for (const auto& s : scripts)
+            f << s.file;
+        return f;
+    };
+    EXPECT_EQ(files(newdb::creationScripts(dir.path(), QStringLiteral("qorv2026"))),
+              (QStringList{"company/10-a.sql", "company/20-b.sql"}));
+    EXPECT_EQ(files(newdb::creationScripts(dir.path(), QStringLiteral("krm2026"))),
+              (QStringList{"operators/10-o.sql", "company/10-a.sql", "company/20-b.sql"}));
+
+    QTemporaryDir empty;
+    EXPECT_THROW(newdb::creationScripts(empty.path(), QStringLiteral("qorv2026")), std::runtime_error);
+    OwnName db("nd_noscr");
+    const newdb::Outcome out = create(db.name, account(), empty.path());
+    EXPECT_FALSE(out.refusal.isEmpty());
+    EXPECT_TRUE(out.steps.isEmpty());
+    EXPECT_FALSE(exists(db.name));
+}
+
+TEST(NewDatabase, ExistingDatabaseIsRefusedAndLeftAsItWas)
+{
+    vtest::TempDatabase existing(vtest::TempDatabase::Company, QStringLiteral("qorvnd"));
+    vtest::exec(existing.name(), QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('111', 'نقدية', 3)"));
+    const QStringList before = vtest::rows(existing.name(), QStringLiteral(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1"));
+
+    // The server folds names to lower case: the same database typed in
+    // capitals is the same database.
+    for (const QString& name : {existing.name(), existing.name().toUpper()}) {
+        const newdb::Outcome out = create(name);
+        EXPECT_FALSE(out.created);
+        EXPECT_TRUE(out.steps.isEmpty());
+        EXPECT_TRUE(out.refusal.contains(existing.name())) << out.refusal.toStdString();
+    }
+    EXPECT_EQ(vtest::rows(existing.name(), QStringLiteral(
+                  "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1")),
+              before);
+    EXPECT_EQ(vtest::rows(existing.name(), QStringLiteral("SELECT ano, aname FROM acclist")),
+              QStringList{QStringLiteral("111|نقدية")});
+}
+
+TEST(NewDatabase, CreatedDatabaseTakesAJournalEntry)
+{
+    OwnName db("nd");
+    const newdb::Outcome out = create(db.name.toUpper());
+    ASSERT_TRUE(out.created) << out.report().toStdString();
+    EXPECT_EQ(out.name, db.name);
+    ASSERT_EQ(out.steps.size(), 3);
+    for (const newdb::Step& s : out.steps)
+        EXPECT_TRUE(s.ok) << s.what.toStdString();
+    // Made by the program's own account: nothing to grant.
+    EXPECT_FALSE(out.steps[1].detail.isEmpty());
+    EXPECT_TRUE(out.report().contains(db.name));
+
+    vdb::Connection lister;
+    vtest::configure(lister);
+    EXPECT_TRUE(newdb::companyDatabases(lister).contains(db.name));
+    // The procedures come with the scripts (their DELIMITER blocks ran).
+    EXPECT_GT(vtest::value(db.name, QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES "
+                                                   "WHERE ROUTINE_SCHEMA = DATABASE()")).toInt(),
+              0);
+
+    // The program logs into it and saves an entry there.
+    vdb::Connection company;
+    vtest::configure(company, db.name);
+    const core::Context ctx = vtest::coreContext(company);
+    vtest::exec(db.name, QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES "
+                                        "('111011001', 'خزينة', 6), ('411011001', 'عمولة', 6)"));
+    const journal::Scratch scratch = journal::scratchNames(ctx.scratchSuffix);
+    journal::ensureScratchTables(company, scratch);
+    const QDate day(2026, 1, 5);
+    for (const auto& [side, acc] : {std::pair{ledger::Side::Debit, "111011001"},
+                                    std::pair{ledger::Side::Credit, "411011001"}}) {
+        journal::LineInput l;
+        l.side = side;
+        l.date = day;
+        l.accno = QLatin1String(acc);
+        l.xcurr = QStringLiteral("LYD");
+        l.rate = *money::Rate::parse(QStringLiteral("1"));
+        l.amount = *money::Amount::parse(QStringLiteral("250.5"), ctx.places);
+        l.local = l.amount;
+        l.costcenter = 1;
+        journal::addLine(ctx, scratch.lines, l);
+    }
+    journal::Posting posting;
+    posting.date = day;
+    posting.explanation = QStringLiteral("قيد افتتاحي");
+    const journal::SaveResult saved = journal::saveNewEntry(ctx, scratch.lines, posting);
+    ASSERT_TRUE(saved.saved());
+    EXPECT_EQ(vtest::rows(db.name, QStringLiteral("SELECT AccNo, madeen, daeen FROM details ORDER BY madeen DESC")),
+              (QStringList{"111011001|250.5000|0.0000", "411011001|0.0000|250.5000"}));
+}
+
+// The program's account is another one than the creating account, and
+// the creating account may not grant: the creation stops at the grant,
+// says so, and removes the database it made.
+TEST(NewDatabase, RefusedGrantIsReportedAndTheDatabaseRemoved)
+{
+    OwnName db("nd_gr");
+    const newdb::Outcome out = create(db.name, QStringLiteral("vantoro_other@localhost"));
+    EXPECT_FALSE(out.created);
+    EXPECT_TRUE(out.refusal.isEmpty());
+    ASSERT_EQ(out.steps.size(), 3);
+    EXPECT_TRUE(out.steps[0].ok);
+    EXPECT_FALSE(out.steps[1].ok);
+    EXPECT_TRUE(out.steps[1].what.contains(QStringLiteral("vantoro_other@localhost")));
+    EXPECT_FALSE(out.steps[1].detail.isEmpty());  // the server's error
+    EXPECT_TRUE(out.steps[2].ok);                  // the removal
+    EXPECT_TRUE(out.removed);
+    EXPECT_FALSE(exists(db.name));
+    const QString report = out.report();
+    EXPECT_TRUE(report.contains(out.steps[1].detail)) << report.toStdString();
+    EXPECT_EQ(report.split(QLatin1Char('\n')).size(), 4);
+}
+
+TEST(NewDatabase, FailingScriptNamesItsFileAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("company/10-a.sql")),
+          "CREATE TABLE t1 (id INT);\n"
+          "DELIMITER //\n"
+          "CREATE PROCEDURE p1() BEGIN SELECT 1; SELECT 2; END//\n"
+          "DELIMITER ;\n");
+    write(dir.filePath(QStringLiteral("company/20-b.sql")), "CREATE TABLE t2 (id INT);\nINSERT INTO nowhere VALUES (1);\n");
+    OwnName db("nd_sc");
+    const newdb::Outcome out = create(db.name, account(), dir.path());
+    EXPECT_FALSE(out.created);
+    ASSERT_EQ(out.steps.size(), 4);
+    EXPECT_FALSE(out.steps[2].ok);
+    EXPECT_TRUE(out.steps[2].what.contains(QStringLiteral("company/20-b.sql"))) << out.steps[2].what.toStdString();
+    EXPECT_TRUE(out.steps[2].detail.contains(QStringLiteral("nowhere"))) << out.steps[2].detail.toStdString();
+    EXPECT_TRUE(out.removed);
+    EXPECT_FALSE(exists(db.name));
+}
+
+TEST(NewDatabase, ScriptsFolderFollowsTheEnvironment)
+{
+    qputenv("VANTORO_SQL_DIR", "/opt/vantoro/sql/");
+    EXPECT_EQ(newdb::scriptsDir(), QStringLiteral("/opt/vantoro/sql"));
+    qunsetenv("VANTORO_SQL_DIR");
+    int argc = 1;
+    char name[] = "NewDatabaseTest";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    EXPECT_EQ(newdb::scriptsDir(), QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../sql")));
+}
+
+} // namespace
