@@ -325,6 +325,8 @@ QString message(Refusal refusal, Party party)
     case Refusal::NoRate: return QStringLiteral("يجب تحديد سعر الصرف بشكل صحيح");
     case Refusal::NoOffset: return QStringLiteral("يجب تحديد حساب الارصدة الافتتاحية المقابل بشكل صحيح");
     case Refusal::OffsetIsAccount: return QStringLiteral("الحساب المقابل لا يكون الحساب نفسه");
+    case Refusal::PartyAccount:
+        return QStringLiteral("هذا الحساب لعميل او مزود، ويضبط رصيده الافتتاحي من شاشة العملاء او المزودين");
     }
     return QString();
 }
@@ -376,8 +378,15 @@ Result save(const core::Context& ctx, const Input& in)
     const qint64 vendorAcc = party.accno.toLongLong(&numeric);
     if (party.accno.isEmpty() || (in.party == Party::Vendor && !numeric))
         return refuse(Refusal::NoAccount);
+    // The sub-ledgers follow the journal: a customer's or vendor's account
+    // is opened only with its ledger row, from its own window.
+    auto ledgerAccount = [&](const QString& accno) {
+        return ledger::customerOfAccount(ctx, accno).has_value() || ledger::isVendorAccount(ctx, accno);
+    };
+    if (in.party == Party::Other && ledgerAccount(party.accno))
+        return refuse(Refusal::PartyAccount);
     const QString offset = in.offsetAccno.trimmed();
-    if (offset.isEmpty() || !accountInChart(ctx, offset))
+    if (offset.isEmpty() || !accountInChart(ctx, offset) || ledgerAccount(offset))
         return refuse(Refusal::NoOffset);
     if (offset == party.accno)
         return refuse(Refusal::OffsetIsAccount);

@@ -51,8 +51,9 @@ enum class Refusal {
     NoAmount,       // empty or not a number
     NoCurrency,
     NoRate,         // a foreign currency without a positive rate
-    NoOffset,       // no offset account, or one that is not in the chart
-    OffsetIsAccount // the offset account is the account being opened
+    NoOffset,       // no offset account, one that is not in the chart, or a customer's or vendor's
+    OffsetIsAccount, // the offset account is the account being opened
+    PartyAccount    // another account that is a customer's or a vendor's: its window keeps the ledger row too
 };
 
 // The operator's message for a refusal (the vendor window names the vendor).

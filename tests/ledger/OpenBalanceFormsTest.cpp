@@ -9,20 +9,25 @@
 #include "ledger/OpenBalanceOthers.h"
 #include "ledger/OpenBalancevendors.h"
 #include "platform/clock/Clock.h"
+#include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/PdfText.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 
 namespace {
 
@@ -116,6 +121,23 @@ TEST_F(OpenBalanceFormsTest, CustomerBalancesInLocalCurrencyAndDollarsAtThreeAnd
     }
 }
 
+TEST_F(OpenBalanceFormsTest, MenuItemsOpenTheirWindows)
+{
+    const struct {
+        const char* item;
+        const char* objectName;
+    } items[] = {{"N7", "OpenBalanceClient"}, {"N35", "OpenBalancevendors"}, {"N27", "OpenBalanceOthers"},
+                 {"N84", "OpenBaList"}, {"N165", "ClosePeriodFrm"}};
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.item);
+        MF->MenuItemClick(QLatin1String(i.item));
+        EXPECT_TRUE(boxes->texts().isEmpty());
+    }
+    ASSERT_TRUE(OpenBalanceClient && OpenBalancevendors && OpenBalanceOthers && OpenBaList && ClosePeriodFrm);
+    EXPECT_EQ(OpenBaList->objectName(), QStringLiteral("OpenBaList"));
+    EXPECT_EQ(ClosePeriodFrm->windowTitle(), QStringLiteral("اقفال فترة محددة"));
+}
+
 TEST_F(OpenBalanceFormsTest, RefusalsSayWhyAndWriteNothing)
 {
     TOpenBalanceClient* f = open(OpenBalanceClient);
@@ -186,6 +208,16 @@ TEST_F(OpenBalanceFormsTest, OtherAccountAsksFirstAndFormatsTheAmount)
               QStringList{QStringLiteral("99999|22|75.5000")});
     // The others window also clears the currency and the description.
     EXPECT_EQ(f->ComboBox1->currentIndex(), -1);
+
+    // A customer's account is opened in the customer window, with its ledger row.
+    choose(f->EE1, QStringLiteral("113011001"));
+    choose(f->ComboBox1, QStringLiteral("LYD"));
+    f->E2->setText(QStringLiteral("5"));
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    f->B2->click();
+    EXPECT_EQ(boxes->texts().value(1), openbal::message(openbal::Refusal::PartyAccount, openbal::Party::Other));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details WHERE AccNo = '113011001'")), 0);
 }
 
 TEST_F(OpenBalanceFormsTest, ListShowsEachKindWithItsFilters)
@@ -251,6 +283,47 @@ TEST_F(OpenBalanceFormsTest, ListShowsEachKindWithItsFilters)
     f->cbb1->setCurrentIndex(f->cbb1->findText(QStringLiteral("USD")));
     f->B1Click();
     EXPECT_EQ(f->DB2->rowCount(), 2);
+}
+
+TEST_F(OpenBalanceFormsTest, ListPrintsAndExportsTheRowsShown)
+{
+    openbal::Input in;
+    in.party = openbal::Party::Customer;
+    in.partyNo = QStringLiteral("12");
+    in.date = QDate(2025, 1, 1);
+    in.xcurr = QStringLiteral("LYD");
+    in.amountText = QStringLiteral("1250.5");
+    in.description = QStringLiteral("افتتاحي");
+    in.offsetAccno = QStringLiteral("311");
+    ASSERT_TRUE(openbal::save(MF->context(), in).saved());
+    MF->PrnOfficeName = QStringLiteral("شركة السفر");
+
+    TOpenBaList* f = open(OpenBaList);
+    // Nothing to export before anything is listed.
+    f->BitBtn1Click();
+    EXPECT_TRUE(f->lastExport.path.isEmpty());
+    f->B1Click();
+    {
+        vrep::OutputRecorder printed;
+        f->B2Click();
+        ASSERT_EQ(printed.outputs().size(), 1);
+        const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+        for (const QString& expected : {QStringLiteral("شركة السفر"), QStringLiteral("1,250.500"),
+                                        QStringLiteral("01/01/2025")})
+            EXPECT_TRUE(text.contains(vtest::withoutSpaces(expected.normalized(QString::NormalizationForm_KC))))
+                << expected.toStdString();
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    f->BitBtn1Click();
+    QStandardPaths::setTestModeEnabled(false);
+    ASSERT_FALSE(f->lastExport.path.isEmpty());
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(sheet.name, "Sheet1");
+    EXPECT_EQ(sheet.cell(5, 2).text, QStringLiteral("رقم"));
+    EXPECT_EQ(sheet.cell(6, 2).text, "12");
+    EXPECT_EQ(sheet.cell(6, 3).text, "01/01/2025");
+    EXPECT_EQ(sheet.cell(6, 4).text, QStringLiteral("شركة النخيل"));
 }
 
 TEST_F(OpenBalanceFormsTest, PeriodSettingsAreSavedAndShownAgainForEachDatabase)

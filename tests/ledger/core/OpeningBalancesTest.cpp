@@ -190,6 +190,10 @@ TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
         {"no offset", Party::Other, "111011001", "LYD", "5", "", openbal::Refusal::NoOffset},
         {"offset not in chart", Party::Other, "111011001", "LYD", "5", "312", openbal::Refusal::NoOffset},
         {"offset is the account", Party::Other, "311", "LYD", "5", "311", openbal::Refusal::OffsetIsAccount},
+        {"customer's account as another", Party::Other, "113011001", "LYD", "5", "311",
+         openbal::Refusal::PartyAccount},
+        {"vendor's account as another", Party::Other, "211011001", "LYD", "5", "311", openbal::Refusal::PartyAccount},
+        {"customer's account as offset", Party::Vendor, "7", "LYD", "5", "113011001", openbal::Refusal::NoOffset},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
