@@ -95,6 +95,10 @@ TOpenBaList::TOpenBaList(QWidget* parent) : vui::Form(parent)
     DB2->setObjectName(QStringLiteral("DB2"));
     DB2->setReadOnly();
     DB2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Every kind lists debit and credit as its fifth and sixth columns.
+    auto* money = new MoneyDelegate(DB2);
+    DB2->setItemDelegateForColumn(4, money);
+    DB2->setItemDelegateForColumn(5, money);
 
     auto* top = new QHBoxLayout;
     for (QRadioButton* r : {RB1, RB2, RB3})
@@ -244,9 +248,6 @@ void TOpenBaList::B1Click()
     DB2->queryModel()->setCaptions({QStringLiteral("التاريخ"), QStringLiteral("ر. الجهة"), QStringLiteral("الجهــــــة"),
                                     QStringLiteral("العملة"), QStringLiteral("مدين"), QStringLiteral("دائن"),
                                     QStringLiteral("البيان")});
-    auto* delegate = new MoneyDelegate(DB2);
-    DB2->setItemDelegateForColumn(4, delegate);
-    DB2->setItemDelegateForColumn(5, delegate);
 }
 
 void TOpenBaList::B2Click()
