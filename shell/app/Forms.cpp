@@ -38,6 +38,12 @@
 #include "refdata/vendorsSpecialCommission.h"
 #include "refdata/UserSigns.h"
 #include "refdata/VIDECOMFr.h"
+// Opening balances, their list and the fiscal-period settings.
+#include "ledger/ClosePeriodFrm.h"
+#include "ledger/OpenBaList.h"
+#include "ledger/OpenBalanceClient.h"
+#include "ledger/OpenBalanceOthers.h"
+#include "ledger/OpenBalancevendors.h"
 #include "shell/FormTable.h"
 // New company database.
 #include "shell/Portfolio.h"
@@ -98,4 +104,11 @@ void registerAllForms()
 
     // New company database.
     registerForm("TPortfolio", Portfolio);
+
+    // Opening balances, their list and the fiscal-period settings.
+    registerForm("TOpenBalanceClient", OpenBalanceClient);
+    registerForm("TOpenBalancevendors", OpenBalancevendors);
+    registerForm("TOpenBalanceOthers", OpenBalanceOthers);
+    registerForm("TOpenBaList", OpenBaList);
+    registerForm("TClosePeriodFrm", ClosePeriodFrm);
 }

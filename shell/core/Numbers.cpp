@@ -51,7 +51,9 @@ const SequenceInfo& infoOf(NumberSequence seq)
          "SELECT MAX(receiptNo) FROM receipt WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 AND srvcode <> 22",
          nullptr},
         {"Paidout", K::CashAccount,
-         "SELECT MAX(returnno) FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2", nullptr},
+         "SELECT MAX(returnno) FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 "
+         "AND NOT (srvcode <=> 22)",
+         nullptr},
     };
     const auto i = std::size_t(seq);
     if (i >= std::size(table))

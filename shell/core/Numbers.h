@@ -65,7 +65,8 @@ enum class NumberSequence {
     JournalEntry,     // details.EntityNo, per month and year
     SubInvoice,       // invoices.subinvno, per customer
     Receipt,          // receipt.receiptno, per branch, currency and cash account
-    Paidout,          // paidout.returnno, per branch, currency and cash account
+    Paidout,          // paidout.returnno, per branch, currency and cash account; opening
+                      // balances (srvcode 22) stand outside, as for receipts
 };
 
 // The part of a sequence that counts on its own. Sequences numbered

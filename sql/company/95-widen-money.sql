@@ -84,7 +84,10 @@ BEGIN
   ('tempurchproforma', 1, 'amount', 4, 'DECIMAL(18,4) NULL'),
   ('tempurchproforma', 1, 'xrate', 6, 'DECIMAL(18,6) NULL'),
   ('tempurchproforma', 1, 'xmoney', 4, 'DECIMAL(18,4) NULL'),
-  ('receipt', 0, 'xmoney', 4, 'DECIMAL(18,4) NULL');
+  ('receipt', 0, 'xmoney', 4, 'DECIMAL(18,4) NULL'),
+  ('receipt', 0, 'amount', 4, 'DECIMAL(18,4) NULL'),
+  ('paidout', 0, 'xmoney', 4, 'DECIMAL(18,4) NULL'),
+  ('paidout', 0, 'amount', 4, 'DECIMAL(18,4) NULL');
 
   -- Narrower: not a DECIMAL at all (the old DOUBLE rate), or fewer decimals
   -- or fewer whole digits than the definition.

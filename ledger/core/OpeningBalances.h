@@ -1,0 +1,81 @@
+// Opening balances of customers, vendors and any other account of the chart:
+// the balance an account starts the books with, in one currency.
+//
+// An opening balance is a journal entry of two lines with the service code
+// 22: the opened account on the side of the balance and the offset account
+// (the company's opening-balances account, openbalset) on the other, so the
+// journal stays balanced. Beside it a customer gets one customer-ledger row,
+// a vendor one vendor-ledger row, and another account one voucher row
+// numbered 99999 (a receipt for a debit, a payment for a credit). A later
+// save for the same account (customer, vendor) and currency replaces all of
+// them. Amounts in a foreign currency are kept as typed in the currency
+// columns and at the rate in the local ones.
+//
+// Every save runs in one transaction: all of its rows or none.
+#pragma once
+
+#include "ledger/core/LedgerRows.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace openbal {
+
+inline constexpr int kOpeningCode = 22;
+inline constexpr int kVoucherNo = 99999;
+
+enum class Party { Customer, Vendor, Other };
+
+struct Input {
+    Party party = Party::Customer;
+    // The customer number, the vendor code, or the account number.
+    QString partyNo;
+    QDate date;
+    QString xcurr;
+    // Local currency per unit of xcurr; ignored (1) for the local currency.
+    money::Rate rate;
+    // The amount as typed (no sign).
+    QString amountText;
+    ledger::Side side = ledger::Side::Debit;
+    QString description;
+    // The account on the other side of the entry.
+    QString offsetAccno;
+};
+
+enum class Refusal {
+    None,
+    NoParty,        // no party chosen, or one that is not on file
+    NoAccount,      // the customer or vendor has no usable ledger account
+    NoAmount,       // empty or not a number
+    NoCurrency,
+    NoRate,         // a foreign currency without a positive rate
+    NoOffset,       // no offset account, one that is not in the chart, or a customer's or vendor's
+    OffsetIsAccount, // the offset account is the account being opened
+    PartyAccount    // another account that is a customer's or a vendor's: its window keeps the ledger row too
+};
+
+// The operator's message for a refusal (the vendor window names the vendor).
+QString message(Refusal refusal, Party party);
+
+struct Result {
+    Refusal refusal = Refusal::None;
+    ledger::EntryKey key;   // the entry as saved
+    QString accno;          // the opened account
+    money::Amount amount;   // in xcurr
+    money::Amount local;    // in the local currency
+    bool saved() const { return refusal == Refusal::None; }
+};
+
+// Checks and saves; a refusal writes nothing.
+Result save(const core::Context& ctx, const Input& input);
+
+// The rate of xcurr in the local currency from the rate table; one for the
+// local currency, zero when the table has none.
+money::Rate rateOf(const core::Context& ctx, const QString& xcurr);
+
+// The offset account recorded for the company; empty when none is.
+QString offsetAccount(const core::Context& ctx);
+
+} // namespace openbal

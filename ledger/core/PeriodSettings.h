@@ -1,0 +1,41 @@
+// Fiscal-period settings of the company databases, kept in the operators
+// database (`periodinfo`), one row per company database: the fiscal year,
+// the period and five permissions. Stored and shown only; nothing in the
+// program consults them.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vdb {
+class Connection;
+}
+
+namespace period {
+
+struct Settings {
+    QString database;
+    int financialYear = 2020;
+    QDate from, to;
+    bool services = false, journal = false, notes = false, receipts = false, payments = false;
+    QDateTime created;  // the workstation's time of the last save
+};
+
+// The row of `database`; none when it has no settings.
+std::optional<Settings> load(vdb::Connection& operators, const QString& database);
+
+enum class Saved { Inserted, Updated };
+// Inserts or updates the row of s.database, stamped with `now`; one
+// statement, so a database never gets two rows. std::invalid_argument for an
+// empty database name.
+Saved save(vdb::Connection& operators, const Settings& s, const QDateTime& now);
+
+// The company databases on the server ("qor..." and "krm..."), in the
+// server's order.
+QStringList companyDatabases(vdb::Connection& connection);
+
+} // namespace period

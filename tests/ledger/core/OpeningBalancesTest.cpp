@@ -1,0 +1,229 @@
+// Opening balances without a window: the balanced entry, the ledger rows and
+// voucher rows beside it, foreign currencies at their rate, rewrites, and
+// refusals and failures that leave nothing behind.
+#include "ledger/core/OpeningBalances.h"
+#include "shell/core/Numbers.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+using money::Rate;
+using openbal::Party;
+using ledger::Side;
+
+namespace {
+
+class OpeningBalancesTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("obal"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES "
+                            "('12', 'شركة النخيل', '113011001'), ('13', 'بلا حساب', NULL)"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011001', 'شركة النخيل', 6), "
+                            "('211011001', 'الليبية', 6), ('111011001', 'الخزينة', 6), ('311', 'ارصدة افتتاحية', 3)"));
+        exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8525)"));
+    }
+    void SetUp() override
+    {
+        clear({"details", "agentmove", "vendorstatment", "receipt", "paidout", "numbercounter", "openbalset"});
+        ctx = vtest::coreContext(*company);
+    }
+
+    static openbal::Input input(Party party, const char* no, const char* xcurr, const char* amount,
+                                Side side = Side::Debit)
+    {
+        openbal::Input in;
+        in.party = party;
+        in.partyNo = QLatin1String(no);
+        in.date = QDate(2025, 1, 1);
+        in.xcurr = QLatin1String(xcurr);
+        in.rate = openbal::rateOf(ctx, in.xcurr);
+        in.amountText = QLatin1String(amount);
+        in.side = side;
+        in.description = QStringLiteral("رصيد اول المدة");
+        in.offsetAccno = QStringLiteral("311");
+        return in;
+    }
+    static QString value(const QString& sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? QString() : r.first();
+    }
+    static QStringList journal()
+    {
+        return rows(QStringLiteral("SELECT EntityNo, Mon, AccNo, madeen, daeen, xmadeen, xdaeen, amount, xcurr, "
+                                   "xrate, srvcode, docno FROM details ORDER BY sn"));
+    }
+    static QStringList customerRows()
+    {
+        return rows(QStringLiteral("SELECT agentid, GenAccno, Debit, Credit, amount, xcurr, xrate, srvcode, paxname "
+                                   "FROM agentmove ORDER BY sn"));
+    }
+};
+
+// A customer's balance in the local currency and in dollars, in companies of
+// three and four decimals: the dollars stay in the currency columns and the
+// local value is the amount at the rate.
+TEST_F(OpeningBalancesTest, CustomerBalanceInLocalAndForeignCurrency)
+{
+    const struct {
+        int places;
+        const char* xcurr;
+        const char* typed;
+        const char* amount;  // as stored (four decimals)
+        const char* local;
+        const char* rate;
+    } cases[] = {
+        {3, "LYD", "1000.1234", "1000.1230", "1000.1230", "1.000000"},
+        {4, "LYD", "1000.1234", "1000.1234", "1000.1234", "1.000000"},
+        {3, "USD", "1000.1234", "1000.1230", "4853.0970", "4.852500"},
+        {4, "USD", "1000.1234", "1000.1234", "4853.0988", "4.852500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xcurr) + " at " + std::to_string(c.places));
+        SetUp();
+        ctx.places = c.places;
+        const openbal::Result r = openbal::save(ctx, input(Party::Customer, "12", c.xcurr, c.typed));
+        ASSERT_TRUE(r.saved());
+        const QString amount = QLatin1String(c.amount), local = QLatin1String(c.local), rate = QLatin1String(c.rate);
+        EXPECT_EQ(journal(),
+                  (QStringList{QStringLiteral("1|01|113011001|%1|0.0000|%2|0.0000|%2|%3|%4|22|113011001")
+                                   .arg(local, amount, QLatin1String(c.xcurr), rate),
+                               QStringLiteral("1|01|311|0.0000|%1|0.0000|%2|%2|%3|%4|22|113011001")
+                                   .arg(local, amount, QLatin1String(c.xcurr), rate)}));
+        EXPECT_EQ(customerRows(), QStringList{QStringLiteral("12|113011001|%1|0.0000|%2|%3|%4|22|رصيد اول المدة")
+                                                  .arg(local, amount, QLatin1String(c.xcurr), rate)});
+
+        // The credit saved over it replaces both: one entry under the same
+        // number, balanced, and one ledger row. A foreign credit lowers what
+        // the customer owes in the currency.
+        ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", c.xcurr, c.typed, Side::Credit)).saved());
+        EXPECT_EQ(journal(),
+                  (QStringList{QStringLiteral("1|01|113011001|0.0000|%1|0.0000|%2|%2|%3|%4|22|113011001")
+                                   .arg(local, amount, QLatin1String(c.xcurr), rate),
+                               QStringLiteral("1|01|311|%1|0.0000|%2|0.0000|%2|%3|%4|22|113011001")
+                                   .arg(local, amount, QLatin1String(c.xcurr), rate)}));
+        const QString signedAmount = QLatin1String(c.xcurr) == QLatin1String("USD") ? QStringLiteral("-") + amount
+                                                                                     : amount;
+        EXPECT_EQ(customerRows(), QStringList{QStringLiteral("12|113011001|0.0000|%1|%2|%3|%4|22|رصيد اول المدة")
+                                                  .arg(local, signedAmount, QLatin1String(c.xcurr), rate)});
+    }
+}
+
+TEST_F(OpeningBalancesTest, RewriteKeepsTheEntryInItsMonthAndTheFirstSavesColumns)
+{
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "50")).saved());
+    ctx.operatorId = QStringLiteral("0009");
+    ctx.officeId = 4;
+    openbal::Input later = input(Party::Customer, "12", "LYD", "70");
+    later.description = QStringLiteral("تعديل");
+    later.date = QDate(2025, 2, 10);
+    const openbal::Result r = openbal::save(ctx, later);
+    ASSERT_TRUE(r.saved());
+    // Another month: a number of its own, never one of that month's entries.
+    EXPECT_EQ(r.key, ledger::EntryKey::of(1, QDate(2025, 2, 10)));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Mon, AccNo, madeen, daeen, description, costcenter FROM details ORDER BY AccNo")),
+              (QStringList{QStringLiteral("02|113011001|70.0000|0.0000|تعديل|1"),
+                           QStringLiteral("02|311|0.0000|70.0000|تعديل|1")}));
+    // The ledger row keeps its description, operator and branch.
+    EXPECT_EQ(rows(QStringLiteral("SELECT XDate, Debit, paxname, OpID, GenOfficeID, grandtot FROM agentmove")),
+              QStringList{QStringLiteral("2025-02-10|70.0000|رصيد اول المدة|1|1|50.0000")});
+}
+
+TEST_F(OpeningBalancesTest, VendorBalanceGoesToTheVendorLedgerByItsAccount)
+{
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Vendor, "7", "USD", "200", Side::Credit)).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Agentid, srvstype, Docno, status, Debit, Credit, amount, xcurr, "
+                                  "xrate FROM vendorstatment")),
+              QStringList{QStringLiteral("211011001|211011001|22|7|NW|0.0000|970.5000|200.0000|USD|4.852500")});
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(madeen) - SUM(daeen) FROM details")), QStringLiteral("0.0000"));
+    // The debit over it: one row, the same sign convention.
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Vendor, "7", "USD", "10")).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, amount FROM vendorstatment")),
+              QStringList{QStringLiteral("48.5250|0.0000|10.0000")});
+}
+
+// The payment row numbered 99999 of an opened cash box neither pushes the
+// box's payment numbering out of its range nor stays behind when the balance
+// changes side.
+TEST_F(OpeningBalancesTest, OtherAccountVoucherStaysOutsideTheNumbering)
+{
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300", Side::Credit)).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, srvcode, fracc, glaccno, xmoney, status, cvstatus, xcurr, xrate "
+                                  "FROM paidout")),
+              QStringList{QStringLiteral("99999|22|111011001|111011001|300.0000|GLP|2|LYD|1.000000")});
+    const auto box = core::NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
+    EXPECT_EQ(core::nextNumber(ctx, core::NumberSequence::Paidout, box), 1);
+    vdb::runInTransaction(*company, [&] {
+        EXPECT_EQ(core::drawNumber(ctx, core::NumberSequence::Paidout, box), 1);
+        EXPECT_EQ(core::drawNumber(ctx, core::NumberSequence::Receipt, box), 1);
+    });
+
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300")).saved());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM paidout")), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT receiptno, srvcode, servcode, docno, name, xmoney, fracc FROM receipt")),
+              QStringList{QStringLiteral("99999|22|22|Client|رصيد مرحل|300.0000|111011001")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM details")), QStringLiteral("2"));
+}
+
+TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
+{
+    const struct {
+        const char* name;
+        Party party;
+        const char* no;
+        const char* xcurr;
+        const char* amount;
+        const char* offset;
+        openbal::Refusal refusal;
+    } cases[] = {
+        {"no customer", Party::Customer, "", "LYD", "5", "311", openbal::Refusal::NoParty},
+        {"unknown customer", Party::Customer, "99", "LYD", "5", "311", openbal::Refusal::NoParty},
+        {"customer without account", Party::Customer, "13", "LYD", "5", "311", openbal::Refusal::NoAccount},
+        {"lone point", Party::Customer, "12", "LYD", ".", "311", openbal::Refusal::NoAmount},
+        {"empty amount", Party::Vendor, "7", "LYD", "", "311", openbal::Refusal::NoAmount},
+        {"no currency", Party::Vendor, "7", "", "5", "311", openbal::Refusal::NoCurrency},
+        {"currency without rate", Party::Vendor, "7", "EUR", "5", "311", openbal::Refusal::NoRate},
+        {"account not in chart", Party::Other, "999", "LYD", "5", "311", openbal::Refusal::NoParty},
+        {"no offset", Party::Other, "111011001", "LYD", "5", "", openbal::Refusal::NoOffset},
+        {"offset not in chart", Party::Other, "111011001", "LYD", "5", "312", openbal::Refusal::NoOffset},
+        {"offset is the account", Party::Other, "311", "LYD", "5", "311", openbal::Refusal::OffsetIsAccount},
+        {"customer's account as another", Party::Other, "113011001", "LYD", "5", "311",
+         openbal::Refusal::PartyAccount},
+        {"vendor's account as another", Party::Other, "211011001", "LYD", "5", "311", openbal::Refusal::PartyAccount},
+        {"customer's account as offset", Party::Vendor, "7", "LYD", "5", "113011001", openbal::Refusal::NoOffset},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openbal::Input in = input(c.party, c.no, c.xcurr, c.amount);
+        in.offsetAccno = QLatin1String(c.offset);
+        EXPECT_EQ(openbal::save(ctx, in).refusal, c.refusal);
+        EXPECT_FALSE(openbal::message(c.refusal, c.party).isEmpty());
+    }
+    for (const char* t : {"details", "agentmove", "vendorstatment", "receipt", "paidout", "openbalset"})
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringLiteral("0")) << t;
+}
+
+TEST_F(OpeningBalancesTest, FailingLedgerRowLeavesNoJournalLine)
+{
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "50")).saved());
+    exec(QStringLiteral("ALTER TABLE agentmove ADD CONSTRAINT ck_no_opening CHECK (Credit = 0)"));
+    EXPECT_ANY_THROW(openbal::save(ctx, input(Party::Customer, "12", "LYD", "80", Side::Credit)));
+    exec(QStringLiteral("ALTER TABLE agentmove DROP CONSTRAINT ck_no_opening"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen FROM details ORDER BY sn")),
+              (QStringList{QStringLiteral("113011001|50.0000|0.0000"), QStringLiteral("311|0.0000|50.0000")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit FROM agentmove")), QStringList{QStringLiteral("50.0000|0.0000")});
+}
+
+TEST_F(OpeningBalancesTest, OffsetAccountIsRemembered)
+{
+    EXPECT_EQ(openbal::offsetAccount(ctx), QString());
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "1")).saved());
+    EXPECT_EQ(openbal::offsetAccount(ctx), QStringLiteral("311"));
+    EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("USD")), Rate::fromMicros(4852500));
+    EXPECT_EQ(openbal::rateOf(ctx, QStringLiteral("lyd")), Rate::one());
+}
+
+} // namespace
