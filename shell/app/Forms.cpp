@@ -38,6 +38,11 @@
 #include "refdata/vendorsSpecialCommission.h"
 #include "refdata/UserSigns.h"
 #include "refdata/VIDECOMFr.h"
+// Program close, backups, database switch and branch change.
+#include "shell/Backups.h"
+#include "shell/CloseKRM.h"
+#include "shell/xBranchange.h"
+#include "shell/xdatabase.h"
 #include "shell/FormTable.h"
 
 void registerAllForms()
@@ -93,4 +98,10 @@ void registerAllForms()
     registerForm("TvendorsSpecialCommission", vendorsSpecialCommission);
     registerForm("TUserSigns", UserSigns);
     registerForm("TVIDECOMFr", VIDECOMFr);
+
+    // Program close, backups, database switch and branch change.
+    registerForm("TCloseKRM", CloseKRM);
+    registerForm("TBackups", Backups);
+    registerForm("Txdatabase", xdatabase);
+    registerForm("TxBranchange", xBranchange);
 }
