@@ -87,7 +87,12 @@ QString TCloseKRM::localDataTarget(const QString& file)
 
 void TCloseKRM::writeDump(const QString& file)
 {
-    dump::write(MF->MyConnection1, dump::dailyTables(), dump::Kind::Daily, file);
+    pb1->setValue(0);
+    dump::write(MF->MyConnection1, dump::dailyTables(), dump::Kind::Daily, file, [this](int percent) {
+        pb1->setValue(percent);
+        pb1->repaint();
+    });
+    pb1->setValue(100);
 }
 
 bool TCloseKRM::failed(const std::exception& e)
@@ -135,7 +140,6 @@ void TCloseKRM::btn1Click()
     const QString third = localDataTarget(dump::fileName(mf.GencompEName, vclock::nowLocal()));
     const QString first = driveTarget(dump::fileName(mf.GencompEName, vclock::nowLocal()));
 
-    pb1->setValue(0);
     btn1->setEnabled(false);
     try {
         writeDump(first);
@@ -144,7 +148,6 @@ void TCloseKRM::btn1Click()
         return;
     }
     btn1->setEnabled(true);
-    pb1->setValue(34);
 
     btn1->setEnabled(false);
     try {
@@ -156,9 +159,7 @@ void TCloseKRM::btn1Click()
         q.bind(QStringLiteral("x4"), mf.GenUserSign);
         q.exec();
         writeDump(second);
-        pb1->setValue(67);
         writeDump(third);
-        pb1->setValue(100);
     } catch (const std::exception& e) {
         failed(e);
         return;

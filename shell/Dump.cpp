@@ -4,11 +4,14 @@
 #include "platform/win/Win.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace dump {
 
@@ -81,7 +84,7 @@ QList<CatalogueEntry> catalogue(const vdb::Connection& from)
 } // namespace
 
 void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
-           int timeoutMs)
+           const std::function<void(int percent)>& progress, int timeoutMs)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
     if (program.isEmpty())
@@ -137,13 +140,38 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
                         QStringLiteral("--result-file=") + part};
     if (kind == Kind::Daily)
         args << QStringLiteral("--complete-insert");
+    if (progress)
+        args << QStringLiteral("--verbose");
     args << connection.database << names;
 
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(program, args);
-    const bool finished = p.waitForStarted() && p.waitForFinished(timeoutMs);
-    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    bool finished = false;
+    QByteArray errors;
+    if (p.waitForStarted()) {
+        // The client names each table as it starts on it.
+        int done = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(finished = p.waitForFinished(100)) && waited.elapsed() < timeoutMs) {
+            p.setReadChannel(QProcess::StandardError);
+            while (p.canReadLine()) {
+                const QByteArray line = p.readLine();
+                if (line.startsWith("-- Retrieving table structure for table ")) {
+                    ++done;
+                    if (progress)
+                        progress(std::min(99, done * 100 / int(names.size())));
+                } else if (!line.startsWith("-- ")) {
+                    errors += line;
+                }
+            }
+        }
+    }
+    for (const QByteArray& line : p.readAllStandardError().split('\n'))
+        if (!line.startsWith("-- "))
+            errors += line + '\n';
+    const QString err = QString::fromUtf8(errors).trimmed();
     if (!finished) {
         p.kill();
         p.waitForFinished();

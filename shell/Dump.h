@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vdb {
@@ -38,8 +39,9 @@ enum class Kind {
 // client through an option file that only this user can read, never through
 // its command line. Throws DumpError on any failure; a partial file is
 // removed.
+// `progress`, when given, hears the percentage of the tables done.
 void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
-           int timeoutMs = 30 * 60 * 1000);
+           const std::function<void(int percent)>& progress = {}, int timeoutMs = 30 * 60 * 1000);
 
 // "<company>KRMdump<ddMMyyyyHHmm>.sql", with every character of the company
 // name that a file name cannot hold replaced by '_'.
