@@ -194,7 +194,7 @@ TEST_F(ExitAndSwitchTest, DailyDumpOncePerWorkstationAndDayReadableByTheClient)
                             "('11', 'اصول متداولة', 2)");
     MF->GencompEName = "Acme/Travel: Co";
     MF->ServerDate = vclock::serverNow();
-    dynamic_cast<QWidget*>(MF.data())->show();
+    MF->show();
     boxes.answer(vui::mrYes);
     MF->MenuItemClick("A6");
     EXPECT_TRUE(vui::terminated());
@@ -275,6 +275,31 @@ TEST_F(ExitAndSwitchTest, AFailedDumpKeepsTheProgramUnlessTheOperatorLeavesWitho
     MF->MenuItemClick("A6");
     EXPECT_TRUE(vui::terminated());
     EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 0);
+}
+
+// The day is the start-up day: a program left running past midnight finds
+// the dump it wrote on the day it started.
+TEST_F(ExitAndSwitchTest, TheDayOfTheDumpIsTheStartupDay)
+{
+    const QDate yesterday = vclock::serverNow().date().addDays(-1);
+    MF->ServerDate = QDateTime(yesterday, QTime(23, 0), Qt::UTC);
+    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
+                                yesterday.toString(Qt::ISODate) + "', 'AH')");
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    for (const QString& folder : dailyFolders())
+        EXPECT_TRUE(dumpsIn(folder).isEmpty());
+    // Another workstation has no dump of that day yet.
+    vui::resetTerminated();
+    MF->GenPCName = "WS-OTHER";
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(vtest::rows(db->name(), "select PcName, xdate from backups order by sn"),
+              (QStringList{"WS-TEST|" + yesterday.toString(Qt::ISODate),
+                           "WS-OTHER|" + yesterday.toString(Qt::ISODate)}));
+    EXPECT_EQ(dumpsIn(dailyFolders()[0]).size(), 1);
 }
 
 TEST(DumpNames, UnsafeCharactersAndTheStamp)
