@@ -302,6 +302,26 @@ TEST_F(ExitAndSwitchTest, TheDayOfTheDumpIsTheStartupDay)
     EXPECT_EQ(dumpsIn(dailyFolders()[0]).size(), 1);
 }
 
+TEST_F(ExitAndSwitchTest, TheFirstDumpGoesToTheFirstWritableDrive)
+{
+    const QString root = vwin::root();
+    // No D: and no E: on this workstation.
+    EXPECT_EQ(TCloseKRM::driveTarget("f.sql"), vwin::mapPath("C:\\KRMBackup\\f.sql"));
+    // D: cannot be written (here: it is not a folder at all); E: can.
+    QFile d(root + "/d");
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.close();
+    QDir().mkpath(root + "/e");
+    EXPECT_EQ(TCloseKRM::driveTarget("f.sql"), vwin::mapPath("E:\\KRMBackup\\f.sql"));
+    QFile::remove(root + "/d");
+    QDir().mkpath(root + "/d");
+    EXPECT_EQ(TCloseKRM::driveTarget("f.sql"), vwin::mapPath("D:\\KRMBackup\\f.sql"));
+    // The probe file is left on neither drive.
+    EXPECT_FALSE(QFile::exists(root + "/d/file.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/e/file.txt"));
+    EXPECT_TRUE(QFileInfo(root + "/d/KRMBackup").isDir());
+}
+
 TEST(DumpNames, UnsafeCharactersAndTheStamp)
 {
     const QDateTime at(QDate(2026, 12, 10), QTime(17, 45));
