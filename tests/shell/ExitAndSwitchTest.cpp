@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 
 using vtest::TempDatabase;
@@ -320,6 +321,21 @@ TEST_F(ExitAndSwitchTest, TheFirstDumpGoesToTheFirstWritableDrive)
     EXPECT_FALSE(QFile::exists(root + "/d/file.txt"));
     EXPECT_FALSE(QFile::exists(root + "/e/file.txt"));
     EXPECT_TRUE(QFileInfo(root + "/d/KRMBackup").isDir());
+}
+
+TEST_F(ExitAndSwitchTest, TheClosingFormHasNoOtherWayOut)
+{
+    auto* f = new TCloseKRM;
+    CloseKRM = f;
+    f->show();
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("اغلاق برنامج فانتورو"));
+    EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    QTest::keyClick(f->btn1, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(f->isVisible());
+    delete f;
 }
 
 TEST(DumpNames, UnsafeCharactersAndTheStamp)
