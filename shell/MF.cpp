@@ -127,19 +127,50 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    qApp->installEventFilter(this);
 
     FormCreate(this);
 }
 
 bool TMF::eventFilter(QObject* watched, QEvent* event)
 {
+    ApplicationEvents1Message(event);
     if (area && watched == area->viewport() && event->type() == QEvent::Resize)
         lbl1->setGeometry(0, 0, area->viewport()->width(), lbl1->sizeHint().height());
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TMF::ApplicationEvents1Message(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::HoverMove:
+    case QEvent::Wheel:
+    // An operator who types without touching the mouse is working too.
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        LastActivityTick = vwin::tickCount();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMF::Timer1Timer()
+{
+    // Unsigned 32-bit like the tick counter, so the test holds across its wrap.
+    if (quint32(vwin::tickCount()) - quint32(LastActivityTick) >= IdleLimitMs)
+        vui::terminate();
+}
+
 TMF::~TMF()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (vui::mainArea() == area)
         vui::setMainArea(nullptr);
 }

@@ -183,8 +183,21 @@ public:
     // Every menu item back to its enabled state of the design.
     void RestoreDesignedMenuStates();
     void A6Click();
-    // Ends the program after the operator confirmed it.
+    // Ends the program after the operator confirmed it: through the closing
+    // form, which writes the daily dump. A close that failed leaves the
+    // window as it was.
     void CloseProgram();
+    // The operator's rights reloaded for the current database (after the
+    // database switch and the rights editor): everything for "0000".
+    void ReloadRights();
+
+    // ---- idle exit
+    // Ten minutes without the mouse or the keyboard end the program.
+    static constexpr quint32 IdleLimitMs = 600000;
+    // Every message the application takes from its queue passes here; the
+    // mouse and the keyboard count as activity.
+    void ApplicationEvents1Message(QEvent* event);
+    void Timer1Timer();
 
     // What an unhandled error of a handler shows: the error's text in an error
     // box, and a line in the log.

@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/Authenitication.h"
+#include "shell/CloseKRM.h"
 #include "shell/FormTable.h"
 #include "shell/LogThread.h"
 #include "shell/MenuTree.h"
@@ -347,7 +348,7 @@ void TMF::MenuItemClick(const QString& name)
         // The rights editor and the database switch may have changed what
         // the operator is allowed here.
         if (name == QLatin1String("W4") || name == QLatin1String("V1"))
-            Load_Rights(SB1->panelText(9), GenxDataBase);
+            ReloadRights();
     } catch (const std::exception& e) {
         ApplicationException(e);
     }
@@ -434,10 +435,20 @@ void TMF::A6Click()
 
 void TMF::CloseProgram()
 {
-    // The closing form with the daily dump is not part of the program yet;
-    // the program ends here.
-    closing_ = true;
-    vui::terminate();
+    ShowCloseKRM(this);
+    // The closing form ends the program itself; it returns without doing so
+    // only when a dump failed and the operator stays.
+    closing_ = vui::terminated();
+}
+
+void TMF::ReloadRights()
+{
+    // The reserved administrator has no rights row: reloading his rights
+    // must not take every menu away from him.
+    if (SB1->panelText(9) == QLatin1String("0000"))
+        EnableAllMenus();
+    else
+        Load_Rights(SB1->panelText(9), GenxDataBase);
 }
 
 void TMF::closeEvent(QCloseEvent* event)
@@ -453,5 +464,8 @@ void TMF::closeEvent(QCloseEvent* event)
     }
     WriteLog(QStringLiteral("Vantoro Application Closed Successfully!"));
     CloseProgram();
-    event->accept();
+    if (closing_)
+        event->accept();
+    else
+        event->ignore();
 }

@@ -44,6 +44,12 @@
 #include "ledger/OpenBalanceClient.h"
 #include "ledger/OpenBalanceOthers.h"
 #include "ledger/OpenBalancevendors.h"
+
+// Program close, backups, database switch and branch change.
+#include "shell/Backups.h"
+#include "shell/CloseKRM.h"
+#include "shell/xBranchange.h"
+#include "shell/xdatabase.h"
 #include "shell/FormTable.h"
 // New company database.
 #include "shell/Portfolio.h"
@@ -111,4 +117,10 @@ void registerAllForms()
     registerForm("TOpenBalanceOthers", OpenBalanceOthers);
     registerForm("TOpenBaList", OpenBaList);
     registerForm("TClosePeriodFrm", ClosePeriodFrm);
+
+    // Program close, backups, database switch and branch change.
+    registerForm("TCloseKRM", CloseKRM);
+    registerForm("TBackups", Backups);
+    registerForm("Txdatabase", xdatabase);
+    registerForm("TxBranchange", xBranchange);
 }

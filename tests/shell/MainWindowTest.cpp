@@ -3,6 +3,8 @@
 #include "platform/ui/Application.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
+#include "platform/clock/Clock.h"
+#include "shell/CloseKRM.h"
 #include "shell/CompData.h"
 #include "shell/FormTable.h"
 #include "support/MainWindow.h"
@@ -33,9 +35,16 @@ protected:
         c.execute("delete from traceop");
         c.execute("delete from geninfo");
         c.execute("insert into geninfo (genCompID, compname) values (35, 'شركة')");
+        // The closing form ends the program at once: this workstation's
+        // dump of the day is already written.
+        c.execute("delete from backups");
+        c.execute("insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
+                  vclock::serverNow().date().toString(Qt::ISODate) + "', 'AH')");
+        TCloseKRM::modalDriver = [](TCloseKRM& f) { f.btn1Click(); };
     }
     void TearDown() override
     {
+        TCloseKRM::modalDriver = nullptr;
         for (vui::Form* f : MF->area->forms())
             f->Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,38 @@
+// The backup form: a dump of the company database into a folder the
+// operator chooses, on request.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+class TBackups : public vui::Form {
+    Q_OBJECT
+public:
+    explicit TBackups(QWidget* parent = nullptr);
+    ~TBackups() override;
+
+    QLabel* Label1;
+    QLineEdit* edt2;        // the folder
+    QToolButton* browse;    // picks the folder
+    QPushButton *btn1, *btn3, *btn2;  // backup, close, restore
+    QMenu* pm1;
+    QAction *R1, *B1;       // "Restore", "Backup"
+
+    void btn1Click();
+    void btn3Click();
+    void R1Click();
+    void btn2Click();
+    // The file the last backup was written to.
+    QString lastFile() const { return lastFile_; }
+
+private:
+    QString lastFile_;
+};
+
+extern vui::FormRef<TBackups> Backups;

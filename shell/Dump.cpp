@@ -1,0 +1,244 @@
+#include "shell/Dump.h"
+
+#include "platform/db/Db.h"
+#include "platform/win/Win.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace dump {
+
+const QStringList& dailyTables()
+{
+    static const QStringList t = {
+        "acclist", "agencies", "agentmove", "details", "foredetails", "foreigntrans", "foretax", "invdetails",
+        "invmovement", "invoices", "paidout", "receipt", "vendors", "vendorstatment", "genusn", "trsn",
+        "uninvno", "creditnotesn", "bankdetails", "banks", "compromisn", "crdbtlist", "debitnotesn",
+        "finalrequest", "invcompromisn", "invrequests", "invrequestsn", "requestsn", "spcomm",
+        "vendorcompromsn"};
+    return t;
+}
+
+const QStringList& backupTables()
+{
+    static const QStringList t = {
+        "acclist", "agencies", "agentmove", "airfilegds", "airfileseq", "airfileseqforetrans", "airfilestkt",
+        "airlines", "bankdetails", "banks", "branches", "cancel_recet", "cashier", "cities", "compromisn",
+        "costcenter", "crdbtlist", "creditnotesn", "currnsz", "debitnotesn", "details", "discountypes",
+        "emails", "exchangecurr", "extrsn", "extspcomm", "finalrequest", "flightypes", "foredetails",
+        "foreigntrans", "foretax", "geninfo", "genusn", "glsettings", "invcompromisn", "invconc",
+        "invdetails", "invmovement", "invno", "invoices", "invrequests", "invrequestsn", "lwtempft",
+        "montype", "movement", "multipettysn", "myairfilesn", "organizeroute", "paidout", "persondetails",
+        "petty", "pettydetails", "policydetails", "policyvalues", "profinvdetails", "profinvoices",
+        "proforma", "proformainvno", "purchno", "ratehistory", "receipt", "receiptno", "reminder",
+        "requestsn", "rflist", "rfpaidsn", "rfreceipt", "rfrequest", "rfsn", "rightsnew", "salespolicy",
+        "services", "servtypes", "spcomm", "subagent", "tagsetting", "telbook", "telcatagory", "ticketypes",
+        "tktdetails", "tkthistory", "tktrequest", "tktsn", "traceop", "trlist", "trsn", "uninvno",
+        "vendorcompromsn", "vendors", "vendorstatment", "xrate"};
+    return t;
+}
+
+namespace {
+
+// Option-file values are quoted; backslashes and quotes inside are escaped.
+QByteArray optionValue(const QString& v)
+{
+    QString s = v;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return '"' + s.toUtf8() + '"';
+}
+
+struct CatalogueEntry {
+    QString name;
+    bool view = false;
+};
+
+// The base tables and views of the database as the server names them.
+QList<CatalogueEntry> catalogue(const vdb::Connection& from)
+{
+    vdb::Connection c;
+    c.server = from.server;
+    c.port = from.port;
+    c.userName = from.userName;
+    c.password = from.password;
+    c.database = QStringLiteral("information_schema");
+    c.connectTimeout = from.connectTimeout;
+    vdb::Query q(c);
+    q.add(QStringLiteral("select TABLE_NAME, TABLE_TYPE from TABLES where TABLE_SCHEMA = :db"));
+    q.bind(QStringLiteral("db"), from.database);
+    q.open();
+    QList<CatalogueEntry> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asString(), q.field(1).asString() == QLatin1String("VIEW")});
+    return out;
+}
+
+} // namespace
+
+void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
+           const std::function<void(int percent)>& progress, int timeoutMs)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+    if (program.isEmpty())
+        throw DumpError(QStringLiteral("mariadb-dump was not found; install the MariaDB client"));
+    if (!vdb::isSafeName(connection.database))
+        throw DumpError(QStringLiteral("the database name '%1' cannot be dumped").arg(connection.database));
+
+    QList<CatalogueEntry> present;
+    try {
+        present = catalogue(connection);
+    } catch (const vdb::DbError& e) {
+        throw DumpError(e.message());
+    }
+    QStringList names;
+    for (const QString& wanted : tables)
+        for (const CatalogueEntry& e : present)
+            if (!e.view && e.name.compare(wanted, Qt::CaseInsensitive) == 0) {
+                names << e.name;
+                break;
+            }
+    if (kind == Kind::Full)
+        for (const CatalogueEntry& e : present)
+            if (e.view)
+                names << e.name;
+    if (names.isEmpty())
+        throw DumpError(QStringLiteral("the database %1 holds none of the tables to dump").arg(connection.database));
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw DumpError(QStringLiteral("no temporary folder for the dump's options"));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString optionsPath = dir.filePath(QStringLiteral("client.cnf"));
+    {
+        QFile options(optionsPath);
+        if (!options.open(QIODevice::WriteOnly))
+            throw DumpError(options.errorString());
+        options.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        options.write("[client]\n");
+        options.write("host=" + optionValue(connection.server) + '\n');
+        options.write("port=" + QByteArray::number(connection.port) + '\n');
+        options.write("user=" + optionValue(connection.userName) + '\n');
+        options.write("password=" + optionValue(connection.password) + '\n');
+    }
+
+    const QString part = file + QStringLiteral(".part");
+    QStringList args = {QStringLiteral("--defaults-extra-file=") + optionsPath,
+                        QStringLiteral("--default-character-set=utf8mb4"),
+                        QStringLiteral("--single-transaction"),
+                        QStringLiteral("--skip-triggers"),
+                        QStringLiteral("--skip-routines"),
+                        QStringLiteral("--skip-events"),
+                        QStringLiteral("--no-tablespaces"),
+                        QStringLiteral("--result-file=") + part};
+    if (kind == Kind::Daily)
+        args << QStringLiteral("--complete-insert");
+    if (progress)
+        args << QStringLiteral("--verbose");
+    args << connection.database << names;
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    bool finished = false;
+    QByteArray errors;
+    if (p.waitForStarted()) {
+        // The client names each table as it starts on it.
+        int done = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(finished = p.waitForFinished(100)) && waited.elapsed() < timeoutMs) {
+            p.setReadChannel(QProcess::StandardError);
+            while (p.canReadLine()) {
+                const QByteArray line = p.readLine();
+                if (line.startsWith("-- Retrieving table structure for table ")) {
+                    ++done;
+                    if (progress)
+                        progress(std::min(99, done * 100 / int(names.size())));
+                } else if (!line.startsWith("-- ")) {
+                    errors += line;
+                }
+            }
+        }
+    }
+    for (const QByteArray& line : p.readAllStandardError().split('\n'))
+        if (!line.startsWith("-- "))
+            errors += line + '\n';
+    const QString err = QString::fromUtf8(errors).trimmed();
+    if (!finished) {
+        p.kill();
+        p.waitForFinished();
+        QFile::remove(part);
+        throw DumpError(QStringLiteral("mariadb-dump did not finish: ") + (err.isEmpty() ? p.errorString() : err));
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile::remove(part);
+        throw DumpError(err.isEmpty() ? QStringLiteral("mariadb-dump failed with code %1").arg(p.exitCode()) : err);
+    }
+
+    QFile::remove(file);
+    if (kind == Kind::Full) {
+        // The file recreates the database itself before its tables.
+        QFile out(file);
+        QFile in(part);
+        if (!out.open(QIODevice::WriteOnly) || !in.open(QIODevice::ReadOnly)) {
+            QFile::remove(part);
+            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
+        }
+        const QByteArray db = connection.database.toUtf8();
+        out.write("USE `mysql`;\nDROP DATABASE IF EXISTS `" + db + "`;\nCREATE DATABASE `" + db +
+                  "` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;\nUSE `" + db + "`;\n\n");
+        while (!in.atEnd())
+            if (out.write(in.read(1 << 20)) < 0)
+                break;
+        const bool ok = out.error() == QFileDevice::NoError;
+        out.close();
+        in.close();
+        QFile::remove(part);
+        if (!ok) {
+            QFile::remove(file);
+            throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
+        }
+        return;
+    }
+    if (!QFile::rename(part, file)) {
+        QFile::remove(part);
+        throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
+    }
+}
+
+QString fileName(const QString& companyEnglishName, const QDateTime& localNow)
+{
+    QString name = companyEnglishName.trimmed();
+    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name)
+        if (unsafe.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        name.fill(QLatin1Char('_'));
+    return name + QStringLiteral("KRMdump") + localNow.toString(QStringLiteral("ddMMyyyyHHmm")) +
+           QStringLiteral(".sql");
+}
+
+bool canWrite(const QString& driveLetter)
+{
+    const QString drive = vwin::mapPath(driveLetter + QStringLiteral(":\\"));
+    if (!QFileInfo(drive).isDir())
+        return false;
+    const QString probe = vwin::mapPath(driveLetter + QStringLiteral(":\\file.txt"));
+    QFile f(probe);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.close();
+    QFile::remove(probe);
+    return true;
+}
+
+} // namespace dump

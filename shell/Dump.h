@@ -1,0 +1,54 @@
+// SQL dumps of the company database through the server's own dump client
+// (mariadb-dump), and the helpers of the daily dump at program close.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+namespace vdb {
+class Connection;
+}
+
+namespace dump {
+
+// A dump that could not be written: the client's own error text.
+class DumpError : public std::runtime_error {
+public:
+    explicit DumpError(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
+// The tables of the daily dump written when the program closes.
+const QStringList& dailyTables();
+// The tables of the backup the operator asks for.
+const QStringList& backupTables();
+
+enum class Kind {
+    // Table definitions and data, every INSERT naming its columns.
+    Daily,
+    // The database statement (drop, create, use), definitions, views and data.
+    Full,
+};
+
+// Writes a dump of `tables` of the connection's database into `file`, in one
+// consistent snapshot. Tables of the list that the database lacks are left
+// out (a database of an older version lacks some). The password reaches the
+// client through an option file that only this user can read, never through
+// its command line. Throws DumpError on any failure; a partial file is
+// removed.
+// `progress`, when given, hears the percentage of the tables done.
+void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
+           const std::function<void(int percent)>& progress = {}, int timeoutMs = 30 * 60 * 1000);
+
+// "<company>KRMdump<ddMMyyyyHHmm>.sql", with every character of the company
+// name that a file name cannot hold replaced by '_'.
+QString fileName(const QString& companyEnglishName, const QDateTime& localNow);
+
+// True when a file can be written and removed on the drive ("D"), mapped the
+// way every "C:\..." path of the program is.
+bool canWrite(const QString& driveLetter);
+
+} // namespace dump

@@ -1,0 +1,540 @@
+// Leaving the program (exit question, window close, closing form with the
+// daily dump, idle exit), the database switch and the branch change.
+#include "platform/clock/Clock.h"
+#include "platform/ui/Application.h"
+#include "platform/win/Win.h"
+#include "shell/Backups.h"
+#include "shell/CloseKRM.h"
+#include "shell/Dump.h"
+#include "shell/xBranchange.h"
+#include "shell/xdatabase.h"
+#include "support/FormTesting.h"
+#include "support/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+using vtest::TempDatabase;
+
+namespace {
+
+class ExitAndSwitchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("ex"));
+        other = new TempDatabase(TempDatabase::Both, QStringLiteral("ex2"));
+        home = new QTemporaryDir;
+        // The documents and local application-data folders of this test.
+        qputenv("HOME", home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home->path() + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home->path() + "/data").toUtf8());
+    }
+    static void TearDownTestSuite()
+    {
+        delete other;
+        delete db;
+        delete home;
+    }
+    void SetUp() override
+    {
+        mw = std::make_unique<vtest::MainWindow>(db->name());
+        for (TempDatabase* d : {db, other}) {
+            vtest::exec(d->name(), "delete from traceop");
+            vtest::exec(d->name(), "delete from backups");
+            vtest::exec(d->name(), "delete from geninfo");
+            vtest::exec(d->name(), "delete from acclist");
+        }
+        vtest::exec(db->name(), "insert into geninfo (genCompID, compname, compename) values (35, 'شركة', 'Acme')");
+        MF->GencompEName = "Acme";
+        MF->PrnOfficeName = QString::fromUtf8("شركة");
+        MF->setWindowTitle("before");
+        TCloseKRM::modalDriver = [this](TCloseKRM& f) {
+            ++closeForms;
+            f.btn1Click();
+        };
+        QDir(vwin::root()).removeRecursively();
+        QDir().mkpath(vwin::root());
+        QDir(home->path()).removeRecursively();
+        QDir().mkpath(home->path());
+    }
+    void TearDown() override
+    {
+        TCloseKRM::modalDriver = nullptr;
+        for (vui::Form* f : MF->area->forms())
+            f->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mw.reset();
+        vui::resetTerminated();
+        vclock::clearOverride();
+        QDir(vwin::root()).removeRecursively();
+    }
+    static QStringList traces(const QString& database)
+    {
+        return vtest::rows(database, "select Operation, details from traceop order by sn");
+    }
+    static QString today() { return vclock::serverNow().date().toString(Qt::ISODate); }
+    static void writeConfig(const QString& windowsPath, const QStringList& lines)
+    {
+        const QString path = vwin::mapPath(windowsPath);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\r\n").toUtf8());
+    }
+    static QStringList dumpsIn(const QString& folder)
+    {
+        return QDir(folder).entryList({"*.sql"}, QDir::Files);
+    }
+    // The three folders of the daily dump on this workstation (no D: or E:).
+    QStringList dailyFolders() const
+    {
+        return {vwin::mapPath("C:\\KRMBackup"), home->path() + "/Documents/Backup", home->path() + "/data/Backup"};
+    }
+
+    static TempDatabase* db;
+    static TempDatabase* other;
+    static QTemporaryDir* home;
+    std::unique_ptr<vtest::MainWindow> mw;
+    vui::DialogRecorder boxes;
+    int closeForms = 0;
+};
+TempDatabase* ExitAndSwitchTest::db = nullptr;
+TempDatabase* ExitAndSwitchTest::other = nullptr;
+QTemporaryDir* ExitAndSwitchTest::home = nullptr;
+
+// ---------------------------------------------------------------- exit
+
+TEST_F(ExitAndSwitchTest, ExitQuestionWritesItsAuditRowWhateverTheAnswer)
+{
+    boxes.answer(vui::mrNo);
+    MF->MenuItemClick("A6");
+    EXPECT_EQ(traces(db->name()), QStringList{QString::fromUtf8("انهاء البرنامج|فانتورو")});
+    EXPECT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Warning);
+    EXPECT_EQ(boxes.boxes()[0].buttons, vui::mbYes | vui::mbNo);
+    EXPECT_EQ(closeForms, 0);
+    EXPECT_FALSE(vui::terminated());
+
+    // Yes: the closing form ends the program (a dump of the day exists).
+    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
+                                today() + "', 'AH')");
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_EQ(closeForms, 1);
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(traces(db->name()).size(), 2);
+}
+
+TEST_F(ExitAndSwitchTest, ClosingTheWindowAsksAndWritesNoAuditRow)
+{
+    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
+                                today() + "', 'AH')");
+    MF->show();
+    boxes.answer(vui::mrNo);
+    MF->close();
+    EXPECT_TRUE(MF->isVisible());
+    EXPECT_EQ(closeForms, 0);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts()[0], QString::fromUtf8("هل ترغب في إنهاء عمل فانتورو "));
+
+    boxes.answer(vui::mrYes);
+    MF->close();
+    EXPECT_EQ(closeForms, 1);
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_FALSE(MF->isVisible());
+    EXPECT_TRUE(traces(db->name()).isEmpty());
+}
+
+// ---------------------------------------------------------------- idle exit
+
+TEST_F(ExitAndSwitchTest, IdleExitAfterTenMinutesWithoutMouseOrKeyboard)
+{
+    vclock::setOverride(QDateTime(QDate(2026, 12, 10), QTime(9, 0), Qt::UTC));
+    QLineEdit box;
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
+
+    vclock::advance(599900);  // 09:09:59.9
+    MF->Timer1Timer();
+    EXPECT_FALSE(vui::terminated());
+
+    // Typing counts as work: the ten minutes start again at each key.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(&box, &key);
+    vclock::advance(599900);
+    MF->Timer1Timer();
+    EXPECT_FALSE(vui::terminated());
+
+    vclock::advance(100);  // ten minutes since the key
+    MF->Timer1Timer();
+    EXPECT_TRUE(vui::terminated());
+    // Neither a question nor the closing form nor an audit row.
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(closeForms, 0);
+    EXPECT_TRUE(traces(db->name()).isEmpty());
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 0);
+}
+
+// ---------------------------------------------------------------- daily dump
+
+TEST_F(ExitAndSwitchTest, DailyDumpOncePerWorkstationAndDayReadableByTheClient)
+{
+    vtest::exec(db->name(), "insert into acclist (ano, aname, acclevel) values ('1', 'الاصول', 1), "
+                            "('11', 'اصول متداولة', 2)");
+    MF->GencompEName = "Acme/Travel: Co";
+    MF->ServerDate = vclock::serverNow();
+    MF->show();
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    ASSERT_EQ(closeForms, 1);
+
+    QString first;
+    for (const QString& folder : dailyFolders()) {
+        SCOPED_TRACE(folder.toStdString());
+        const QStringList files = dumpsIn(folder);
+        ASSERT_EQ(files.size(), 1);
+        // The company name cannot put the file into another folder.
+        EXPECT_TRUE(files[0].startsWith("Acme_Travel_ CoKRMdump")) << files[0].toStdString();
+        EXPECT_TRUE(QFileInfo(folder + "/" + files[0]).size() > 0);
+        if (first.isEmpty())
+            first = folder + "/" + files[0];
+    }
+    EXPECT_EQ(vtest::rows(db->name(), "select PcName, xdatabase, xdate, opid from backups"),
+              QStringList{"WS-TEST|" + db->name() + "|" + today() + "|AH"});
+
+    // The mariadb client loads the dump into an empty database.
+    TempDatabase empty(TempDatabase::Empty, QStringLiteral("exload"));
+    QTemporaryDir tmp;
+    const vtest::ServerInfo s = vtest::server();
+    QFile cnf(tmp.filePath("client.cnf"));
+    ASSERT_TRUE(cnf.open(QIODevice::WriteOnly));
+    cnf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    cnf.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=\"%4\"\n")
+                  .arg(s.host)
+                  .arg(s.port)
+                  .arg(s.user, s.password)
+                  .toUtf8());
+    cnf.close();
+    QProcess mariadb;
+    mariadb.setStandardInputFile(first);
+    mariadb.start("mariadb", {"--defaults-extra-file=" + cnf.fileName(), "--default-character-set=utf8mb4",
+                              empty.name()});
+    ASSERT_TRUE(mariadb.waitForFinished(120000));
+    EXPECT_EQ(mariadb.exitCode(), 0) << mariadb.readAllStandardError().toStdString();
+    EXPECT_EQ(vtest::rows(empty.name(), "select ano, aname from acclist order by ano"),
+              (QStringList{QString::fromUtf8("1|الاصول"), QString::fromUtf8("11|اصول متداولة")}));
+
+    // The second close of the day ends at once, for any operator: no
+    // procedure, no dump, no further row.
+    for (const QString& folder : dailyFolders())
+        for (const QString& f : dumpsIn(folder))
+            QFile::remove(folder + "/" + f);
+    vui::resetTerminated();
+    MF->GenUserSign = "ZZ";
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    for (const QString& folder : dailyFolders())
+        EXPECT_TRUE(dumpsIn(folder).isEmpty());
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 1);
+}
+
+TEST_F(ExitAndSwitchTest, AFailedDumpKeepsTheProgramUnlessTheOperatorLeavesWithoutIt)
+{
+    // "C:\KRMBackup" cannot be made: a file of that name is in the way.
+    QDir().mkpath(vwin::mapPath("C:\\"));
+    QFile blocker(vwin::mapPath("C:\\KRMBackup"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    boxes.answer(vui::mrYes);  // the exit question
+    boxes.answer(vui::mrOk);   // the dump's error
+    boxes.answer(vui::mrNo);   // stay
+    MF->MenuItemClick("A6");
+    EXPECT_FALSE(vui::terminated());
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 0);
+    ASSERT_EQ(boxes.boxes().size(), 3);
+    EXPECT_EQ(boxes.boxes()[1].type, vui::MsgType::Error);
+
+    boxes.clear();
+    boxes.answer(vui::mrYes);
+    boxes.answer(vui::mrOk);
+    boxes.answer(vui::mrYes);  // leave without the dump
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 0);
+}
+
+// The day is the start-up day: a program left running past midnight finds
+// the dump it wrote on the day it started.
+TEST_F(ExitAndSwitchTest, TheDayOfTheDumpIsTheStartupDay)
+{
+    const QDate yesterday = vclock::serverNow().date().addDays(-1);
+    MF->ServerDate = QDateTime(yesterday, QTime(23, 0), Qt::UTC);
+    vtest::exec(db->name(), "insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
+                                yesterday.toString(Qt::ISODate) + "', 'AH')");
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    for (const QString& folder : dailyFolders())
+        EXPECT_TRUE(dumpsIn(folder).isEmpty());
+    // Another workstation has no dump of that day yet.
+    vui::resetTerminated();
+    MF->GenPCName = "WS-OTHER";
+    boxes.answer(vui::mrYes);
+    MF->MenuItemClick("A6");
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(vtest::rows(db->name(), "select PcName, xdate from backups order by sn"),
+              (QStringList{"WS-TEST|" + yesterday.toString(Qt::ISODate),
+                           "WS-OTHER|" + yesterday.toString(Qt::ISODate)}));
+    EXPECT_EQ(dumpsIn(dailyFolders()[0]).size(), 1);
+}
+
+TEST_F(ExitAndSwitchTest, TheFirstDumpGoesToTheFirstWritableDrive)
+{
+    const QString root = vwin::root();
+    // No D: and no E: on this workstation.
+    EXPECT_EQ(TCloseKRM::driveTarget("f.sql"), vwin::mapPath("C:\\KRMBackup\\f.sql"));
+    // D: cannot be written (here: it is not a folder at all); E: can.
+    QFile d(root + "/d");
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.close();
+    QDir().mkpath(root + "/e");
+    EXPECT_EQ(TCloseKRM::driveTarget("f.sql"), vwin::mapPath("E:\\KRMBackup\\f.sql"));
+    QFile::remove(root + "/d");
+    QDir().mkpath(root + "/d");
+    EXPECT_EQ(TCloseKRM::driveTarget("f.sql"), vwin::mapPath("D:\\KRMBackup\\f.sql"));
+    // The probe file is left on neither drive.
+    EXPECT_FALSE(QFile::exists(root + "/d/file.txt"));
+    EXPECT_FALSE(QFile::exists(root + "/e/file.txt"));
+    EXPECT_TRUE(QFileInfo(root + "/d/KRMBackup").isDir());
+}
+
+TEST_F(ExitAndSwitchTest, TheClosingFormHasNoOtherWayOut)
+{
+    auto* f = new TCloseKRM;
+    CloseKRM = f;
+    f->show();
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("اغلاق برنامج فانتورو"));
+    EXPECT_FALSE(f->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    QTest::keyClick(f->btn1, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(f->isVisible());
+    delete f;
+}
+
+TEST(DumpNames, UnsafeCharactersAndTheStamp)
+{
+    const QDateTime at(QDate(2026, 12, 10), QTime(17, 45));
+    EXPECT_EQ(dump::fileName("Acme", at), "AcmeKRMdump101220261745.sql");
+    EXPECT_EQ(dump::fileName("", at), "KRMdump101220261745.sql");
+    EXPECT_EQ(dump::fileName("a/b\\c:d*e?", at), "a_b_c_d_e_KRMdump101220261745.sql");
+    EXPECT_EQ(dump::fileName("..", at), "__KRMdump101220261745.sql");
+}
+
+TEST_F(ExitAndSwitchTest, BackupFormWritesAFullDumpIntoTheChosenFolder)
+{
+    vtest::exec(db->name(), "insert into acclist (ano, aname, acclevel) values ('1', 'x', 1)");
+    QDir().mkpath(vwin::mapPath("C:\\"));
+    auto* f = new TBackups;
+    Backups = f;
+    EXPECT_EQ(f->edt2->text(), "C:\\");
+    f->edt2->setText("C:\\mybackup");
+    f->btn1Click();
+    const QStringList files = dumpsIn(vwin::mapPath("C:\\mybackup"));
+    ASSERT_EQ(files.size(), 1);
+    QFile dumpFile(vwin::mapPath("C:\\mybackup") + "/" + files[0]);
+    ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
+    const QByteArray text = dumpFile.readAll();
+    EXPECT_TRUE(text.startsWith("USE `mysql`;\nDROP DATABASE IF EXISTS `" + db->name().toUtf8() + "`;"));
+    EXPECT_TRUE(text.contains("INSERT INTO `acclist` VALUES"));
+    EXPECT_TRUE(text.contains("CREATE TABLE `geninfo`"));
+    EXPECT_TRUE(f->btn1->isEnabled());
+
+    // Restore: nothing for others; an administrator of level 4 is told it
+    // is not offered.
+    MF->IsVantoroAdmin = false;
+    f->R1Click();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    MF->IsVantoroAdmin = true;
+    MF->OperatorLevel = 4;
+    f->R1Click();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Information);
+    delete f;
+}
+
+// ---------------------------------------------------------------- database switch
+
+TEST_F(ExitAndSwitchTest, ASwitchThatCannotOpenTheNewDatabaseChangesNothing)
+{
+    writeConfig("C:\\Vantoro\\KRM.txt", {"x"});
+    MF->SetChartDefaults(6);
+    auto* f = new Txdatabase;
+    xdatabase = f;
+    EXPECT_EQ(f->E1->text(), db->name());
+    // The test server holds no "qor"/"krm" database the account may make.
+    for (int i = 0; i < f->CB1->count(); ++i)
+        EXPECT_TRUE(f->CB1->itemText(i).startsWith("qor") || f->CB1->itemText(i).startsWith("krm"));
+
+    // The same database again.
+    f->CB1->addItem(db->name());
+    f->CB1->setCurrentText(db->name());
+    f->B1Click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("قمت باختيار نفس قاعدة البيانات")});
+
+    boxes.clear();
+    f->CB1->addItem("vt_no_such_database");
+    f->CB1->setCurrentText("vt_no_such_database");
+    f->B1Click();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Error);
+    EXPECT_EQ(MF->GenxDataBase, db->name());
+    EXPECT_EQ(MF->MyConnection1.database, db->name());
+    EXPECT_EQ(MF->MyConnection2.database, db->name());
+    EXPECT_EQ(MF->windowTitle(), "before");
+    EXPECT_EQ(MF->GencompEName, "Acme");
+    EXPECT_EQ(MF->GenClientCode, "113");
+    EXPECT_EQ(f->E1->text(), db->name());
+    // Both connections still work on the old database.
+    MF->MyQuery1.clear();
+    MF->MyQuery1.add("select count(*) from traceop");
+    EXPECT_NO_THROW(MF->MyQuery1.open());
+    MF->MyQuery1.close();
+
+    // A database that opens but holds no company data: the program stays.
+    boxes.clear();
+    f->CB1->addItem(other->name());
+    f->CB1->setCurrentText(other->name());
+    f->B1Click();
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Error);
+    EXPECT_EQ(MF->MyConnection1.database, db->name());
+    EXPECT_EQ(MF->MyConnection2.database, db->name());
+    EXPECT_EQ(MF->GenxDataBase, db->name());
+    EXPECT_EQ(MF->GencompEName, "Acme");
+    delete f;
+}
+
+TEST_F(ExitAndSwitchTest, ASwitchReadsTheNewCompanysSettingsAndChart)
+{
+    writeConfig("C:\\Vantoro\\KRM.txt", {"x"});
+    vtest::exec(other->name(), "insert into geninfo (genCompID, compname, compename) values (77, 'اخرى', 'Other')");
+    vtest::exec(other->name(), "delete from acclist");
+    vtest::exec(other->name(), "insert into acclist (ano, aname, acclevel) values ('11031', 'x', 5)");
+    // The reserved administrator keeps every menu across the switch.
+    MF->SB1->setPanelText(9, "0000");
+    MF->SetChartDefaults(6);
+    auto* f = new Txdatabase;
+    xdatabase = f;
+    f->CB1->addItem(other->name());
+    f->CB1->setCurrentText(other->name());
+    f->B1Click();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith("is multiDB without VTX\n"));
+    EXPECT_TRUE(boxes.texts()[0].endsWith("     " + other->name()));
+    EXPECT_EQ(MF->GenxDataBase, other->name());
+    EXPECT_EQ(MF->MyConnection1.database, other->name());
+    EXPECT_EQ(MF->MyConnection2.database, other->name());
+    EXPECT_EQ(MF->windowTitle(), other->name());
+    EXPECT_EQ(MF->GenCompID, 77);
+    EXPECT_EQ(MF->GencompEName, "Other");
+    EXPECT_EQ(MF->GenAccLevel, 5);
+    EXPECT_EQ(MF->GenClientCode, "1103");
+    EXPECT_EQ(MF->context().compId, 77);
+    EXPECT_TRUE(MF->menuItemEnabled("AC1"));
+    EXPECT_EQ(f->E1->text(), other->name());
+    EXPECT_EQ(f->CB1->currentIndex(), -1);
+    EXPECT_GT(f->CB1->count(), 0);  // the list stays for another switch
+    // Audit rows now go to the new database.
+    MF->MenuItemClick("C9");
+    EXPECT_EQ(traces(other->name()).size(), 1);
+    EXPECT_TRUE(traces(db->name()).isEmpty());
+    delete f;
+}
+
+TEST_F(ExitAndSwitchTest, TheConfigurationDecidesWhereTheOperatorsConnectionGoes)
+{
+    using Mode = Txdatabase::Mode;
+    EXPECT_EQ(Txdatabase::ConfiguredMode(), Mode::Unknown);
+    const struct {
+        const char* sixth;
+        Mode mode;
+    } cases[] = {
+        {"qorvtravel", Mode::SharedOperators}, {"", Mode::SharedOperators}, {"  qorv", Mode::SharedOperators},
+        {"krmtravel", Mode::MultiDatabase},    {"Qorv1", Mode::MultiDatabase}, {"qor", Mode::MultiDatabase},
+    };
+    for (const auto& c : cases) {
+        writeConfig("C:\\Vantoro\\Vantoro.txt", {"1", "2", "3", "4", "5", c.sixth});
+        EXPECT_EQ(Txdatabase::ConfiguredMode(), c.mode) << c.sixth;
+    }
+    writeConfig("C:\\Vantoro\\KRM.txt", {"x"});
+    EXPECT_EQ(Txdatabase::ConfiguredMode(), Mode::MultiDatabase);
+}
+
+// ---------------------------------------------------------------- branch change
+
+TEST_F(ExitAndSwitchTest, BranchChange)
+{
+    vtest::exec(db->name(), "delete from branches");
+    vtest::exec(db->name(), "insert into branches (bid, bname) values (1, 'الرئيسي'), (2, 'فرع طرابلس')");
+    auto* f = new TxBranchange;
+    xBranchange = f;
+    EXPECT_EQ(f->edt1->text(), "1");
+    EXPECT_EQ(f->edt3->text(), MF->GenBranchName);
+    ASSERT_EQ(f->cbb1->count(), 2);
+
+    // Choosing a number chooses its name.
+    f->cbb1->setCurrentIndex(1);
+    EXPECT_EQ(f->cbb4->currentText(), QString::fromUtf8("فرع طرابلس"));
+
+    // Level 2 without the reserved sign: nothing happens.
+    MF->OperatorLevel = 2;
+    MF->GenUserSign = "AH";
+    f->B1Click();
+    EXPECT_EQ(MF->GenOfficeID, 1);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    MF->OperatorLevel = 3;
+    f->B1Click();
+    EXPECT_EQ(MF->GenOfficeID, 2);
+    EXPECT_EQ(MF->GenBranchName, QString::fromUtf8("فرع طرابلس"));
+    EXPECT_EQ(MF->SB2->panelText(5), QString::fromUtf8("فرع طرابلس"));
+    EXPECT_EQ(f->edt1->text(), "2");
+    EXPECT_EQ(f->edt3->text(), QString::fromUtf8("فرع طرابلس"));
+    EXPECT_EQ(MF->context().officeId, 2);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QString::fromUtf8("تم تغيير الفرع بنجاح")));
+    EXPECT_TRUE(f->cbb1->currentText().isEmpty());
+
+    // The same branch again; a number that is not in the list.
+    boxes.clear();
+    f->cbb1->setCurrentIndex(1);
+    f->B1Click();
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("قمت باختيار نفس الفرع")});
+    boxes.clear();
+    f->cbb1->setEditText("7");
+    f->BoxExit(f->cbb1);
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("هذا الاختيار غير موجود")});
+    EXPECT_TRUE(f->cbb1->currentText().isEmpty());
+    // No row was written.
+    EXPECT_TRUE(traces(db->name()).isEmpty());
+    delete f;
+}
+
+} // namespace
