@@ -33,13 +33,6 @@ vui::FormRef<TtvAcc_Chart> tvAcc_Chart;
 
 namespace {
 
-vdb::Connection& companyConnection()
-{
-    if (!MF)
-        throw std::logic_error("the chart of accounts needs the main window");
-    return MF->MyConnection1;
-}
-
 int chartDepth() { return MF ? MF->GenAccLevel : 0; }
 
 void refuse(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }

@@ -24,13 +24,6 @@ namespace {
 
 const QString kAllAccounts = QStringLiteral("*");
 
-vdb::Connection& companyConnection()
-{
-    if (!MF)
-        throw std::logic_error("the cash-box rights need the main window");
-    return MF->MyConnection1;
-}
-
 } // namespace
 
 TCasaRights2::TCasaRights2(QWidget* parent) : vui::Form(parent)

@@ -21,13 +21,6 @@ vui::FormRef<TChg_pass> Chg_pass;
 
 namespace {
 
-vdb::Connection& operatorsConnection()
-{
-    if (!MF)
-        throw std::logic_error("the change-password form needs the main window");
-    return MF->MyConnection2;
-}
-
 QLineEdit* passwordBox(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);

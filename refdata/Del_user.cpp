@@ -20,13 +20,6 @@ vui::FormRef<TDel_user> Del_user;
 
 namespace {
 
-vdb::Connection& operatorsConnection()
-{
-    if (!MF)
-        throw std::logic_error("the operator deletion form needs the main window");
-    return MF->MyConnection2;
-}
-
 void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui::mbOK); }
 
 } // namespace

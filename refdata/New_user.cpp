@@ -25,13 +25,6 @@ vui::FormRef<TNew_user> New_user;
 
 namespace {
 
-vdb::Connection& operatorsConnection()
-{
-    if (!MF)
-        throw std::logic_error("the new-operator form needs the main window");
-    return MF->MyConnection2;
-}
-
 // Keys that type no character (Backspace, Enter, arrows) always pass.
 bool typesText(const QKeyEvent* event)
 {

@@ -22,17 +22,6 @@
 
 vui::FormRef<TOperatorList> OperatorList;
 
-namespace {
-
-vdb::Connection& operatorsConnection()
-{
-    if (!MF)
-        throw std::logic_error("the operator list needs the main window");
-    return MF->MyConnection2;
-}
-
-} // namespace
-
 TOperatorList::TOperatorList(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("OperatorList"));

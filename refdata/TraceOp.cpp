@@ -65,17 +65,6 @@ void arrangeGrid(vui::Grid* grid)
 
 } // namespace audittrail
 
-namespace {
-
-vdb::Connection& companyConnection()
-{
-    if (!MF)
-        throw std::logic_error("the audit trail needs the main window");
-    return MF->MyConnection1;
-}
-
-} // namespace
-
 TTraceOp::TTraceOp(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("TraceOp"));

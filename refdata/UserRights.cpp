@@ -152,13 +152,6 @@ const GroupDef groups[] = {
 // A group lays its boxes out in columns of at most this many.
 constexpr int boxesPerColumn = 9;
 
-vdb::Connection& operatorsConnection()
-{
-    if (!MF)
-        throw std::logic_error("the rights editor needs the main window");
-    return MF->MyConnection2;
-}
-
 } // namespace
 
 TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)

@@ -25,17 +25,6 @@
 
 vui::FormRef<TUserSigns> UserSigns;
 
-namespace {
-
-vdb::Connection& operatorsConnection()
-{
-    if (!MF)
-        throw std::logic_error("the issuing staff need the main window");
-    return MF->MyConnection2;
-}
-
-} // namespace
-
 TUserSigns::TUserSigns(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("UserSigns"));

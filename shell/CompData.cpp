@@ -24,13 +24,6 @@ vui::FormRef<TCompData> CompData;
 
 namespace {
 
-vdb::Connection& operatorsConnection()
-{
-    if (!MF)
-        throw std::logic_error("the company data form needs the main window");
-    return MF->MyConnection2;
-}
-
 // The IATA number is digits only. Keys that type nothing (arrows, Delete,
 // Tab, Backspace, Enter) keep working; with Ctrl held only copy, paste and
 // cut pass.

@@ -66,6 +66,20 @@ QStringList ReadConfigLines(const QString& path, int count)
     return SplitConfigLines(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), count);
 }
 
+vdb::Connection& companyConnection()
+{
+    if (!MF)
+        throw std::logic_error("this form needs the main window and its company connection");
+    return MF->MyConnection1;
+}
+
+vdb::Connection& operatorsConnection()
+{
+    if (!MF)
+        throw std::logic_error("this form needs the main window and its operators connection");
+    return MF->MyConnection2;
+}
+
 QString OperatorsDatabaseFor(const QString& companyDatabase)
 {
     const QString head = companyDatabase.trimmed().left(4).leftJustified(4, QLatin1Char(' '));

@@ -248,6 +248,11 @@ private:
 
 extern QPointer<TMF> MF;
 
+// The main window's company and operators connections, for the forms and
+// routines that work with the main window; std::logic_error without one.
+vdb::Connection& companyConnection();
+vdb::Connection& operatorsConnection();
+
 // Reads a configuration file line by line; lines missing at the end read as empty.
 QStringList ReadConfigLines(const QString& path, int count);
 // The operators database for a company database named in "C:\Vantoro\Vantoro.txt":

@@ -21,13 +21,6 @@ vui::FormRef<TPortfolio> Portfolio;
 
 namespace {
 
-vdb::Connection& companyConnection()
-{
-    if (!MF)
-        throw std::logic_error("the new database form needs the main window");
-    return MF->MyConnection1;
-}
-
 QString errorText(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const vdb::DbError*>(&e))
