@@ -8,6 +8,7 @@
 #include <random>
 #include <QUuid>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -768,6 +769,12 @@ RetryPolicy& retryPolicy()
     return policy;
 }
 
+namespace {
+std::atomic<long long> retries{0};
+} // namespace
+
+long long retryCount() { return retries.load(); }
+
 namespace detail {
 
 Backoff::Backoff(const RetryPolicy& policy) : policy_(policy), start_(std::chrono::steady_clock::now()) {}
@@ -776,6 +783,7 @@ bool Backoff::pause()
 {
     using namespace std::chrono;
     ++attempts_;
+    ++retries;
     const auto elapsed = steady_clock::now() - start_;
     if (elapsed >= policy_.budget)
         return false;

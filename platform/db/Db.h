@@ -253,6 +253,8 @@ struct RetryPolicy {
     std::chrono::milliseconds longestPause{250};
 };
 RetryPolicy& retryPolicy();
+// How many conflicts this process has retried so far (for benchmarks).
+long long retryCount();
 
 // The outcome of a commit whose answer was lost with the connection: the
 // layer reconnects and looks for the save's token, which the save wrote in
