@@ -179,24 +179,28 @@ void TOperatorList::btnPrintClick()
 
 void TOperatorList::ExportToExcel1Click()
 {
-    if (DBGrid1->isEmpty())
-        return;
+    if (!DBGrid1->isEmpty())
+        lastExport = exportStaff(DBGrid1, QStringLiteral("Operators"));
+}
+
+vsheet::ExportResult exportStaff(const vui::Grid* grid, const QString& title)
+{
+    if (grid->isEmpty())
+        return {};
     QVector<QVariantList> rows;
-    rows.reserve(DBGrid1->rowCount());
-    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-        const QString userid = DBGrid1->value(r, QStringLiteral("userid")).toString();
+    rows.reserve(grid->rowCount());
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString userid = grid->value(r, QStringLiteral("userid")).toString();
         bool numeric = false;
         const int number = userid.toInt(&numeric);
-        // A number shows with its four digits through the cell's format; a
-        // staff number typed with other characters stays text as typed.
-        rows.append({numeric ? QVariant(number) : QVariant(userid), DBGrid1->value(r, QStringLiteral("username")),
-                     DBGrid1->value(r, QStringLiteral("usersign"))});
+        rows.append({numeric ? QVariant(number) : QVariant(userid), grid->value(r, QStringLiteral("username")),
+                     grid->value(r, QStringLiteral("usersign"))});
     }
     vsheet::ExportOptions options;
-    options.title = QStringLiteral("Operators");
+    options.title = title;
     options.headings = {QStringLiteral("OperatorNo"), QStringLiteral("OperatorName"), QStringLiteral("OperatorSign")};
     options.firstColumn = 2;  // B
     options.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
     options.numberFormats = {QStringLiteral("0000")};
-    lastExport = vsheet::exportRows(rows, options);
+    return vsheet::exportRows(rows, options);
 }

@@ -56,3 +56,9 @@ private:
 };
 
 extern vui::FormRef<TOperatorList> OperatorList;
+
+// The staff of a grid (columns userid, username, usersign) as a workbook
+// from column B, titled `title`: the number with its four digits through
+// the cell's format, a number typed with other characters as text. Nothing
+// for an empty grid.
+vsheet::ExportResult exportStaff(const vui::Grid* grid, const QString& title);

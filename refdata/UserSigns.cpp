@@ -1,5 +1,7 @@
 #include "refdata/UserSigns.h"
 
+#include "refdata/OperatorList.h"
+
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -216,21 +218,6 @@ void TUserSigns::btnVidecomClick()
 
 void TUserSigns::ExportToExcel1Click()
 {
-    if (DBGrid1->isEmpty())
-        return;
-    QVector<QVariantList> rows;
-    for (int r = 0; r < DBGrid1->rowCount(); ++r) {
-        const QString userid = DBGrid1->value(r, QStringLiteral("userid")).toString();
-        bool numeric = false;
-        const int number = userid.toInt(&numeric);
-        rows.append({numeric ? QVariant(number) : QVariant(userid), DBGrid1->value(r, QStringLiteral("username")),
-                     DBGrid1->value(r, QStringLiteral("usersign"))});
-    }
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("IssuingStaff");
-    options.headings = {QStringLiteral("OperatorNo"), QStringLiteral("OperatorName"), QStringLiteral("OperatorSign")};
-    options.firstColumn = 2;  // B
-    options.kinds = {vsheet::ColumnKind::Auto, vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
-    options.numberFormats = {QStringLiteral("0000")};
-    lastExport = vsheet::exportRows(rows, options);
+    if (!DBGrid1->isEmpty())
+        lastExport = exportStaff(DBGrid1, QStringLiteral("IssuingStaff"));
 }
