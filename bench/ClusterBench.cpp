@@ -7,7 +7,7 @@
 // --kill, node 3 is killed a second into the cluster run and the errors its
 // callers saw are printed.
 //
-//   scripts/cluster start && build/bench/ClusterBench [--kill] [seconds]
+//   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [seconds]
 #include "ledger/core/JournalEntry.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
@@ -112,6 +112,7 @@ void work(const Target& t, int id, double seconds, const QString& report)
 struct Totals {
     int saves = 0, refused = 0, retries = 0;
     QStringList errors;
+    QStringList perProcess;  // "saves/retries" of each process, in order
 };
 
 Totals run(const QList<Target>& targets, double seconds, const QString& killPidFile)
@@ -144,6 +145,7 @@ Totals run(const QList<Target>& targets, double seconds, const QString& killPidF
         t.saves += n.value(0).toInt();
         t.refused += n.value(1).toInt();
         t.retries += n.value(2).toInt();
+        t.perProcess << QStringLiteral("%1/%2").arg(n.value(0), n.value(2));
         for (const QString& e : lines.mid(1))
             t.errors << QStringLiteral("process %1: %2").arg(id).arg(e);
     }
@@ -170,6 +172,7 @@ void check(const Target& t, const char* what, const Totals& totals, double secon
                 "%lld numbers given twice, %lld unbalanced, %lld partial\n",
                 what, totals.saves, seconds, totals.saves / seconds, totals.retries, totals.refused,
                 static_cast<long long>(twice), static_cast<long long>(unbalanced), static_cast<long long>(partial));
+    std::printf("  saves/retries by process: %s\n", qPrintable(totals.perProcess.join(QLatin1Char(' '))));
     for (const QString& e : totals.errors)
         std::printf("  %s\n", qPrintable(e));
 }
@@ -192,9 +195,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool killNode = args.contains(QStringLiteral("--kill"));
     double seconds = 5;
-    for (const QString& a : args.mid(1))
-        if (a.toDouble() > 0)
+    for (const QString& a : args.mid(1)) {
+        if (a.startsWith(QLatin1String("--budget=")))
+            vdb::retryPolicy().budget = std::chrono::milliseconds(a.mid(9).toInt());
+        else if (a.toDouble() > 0)
             seconds = a.toDouble();
+    }
 
     const QString root = QStringLiteral(VANTORO_SOURCE_DIR);
     const QString base = qEnvironmentVariable("VANTORO_CLUSTER_DIR", root + QStringLiteral("/var/cluster"));

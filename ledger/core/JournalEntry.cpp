@@ -264,18 +264,23 @@ SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const 
         if (!r.saved())
             return r;
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
+        r.lines = sums.lines;
+        // Everything that does not need the entry's number comes before it is
+        // drawn: the counter row stays locked only for the rows that carry it
+        // (another workstation's save waits on it meanwhile, and on a cluster
+        // a save on another node aborts this one while it is held).
+        QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, false);
+        emptyTable(ctx, t);
         r.key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon,
                  yr};
-        r.lines = sums.lines;
-
-        const QList<ledger::JournalLine> lines = readLines(ctx, t, r.key, posting, false);
-        for (const ledger::JournalLine& l : lines)
+        for (ledger::JournalLine& l : lines) {
+            l.key = r.key;
             ledger::writeJournalLine(ctx, l);
+        }
         writeLedgerRows(ctx, lines, r.key, posting);
         r.ledgerRows = true;
         core::WriteTrace(ctx, QStringLiteral("Insert MJ"), reference(r.key), posting.explanation, QString(),
                          QStringLiteral("0"));
-        emptyTable(ctx, t);
         return r;
     });
 }

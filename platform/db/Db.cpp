@@ -116,6 +116,7 @@ void Connection::open()
     handle_ = h;
     inTransaction_ = false;
     keepsSaveTokens_ = 0;
+    clusterNode_ = 0;
     if (charset.startsWith(QLatin1String("utf8mb4"), Qt::CaseInsensitive))
         execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
     execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)));
@@ -801,6 +802,40 @@ bool Backoff::pause()
 bool isLostConnection(const DbError& e)
 {
     return e.code() == CR_SERVER_LOST || e.code() == CR_SERVER_GONE_ERROR;
+}
+
+void catchUp(Connection& connection)
+{
+    // A node that lags behind the others (its applier queue not yet empty)
+    // starts every attempt from old counter values, and the writes still
+    // queued for it abort the attempt again: without this a save on the
+    // slowest node can lose every round until its budget is spent. A causal
+    // read (wsrep_sync_wait) returns only once the node has caught up.
+    try {
+        if (connection.clusterNode_ == 0) {
+            Query q(connection);
+            q.add(QStringLiteral("select coalesce(@@global.wsrep_on, 0)"));
+            q.open();
+            connection.clusterNode_ = q.field(0).asInteger() == 1 ? 1 : -1;
+        }
+        if (connection.clusterNode_ < 0)
+            return;
+        connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
+        try {
+            Query sync(connection);
+            sync.add(QStringLiteral("select 1"));
+            sync.open();
+        } catch (const DbError&) {
+            connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
+            throw;
+        }
+        connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
+    } catch (const DbError&) {
+        // A server without these variables, or one that timed out waiting:
+        // the next attempt simply runs without waiting.
+        if (connection.clusterNode_ == 0)
+            connection.clusterNode_ = -1;
+    }
 }
 
 QString writeSaveToken(Connection& connection)

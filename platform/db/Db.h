@@ -113,6 +113,9 @@ public:
     // Whether the open database keeps save tokens: 0 not asked yet (each
     // open asks again), 1 yes, -1 no. The saving routine reads it.
     int keepsSaveTokens_ = 0;
+    // Whether the server is a node of a Galera cluster: 0 not asked yet,
+    // 1 yes, -1 no. Asked after the first conflict only.
+    int clusterNode_ = 0;
 };
 
 class Query;
@@ -290,6 +293,11 @@ QString writeSaveToken(Connection& connection);
 // connection's own error is raised again.
 LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost);
 bool isLostConnection(const DbError& e);
+// After a conflict on a cluster node: waits until the node has applied every
+// save the cluster committed so far, so that the next attempt reads the
+// newest counter rows instead of losing to them again. Nothing on a single
+// server.
+void catchUp(Connection& connection);
 [[noreturn]] void throwNotSaved(const DbError& cause, bool conflict);
 } // namespace detail
 
@@ -308,10 +316,13 @@ auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
         Transaction trx(connection);
         try {
             if constexpr (std::is_void_v<decltype(work())>) {
+                // The token goes first: it needs nothing of the work, and
+                // rows written after the work's number draws keep counter
+                // rows locked longer.
+                const QString token = trx.joined() ? QString() : detail::writeSaveToken(connection);
                 work();
                 if (trx.joined())
                     return;
-                const QString token = detail::writeSaveToken(connection);
                 try {
                     trx.commit();
                 } catch (const DbError& e) {
@@ -322,10 +333,10 @@ auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
                 }
                 return;
             } else {
+                const QString token = trx.joined() ? QString() : detail::writeSaveToken(connection);
                 auto result = work();
                 if (trx.joined())
                     return result;
-                const QString token = detail::writeSaveToken(connection);
                 try {
                     trx.commit();
                 } catch (const DbError& e) {
@@ -341,6 +352,7 @@ auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
                 throw;
             if (!backoff.pause())
                 detail::throwNotSaved(e, true);
+            detail::catchUp(connection);
         }
     }
 }
