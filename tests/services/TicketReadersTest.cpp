@@ -98,6 +98,7 @@ struct Reader {
 
 const Reader kReaders[] = {
     {"ticket-display", Layout::TicketDisplay, readTicketDisplay},
+    {"ticket-booking-mail", Layout::BookingMail, readBookingMail},
 };
 
 TEST(TicketReaders, GoldenFiles)
