@@ -99,6 +99,8 @@ struct Reader {
 const Reader kReaders[] = {
     {"ticket-display", Layout::TicketDisplay, readTicketDisplay},
     {"ticket-booking-mail", Layout::BookingMail, readBookingMail},
+    {"ticket-receipt", Layout::Receipt, readReceipt},
+    {"ticket-receipt-fr", Layout::FrenchReceipt, readFrenchReceipt},
 };
 
 TEST(TicketReaders, GoldenFiles)
@@ -169,6 +171,48 @@ TEST(TicketReaders, RecognisesTheMostSpecificMarker)
     EXPECT_EQ(recognize(QStringLiteral("We have made the following booking for you\nLOC-ABCDEF")), Layout::BookingMail);
     EXPECT_EQ(recognize(QStringLiteral("TKT-1482400123456 LOC-7XK2PQ")), Layout::TicketDisplay);
     EXPECT_EQ(recognize(QStringLiteral("ELECTRONIC TICKET")), Layout::Unknown);
+}
+
+// Every paste starts from empty fields: a booking mail after a receipt
+// paid in euro keeps nothing of the receipt (its equivalent fare, currency,
+// segments), and a refused paste after a good one gives no fields at all.
+TEST(TicketReaders, NothingOfAnEarlierPasteLeaksIntoTheNext)
+{
+    auto text = [](const char* folder, const char* name) {
+        for (const vtest::GoldenCase& c : vtest::goldenCases(QString::fromLatin1(folder)))
+            if (c.name == QLatin1String(name))
+                return QString::fromUtf8(c.text);
+        ADD_FAILURE() << "no case " << folder << "/" << name;
+        return QString();
+    };
+    const QString receipt = text("ticket-receipt", "lf-receipt-fare-in-euro");
+    const QString mail = text("ticket-booking-mail", "crlf-booking");
+    const QString display = text("ticket-display", "crlf-new-ticket");
+
+    const TicketReading first = readTicketText(receipt);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first.fields->xEquivamount);
+    ASSERT_FALSE(first.fields->segments.isEmpty());
+
+    const TicketReading alone = readTicketText(mail);
+    const TicketReading afterReceipt = readTicketText(mail);
+    ASSERT_TRUE(afterReceipt);
+    EXPECT_EQ(vtest::jsonText(readingJson(afterReceipt)), vtest::jsonText(readingJson(alone)));
+    EXPECT_FALSE(afterReceipt.fields->xEquivamount);
+    EXPECT_TRUE(afterReceipt.fields->xEquivcurr.isEmpty());
+    EXPECT_TRUE(afterReceipt.fields->segments.isEmpty());
+    EXPECT_EQ(afterReceipt.fields->purchaseCurrency(), QStringLiteral("LYD"));
+    EXPECT_EQ(afterReceipt.fields->purchaseFare(), money::Amount::fromInt(1500));
+
+    // A ticket display carries its own currencies and no issuing staff.
+    const TicketReading third = readTicketText(display);
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(third.fields->xagentname.isEmpty());
+    EXPECT_EQ(third.fields->purchaseCurrency(), QStringLiteral("LYD"));
+
+    const TicketReading refused = readTicketText(QStringLiteral("TKT-1482400123456 LOC-7XK2PQ\r\n"));
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.fields);
 }
 
 // The boxes of every good reading: each of them, every time, so that a
