@@ -1,5 +1,7 @@
 #include "services/core/TicketReaders.h"
 
+#include "shell/core/Text.h"
+
 #include <QRegularExpression>
 
 namespace tickets {
@@ -39,22 +41,23 @@ QString lineAt(const QStringList& lines, qsizetype index)
     return index >= 0 && index < lines.size() ? lines[index] : QString();
 }
 
+// The first word of a text, blanks and line breaks ending it.
 QString firstWord(const QString& s)
 {
+    static const QRegularExpression blank(QStringLiteral("\\s"));
     const QString t = s.trimmed();
-    const qsizetype blank = t.indexOf(QRegularExpression(QStringLiteral("\\s")));
-    return blank < 0 ? t : t.left(blank);
+    const qsizetype end = t.indexOf(blank);
+    return end < 0 ? t : t.left(end);
 }
 
-bool allDigits(const QString& s)
+// The rest of the line of a whole text from `pos` on.
+QString restOfLine(const QString& s, qsizetype pos)
 {
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    const qsizetype end = s.indexOf(u'\r', pos);
+    return end < 0 ? s.mid(pos) : s.mid(pos, end - pos);
 }
+
+bool allDigits(const QString& s) { return vtext::isDigits(s); }
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
@@ -399,7 +402,7 @@ TicketReading readBookingMail(const QString& text)
     const QString fareLabel = QStringLiteral("Price LYD ");
     const qsizetype t = s.indexOf(totalLabel);
     std::optional<money::Amount> total;
-    if (QString why = needAmount(QStringLiteral("total"), t < 0 ? QString() : firstWord(s.mid(t + totalLabel.size())),
+    if (QString why = needAmount(QStringLiteral("total"), t < 0 ? QString() : firstWord(restOfLine(s, t + totalLabel.size())),
                                  total);
         !why.isEmpty())
         return refuse(layout, why + QStringLiteral(" (\"Total Price LYD\")"));
@@ -409,7 +412,7 @@ TicketReading readBookingMail(const QString& text)
     qsizetype p = s.indexOf(fareLabel);
     while (p >= 0 && p >= 6 && s.mid(p - 6, 6) == QLatin1String("Total "))
         p = s.indexOf(fareLabel, p + 1);
-    if (QString why = needAmount(QStringLiteral("fare"), p < 0 ? QString() : firstWord(s.mid(p + fareLabel.size())),
+    if (QString why = needAmount(QStringLiteral("fare"), p < 0 ? QString() : firstWord(restOfLine(s, p + fareLabel.size())),
                                  f.xfare);
         !why.isEmpty())
         return refuse(layout, why + QStringLiteral(" (\"Price LYD\")"));
@@ -417,7 +420,7 @@ TicketReading readBookingMail(const QString& text)
         return refuse(layout, why);
 
     if (const qsizetype a = s.indexOf(QLatin1String("Agent ID: ")); a >= 0)
-        f.xagentname = firstWord(s.mid(a + 10, 8));
+        f.xagentname = firstWord(restOfLine(s, a + 10).left(8));
 
     // "ETKT" (or "ELFT") with the airline code, a blank and the ticket number.
     static const QRegularExpression etkt(QStringLiteral("ETKT(\\d{3}) (\\d{1,10})"));
