@@ -8,15 +8,17 @@
 //
 //     const tickets::TicketReading r = tickets::readTicketText(clipboardText);
 //     if (!r) {                          // nothing is written into the form
-//         vui::warning(..., tickets::kUnreadableMessage + r.problem);
+//         vui::messageDlg(tickets::kUnreadableMessage + r.problem, vui::MsgType::Warning, vui::mbOK);
 //         return;
 //     }
 //     ... clear the form ...
-//     for (const tickets::BoxFill& b : tickets::pasteBoxes(*r.fields, MF->context().places))
+//     const QString sign = tickets::staffSignForAgent(ops, r.fields->xagentname);   // TicketPaste.h
+//     for (const tickets::BoxFill& b : tickets::pasteBoxes(*r.fields, MF->context().places, sign))
 //         set the box named b.box: its text, or for Fill::ListItem the item
 //         equal to b.text ignoring case (none when no item is);
-//     ... then the form's own steps: customer emptied, vendor by
-//     r.fields->xIATANo, default commissions, pricing ...
+//     ... then the form's own steps: customer emptied, the vendor by
+//     tickets::vendorByIata(ctx, r.fields->xIATANo), default commissions,
+//     pricing ...
 //
 // Every reading starts from empty fields and either gives all of them or
 // none: a text that is not laid out as its reader expects, or whose date or
