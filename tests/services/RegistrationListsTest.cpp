@@ -3,6 +3,7 @@
 // which order, and what it leaves out.
 #include "services/core/RegistrationLists.h"
 #include "support/CoreContext.h"
+#include "support/Printing.h"
 #include "support/FormTesting.h"
 #include "support/TestDb.h"
 
@@ -11,6 +12,13 @@
 #include <stdexcept>
 
 using registration::ListItem;
+
+namespace registration {
+void PrintTo(const ListItem& item, std::ostream* os)
+{
+    *os << item.value.toStdString() << '=' << item.text.toStdString();
+}
+} // namespace registration
 
 namespace {
 

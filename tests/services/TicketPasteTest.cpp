@@ -3,6 +3,7 @@
 // agent sign.
 #include "services/core/TicketPaste.h"
 #include "support/CoreContext.h"
+#include "support/Printing.h"
 #include "support/FormTesting.h"
 #include "support/TestDb.h"
 

@@ -4,6 +4,7 @@
 // the layout and the reason it is refused.
 #include "services/core/TicketReaders.h"
 #include "support/Golden.h"
+#include "support/Printing.h"
 
 #include <gtest/gtest.h>
 
@@ -103,21 +104,24 @@ const Reader kReaders[] = {
     {"ticket-receipt-fr", Layout::FrenchReceipt, readFrenchReceipt},
 };
 
-TEST(TicketReaders, GoldenFiles)
+void checkGoldenFiles(const Reader& r)
 {
-    for (const Reader& r : kReaders) {
-        for (const vtest::GoldenCase& c : vtest::goldenCases(QString::fromLatin1(r.folder))) {
-            SCOPED_TRACE(std::string(r.folder) + "/" + c.name.toStdString());
-            const TicketReading reading = r.read(QString::fromUtf8(c.text));
-            const QJsonObject actual = readingJson(reading);
-            vtest::writeExpected(c, actual);
-            EXPECT_EQ(vtest::jsonText(actual), vtest::jsonText(c.expected));
-            // A refused case says so in its name, so a reader that starts
-            // refusing a good text cannot slip in with a regenerated file.
-            EXPECT_EQ(!reading, c.name.endsWith(QLatin1String("-refused")));
-        }
+    for (const vtest::GoldenCase& c : vtest::goldenCases(QString::fromLatin1(r.folder))) {
+        SCOPED_TRACE(std::string(r.folder) + "/" + c.name.toStdString());
+        const TicketReading reading = r.read(QString::fromUtf8(c.text));
+        const QJsonObject actual = readingJson(reading);
+        vtest::writeExpected(c, actual);
+        EXPECT_EQ(vtest::jsonText(actual), vtest::jsonText(c.expected));
+        // A refused case says so in its name, so a reader that starts
+        // refusing a good text cannot slip in with a regenerated file.
+        EXPECT_EQ(!reading, c.name.endsWith(QLatin1String("-refused")));
     }
 }
+
+TEST(TicketReaders, TicketDisplayGoldenFiles) { checkGoldenFiles(kReaders[0]); }
+TEST(TicketReaders, BookingMailGoldenFiles) { checkGoldenFiles(kReaders[1]); }
+TEST(TicketReaders, ReceiptGoldenFiles) { checkGoldenFiles(kReaders[2]); }
+TEST(TicketReaders, FrenchReceiptGoldenFiles) { checkGoldenFiles(kReaders[3]); }
 
 // The paste recognises each case by itself and reads it as its folder's
 // reader does; the clipboard's bytes read as its text.
