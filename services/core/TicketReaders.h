@@ -1,0 +1,190 @@
+// Readers of the ticket texts an operator pastes into the service
+// registration form: the reservation system's ticket display, a carrier's
+// booking confirmation mail, and the English and French itinerary receipts
+// of an e-ticket. Each reader is a plain function from the pasted text to a
+// fresh set of fields; nothing here touches a window or the database.
+//
+// A paste goes like this:
+//
+//     const tickets::TicketReading r = tickets::readTicketText(clipboardText);
+//     if (!r) {                          // nothing is written into the form
+//         vui::messageDlg(tickets::kUnreadableMessage + r.problem, vui::MsgType::Warning, vui::mbOK);
+//         return;
+//     }
+//     ... clear the form ...
+//     const QString sign = tickets::staffSignForAgent(ops, r.fields->xagentname);   // TicketPaste.h
+//     for (const tickets::BoxFill& b : tickets::pasteBoxes(*r.fields, MF->context().places, sign))
+//         set the box named b.box: its text, or for Fill::ListItem the item
+//         equal to b.text ignoring case (none when no item is);
+//     ... then the form's own steps: customer emptied, the vendor by
+//     tickets::vendorByIata(ctx, r.fields->xIATANo), default commissions,
+//     pricing ...
+//
+// Every reading starts from empty fields and either gives all of them or
+// none: a text that is not laid out as its reader expects, or whose date or
+// amounts do not convert, is refused with the reason, so a paste never
+// fills some boxes from shifted columns nor keeps values of an earlier paste.
+#pragma once
+
+#include "shell/core/Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tickets {
+
+enum class Layout {
+    Unknown,
+    TicketDisplay,   // the reservation system's ticket display (fixed columns, "LOC-", "IOI-", "/FC ")
+    BookingMail,     // a carrier's booking confirmation mail, read at fixed positions
+    Receipt,         // the English passenger itinerary receipt of an e-ticket
+    FrenchReceipt,   // its French version
+};
+
+// "ticket-display", "booking-mail", "receipt", "receipt-fr"; "unknown".
+QString layoutName(Layout layout);
+
+// One flight of a receipt. Departures and arrivals are listed separately on
+// the receipt; the n-th of each make flight n.
+struct Segment {
+    QString cityFrom;
+    QString airportFrom;
+    QString terminalFrom;
+    QString flight;          // 4 characters
+    QString bookingClass;    // 1 character
+    QString departureDate;   // "20JAN"
+    QString departureTime;   // "0830"
+    QString fareBasis;
+    QString notValidBefore;
+    QString notValidAfter;
+    QString baggage;
+    QString status;          // "OK"
+    QString cityTo;
+    QString airportTo;
+    QString terminalTo;
+    QString arrivalTime;
+    QString arrivalDate;
+};
+
+// What a reader found. Names of the form's paste fields are kept where the
+// field is one of them.
+struct TicketFields {
+    Layout layout = Layout::Unknown;
+
+    QDate xissuedatex;          // issue date
+    QString xtktype;            // status: "NW", "EX", "RF", "VO", or an unmapped coupon letter
+    QString xcarriercode;       // the airline's three-digit ticketing code
+    QString xtktno;             // ticket number without the airline code
+    QString xamadeuspnr;        // booking reference
+    QString xpaxname;
+    QString xpaxage;            // "ADT", "CHD" or "INF"
+    QString xIATANo;            // IATA number of the issuing agent; finds the vendor
+
+    // Base fare, and the fare in the currency paid when the ticket shows
+    // one. A base fare not printed as a number (an inclusive-tour "IT") is
+    // empty; the equivalent fare then stands in for it.
+    QString xcurr1;
+    std::optional<money::Amount> xfare;
+    QString xEquivcurr;
+    std::optional<money::Amount> xEquivamount;
+    QString xcurr2;             // currency of the total
+    money::Amount xtotalprice;
+
+    QStringList xxroute;        // route points in travel order, at most 12
+
+    // Receipts only.
+    QString xcarrierSymbole;    // two-letter airline code
+    QString xcarrierpnr;        // the airline's own record locator
+    QString xphoneno;
+    QString xrate;              // exchange rate as printed
+    QList<Segment> segments;    // at most 12
+
+    // Booking mail only: the agent's sign in the carrier's system, from
+    // which the paste finds the issuing staff member (staffSignForAgent).
+    QString xagentname;
+
+    // The fare the service is bought at: the equivalent fare when the
+    // ticket shows one, else the base fare; and its currency.
+    money::Amount purchaseFare() const { return xEquivamount ? *xEquivamount : xfare.value_or(money::Amount()); }
+    QString purchaseCurrency() const { return xEquivamount ? xEquivcurr : xcurr1; }
+    // The ticket's taxes: the total less the purchase fare.
+    money::Amount totalTax() const { return xtotalprice - purchaseFare(); }
+};
+
+// The outcome of one reading: the fields, or nothing and the reason.
+struct TicketReading {
+    Layout layout = Layout::Unknown;     // the layout the text was taken for
+    std::optional<TicketFields> fields;  // empty when the text cannot be read
+    QString problem;                     // why, when it cannot (English, for the log and the message)
+
+    explicit operator bool() const { return fields.has_value(); }
+};
+
+// Shown before `problem` when a paste is refused.
+extern const QString kUnreadableMessage;
+
+// The pasted text as the original read positions in it: a leading byte
+// order mark dropped and every line break (CR LF, LF or a lone CR) written
+// as CR LF, the breaks that the Windows clipboard held.
+QString normalizeBreaks(const QString& text);
+// The text's lines without their break characters.
+QStringList splitLines(const QString& text);
+
+// Which layout a pasted text is, by its markers: the French receipt
+// "ITINERAIRE DU PASSAGER", the English one "PASSENGER ITINERARY RECEIPT",
+// the booking mail "We have made the following booking for you", a ticket
+// display by its "LOC-" element; Unknown otherwise.
+Layout recognize(const QString& text);
+
+// The readers. Each takes the text as pasted; line breaks of any kind.
+TicketReading readTicketDisplay(const QString& text);
+TicketReading readBookingMail(const QString& text);
+TicketReading readReceipt(const QString& text);
+TicketReading readFrenchReceipt(const QString& text);
+
+// Recognises the layout and reads the text with its reader; a text of no
+// known layout is refused.
+TicketReading readTicketText(const QString& text);
+// The clipboard's bytes, UTF-8.
+TicketReading readTicketText(const QByteArray& utf8);
+
+// The route as one text: the twelve route boxes joined with "-" (empty
+// boxes included), every "--" removed in one pass from the left, the last
+// character dropped when the length is even, and a lone "-" made empty.
+// Three-letter codes in the first boxes give "TIP-IST-TIP".
+QString routeText(const QStringList& points);
+
+// Whether a text is a run of capital letters A to Z: false for a text that
+// is empty when trimmed or that begins with "0" and is longer than one
+// character; a blank anywhere makes it false.
+bool isCapitalLetters(const QString& text);
+
+// How a box takes its value.
+enum class Fill {
+    Text,      // the text as it stands
+    ListItem,  // the item of the box's list equal to the text, ignoring case; none when no item is
+};
+
+struct BoxFill {
+    QString box;   // the box's name on the registration form
+    QString text;
+    Fill fill = Fill::Text;
+};
+
+// The registration form's boxes that a reading fills, in the order the
+// paste writes them: the twelve route boxes xR1..xR12 (upper case, empty
+// ones included), the date dtp1 ("dd/MM/yyyy"), cbbstatus, edtcarrier,
+// edtdocno, edtrefno, cbbpaxgae, edtPaxname, edtdescription (the route
+// text), the purchase fare CE1 and its currency cbbxcurr with its mirror EE8,
+// the total AdvEdit1 (grouped), the taxes CE14, xe4 and xe6, and the issuing
+// staff sign cbbusersign (`staffSign`, found for a booking mail by
+// staffSignForAgent; empty otherwise). Amounts are written at `places`
+// decimals.
+QList<BoxFill> pasteBoxes(const TicketFields& fields, int places, const QString& staffSign = {});
+
+} // namespace tickets
