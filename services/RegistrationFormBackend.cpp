@@ -251,4 +251,13 @@ std::optional<FoundVendor> SqlRegistrationBackend::vendorByIata(const QString& i
     return FoundVendor{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
 }
 
+std::optional<CommissionProposal> SqlRegistrationBackend::proposeCommissions(const RegistrationValues& values,
+                                                                             CommissionProposal::Moment moment)
+{
+    // The commission rules come with the pricing engine.
+    Q_UNUSED(values);
+    Q_UNUSED(moment);
+    return std::nullopt;
+}
+
 } // namespace services

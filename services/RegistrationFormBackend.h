@@ -8,14 +8,16 @@
 //   - price(values): the computation of every result box;
 //   - save(values): the checks and the writes of a new service;
 //   - readPaste(text): a pasted ticket text read into fields;
-//   - findSold(values): the sold service an exchange, refund or void loads.
+//   - findSold(values): the sold service an exchange, refund or void loads;
+//   - proposeCommissions(values, moment): the default commissions.
 //
 // SqlRegistrationBackend answers the look-ups with parameterised SQL on the
 // company and operators connections; price, save and readPaste answer
-// "not available yet" and findSold finds nothing, until the pricing engine,
+// "not available yet", findSold finds nothing and proposeCommissions
+// proposes nothing, until the pricing engine,
 // the saving routine and the ticket-text readers are connected.
 //
-// CONNECTING THEM: each of those four is one override that maps
+// CONNECTING THEM: each of those five is one override that maps
 // RegistrationValues onto the engine's own input and its answer back onto
 // PriceResults / SaveReply / PastedTicket. RegistrationValues holds the
 // boxes' texts exactly as the operator sees them (amounts as typed, in the
@@ -201,6 +203,21 @@ struct PasteReply : Reply {
     PastedTicket ticket;
 };
 
+// Default commissions proposed for the boxes "تخفيض من المزود" (CE13) and
+// "تخفيض للعميل" (CE5): a box without a proposal is left as it is.
+struct CommissionProposal {
+    enum class Moment {
+        VendorLeft,   // the vendor number was left (after its look-up)
+        CarrierLeft,  // the carrier code was left
+        Pasted,       // a ticket text was pasted in
+    };
+    std::optional<PercentOrFixed> vendorDiscount;
+    std::optional<PercentOrFixed> customerDiscount;
+    // False when the proposal stands alone (a special vendor commission
+    // found on leaving the carrier): the amounts follow at the next pricing.
+    bool reprice = true;
+};
+
 // A sold service found for an exchange, refund or void.
 struct SoldService {
     enum class From { Register, History };
@@ -235,6 +252,10 @@ public:
     virtual std::optional<SoldService> findSold(const RegistrationValues& values) = 0;
     // A vendor by the IATA number of a pasted ticket.
     virtual std::optional<FoundVendor> vendorByIata(const QString& iataNo) = 0;
+    // The default commissions for the vendor, carrier, customer and issue
+    // type of the boxes; nullopt proposes nothing.
+    virtual std::optional<CommissionProposal> proposeCommissions(const RegistrationValues& values,
+                                                                 CommissionProposal::Moment moment) = 0;
 };
 
 // The look-ups on the main window's connections; price, save, readPaste and
@@ -255,6 +276,8 @@ public:
     PasteReply readPaste(const QString& text) override;
     std::optional<SoldService> findSold(const RegistrationValues& values) override;
     std::optional<FoundVendor> vendorByIata(const QString& iataNo) override;
+    std::optional<CommissionProposal> proposeCommissions(const RegistrationValues& values,
+                                                         CommissionProposal::Moment moment) override;
 
     // The text the three waiting operations answer with.
     static QString notAvailable();

@@ -9,6 +9,7 @@
 #include "refdata/Search_vendors.h"
 #include "shell/MF.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -342,6 +343,7 @@ void TUnitedNewAWS::wireHandlers()
             edtdocno->setFocus();
     });
     vui::onExit(edtdocno, [this] { edtdocnoExit(); });
+    vui::onExit(edtcarrier, [this] { edtcarrierExit(); });
     vui::onEnter(edtdocno, [this] { focusAndDrop(cbbstatus); });
     vui::onExit(cbbstatus, [this] { cbbstatusExit(); });
     vui::onExit(cbbpaxgae, [this] { cbbpaxgaeExit(); });
@@ -485,6 +487,7 @@ void TUnitedNewAWS::CB1Exit()
         CB2->setText(found->name);
         cbbvendglaccno->setText(found->account);
     }
+    DisplayComm(services::CommissionProposal::Moment::VendorLeft);
     calOp();
 }
 
@@ -551,8 +554,6 @@ void TUnitedNewAWS::E2Exit()
     BB1->setEnabled(ticket);
     // A booking reference of the reservation system has six characters.
     edtrefno->setMaxLength(ticket ? 6 : 32767);
-    if (!(E2->hasFocus() || (QApplication::focusWidget() && E2->isAncestorOf(QApplication::focusWidget()))))
-        return;
     if (ticket)
         edtcarrier->setFocus();
     else
@@ -709,6 +710,28 @@ void TUnitedNewAWS::edtdocnoExit()
     edtdocno->setText(edtdocno->text().trimmed());
 }
 
+void TUnitedNewAWS::edtcarrierExit()
+{
+    if (DisplayComm(services::CommissionProposal::Moment::CarrierLeft))
+        calOp();
+}
+
+bool TUnitedNewAWS::DisplayComm(services::CommissionProposal::Moment moment)
+{
+    const auto proposal = backend_->proposeCommissions(gather(), moment);
+    if (!proposal)
+        return true;
+    if (proposal->vendorDiscount) {
+        CE13->setText(proposal->vendorDiscount->value);
+        CE13Btn->setText(proposal->vendorDiscount->percent ? kPercent : kFixed);
+    }
+    if (proposal->customerDiscount) {
+        CE5->setText(proposal->customerDiscount->value);
+        CE5Btn->setText(proposal->customerDiscount->percent ? kPercent : kFixed);
+    }
+    return proposal->reprice;
+}
+
 // ---------------------------------------------------------------- currencies and rates
 
 void TUnitedNewAWS::cbbxcurrExit()
@@ -849,10 +872,15 @@ void TUnitedNewAWS::ShowPC()
     xR[0]->setFocus();
 }
 
-void TUnitedNewAWS::HidePC()
+void TUnitedNewAWS::hidePanel()
 {
     Panel4->move(7200, 7200);
     Panel4->hide();
+}
+
+void TUnitedNewAWS::HidePC()
+{
+    hidePanel();
     edtdescription->setFocus();
 }
 
@@ -1030,10 +1058,16 @@ void TUnitedNewAWS::B1Click()
 
 void TUnitedNewAWS::B2Click()
 {
+    // The focus goes to the vendor box first, so that no box it passes on
+    // its way (as the boxes it sits in are disabled) runs its exit on the
+    // emptied form.
+    CB1->setFocus();
     const QString zero = services::zeroText();
     for (QLineEdit* box : findChildren<QLineEdit*>()) {
-        // A typed list's own line box is cleared with its list.
-        if (qobject_cast<QComboBox*>(box->parentWidget()))
+        // A typed list's line box is cleared with its list; the dates and
+        // the fixed vendor amount keep their values.
+        if (qobject_cast<QComboBox*>(box->parentWidget()) || qobject_cast<QAbstractSpinBox*>(box->parentWidget())
+            || box == AMZ)
             continue;
         box->clear();
     }
@@ -1058,7 +1092,7 @@ void TUnitedNewAWS::B2Click()
     for (QLineEdit* tax : {xe1, xe2, xe3, xe4, xe5, xe6, xe7, xe77})
         tax->setText(zero);
     lastPriceMessage_.clear();
-    HidePC();
+    hidePanel();
     enableSection(false);
     edttr->setText(backend_->nextTrNo());
     cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
@@ -1149,6 +1183,7 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
         CB2->clear();
         cbbvendglaccno->clear();
     }
+    DisplayComm(services::CommissionProposal::Moment::Pasted);
     calOp();
     cbbusersign->setFocus();
 }

@@ -96,6 +96,10 @@ public:
     void cbb1Exit();
     void cbbpaxgaeExit();
     void edtdocnoExit();
+    void edtcarrierExit();
+    // Writes the backend's default commissions; true when it asks for a
+    // new pricing.
+    bool DisplayComm(services::CommissionProposal::Moment moment);
     void cbbxcurrExit();
     void cbbsalecurrExit();
     void Edit4Exit();
@@ -124,6 +128,7 @@ private:
     void wireHandlers();
     void loadLists();
     void enableSection(bool on);
+    void hidePanel();
     void showReply(const services::Reply& reply);
     void writeResults(const services::PriceResults& r);
     void loadSold(const services::SoldService& sold);

@@ -23,6 +23,8 @@ struct Script {
     services::SaveReply saveReply;
     services::PasteReply pasteReply;
     std::optional<services::SoldService> sold;
+    QList<services::CommissionProposal::Moment> commissionsAsked;
+    std::optional<services::CommissionProposal> commissions;
 };
 
 class FakeBackend : public services::SqlRegistrationBackend {
@@ -47,6 +49,13 @@ public:
     {
         s_.soldAsked.append(v);
         return s_.sold;
+    }
+
+    std::optional<services::CommissionProposal> proposeCommissions(const services::RegistrationValues&,
+                                                                  services::CommissionProposal::Moment moment) override
+    {
+        s_.commissionsAsked.append(moment);
+        return s_.commissions;
     }
 
 private:

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -187,6 +188,40 @@ TEST_F(RegistrationFormTest, VendorBoxFindsActiveVendorsAndKeepsTheBoxesOnAMiss)
     }
     // Leaving the vendor box prices the form.
     EXPECT_FALSE(script.priced.isEmpty());
+}
+
+TEST_F(RegistrationFormTest, DefaultCommissionsFromTheBackend)
+{
+    using M = services::CommissionProposal::Moment;
+    TUnitedNewAWS* f = openForm();
+    f->CE5->setText("9");
+    services::CommissionProposal p;
+    p.vendorDiscount = services::PercentOrFixed{"7.000", true};
+    script.commissions = p;
+    script.priced.clear();
+    f->CB1->setText("201");
+    f->CB1Exit();
+    ASSERT_FALSE(script.commissionsAsked.isEmpty());
+    EXPECT_EQ(script.commissionsAsked.last(), M::VendorLeft);
+    EXPECT_EQ(f->CE13->text(), "7.000");
+    EXPECT_EQ(f->CE13Btn->text(), "%");
+    EXPECT_EQ(f->CE5->text(), "9");  // no proposal for the customer: left alone
+    EXPECT_EQ(script.priced.size(), 1);
+
+    // A special commission for the carrier stands alone: no pricing yet.
+    p.vendorDiscount = services::PercentOrFixed{"3.500", true};
+    p.customerDiscount = services::PercentOrFixed{"0", false};
+    p.reprice = false;
+    script.commissions = p;
+    f->edtcarrierExit();
+    EXPECT_EQ(script.commissionsAsked.last(), M::CarrierLeft);
+    EXPECT_EQ(f->CE13->text(), "3.500");
+    EXPECT_EQ(f->CE5->text(), "0");
+    EXPECT_EQ(f->CE5Btn->text(), "=");
+    EXPECT_EQ(script.priced.size(), 1);
+    script.commissions.reset();
+    f->edtcarrierExit();
+    EXPECT_EQ(script.priced.size(), 2);
 }
 
 TEST_F(RegistrationFormTest, PickListsWriteIntoTheForm)
@@ -423,7 +458,8 @@ TEST_F(RegistrationFormTest, RoutePanel)
     // The vendor taxes open the panel with a double click; the help button
     // opens the video in the browser.
     vwin::OpenRecorder opened;
-    f->ShowPC();
+    QTest::mouseDClick(f->CE14, Qt::LeftButton);
+    EXPECT_TRUE(f->panelShown());
     f->SpeedButton3->click();
     EXPECT_EQ(opened.opened().size(), 1);
 }
@@ -652,8 +688,11 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     EXPECT_EQ(f->E2->currentIndex(), 1);
     EXPECT_TRUE(f->edtPaxname->hasFocus());
 
-    // F11 saves as the button does; No clears the form.
+    // F11 saves as the button does; No clears the form but for the dates
+    // and the fixed vendor amount.
     boxes->clear();
+    f->dtpfrom->setDate(QDate(2026, 5, 5));
+    f->AMZ->setText("3");
     boxes->answer(vui::mrNo);
     QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
     QApplication::sendEvent(f->edtPaxname, &f11);
@@ -662,6 +701,11 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     EXPECT_EQ(f->E2->currentIndex(), -1);
     EXPECT_TRUE(f->edtdocno->text().isEmpty());
     EXPECT_FALSE(f->edtdocno->isEnabled());
+    EXPECT_EQ(f->dtpfrom->date(), QDate(2026, 5, 5));
+    EXPECT_EQ(f->AMZ->text(), "3");
+    EXPECT_EQ(f->Edit4->text(), "0.000");
+    EXPECT_EQ(f->xe1->text(), "0.000");
+    EXPECT_EQ(f->edttr->text(), "000001");
     EXPECT_EQ(f->CE17->text(), "0.000");
     EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
     EXPECT_EQ(f->cbb1->currentIndex(), 0);
