@@ -236,17 +236,17 @@ void TUnitedNewAWS::buildForm()
         panel.append({routeNames[i], i == 0 ? QStringLiteral("المسار") : QString(), BoxKind::Edit, i / 6, i % 6, 1,
                       48, i < 11 ? routeNames[i + 1] : "xcb1", KeyFilter::None, 3});
     panel.append({
-        {"xcb1", QStringLiteral("تذكرة"),  BoxKind::List, 2, 0, 1, 0, "xcb2"},
-        {"xcb2", QStringLiteral("الرحلة"), BoxKind::Edit, 2, 1, 1, 0, "xcb4", KeyFilter::None, 10},
-        {"xcb4", QStringLiteral("الدرجة"), BoxKind::List, 2, 2, 1, 0, "xe1"},
-        {"xe1",  QStringLiteral("WV"),     BoxKind::Edit, 3, 0, 1, 0, "xe2", KeyFilter::Decimal},
-        {"xe2",  QStringLiteral("YR"),     BoxKind::Edit, 3, 1, 1, 0, "xe3", KeyFilter::Decimal},
-        {"xe3",  QStringLiteral("YQ"),     BoxKind::Edit, 3, 2, 1, 0, "xe4", KeyFilter::Decimal},
-        {"xe4",  QStringLiteral("XT"),     BoxKind::Edit, 3, 3, 1, 0, "xe5", KeyFilter::Decimal},
-        {"xe5",  QStringLiteral("LY"),     BoxKind::Edit, 4, 0, 1, 0, "xe7", KeyFilter::Decimal},
-        {"xe7",  QStringLiteral("CP"),     BoxKind::Edit, 4, 1, 1, 0, "xe77", KeyFilter::Decimal},
-        {"xe77", QStringLiteral("PE"),     BoxKind::Edit, 4, 2, 1, 0, nullptr, KeyFilter::Decimal},
-        {"xe6",  QStringLiteral("Tax"),    BoxKind::Edit, 4, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"xcb1", QStringLiteral("تذكرة"),  BoxKind::List, 2, 0, 1, 90, "xcb2"},
+        {"xcb2", QStringLiteral("الرحلة"), BoxKind::Edit, 2, 1, 1, 80, "xcb4", KeyFilter::None, 10},
+        {"xcb4", QStringLiteral("الدرجة"), BoxKind::List, 2, 2, 1, 50, "xe1"},
+        {"xe1",  QStringLiteral("WV"),     BoxKind::Edit, 3, 0, 1, 70, "xe2", KeyFilter::Decimal},
+        {"xe2",  QStringLiteral("YR"),     BoxKind::Edit, 3, 1, 1, 70, "xe3", KeyFilter::Decimal},
+        {"xe3",  QStringLiteral("YQ"),     BoxKind::Edit, 3, 2, 1, 70, "xe4", KeyFilter::Decimal},
+        {"xe4",  QStringLiteral("XT"),     BoxKind::Edit, 3, 3, 1, 70, "xe5", KeyFilter::Decimal},
+        {"xe5",  QStringLiteral("LY"),     BoxKind::Edit, 4, 0, 1, 70, "xe7", KeyFilter::Decimal},
+        {"xe7",  QStringLiteral("CP"),     BoxKind::Edit, 4, 1, 1, 70, "xe77", KeyFilter::Decimal},
+        {"xe77", QStringLiteral("PE"),     BoxKind::Edit, 4, 2, 1, 70, nullptr, KeyFilter::Decimal},
+        {"xe6",  QStringLiteral("Tax"),    BoxKind::Edit, 4, 3, 1, 70, nullptr, KeyFilter::None, 0, true},
         {"SpeedButton2", QStringLiteral("OK"), BoxKind::Button, 5, 0},
         {"SpeedButton3", QStringLiteral("?"),  BoxKind::Button, 5, 1},
     });
@@ -426,6 +426,8 @@ void TUnitedNewAWS::FormShow()
     dtp1->setDate(today);
     dtpfrom->setDate(today);
     dtpto->setDate(today);
+    // The amounts start as a cleared form shows them.
+    zeroAmounts();
     Edit4->setText(kOneRate);
     if (canFocus(CB1))
         CB1->setFocus();
@@ -652,6 +654,14 @@ void TUnitedNewAWS::loadSold(const services::SoldService& sold)
     xe5->setText(v.taxes.ly);
     xe6->setText(backend_->taxTotal(gather().taxes, cbbstatus->currentText()));
     calOp();
+}
+
+void TUnitedNewAWS::zeroAmounts()
+{
+    const QString zero = services::zeroText();
+    for (QLineEdit* box : {Edit1, AdvEdit1, Edit2, CE1, CE3, CE33, CE6, CE9, CE10, CE11, CE12, CE22, CE14, CE15, CE16,
+                           CE17, CE18, CE19})
+        box->setText(zero);
 }
 
 void TUnitedNewAWS::zeroPrices()
@@ -1079,9 +1089,7 @@ void TUnitedNewAWS::B2Click()
                 box->setEditText(QString());
         }
     }
-    for (QLineEdit* box : {Edit1, AdvEdit1, Edit2, CE1, CE3, CE33, CE6, CE9, CE10, CE11, CE12, CE22, CE14, CE15, CE16,
-                           CE17, CE18, CE19})
-        box->setText(zero);
+    zeroAmounts();
     Prate->setText(kOneRate);
     Srate->setText(kOneRate);
     for (QComboBox* box : {cbbxcurr, EE8, cbbsalecurr, XE88})

@@ -133,6 +133,7 @@ private:
     void writeResults(const services::PriceResults& r);
     void loadSold(const services::SoldService& sold);
     void zeroPrices();
+    void zeroAmounts();
     bool checkInList(QComboBox* box, bool emptyAllowed);
     void applyPaste(const services::PastedTicket& t);
 

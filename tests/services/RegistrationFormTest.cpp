@@ -104,6 +104,8 @@ TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
     EXPECT_EQ(f->edttr->text(), "000001");
     EXPECT_TRUE(f->edttr->isReadOnly());
     EXPECT_EQ(f->Edit4->text(), "1.000000");
+    EXPECT_EQ(f->CE17->text(), "0.000");
+    EXPECT_EQ(f->Prate->text(), "0.000000");
     EXPECT_EQ(f->dtp1->date(), f->dtpfrom->date());
     EXPECT_FALSE(f->Panel4->isVisible());
     for (QPushButton* b : {f->CE2Btn, f->CE13Btn, f->CE4Btn, f->CE5Btn})
