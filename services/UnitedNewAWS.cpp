@@ -1101,7 +1101,8 @@ void TUnitedNewAWS::B2Click()
         tax->setText(zero);
     lastPriceMessage_.clear();
     hidePanel();
-    enableSection(false);
+    // The service section keeps its state: it follows the service box when
+    // the operator next leaves it.
     edttr->setText(backend_->nextTrNo());
     cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
     cbb2->setCurrentIndex(cbb2->count() ? 0 : -1);
@@ -1144,8 +1145,9 @@ void TUnitedNewAWS::BB1Click()
 void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
 {
     const int places = money::placesOf(services::zeroText());
+    // The air ticket; the paste button stays closed until the operator
+    // passes through the service box again.
     E2->setCurrentIndex(E2->count() ? 0 : -1);
-    E2Enter();  // the ticket's section opens as when the kind is chosen
     for (int i = 0; i < 12; ++i)
         xR[i]->setText(t.route[i].toUpper());
     std::array<QString, 12> points;

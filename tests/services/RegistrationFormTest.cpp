@@ -702,7 +702,9 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     EXPECT_EQ(script.saved[2].lastSeqSn, 41);
     EXPECT_EQ(f->E2->currentIndex(), -1);
     EXPECT_TRUE(f->edtdocno->text().isEmpty());
-    EXPECT_FALSE(f->edtdocno->isEnabled());
+    EXPECT_FALSE(f->BB1->isEnabled());
+    EXPECT_FALSE(f->edtdescription->isReadOnly());
+    EXPECT_FALSE(f->panelShown());
     EXPECT_EQ(f->dtpfrom->date(), QDate(2026, 5, 5));
     EXPECT_EQ(f->AMZ->text(), "3");
     EXPECT_EQ(f->Edit4->text(), "0.000");
@@ -816,6 +818,7 @@ TEST_F(RegistrationFormTest, PasteFillsTheFormOnlyFromAReadableText)
     EXPECT_TRUE(f->EE1->text().isEmpty());
     EXPECT_EQ(f->xcb3->currentIndex(), 0);
     EXPECT_TRUE(f->cbbusersign->hasFocus());
+    EXPECT_FALSE(f->BB1->isEnabled());  // until the service box is passed again
 
     // An IATA number no vendor carries empties the vendor boxes.
     script.pasteReply.ticket.iataNo = "00000000";
