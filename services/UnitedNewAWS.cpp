@@ -418,6 +418,11 @@ void TUnitedNewAWS::wireHandlers()
 
 void TUnitedNewAWS::FormShow()
 {
+    // Opening happens once: showing the window again (its sub-window
+    // restored) must not reload the lists over what is being typed.
+    if (opened_)
+        return;
+    opened_ = true;
     // The sale rate is typed only by operators allowed to change rates, and
     // always in installation 82.
     Edit4->setReadOnly(!(MF && (MF->CanModifyxRate || MF->GenCompID == 82)));

@@ -141,6 +141,7 @@ private:
     vui::Boxes boxes_;
     vui::Boxes panelBoxes_;
     QString lastPriceMessage_;
+    bool opened_ = false;
 };
 
 extern vui::FormRef<TUnitedNewAWS> UnitedNewAWS;

@@ -117,6 +117,14 @@ TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
                                                       f->Prate, f->Srate, f->CE9, f->CE12})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
 
+    // Showing the window again keeps what was typed.
+    f->cbb1->setCurrentIndex(1);
+    f->CE1->setText("250");
+    f->hide();
+    f->show();
+    EXPECT_EQ(f->cbb1->currentIndex(), 1);
+    EXPECT_EQ(f->CE1->text(), "250");
+
     const int before = MF->area->forms().size();
     MF->ToolButtonClick("btn10");
     EXPECT_EQ(MF->area->forms().size(), before + 1);
