@@ -1,0 +1,1204 @@
+#include "services/UnitedNewAWS.h"
+
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
+#include "platform/win/Desktop.h"
+#include "refdata/Search_Agency.h"
+#include "refdata/Search_vendors.h"
+#include "shell/MF.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+vui::FormRef<TUnitedNewAWS> UnitedNewAWS;
+
+using services::RegistrationValues;
+using vui::BoxKind;
+using vui::KeyFilter;
+
+namespace {
+
+const QString kNotInList = QStringLiteral("هذا الاختيار غير موجود");
+const QString kNoStaff = QStringLiteral("لا يوجد موظف اصدار بهذا الرمز");
+const QString kAskTr = QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي");
+const QString kSavedAskNext = QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات");
+const QString kBadDocNo = QStringLiteral("رقم المستند غير صحيح ");
+const QString kOneRate = QStringLiteral("1.000000");
+const QString kZeroRate = QStringLiteral("0.000000");
+const QString kPercent = QStringLiteral("%");
+const QString kFixed = QStringLiteral("=");
+const QString kElectronic = QStringLiteral("الكترونية");
+
+TUnitedNewAWS::BackendFactory& backendFactory()
+{
+    static TUnitedNewAWS::BackendFactory factory;
+    return factory;
+}
+
+bool canFocus(const QWidget* w)
+{
+    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+}
+
+void focusAndDrop(QComboBox* box)
+{
+    box->setFocus();
+    box->showPopup();
+}
+
+QDate serverDate()
+{
+    if (MF && MF->ServerDate.isValid())
+        return MF->ServerDate.date();
+    return MF ? MF->GetServerDateTime().date() : QDate::currentDate();
+}
+
+// A pasted date: day/month/four-digit year.
+QDate readDate(const QString& text)
+{
+    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy"}) {
+        const QDate d = QDate::fromString(text.trimmed(), QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+} // namespace
+
+void TUnitedNewAWS::setBackendFactory(BackendFactory factory)
+{
+    backendFactory() = std::move(factory);
+}
+
+QString TUnitedNewAWS::helpVideoUrl()
+{
+    return QStringLiteral("https://www.youtube.com/results?search_query=vantoro+ticket+route");
+}
+
+TUnitedNewAWS::TUnitedNewAWS(QWidget* parent) : vui::Form(parent)
+{
+    setObjectName(QStringLiteral("UnitedNewAWS"));
+    setWindowTitle(QStringLiteral("تسجيل الخدمات"));
+    backend_ = backendFactory() ? backendFactory()() : nullptr;
+    if (!backend_)
+        backend_ = std::make_unique<services::SqlRegistrationBackend>();
+    buildForm();
+    wireHandlers();
+}
+
+TUnitedNewAWS::~TUnitedNewAWS() = default;
+
+void TUnitedNewAWS::buildForm()
+{
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    outer->addLayout(grid);
+    outer->addStretch(1);
+
+    // Visible boxes in the order Enter walks them; a box without `next`
+    // has an Enter rule of its own (wireHandlers).
+    boxes_ = vui::buildBoxes(this, grid, {
+        // ---- parties
+        {"CB1",              QStringLiteral("رقم المزود"),    BoxKind::Edit,   0, 0, 1, 0, "xcb3"},
+        {"CB2",              {},                              BoxKind::Edit,   0, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"cbbvendglaccno",   {},                              BoxKind::Edit,   0, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"xcb3",             QStringLiteral("نوع الاصدار"),   BoxKind::List,   0, 3, 1, 0, "EE1"},
+        {"EE1",              QStringLiteral("رقم العميل"),    BoxKind::Edit,   1, 0, 1, 0, "cbb1"},
+        {"EE2",              {},                              BoxKind::Edit,   1, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"cbbclientglaccno", {},                              BoxKind::Edit,   1, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"cbb1",             QStringLiteral("ط. السداد"),     BoxKind::Combo,  1, 3, 1, 0, "dtp1"},
+        {"dtp1",             {},                              BoxKind::Date,   2, 0},
+        {"edttr",            QStringLiteral("طلب الاصدار"),   BoxKind::Edit,   2, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"SpeedButton1",     QStringLiteral("+"),             BoxKind::Button, 2, 2},
+        {"E2",               QStringLiteral("نوع الخدمة"),    BoxKind::List,   2, 3},
+        // ---- the service
+        {"edtcarrier",       {},                              BoxKind::Edit,   3, 0, 1, 0, nullptr, KeyFilter::Digits, 3},
+        {"edtdocno",         QStringLiteral("رقم المستند"),   BoxKind::Edit,   3, 1, 1, 0, nullptr, KeyFilter::None, 20},
+        {"BB1",              QStringLiteral("لصق"),           BoxKind::Button, 3, 2},
+        {"cbbstatus",        QStringLiteral("الحالة"),        BoxKind::Combo,  3, 3, 1, 0, "cbbpaxgae"},
+        {"cbbpaxgae",        QStringLiteral("الفئة العمرية"), BoxKind::Combo,  4, 0, 1, 0, "edtPaxname", KeyFilter::None, 3},
+        {"edtPaxname",       QStringLiteral("الاســـــــم"),   BoxKind::Edit,   4, 1, 2, 0, "dtpfrom", KeyFilter::None, 75},
+        {"dtpfrom",          QStringLiteral("من"),            BoxKind::Date,   5, 0, 1, 0, "dtpto"},
+        {"dtpto",            QStringLiteral("الى"),           BoxKind::Date,   5, 1, 1, 0, "edtdescription"},
+        {"edt1",             QStringLiteral("ت.المستبدلة"),   BoxKind::Edit,   5, 2, 1, 0, "edtrefno", KeyFilter::Digits, 20},
+        {"edtrefno",         QStringLiteral("رقم الحجز"),     BoxKind::Edit,   5, 3, 1, 0, "edtremarks", KeyFilter::None, 20},
+        {"edtdescription",   QStringLiteral("البيـــــــان"),  BoxKind::Edit,   6, 0, 2, 0, "edt1", KeyFilter::None, 200},
+        {"edtremarks",       QStringLiteral("ملاحظات"),       BoxKind::Edit,   6, 2, 2, 0, nullptr, KeyFilter::None, 200},
+        {"cbbusersign",      QStringLiteral("رمز الموظف"),    BoxKind::Combo,  7, 0, 1, 0, "cbbxcurr"},
+        // ---- prices
+        {"cbbxcurr",    QStringLiteral("عملة الشراء"),          BoxKind::Combo,  8, 0, 1, 0, "CE1"},
+        {"CE1",         QStringLiteral("اساسي مزود"),           BoxKind::Edit,   8, 1, 1, 0, "AdvEdit1", KeyFilter::Decimal},
+        {"AdvEdit1",    QStringLiteral("اجمالي المعاملة"),      BoxKind::Edit,   8, 2, 1, 0, "CE14", KeyFilter::Decimal},
+        {"CE14",        QStringLiteral("ضرائب مزود"),           BoxKind::Edit,   8, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE2",         QStringLiteral("عمولة للمزود"),         BoxKind::Edit,   9, 0, 1, 0, "CE13", KeyFilter::Decimal},
+        {"CE2Btn",      kFixed,                                BoxKind::Button, 9, 1},
+        {"CE22",        {},                                    BoxKind::Edit,   9, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE13",        QStringLiteral("تخفيض من المزود"),      BoxKind::Edit,  10, 0, 1, 0, "AMZ", KeyFilter::Decimal},
+        {"CE13Btn",     kFixed,                                BoxKind::Button,10, 1},
+        {"CE33",        {},                                    BoxKind::Edit,  10, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"AMZ",         QStringLiteral("م. ثابت للمزود"),       BoxKind::Edit,  10, 3, 1, 0, "CE4", KeyFilter::Decimal},
+        {"CE4",         QStringLiteral("م. اضافي على العميل"),  BoxKind::Edit,  11, 0, 1, 0, "CE5", KeyFilter::Decimal},
+        {"CE4Btn",      kFixed,                                BoxKind::Button,11, 1},
+        {"Edit1",       {},                                    BoxKind::Edit,  11, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE3",         QStringLiteral("المستحق للمزود"),       BoxKind::Edit,  11, 3, 1, 0, "CE4", KeyFilter::None, 0, true},
+        {"CE5",         QStringLiteral("تخفيض للعميل"),         BoxKind::Edit,  12, 0, 1, 0, "cbbsalecurr", KeyFilter::Decimal},
+        {"CE5Btn",      kFixed,                                BoxKind::Button,12, 1},
+        {"Edit2",       {},                                    BoxKind::Edit,  12, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE6",         QStringLiteral("المستحق على العميل"),   BoxKind::Edit,  12, 3, 1, 0, "CE10", KeyFilter::None, 0, true},
+        {"cbbsalecurr", QStringLiteral("عملة البيع"),           BoxKind::Combo, 13, 0},
+        {"Edit4",       QStringLiteral("سعر التحويل "),         BoxKind::Edit,  13, 1, 1, 0, nullptr, KeyFilter::Decimal},
+        {"CE15",        QStringLiteral("اضافي على العميل"),     BoxKind::Edit,  13, 2, 1, 0, nullptr, KeyFilter::Decimal},
+        {"CE16",        QStringLiteral("تخفيض للعميل بعملة البيع"), BoxKind::Edit, 13, 3, 1, 0, nullptr, KeyFilter::Decimal},
+        {"CE17",        QStringLiteral("صافي المستحق"),         BoxKind::Edit,  14, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"B1",          QStringLiteral("حفظ - F11"),            BoxKind::Button,15, 0},
+        {"B2",          QStringLiteral("تراجع"),                BoxKind::Button,15, 1},
+        {"B3",          QStringLiteral("خروج"),                 BoxKind::Button,15, 2},
+        // ---- hidden: twins of the lists, rates and local amounts, the
+        // debit limit and the pasted text
+        {"cbb2",        {}, BoxKind::List},
+        {"cbbsrvscode", {}, BoxKind::List},
+        {"EE8",         {}, BoxKind::List},
+        {"XE88",        {}, BoxKind::List},
+        {"EE4",         {}, BoxKind::Edit},
+        {"Memo1",       {}, BoxKind::Memo},
+        {"Prate",       {}, BoxKind::Edit},
+        {"Srate",       {}, BoxKind::Edit},
+        {"CE9",         {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE10",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE11",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE12",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE18",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE19",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+    });
+    for (const char* hidden : {"cbb2", "cbbsrvscode", "EE8", "XE88", "EE4", "Memo1", "Prate", "Srate", "CE9", "CE10",
+                               "CE11", "CE12", "CE18", "CE19"})
+        boxes_[QLatin1String(hidden)]->hide();
+
+    auto line = [this](const char* name) { return boxes_.get<QLineEdit>(QLatin1String(name)); };
+    auto combo = [this](const char* name) { return boxes_.get<QComboBox>(QLatin1String(name)); };
+    auto button = [this](const char* name) { return boxes_.get<QPushButton>(QLatin1String(name)); };
+    auto date = [this](const char* name) { return boxes_.get<vui::DateEdit>(QLatin1String(name)); };
+    CB1 = line("CB1"); CB2 = line("CB2"); cbbvendglaccno = line("cbbvendglaccno"); xcb3 = combo("xcb3");
+    EE1 = line("EE1"); EE2 = line("EE2"); cbbclientglaccno = line("cbbclientglaccno"); EE4 = line("EE4");
+    cbb1 = combo("cbb1"); cbb2 = combo("cbb2"); dtp1 = date("dtp1"); edttr = line("edttr");
+    SpeedButton1 = button("SpeedButton1"); E2 = combo("E2"); cbbsrvscode = combo("cbbsrvscode");
+    edtcarrier = line("edtcarrier"); edtdocno = line("edtdocno"); BB1 = button("BB1");
+    cbbstatus = combo("cbbstatus"); cbbpaxgae = combo("cbbpaxgae"); edtPaxname = line("edtPaxname");
+    dtpfrom = date("dtpfrom"); dtpto = date("dtpto"); edtdescription = line("edtdescription");
+    edt1 = line("edt1"); edtrefno = line("edtrefno"); edtremarks = line("edtremarks");
+    cbbusersign = combo("cbbusersign");
+    cbbxcurr = combo("cbbxcurr"); EE8 = combo("EE8"); cbbsalecurr = combo("cbbsalecurr"); XE88 = combo("XE88");
+    CE1 = line("CE1"); AdvEdit1 = line("AdvEdit1"); CE14 = line("CE14"); CE2 = line("CE2"); CE22 = line("CE22");
+    CE13 = line("CE13"); CE33 = line("CE33"); AMZ = line("AMZ"); CE3 = line("CE3"); CE4 = line("CE4");
+    Edit1 = line("Edit1"); CE5 = line("CE5"); Edit2 = line("Edit2"); CE6 = line("CE6");
+    CE2Btn = button("CE2Btn"); CE13Btn = button("CE13Btn"); CE4Btn = button("CE4Btn"); CE5Btn = button("CE5Btn");
+    Edit4 = line("Edit4"); CE15 = line("CE15"); CE16 = line("CE16"); CE17 = line("CE17");
+    Prate = line("Prate"); Srate = line("Srate"); CE9 = line("CE9"); CE10 = line("CE10"); CE11 = line("CE11");
+    CE12 = line("CE12"); CE18 = line("CE18"); CE19 = line("CE19");
+    Memo1 = boxes_.get<QPlainTextEdit>(QStringLiteral("Memo1"));
+    B1 = button("B1"); B2 = button("B2"); B3 = button("B3");
+
+    edtcarrier->setToolTip(QStringLiteral("airlines code like 148, 546"));
+    BB1->setToolTip(QStringLiteral("لصق محتويات تذكرة من الاماديوس"));
+    SpeedButton1->setToolTip(QStringLiteral("زيادة عداد طلب الاصدار"));
+    edttr->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+    xcb3->addItems({QStringLiteral("International"), QStringLiteral("Domestic")});
+    cbbstatus->addItems({"NW", "VO", "EX", "RF", "MD"});
+    cbbstatus->setCurrentIndex(-1);
+    cbbpaxgae->addItems({"ADT", "CHD", "INF"});
+    cbbpaxgae->setCurrentIndex(-1);
+
+    // ---- the route-and-tax panel, kept outside the visible area until shown
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFrameShape(QFrame::Panel);
+    Panel4->setAutoFillBackground(true);
+    auto* panelGrid = new QGridLayout(Panel4);
+    static const char* const routeNames[12] = {"xR1", "xR2", "xR3", "xR4", "xR5", "xR6",
+                                               "xR7", "xR8", "xR9", "xR10", "xR11", "xR12"};
+    QList<vui::BoxSpec> panel;
+    for (int i = 0; i < 12; ++i)
+        panel.append({routeNames[i], i == 0 ? QStringLiteral("المسار") : QString(), BoxKind::Edit, i / 6, i % 6, 1,
+                      48, i < 11 ? routeNames[i + 1] : "xcb1", KeyFilter::None, 3});
+    panel.append({
+        {"xcb1", QStringLiteral("تذكرة"),  BoxKind::List, 2, 0, 1, 90, "xcb2"},
+        {"xcb2", QStringLiteral("الرحلة"), BoxKind::Edit, 2, 1, 1, 80, "xcb4", KeyFilter::None, 10},
+        {"xcb4", QStringLiteral("الدرجة"), BoxKind::List, 2, 2, 1, 50, "xe1"},
+        {"xe1",  QStringLiteral("WV"),     BoxKind::Edit, 3, 0, 1, 70, "xe2", KeyFilter::Decimal},
+        {"xe2",  QStringLiteral("YR"),     BoxKind::Edit, 3, 1, 1, 70, "xe3", KeyFilter::Decimal},
+        {"xe3",  QStringLiteral("YQ"),     BoxKind::Edit, 3, 2, 1, 70, "xe4", KeyFilter::Decimal},
+        {"xe4",  QStringLiteral("XT"),     BoxKind::Edit, 3, 3, 1, 70, "xe5", KeyFilter::Decimal},
+        {"xe5",  QStringLiteral("LY"),     BoxKind::Edit, 4, 0, 1, 70, "xe7", KeyFilter::Decimal},
+        {"xe7",  QStringLiteral("CP"),     BoxKind::Edit, 4, 1, 1, 70, "xe77", KeyFilter::Decimal},
+        {"xe77", QStringLiteral("PE"),     BoxKind::Edit, 4, 2, 1, 70, nullptr, KeyFilter::Decimal},
+        {"xe6",  QStringLiteral("Tax"),    BoxKind::Edit, 4, 3, 1, 70, nullptr, KeyFilter::None, 0, true},
+        {"SpeedButton2", QStringLiteral("OK"), BoxKind::Button, 5, 0},
+        {"SpeedButton3", QStringLiteral("?"),  BoxKind::Button, 5, 1},
+    });
+    panelBoxes_ = vui::buildBoxes(Panel4, panelGrid, panel);
+    for (int i = 0; i < 12; ++i) {
+        xR[i] = panelBoxes_.get<QLineEdit>(QLatin1String(routeNames[i]));
+        xR[i]->setToolTip(QStringLiteral("Trip Route"));
+    }
+    xcb1 = panelBoxes_.get<QComboBox>(QStringLiteral("xcb1"));
+    xcb2 = panelBoxes_.get<QLineEdit>(QStringLiteral("xcb2"));
+    xcb4 = panelBoxes_.get<QComboBox>(QStringLiteral("xcb4"));
+    xcb2->setToolTip(QStringLiteral("PNR"));
+    xcb1->addItems({kElectronic, QStringLiteral("ورقية")});
+    xcb4->addItems({"F", "C", "J", "A", "D", "Z", "Y", "B"});
+    xcb4->setCurrentText(QStringLiteral("A"));
+    auto panelLine = [this](const char* name) { return panelBoxes_.get<QLineEdit>(QLatin1String(name)); };
+    xe1 = panelLine("xe1"); xe2 = panelLine("xe2"); xe3 = panelLine("xe3"); xe4 = panelLine("xe4");
+    xe5 = panelLine("xe5"); xe6 = panelLine("xe6"); xe7 = panelLine("xe7"); xe77 = panelLine("xe77");
+    xe6->setToolTip(QStringLiteral("TOTAL TAX"));
+    SpeedButton2 = panelBoxes_.get<QPushButton>(QStringLiteral("SpeedButton2"));
+    SpeedButton3 = panelBoxes_.get<QPushButton>(QStringLiteral("SpeedButton3"));
+    for (QLineEdit* tax : {xe1, xe2, xe3, xe4, xe5, xe6, xe7, xe77})
+        tax->setText(QStringLiteral("0.000"));
+    Panel4->adjustSize();
+    Panel4->move(7200, 7200);
+    Panel4->hide();
+
+    // ---- the pop-up menu
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [this](const char* name, const QString& caption, const QKeySequence& key) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        return a;
+    };
+    N1 = item("N1", QStringLiteral("بحث عن مزود"), {});
+    N3 = item("N3", QStringLiteral("بحث عن عميل"), {});
+    N6 = item("N6", QStringLiteral("حفظ"), QKeySequence(Qt::Key_F11));
+    Close1 = item("Close1", QStringLiteral("Close"), QKeySequence(Qt::Key_Escape));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // ---- start state: the service section waits for a kind
+    for (QPushButton* b : {CE2Btn, CE13Btn, CE4Btn, CE5Btn})
+        b->setText(kFixed);
+    Edit4->setText(kOneRate);
+    Edit4->setReadOnly(true);
+    Prate->setText(kZeroRate);
+    Srate->setText(kZeroRate);
+    CE15->setEnabled(false);
+    CE16->setEnabled(false);
+    enableSection(false);
+}
+
+void TUnitedNewAWS::wireHandlers()
+{
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    vui::connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    vui::connect(N6, &QAction::triggered, this, [this] { B1Click(); });
+    vui::connect(Close1, &QAction::triggered, this, [this] { Close(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(BB1, &QPushButton::clicked, this, [this] { BB1Click(); });
+    vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    vui::connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    vui::connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    for (QPushButton* b : {CE2Btn, CE13Btn, CE4Btn, CE5Btn})
+        vui::connect(b, &QPushButton::clicked, this, [this, b] { toggleMode(b); });
+
+    // ---- parties
+    vui::onExit(EE1, [this] { EE1Exit(); });
+    vui::onExit(CB1, [this] { CB1Exit(); });
+    // A customer picked from the list shows its debit limit as a typed one.
+    vui::connect(cbbclientglaccno, &QLineEdit::textChanged, this, [this](const QString& account) {
+        EE4->setText(account.isEmpty() ? QString() : backend_->debitLimitOf(account));
+    });
+    vui::onExit(cbb1, [this] { cbb1Exit(); });
+    vui::connect(cbb1, &QComboBox::currentIndexChanged, this, [this](int i) { cbb2->setCurrentIndex(i); });
+    vui::onEnter(dtp1, [this] { focusAndDrop(E2); });
+
+    // ---- the service
+    vui::connect(E2, &QComboBox::currentIndexChanged, this, [this] { E2Change(); });
+    vui::onExit(E2, [this] { E2Exit(); });
+    vui::onEnter(E2, [this] { E2Enter(); });
+    vui::connect(edtcarrier, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.size() >= 3 && edtcarrier->hasFocus())
+            edtdocno->setFocus();
+    });
+    vui::onEnter(edtcarrier, [this] {
+        if (canFocus(edtdocno))
+            edtdocno->setFocus();
+    });
+    vui::onExit(edtdocno, [this] { edtdocnoExit(); });
+    vui::onExit(edtcarrier, [this] { edtcarrierExit(); });
+    vui::onEnter(edtdocno, [this] { focusAndDrop(cbbstatus); });
+    vui::onExit(cbbstatus, [this] { cbbstatusExit(); });
+    vui::onExit(cbbpaxgae, [this] { cbbpaxgaeExit(); });
+    vui::onExit(edtPaxname, [this] { edtPaxnameExit(); });
+    vui::onEnter(edtremarks, [this] { focusAndDrop(cbbusersign); });
+    vui::onExit(cbbusersign, [this] { cbbusersignExit(); });
+
+    // ---- prices
+    vui::onExit(cbbxcurr, [this] { cbbxcurrExit(); });
+    vui::connect(cbbxcurr, &QComboBox::currentIndexChanged, this, [this](int i) { EE8->setCurrentIndex(i); });
+    vui::onExit(cbbsalecurr, [this] { cbbsalecurrExit(); });
+    vui::connect(cbbsalecurr, &QComboBox::currentIndexChanged, this, [this](int i) { XE88->setCurrentIndex(i); });
+    vui::onExit(Edit4, [this] { Edit4Exit(); });
+    for (QLineEdit* box : {AdvEdit1, AMZ, CE2, CE3, CE4, CE5, CE6, CE13, CE14, CE15, CE16})
+        vui::onExit(box, [this] { calOp(); });
+    vui::onDblClick(CE14, [this] { ShowPC(); });
+    vui::onEnter(CE14, [this] {
+        if (canFocus(CE2))
+            CE2->setFocus();
+    });
+    vui::onEnter(cbbsalecurr, [this] {
+        if (canFocus(CE15)) {
+            CE15->setFocus();
+            calOp();
+        } else {
+            Edit4->setFocus();
+        }
+    });
+    // Typing into the sale currency moves on to the rate, as Enter does
+    // when the sale-currency extras are closed.
+    vui::onKeyPress(cbbsalecurr, [this](QKeyEvent* event) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->text().isEmpty()
+            || event->text()[0].unicode() < 0x20)
+            return false;
+        Edit4->setFocus();
+        return false;
+    });
+    vui::onEnter(Edit4, [this] {
+        if (canFocus(CE15))
+            CE15->setFocus();
+        else
+            B1->setFocus();
+    });
+    vui::onEnter(CE15, [this] {
+        if (canFocus(CE16))
+            CE16->setFocus();
+        else
+            CE10->setFocus();
+    });
+    vui::onEnter(CE16, [this] {
+        if (canFocus(CE10))
+            CE10->setFocus();
+    });
+
+    // ---- the panel
+    for (int i = 2; i <= 5; ++i) {
+        QLineEdit* route = xR[i];
+        vui::onExit(route, [this, route] {
+            route->setText(route->text().toUpper());
+            if (route->text().isEmpty() && panelShown())
+                xcb1->setFocus();
+        });
+    }
+    for (QLineEdit* tax : {xe1, xe2, xe3, xe4, xe5, xe7, xe77})
+        vui::onExit(tax, [this, tax] { taxBoxExit(tax, true); });
+    vui::onExit(xe6, [this] { taxBoxExit(xe6, false); });
+    vui::onEnter(xe6, [this] { SpeedButton2Click(); });
+    vui::onEnter(xe77, [this] { SpeedButton2Click(); });
+}
+
+// ---------------------------------------------------------------- opening
+
+void TUnitedNewAWS::FormShow()
+{
+    // Opening happens once: showing the window again (its sub-window
+    // restored) must not reload the lists over what is being typed.
+    if (opened_)
+        return;
+    opened_ = true;
+    // The sale rate is typed only by operators allowed to change rates, and
+    // always in installation 82.
+    Edit4->setReadOnly(!(MF && (MF->CanModifyxRate || MF->GenCompID == 82)));
+    loadLists();
+    const QDate today = serverDate();
+    dtp1->setDate(today);
+    dtpfrom->setDate(today);
+    dtpto->setDate(today);
+    // The amounts start as a cleared form shows them.
+    zeroAmounts();
+    Edit4->setText(kOneRate);
+    if (canFocus(CB1))
+        CB1->setFocus();
+}
+
+void TUnitedNewAWS::loadLists()
+{
+    const services::RegistrationLists lists = backend_->loadLists();
+    edttr->setText(lists.trNo);
+    cbb1->clear();
+    cbb2->clear();
+    for (const auto& p : lists.payTypes) {
+        cbb1->addItem(p.name);
+        cbb2->addItem(p.id);
+    }
+    cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
+    cbb2->setCurrentIndex(cbb2->count() ? 0 : -1);
+    for (QComboBox* c : {cbbxcurr, EE8, cbbsalecurr, XE88}) {
+        c->clear();
+        c->addItems(lists.currencies);
+        c->setCurrentIndex(c->count() ? 0 : -1);
+    }
+    {
+        const QSignalBlocker quiet(E2);
+        E2->clear();
+        cbbsrvscode->clear();
+        for (const auto& s : lists.services) {
+            E2->addItem(s.name);
+            cbbsrvscode->addItem(s.code);
+        }
+        E2->setCurrentIndex(-1);
+        cbbsrvscode->setCurrentIndex(-1);
+    }
+    cbbusersign->clear();
+    cbbusersign->addItems(lists.staffSigns);
+    cbbusersign->setCurrentIndex(-1);
+}
+
+// ---------------------------------------------------------------- parties
+
+void TUnitedNewAWS::EE1Exit()
+{
+    const auto found = backend_->findCustomer(EE1->text().trimmed());
+    if (found) {
+        EE2->setText(found->name);
+        cbbclientglaccno->setText(found->account);
+        EE4->setText(found->debitLimit);
+    } else {
+        EE2->clear();
+        cbbclientglaccno->clear();
+        EE4->clear();
+    }
+}
+
+void TUnitedNewAWS::CB1Exit()
+{
+    // A number no vendor carries leaves the boxes as they were.
+    if (const auto found = backend_->findVendor(CB1->text().trimmed())) {
+        CB2->setText(found->name);
+        cbbvendglaccno->setText(found->account);
+    }
+    DisplayComm(services::CommissionProposal::Moment::VendorLeft);
+    calOp();
+}
+
+void TUnitedNewAWS::N1Click()
+{
+    Search_vendors = new TSearch_vendors;
+    Search_vendors->PLACE = 3;
+    Search_vendors->showEmbedded();
+}
+
+void TUnitedNewAWS::N3Click()
+{
+    Search_Agency = new TSearch_Agency;
+    Search_Agency->PLACE = 6;
+    Search_Agency->showEmbedded();
+}
+
+void TUnitedNewAWS::SpeedButton1Click()
+{
+    if (vui::messageDlg(kAskTr, vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes)
+        return;
+    const services::Reply r = backend_->claimTrNo(edttr->text(), GenSeqSn);
+    if (!r.ok) {
+        showReply(r);
+        return;
+    }
+    edttr->setText(backend_->nextTrNo());
+}
+
+// ---------------------------------------------------------------- service kind
+
+bool TUnitedNewAWS::ticketChosen() const
+{
+    return E2->currentIndex() == 0;
+}
+
+void TUnitedNewAWS::E2Change()
+{
+    cbbsrvscode->setCurrentIndex(E2->currentIndex());
+    edtdocno->clear();
+    edtcarrier->clear();
+    edtdescription->clear();
+}
+
+void TUnitedNewAWS::enableSection(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{edtdocno, cbbstatus, cbbpaxgae, edtPaxname, edtcarrier, dtpfrom,
+                                                      dtpto, edtdescription, edtrefno, edtremarks, cbbusersign})
+        w->setEnabled(on);
+    if (!on)
+        BB1->setEnabled(false);
+}
+
+void TUnitedNewAWS::E2Exit()
+{
+    const int kind = E2->currentIndex();
+    enableSection(kind >= 0);
+    if (kind < 0)
+        return;
+    const bool ticket = kind == 0;
+    edtcarrier->setReadOnly(!ticket);
+    // A ticket's description is its route, written by the panel.
+    edtdescription->setReadOnly(ticket);
+    BB1->setEnabled(ticket);
+    // A booking reference of the reservation system has six characters.
+    edtrefno->setMaxLength(ticket ? 6 : 32767);
+    if (ticket)
+        edtcarrier->setFocus();
+    else
+        edtdocno->setFocus();
+}
+
+void TUnitedNewAWS::E2Enter()
+{
+    // The section opens before the next box is chosen, so Enter reaches it.
+    const int kind = E2->currentIndex();
+    enableSection(kind >= 0);
+    if (kind >= 0) {
+        edtcarrier->setReadOnly(kind != 0);
+        edtdescription->setReadOnly(kind == 0);
+        BB1->setEnabled(kind == 0);
+        edtrefno->setMaxLength(kind == 0 ? 6 : 32767);
+    }
+    if (kind == 0 && canFocus(edtcarrier))
+        edtcarrier->setFocus();
+    else if (kind > 0 && canFocus(edtdocno))
+        edtdocno->setFocus();
+    else
+        cbbxcurr->setFocus();
+}
+
+// ---------------------------------------------------------------- status and the sold service
+
+void TUnitedNewAWS::cbbstatusExit()
+{
+    cbbstatus->setEditText(cbbstatus->currentText().toUpper());
+    const QString status = cbbstatus->currentText();
+    if (status != QStringLiteral("NW") && !cbbsrvscode->currentText().isEmpty() && !edtdocno->text().isEmpty()) {
+        if (const auto sold = backend_->findSold(gather()))
+            loadSold(*sold);
+    }
+    if (status == QStringLiteral("VO"))
+        zeroPrices();
+}
+
+void TUnitedNewAWS::loadSold(const services::SoldService& sold)
+{
+    const RegistrationValues& v = sold.values;
+    auto setList = [](QComboBox* box, const QString& text) {
+        const int i = box->findText(text);
+        if (i >= 0)
+            box->setCurrentIndex(i);
+        else
+            box->setEditText(text);
+    };
+    cbbclientglaccno->setText(v.customerAccount);
+    EE1->setText(v.customerNo);
+    EE2->setText(v.customerName);
+    setList(cbbpaxgae, v.paxAge);
+    edtPaxname->setText(v.paxName);
+    edtdescription->setText(v.description);
+    edtrefno->setText(v.refNo);
+    edtremarks->setText(v.remarks);
+    setList(cbbusersign, v.staffSign);
+    for (int i = 0; i < 12; ++i)
+        xR[i]->setText(v.route[i]);
+    CE1->setText(v.baseFare);
+    CE14->setText(v.vendorTaxes);
+    if (sold.from == services::SoldService::From::History) {
+        xe4->setText(v.taxes.xt);
+        xe6->setText(v.taxes.total);
+        return;  // the ticket history is copied without a recomputation
+    }
+    cbbvendglaccno->setText(v.vendorAccount);
+    CB1->setText(v.vendorNo);
+    CB2->setText(v.vendorName);
+    {
+        // Choosing the kind here must not empty the boxes just loaded.
+        const QSignalBlocker quiet(E2);
+        const int kind = cbbsrvscode->findText(v.serviceCode);
+        E2->setCurrentIndex(kind);
+        cbbsrvscode->setCurrentIndex(kind);
+    }
+    if (v.from.isValid())
+        dtpfrom->setDate(v.from);
+    if (v.to.isValid())
+        dtpto->setDate(v.to);
+    setList(cbbxcurr, v.purchaseCurrency);
+    CE13->setText(v.vendorDiscount.value);
+    CE13Btn->setText(v.vendorDiscount.percent ? kPercent : kFixed);
+    CE33->setText(v.results.vendorDiscountAmount);
+    CE4->setText(v.companyExtra.value);
+    CE4Btn->setText(v.companyExtra.percent ? kPercent : kFixed);
+    Edit1->setText(v.results.companyExtraAmount);
+    setList(cbbsalecurr, v.saleCurrency);
+    Edit4->setText(v.saleRate);
+    CE17->setText(v.results.netDue);
+    xe1->setText(v.taxes.wv);
+    xe2->setText(v.taxes.yr);
+    xe3->setText(v.taxes.yq);
+    xe4->setText(v.taxes.xt);
+    xe5->setText(v.taxes.ly);
+    xe6->setText(backend_->taxTotal(gather().taxes, cbbstatus->currentText()));
+    calOp();
+}
+
+void TUnitedNewAWS::zeroAmounts()
+{
+    const QString zero = services::zeroText();
+    for (QLineEdit* box : {Edit1, AdvEdit1, Edit2, CE1, CE3, CE33, CE6, CE9, CE10, CE11, CE12, CE22, CE14, CE15, CE16,
+                           CE17, CE18, CE19})
+        box->setText(zero);
+}
+
+void TUnitedNewAWS::zeroPrices()
+{
+    const QString zero = services::zeroText();
+    for (QLineEdit* box : {CE1, CE14, CE2, CE22, CE13, CE33, AMZ, CE3, CE4, CE5, CE6, Edit1, Edit2, CE15, CE16, CE17})
+        box->setText(zero);
+}
+
+// ---------------------------------------------------------------- staff and field checks
+
+void TUnitedNewAWS::cbbusersignExit()
+{
+    const QString typed = cbbusersign->currentText();
+    if (typed.isEmpty())
+        return;
+    cbbusersign->setEditText(typed.toUpper());
+    const QString found = backend_->findStaff(typed.toUpper());
+    if (!found.isEmpty()) {
+        cbbusersign->setToolTip(found);
+        return;
+    }
+    vui::messageDlg(kNoStaff, vui::MsgType::Error, vui::mbOK);
+    cbbusersign->setToolTip(QString());
+    cbbusersign->setCurrentIndex(-1);
+    cbbusersign->setEditText(QString());
+}
+
+bool TUnitedNewAWS::checkInList(QComboBox* box, bool emptyAllowed)
+{
+    const QString text = box->currentText();
+    if ((text.isEmpty() && emptyAllowed) || (!text.isEmpty() && box->findText(text) >= 0)) {
+        if (!text.isEmpty())
+            box->setCurrentIndex(box->findText(text));
+        return true;
+    }
+    vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    return false;
+}
+
+void TUnitedNewAWS::cbb1Exit()
+{
+    checkInList(cbb1, false);
+}
+
+void TUnitedNewAWS::cbbpaxgaeExit()
+{
+    cbbpaxgae->setEditText(cbbpaxgae->currentText().toUpper());
+    checkInList(cbbpaxgae, true);
+}
+
+void TUnitedNewAWS::edtdocnoExit()
+{
+    edtdocno->setText(edtdocno->text().trimmed());
+}
+
+void TUnitedNewAWS::edtcarrierExit()
+{
+    if (DisplayComm(services::CommissionProposal::Moment::CarrierLeft))
+        calOp();
+}
+
+bool TUnitedNewAWS::DisplayComm(services::CommissionProposal::Moment moment)
+{
+    const auto proposal = backend_->proposeCommissions(gather(), moment);
+    if (!proposal)
+        return true;
+    if (proposal->vendorDiscount) {
+        CE13->setText(proposal->vendorDiscount->value);
+        CE13Btn->setText(proposal->vendorDiscount->percent ? kPercent : kFixed);
+    }
+    if (proposal->customerDiscount) {
+        CE5->setText(proposal->customerDiscount->value);
+        CE5Btn->setText(proposal->customerDiscount->percent ? kPercent : kFixed);
+    }
+    return proposal->reprice;
+}
+
+// ---------------------------------------------------------------- currencies and rates
+
+void TUnitedNewAWS::cbbxcurrExit()
+{
+    if (cbbxcurr->currentText().isEmpty())
+        return;
+    if (cbbxcurr->findText(cbbxcurr->currentText()) < 0) {
+        vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
+        cbbxcurr->setCurrentIndex(0);
+        return;
+    }
+    const QString local = MF ? MF->GenxCurr : QString();
+    const QString purchase = cbbxcurr->currentText();
+    const QString sale = cbbsalecurr->currentText();
+    // A missing rate reads as 1 here; the save refuses what must not be 1.
+    auto shown = [](const money::Rate& r) { return r.isZero() ? QStringLiteral("1") : r.toString(); };
+    Prate->setText(shown(backend_->rate(purchase, local)));
+    Srate->setText(shown(backend_->rate(sale, local)));
+    const money::Rate saleRate = backend_->rate(purchase, sale);
+    Edit4->setText(shown(saleRate));
+    Edit4->setToolTip(saleRate.isZero() ? kOneRate : saleRate.reciprocal().toString());
+}
+
+void TUnitedNewAWS::cbbsalecurrExit()
+{
+    if (cbbsalecurr->currentText().isEmpty())
+        return;
+    if (cbbsalecurr->findText(cbbsalecurr->currentText()) < 0) {
+        vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
+        cbbsalecurr->setCurrentIndex(0);
+        return;
+    }
+    const QString local = MF ? MF->GenxCurr : QString();
+    const QString purchase = cbbxcurr->currentText();
+    const QString sale = cbbsalecurr->currentText();
+    const bool differ = sale != purchase;
+    CE15->setEnabled(differ);
+    CE16->setEnabled(differ);
+    if (!differ) {
+        CE15->setText(services::zeroText());
+        CE16->setText(services::zeroText());
+    }
+    const money::Rate toLocal = backend_->rate(purchase, local);
+    if (toLocal.isZero()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد سعر صرف عملة الشراء للعملة المحلية"), vui::MsgType::Warning,
+                        vui::mbOK);
+        return;
+    }
+    const money::Rate saleToLocal = backend_->rate(sale, local);
+    if (saleToLocal.isZero()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد سعر صرف عملة البيع  للعملة المحلية"), vui::MsgType::Warning,
+                        vui::mbOK);
+        return;
+    }
+    const money::Rate saleRate = backend_->rate(purchase, sale);
+    Edit4->setText(saleRate.toString());
+    // No purchase-to-sale rate: the hint shows nothing rather than a
+    // division by zero.
+    Edit4->setToolTip(saleRate.isZero() ? QString() : saleRate.reciprocal().toString());
+    Prate->setText(toLocal.toString());
+    Srate->setText(saleToLocal.toString());
+    calOp();
+}
+
+void TUnitedNewAWS::Edit4Exit()
+{
+    const QString local = MF ? MF->GenxCurr : QString();
+    if (cbbsalecurr->currentText() == local && cbbxcurr->currentText() != local) {
+        Prate->setText(Edit4->text());
+        Srate->setText(kOneRate);
+    }
+    calOp();
+}
+
+void TUnitedNewAWS::toggleMode(QPushButton* button)
+{
+    button->setText(button->text() == kPercent ? kFixed : kPercent);
+    calOp();
+}
+
+// ---------------------------------------------------------------- pricing
+
+void TUnitedNewAWS::calOp()
+{
+    const services::PriceReply r = backend_->price(gather());
+    if (r.ok) {
+        lastPriceMessage_.clear();
+        writeResults(r.results);
+        return;
+    }
+    // The pricing runs after every amount box; the same refusal is told
+    // once, not at every box the operator passes.
+    if (!r.message.isEmpty() && r.message != lastPriceMessage_) {
+        lastPriceMessage_ = r.message;
+        showReply(r);
+    }
+}
+
+void TUnitedNewAWS::writeResults(const services::PriceResults& r)
+{
+    CE22->setText(r.vendorCommissionAmount);
+    CE33->setText(r.vendorDiscountAmount);
+    Edit1->setText(r.companyExtraAmount);
+    Edit2->setText(r.customerDiscountAmount);
+    CE3->setText(r.dueToVendor);
+    CE6->setText(r.dueFromCustomer);
+    CE17->setText(r.netDue);
+    CE9->setText(r.dueToVendorLocal);
+    CE10->setText(r.saleExtraLocal);
+    CE11->setText(r.saleDiscountLocal);
+    CE12->setText(r.netDueLocal);
+    CE18->setText(r.companyExtraLocal);
+    CE19->setText(r.customerDiscountLocal);
+}
+
+void TUnitedNewAWS::showReply(const services::Reply& reply)
+{
+    if (reply.message.isEmpty())
+        return;
+    vui::messageDlg(reply.message, reply.type, vui::mbOK);
+    if (!reply.focusBox.isEmpty())
+        if (QWidget* box = findChild<QWidget*>(reply.focusBox); canFocus(box))
+            box->setFocus();
+}
+
+// ---------------------------------------------------------------- the panel
+
+bool TUnitedNewAWS::panelShown() const
+{
+    return Panel4->isVisible();
+}
+
+void TUnitedNewAWS::ShowPC()
+{
+    Panel4->move(8, 145);
+    Panel4->show();
+    Panel4->raise();
+    xR[0]->setFocus();
+}
+
+void TUnitedNewAWS::hidePanel()
+{
+    Panel4->move(7200, 7200);
+    Panel4->hide();
+}
+
+void TUnitedNewAWS::HidePC()
+{
+    hidePanel();
+    edtdescription->setFocus();
+}
+
+void TUnitedNewAWS::edtPaxnameExit()
+{
+    if (ticketChosen() && !panelShown())
+        ShowPC();
+}
+
+void TUnitedNewAWS::taxBoxExit(QLineEdit* box, bool clearsTotal)
+{
+    const int places = money::placesOf(services::zeroText());
+    QString text = box->text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("0");
+    if (const auto amount = money::Amount::parse(text, places, {true, true}))
+        box->setText(amount->format(services::zeroText()));
+    // A typed transaction total gives way once the breakdown is edited.
+    if (clearsTotal)
+        AdvEdit1->setText(services::zeroText());
+    xe6->setText(backend_->taxTotal(gather().taxes, cbbstatus->currentText()));
+}
+
+void TUnitedNewAWS::SpeedButton2Click()
+{
+    const QString zero = services::zeroText();
+    xe6->setText(backend_->taxTotal(gather().taxes, cbbstatus->currentText()));
+    std::array<QString, 12> points;
+    for (int i = 0; i < 12; ++i)
+        points[i] = xR[i]->text();
+    const QString route = services::routeText(points);
+    if (ticketChosen() && xe6->text() != zero) {
+        CE14->setText(xe6->text());
+        CE14->setReadOnly(true);
+        edtdescription->setReadOnly(true);
+        edtdescription->setText(route);
+        calOp();
+    } else {
+        if (ticketChosen()) {
+            edtdescription->setReadOnly(true);
+            edtdescription->setText(route);
+        } else {
+            edtdescription->setReadOnly(false);
+            edtdescription->clear();
+        }
+        CE14->setText(zero);
+    }
+    HidePC();
+}
+
+void TUnitedNewAWS::SpeedButton3Click()
+{
+    vwin::openUrl(QUrl(helpVideoUrl()));
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TUnitedNewAWS::FormKeyDown(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F11:
+        vui::runGuarded([this] { B1Click(); }, this);
+        return true;
+    case Qt::Key_Escape:
+        Close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- gathering
+
+RegistrationValues TUnitedNewAWS::gather() const
+{
+    RegistrationValues v;
+    v.vendorNo = CB1->text();
+    v.vendorName = CB2->text();
+    v.vendorAccount = cbbvendglaccno->text();
+    v.issueType = qMax(0, xcb3->currentIndex());
+    v.customerNo = EE1->text();
+    v.customerName = EE2->text();
+    v.customerAccount = cbbclientglaccno->text();
+    v.debitLimit = EE4->text();
+    v.payTypeName = cbb1->currentText();
+    v.payTypeId = cbb2->currentText();
+    v.date = dtp1->date();
+    v.trNo = edttr->text();
+
+    v.serviceIndex = E2->currentIndex();
+    v.serviceName = E2->currentText();
+    v.serviceCode = cbbsrvscode->currentText();
+    v.carrier = edtcarrier->text();
+    v.docNo = edtdocno->text();
+    v.status = cbbstatus->currentText();
+    v.paxAge = cbbpaxgae->currentText();
+    v.paxName = edtPaxname->text();
+    v.from = dtpfrom->date();
+    v.to = dtpto->date();
+    v.description = edtdescription->text();
+    v.exchangedTicket = edt1->text();
+    v.refNo = edtrefno->text();
+    v.remarks = edtremarks->text();
+    v.staffSign = cbbusersign->currentText();
+    v.staffSignChecked = cbbusersign->toolTip();
+
+    v.purchaseCurrency = cbbxcurr->currentText();
+    v.baseFare = CE1->text();
+    v.transactionTotal = AdvEdit1->text();
+    v.vendorTaxes = CE14->text();
+    v.vendorCommission = {CE2->text(), CE2Btn->text() == kPercent};
+    v.vendorDiscount = {CE13->text(), CE13Btn->text() == kPercent};
+    v.vendorFixed = AMZ->text();
+    v.companyExtra = {CE4->text(), CE4Btn->text() == kPercent};
+    v.customerDiscount = {CE5->text(), CE5Btn->text() == kPercent};
+    v.saleCurrency = cbbsalecurr->currentText();
+    v.saleRate = Edit4->text();
+    v.saleExtra = CE15->text();
+    v.saleDiscount = CE16->text();
+    v.purchaseToLocal = Prate->text();
+    v.saleToLocal = Srate->text();
+    v.results = {CE22->text(), CE33->text(), Edit1->text(), Edit2->text(), CE3->text(),  CE6->text(), CE17->text(),
+                 CE9->text(),  CE10->text(), CE11->text(),  CE12->text(),  CE18->text(), CE19->text()};
+
+    for (int i = 0; i < 12; ++i)
+        v.route[i] = xR[i]->text();
+    v.ticketMedium = xcb1->currentText();
+    v.flight = xcb2->text();
+    v.bookingClass = xcb4->currentText();
+    v.taxes = {xe1->text(), xe2->text(), xe3->text(), xe4->text(), xe5->text(), xe7->text(), xe77->text(), xe6->text()};
+    v.lastSeqSn = GenSeqSn;
+    return v;
+}
+
+// ---------------------------------------------------------------- save and clear
+
+void TUnitedNewAWS::B1Click()
+{
+    B1->setEnabled(false);
+    const services::SaveReply r = [this] {
+        struct Enable {
+            QPushButton* b;
+            ~Enable() { b->setEnabled(true); }
+        } enable{B1};
+        return backend_->save(gather());
+    }();
+    if (!r.ok) {
+        showReply(r);
+        return;
+    }
+    GenSeqSn = r.seqSn;
+    if (vui::messageDlg(kSavedAskNext, vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes) {
+        B2Click();
+        return;
+    }
+    // The next service with the same data: the next document number, a new
+    // passenger and a new TR number.
+    bool whole = false;
+    qlonglong docNo = edtdocno->text().toLongLong(&whole);
+    if (!whole) {
+        vui::messageDlg(kBadDocNo + QStringLiteral("'%1' is not a valid integer value").arg(edtdocno->text()),
+                        vui::MsgType::Error, vui::mbOK);
+        docNo = 0;
+    } else {
+        ++docNo;
+    }
+    edtPaxname->clear();
+    edtdocno->setText(QString::number(docNo));
+    cbbstatusExit();
+    edttr->setText(backend_->nextTrNo());
+    edtPaxname->setFocus();
+}
+
+void TUnitedNewAWS::B2Click()
+{
+    // The focus goes to the vendor box first, so that no box it passes on
+    // its way (as the boxes it sits in are disabled) runs its exit on the
+    // emptied form.
+    CB1->setFocus();
+    const QString zero = services::zeroText();
+    for (QLineEdit* box : findChildren<QLineEdit*>()) {
+        // A typed list's line box is cleared with its list; the dates and
+        // the fixed vendor amount keep their values.
+        if (qobject_cast<QComboBox*>(box->parentWidget()) || qobject_cast<QAbstractSpinBox*>(box->parentWidget())
+            || box == AMZ)
+            continue;
+        box->clear();
+    }
+    {
+        const QSignalBlocker quiet(E2);
+        for (QComboBox* box : findChildren<QComboBox*>()) {
+            box->setCurrentIndex(-1);
+            if (box->isEditable())
+                box->setEditText(QString());
+        }
+    }
+    zeroAmounts();
+    Prate->setText(kOneRate);
+    Srate->setText(kOneRate);
+    for (QComboBox* box : {cbbxcurr, EE8, cbbsalecurr, XE88})
+        box->setCurrentIndex(box->count() ? 0 : -1);
+    Edit4->setText(zero);
+    BB1->setEnabled(false);
+    edtdescription->setReadOnly(false);
+    for (QLineEdit* tax : {xe1, xe2, xe3, xe4, xe5, xe6, xe7, xe77})
+        tax->setText(zero);
+    lastPriceMessage_.clear();
+    hidePanel();
+    // The service section keeps its state: it follows the service box when
+    // the operator next leaves it.
+    edttr->setText(backend_->nextTrNo());
+    cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
+    cbb2->setCurrentIndex(cbb2->count() ? 0 : -1);
+    CB1->setFocus();
+}
+
+// ---------------------------------------------------------------- paste
+
+void TUnitedNewAWS::BB1Click()
+{
+    const QString text = QApplication::clipboard()->text();
+    // The text is read before anything is cleared: a text the reader
+    // refuses leaves the form as it was.
+    const services::PasteReply r = backend_->readPaste(text);
+    if (!r.ok) {
+        services::Reply told = r;
+        if (told.message.isEmpty())
+            told.message = services::SqlRegistrationBackend::notAvailable();
+        showReply(told);
+        return;
+    }
+    const services::PastedTicket& t = r.ticket;
+    // Every value that must convert is checked before a box is written.
+    const int places = money::placesOf(services::zeroText());
+    const QDate issued = readDate(t.issueDate);
+    const QString fare = t.equivAmount.isEmpty() ? t.fare : t.equivAmount;
+    const auto fareAmount = money::Amount::parse(fare.trimmed(), places, {true, false});
+    const auto total = money::Amount::parse(t.totalPrice.trimmed(), places, {true, false});
+    if (!issued.isValid() || !fareAmount || !total) {
+        const QString bad = !issued.isValid() ? t.issueDate : !fareAmount ? fare : t.totalPrice;
+        vui::messageDlg(QStringLiteral("'%1' قيمة غير صحيحة في نص التذكرة، لم يتم لصق شيء").arg(bad),
+                        vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    B2Click();
+    Memo1->setPlainText(text);
+    applyPaste(t);
+}
+
+void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
+{
+    const int places = money::placesOf(services::zeroText());
+    // The air ticket; the paste button stays closed until the operator
+    // passes through the service box again.
+    E2->setCurrentIndex(E2->count() ? 0 : -1);
+    for (int i = 0; i < 12; ++i)
+        xR[i]->setText(t.route[i].toUpper());
+    std::array<QString, 12> points;
+    for (int i = 0; i < 12; ++i)
+        points[i] = xR[i]->text();
+    const QString route = services::routeText(points);
+    dtp1->setDate(readDate(t.issueDate));
+    cbbstatus->setEditText(t.status);
+    edtcarrier->setText(t.carrier);
+    edtdocno->setText(t.ticketNo);
+    edtrefno->setText(t.bookingRef);
+    cbbpaxgae->setEditText(t.paxAge);
+    edtPaxname->setText(t.paxName);
+    edtdescription->setText(route);
+    cbbusersign->setEditText(t.staffSign);
+    const bool equiv = !t.equivAmount.isEmpty();
+    const QString fare = equiv ? t.equivAmount : t.fare;
+    const QString currency = equiv ? t.equivCurrency : t.fareCurrency;
+    CE1->setText(fare.trimmed());
+    const int c = cbbxcurr->findText(currency, Qt::MatchFixedString);
+    cbbxcurr->setCurrentIndex(c);
+    const money::Amount taxes = *money::Amount::parse(t.totalPrice.trimmed(), places, {true, false})
+                                - *money::Amount::parse(fare.trimmed(), places, {true, false});
+    const QString taxText = taxes.format(QStringLiteral("0.000"));
+    AdvEdit1->setText(t.totalPrice.trimmed());
+    CE14->setText(taxText);
+    xe4->setText(taxText);
+    xe6->setText(taxText);
+    calOp();
+    CE6->setText(CE3->text());
+    cbbsalecurr->setCurrentIndex(cbbsalecurr->count() ? 0 : -1);
+    cbbsalecurrExit();
+    xcb1->setCurrentIndex(0);
+    xcb3->setCurrentIndex(0);
+    EE1->clear();
+    cbbclientglaccno->clear();
+    if (const auto vendor = backend_->vendorByIata(t.iataNo)) {
+        cbbvendglaccno->setText(vendor->account);
+        CB1->setText(vendor->code);
+        CB2->setText(vendor->name);
+    } else {
+        CB1->clear();
+        CB2->clear();
+        cbbvendglaccno->clear();
+    }
+    DisplayComm(services::CommissionProposal::Moment::Pasted);
+    calOp();
+    cbbusersign->setFocus();
+}

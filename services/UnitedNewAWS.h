@@ -1,0 +1,147 @@
+// The service registration form: one sold service (an airline ticket or
+// any other service of the services list), sold to one customer and bought
+// from one vendor, or the exchange, refund or void of a ticket sold before.
+//
+// The form gathers boxes and shows answers; the lists, the look-ups, the
+// pricing, the save and the reading of pasted ticket texts come from a
+// services::RegistrationBackend (services/RegistrationFormBackend.h). Every
+// box is read into one services::RegistrationValues by gather().
+#pragma once
+
+#include "platform/ui/Boxes.h"
+#include "platform/ui/Form.h"
+#include "services/RegistrationFormBackend.h"
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vui {
+class DateEdit;
+}
+
+class TUnitedNewAWS : public vui::Form {
+    Q_OBJECT
+public:
+    explicit TUnitedNewAWS(QWidget* parent = nullptr);
+    ~TUnitedNewAWS() override;
+
+    // What each new form asks; the program's own look-ups unless a test (or
+    // the program, once the engines are connected) sets another.
+    using BackendFactory = std::function<std::unique_ptr<services::RegistrationBackend>()>;
+    static void setBackendFactory(BackendFactory factory);
+    services::RegistrationBackend& backend() { return *backend_; }
+
+    // ---- boxes the handlers and the pick-lists name (all by object name too)
+    QLineEdit *CB1, *CB2, *cbbvendglaccno;
+    QComboBox* xcb3;
+    QLineEdit *EE1, *EE2, *cbbclientglaccno, *EE4;
+    QComboBox *cbb1, *cbb2;
+    vui::DateEdit* dtp1;
+    QLineEdit* edttr;
+    QPushButton* SpeedButton1;
+    QComboBox *E2, *cbbsrvscode;
+    QLineEdit *edtcarrier, *edtdocno;
+    QPushButton* BB1;
+    QComboBox *cbbstatus, *cbbpaxgae;
+    QLineEdit* edtPaxname;
+    vui::DateEdit *dtpfrom, *dtpto;
+    QLineEdit *edtdescription, *edt1, *edtrefno, *edtremarks;
+    QComboBox* cbbusersign;
+    // prices
+    QComboBox *cbbxcurr, *EE8, *cbbsalecurr, *XE88;
+    QLineEdit *CE1, *AdvEdit1, *CE14, *CE2, *CE22, *CE13, *CE33, *AMZ, *CE3, *CE4, *Edit1, *CE5, *Edit2, *CE6;
+    QPushButton *CE2Btn, *CE13Btn, *CE4Btn, *CE5Btn;
+    QLineEdit *Edit4, *CE15, *CE16, *CE17;
+    QLineEdit *Prate, *Srate, *CE9, *CE10, *CE11, *CE12, *CE18, *CE19;
+    QPlainTextEdit* Memo1;
+    QPushButton *B1, *B2, *B3;
+    // the route-and-tax panel
+    QFrame* Panel4;
+    QLineEdit* xR[12];
+    QComboBox *xcb1, *xcb4;
+    QLineEdit* xcb2;
+    QLineEdit *xe1, *xe2, *xe3, *xe4, *xe5, *xe6, *xe7, *xe77;
+    QPushButton *SpeedButton2, *SpeedButton3;
+    // the pop-up menu
+    QMenu* PopupMenu1;
+    QAction *N1, *N3, *N6, *Close1;
+
+    qint64 GenSeqSn = 0;  // the operation serial of the last save
+
+    // ---- handlers
+    void EE1Exit();
+    void CB1Exit();
+    void N1Click();   // vendor pick-list
+    void N3Click();   // customer pick-list
+    void SpeedButton1Click();
+    void E2Change();
+    void E2Exit();
+    void E2Enter();
+    void cbbstatusExit();
+    void cbbusersignExit();
+    void ShowPC();
+    void HidePC();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void edtPaxnameExit();
+    void cbb1Exit();
+    void cbbpaxgaeExit();
+    void edtdocnoExit();
+    void edtcarrierExit();
+    // Writes the backend's default commissions; true when it asks for a
+    // new pricing.
+    bool DisplayComm(services::CommissionProposal::Moment moment);
+    void cbbxcurrExit();
+    void cbbsalecurrExit();
+    void Edit4Exit();
+    void taxBoxExit(QLineEdit* box, bool clearsTotal);
+    void toggleMode(QPushButton* button);
+    void B1Click();
+    void B2Click();
+    void BB1Click();
+    // Asks the backend to price the boxes and shows its answer.
+    void calOp();
+
+    // Every box in one struct.
+    services::RegistrationValues gather() const;
+    // The service kind chosen is the air ticket (the first of the list).
+    bool ticketChosen() const;
+    bool panelShown() const;
+    // The help video of the route panel.
+    static QString helpVideoUrl();
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void buildForm();
+    void wireHandlers();
+    void loadLists();
+    void enableSection(bool on);
+    void hidePanel();
+    void showReply(const services::Reply& reply);
+    void writeResults(const services::PriceResults& r);
+    void loadSold(const services::SoldService& sold);
+    void zeroPrices();
+    void zeroAmounts();
+    bool checkInList(QComboBox* box, bool emptyAllowed);
+    void applyPaste(const services::PastedTicket& t);
+
+    std::unique_ptr<services::RegistrationBackend> backend_;
+    vui::Boxes boxes_;
+    vui::Boxes panelBoxes_;
+    QString lastPriceMessage_;
+    bool opened_ = false;
+};
+
+extern vui::FormRef<TUnitedNewAWS> UnitedNewAWS;

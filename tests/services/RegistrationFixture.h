@@ -1,0 +1,95 @@
+// What the registration form's tests share: a small company (payment types,
+// currencies, services of two categories, customers that the customer box
+// must and must not find, vendors, issuing staff, rates) and a backend that
+// answers price, save and paste as each test tells it and records what the
+// form handed it.
+#pragma once
+
+#include "services/RegistrationFormBackend.h"
+#include "services/UnitedNewAWS.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+
+#include <memory>
+
+namespace regtest {
+
+// What the fake backend was asked and what it answers.
+struct Script {
+    QList<services::RegistrationValues> priced, saved;
+    QStringList pasted;
+    QList<services::RegistrationValues> soldAsked;
+    services::PriceReply priceReply;
+    services::SaveReply saveReply;
+    services::PasteReply pasteReply;
+    std::optional<services::SoldService> sold;
+    QList<services::CommissionProposal::Moment> commissionsAsked;
+    std::optional<services::CommissionProposal> commissions;
+};
+
+class FakeBackend : public services::SqlRegistrationBackend {
+public:
+    explicit FakeBackend(Script& s) : s_(s) {}
+    services::PriceReply price(const services::RegistrationValues& v) override
+    {
+        s_.priced.append(v);
+        return s_.priceReply;
+    }
+    services::SaveReply save(const services::RegistrationValues& v) override
+    {
+        s_.saved.append(v);
+        return s_.saveReply;
+    }
+    services::PasteReply readPaste(const QString& text) override
+    {
+        s_.pasted.append(text);
+        return s_.pasteReply;
+    }
+    std::optional<services::SoldService> findSold(const services::RegistrationValues& v) override
+    {
+        s_.soldAsked.append(v);
+        return s_.sold;
+    }
+
+    std::optional<services::CommissionProposal> proposeCommissions(const services::RegistrationValues&,
+                                                                  services::CommissionProposal::Moment moment) override
+    {
+        s_.commissionsAsked.append(moment);
+        return s_.commissions;
+    }
+
+private:
+    Script& s_;
+};
+
+inline void loadCompany(void (*exec)(const QString&))
+{
+    // The payment types come with the lists of the form; a database made
+    // before them gets the table here.
+    exec("create table if not exists paytypes (payid int not null primary key, payname varchar(45) null,"
+         " status int not null default 1)");
+    for (const char* table : {"paytypes", "currnsz", "exchangecurr", "services", "agencies", "vendors", "operators",
+                              "trsn", "traceop"})
+        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    exec(QStringLiteral("insert into paytypes (payid, payname, status) values"
+                        " (2, 'آجل', 1), (1, 'نقدا', 1), (3, 'صك', 0)"));
+    exec("insert into currnsz (xcurr, sn, name) values ('USD', 2, 'dollar'), ('LYD', 1, 'dinar'), ('EUR', 3, 'euro')");
+    exec("insert into exchangecurr (fcurr, tcurr, xrate) values ('USD', 'LYD', 4.850000), ('LYD', 'USD', 0.206186),"
+         " ('EUR', 'LYD', 5.200000), ('LYD', 'LYD', 1), ('USD', 'USD', 1)");
+    exec(QStringLiteral("insert into services (servcode, servname, catag, sn) values"
+                        " (1, 'تذاكر طيران', 1, 1), (13, 'تأشيرات', 1, 3), (3, 'حجز فنادق', 1, 2),"
+                        " (50, 'خدمة داخلية', 2, 4)"));
+    exec(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo, maxdebit, comp_status, isnotclient) values"
+                        " ('101', 'شركة النخيل للسفر', '113011001', 5000, 0, 0),"
+                        " ('998899', 'حساب داخلي', '113011098', 0, 0, 0),"
+                        " ('778877', 'حساب داخلي 2', '113011097', 0, 0, 0),"
+                        " ('102', 'جهة موقوفة', '113011003', 0, 1, 0),"
+                        " ('103', 'عميل خاص', '113011004', 750.5, 0, 1)"));
+    exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive, iatano) values"
+                        " (201, 'الخطوط الجوية الليبية', '211011001', 0, '12345678'),"
+                        " (202, 'مزود موقوف', '211011002', 1, '0')"));
+    exec("insert into operators (userid, usersign, username) values ('0002', 'AB', 'staff one'),"
+         " ('0003', 'KM', 'staff two')");
+}
+
+} // namespace regtest

@@ -1,0 +1,222 @@
+// The registration form's keyboard with its window really active: Enter
+// walks the boxes in their order, each service kind sends Enter where it
+// belongs, the route panel has its own walk, the filters drop keys, and F11
+// and Esc act on the whole form. Runs under the virtual X server.
+#include "platform/ui/Dates.h"
+#include "services/UnitedNewAWS.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "tests/services/RegistrationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class RegistrationKeysTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("regk"), true); }
+
+    void SetUp() override
+    {
+        regtest::loadCompany(&FormTest::exec);
+        script = regtest::Script{};
+        TUnitedNewAWS::setBackendFactory([this] { return std::make_unique<regtest::FakeBackend>(script); });
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(UnitedNewAWS);
+        TUnitedNewAWS::setBackendFactory({});
+        FormTest::TearDown();
+    }
+
+    TUnitedNewAWS* openForm()
+    {
+        MF->setMenuItemEnabled("AA1", true);
+        MF->setMenuItemEnabled("F1", true);
+        MF->MenuItemClick("F1");
+        TUnitedNewAWS* f = UnitedNewAWS;
+        EXPECT_NE(f, nullptr);
+        MF->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+        QApplication::processEvents();
+        return f;
+    }
+
+    // Enter in the box that has the focus; a list the key dropped down is
+    // closed again so that the next key reaches the box.
+    static QWidget* enter()
+    {
+        QWidget* w = QApplication::focusWidget();
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return nullptr;
+        QTest::keyClick(w, Qt::Key_Return);
+        QApplication::processEvents();
+        if (UnitedNewAWS)
+            for (QComboBox* c : UnitedNewAWS->findChildren<QComboBox*>())
+                c->hidePopup();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    // The box that has the focus, by its own name or its list's.
+    static QString focused()
+    {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            return QStringLiteral("<none>");
+        if (w->objectName().isEmpty() && w->parentWidget())
+            return w->parentWidget()->objectName();
+        return w->objectName();
+    }
+
+    regtest::Script script;
+};
+
+TEST_F(RegistrationKeysTest, EnterWalksTheFormForAServiceOtherThanTheTicket)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->focusWidget(), f->CB1);  // the vendor box gets the focus at start
+    f->CB1->setFocus();
+    QApplication::processEvents();
+
+    // The parties, then the service kind dropped down.
+    for (const char* next : {"xcb3", "EE1", "cbb1", "dtp1", "E2"}) {
+        enter();
+        EXPECT_EQ(focused(), next) << next;
+    }
+    // A hotel: Enter opens its section and goes to the document number.
+    f->E2->setCurrentIndex(1);
+    enter();
+    EXPECT_EQ(focused(), "edtdocno");
+    for (const char* next : {"cbbstatus", "cbbpaxgae", "edtPaxname", "dtpfrom", "dtpto", "edtdescription", "edt1",
+                             "edtrefno", "edtremarks", "cbbusersign", "cbbxcurr", "CE1", "AdvEdit1", "CE14", "CE2",
+                             "CE13", "AMZ", "CE4", "CE5", "cbbsalecurr"}) {
+        enter();
+        EXPECT_EQ(focused(), next) << next;
+    }
+    // Same currency on both sides: the extras are closed, Enter goes to the
+    // rate and on to the save button.
+    enter();
+    EXPECT_EQ(focused(), "Edit4");
+    enter();
+    EXPECT_EQ(focused(), "B1");
+    EXPECT_FALSE(f->panelShown());
+}
+
+TEST_F(RegistrationKeysTest, TheTicketGoesToTheCarrierAndThroughTheRoutePanel)
+{
+    TUnitedNewAWS* f = openForm();
+    f->E2->setFocus();
+    f->E2->setCurrentIndex(0);
+    QApplication::processEvents();
+    enter();
+    EXPECT_EQ(focused(), "edtcarrier");
+    // The third digit of the carrier moves on by itself; letters are dropped.
+    QTest::keyClicks(QApplication::focusWidget(), "1a48");
+    QApplication::processEvents();
+    EXPECT_EQ(f->edtcarrier->text(), "148");
+    EXPECT_EQ(focused(), "edtdocno");
+    QTest::keyClicks(f->edtdocno, "2223334445");
+    enter();
+    EXPECT_EQ(focused(), "cbbstatus");
+    enter();
+    enter();
+    EXPECT_EQ(focused(), "edtPaxname");
+    // Leaving the passenger name of a ticket opens the route panel.
+    enter();
+    EXPECT_TRUE(f->panelShown());
+    EXPECT_EQ(focused(), "xR1");
+    QTest::keyClicks(f->xR[0], "TIP");
+    enter();
+    EXPECT_EQ(focused(), "xR2");
+    QTest::keyClicks(f->xR[1], "ist");
+    enter();
+    EXPECT_EQ(focused(), "xR3");
+    // An empty third point skips the rest of the route.
+    enter();
+    EXPECT_EQ(focused(), "xcb1");
+    for (const char* next : {"xcb2", "xcb4", "xe1", "xe2", "xe3", "xe4", "xe5", "xe7", "xe77"}) {
+        enter();
+        EXPECT_EQ(focused(), next) << next;
+    }
+    // A second decimal point is dropped in a tax box.
+    f->xe77->clear();
+    QTest::keyClicks(f->xe77, "7.5.0");
+    EXPECT_EQ(f->xe77->text(), "7.50");
+    // Enter in the last tax box is the OK button.
+    enter();
+    EXPECT_FALSE(f->panelShown());
+    EXPECT_EQ(focused(), "edtdescription");
+    EXPECT_EQ(f->edtdescription->text(), "TIP-ist");
+    EXPECT_EQ(f->CE14->text(), "7.500");
+}
+
+TEST_F(RegistrationKeysTest, TheRouteWalkUpperCasesTheMiddlePoints)
+{
+    TUnitedNewAWS* f = openForm();
+    f->E2->setCurrentIndex(0);
+    f->ShowPC();
+    QApplication::processEvents();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(focused(), QStringLiteral("xR%1").arg(i + 1));
+        QTest::keyClicks(f->xR[i], "cai");
+        enter();
+    }
+    EXPECT_EQ(focused(), "xcb1");
+    EXPECT_EQ(f->xR[0]->text(), "cai");
+    for (int i = 2; i < 6; ++i)
+        EXPECT_EQ(f->xR[i]->text(), "CAI");
+}
+
+TEST_F(RegistrationKeysTest, SaleCurrencyOpensTheExtrasWhenItDiffers)
+{
+    TUnitedNewAWS* f = openForm();
+    f->cbbxcurr->setCurrentText("USD");
+    f->cbbsalecurr->setFocus();
+    QApplication::processEvents();
+    f->cbbsalecurr->setCurrentText("LYD");
+    f->CE1->setFocus();  // leaving the sale currency opens the extras
+    QApplication::processEvents();
+    ASSERT_TRUE(f->CE15->isEnabled());
+    f->cbbsalecurr->setFocus();
+    QApplication::processEvents();
+    script.priced.clear();
+    enter();
+    EXPECT_EQ(focused(), "CE15");
+    EXPECT_FALSE(script.priced.isEmpty());
+    enter();
+    EXPECT_EQ(focused(), "CE16");
+    f->Edit4->setFocus();
+    QApplication::processEvents();
+    enter();
+    EXPECT_EQ(focused(), "CE15");
+}
+
+TEST_F(RegistrationKeysTest, F11SavesAndEscapeCloses)
+{
+    TUnitedNewAWS* f = openForm();
+    script.saveReply.message = QStringLiteral("يجب تحديد المزود");
+    script.saveReply.focusBox = "CB1";
+    f->EE1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->EE1, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(script.saved.size(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المزود")});
+    EXPECT_EQ(focused(), "CB1");
+
+    QPointer<TUnitedNewAWS> watch(f);
+    QTest::keyClick(f->CB1, Qt::Key_Escape);
+    EXPECT_TRUE(vtest::freed(watch));
+}
+
+} // namespace

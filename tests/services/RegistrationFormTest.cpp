@@ -1,0 +1,852 @@
+// The service registration form over a small company: opening from the menu
+// and the toolbar with its lists, the customer, vendor and staff look-ups,
+// the pick-lists, the boxes each service kind opens, the route panel, the TR
+// counter, and what the form hands its backend for pricing, saving and
+// pasting (a recording backend stands in for the engines).
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Grid.h"
+#include "platform/win/Desktop.h"
+#include "refdata/Search_Agency.h"
+#include "refdata/Search_vendors.h"
+#include "services/RegistrationFormBackend.h"
+#include "services/UnitedNewAWS.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "tests/services/RegistrationFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using services::RegistrationValues;
+
+const QString kNotInList = QStringLiteral("هذا الاختيار غير موجود");
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+class RegistrationFormTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("regf")); }
+
+    void SetUp() override
+    {
+        regtest::loadCompany(&FormTest::exec);
+        script = regtest::Script{};
+        TUnitedNewAWS::setBackendFactory([this] { return std::make_unique<regtest::FakeBackend>(script); });
+        MF->CanModifyxRate = false;
+        MF->GenCompID = 35;
+        MF->OperatorLevel = 4;
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(UnitedNewAWS, Search_Agency, Search_vendors);
+        TUnitedNewAWS::setBackendFactory({});
+        FormTest::TearDown();
+    }
+
+    TUnitedNewAWS* openForm()
+    {
+        MF->setMenuItemEnabled("AA1", true);
+        MF->setMenuItemEnabled("F1", true);
+        MF->MenuItemClick("F1");
+        EXPECT_NE(UnitedNewAWS.data(), nullptr);
+        return UnitedNewAWS;
+    }
+    // Chooses a service kind and leaves the box, as the operator does.
+    static void chooseKind(TUnitedNewAWS* f, int index)
+    {
+        f->E2->setCurrentIndex(index);
+        f->E2->setFocus();
+        f->E2Exit();
+    }
+
+    regtest::Script script;
+};
+
+TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("تسجيل الخدمات"));
+    EXPECT_EQ(f->layoutDirection(), Qt::RightToLeft);
+    // Payment types in the order of their ids, the closed one left out.
+    EXPECT_EQ(items(f->cbb1), (QStringList{QStringLiteral("نقدا"), QStringLiteral("آجل")}));
+    EXPECT_EQ(items(f->cbb2), (QStringList{"1", "2"}));
+    EXPECT_EQ(f->cbb1->currentIndex(), 0);
+    EXPECT_EQ(items(f->cbbxcurr), (QStringList{"LYD", "USD", "EUR"}));
+    EXPECT_EQ(items(f->cbbsalecurr), items(f->cbbxcurr));
+    EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
+    // Services of category 1 by their order; the first is the air ticket.
+    EXPECT_EQ(items(f->E2), (QStringList{QStringLiteral("تذاكر طيران"), QStringLiteral("حجز فنادق"),
+                                         QStringLiteral("تأشيرات")}));
+    EXPECT_EQ(items(f->cbbsrvscode), (QStringList{"1", "3", "13"}));
+    EXPECT_EQ(f->E2->currentIndex(), -1);
+    EXPECT_TRUE(items(f->cbbusersign).contains("AB"));
+    EXPECT_TRUE(items(f->cbbusersign).contains("KM"));
+    EXPECT_EQ(f->edttr->text(), "000001");
+    EXPECT_TRUE(f->edttr->isReadOnly());
+    EXPECT_EQ(f->Edit4->text(), "1.000000");
+    EXPECT_EQ(f->CE17->text(), "0.000");
+    EXPECT_EQ(f->Prate->text(), "0.000000");
+    EXPECT_EQ(f->dtp1->date(), f->dtpfrom->date());
+    EXPECT_FALSE(f->Panel4->isVisible());
+    for (QPushButton* b : {f->CE2Btn, f->CE13Btn, f->CE4Btn, f->CE5Btn})
+        EXPECT_EQ(b->text(), "=");
+    // Opening shows a TR number without claiming it.
+    EXPECT_EQ(count("select count(*) from trsn"), 0);
+    // The hidden twins and working boxes are there but not shown.
+    for (QWidget* w : std::initializer_list<QWidget*>{f->cbb2, f->cbbsrvscode, f->EE8, f->XE88, f->EE4, f->Memo1,
+                                                      f->Prate, f->Srate, f->CE9, f->CE12})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+
+    // Showing the window again keeps what was typed.
+    f->cbb1->setCurrentIndex(1);
+    f->CE1->setText("250");
+    f->hide();
+    f->show();
+    EXPECT_EQ(f->cbb1->currentIndex(), 1);
+    EXPECT_EQ(f->CE1->text(), "250");
+
+    const int before = MF->area->forms().size();
+    MF->ToolButtonClick("btn10");
+    EXPECT_EQ(MF->area->forms().size(), before + 1);
+    EXPECT_EQ(MF->area->forms().last()->metaObject()->className(), QByteArray("TUnitedNewAWS"));
+    delete MF->area->forms().last();
+}
+
+TEST_F(RegistrationFormTest, SaleRateIsTypedOnlyWhereAllowed)
+{
+    const struct {
+        bool canModify;
+        int compId;
+        bool readOnly;
+    } cases[] = {{false, 35, true}, {true, 35, false}, {false, 82, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.compId);
+        MF->CanModifyxRate = c.canModify;
+        MF->GenCompID = c.compId;
+        TUnitedNewAWS* f = openForm();
+        EXPECT_EQ(f->Edit4->isReadOnly(), c.readOnly);
+        delete f;
+    }
+}
+
+TEST_F(RegistrationFormTest, CustomerBoxFindsOnlyOrdinaryCustomers)
+{
+    TUnitedNewAWS* f = openForm();
+    const struct {
+        const char* number;
+        int level;
+        const char* name;  // empty: not found
+        const char* account;
+        const char* limit;
+    } cases[] = {
+        {"101", 4, "شركة النخيل للسفر", "113011001", "5000.000"},
+        {"998899", 4, "", "", ""},
+        {"778877", 4, "", "", ""},
+        {"102", 4, "", "", ""},          // a closed customer
+        {"103", 1, "", "", ""},          // a special customer for a low level
+        {"103", 2, "عميل خاص", "113011004", "750.500"},
+        {"999", 4, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        MF->OperatorLevel = c.level;
+        // The boxes of an earlier customer are emptied by a miss.
+        f->EE2->setText("old");
+        f->EE1->setText(c.number);
+        f->EE1Exit();
+        EXPECT_EQ(f->EE2->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(f->cbbclientglaccno->text(), QString::fromUtf8(c.account));
+        EXPECT_EQ(f->EE4->text(), QString::fromUtf8(c.limit));
+        EXPECT_EQ(f->gather().debitLimit, QString::fromUtf8(c.limit));
+    }
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+TEST_F(RegistrationFormTest, VendorBoxFindsActiveVendorsAndKeepsTheBoxesOnAMiss)
+{
+    TUnitedNewAWS* f = openForm();
+    f->CB1->setText("201");
+    f->CB1Exit();
+    EXPECT_EQ(f->CB2->text(), QStringLiteral("الخطوط الجوية الليبية"));
+    EXPECT_EQ(f->cbbvendglaccno->text(), "211011001");
+    for (const char* miss : {"202", "999", "2O1", ""}) {
+        SCOPED_TRACE(miss);
+        f->CB1->setText(miss);
+        f->CB1Exit();
+        EXPECT_EQ(f->CB2->text(), QStringLiteral("الخطوط الجوية الليبية"));
+        EXPECT_EQ(f->cbbvendglaccno->text(), "211011001");
+    }
+    // Leaving the vendor box prices the form.
+    EXPECT_FALSE(script.priced.isEmpty());
+}
+
+TEST_F(RegistrationFormTest, DefaultCommissionsFromTheBackend)
+{
+    using M = services::CommissionProposal::Moment;
+    TUnitedNewAWS* f = openForm();
+    f->CE5->setText("9");
+    services::CommissionProposal p;
+    p.vendorDiscount = services::PercentOrFixed{"7.000", true};
+    script.commissions = p;
+    script.priced.clear();
+    f->CB1->setText("201");
+    f->CB1Exit();
+    ASSERT_FALSE(script.commissionsAsked.isEmpty());
+    EXPECT_EQ(script.commissionsAsked.last(), M::VendorLeft);
+    EXPECT_EQ(f->CE13->text(), "7.000");
+    EXPECT_EQ(f->CE13Btn->text(), "%");
+    EXPECT_EQ(f->CE5->text(), "9");  // no proposal for the customer: left alone
+    EXPECT_EQ(script.priced.size(), 1);
+
+    // A special commission for the carrier stands alone: no pricing yet.
+    p.vendorDiscount = services::PercentOrFixed{"3.500", true};
+    p.customerDiscount = services::PercentOrFixed{"0", false};
+    p.reprice = false;
+    script.commissions = p;
+    f->edtcarrierExit();
+    EXPECT_EQ(script.commissionsAsked.last(), M::CarrierLeft);
+    EXPECT_EQ(f->CE13->text(), "3.500");
+    EXPECT_EQ(f->CE5->text(), "0");
+    EXPECT_EQ(f->CE5Btn->text(), "=");
+    EXPECT_EQ(script.priced.size(), 1);
+    script.commissions.reset();
+    f->edtcarrierExit();
+    EXPECT_EQ(script.priced.size(), 2);
+}
+
+TEST_F(RegistrationFormTest, PickListsWriteIntoTheForm)
+{
+    TUnitedNewAWS* f = openForm();
+    EXPECT_EQ(f->N1->text(), QStringLiteral("بحث عن مزود"));
+    EXPECT_EQ(f->N3->text(), QStringLiteral("بحث عن عميل"));
+    EXPECT_EQ(f->N6->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(f->Close1->shortcut(), QKeySequence(Qt::Key_Escape));
+
+    f->N3->trigger();
+    ASSERT_NE(Search_Agency.data(), nullptr);
+    EXPECT_EQ(Search_Agency->PLACE, 6);
+    Search_Agency->search();
+    vtest::pickRow(Search_Agency->DBG, "ID", "101");
+    Search_Agency->DBGDblClick();
+    EXPECT_EQ(f->EE1->text(), "101");
+    EXPECT_EQ(f->EE2->text(), QStringLiteral("شركة النخيل للسفر"));
+    EXPECT_EQ(f->cbbclientglaccno->text(), "113011001");
+    // The debit limit follows the picked customer as it follows a typed one.
+    EXPECT_EQ(f->EE4->text(), "5000.000");
+
+    f->N1->trigger();
+    ASSERT_NE(Search_vendors.data(), nullptr);
+    EXPECT_EQ(Search_vendors->PLACE, 3);
+    Search_vendors->search();
+    vtest::pickRow(Search_vendors->DBG, "code", "201");
+    Search_vendors->DBGDblClick();
+    EXPECT_EQ(f->CB1->text(), "201");
+    EXPECT_EQ(f->CB2->text(), QStringLiteral("الخطوط الجوية الليبية"));
+    EXPECT_EQ(f->cbbvendglaccno->text(), "211011001");
+}
+
+TEST_F(RegistrationFormTest, EachServiceKindOpensItsBoxes)
+{
+    TUnitedNewAWS* f = openForm();
+    const QList<QWidget*> section = {f->edtdocno, f->cbbstatus,      f->cbbpaxgae, f->edtPaxname,
+                                  f->edtcarrier, f->dtpfrom,      f->dtpto,     f->edtdescription,
+                                  f->edtrefno,  f->edtremarks,    f->cbbusersign};
+    const struct {
+        const char* what;
+        int kind;
+        bool enabled, carrierReadOnly, descriptionReadOnly, paste;
+        int refLimit;
+        QWidget* focus;
+    } cases[] = {
+        {"no kind at start", -2, false, false, false, false, 20, nullptr},
+        {"the air ticket", 0, true, false, true, true, 6, f->edtcarrier},
+        {"a hotel", 1, true, true, false, false, 32767, f->edtdocno},
+        {"the ticket again", 0, true, false, true, true, 6, f->edtcarrier},
+        {"no kind chosen", -1, false, false, true, false, 6, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.kind != -2)
+            chooseKind(f, c.kind);
+        for (QWidget* w : section)
+            EXPECT_EQ(w->isEnabled(), c.enabled) << w->objectName().toStdString();
+        EXPECT_EQ(f->BB1->isEnabled(), c.paste);
+        if (c.enabled) {
+            EXPECT_EQ(f->edtcarrier->isReadOnly(), c.carrierReadOnly);
+            EXPECT_EQ(f->edtdescription->isReadOnly(), c.descriptionReadOnly);
+            EXPECT_EQ(f->edtrefno->maxLength(), c.refLimit);
+            EXPECT_EQ(f->cbbsrvscode->currentIndex(), c.kind);
+        }
+        if (c.focus) {
+            EXPECT_TRUE(c.focus->hasFocus());
+        }
+    }
+    // Changing the kind empties what belonged to the old one.
+    chooseKind(f, 0);
+    f->edtcarrier->setText("148");
+    f->edtdocno->setText("123");
+    f->edtdescription->setText("TIP-IST");
+    chooseKind(f, 2);
+    EXPECT_TRUE(f->edtcarrier->text().isEmpty());
+    EXPECT_TRUE(f->edtdocno->text().isEmpty());
+    EXPECT_TRUE(f->edtdescription->text().isEmpty());
+    EXPECT_EQ(f->gather().serviceCode, "13");
+}
+
+TEST_F(RegistrationFormTest, FieldChecksOnLeavingBoxes)
+{
+    TUnitedNewAWS* f = openForm();
+    const struct {
+        const char* what;
+        QComboBox* box;
+        const char* typed;
+        const char* left;
+        bool refused;
+    } cases[] = {
+        {"payment type of the list", f->cbb1, "آجل", "آجل", false},
+        {"payment type not in the list", f->cbb1, "بطاقة", "", true},
+        {"no payment type", f->cbb1, "", "", true},
+        {"age group in lower case", f->cbbpaxgae, "chd", "CHD", false},
+        {"age group not in the list", f->cbbpaxgae, "XYZ", "", true},
+        {"no age group", f->cbbpaxgae, "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        c.box->setEditText(QString::fromUtf8(c.typed));
+        if (c.box == f->cbb1)
+            f->cbb1Exit();
+        else
+            f->cbbpaxgaeExit();
+        EXPECT_EQ(c.box->currentText(), QString::fromUtf8(c.left));
+        EXPECT_EQ(boxes->texts(), c.refused ? QStringList{kNotInList} : QStringList{});
+        if (c.refused) {
+            EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+        }
+    }
+    // The payment id follows the name.
+    f->cbb1->setCurrentIndex(1);
+    EXPECT_EQ(f->cbb2->currentText(), "2");
+
+    chooseKind(f, 1);
+    f->edtdocno->setText("  55 ");
+    f->edtdocnoExit();
+    EXPECT_EQ(f->edtdocno->text(), "55");
+    f->cbbstatus->setEditText("ex");
+    f->cbbstatusExit();
+    EXPECT_EQ(f->cbbstatus->currentText(), "EX");
+}
+
+TEST_F(RegistrationFormTest, IssuingStaffSign)
+{
+    TUnitedNewAWS* f = openForm();
+    chooseKind(f, 1);
+    f->cbbusersign->setEditText("km");
+    f->cbbusersignExit();
+    EXPECT_EQ(f->cbbusersign->currentText(), "KM");
+    EXPECT_EQ(f->cbbusersign->toolTip(), "KM");
+    EXPECT_TRUE(boxes->texts().isEmpty());
+
+    f->cbbusersign->setEditText("ZZ");
+    f->cbbusersignExit();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا يوجد موظف اصدار بهذا الرمز")});
+    EXPECT_TRUE(f->cbbusersign->currentText().isEmpty());
+    EXPECT_TRUE(f->cbbusersign->toolTip().isEmpty());
+
+    boxes->clear();
+    f->cbbusersign->setEditText("");
+    f->cbbusersignExit();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+TEST_F(RegistrationFormTest, TrCounterIsClaimedOnlyWhenConfirmed)
+{
+    TUnitedNewAWS* f = openForm();
+    boxes->answer(vui::mrNo);
+    f->SpeedButton1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي")});
+    EXPECT_EQ(count("select count(*) from trsn"), 0);
+    EXPECT_EQ(f->edttr->text(), "000001");
+
+    boxes->answer(vui::mrYes);
+    f->SpeedButton1->click();
+    EXPECT_EQ(rows("select trsn from trsn"), QStringList{"1"});
+    EXPECT_EQ(auditRows(), QStringList{"TR|Increase TR|000001|0|0"});
+    EXPECT_EQ(f->edttr->text(), "000002");
+}
+
+TEST_F(RegistrationFormTest, RouteText)
+{
+    using R = std::array<QString, 12>;
+    const struct {
+        R points;
+        QString text;
+    } cases[] = {
+        {R{"TIP", "IST"}, "TIP-IST"},
+        {R{"TIP", "IST", "CAI"}, "TIP-IST-CAI"},
+        {R{}, ""},
+        {R{"AAA", "BBB", "CCC", "DDD", "EEE", "FFF", "GGG", "HHH", "III", "JJJ", "KKK", "LLL"},
+         "AAA-BBB-CCC-DDD-EEE-FFF-GGG-HHH-III-JJJ-KKK-LLL"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(services::routeText(c.points), c.text) << c.text.toStdString();
+}
+
+TEST_F(RegistrationFormTest, RoutePanel)
+{
+    TUnitedNewAWS* f = openForm();
+    chooseKind(f, 0);
+    // Leaving the passenger name of a ticket opens the panel.
+    f->edtPaxname->setFocus();
+    f->edtPaxnameExit();
+    EXPECT_TRUE(f->panelShown());
+    EXPECT_EQ(f->Panel4->pos(), QPoint(8, 145));
+    EXPECT_TRUE(f->xR[0]->hasFocus());
+
+    f->xR[0]->setText("TIP");
+    f->xR[1]->setText("IST");
+    const struct {
+        QLineEdit* box;
+        const char* value;
+    } taxes[] = {{f->xe1, "1"}, {f->xe2, "2"}, {f->xe3, "3"}, {f->xe4, "4"}, {f->xe5, "5"}, {f->xe7, "6"}, {f->xe77, "7"}};
+    f->AdvEdit1->setText("150");
+    for (const auto& t : taxes) {
+        t.box->setText(t.value);
+        f->taxBoxExit(t.box, true);
+    }
+    EXPECT_EQ(f->xe1->text(), "1.000");
+    EXPECT_EQ(f->xe6->text(), "28.000");
+    // Editing the breakdown drops a typed transaction total.
+    EXPECT_EQ(f->AdvEdit1->text(), "0.000");
+    // A refund takes the cancellation penalty off.
+    f->cbbstatus->setEditText("RF");
+    f->taxBoxExit(f->xe1, true);
+    EXPECT_EQ(f->xe6->text(), "16.000");
+    f->cbbstatus->setEditText("NW");
+
+    script.priced.clear();
+    f->SpeedButton2->click();
+    EXPECT_FALSE(f->panelShown());
+    EXPECT_EQ(f->CE14->text(), "28.000");
+    EXPECT_TRUE(f->CE14->isReadOnly());
+    EXPECT_EQ(f->edtdescription->text(), "TIP-IST");
+    EXPECT_TRUE(f->edtdescription->isReadOnly());
+    EXPECT_TRUE(f->edtdescription->hasFocus());
+    ASSERT_FALSE(script.priced.isEmpty());
+    EXPECT_EQ(script.priced[0].vendorTaxes, "28.000");
+    EXPECT_EQ(script.priced[0].route[1], "IST");
+
+    // Another kind: the description is the operator's and no taxes pass.
+    chooseKind(f, 1);
+    f->edtdescription->setText("فندق");
+    f->ShowPC();
+    f->SpeedButton2->click();
+    EXPECT_FALSE(f->edtdescription->isReadOnly());
+    EXPECT_TRUE(f->edtdescription->text().isEmpty());
+    EXPECT_EQ(f->CE14->text(), "0.000");
+
+    // The vendor taxes open the panel with a double click; the help button
+    // opens the video in the browser.
+    vwin::OpenRecorder opened;
+    QTest::mouseDClick(f->CE14, Qt::LeftButton);
+    EXPECT_TRUE(f->panelShown());
+    f->SpeedButton3->click();
+    EXPECT_EQ(opened.opened().size(), 1);
+}
+
+TEST_F(RegistrationFormTest, GatheredValuesHoldWhatWasTyped)
+{
+    TUnitedNewAWS* f = openForm();
+    f->CB1->setText("201");
+    f->CB1Exit();
+    f->xcb3->setCurrentIndex(1);
+    f->EE1->setText("101");
+    f->EE1Exit();
+    f->cbb1->setCurrentIndex(1);
+    f->dtp1->setDate(QDate(2026, 12, 1));
+    chooseKind(f, 0);
+    f->edtcarrier->setText("148");
+    f->edtdocno->setText("2223334445");
+    f->cbbstatus->setEditText("NW");
+    f->cbbpaxgae->setEditText("ADT");
+    f->edtPaxname->setText(QStringLiteral("محمد علي"));
+    f->dtpfrom->setDate(QDate(2026, 12, 20));
+    f->dtpto->setDate(QDate(2026, 12, 27));
+    f->edt1->setText("1112223334");
+    f->edtrefno->setText("ABC123");
+    f->edtremarks->setText(QStringLiteral("ملاحظة"));
+    f->cbbusersign->setEditText("ab");
+    f->cbbusersignExit();
+    f->cbbxcurr->setCurrentText("USD");
+    f->CE1->setText("100");
+    f->CE2->setText("10");
+    f->CE2Btn->click();
+    f->CE13->setText("5");
+    f->AMZ->setText("3");
+    f->CE4->setText("2");
+    f->CE4Btn->click();
+    f->CE5->setText("1");
+    f->cbbsalecurr->setCurrentText("LYD");
+    f->xR[0]->setText("TIP");
+    f->xcb2->setText("LN123");
+    f->xcb4->setCurrentText("Y");
+    f->xe2->setText("12.5");
+
+    const RegistrationValues v = f->gather();
+    EXPECT_EQ(v.vendorNo, "201");
+    EXPECT_EQ(v.vendorAccount, "211011001");
+    EXPECT_EQ(v.issueType, 1);
+    EXPECT_EQ(v.customerAccount, "113011001");
+    EXPECT_EQ(v.payTypeName, QStringLiteral("آجل"));
+    EXPECT_EQ(v.payTypeId, "2");
+    EXPECT_EQ(v.date, QDate(2026, 12, 1));
+    EXPECT_EQ(v.trNo, "000001");
+    EXPECT_EQ(v.serviceIndex, 0);
+    EXPECT_EQ(v.serviceCode, "1");
+    EXPECT_EQ(v.carrier, "148");
+    EXPECT_EQ(v.docNo, "2223334445");
+    EXPECT_EQ(v.status, "NW");
+    EXPECT_EQ(v.paxAge, "ADT");
+    EXPECT_EQ(v.paxName, QStringLiteral("محمد علي"));
+    EXPECT_EQ(v.from, QDate(2026, 12, 20));
+    EXPECT_EQ(v.to, QDate(2026, 12, 27));
+    EXPECT_EQ(v.exchangedTicket, "1112223334");
+    EXPECT_EQ(v.refNo, "ABC123");
+    EXPECT_EQ(v.remarks, QStringLiteral("ملاحظة"));
+    EXPECT_EQ(v.staffSign, "AB");
+    EXPECT_EQ(v.staffSignChecked, "AB");
+    EXPECT_EQ(v.purchaseCurrency, "USD");
+    EXPECT_EQ(v.baseFare, "100");
+    EXPECT_EQ(v.vendorCommission.value, "10");
+    EXPECT_TRUE(v.vendorCommission.percent);
+    EXPECT_EQ(v.vendorDiscount.value, "5");
+    EXPECT_FALSE(v.vendorDiscount.percent);
+    EXPECT_EQ(v.vendorFixed, "3");
+    EXPECT_TRUE(v.companyExtra.percent);
+    EXPECT_FALSE(v.customerDiscount.percent);
+    EXPECT_EQ(v.saleCurrency, "LYD");
+    EXPECT_EQ(v.route[0], "TIP");
+    EXPECT_EQ(v.ticketMedium, QStringLiteral("الكترونية"));
+    EXPECT_EQ(v.flight, "LN123");
+    EXPECT_EQ(v.bookingClass, "Y");
+    EXPECT_EQ(v.taxes.yr, "12.5");
+    EXPECT_EQ(v.lastSeqSn, 0);
+}
+
+TEST_F(RegistrationFormTest, CurrenciesSetTheRates)
+{
+    TUnitedNewAWS* f = openForm();
+    f->cbbxcurr->setCurrentText("USD");
+    f->cbbxcurrExit();
+    EXPECT_EQ(f->Prate->text(), "4.850000");
+    EXPECT_EQ(f->Srate->text(), "1.000000");  // the sale currency is still the first, LYD
+    EXPECT_EQ(f->Edit4->text(), "4.850000");
+    f->cbbsalecurr->setCurrentText("LYD");
+    f->cbbsalecurrExit();
+    EXPECT_EQ(f->Edit4->text(), "4.850000");
+    EXPECT_EQ(f->Prate->text(), "4.850000");
+    EXPECT_EQ(f->Srate->text(), "1.000000");
+    EXPECT_TRUE(f->CE15->isEnabled());
+    EXPECT_TRUE(f->CE16->isEnabled());
+
+    // The same currency on both sides closes the sale-currency extras.
+    f->cbbsalecurr->setCurrentText("USD");
+    f->cbbsalecurrExit();
+    EXPECT_FALSE(f->CE15->isEnabled());
+    EXPECT_EQ(f->CE15->text(), "0.000");
+
+    // A currency outside the list is refused and the first one chosen.
+    f->cbbxcurr->setEditText("GBP");
+    f->cbbxcurrExit();
+    EXPECT_EQ(boxes->texts(), QStringList{kNotInList});
+    EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
+    EXPECT_EQ(f->EE8->currentText(), "LYD");
+
+    // A sale currency without a rate to the local currency is told.
+    boxes->clear();
+    f->cbbsalecurr->setCurrentText("EUR");
+    exec("delete from exchangecurr where fcurr = 'EUR'");
+    f->cbbsalecurrExit();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد سعر صرف عملة البيع  للعملة المحلية")});
+}
+
+TEST_F(RegistrationFormTest, PricingAnswersReachTheResultBoxes)
+{
+    script.priceReply.ok = true;
+    script.priceReply.results.dueToVendor = "128.000";
+    script.priceReply.results.dueFromCustomer = "131.000";
+    script.priceReply.results.netDue = "131.000";
+    script.priceReply.results.vendorCommissionAmount = "10.000";
+    script.priceReply.results.netDueLocal = "635.350";
+    TUnitedNewAWS* f = openForm();
+    f->CE1->setText("100");
+    f->CE2->setText("10");
+    script.priced.clear();
+    f->CE2Btn->click();  // a mode toggle prices at once
+    ASSERT_EQ(script.priced.size(), 1);
+    EXPECT_TRUE(script.priced[0].vendorCommission.percent);
+    EXPECT_EQ(script.priced[0].baseFare, "100");
+    EXPECT_EQ(f->CE3->text(), "128.000");
+    EXPECT_EQ(f->CE6->text(), "131.000");
+    EXPECT_EQ(f->CE17->text(), "131.000");
+    EXPECT_EQ(f->CE22->text(), "10.000");
+    EXPECT_EQ(f->CE12->text(), "635.350");
+    EXPECT_TRUE(boxes->texts().isEmpty());
+
+    // A refusal is told once, not at every box the operator passes.
+    script.priceReply = {};
+    script.priceReply.message = "no rate";
+    f->CE2Btn->click();
+    f->CE13Btn->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"no rate"});
+    EXPECT_EQ(f->CE3->text(), "128.000");
+}
+
+TEST_F(RegistrationFormTest, VoidZeroesThePricesAndOtherStatusesAskForTheSoldService)
+{
+    TUnitedNewAWS* f = openForm();
+    chooseKind(f, 0);
+    f->edtcarrier->setText("148");
+    f->edtdocno->setText("2223334445");
+    f->CE1->setText("100");
+    f->CE17->setText("131.000");
+
+    services::SoldService sold;
+    sold.values.customerAccount = "113011001";
+    sold.values.customerNo = "101";
+    sold.values.customerName = QStringLiteral("شركة النخيل للسفر");
+    sold.values.vendorAccount = "211011001";
+    sold.values.vendorNo = "201";
+    sold.values.serviceCode = "1";
+    sold.values.paxName = QStringLiteral("محمد علي");
+    sold.values.baseFare = "250.000";
+    sold.values.route[0] = "TIP";
+    script.sold = sold;
+
+    const struct {
+        const char* status;
+        int asked;
+        const char* base;
+    } cases[] = {{"NW", 0, "100"}, {"ex", 1, "250.000"}, {"VO", 1, "0.000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        script.soldAsked.clear();
+        f->cbbstatus->setEditText(c.status);
+        f->cbbstatusExit();
+        EXPECT_EQ(script.soldAsked.size(), c.asked);
+        EXPECT_EQ(f->CE1->text(), c.base);
+    }
+    EXPECT_EQ(script.soldAsked[0].docNo, "2223334445");
+    EXPECT_EQ(script.soldAsked[0].carrier, "148");
+    EXPECT_EQ(f->EE1->text(), "101");
+    EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("محمد علي"));
+    EXPECT_EQ(f->xR[0]->text(), "TIP");
+    EXPECT_EQ(f->CE17->text(), "0.000");
+    EXPECT_EQ(f->E2->currentIndex(), 0);
+    EXPECT_EQ(f->edtdocno->text(), "2223334445");  // the kind was not re-chosen
+}
+
+TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
+{
+    TUnitedNewAWS* f = openForm();
+    chooseKind(f, 1);
+    f->edtdocno->setText("77");
+    f->edtPaxname->setText(QStringLiteral("سالم"));
+
+    // A refusal: its message, its box, nothing else.
+    script.saveReply.message = QStringLiteral("يجب تحديد المزود");
+    script.saveReply.focusBox = "CB1";
+    f->B1->click();
+    ASSERT_EQ(script.saved.size(), 1);
+    EXPECT_EQ(script.saved[0].docNo, "77");
+    EXPECT_EQ(script.saved[0].serviceCode, "3");
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المزود")});
+    EXPECT_TRUE(f->CB1->hasFocus());
+    EXPECT_TRUE(f->B1->isEnabled());
+
+    // Saved, and the next service with the same data.
+    boxes->clear();
+    script.saveReply = {};
+    script.saveReply.ok = true;
+    script.saveReply.seqSn = 41;
+    boxes->answer(vui::mrYes);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات")});
+    EXPECT_EQ(f->GenSeqSn, 41);
+    EXPECT_EQ(f->edtdocno->text(), "78");
+    EXPECT_TRUE(f->edtPaxname->text().isEmpty());
+    EXPECT_EQ(f->E2->currentIndex(), 1);
+    EXPECT_TRUE(f->edtPaxname->hasFocus());
+
+    // F11 saves as the button does; No clears the form but for the dates
+    // and the fixed vendor amount.
+    boxes->clear();
+    f->dtpfrom->setDate(QDate(2026, 5, 5));
+    f->AMZ->setText("3");
+    boxes->answer(vui::mrNo);
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(f->edtPaxname, &f11);
+    EXPECT_EQ(script.saved.size(), 3);
+    EXPECT_EQ(script.saved[2].lastSeqSn, 41);
+    EXPECT_EQ(f->E2->currentIndex(), -1);
+    EXPECT_TRUE(f->edtdocno->text().isEmpty());
+    EXPECT_FALSE(f->BB1->isEnabled());
+    EXPECT_FALSE(f->edtdescription->isReadOnly());
+    EXPECT_FALSE(f->panelShown());
+    EXPECT_EQ(f->dtpfrom->date(), QDate(2026, 5, 5));
+    EXPECT_EQ(f->AMZ->text(), "3");
+    EXPECT_EQ(f->Edit4->text(), "0.000");
+    EXPECT_EQ(f->xe1->text(), "0.000");
+    EXPECT_EQ(f->edttr->text(), "000001");
+    EXPECT_EQ(f->CE17->text(), "0.000");
+    EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
+    EXPECT_EQ(f->cbb1->currentIndex(), 0);
+    EXPECT_TRUE(f->CB1->hasFocus());
+}
+
+TEST_F(RegistrationFormTest, TheDefaultBackendSaysWhatIsNotReadyYet)
+{
+    TUnitedNewAWS::setBackendFactory({});
+    TUnitedNewAWS* f = openForm();
+    f->B1->click();
+    f->CE2Btn->click();
+    f->CE4Btn->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{services::SqlRegistrationBackend::notAvailable(),
+                                           services::SqlRegistrationBackend::notAvailable()}));
+}
+
+services::PastedTicket goodTicket()
+{
+    services::PastedTicket t;
+    t.iataNo = "12345678";
+    t.issueDate = "15/01/2024";
+    t.bookingRef = "XYZ789";
+    t.carrier = "148";
+    t.ticketNo = "2223334445";
+    t.paxName = QStringLiteral("علي/محمد");
+    t.paxAge = "ADT";
+    t.status = "NW";
+    t.fare = "500.00";
+    t.fareCurrency = "EUR";
+    t.equivAmount = "2500.000";
+    t.equivCurrency = "lyd";
+    t.totalPrice = "2800.000";
+    t.staffSign = "AB";
+    t.route[0] = "tip";
+    t.route[1] = "IST";
+    t.route[2] = "tip";
+    return t;
+}
+
+TEST_F(RegistrationFormTest, PasteFillsTheFormOnlyFromAReadableText)
+{
+    TUnitedNewAWS* f = openForm();
+    chooseKind(f, 0);
+    QApplication::clipboard()->setText("some ticket text");
+    f->edtPaxname->setText(QStringLiteral("كان هنا"));
+
+    // The reader refuses: its message, and the form as it was.
+    script.pasteReply.message = QStringLiteral("نص غير معروف");
+    script.pasteReply.type = vui::MsgType::Error;
+    f->BB1->click();
+    EXPECT_EQ(script.pasted, QStringList{"some ticket text"});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("نص غير معروف")});
+    EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("كان هنا"));
+
+    // Read, but a value does not convert: nothing is written.
+    const struct {
+        const char* what;
+        void (*spoil)(services::PastedTicket&);
+    } spoiled[] = {
+        {"issue date", [](services::PastedTicket& t) { t.issueDate = "15JAN24"; }},
+        {"total", [](services::PastedTicket& t) { t.totalPrice = ""; }},
+        {"fare", [](services::PastedTicket& t) { t.equivAmount = "2,5OO"; }},
+    };
+    for (const auto& s : spoiled) {
+        SCOPED_TRACE(s.what);
+        boxes->clear();
+        script.pasteReply = {};
+        script.pasteReply.ok = true;
+        script.pasteReply.ticket = goodTicket();
+        s.spoil(script.pasteReply.ticket);
+        f->BB1->click();
+        EXPECT_EQ(boxes->texts().size(), 1);
+        EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("كان هنا"));
+        EXPECT_TRUE(f->edtdocno->text().isEmpty());
+    }
+
+    boxes->clear();
+    script.pasteReply = {};
+    script.pasteReply.ok = true;
+    script.pasteReply.ticket = goodTicket();
+    f->BB1->click();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    EXPECT_EQ(f->Memo1->toPlainText(), "some ticket text");
+    EXPECT_EQ(f->E2->currentIndex(), 0);
+    EXPECT_EQ(f->dtp1->date(), QDate(2024, 1, 15));
+    EXPECT_EQ(f->cbbstatus->currentText(), "NW");
+    EXPECT_EQ(f->edtcarrier->text(), "148");
+    EXPECT_EQ(f->edtdocno->text(), "2223334445");
+    EXPECT_EQ(f->edtrefno->text(), "XYZ789");
+    EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("علي/محمد"));
+    EXPECT_EQ(f->xR[0]->text(), "TIP");
+    EXPECT_EQ(f->xR[2]->text(), "TIP");
+    EXPECT_EQ(f->edtdescription->text(), "TIP-IST-TIP");
+    EXPECT_EQ(f->cbbusersign->currentText(), "AB");
+    // The equivalent amount is the base; the taxes are the rest of the total.
+    EXPECT_EQ(f->CE1->text(), "2500.000");
+    EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
+    EXPECT_EQ(f->AdvEdit1->text(), "2800.000");
+    EXPECT_EQ(f->CE14->text(), "300.000");
+    EXPECT_EQ(f->xe4->text(), "300.000");
+    EXPECT_EQ(f->xe6->text(), "300.000");
+    // The vendor by the agent's IATA number; the customer is left to the operator.
+    EXPECT_EQ(f->cbbvendglaccno->text(), "211011001");
+    EXPECT_EQ(f->CB1->text(), "201");
+    EXPECT_TRUE(f->EE1->text().isEmpty());
+    EXPECT_EQ(f->xcb3->currentIndex(), 0);
+    EXPECT_TRUE(f->cbbusersign->hasFocus());
+    EXPECT_FALSE(f->BB1->isEnabled());  // until the service box is passed again
+
+    // An IATA number no vendor carries empties the vendor boxes.
+    script.pasteReply.ticket.iataNo = "00000000";
+    f->BB1->setEnabled(true);
+    f->BB1->click();
+    EXPECT_TRUE(f->CB1->text().isEmpty());
+    EXPECT_TRUE(f->cbbvendglaccno->text().isEmpty());
+}
+
+TEST_F(RegistrationFormTest, EscapeAndTheExitButtonClose)
+{
+    TUnitedNewAWS* f = openForm();
+    QPointer<TUnitedNewAWS> watch(f);
+    f->B3->click();
+    EXPECT_TRUE(vtest::freed(watch));
+
+    f = openForm();
+    watch = f;
+    f->Close1->trigger();
+    EXPECT_TRUE(vtest::freed(watch));
+}
+
+} // namespace
