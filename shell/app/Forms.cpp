@@ -53,6 +53,8 @@
 #include "shell/FormTable.h"
 // New company database.
 #include "shell/Portfolio.h"
+// Operators' mail accounts.
+#include "shell/EMailSetting.h"
 
 void registerAllForms()
 {
@@ -89,6 +91,7 @@ void registerAllForms()
     registerForm("TSubAgent", SubAgent);
     registerForm("TSalesPolicy", SalesPolicy);
     registerForm("TEMailReaderSetting", EMailReaderSetting);
+    registerForm("TEMailSetting", EMailSetting);
     // The bank details form opens on the table the menu names.
     registerForm("TBankdetails", [] {
         TBankdetails* f = new TBankdetails();
