@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -17,6 +18,22 @@ namespace {
 std::mutex flightCs;
 std::condition_variable flightDone;
 int inFlight = 0;
+// Set when the program closes: mails in flight give up at once, so that
+// closing never waits on a slow server.
+std::atomic<bool> closing{false};
+
+void watchProgramEnd()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+                closing = true;
+                TSender::WaitForAll(5000);
+                closing = false;
+            });
+    });
+}
 
 template <class E>
 E positionIn(int position, int count)
@@ -121,6 +138,7 @@ void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack AC
 void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack,
                         const ReminderDatabase& database)
 {
+    watchProgramEnd();
     auto* sender = new TSender(AEmail, database);
     // Queued: the thread never waits for the main thread, and the texts of
     // one sender arrive in the order they were sent. A receiver that is
@@ -201,6 +219,7 @@ void TSender::run()
     }
     server.tls = tlsOf(FEmail.UseTLS);
     server.tlsVersion = versionOf(FEmail.SSLVersion);
+    server.cancel = &closing;
 
     // The message is made before the server is called, so that a mail that
     // cannot be made (an attachment that cannot be read, no recipient)
@@ -249,6 +268,7 @@ void TSender::run()
             return;
         case vmail::Stage::Build:
         case vmail::Stage::Send:
+        case vmail::Stage::Cancelled:
             Report(e.text());
             return;
         }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -124,6 +125,9 @@ struct Server {
     // installation's own mail server with a certificate of its own); empty:
     // $VANTORO_MAIL_CA_FILE when set, else the system's.
     QString caFile;
+    // Set (from any thread) to give up a send in progress at once, as when
+    // the program closes; may be null.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class Stage {
@@ -131,6 +135,7 @@ enum class Stage {
     Connect,       // the server was not reached, or TLS with it failed
     Authenticate,  // the login was refused or failed
     Send,          // after the login: sender, recipients or data refused, connection lost
+    Cancelled,     // given up on request (Server::cancel)
 };
 
 class MailError : public std::runtime_error {

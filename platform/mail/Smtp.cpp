@@ -67,6 +67,12 @@ int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user
     return 0;
 }
 
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
+}
+
 bool validHost(const QString& host)
 {
     if (host.isEmpty() || host.size() > 253)
@@ -195,6 +201,11 @@ void sendRaw(const Server& server, const QString& envelopeFrom, const QStringLis
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, watchCommands);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &t);
+    if (server.cancel) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, server.cancel);
+    }
 
     const CURLcode code = curl_easy_perform(c);
     if (t.callbackError)
@@ -202,6 +213,8 @@ void sendRaw(const Server& server, const QString& envelopeFrom, const QStringLis
     if (code == CURLE_OK)
         return;
     const QString text = errors[0] ? QString::fromUtf8(errors).trimmed() : QString::fromUtf8(curl_easy_strerror(code));
+    if (code == CURLE_ABORTED_BY_CALLBACK && server.cancel && server.cancel->load())
+        throw MailError(Stage::Cancelled, QStringLiteral("Sending cancelled: the program is closing"));
     if (code == CURLE_LOGIN_DENIED)
         throw MailError(Stage::Authenticate, text, true);
     if (!t.connected)

@@ -209,3 +209,34 @@ TEST_F(MailSenderTest, TextsOfAClosedFormAreDropped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MailSenderTest, ClosingTheProgramDoesNotWaitForASlowServer)
+{
+    vmail::setDefaultTimeouts({30000, 30000, 60000});
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(fd, 4), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    Receiver receiver;
+    TSender::SendEmail(mail(ntohs(a.sin_port)), &receiver, &Receiver::CallBack);
+    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    // What the application emits as its loop ends.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(TSender::InFlight(), 0);
+    EXPECT_LT(clock.elapsed(), 5000);
+    settle();
+    ASSERT_EQ(receiver.texts.size(), 2);
+    EXPECT_TRUE(receiver.texts[1].contains("cancelled")) << receiver.texts[1].toStdString();
+    EXPECT_TRUE(reminderRows().isEmpty());
+    ::close(fd);
+}
+
+} // namespace

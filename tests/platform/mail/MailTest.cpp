@@ -12,6 +12,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -295,4 +299,29 @@ TEST(MailSendTest, ServerThatNeverAnswersEndsWithinTheTimeout)
         EXPECT_EQ(e.stage(), vmail::Stage::Connect) << e.what();
     }
     EXPECT_LT(clock.elapsed(), 8000);
+}
+
+TEST(MailSendTest, CancelGivesUpAtOnce)
+{
+    SilentServer silent;
+    std::atomic<bool> cancel{false};
+    vmail::Server s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = silent.port();
+    s.timeouts = {30000, 30000, 60000};
+    s.cancel = &cancel;
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        vmail::send(s, arabicMail());
+        FAIL() << "sent to a silent server";
+    } catch (const vmail::MailError& e) {
+        EXPECT_EQ(e.stage(), vmail::Stage::Cancelled) << e.what();
+    }
+    closer.join();
+    EXPECT_LT(clock.elapsed(), 5000);
 }
