@@ -14,6 +14,7 @@ undone) with <out>/NNNN.env beside it (the envelope: "from <addr>" and one
 """
 import argparse
 import asyncio
+import logging
 import os
 import ssl
 import sys
@@ -51,6 +52,8 @@ def authenticator_for(user, password):
 
 
 async def main():
+    # aiosmtpd's own notices (deprecations, each session) are noise here.
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
     p = argparse.ArgumentParser()
     p.add_argument("--out", required=True)
     p.add_argument("--port-file", required=True)
