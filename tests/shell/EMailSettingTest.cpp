@@ -4,6 +4,7 @@
 #include "platform/mail/Mail.h"
 #include "platform/win/Win.h"
 #include "shell/EMailSetting.h"
+#include "shell/Login.h"
 #include "shell/MailSender.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -174,6 +175,10 @@ TEST_F(EMailSettingTest, SaveFindsAndChangesTheRowItLoaded)
     EXPECT_EQ(accounts(),
               (QStringList{"0007|SA|Accountant|Salem Ali|smtp2.agency.ly|587|salem@agency.ly|pw|1|3|1",
                            "0007|ZZ|Old|Old Name|old.host|25|old@x.ly|o|0|0|0"}));
+    // The login reads the same row.
+    const login::MailSettings read = login::ReadMailSettings(MF->MyConnection2, "0007", "SA");
+    EXPECT_EQ(read.server, "smtp2.agency.ly");
+    EXPECT_EQ(read.useTLS, 1);
 
     // An operator without a row gets one, and the form is emptied.
     boxes->clear();
@@ -243,6 +248,21 @@ TEST_F(EMailSettingTest, TestMailToAnUnreachableServerReportsTheFailure)
     settle();
     EXPECT_EQ(boxes->texts(), QStringList{kBadPort});
     EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EMailSettingTest, TheMenuItemOpensTheForm)
+{
+    deleteForms(EMailSetting);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(EMailSetting.isNull());
+    MF->MenuItemClick("N148");
+    ASSERT_FALSE(EMailSetting.isNull());
+    EXPECT_EQ(EMailSetting->windowTitle(), "Email Setting");
+    EXPECT_EQ(EMailSetting->CB1->count(), 2);
 }
 
 } // namespace
