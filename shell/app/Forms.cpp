@@ -55,6 +55,8 @@
 #include "shell/Portfolio.h"
 // Service registration.
 #include "services/UnitedNewAWS.h"
+// Operators' mail accounts.
+#include "shell/EMailSetting.h"
 
 void registerAllForms()
 {
@@ -91,6 +93,7 @@ void registerAllForms()
     registerForm("TSubAgent", SubAgent);
     registerForm("TSalesPolicy", SalesPolicy);
     registerForm("TEMailReaderSetting", EMailReaderSetting);
+    registerForm("TEMailSetting", EMailSetting);
     // The bank details form opens on the table the menu names.
     registerForm("TBankdetails", [] {
         TBankdetails* f = new TBankdetails();

@@ -1,0 +1,104 @@
+#include "shell/core/MailAccounts.h"
+
+#include "platform/db/Db.h"
+
+namespace mailaccounts {
+
+namespace {
+
+void bindAccount(vdb::Query& q, const Account& a)
+{
+    q.bind(QStringLiteral("x1"), a.userid);
+    q.bind(QStringLiteral("x2"), a.usersign);
+    q.bind(QStringLiteral("x3"), a.jobtitle);
+    q.bind(QStringLiteral("x4"), a.Name);
+    q.bind(QStringLiteral("x5"), a.xserver);
+    q.bind(QStringLiteral("x6"), a.xport);
+    q.bind(QStringLiteral("x7"), a.xuser);
+    q.bind(QStringLiteral("x8"), a.xpassword);
+    q.bind(QStringLiteral("x9"), a.xUseTLS);
+    q.bind(QStringLiteral("x10"), a.xSSLVersion);
+    q.bind(QStringLiteral("x11"), a.xAuthType);
+}
+
+} // namespace
+
+std::optional<Account> read(vdb::Connection& operators, const QString& userid, const QString& usersign)
+{
+    vdb::Query q(operators);
+    q.add(QStringLiteral("Select userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword, xUseTLS,"));
+    q.add(QStringLiteral(" xSSLVersion, xAuthType from emailsrv where userid= :x1 and usersign= :x2"));
+    q.bind(QStringLiteral("x1"), userid);
+    q.bind(QStringLiteral("x2"), usersign);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    Account a;
+    a.userid = q.field(QStringLiteral("userid")).asString();
+    a.usersign = q.field(QStringLiteral("usersign")).asString();
+    a.jobtitle = q.field(QStringLiteral("jobtitle")).asString();
+    a.Name = q.field(QStringLiteral("Name")).asString();
+    a.xserver = q.field(QStringLiteral("xserver")).asString();
+    a.xport = q.field(QStringLiteral("xport")).asString();
+    a.xuser = q.field(QStringLiteral("xuser")).asString();
+    a.xpassword = q.field(QStringLiteral("xpassword")).asString();
+    a.xUseTLS = q.field(QStringLiteral("xUseTLS")).asInteger();
+    a.xSSLVersion = q.field(QStringLiteral("xSSLVersion")).asInteger();
+    a.xAuthType = q.field(QStringLiteral("xAuthType")).asInteger();
+    return a;
+}
+
+bool exists(vdb::Connection& operators, const QString& userid, const QString& usersign)
+{
+    vdb::Query q(operators);
+    q.add(QStringLiteral("Select xuser from  emailsrv where userid= :x1 and usersign= :x2"));
+    q.bind(QStringLiteral("x1"), userid);
+    q.bind(QStringLiteral("x2"), usersign);
+    q.open();
+    return !q.eof();
+}
+
+bool modify(vdb::Connection& operators, const Account& a)
+{
+    vdb::Query q(operators);
+    q.add(QStringLiteral("update emailsrv Set jobtitle= :x3,Name= :x4,xserver= :x5,xport= :x6,xuser= :x7,"));
+    q.add(QStringLiteral("xpassword= :x8,xUseTLS= :x9,xSSLVersion= :x10,xAuthType= :x11"));
+    q.add(QStringLiteral("where userid= :x1 and usersign= :x2"));
+    bindAccount(q, a);
+    q.exec();
+    return exists(operators, a.userid, a.usersign);
+}
+
+bool add(vdb::Connection& operators, const Account& a)
+{
+    vdb::Query q(operators);
+    q.add(QStringLiteral("insert into emailsrv (userid,usersign,jobtitle,Name,xserver,xport,xuser,xpassword,"));
+    q.add(QStringLiteral("xUseTLS,xSSLVersion,xAuthType)"));
+    q.add(QStringLiteral("values (:x1, :x2, :x3, :x4, :x5, :x6, :x7, :x8, :x9, :x10, :x11)"));
+    bindAccount(q, a);
+    try {
+        q.exec();
+    } catch (const vdb::DbError& e) {
+        // Another workstation saved the same operator a moment before.
+        if (vdb::isDuplicateKey(e))
+            return false;
+        throw;
+    }
+    return true;
+}
+
+std::optional<int> portNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 5)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int port = t.toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+} // namespace mailaccounts

@@ -1,0 +1,268 @@
+// The operators' mail accounts form: the operator lists, loading and saving
+// one account by the operator's number and sign together, the port rule,
+// and the test mail sent to a local SMTP server with a file that exists.
+#include "platform/mail/Mail.h"
+#include "platform/win/Win.h"
+#include "shell/EMailSetting.h"
+#include "shell/Login.h"
+#include "shell/MailSender.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/SmtpSink.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kRequired = QStringLiteral("يجب تحديد البيان بصورة صحيحة");
+const QString kBadPort = QStringLiteral("رقم المنفذ يجب ان يكون بين 1 و 65535");
+const QString kModify = QStringLiteral("هذا المستخدم موجود سابقاً، هل ترغب في تعديل بياناته");
+const QString kExists = QStringLiteral("هذا المستخدم موجود سابقاً");
+const QString kAdded = QStringLiteral("تمت الاضافة بنجاح");
+const QString kNotInList = QStringLiteral("هذا الاختيار غير موجود");
+
+class EMailSettingTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("mailset")); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        qputenv("VANTORO_ROOT", root.path().toLocal8Bit());
+        exec("delete from emailsrv");
+        exec("delete from login");
+        exec("delete from reminder");
+        exec(QString::fromUtf8("insert into login (userid, username, userlevel, usersign) values"
+                               " ('0000', 'مدير النظام', 4, 'AD'), ('0003', 'خالد عمر', 2, 'KO'),"
+                               " ('0007', 'سالم علي', 1, 'SA')"));
+        // Two rows of operator 0007: his own sign's, and one left under a
+        // sign he no longer has.
+        exec("insert into emailsrv (userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword,"
+             " xUseTLS, xSSLVersion, xAuthType) values"
+             " ('0007', 'ZZ', 'Old', 'Old Name', 'old.host', '25', 'old@x.ly', 'o', 0, 0, 0),"
+             " ('0007', 'SA', 'Accountant', 'Salem Ali', 'smtp.agency.ly', '587', 'salem@agency.ly', 'pw', 2, 3, 1)");
+        FormTest::SetUp();
+        f = open(EMailSetting);
+    }
+    void TearDown() override
+    {
+        deleteForms(EMailSetting);
+        ASSERT_TRUE(TSender::WaitForAll(30000));
+        QCoreApplication::sendPostedEvents();
+        QFile::remove(vwin::programIniPath());
+        qunsetenv("VANTORO_ROOT");
+        FormTest::TearDown();
+    }
+
+    void chooseOperator(const QString& number)
+    {
+        f->CB1->setEditText(number);
+        f->CB1Exit();
+    }
+    void fill(const QStringList& values)
+    {
+        QLineEdit* edits[] = {f->E1, f->E2, f->E3, f->E4, f->E5, f->E6};
+        for (int i = 0; i < 6; ++i)
+            edits[i]->setText(values.value(i));
+        f->E7->setCurrentIndex(1);
+        f->E8->setCurrentIndex(3);
+        f->E9->setCurrentIndex(3);
+    }
+    static QStringList accounts()
+    {
+        return rows("select userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword, xUseTLS,"
+                    " xSSLVersion, xAuthType from emailsrv order by userid, usersign");
+    }
+    static void settle()
+    {
+        ASSERT_TRUE(TSender::WaitForAll(30000));
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QTemporaryDir root;
+    TEMailSetting* f = nullptr;
+};
+
+TEST_F(EMailSettingTest, OperatorListsArePairedAndLoadTheOperatorsOwnRow)
+{
+    // The reserved administrator is never listed.
+    ASSERT_EQ(f->CB1->count(), 2);
+    EXPECT_EQ(f->CB1->findText("0000"), -1);
+    f->CB3->setCurrentIndex(1);
+    EXPECT_EQ(f->CB1->currentText(), "0007");
+    EXPECT_EQ(f->CB2->currentText(), "SA");
+
+    // "7" is operator 0007; his row under his own sign comes back, each
+    // position into its own list.
+    f->CB1->setCurrentIndex(-1);
+    chooseOperator("7");
+    EXPECT_EQ(f->CB1->currentText(), "0007");
+    EXPECT_EQ(f->CB2->currentText(), "SA");
+    EXPECT_EQ((QStringList{f->E1->text(), f->E2->text(), f->E3->text(), f->E4->text(), f->E5->text(), f->E6->text()}),
+              (QStringList{"Accountant", "Salem Ali", "smtp.agency.ly", "587", "salem@agency.ly", "pw"}));
+    EXPECT_EQ(f->E8->currentText(), "utUseRequireTLS");
+    EXPECT_EQ(f->E9->currentText(), "sslvTLSv1");
+    EXPECT_EQ(f->E7->currentText(), "atDefault");
+
+    chooseOperator("0099");
+    EXPECT_EQ(boxes->texts(), QStringList{kNotInList});
+    EXPECT_TRUE(f->CB1->currentText().isEmpty());
+    EXPECT_TRUE(f->CB2->currentText().isEmpty());
+    EXPECT_TRUE(f->CB3->currentText().isEmpty());
+}
+
+TEST_F(EMailSettingTest, SaveRefusesEmptyBoxesAndPortsOutsideTheRange)
+{
+    const QStringList before = accounts();
+    chooseOperator("0003");
+    fill({"Clerk", "Khaled Omar", "mail.agency.ly", "587", "khaled@agency.ly", "secret"});
+    const struct {
+        QLineEdit* box;
+        QString text;
+        QString message;
+    } cases[] = {
+        {f->E1, "", kRequired}, {f->E5, "", kRequired}, {f->E4, "", kRequired},
+        {f->E4, "0", kBadPort}, {f->E4, "65536", kBadPort}, {f->E4, "999999", kBadPort},
+    };
+    for (const auto& c : cases) {
+        const QString kept = c.box->text();
+        c.box->setText(c.text);
+        boxes->clear();
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), QStringList{c.message}) << c.text.toStdString();
+        EXPECT_EQ(accounts(), before) << c.text.toStdString();
+        c.box->setText(kept);
+    }
+    // The lowest and highest ports are ports.
+    for (const char* port : {"1", "65535"}) {
+        exec("delete from emailsrv where userid='0003'");
+        chooseOperator("0003");
+        fill({"Clerk", "Khaled Omar", "mail.agency.ly", port, "khaled@agency.ly", "secret"});
+        boxes->clear();
+        f->B1Click();
+        EXPECT_EQ(boxes->texts(), QStringList{kAdded});
+        EXPECT_EQ(value("select xport from emailsrv where userid='0003' and usersign='KO'").toString(), port);
+    }
+}
+
+TEST_F(EMailSettingTest, SaveFindsAndChangesTheRowItLoaded)
+{
+    chooseOperator("0007");
+    f->E3->setText("smtp2.agency.ly");
+    f->E8->setCurrentIndex(1);
+
+    // No: nothing written.
+    boxes->answer(vui::mrNo);
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), (QStringList{kModify, kExists}));
+    EXPECT_EQ(value("select xserver from emailsrv where userid='0007' and usersign='SA'").toString(), "smtp.agency.ly");
+
+    // Yes: the operator's own row changes, the one under the old sign not.
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{kModify});
+    EXPECT_EQ(accounts(),
+              (QStringList{"0007|SA|Accountant|Salem Ali|smtp2.agency.ly|587|salem@agency.ly|pw|1|3|1",
+                           "0007|ZZ|Old|Old Name|old.host|25|old@x.ly|o|0|0|0"}));
+    // The login reads the same row.
+    const login::MailSettings read = login::ReadMailSettings(MF->MyConnection2, "0007", "SA");
+    EXPECT_EQ(read.server, "smtp2.agency.ly");
+    EXPECT_EQ(read.useTLS, 1);
+
+    // An operator without a row gets one, and the form is emptied.
+    boxes->clear();
+    chooseOperator("0003");
+    fill({"Clerk", "Khaled Omar", "mail.agency.ly", "465", "khaled@agency.ly", "secret"});
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{kAdded});
+    EXPECT_EQ(rows("select userid, usersign, xserver, xport, xUseTLS, xSSLVersion, xAuthType from emailsrv"
+                   " where userid='0003'"),
+              QStringList{"0003|KO|mail.agency.ly|465|3|3|1"});
+    EXPECT_TRUE(f->CB1->currentText().isEmpty());
+    EXPECT_TRUE(f->E3->text().isEmpty());
+    EXPECT_EQ(f->E8->currentIndex(), -1);
+}
+
+TEST_F(EMailSettingTest, TestMailGoesOutWithItsFileAndReportsInTheMemo)
+{
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain);
+    {
+        QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
+        ini.setValue("Mail/TestRecipient", "support@vantoro.test");
+    }
+    chooseOperator("0003");
+    fill({"Clerk", "Khaled Omar", "127.0.0.1", QString::number(sink.port()), "khaled@agency.ly", ""});
+    f->E7->setCurrentIndex(0);
+    f->E8->setCurrentIndex(0);
+    f->BitBtn1Click();
+    settle();
+    EXPECT_EQ(f->Memo1->toPlainText().split('\n'),
+              (QStringList{"Start Send", "Connect OK", "Message Created OK", "Message Sent OK"}));
+    EXPECT_TRUE(accounts().size() == 2);  // nothing saved by the test
+    EXPECT_EQ(rows("select rtype, receiverx, status, usersign from reminder"),
+              QStringList{"Credit Reminder|support@vantoro.test|OK|KO"});
+    const QList<QByteArray> got = sink.messages(1);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(sink.envelope(0), (QStringList{"from khaled@agency.ly", "to support@vantoro.test"}));
+    const QJsonObject mail = vtest::parseMail(got[0]);
+    EXPECT_EQ(mail["subject"].toString(), "Email Setting TEST");
+    const QJsonArray parts = mail["parts"].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].toObject()["text"].toString().trimmed(), "Just For Test");
+    EXPECT_EQ(parts[1].toObject()["filename"].toString(), "Vantoro.txt");
+    QFile file(TEMailSetting::TestAttachment());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(parts[1].toObject()["data"].toString().toLatin1()), file.readAll());
+}
+
+TEST_F(EMailSettingTest, TestMailToAnUnreachableServerReportsTheFailure)
+{
+    chooseOperator("0003");
+    fill({"Clerk", "Khaled Omar", "127.0.0.1", QString::number(vtest::closedPort()), "khaled@agency.ly", ""});
+    f->E8->setCurrentIndex(0);
+    f->BitBtn1Click();
+    settle();
+    const QStringList memo = f->Memo1->toPlainText().split('\n');
+    ASSERT_EQ(memo.size(), 2);
+    EXPECT_EQ(memo[0], "Start Send");
+    EXPECT_FALSE(memo[1].isEmpty());
+    EXPECT_EQ(f->E3->text(), "127.0.0.1");
+    EXPECT_EQ(rows("select status from reminder"), QStringList{"Fail"});
+
+    // A port outside the range is refused before anything is sent.
+    boxes->clear();
+    f->Memo1->clear();
+    f->E4->setText("70000");
+    f->BitBtn1Click();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList{kBadPort});
+    EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EMailSettingTest, TheMenuItemOpensTheForm)
+{
+    deleteForms(EMailSetting);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(EMailSetting.isNull());
+    MF->MenuItemClick("N148");
+    ASSERT_FALSE(EMailSetting.isNull());
+    EXPECT_EQ(EMailSetting->windowTitle(), "Email Setting");
+    EXPECT_EQ(EMailSetting->CB1->count(), 2);
+}
+
+} // namespace
