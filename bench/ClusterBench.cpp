@@ -7,7 +7,7 @@
 // --kill, node 3 is killed a second into the cluster run and the errors its
 // callers saw are printed.
 //
-//   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [seconds]
+//   scripts/cluster start && build/bench/ClusterBench [--kill] [--budget=ms] [--longest-pause=ms] [seconds]
 #include "ledger/core/JournalEntry.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
@@ -196,7 +196,9 @@ int main(int argc, char** argv)
     const bool killNode = args.contains(QStringLiteral("--kill"));
     double seconds = 5;
     for (const QString& a : args.mid(1)) {
-        if (a.startsWith(QLatin1String("--budget=")))
+        if (a.startsWith(QLatin1String("--longest-pause=")))
+            vdb::retryPolicy().longestPause = std::chrono::milliseconds(a.mid(16).toInt());
+        else if (a.startsWith(QLatin1String("--budget=")))
             vdb::retryPolicy().budget = std::chrono::milliseconds(a.mid(9).toInt());
         else if (a.toDouble() > 0)
             seconds = a.toDouble();

@@ -249,11 +249,14 @@ private:
 // workstations (a deadlock, a lock wait, on a cluster a certification
 // conflict) before the operator is told: each conflict rolls the work back,
 // and it runs again after a pause that doubles each time, with jitter so
-// that the rivals do not meet again. Tests may shorten it.
+// that the rivals do not meet again. Tests may shorten it. The longest pause
+// is short on purpose: a save that has lost several rounds must not sit out
+// while fresh saves take the counter row (on a cluster that starved the
+// saves of the slower nodes until their budget ran out).
 struct RetryPolicy {
     std::chrono::milliseconds budget{5000};
     std::chrono::milliseconds firstPause{5};
-    std::chrono::milliseconds longestPause{250};
+    std::chrono::milliseconds longestPause{40};
 };
 RetryPolicy& retryPolicy();
 // How many conflicts this process has retried so far (for benchmarks).
