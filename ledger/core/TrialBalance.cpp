@@ -55,21 +55,21 @@ QString trialBalanceSql(bool byDate, bool withPrefix)
     // that begins with its own. The join is an equality on the number cut to
     // each length the level's accounts have, so it finds its accounts by the
     // chart's key instead of trying every account against every number.
-    const QString notOpening = QStringLiteral("NOT (srvcode <=> 22)");
-    const QString before = byDate ? notOpening + QStringLiteral(" AND xdate < :d1") : QStringLiteral("FALSE");
-    const QString period =
-        byDate ? notOpening + QStringLiteral(" AND xdate >= :d1 AND xdate <= :d2") : notOpening;
+    // The opening lines and the lines before the period are netted together,
+    // so one sum per side takes both.
+    const QString opening = QStringLiteral("srvcode <=> 22");
+    const QString previous = byDate ? opening + QStringLiteral(" OR xdate < :d1") : opening;
+    const QString period = byDate ? QStringLiteral("NOT (%1) AND xdate <= :d2").arg(previous)
+                                  : QStringLiteral("NOT (%1)").arg(opening);
     QString sql = QStringLiteral(
-                      "SELECT a.ano, a.aname, SUM(s.om), SUM(s.od), SUM(s.bm), SUM(s.bd), SUM(s.tm), SUM(s.td) "
-                      "FROM (SELECT AccNo, "
-                      "SUM(IF(srvcode <=> 22, madeen, 0)) om, SUM(IF(srvcode <=> 22, daeen, 0)) od, "
-                      "SUM(IF(%1, madeen, 0)) bm, SUM(IF(%1, daeen, 0)) bd, "
+                      "SELECT a.ano, a.aname, SUM(s.pm), SUM(s.pd), SUM(s.tm), SUM(s.td) "
+                      "FROM (SELECT AccNo, SUM(IF(%1, madeen, 0)) pm, SUM(IF(%1, daeen, 0)) pd, "
                       "SUM(IF(%2, madeen, 0)) tm, SUM(IF(%2, daeen, 0)) td "
                       "FROM details WHERE xcurr = :cur GROUP BY AccNo) s "
                       "JOIN (SELECT DISTINCT CHAR_LENGTH(ano) k FROM acclist WHERE acclevel = :lvl AND xcurr = :cur) l "
                       "JOIN acclist a ON a.ano = LEFT(s.AccNo, l.k) "
                       "WHERE a.acclevel = :lvl AND a.xcurr = :cur ")
-                      .arg(before, period);
+                      .arg(previous, period);
     if (withPrefix)
         sql += QStringLiteral("AND a.ano LIKE :prefix ");
     sql += QStringLiteral("GROUP BY a.ano, a.aname ORDER BY a.ano");
@@ -98,8 +98,8 @@ Result run(const core::Context& ctx, const Request& request)
     q.open();
     TrialBalance& tb = result.balance;
     for (; !q.eof(); q.next()) {
-        Row r = net(q.field(0).asString(), q.field(1).asString(), sumOf(q, 2), sumOf(q, 3), sumOf(q, 4),
-                    sumOf(q, 5), sumOf(q, 6), sumOf(q, 7));
+        Row r = net(q.field(0).asString(), q.field(1).asString(), sumOf(q, 2), sumOf(q, 3), Amount(), Amount(),
+                    sumOf(q, 4), sumOf(q, 5));
         if (r.prevDebit.isZero() && r.prevCredit.isZero() && r.debit.isZero() && r.credit.isZero()
             && r.balDebit.isZero() && r.balCredit.isZero())
             continue;
@@ -117,11 +117,13 @@ Result run(const core::Context& ctx, const Request& request)
 
 QString balanceSheetSql()
 {
-    // Summed per account number over the period first (few groups), then
-    // rolled up to the three-character account the number begins with.
+    // Summed per currency and account number first, which the trial
+    // balance's index gives in its own order (one pass over the index, no
+    // sort, whatever the period), then rolled up to the three-character
+    // account the number begins with.
     return QStringLiteral("SELECT a.ano, a.aname, SUM(s.m), SUM(s.d) "
                           "FROM (SELECT AccNo, SUM(madeen) m, SUM(daeen) d FROM details "
-                          "WHERE xdate >= :d1 AND xdate <= :d2 GROUP BY AccNo) s "
+                          "WHERE xdate >= :d1 AND xdate <= :d2 GROUP BY xcurr, AccNo) s "
                           "JOIN acclist a ON a.ano = LEFT(s.AccNo, 3) "
                           "WHERE CHAR_LENGTH(a.ano) = 3 GROUP BY a.ano, a.aname ORDER BY a.ano");
 }
