@@ -22,6 +22,7 @@
 #include "support/LedgerBook.h"
 #include "support/PdfText.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -250,6 +253,33 @@ TEST_F(LedgerReportFormsTest, ConsistencyChecksWriteTheirLogFiles)
     g->BitBtn1Click();
     EXPECT_TRUE(boxes->texts().value(0).contains(QStringLiteral("Found 0 Missing Service check log file")));
     EXPECT_TRUE(g->lastLog.contains(QStringLiteral("/VantoroDC/ServiceDC")));
+}
+
+TEST_F(LedgerReportFormsTest, MenuItemsOpenTheirWindows)
+{
+    const struct {
+        const char* item;
+        std::function<QWidget*()> form;
+        const char* caption;
+    } cases[] = {
+        {"l1", [] { return TrialBalance.data(); }, "التقارير/ميزان المراجعة بالمجاميع والارصدة"},
+        {"AC8", [] { return Balance_Sheet.data(); }, "ميزان المراجعة"},
+        {"r5", [] { return UnBalanceEntity.data(); }, "قيود غير متوازنة"},
+        {"N19", [] { return Acc_Move.data(); }, "حركة القيود"},
+        {"N53", [] { return Monthly_Entity_Move.data(); }, "دفتر اليومية"},
+        {"N46", [] { return Year_Entity_Move.data(); }, "كل القيود خلال السنة"},
+        {"N57", [] { return Search_EntryMoney.data(); }, "بحث عن قيد حسب القيمة المالية"},
+        {"V9", [] { return DoubleCheck3.data(); }, "Double Check"},
+        {"DoubleCheck21", [] { return DoubleCheck4.data(); }, "DoubleCheck4"},
+    };
+    for (const auto& c : cases) {
+        auto* item = MF->findChild<QAction*>(QLatin1String(c.item));
+        ASSERT_NE(item, nullptr) << c.item;
+        item->setEnabled(true);
+        item->trigger();
+        ASSERT_NE(c.form(), nullptr) << c.item;
+        EXPECT_EQ(c.form()->windowTitle(), QString::fromUtf8(c.caption)) << c.item;
+    }
 }
 
 } // namespace
