@@ -44,6 +44,16 @@
 #include "ledger/OpenBalanceClient.h"
 #include "ledger/OpenBalanceOthers.h"
 #include "ledger/OpenBalancevendors.h"
+// Trial balance, balance sheet, movement lists and the ledger's checks.
+#include "ledger/Acc_Move.h"
+#include "ledger/Balance_Sheet.h"
+#include "ledger/DoubleCheck3.h"
+#include "ledger/DoubleCheck4.h"
+#include "ledger/Monthly_Entity_Move.h"
+#include "ledger/Search_EntryMoney.h"
+#include "ledger/TrialBalance.h"
+#include "ledger/UnBalanceEntity.h"
+#include "ledger/Year_Entity_Move.h"
 
 // Program close, backups, database switch and branch change.
 #include "shell/Backups.h"
@@ -122,6 +132,17 @@ void registerAllForms()
     registerForm("TOpenBalanceOthers", OpenBalanceOthers);
     registerForm("TOpenBaList", OpenBaList);
     registerForm("TClosePeriodFrm", ClosePeriodFrm);
+
+    // Trial balance, balance sheet, movement lists and the ledger's checks.
+    registerForm("TTrialBalance", TrialBalance);
+    registerForm("TBalance_Sheet", Balance_Sheet);
+    registerForm("TUnBalanceEntity", UnBalanceEntity);
+    registerForm("TAcc_Move", Acc_Move);
+    registerForm("TMonthly_Entity_Move", Monthly_Entity_Move);
+    registerForm("TYear_Entity_Move", Year_Entity_Move);
+    registerForm("TSearch_EntryMoney", Search_EntryMoney);
+    registerForm("TDoubleCheck3", DoubleCheck3);
+    registerForm("TDoubleCheck4", DoubleCheck4);
 
     // Program close, backups, database switch and branch change.
     registerForm("TCloseKRM", CloseKRM);

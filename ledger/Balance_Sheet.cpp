@@ -1,0 +1,127 @@
+#include "ledger/Balance_Sheet.h"
+
+#include "ledger/Analysis_Acc_Move.h"
+#include "ledger/LedgerForms.h"
+#include "ledger/ReportForms.h"
+#include "platform/report/ListReport.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Guard.h"
+#include "shell/MF.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using reportui::money3;
+
+vui::FormRef<TBalance_Sheet> Balance_Sheet;
+
+TBalance_Sheet::TBalance_Sheet(QWidget* parent) : vui::Form(parent)
+{
+    setObjectName(QStringLiteral("Balance_Sheet"));
+    setWindowTitle(QStringLiteral("ميزان المراجعة"));
+    resize(900, 600);
+
+    DTP1 = new vui::DateEdit(this);
+    DTP1->setObjectName(QStringLiteral("DTP1"));
+    DTP2 = new vui::DateEdit(this);
+    DTP2->setObjectName(QStringLiteral("DTP2"));
+    B1 = reportui::button(this, "B1", QStringLiteral("عرض"));
+    B3 = reportui::button(this, "B3", QStringLiteral("طباعة"));
+    B4 = reportui::button(this, "B4", QStringLiteral("اغلاق"));
+    DBGrid2 = reportui::grid(this, "DBGrid2");
+    Edit1 = ledgerui::makeTotalBox(this, "Edit1");
+    Edit2 = ledgerui::makeTotalBox(this, "Edit2");
+    Edit3 = ledgerui::makeTotalBox(this, "Edit3");
+    Edit5 = ledgerui::makeTotalBox(this, "Edit5");
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("من"), this));
+    top->addWidget(DTP1);
+    top->addWidget(new QLabel(QStringLiteral("الى"), this));
+    top->addWidget(DTP2);
+    for (QPushButton* b : {B1, B3, B4})
+        top->addWidget(b);
+    top->addStretch();
+    layout->addLayout(top);
+    layout->addWidget(DBGrid2, 1);
+    auto* totals = new QGridLayout;
+    const QList<std::pair<QString, QLineEdit*>> boxes{{QStringLiteral("مجموع المدين"), Edit1},
+                                                       {QStringLiteral("مجموع الدائن"), Edit2},
+                                                       {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
+                                                       {QStringLiteral("مجموع ارصدة دائنة"), Edit5}};
+    for (int i = 0; i < boxes.size(); ++i) {
+        totals->addWidget(new QLabel(boxes[i].first, this), 0, i);
+        totals->addWidget(boxes[i].second, 1, i);
+    }
+    layout->addLayout(totals);
+
+    using Col = ledgerui::GridModel::Column;
+    const auto& S = shown_;
+    auto amount = [&S](auto member) {
+        return [&S, member](int r) { return money3(S.rows[r].*member); };
+    };
+    DBGrid2->gridModel()->setColumns({
+        Col{"ano", "ر.الحساب", [&S](int r) { return S.rows[r].accNo; }},
+        Col{"aname", "اسم الحساب", [&S](int r) { return S.rows[r].accName; }},
+        Col{"Madeen", "مدين", amount(&trialbal::SheetRow::debit), true},
+        Col{"Daeen", "دائن", amount(&trialbal::SheetRow::credit), true},
+        Col{"BalanceMa", "رصيد مدين", amount(&trialbal::SheetRow::balDebit), true},
+        Col{"BalanceDa", "رصيد دائن", amount(&trialbal::SheetRow::balCredit), true},
+    });
+
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    DTP1->setDate(ledgerui::today());
+    DTP2->setDate(ledgerui::today().addDays(30));
+}
+
+TBalance_Sheet::~TBalance_Sheet() = default;
+
+void TBalance_Sheet::FormShow()
+{
+    for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit5})
+        box->clear();
+}
+
+void TBalance_Sheet::B1Click()
+{
+    shown_ = trialbal::balanceSheet(reportui::context(), DTP1->date(), DTP2->date());
+    DBGrid2->gridModel()->reset(static_cast<int>(shown_.rows.size()));
+    DBGrid2->setCurrentRow(shown_.rows.isEmpty() ? -1 : 0);
+    Edit1->setText(money3(shown_.debit));
+    Edit2->setText(money3(shown_.credit));
+    Edit3->setText(money3(shown_.balDebit));
+    Edit5->setText(money3(shown_.balCredit));
+    reportui::showPair(Edit1, Edit2, trialbal::agree(shown_.debit, shown_.credit));
+    reportui::showPair(Edit3, Edit5, trialbal::agree(shown_.balDebit, shown_.balCredit));
+}
+
+void TBalance_Sheet::B3Click()
+{
+    const trialbal::BalanceSheet bs = shown_;
+    const vrep::Columns columns{{20, Qt::AlignCenter}, {60}, {27, vrep::AlignAmount}, {27, vrep::AlignAmount},
+                                {27, vrep::AlignAmount}, {27, vrep::AlignAmount}};
+    vrep::Report report = vrep::listReport(
+        {.office = MF->GenAT1,
+         .title = QStringLiteral("ميزان المراجعة بالمجاميع والارصدة"),
+         .lines = {{ledgerui::periodLine(DTP1->date(), DTP2->date()), true}},
+         .columns = columns,
+         .headings = {QStringLiteral("رقم الحساب"), QStringLiteral("اسم الحساب"), QStringLiteral("مجموع مدين"),
+                      QStringLiteral("مجموع دائن"), QStringLiteral("رصيد مدين"), QStringLiteral("رصيد دائن")}},
+        static_cast<int>(bs.rows.size()), [bs](int r) -> QList<vrep::Cell> {
+            const trialbal::SheetRow& row = bs.rows[r];
+            return {row.accNo, row.accName, money3(row.debit), money3(row.credit), money3(row.balDebit),
+                    money3(row.balCredit)};
+        });
+    const QList<vrep::Cell> sums{QString(),      QStringLiteral("المجموع"), Edit1->text(),
+                                 Edit2->text(), Edit3->text(),            Edit5->text()};
+    report.summary = [columns, sums](vrep::Band& b) { b.row(columns, sums, vrep::totalStyle()); };
+    vrep::preview(vrep::render(report), this);
+}

@@ -1,0 +1,147 @@
+#include "ledger/ReportForms.h"
+
+#include "ledger/LedgerForms.h"
+#include "refdata/Currencies.h"
+#include "shell/MF.h"
+#include "shell/StatusBar.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace reportui {
+
+vdb::Connection& company(const char* form) { return ledgerui::company(form); }
+
+const core::Context& context()
+{
+    if (!MF)
+        throw std::logic_error("a report window needs the main window");
+    return MF->context();
+}
+
+QPushButton* button(QWidget* form, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, form);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QComboBox* currencyBox(QWidget* form, const char* name)
+{
+    auto* box = new QComboBox(form);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    TMF::Guarded([box] { box->addItems(currencies::codes(company("a report window"))); });
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    return box;
+}
+
+ledgerui::Grid* grid(QWidget* form, const char* name)
+{
+    auto* g = new ledgerui::Grid(form);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+QString money3(const money::Amount& value) { return value.format(QStringLiteral("###,###,##0.000")); }
+QString money3NoZero(const money::Amount& value) { return value.format(QStringLiteral("###,###,###.000")); }
+
+void showPair(QLineEdit* a, QLineEdit* b, bool agree)
+{
+    const auto look = agree ? accountledger::Look::Lime : accountledger::Look::Red;
+    ledgerui::applyLook(a, look);
+    ledgerui::applyLook(b, look);
+}
+
+} // namespace reportui
+
+#include "platform/report/ListReport.h"
+#include "platform/ui/Dates.h"
+
+namespace reportui {
+
+LineColumn lineColumn(const QString& name, const QString& caption, bool masked)
+{
+    using L = journallists::Line;
+    static const QList<std::pair<const char*, QString (*)(const L&)>> texts{
+        {"sn", [](const L& l) { return QString::number(l.sn); }},
+        {"mon", [](const L& l) { return l.mon; }},
+        {"yr", [](const L& l) { return l.yr; }},
+        {"EntityNo", [](const L& l) { return QString::number(l.entityNo); }},
+        {"XDate", [](const L& l) { return vui::formatDate(l.xdate); }},
+        {"AccNo", [](const L& l) { return l.accNo; }},
+        {"AName", [](const L& l) { return l.accName; }},
+        {"moredesc", [](const L& l) { return l.moredesc; }},
+        {"description", [](const L& l) { return l.description; }},
+        {"docno", [](const L& l) { return l.docno; }},
+        {"xcurr", [](const L& l) { return l.xcurr; }},
+        {"xrate", [](const L& l) { return l.xrate.toString(); }},
+    };
+    static const QList<std::pair<const char*, QString (*)(const L&)>> masks{
+        {"Madeen", [](const L& l) { return money3NoZero(l.debit); }},
+        {"Daeen", [](const L& l) { return money3NoZero(l.credit); }},
+        {"amount", [](const L& l) { return money3NoZero(l.amount); }},
+    };
+    static const QList<std::pair<const char*, QString (*)(const L&)>> plain{
+        {"Madeen", [](const L& l) { return money3(l.debit); }},
+        {"Daeen", [](const L& l) { return money3(l.credit); }},
+        {"amount", [](const L& l) { return money3(l.amount); }},
+    };
+    for (const auto& t : texts)
+        if (name == QLatin1String(t.first))
+            return {t.first, caption, t.second, false};
+    for (const auto& t : masked ? masks : plain)
+        if (name == QLatin1String(t.first))
+            return {t.first, caption, t.second, true};
+    throw std::logic_error("no journal-line column " + name.toStdString());
+}
+
+void setLineColumns(ledgerui::Grid* grid, const journallists::List& list, const QList<LineColumn>& columns)
+{
+    QList<ledgerui::GridModel::Column> cols;
+    for (const LineColumn& c : columns) {
+        auto text = c.text;
+        cols.append({QLatin1String(c.name), c.caption, [&list, text](int r) { return text(list.lines[r]); },
+                     c.amount});
+    }
+    grid->gridModel()->setColumns(cols);
+}
+
+QString printedLine(bool withOperator)
+{
+    QString line = vrep::printedAt(MF ? MF->GetServerDateTime() : QDateTime::currentDateTime(),
+                                   QStringLiteral("تاريخ الطباعة"), QStringLiteral("yyyy/MM/dd"),
+                                   QStringLiteral("الوقت"));
+    if (withOperator && MF && MF->SB1)
+        line += QStringLiteral("    المستخدم: ") + MF->SB1->panelText(6);
+    return line;
+}
+
+vrep::Report dayBookReport(const QString& title, const journallists::List& list, const QString& debit,
+                           const QString& credit)
+{
+    const vrep::Columns columns{{12, Qt::AlignCenter}, {14, Qt::AlignCenter}, {22, Qt::AlignCenter},
+                                {27, vrep::AlignAmount}, {27, vrep::AlignAmount}, {22}, {45}, {45}, {25}, {38}};
+    vrep::Report report = vrep::listReport(
+        {.office = MF ? MF->PrnOfficeName : QString(),
+         .title = title,
+         .lines = {{printedLine(false)}},
+         .columns = columns,
+         .headings = {QStringLiteral("ر.م"), QStringLiteral("ر.القيد"), QStringLiteral("التاريخ"),
+                      QStringLiteral("مدين"), QStringLiteral("دائن"), QStringLiteral("ر.الحساب"),
+                      QStringLiteral("اسم الحساب"), QStringLiteral("شرح القيد"), QStringLiteral("ر.المستند"),
+                      QStringLiteral("البيان")}},
+        static_cast<int>(list.lines.size()), [list](int r) -> QList<vrep::Cell> {
+            const journallists::Line& l = list.lines[r];
+            return {QString::number(r + 1), QString::number(l.entityNo), vui::formatDate(l.xdate), money3(l.debit),
+                    money3(l.credit), l.accNo, l.accName, l.description, l.docno, l.moredesc};
+        });
+    report.setLandscape();
+    report.summary = [columns, debit, credit](vrep::Band& b) {
+        b.row(columns, {QStringLiteral("المجموع"), QString(), QString(), debit, credit}, vrep::totalStyle());
+    };
+    return report;
+}
+
+} // namespace reportui
