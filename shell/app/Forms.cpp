@@ -53,6 +53,8 @@
 #include "shell/FormTable.h"
 // New company database.
 #include "shell/Portfolio.h"
+// Administrator tools: migration import.
+#include "shell/ImportFromExcel.h"
 
 void registerAllForms()
 {
@@ -110,6 +112,8 @@ void registerAllForms()
 
     // New company database.
     registerForm("TPortfolio", Portfolio);
+    // Administrator tools: migration import.
+    registerForm("TImportFromExcel", ImportFromExcel);
 
     // Opening balances, their list and the fiscal-period settings.
     registerForm("TOpenBalanceClient", OpenBalanceClient);
