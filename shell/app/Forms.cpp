@@ -55,6 +55,10 @@
 #include "shell/Portfolio.h"
 // Administrator tools: migration import.
 #include "shell/ImportFromExcel.h"
+// Themes, about box and probe folders.
+#include "shell/About.h"
+#include "shell/OrganizerForm.h"
+#include "shell/ThemesForm.h"
 
 void registerAllForms()
 {
@@ -114,6 +118,14 @@ void registerAllForms()
     registerForm("TPortfolio", Portfolio);
     // Administrator tools: migration import.
     registerForm("TImportFromExcel", ImportFromExcel);
+    // Themes, about box and probe folders. The style form is only hidden
+    // when closed: opening it again shows the same one.
+    registerForm("TThemesForm", [] {
+        return ThemesForm ? static_cast<vui::Form*>(ThemesForm.data()) : makeForm(ThemesForm);
+    });
+    registerFormVariable(QStringLiteral("ThemesForm"), []() -> QWidget* { return ThemesForm.data(); });
+    registerForm("TAbout", About);
+    registerForm("TOrganizerForm", OrganizerForm);
 
     // Opening balances, their list and the fiscal-period settings.
     registerForm("TOpenBalanceClient", OpenBalanceClient);
