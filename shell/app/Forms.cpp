@@ -59,6 +59,8 @@
 #include "shell/About.h"
 #include "shell/OrganizerForm.h"
 #include "shell/ThemesForm.h"
+// Maintenance query console.
+#include "shell/Form12.h"
 
 void registerAllForms()
 {
@@ -126,6 +128,8 @@ void registerAllForms()
     registerFormVariable(QStringLiteral("ThemesForm"), []() -> QWidget* { return ThemesForm.data(); });
     registerForm("TAbout", About);
     registerForm("TOrganizerForm", OrganizerForm);
+    // Maintenance query console.
+    registerForm("TForm12", Form12);
 
     // Opening balances, their list and the fiscal-period settings.
     registerForm("TOpenBalanceClient", OpenBalanceClient);
