@@ -61,6 +61,9 @@
 #include "shell/ThemesForm.h"
 // Maintenance query console.
 #include "shell/Form12.h"
+// Repair and test forms.
+#include "shell/Form1.h"
+#include "shell/Form14.h"
 
 void registerAllForms()
 {
@@ -130,6 +133,9 @@ void registerAllForms()
     registerForm("TOrganizerForm", OrganizerForm);
     // Maintenance query console.
     registerForm("TForm12", Form12);
+    // Repair and test forms.
+    registerForm("TForm14", Form14);
+    registerForm("TForm1", Form1);
 
     // Opening balances, their list and the fiscal-period settings.
     registerForm("TOpenBalanceClient", OpenBalanceClient);
