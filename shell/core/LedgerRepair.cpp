@@ -11,6 +11,7 @@ namespace repair {
 namespace {
 
 const QString AuditOperation = QStringLiteral("اصلاح حساب جهة");
+constexpr int OpeningBalanceCode = 22;
 
 bool inLedger(const core::Context& ctx, qint64 agentId, const QString& docno, int srvcode)
 {
@@ -100,8 +101,9 @@ Result post(const core::Context& ctx, const Booking& b)
 std::optional<Customer> findCustomer(const core::Context& ctx, qint64 agencyId)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("Select AgencyID, Agency, GenAccNo From agencies Where AgencyID= :X1"));
-    q.bind(QStringLiteral("X1"), QString::number(agencyId));
+    // Customer numbers are text compared as numbers ("0101" is customer 101).
+    q.setSql(QStringLiteral("Select AgencyID, Agency, GenAccNo From agencies Where cast(AgencyID as signed)= :X1"));
+    q.bind(QStringLiteral("X1"), agencyId);
     q.open();
     if (q.eof())
         return std::nullopt;
@@ -123,7 +125,9 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
         if (!customer.account.isEmpty()) {
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("Select a.toacc, a.xdate, a.receiptno, a.xmoney, a.name, a.docno From receipt a "
-                                    "where a.toacc= :x1 order by a.sn"));
+                                    "where a.toacc= :x1 and (a.srvcode is null or a.srvcode <> :x2) order by a.sn"));
+            // An opening balance keeps its own ledger row; its voucher is no payment.
+            q.bind(QStringLiteral("x2"), OpeningBalanceCode);
             q.bind(QStringLiteral("x1"), customer.account);
             q.open();
             for (; !q.eof(); q.next()) {

@@ -36,7 +36,7 @@ protected:
         FormTest::SetUp();
         for (const char* t : {"agentmove", "receipt", "agencies", "traceop", "reservations"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-        exec("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('101', 'شركة السفر', '1201001'), "
+        exec("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('0101', 'شركة السفر', '1201001'), "
              "('102', 'وكالة', '1201002')");
         MF->IsVantoroAdmin = true;
     }
@@ -65,6 +65,10 @@ TEST_F(RepairFormsTest, ReceiptsArePostedAgainReplacingOnlyTheirOwnRows)
 {
     exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name) VALUES (5, '1201001', '2025-03-01', 100, 'علي'), "
          "(6, '1201001', '2025-03-02', 50.5, 'سالم'), (7, '1201002', '2025-03-03', 70, 'other')");
+    // An opening balance's voucher, with its own ledger row.
+    exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name, srvcode) VALUES "
+         "(99999, '1201001', '2025-01-01', 400, 'رصيد مرحل', 22)");
+    exec("INSERT INTO agentmove (agentid, Docno, Debit, srvcode, paxname) VALUES (101, '1201001', 400, 22, 'opening')");
     exec("INSERT INTO agentmove (agentid, Docno, Credit, srvcode, paxname) VALUES "
          "(101, '5', 100, 4, 'old receipt row'), "
          "(101, '900', 30, 14, 'credit note'), "
@@ -72,7 +76,8 @@ TEST_F(RepairFormsTest, ReceiptsArePostedAgainReplacingOnlyTheirOwnRows)
          "(102, '5', 80, 4, 'another customer')");
     const QStringList expected = {"101|5|0.0000|100.0000|4|علي",           "101|6|0.0000|50.5000|4|سالم",
                                   "101|6|0.0000|0.0000|1|a sale",         "101|900|0.0000|30.0000|14|credit note",
-                                  "102|5|0.0000|80.0000|4|another customer"};
+                                  "102|5|0.0000|80.0000|4|another customer",
+                                  "101|1201001|400.0000|0.0000|22|opening"};
     TForm14* f = openRepair();
     ASSERT_NE(f, nullptr);
     f->Edit4->setText("101");
