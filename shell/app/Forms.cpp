@@ -67,6 +67,17 @@
 #include "services/UnitedNewAWS.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
+// Administrator tools: migration import.
+#include "shell/ImportFromExcel.h"
+// Themes, about box and probe folders.
+#include "shell/About.h"
+#include "shell/OrganizerForm.h"
+#include "shell/ThemesForm.h"
+// Maintenance query console.
+#include "shell/Form12.h"
+// Repair and test forms.
+#include "shell/Form1.h"
+#include "shell/Form14.h"
 
 void registerAllForms()
 {
@@ -125,6 +136,21 @@ void registerAllForms()
 
     // New company database.
     registerForm("TPortfolio", Portfolio);
+    // Administrator tools: migration import.
+    registerForm("TImportFromExcel", ImportFromExcel);
+    // Themes, about box and probe folders. The style form is only hidden
+    // when closed: opening it again shows the same one.
+    registerForm("TThemesForm", [] {
+        return ThemesForm ? static_cast<vui::Form*>(ThemesForm.data()) : makeForm(ThemesForm);
+    });
+    registerFormVariable(QStringLiteral("ThemesForm"), []() -> QWidget* { return ThemesForm.data(); });
+    registerForm("TAbout", About);
+    registerForm("TOrganizerForm", OrganizerForm);
+    // Maintenance query console.
+    registerForm("TForm12", Form12);
+    // Repair and test forms.
+    registerForm("TForm14", Form14);
+    registerForm("TForm1", Form1);
 
     // Opening balances, their list and the fiscal-period settings.
     registerForm("TOpenBalanceClient", OpenBalanceClient);

@@ -4,6 +4,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/Win.h"
 #include "platform/clock/Clock.h"
+#include "shell/About.h"
 #include "shell/CloseKRM.h"
 #include "shell/CompData.h"
 #include "shell/FormTable.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 
 using vtest::TempDatabase;
@@ -208,12 +211,21 @@ TEST_F(MainWindowTest, TheMakersSiteOpensThroughTheDesktopLayer)
         ini.setValue("Maker/WebSite", "https://vantoro.example/");
     }
     vwin::OpenRecorder opened;
+    // The about box is modal: it is closed with its button once it shows.
+    auto closeAbout = [] {
+        QTimer::singleShot(0, [] {
+            if (About)
+                About->btnOK->click();
+        });
+    };
+    closeAbout();
     MF->MenuItemClick("K16");
     QFile::remove(iniPath);
     ASSERT_EQ(opened.opened().size(), 1);
     EXPECT_EQ(opened.opened()[0], QUrl("https://vantoro.example/"));
 
     // No site in the ini file: nothing opens.
+    closeAbout();
     MF->MenuItemClick("K16");
     EXPECT_EQ(opened.opened().size(), 1);
 }

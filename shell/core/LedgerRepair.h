@@ -1,0 +1,51 @@
+// Developer repairs of the customer ledger (`agentmove`): the rows of one
+// customer's receipt vouchers written again, and the rows of hotel bookings
+// and insurance certificates of fixed periods that never reached it. Each
+// repair runs in one transaction with its audit row, and touches only the
+// rows it means: a replaced row is found by its own key, never "some row".
+#pragma once
+
+#include "shell/core/Context.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace repair {
+
+struct Customer {
+    qint64 agencyId = 0;
+    QString name;
+    QString account;  // GenAccNo; empty when the customer has none
+};
+std::optional<Customer> findCustomer(const core::Context& ctx, qint64 agencyId);
+
+struct Result {
+    int removed = 0;  // ledger rows replaced
+    int written = 0;  // ledger rows written
+    int skipped = 0;  // documents already in the ledger
+};
+
+// Writes one credit row per receipt voucher on the customer's account
+// (receipt.toacc; the vouchers of opening balances are not payments), dated with the voucher's day. The customer's receipt
+// credit rows that carry one of these receipt numbers are removed first, each by its row
+// number, so running the repair twice leaves one row per voucher and no
+// other credit row of the customer is touched.
+Result repostReceipts(const core::Context& ctx, const Customer& customer);
+
+// The fixed periods of the booking repairs.
+inline const QDate HotelFrom{2013, 2, 1}, HotelTo{2013, 2, 22};
+inline const QDate InsuranceFrom{2013, 1, 1}, InsuranceTo{2013, 2, 23};
+inline constexpr int HotelService = 3;
+inline constexpr int InsuranceService = 2;
+
+// Hotel bookings (`reservations`) and insurance certificates (`insurance`) of
+// the fixed periods, as debit rows of their customers. A document whose row
+// (customer, document number, service) is already in the ledger is skipped.
+int countHotelBookings(const core::Context& ctx);
+Result postHotelBookings(const core::Context& ctx);
+int countInsurance(const core::Context& ctx);
+Result postInsurance(const core::Context& ctx);
+
+} // namespace repair

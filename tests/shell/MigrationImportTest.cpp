@@ -1,0 +1,218 @@
+// The migration import form on workbooks written here with the sheet layer:
+// the chart with its levels, the customers, the work table; and broken files
+// that must leave the tables exactly as they were and name the bad row.
+#include "ledger/Chart.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/win/Win.h"
+#include "shell/ImportFromExcel.h"
+#include "shell/MF.h"
+#include "shell/core/MigrationImport.h"
+#include "support/FormTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class MigrationImportTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("mig"), false); }
+
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        root = std::make_unique<QTemporaryDir>();
+        qputenv("VANTORO_ROOT", root->path().toUtf8());
+        exec("DELETE FROM acclist");
+        exec("DELETE FROM agencies");
+        exec("DELETE FROM a0");
+        exec("DELETE FROM traceop");
+        MF->IsVantoroAdmin = true;
+        MF->GenAccLevel = 6;
+        form = open(ImportFromExcel);
+    }
+
+    void TearDown() override
+    {
+        deleteForms(ImportFromExcel);
+        FormTest::TearDown();
+        root.reset();
+    }
+
+    // Writes `rows` from row `firstRow` of the first sheet, with two heading
+    // rows above them as the agency's files have.
+    static void writeBook(const QString& path, const QVector<QVariantList>& rows, int firstRow)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        vsheet::ExportOptions o;
+        o.path = path;
+        o.open = false;
+        o.headingRow = firstRow - 1;
+        o.firstRow = firstRow;
+        o.headings = {QStringLiteral("رقم"), QStringLiteral("اسم"), QStringLiteral("3"), QStringLiteral("4"),
+                      QStringLiteral("5")};
+        vsheet::exportRows(rows, o);
+    }
+
+    QStringList chart() { return rows("select ano, aname, acclevel, GenCompID from acclist order by ano"); }
+
+    std::unique_ptr<QTemporaryDir> root;
+    TImportFromExcel* form = nullptr;
+};
+
+const QVector<QVariantList> sixLevelChart = {
+    {1, "الاصول"},        {11, "الاصول المتداولة"}, {111, "النقدية"},
+    {11101, "الخزائن"},   {111011, "خزينة 1"},     {111011001, "خزينة الفرع"},
+    {2, "الخصوم"},
+};
+
+TEST_F(MigrationImportTest, ChartReplacesTheOldOneAndEveryAccountGetsItsLevel)
+{
+    exec("INSERT INTO acclist (ano, aname, acclevel) VALUES ('9', 'قديم', 1)");
+    writeBook(TImportFromExcel::chartFile2010(), sixLevelChart, 3);
+    form->Button1->click();
+
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been exported!"});
+    EXPECT_EQ(chart(), (QStringList{"1|الاصول|1|35", "11|الاصول المتداولة|2|35", "111|النقدية|3|35",
+                                    "11101|الخزائن|4|35", "111011|خزينة 1|5|35", "111011001|خزينة الفرع|6|35",
+                                    "2|الخصوم|1|35"}));
+    EXPECT_EQ(MF->GenAccLevel, 6);
+    EXPECT_EQ(auditRows(), QStringList{"Import From Excel|acclist|7||0"});
+}
+
+TEST_F(MigrationImportTest, TheOlderWorkbookButtonReadsItsOwnFile)
+{
+    // The reader tells the kind of workbook by its content.
+    writeBook(TImportFromExcel::chartFile2007(), {{1, "الاصول"}, {11, "متداولة"}, {1101, "نقدية"}}, 3);
+    form->Button2->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been exported!"});
+    // Four digits exist only on a chart of five levels.
+    EXPECT_EQ(chart(), (QStringList{"1|الاصول|1|35", "11|متداولة|2|35", "1101|نقدية|3|35"}));
+    EXPECT_EQ(MF->GenAccLevel, 3);
+}
+
+TEST_F(MigrationImportTest, ABrokenChartChangesNothingAndNamesItsRow)
+{
+    exec("INSERT INTO acclist (ano, aname, acclevel) VALUES ('9', 'قديم', 1)");
+    struct Case {
+        const char* what;
+        QVector<QVariantList> rows;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"letters in a number", {{1, "الاصول"}, {"11A", "x"}}, "الصف 4: رقم الحساب \"11A\""},
+        {"an empty name", {{1, "الاصول"}, {11, ""}}, "الصف 4: اسم الحساب 11 فارغ"},
+        {"a number twice", {{1, "الاصول"}, {11, "a"}, {11, "b"}}, "الصف 5: رقم الحساب 11 مكرر، فقد ورد في الصف 4"},
+        {"a parent missing", {{1, "الاصول"}, {111, "النقدية"}}, "الصف 4: الحساب الرئيسي 11 للحساب 111"},
+        {"two numberings", {{1, "a"}, {11, "b"}, {111, "c"}, {1101, "d"}}, "الصف 6: اطوال ارقام الحسابات"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        writeBook(TImportFromExcel::chartFile2010(), c.rows, 3);
+        form->Button1->click();
+        ASSERT_EQ(boxes->texts().size(), 1);
+        EXPECT_TRUE(boxes->texts().first().startsWith(QString::fromUtf8(c.message))) << boxes->texts().first().toStdString();
+        EXPECT_EQ(chart(), QStringList{"9|قديم|1|"});
+    }
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
+TEST_F(MigrationImportTest, AMissingFileSaysWhichAndKeepsTheChart)
+{
+    exec("INSERT INTO acclist (ano, aname, acclevel) VALUES ('9', 'قديم', 1)");
+    form->Button1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"File not found in C:\\warehouse\\acclist.xlsx"});
+    form->Button2->click();
+    EXPECT_EQ(boxes->texts().last(), "File not found in C:\\warehouse\\acclist.xls");
+    EXPECT_EQ(chart(), QStringList{"9|قديم|1|"});
+}
+
+TEST_F(MigrationImportTest, CustomersAreAddedFromRowFiveWithoutAccountOrCommission)
+{
+    exec("INSERT INTO agencies (agencyid, agency) VALUES ('7', 'قائم')");
+    writeBook(TImportFromExcel::customersFile(),
+              {{101, "شركة السفر", "علي", "a@x.ly", 912345678}, {}, {102, "وكالة النجم", "", "", ""}}, 5);
+    form->Button4->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(rows("select agencyid, agency, name, email, tel1, ifnull(GenAccNo, 'none'), custype, nocomm, comp_status "
+                   "from agencies order by cast(agencyid as signed)"),
+              (QStringList{"7|قائم||||none||0|0", "101|شركة السفر|علي|a@x.ly|912345678|none|1132|1|0",
+                           "102|وكالة النجم||||none|1132|1|0"}));
+}
+
+TEST_F(MigrationImportTest, BothCustomerButtonsRunTheSameImport)
+{
+    writeBook(TImportFromExcel::customersFile(), {{101, "شركة السفر"}}, 5);
+    form->Button3->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been Imported!"});
+    EXPECT_EQ(count("select count(*) from agencies"), 1);
+}
+
+TEST_F(MigrationImportTest, ACustomerNumberInUseUndoesTheWholeFile)
+{
+    exec("INSERT INTO agencies (agencyid, agency) VALUES ('0102', 'قائم')");
+    writeBook(TImportFromExcel::customersFile(), {{101, "a"}, {102, "b"}, {103, "c"}}, 5);
+    form->Button4->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"الصف 6: رقم العميل 102 مستخدم لعميل اخر"});
+    EXPECT_EQ(rows("select agencyid from agencies"), QStringList{"0102"});
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
+TEST_F(MigrationImportTest, ABrokenCustomerFileNamesItsRow)
+{
+    writeBook(TImportFromExcel::customersFile(), {{101, "a"}, {"x9", "b"}}, 5);
+    form->Button4->click();
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts().first().startsWith("الصف 6: رقم العميل \"x9\""));
+    EXPECT_EQ(count("select count(*) from agencies"), 0);
+}
+
+TEST_F(MigrationImportTest, WorkTableIsReplacedWithTheFileRows)
+{
+    exec("INSERT INTO a0 (status) VALUES ('old')");
+    writeBook(TImportFromExcel::workTableFile(),
+              {{"NW", "C", 15, 101, QDate(2025, 3, 15)}, {"RF", "V", 16, 102, ""}}, 3);
+    form->Button5->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been exported!"});
+    EXPECT_EQ(rows("select status, CVStatus, receiptno, Agencyid, ifnull(xdate, '-') from a0 order by sn"),
+              (QStringList{"NW|C|15|101|2025-03-15", "RF|V|16|102|-"}));
+
+    boxes->clear();
+    writeBook(TImportFromExcel::workTableFile(), {{"NW", "C", 17, 101, "31/02/2025"}}, 3);
+    form->Button5->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"الصف 3: التاريخ \"31/02/2025\" غير صحيح"});
+    EXPECT_EQ(count("select count(*) from a0"), 2);
+}
+
+TEST_F(MigrationImportTest, OnlyAnAdministratorImports)
+{
+    MF->IsVantoroAdmin = false;
+    writeBook(TImportFromExcel::customersFile(), {{101, "a"}}, 5);
+    form->Button4->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"Should be Vantoro admin"});
+    EXPECT_EQ(count("select count(*) from agencies"), 0);
+}
+
+TEST(MigrationLevels, TheImportNumbersLevelsAsTheChartDoes)
+{
+    for (int depth : {5, 6})
+        for (int level = 0; level <= 7; ++level)
+            EXPECT_EQ(migration::chartNumberLength(depth, level), chart::numberLength(depth, level))
+                << depth << "/" << level;
+}
+
+TEST(MigrationLevels, AFileWithoutTellingLengthsTakesTheCurrentDepth)
+{
+    const migration::Cells cells = {{}, {}, {"1", "a"}, {"11", "b"}, {"11", "c"}};
+    EXPECT_FALSE(migration::checkChart(cells, 5).outcome.ok());
+    const migration::Cells ok = {{}, {}, {"1", "a"}, {"11", "b"}};
+    EXPECT_EQ(migration::checkChart(ok, 5).depth, 5);
+    EXPECT_EQ(migration::checkChart(ok, 0).depth, 6);
+}
+
+} // namespace
