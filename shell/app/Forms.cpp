@@ -53,6 +53,8 @@
 #include "shell/FormTable.h"
 // New company database.
 #include "shell/Portfolio.h"
+// Person file.
+#include "refdata/PersonInfo.h"
 
 void registerAllForms()
 {
@@ -123,4 +125,7 @@ void registerAllForms()
     registerForm("TBackups", Backups);
     registerForm("Txdatabase", xdatabase);
     registerForm("TxBranchange", xBranchange);
+
+    // Person file.
+    registerForm("TPersonInfo", PersonInfo);
 }
