@@ -53,7 +53,12 @@
 #include "shell/FormTable.h"
 // New company database.
 #include "shell/Portfolio.h"
-// Person file.
+// Person file and its lookup editors.
+#include "refdata/NewEduLevel.h"
+#include "refdata/NewMaritalStatus.h"
+#include "refdata/NewNation.h"
+#include "refdata/NewSponser.h"
+#include "refdata/NewTitle.h"
 #include "refdata/PersonInfo.h"
 
 void registerAllForms()
@@ -126,6 +131,11 @@ void registerAllForms()
     registerForm("Txdatabase", xdatabase);
     registerForm("TxBranchange", xBranchange);
 
-    // Person file.
+    // Person file and its lookup editors.
     registerForm("TPersonInfo", PersonInfo);
+    registerForm("TNewNation", NewNation);
+    registerForm("TNewSponser", NewSponser);
+    registerForm("TNewEduLevel", NewEduLevel);
+    registerForm("TNewTitle", NewTitle);
+    registerForm("TNewMaritalStatus", NewMaritalStatus);
 }
