@@ -60,6 +60,9 @@
 #include "refdata/NewSponser.h"
 #include "refdata/NewTitle.h"
 #include "refdata/PersonInfo.h"
+// Phone book.
+#include "refdata/Add_Catagory.h"
+#include "refdata/Telephone_Book.h"
 
 void registerAllForms()
 {
@@ -138,4 +141,8 @@ void registerAllForms()
     registerForm("TNewEduLevel", NewEduLevel);
     registerForm("TNewTitle", NewTitle);
     registerForm("TNewMaritalStatus", NewMaritalStatus);
+
+    // Phone book.
+    registerForm("TTelephone_Book", Telephone_Book);
+    registerForm("TAdd_Catagory", Add_Catagory);
 }
