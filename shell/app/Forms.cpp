@@ -63,6 +63,11 @@
 // Phone book.
 #include "refdata/Add_Catagory.h"
 #include "refdata/Telephone_Book.h"
+// Pilgrimage menu.
+#include "refdata/Um_AddHotel.h"
+#include "refdata/Um_AddNation.h"
+#include "refdata/Um_AddRelative.h"
+#include "refdata/um_Personal_Info.h"
 
 void registerAllForms()
 {
@@ -145,4 +150,10 @@ void registerAllForms()
     // Phone book.
     registerForm("TTelephone_Book", Telephone_Book);
     registerForm("TAdd_Catagory", Add_Catagory);
+
+    // Pilgrimage menu.
+    registerForm("TUm_AddNation", Um_AddNation);
+    registerForm("TUm_AddRelative", Um_AddRelative);
+    registerForm("TUm_AddHotel", Um_AddHotel);
+    registerForm("Tum_Personal_Info", um_Personal_Info);
 }
