@@ -4,12 +4,40 @@
 
 vui::FormRef<TNewEduLevel> NewEduLevel;
 
-TNewEduLevel::TNewEduLevel(QWidget* parent)
-    : NameLookupForm(parent,
-                     {"NewEduLevel", QStringLiteral("اضافة مستوى تعليمي"), personlookups::Kind::Education, QStringLiteral("المستوى التعليمي"), "edt2",
-                      QStringLiteral("Education"), QStringLiteral("eduname"), QStringLiteral("EduEName"), QStringLiteral("المستوى التعليمي"), QStringLiteral("Education"),
-                      false, true, false},
-                     {{QStringLiteral("يجب ادخال المستوى التعليمي")}, QStringLiteral("تم اضافة هذا المستوى التعليمي  بنجاح"), QStringLiteral("تم تعديل هذا المستوى التعليمي بنجاح"), QStringLiteral("هل ترغب فعلاً في حذف هذا المستوى التعليمي"), QStringLiteral("تم الغاء هذا المستوى التعليمي بنجاح")})
+namespace {
+
+NameLookupForm::Spec spec()
+{
+    NameLookupForm::Spec s;
+    s.formName = "NewEduLevel";
+    s.title = QStringLiteral("اضافة مستوى تعليمي");
+    s.kind = personlookups::Kind::Education;
+    s.arabicCaption = QStringLiteral("المستوى التعليمي");
+    s.englishBox = "edt2";
+    s.englishCaption = QStringLiteral("Education");
+    s.arabicColumn = QStringLiteral("eduname");
+    s.englishColumn = QStringLiteral("EduEName");
+    s.arabicHeading = QStringLiteral("المستوى التعليمي");
+    s.englishHeading = QStringLiteral("Education");
+    s.clearEnglishOnChange = false;
+    s.englishKeyboard = true;
+    s.focusOnShow = false;
+    return s;
+}
+
+PersonLookupForm::Texts texts()
+{
+    // missing name, added, changed, delete question, deleted
+    return {{QStringLiteral("يجب ادخال المستوى التعليمي")},
+            QStringLiteral("تم اضافة هذا المستوى التعليمي  بنجاح"),
+            QStringLiteral("تم تعديل هذا المستوى التعليمي بنجاح"),
+            QStringLiteral("هل ترغب فعلاً في حذف هذا المستوى التعليمي"),
+            QStringLiteral("تم الغاء هذا المستوى التعليمي بنجاح")};
+}
+
+} // namespace
+
+TNewEduLevel::TNewEduLevel(QWidget* parent) : NameLookupForm(parent, spec(), texts())
 {
     edt2 = english_;
 }

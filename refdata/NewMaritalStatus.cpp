@@ -4,12 +4,40 @@
 
 vui::FormRef<TNewMaritalStatus> NewMaritalStatus;
 
-TNewMaritalStatus::TNewMaritalStatus(QWidget* parent)
-    : NameLookupForm(parent,
-                     {"NewMaritalStatus", QStringLiteral("اضافة الحالة الاجتماعية"), personlookups::Kind::MaritalStatus, QStringLiteral("الحالة الاجتماعية"), "edt2",
-                      QStringLiteral("Marital Status"), QStringLiteral("MaritalStatus"), QStringLiteral("EMaritalStatus"), QStringLiteral("الحالة الاجتماعية "), QStringLiteral("Marital Status"),
-                      false, true, false},
-                     {{QStringLiteral("يجب ادخال اسم الحالة الاجتماعية")}, QStringLiteral("تم اضافة هذه الحالة  بنجاح"), QStringLiteral("تم تعديل هذه الحالة الاجتماعية بنجاح"), QStringLiteral("هل ترغب فعلاً في حذف هذه الحالة الاجتماعية"), QStringLiteral("تم الغاء هذه الحالة الاجتماعية بنجاح")})
+namespace {
+
+NameLookupForm::Spec spec()
+{
+    NameLookupForm::Spec s;
+    s.formName = "NewMaritalStatus";
+    s.title = QStringLiteral("اضافة الحالة الاجتماعية");
+    s.kind = personlookups::Kind::MaritalStatus;
+    s.arabicCaption = QStringLiteral("الحالة الاجتماعية");
+    s.englishBox = "edt2";
+    s.englishCaption = QStringLiteral("Marital Status");
+    s.arabicColumn = QStringLiteral("MaritalStatus");
+    s.englishColumn = QStringLiteral("EMaritalStatus");
+    s.arabicHeading = QStringLiteral("الحالة الاجتماعية ");
+    s.englishHeading = QStringLiteral("Marital Status");
+    s.clearEnglishOnChange = false;
+    s.englishKeyboard = true;
+    s.focusOnShow = false;
+    return s;
+}
+
+PersonLookupForm::Texts texts()
+{
+    // missing name, added, changed, delete question, deleted
+    return {{QStringLiteral("يجب ادخال اسم الحالة الاجتماعية")},
+            QStringLiteral("تم اضافة هذه الحالة  بنجاح"),
+            QStringLiteral("تم تعديل هذه الحالة الاجتماعية بنجاح"),
+            QStringLiteral("هل ترغب فعلاً في حذف هذه الحالة الاجتماعية"),
+            QStringLiteral("تم الغاء هذه الحالة الاجتماعية بنجاح")};
+}
+
+} // namespace
+
+TNewMaritalStatus::TNewMaritalStatus(QWidget* parent) : NameLookupForm(parent, spec(), texts())
 {
     edt2 = english_;
 }

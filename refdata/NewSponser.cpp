@@ -4,12 +4,40 @@
 
 vui::FormRef<TNewSponser> NewSponser;
 
-TNewSponser::TNewSponser(QWidget* parent)
-    : NameLookupForm(parent,
-                     {"NewSponser", QStringLiteral("اضافة صلة قرابة"), personlookups::Kind::Relations, QStringLiteral("صلة القرابة"), nullptr,
-                      QStringLiteral(""), QStringLiteral("RelationName"), QStringLiteral(""), QStringLiteral("اسم صلة القرابة"), QStringLiteral(""),
-                      true, false, true},
-                     {{QStringLiteral("يجب ادخال اسم صلة القرابة")}, QStringLiteral("تم اضافة هذه الصلة  بنجاح"), QStringLiteral("تم تعديل هذه الصلة  بنجاح"), QStringLiteral("هل ترغب فعلاً في حذف هذه الصلة"), QStringLiteral("تم الغاء هذه الصلة  بنجاح")})
+namespace {
+
+NameLookupForm::Spec spec()
+{
+    NameLookupForm::Spec s;
+    s.formName = "NewSponser";
+    s.title = QStringLiteral("اضافة صلة قرابة");
+    s.kind = personlookups::Kind::Relations;
+    s.arabicCaption = QStringLiteral("صلة القرابة");
+    s.englishBox = nullptr;
+    s.englishCaption = QStringLiteral("");
+    s.arabicColumn = QStringLiteral("RelationName");
+    s.englishColumn = QStringLiteral("");
+    s.arabicHeading = QStringLiteral("اسم صلة القرابة");
+    s.englishHeading = QStringLiteral("");
+    s.clearEnglishOnChange = true;
+    s.englishKeyboard = false;
+    s.focusOnShow = true;
+    return s;
+}
+
+PersonLookupForm::Texts texts()
+{
+    // missing name, added, changed, delete question, deleted
+    return {{QStringLiteral("يجب ادخال اسم صلة القرابة")},
+            QStringLiteral("تم اضافة هذه الصلة  بنجاح"),
+            QStringLiteral("تم تعديل هذه الصلة  بنجاح"),
+            QStringLiteral("هل ترغب فعلاً في حذف هذه الصلة"),
+            QStringLiteral("تم الغاء هذه الصلة  بنجاح")};
+}
+
+} // namespace
+
+TNewSponser::TNewSponser(QWidget* parent) : NameLookupForm(parent, spec(), texts())
 {
 }
 

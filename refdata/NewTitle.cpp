@@ -4,12 +4,40 @@
 
 vui::FormRef<TNewTitle> NewTitle;
 
-TNewTitle::TNewTitle(QWidget* parent)
-    : NameLookupForm(parent,
-                     {"NewTitle", QStringLiteral("اضافة صفة"), personlookups::Kind::Titles, QStringLiteral("الصفة"), "edt1",
-                      QStringLiteral("Title"), QStringLiteral("titleName"), QStringLiteral("titleEName"), QStringLiteral("الصفة"), QStringLiteral("Title"),
-                      true, false, true},
-                     {{QStringLiteral("يجب ادخال اسم الصفة")}, QStringLiteral("تم اضافة هذه الصفة  بنجاح"), QStringLiteral("تم تعديل هذه الصفة  بنجاح"), QStringLiteral("هل ترغب فعلاً في حذف هذه الصفة"), QStringLiteral("تم الغاء هذه الصفة  بنجاح")})
+namespace {
+
+NameLookupForm::Spec spec()
+{
+    NameLookupForm::Spec s;
+    s.formName = "NewTitle";
+    s.title = QStringLiteral("اضافة صفة");
+    s.kind = personlookups::Kind::Titles;
+    s.arabicCaption = QStringLiteral("الصفة");
+    s.englishBox = "edt1";
+    s.englishCaption = QStringLiteral("Title");
+    s.arabicColumn = QStringLiteral("titleName");
+    s.englishColumn = QStringLiteral("titleEName");
+    s.arabicHeading = QStringLiteral("الصفة");
+    s.englishHeading = QStringLiteral("Title");
+    s.clearEnglishOnChange = true;
+    s.englishKeyboard = false;
+    s.focusOnShow = true;
+    return s;
+}
+
+PersonLookupForm::Texts texts()
+{
+    // missing name, added, changed, delete question, deleted
+    return {{QStringLiteral("يجب ادخال اسم الصفة")},
+            QStringLiteral("تم اضافة هذه الصفة  بنجاح"),
+            QStringLiteral("تم تعديل هذه الصفة  بنجاح"),
+            QStringLiteral("هل ترغب فعلاً في حذف هذه الصفة"),
+            QStringLiteral("تم الغاء هذه الصفة  بنجاح")};
+}
+
+} // namespace
+
+TNewTitle::TNewTitle(QWidget* parent) : NameLookupForm(parent, spec(), texts())
 {
     edt1 = english_;
 }

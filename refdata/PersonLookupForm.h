@@ -17,6 +17,14 @@ public:
     QMenu* PopupMenu1;
     QAction* Esc1;       // "اغلاق"
 
+    struct Texts {
+        QStringList missing;  // by required box, in the order of requiredMissing()
+        QString added;
+        QString changed;
+        QString question;
+        QString deleted;
+    };
+
     // 0 while a new entry is typed, otherwise the id of the entry picked.
     int GenServid = 0;
 
@@ -27,13 +35,6 @@ public:
     void B4Click();
 
 protected:
-    struct Texts {
-        QStringList missing;  // by required box, in the order of requiredMissing()
-        QString added;
-        QString changed;
-        QString question;
-        QString deleted;
-    };
     PersonLookupForm(QWidget* parent, const QString& name, const QString& title, personlookups::Kind kind,
                      Texts texts);
 
@@ -67,20 +68,21 @@ class NameLookupForm : public PersonLookupForm {
 public:
     QLineEdit* E2;  // the Arabic name
 
-protected:
     struct Spec {
-        const char* formName;
+        const char* formName = nullptr;
         QString title;
-        personlookups::Kind kind;
+        personlookups::Kind kind = personlookups::Kind::Relations;
         QString arabicCaption;
-        const char* englishBox;  // nullptr: none
+        const char* englishBox = nullptr;  // nullptr: none
         QString englishCaption;
         QString arabicColumn, englishColumn;
         QString arabicHeading, englishHeading;
-        bool clearEnglishOnChange;
-        bool englishKeyboard;  // entering the English box switches the keyboard
-        bool focusOnShow;
+        bool clearEnglishOnChange = true;
+        bool englishKeyboard = false;  // entering the English box switches the keyboard
+        bool focusOnShow = false;
     };
+
+protected:
     NameLookupForm(QWidget* parent, const Spec& spec, Texts texts);
 
     personlookups::Entry fromBoxes() const override;

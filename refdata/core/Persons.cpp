@@ -168,20 +168,19 @@ QString listSql()
 
 QList<Entry> entries(vdb::Connection& company, Lookup lookup)
 {
-    const char* sql = nullptr;
-    switch (lookup) {
-    case Lookup::PassType: sql = "select passtypeid, TypeName from uxindx_PassType where passtypeid <> 1 and status <> 0"; break;
-    case Lookup::Nationality: sql = "select Countryid, nation from uxindx_countries where Countryid <> 1 and status <> 0"; break;
-    case Lookup::MaritalStatus: sql = "select msid, maritalStatus from uxindx_maritalstatus where msid <> 1 and status <> 0"; break;
-    case Lookup::Title: sql = "select titleid, titleName from uxindx_titles where titleid <> 1 and status <> 0"; break;
-    case Lookup::Country: sql = "select Countryid, countryName from uxindx_countries where Countryid <> 1 and status <> 0"; break;
-    case Lookup::Education: sql = "select eduid, eduname from uxindx_education where eduid <> 1 and status <> 0"; break;
-    case Lookup::Relation: sql = "select relationid, relationname from uxindx_relations where relationid <> 1 and status <> 0"; break;
-    case Lookup::Gender: sql = "select Genderid, GenderName from uxindx_gender where Genderid <> 1 and status <> 0"; break;
-    }
+    // id column, name column, table
+    static const char* const kLookups[][3] = {
+        {"passtypeid", "TypeName", "uxindx_PassType"},     {"Countryid", "nation", "uxindx_countries"},
+        {"msid", "maritalStatus", "uxindx_maritalstatus"}, {"titleid", "titleName", "uxindx_titles"},
+        {"Countryid", "countryName", "uxindx_countries"},  {"eduid", "eduname", "uxindx_education"},
+        {"relationid", "relationname", "uxindx_relations"}, {"Genderid", "GenderName", "uxindx_gender"},
+    };
+    const auto& l = kLookups[static_cast<int>(lookup)];
+    const QString sql = QStringLiteral("select %1, %2 from %3 where %1 <> 1 and status <> 0")
+                            .arg(QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2]));
     vdb::Query q(company);
     // By id, so that the lists read the same on every workstation.
-    q.add(QString::fromLatin1(sql) + QStringLiteral(" order by 1"));
+    q.add(sql + QStringLiteral(" order by 1"));
     q.open();
     QList<Entry> out;
     for (; !q.eof(); q.next())

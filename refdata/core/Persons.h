@@ -93,6 +93,7 @@ struct Entry {
     QString name;
 };
 
+// In the order of the form's lists; the values index a table in Persons.cpp.
 enum class Lookup { PassType, Nationality, MaritalStatus, Title, Country, Education, Relation, Gender };
 // The entries offered: id not 1 and status not 0, in the table's order.
 QList<Entry> entries(vdb::Connection& company, Lookup lookup);

@@ -210,8 +210,10 @@ TEST_F(PersonLookupsTest, AddPickChangeDelete)
                                  .arg(personlookups::idColumn(e.kind), personlookups::table(e.kind)));
         EXPECT_GT(id, 1);
         EXPECT_EQ(statusOf(e.kind, id), 1);
+        const QString countSql = QStringLiteral("select count(*) from %1").arg(personlookups::table(e.kind));
+        const int stored = count(countSql);
 
-        // Pick it and change it.
+        // Pick it and change it: no new row.
         boxes->clear();
         vtest::pickRow(f->DBGrid1, personlookups::idColumn(e.kind), QString::number(id));
         f->DBGrid1DblClick();
@@ -223,7 +225,7 @@ TEST_F(PersonLookupsTest, AddPickChangeDelete)
         f->B1Click();
         EXPECT_EQ(boxes->texts(), QStringList{e.changed});
         EXPECT_EQ(f->GenServid, 0);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(personlookups::table(e.kind))), listed + 1 + (e.listsRowOne ? 0 : 1));
+        EXPECT_EQ(count(countSql), stored);
         const std::optional<personlookups::Entry> changed = personlookups::find(MF->MyConnection1, e.kind, id);
         ASSERT_TRUE(changed.has_value());
         EXPECT_EQ(changed->name, firstName(e.kind) + "2");

@@ -167,6 +167,36 @@ TEST_F(PersonsTest, PicturesSurviveOpeningAndSavingAgain)
     EXPECT_EQ(rows("select facetype, page1type from uxpassphototemp"), QStringList{"9|0"});
 }
 
+TEST_F(PersonsTest, RefusedSaveWritesNothingAndKeepsTheForm)
+{
+    const QString face = pictureFile("face.png", "PNG", Qt::red);
+    TPersonInfo* f = open(PersonInfo);
+    f->edtaname->setText(QStringLiteral("محمد"));
+    f->edtsurname->setText(QStringLiteral("الهادي"));
+    f->edtpassno->setText("P1");
+    files->answer(face);
+    f->loadButton[persons::Face]->click();
+    // The picture row is the last of the three: refusing it must take the
+    // person and the passport rows with it.
+    exec("create trigger photo_refuse before insert on uxpassphototemp for each row"
+         " signal sqlstate '45000' set message_text = 'pictures refused'");
+    f->btn2->click();
+    exec("drop trigger photo_refuse");
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains("pictures refused"));
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 0);
+    EXPECT_EQ(count("select count(*) from uxpassportemp"), 0);
+    EXPECT_FALSE(MF->MyConnection1.inTransaction());
+    // Everything is still there for another try.
+    EXPECT_EQ(f->edtpassno->text(), "P1");
+    EXPECT_EQ(f->stream[persons::Face], bytesOf(face));
+
+    boxes->clear();
+    f->btn2->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافة هذه البيانات بنجاح")});
+    EXPECT_EQ(stored("face1"), bytesOf(face));
+}
+
 TEST_F(PersonsTest, SaveChecksAndDefaults)
 {
     TPersonInfo* f = open(PersonInfo);
