@@ -1,22 +1,37 @@
 // The phone book and its group editor over a real company database: new,
 // change and delete of contacts (a change or delete addresses only the
 // contact opened, never one opened before "جديد"), the search, and groups
-// with their colour and the refusal to delete a group that holds contacts.
+// with their colour and the refusal to delete a group that holds contacts;
+// the menu items of the person file, its lookups, the phone book and the
+// pilgrimage menu open their forms.
 #include "platform/ui/ColorDialogs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "refdata/Add_Catagory.h"
+#include "refdata/NewEduLevel.h"
+#include "refdata/NewMaritalStatus.h"
+#include "refdata/NewNation.h"
+#include "refdata/NewSponser.h"
+#include "refdata/NewTitle.h"
+#include "refdata/PersonInfo.h"
 #include "refdata/Telephone_Book.h"
+#include "refdata/Um_AddHotel.h"
+#include "refdata/Um_AddNation.h"
+#include "refdata/Um_AddRelative.h"
+#include "refdata/um_Personal_Info.h"
 #include "refdata/core/PhoneBook.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 namespace {
 
@@ -258,6 +273,37 @@ TEST_F(PhoneBookTest, GroupsAndTheirColour)
     c.catId = 99;
     EXPECT_FALSE(phonebook::add(MF->context(), c).has_value());
     EXPECT_EQ(count("select count(*) from telbook"), 3);
+}
+
+TEST_F(PhoneBookTest, MenuItemsOpenTheForms)
+{
+    const struct {
+        const char* item;
+        std::function<bool()> opened;
+    } items[] = {
+        {"F6", [] { return !Telephone_Book.isNull(); }},
+        {"N150", [] { return !PersonInfo.isNull(); }},
+        {"K10", [] { return !NewNation.isNull(); }},
+        {"N143", [] { return !NewEduLevel.isNull(); }},
+        {"N145", [] { return !NewTitle.isNull(); }},
+        {"N146", [] { return !NewMaritalStatus.isNull(); }},
+        {"N149", [] { return !NewSponser.isNull(); }},
+        {"N116", [] { return !Um_AddNation.isNull(); }},
+        {"N117", [] { return !Um_AddRelative.isNull(); }},
+        {"N101", [] { return !Um_AddHotel.isNull(); }},
+        {"N115", [] { return !um_Personal_Info.isNull(); }},
+    };
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.item);
+        QAction* action = MF->menuItem(QLatin1String(i.item));
+        ASSERT_NE(action, nullptr);
+        action->setEnabled(true);
+        action->trigger();
+        EXPECT_TRUE(i.opened());
+    }
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("فتح قائمة|مفكرة هواتف|0|0|0")});
+    deleteForms(PersonInfo, NewNation, NewEduLevel, NewTitle, NewMaritalStatus, NewSponser, Um_AddNation,
+                Um_AddRelative, Um_AddHotel, um_Personal_Info);
 }
 
 } // namespace
