@@ -86,6 +86,28 @@ TEST_F(PersonsTest, ProcedureDeclaresTheParametersTheSaveBinds)
     EXPECT_EQ(declared, persons::saveParameters());
 }
 
+TEST_F(PersonsTest, ScriptsRunAgainOnAFilledDatabase)
+{
+    persons::Person p;
+    p.firstName = "Ali";
+    p.lastName = "Salem";
+    p.nationid = 20;
+    p.pictures[persons::Page2] = {QByteArray("\x00\xff\x10", 3), persons::Png};
+    const int id = persons::save(MF->context(), 7, p);
+    vtest::loadScript(db->name(), QStringLiteral("company/29-persons.sql"));
+    vtest::loadScript(db->name(), QStringLiteral("company/91-persons-procedures.sql"));
+    const std::optional<persons::Person> back = persons::load(MF->MyConnection1, id);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->nationid, 20);
+    EXPECT_EQ(back->pictures[persons::Page2].bytes, QByteArray("\x00\xff\x10", 3));
+    EXPECT_EQ(back->pictures[persons::Page2].type, persons::Png);
+    EXPECT_TRUE(back->pictures[persons::Face].isEmpty());
+    EXPECT_EQ(rows("select GenderName from uxindx_gender order by Genderid"),
+              (QStringList{"-", QStringLiteral("ذكر"), QStringLiteral("أنثى")}));
+    EXPECT_EQ(count("select count(*) from uxindx_countries"), 4);
+    EXPECT_NE(persons::save(MF->context(), 7, p), id);
+}
+
 TEST_F(PersonsTest, PicturesSurviveOpeningAndSavingAgain)
 {
     const QString face = pictureFile("face.png", "PNG", Qt::red);
