@@ -6,9 +6,9 @@ vui::FormRef<TNewEduLevel> NewEduLevel;
 
 namespace {
 
-NameLookupForm::Spec spec()
+NameLookupForm::Shape shape()
 {
-    NameLookupForm::Spec s;
+    NameLookupForm::Shape s;
     s.formName = "NewEduLevel";
     s.title = QStringLiteral("اضافة مستوى تعليمي");
     s.kind = personlookups::Kind::Education;
@@ -37,7 +37,7 @@ PersonLookupForm::Texts texts()
 
 } // namespace
 
-TNewEduLevel::TNewEduLevel(QWidget* parent) : NameLookupForm(parent, spec(), texts())
+TNewEduLevel::TNewEduLevel(QWidget* parent) : NameLookupForm(parent, shape(), texts())
 {
     edt2 = english_;
 }

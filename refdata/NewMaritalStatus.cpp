@@ -6,9 +6,9 @@ vui::FormRef<TNewMaritalStatus> NewMaritalStatus;
 
 namespace {
 
-NameLookupForm::Spec spec()
+NameLookupForm::Shape shape()
 {
-    NameLookupForm::Spec s;
+    NameLookupForm::Shape s;
     s.formName = "NewMaritalStatus";
     s.title = QStringLiteral("اضافة الحالة الاجتماعية");
     s.kind = personlookups::Kind::MaritalStatus;
@@ -37,7 +37,7 @@ PersonLookupForm::Texts texts()
 
 } // namespace
 
-TNewMaritalStatus::TNewMaritalStatus(QWidget* parent) : NameLookupForm(parent, spec(), texts())
+TNewMaritalStatus::TNewMaritalStatus(QWidget* parent) : NameLookupForm(parent, shape(), texts())
 {
     edt2 = english_;
 }

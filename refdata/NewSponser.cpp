@@ -6,9 +6,9 @@ vui::FormRef<TNewSponser> NewSponser;
 
 namespace {
 
-NameLookupForm::Spec spec()
+NameLookupForm::Shape shape()
 {
-    NameLookupForm::Spec s;
+    NameLookupForm::Shape s;
     s.formName = "NewSponser";
     s.title = QStringLiteral("اضافة صلة قرابة");
     s.kind = personlookups::Kind::Relations;
@@ -37,7 +37,7 @@ PersonLookupForm::Texts texts()
 
 } // namespace
 
-TNewSponser::TNewSponser(QWidget* parent) : NameLookupForm(parent, spec(), texts())
+TNewSponser::TNewSponser(QWidget* parent) : NameLookupForm(parent, shape(), texts())
 {
 }
 

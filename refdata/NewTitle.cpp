@@ -6,9 +6,9 @@ vui::FormRef<TNewTitle> NewTitle;
 
 namespace {
 
-NameLookupForm::Spec spec()
+NameLookupForm::Shape shape()
 {
-    NameLookupForm::Spec s;
+    NameLookupForm::Shape s;
     s.formName = "NewTitle";
     s.title = QStringLiteral("اضافة صفة");
     s.kind = personlookups::Kind::Titles;
@@ -37,7 +37,7 @@ PersonLookupForm::Texts texts()
 
 } // namespace
 
-TNewTitle::TNewTitle(QWidget* parent) : NameLookupForm(parent, spec(), texts())
+TNewTitle::TNewTitle(QWidget* parent) : NameLookupForm(parent, shape(), texts())
 {
     edt1 = english_;
 }

@@ -128,24 +128,24 @@ void PersonLookupForm::B3Click()
 
 void PersonLookupForm::B4Click() { Close(); }
 
-NameLookupForm::NameLookupForm(QWidget* parent, const Spec& spec, Texts texts)
-    : PersonLookupForm(parent, QLatin1String(spec.formName), spec.title, spec.kind, std::move(texts)), spec_(spec)
+NameLookupForm::NameLookupForm(QWidget* parent, const Shape& shape, Texts texts)
+    : PersonLookupForm(parent, QLatin1String(shape.formName), shape.title, shape.kind, std::move(texts)), shape_(shape)
 {
-    QStringList headings{spec.arabicHeading};
-    if (spec.englishBox)
-        headings << spec.englishHeading;
+    QStringList headings{shape.arabicHeading};
+    if (shape.englishBox)
+        headings << shape.englishHeading;
     addGridWithCaptions(headings);
     QGridLayout* boxes = addBoxes();
     E2 = lineEdit("E2", 75);
-    addLabelled(boxes, 0, spec.arabicCaption, E2);
-    if (spec.englishBox) {
-        english_ = lineEdit(spec.englishBox, 75);
-        addLabelled(boxes, 1, spec.englishCaption, english_);
+    addLabelled(boxes, 0, shape.arabicCaption, E2);
+    if (shape.englishBox) {
+        english_ = lineEdit(shape.englishBox, 75);
+        addLabelled(boxes, 1, shape.englishCaption, english_);
     }
     addButtons();
     reflist::arabicBox(E2);
     if (english_) {
-        if (spec.englishKeyboard)
+        if (shape.englishKeyboard)
             reflist::englishBox(english_);
         reflist::enterMovesOn({E2, english_, B1});
     }
@@ -162,9 +162,9 @@ personlookups::Entry NameLookupForm::fromBoxes() const
 
 void NameLookupForm::fillBoxes(int row)
 {
-    E2->setText(DBGrid1->value(row, spec_.arabicColumn).toString());
+    E2->setText(DBGrid1->value(row, shape_.arabicColumn).toString());
     if (english_)
-        english_->setText(DBGrid1->value(row, spec_.englishColumn).toString());
+        english_->setText(DBGrid1->value(row, shape_.englishColumn).toString());
 }
 
 QWidget* NameLookupForm::requiredBox(int) const { return E2; }
@@ -172,12 +172,12 @@ QWidget* NameLookupForm::requiredBox(int) const { return E2; }
 void NameLookupForm::clearBoxes(After after)
 {
     E2->clear();
-    if (english_ && (after != After::Change || spec_.clearEnglishOnChange))
+    if (english_ && (after != After::Change || shape_.clearEnglishOnChange))
         english_->clear();
 }
 
 void NameLookupForm::focusFirst()
 {
-    if (spec_.focusOnShow)
+    if (shape_.focusOnShow)
         E2->setFocus();
 }

@@ -68,7 +68,7 @@ class NameLookupForm : public PersonLookupForm {
 public:
     QLineEdit* E2;  // the Arabic name
 
-    struct Spec {
+    struct Shape {
         const char* formName = nullptr;
         QString title;
         personlookups::Kind kind = personlookups::Kind::Relations;
@@ -83,7 +83,7 @@ public:
     };
 
 protected:
-    NameLookupForm(QWidget* parent, const Spec& spec, Texts texts);
+    NameLookupForm(QWidget* parent, const Shape& shape, Texts texts);
 
     personlookups::Entry fromBoxes() const override;
     void fillBoxes(int row) override;
@@ -92,5 +92,5 @@ protected:
     void focusFirst() override;
 
     QLineEdit* english_ = nullptr;
-    Spec spec_;
+    Shape shape_;
 };
