@@ -78,6 +78,21 @@
 // Repair and test forms.
 #include "shell/Form1.h"
 #include "shell/Form14.h"
+// Person file and its lookup editors.
+#include "refdata/NewEduLevel.h"
+#include "refdata/NewMaritalStatus.h"
+#include "refdata/NewNation.h"
+#include "refdata/NewSponser.h"
+#include "refdata/NewTitle.h"
+#include "refdata/PersonInfo.h"
+// Phone book.
+#include "refdata/Add_Catagory.h"
+#include "refdata/Telephone_Book.h"
+// Pilgrimage menu.
+#include "refdata/Um_AddHotel.h"
+#include "refdata/Um_AddNation.h"
+#include "refdata/Um_AddRelative.h"
+#include "refdata/um_Personal_Info.h"
 
 void registerAllForms()
 {
@@ -178,4 +193,21 @@ void registerAllForms()
 
     // Service registration.
     registerForm("TUnitedNewAWS", UnitedNewAWS);
+    // Person file and its lookup editors.
+    registerForm("TPersonInfo", PersonInfo);
+    registerForm("TNewNation", NewNation);
+    registerForm("TNewSponser", NewSponser);
+    registerForm("TNewEduLevel", NewEduLevel);
+    registerForm("TNewTitle", NewTitle);
+    registerForm("TNewMaritalStatus", NewMaritalStatus);
+
+    // Phone book.
+    registerForm("TTelephone_Book", Telephone_Book);
+    registerForm("TAdd_Catagory", Add_Catagory);
+
+    // Pilgrimage menu.
+    registerForm("TUm_AddNation", Um_AddNation);
+    registerForm("TUm_AddRelative", Um_AddRelative);
+    registerForm("TUm_AddHotel", Um_AddHotel);
+    registerForm("Tum_Personal_Info", um_Personal_Info);
 }

@@ -1,0 +1,308 @@
+// The person file over a real company database: its save procedure as the
+// program calls it, the pictures kept byte for byte when a person is opened
+// and saved again, the checks of the save, and the defaults stored where no
+// entry of a list was chosen.
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Grid.h"
+#include "refdata/PersonInfo.h"
+#include "refdata/core/Persons.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "platform/ui/Dates.h"
+
+namespace {
+
+class PersonsTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("prs")); }
+
+    void SetUp() override
+    {
+        for (const char* table : {"uxtemppersons", "uxpassportemp", "uxpassphototemp", "traceop"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        exec("delete from uxindx_countries where Countryid <> 1");
+        exec("delete from uxindx_titles where titleid <> 1");
+        exec(QString::fromUtf8("insert into uxindx_countries (Countryid, InterCode, Countryname, CountryEname, Code2,"
+                               " Code3, Nation, Status) values (20, '218', 'ليبيا', 'Libya', 'LY', 'LBY', 'ليبي', 1),"
+                               " (21, '20', 'مصر', 'Egypt', 'EG', 'EGY', 'مصري', 1),"
+                               " (22, '1', 'ملغاة', 'Gone', 'GG', 'GGG', 'ملغى', 0)"));
+        exec(QString::fromUtf8("insert into uxindx_titles (titleid, titleName, titleEName, Status)"
+                               " values (5, 'السيد', 'Mr', 1)"));
+        FormTest::SetUp();
+        files = std::make_unique<vui::FileDialogRecorder>();
+    }
+    void TearDown() override
+    {
+        files.reset();
+        deleteForms(PersonInfo);
+        FormTest::TearDown();
+    }
+
+    // A picture file of the given format; its bytes are what must be stored.
+    QString pictureFile(const char* name, const char* format, Qt::GlobalColor colour)
+    {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    // The stored picture's bytes (read as hex: the test's reads are text).
+    static QByteArray stored(const char* column)
+    {
+        return QByteArray::fromHex(
+            value(QStringLiteral("select hex(%1) from uxpassphototemp").arg(QLatin1String(column))).toByteArray());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<vui::FileDialogRecorder> files;
+};
+
+TEST_F(PersonsTest, ProcedureDeclaresTheParametersTheSaveBinds)
+{
+    // The call passes its values in this order; a procedure declared in
+    // another order would store them in the wrong columns.
+    const QStringList declared = rows(QStringLiteral(
+        "select parameter_name from information_schema.parameters where specific_schema = database()"
+        " and specific_name = 'uxsp_InserttempPersons2' order by ordinal_position"));
+    EXPECT_EQ(declared, persons::saveParameters());
+}
+
+TEST_F(PersonsTest, ScriptsRunAgainOnAFilledDatabase)
+{
+    persons::Person p;
+    p.firstName = "Ali";
+    p.lastName = "Salem";
+    p.nationid = 20;
+    p.pictures[persons::Page2] = {QByteArray("\x00\xff\x10", 3), persons::Png};
+    const int id = persons::save(MF->context(), 7, p);
+    vtest::loadScript(db->name(), QStringLiteral("company/29-persons.sql"));
+    vtest::loadScript(db->name(), QStringLiteral("company/91-persons-procedures.sql"));
+    const std::optional<persons::Person> back = persons::load(MF->MyConnection1, id);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->nationid, 20);
+    EXPECT_EQ(back->pictures[persons::Page2].bytes, QByteArray("\x00\xff\x10", 3));
+    EXPECT_EQ(back->pictures[persons::Page2].type, persons::Png);
+    EXPECT_TRUE(back->pictures[persons::Face].isEmpty());
+    EXPECT_EQ(rows("select GenderName from uxindx_gender order by Genderid"),
+              (QStringList{"-", QStringLiteral("ذكر"), QStringLiteral("أنثى")}));
+    EXPECT_EQ(count("select count(*) from uxindx_countries"), 4);
+    EXPECT_NE(persons::save(MF->context(), 7, p), id);
+}
+
+TEST_F(PersonsTest, PicturesSurviveOpeningAndSavingAgain)
+{
+    const QString face = pictureFile("face.png", "PNG", Qt::red);
+    const QString page = pictureFile("page.jpg", "JPG", Qt::blue);
+    TPersonInfo* f = open(PersonInfo);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("ملف جديد"));
+    // Row 1 and rows off the lists are not offered.
+    EXPECT_EQ(f->cbbNation->count(), 2);
+    EXPECT_EQ(f->cbbTitleName->count(), 1);
+
+    f->edtaname->setText(QStringLiteral("محمد"));
+    f->edtsurname->setText(QStringLiteral("الهادي"));
+    f->edtEname->setText("Mohamed");
+    f->edtpassno->setText("ab12345");
+    f->cbbNation->setCurrentIndex(f->cbbNation->findText(QStringLiteral("مصري")));
+    files->answer(face);
+    f->loadButton[persons::Face]->click();
+    files->answer(page);
+    f->loadButton[persons::Page1]->click();
+    EXPECT_EQ(f->label[persons::Face]->text(), "face.png");
+    EXPECT_EQ(f->typ[persons::Page1], persons::Jpeg);
+
+    f->btn2Click();
+    ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافة هذه البيانات بنجاح")});
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 1);
+    EXPECT_EQ(rows("select a.userid, a.Nationid, a.Titleid, a.paxageid, a.Sponserid, a.Commid, b.PPNo,"
+                   " c.facetype, c.page1type, c.page2type, c.page5type"
+                   " from uxtemppersons a join uxpassportemp b using (personid) join uxpassphototemp c using (personid)"),
+              QStringList{"1|21|1|2|0|1|AB12345|1|0|9|9"});
+    EXPECT_EQ(stored("face1"), bytesOf(face));
+    EXPECT_EQ(stored("page1"), bytesOf(page));
+    EXPECT_TRUE(value("select page2 from uxpassphototemp").isNull());
+    // Ready for the next member of the family: names kept, passport and
+    // pictures emptied.
+    EXPECT_EQ(f->edtaname->text(), QStringLiteral("محمد"));
+    EXPECT_TRUE(f->edtpassno->text().isEmpty());
+    EXPECT_TRUE(f->edtpassno2->text().isEmpty());
+    EXPECT_TRUE(f->stream[persons::Face].isNull());
+    EXPECT_EQ(f->typ[persons::Face], persons::NoPicture);
+    EXPECT_EQ(f->dtpassissuedate->date(), QDate(1999, 1, 1));
+    EXPECT_EQ(f->dtp1BD->date(), QDate(2050, 1, 1));
+    ASSERT_EQ(f->dbgrd1->rowCount(), 1);
+
+    // Open the person and save at once: the stored pictures stay, and the
+    // passport number keeps it one person.
+    boxes->clear();
+    f->edtaname->clear();
+    f->dbgrd1->setCurrentRow(0);
+    boxes->answer(vui::mrNo);
+    f->dbgrd1DblClick();
+    EXPECT_TRUE(f->edtaname->text().isEmpty());
+    f->dbgrd1DblClick();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هل ترغب فعلا في تعديل هذا البيان"),
+                                           QStringLiteral("هل ترغب فعلا في تعديل هذا البيان")}));
+    EXPECT_EQ(f->edtaname->text(), QStringLiteral("محمد"));
+    EXPECT_EQ(f->edtpassno2->text(), "AB12345");
+    EXPECT_EQ(f->cbbNation->currentText(), QStringLiteral("مصري"));
+    EXPECT_EQ(f->cbbxnation->currentText(), "21");
+    EXPECT_FALSE(f->frame[persons::Face]->pixmap().isNull());
+
+    boxes->clear();
+    f->edtTEL1->setText("0912345678");
+    f->btn2Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافة هذه البيانات بنجاح")});
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 1);
+    EXPECT_EQ(count("select count(*) from uxpassphototemp"), 1);
+    EXPECT_EQ(rows("select tel1 from uxtemppersons"), QStringList{"0912345678"});
+    EXPECT_EQ(stored("face1"), bytesOf(face));
+    EXPECT_EQ(stored("page1"), bytesOf(page));
+    EXPECT_EQ(rows("select facetype, page1type from uxpassphototemp"), QStringList{"1|0"});
+
+    // Open again and clear the face: that picture alone goes.
+    f->dbgrd1->setCurrentRow(0);
+    f->dbgrd1DblClick();
+    f->clearButton[persons::Face]->click();
+    f->btn2Click();
+    EXPECT_TRUE(value("select face1 from uxpassphototemp").isNull());
+    EXPECT_EQ(stored("page1"), bytesOf(page));
+    EXPECT_EQ(rows("select facetype, page1type from uxpassphototemp"), QStringList{"9|0"});
+}
+
+TEST_F(PersonsTest, RefusedSaveWritesNothingAndKeepsTheForm)
+{
+    const QString face = pictureFile("face.png", "PNG", Qt::red);
+    TPersonInfo* f = open(PersonInfo);
+    f->edtaname->setText(QStringLiteral("محمد"));
+    f->edtsurname->setText(QStringLiteral("الهادي"));
+    f->edtpassno->setText("P1");
+    files->answer(face);
+    f->loadButton[persons::Face]->click();
+    // The picture row is the last of the three: refusing it must take the
+    // person and the passport rows with it.
+    exec("create trigger photo_refuse before insert on uxpassphototemp for each row"
+         " signal sqlstate '45000' set message_text = 'pictures refused'");
+    f->btn2->click();
+    exec("drop trigger photo_refuse");
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains("pictures refused"));
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 0);
+    EXPECT_EQ(count("select count(*) from uxpassportemp"), 0);
+    EXPECT_FALSE(MF->MyConnection1.inTransaction());
+    // Everything is still there for another try.
+    EXPECT_EQ(f->edtpassno->text(), "P1");
+    EXPECT_EQ(f->stream[persons::Face], bytesOf(face));
+
+    boxes->clear();
+    f->btn2->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافة هذه البيانات بنجاح")});
+    EXPECT_EQ(stored("face1"), bytesOf(face));
+}
+
+TEST_F(PersonsTest, SaveChecksAndDefaults)
+{
+    TPersonInfo* f = open(PersonInfo);
+    const struct {
+        const char* what;
+        const char* aFirst;
+        const char* eFirst;
+        const char* aLast;
+        const char* eLast;
+        QString message;
+        QLineEdit* TPersonInfo::*focus;
+    } cases[] = {
+        {"no first name", "", "", "الهادي", "Hadi", QStringLiteral("يجب ادخال الاسم بصورة صحيحة"), &TPersonInfo::edtaname},
+        {"first name of blanks", "  ", "", "الهادي", "", QStringLiteral("يجب ادخال الاسم بصورة صحيحة"), &TPersonInfo::edtaname},
+        {"no surname", "محمد", "", "", "", QStringLiteral("يجب ادخال البيان بصورة صحيحة"), &TPersonInfo::edtsurname},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes->clear();
+        f->edtaname->setText(QString::fromUtf8(c.aFirst));
+        f->edtEname->setText(QString::fromUtf8(c.eFirst));
+        f->edtsurname->setText(QString::fromUtf8(c.aLast));
+        f->edtEsurname->setText(QString::fromUtf8(c.eLast));
+        f->btn2Click();
+        EXPECT_EQ(boxes->texts(), QStringList{c.message});
+        EXPECT_TRUE((f->*c.focus)->hasFocus());
+        EXPECT_EQ(count("select count(*) from uxtemppersons"), 0);
+    }
+
+    // An English first name and an Arabic surname are enough; with no list
+    // chosen every lookup stores 1. A typed text that is no entry is refused
+    // when the list is left and stores 1 as well.
+    boxes->clear();
+    f->edtaname->clear();
+    f->edtEname->setText("Ali");
+    f->edtsurname->setText(QStringLiteral("سالم"));
+    f->edtEsurname->clear();
+    f->cbbNation->setFocus();
+    f->cbbNation->setEditText(QStringLiteral("مريخي"));
+    f->edtBcity->setFocus();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هذا البيان غير موجود")});
+    EXPECT_EQ(f->cbbxnation->currentIndex(), -1);
+    f->btn2Click();
+    EXPECT_EQ(rows("select Titleid, Genderid, Nationid, BirthCountryid, MSid, Eduid, RelationWithSponser,"
+                   " b.PPType, b.PPIssueCountry, c.facetype, c.page5type from uxtemppersons"
+                   " join uxpassportemp b using (personid) join uxpassphototemp c using (personid)"),
+              QStringList{"1|1|1|1|1|1|1|1|1|9|9"});
+
+    // Without a passport number every save is a new person.
+    f->btn2Click();
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 2);
+}
+
+TEST_F(PersonsTest, PictureFilesAndTheirTypes)
+{
+    EXPECT_EQ(persons::pictureTypeOf("a/b/scan.JPG"), persons::Jpeg);
+    EXPECT_EQ(persons::pictureTypeOf("scan.png"), persons::Png);
+    EXPECT_EQ(persons::pictureTypeOf("scan.Bmp"), persons::Bitmap);
+    EXPECT_EQ(persons::pictureTypeOf("scan.jpeg"), persons::NoPicture);
+    EXPECT_EQ(persons::pictureTypeOf("scan.gif"), persons::NoPicture);
+
+    TPersonInfo* f = open(PersonInfo);
+    // The first page must be a JPEG picture; the slot stays as it was.
+    files->answer(pictureFile("page.png", "PNG", Qt::green));
+    f->loadButton[persons::Page1]->click();
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].text, "This is not a JPG file");
+    EXPECT_EQ(boxes->boxes()[0].caption, "Error");
+    EXPECT_TRUE(f->stream[persons::Page1].isNull());
+
+    boxes->clear();
+    files->answer(dir.filePath("missing.jpg"));
+    f->loadButton[persons::Page1]->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"Error: FileNotFound"});
+
+    // A cancelled dialog changes nothing; another page takes any picture.
+    boxes->clear();
+    f->loadButton[persons::Page2]->click();
+    EXPECT_TRUE(f->stream[persons::Page2].isNull());
+    files->answer(pictureFile("page.bmp", "BMP", Qt::green));
+    f->loadButton[persons::Page2]->click();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    EXPECT_EQ(f->typ[persons::Page2], persons::Bitmap);
+    EXPECT_FALSE(f->stream[persons::Page2].isEmpty());
+}
+
+} // namespace
