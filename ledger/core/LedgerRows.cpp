@@ -78,15 +78,17 @@ qint64 writeJournalLine(const core::Context& ctx, const JournalLine& l)
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& r)
 {
     const bool foreign = r.xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0;
-    const money::Amount amount = foreign && !r.credit.isZero() ? -r.amount : r.amount;
+    const money::Amount amount =
+        r.signedAmount ? *r.signedAmount : foreign && !r.credit.isZero() ? -r.amount : r.amount;
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
         "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
         "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
-        "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate) "
+        "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
+        "oldagentid, rfstatus) "
         "VALUES (:agentid, :acc, :xdate, :ref, :orderno, :prc, :mony, :debit, :credit, 0, :remarks, :opid, :comp, "
         ":office, :status, :paxage, :exch, :fare, :grand, :paxname, :routex, :airline, :exchamount, :code, :tr, "
-        ":xcurr, :amount, :xrate)"));
+        ":xcurr, :amount, :xrate, :xdebit, :xcredit, :usn, :seqsn, :old, :rf)"));
     q.bind(QStringLiteral("agentid"), r.agentId);
     q.bind(QStringLiteral("acc"), r.accno);
     q.bind(QStringLiteral("xdate"), r.xdate);
@@ -114,6 +116,13 @@ void writeCustomerRow(const core::Context& ctx, const CustomerRow& r)
     q.bind(QStringLiteral("xcurr"), r.xcurr);
     q.bind(QStringLiteral("amount"), text(amount));
     q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
+    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
+    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
+    q.bind(QStringLiteral("usn"), r.usn);
+    q.bind(QStringLiteral("seqsn"), r.seqsn);
+    q.bind(QStringLiteral("old"), r.oldagentid.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                         : QVariant(r.oldagentid));
+    q.bind(QStringLiteral("rf"), r.rfstatus);
     q.exec();
 }
 
@@ -122,9 +131,10 @@ void writeVendorRow(const core::Context& ctx, const VendorRow& r)
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
         "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
-        "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise) "
+        "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
+        "airlineid) "
         "VALUES (:vendorid, :agentid, :code, :xdate, :ref, :inv, :status, :debit, :credit, 0, :descr, :xcurr, "
-        ":xrate, :amount, :tr, :office, :compromise)"));
+        ":xrate, :amount, :tr, :office, :compromise, :xdebit, :xcredit, :usn, :seqsn, :airline)"));
     q.bind(QStringLiteral("vendorid"), r.vendorId);
     q.bind(QStringLiteral("agentid"), r.agentId);
     q.bind(QStringLiteral("code"), r.srvstype);
@@ -141,6 +151,11 @@ void writeVendorRow(const core::Context& ctx, const VendorRow& r)
     q.bind(QStringLiteral("tr"), r.tr);
     q.bind(QStringLiteral("office"), ctx.officeId);
     q.bind(QStringLiteral("compromise"), r.compromise);
+    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
+    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
+    q.bind(QStringLiteral("usn"), r.usn);
+    q.bind(QStringLiteral("seqsn"), r.seqsn);
+    q.bind(QStringLiteral("airline"), r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
     q.exec();
 }
 

@@ -90,6 +90,17 @@ struct CustomerRow {
     QString paxage, exchangetkt, routex;
     QString airlineid = QStringLiteral("0");
     int tr = 0;
+
+    // A sold service's row keeps its own signs: when `signedAmount` is set
+    // it is stored as `amount` as given (a refund's is negative whatever the
+    // currency), with the movement in xcurr on its side (`xdebit`,
+    // `xcredit`).
+    std::optional<money::Amount> signedAmount;
+    money::Amount xdebit, xcredit;
+    qint64 usn = 0;        // the service row (foreigntrans.sn)
+    qint64 seqsn = 0;      // the operation serial
+    QString oldagentid;    // the customer a row booked on another account concerns; empty: NULL
+    int rfstatus = 0;      // 1: a refund awaiting approval
 };
 // Writes the row with the context's operator number, company and branch.
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);
@@ -111,6 +122,12 @@ struct VendorRow {
     money::Amount amount;  // in xcurr, as given
     int tr = 0;
     QString compromise = QStringLiteral("0");
+    // A sold service's row: the movement in xcurr, the service row, the
+    // operation serial and the carrier as typed.
+    money::Amount xdebit, xcredit;
+    qint64 usn = 0;
+    qint64 seqsn = 0;
+    std::optional<QString> airlineid;  // none: NULL
 };
 // Writes the row with the context's branch.
 void writeVendorRow(const core::Context& ctx, const VendorRow& row);
