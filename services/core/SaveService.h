@@ -142,7 +142,7 @@ struct AfterSave {
 AfterSave nextWithSameData(const NewService& saved);
 NewService cleared(const NewService& saved);
 
-// For tests: runs before each row is written, with the row's table name
+// For tests and benchmarks: runs before each row is written, with the row's table name
 // ("foreigntrans", "cashier", "foretax", "foredetails", "numbers", "details",
 // "agentmove", "vendorstatment", "traceop"); an exception thrown there ends
 // the save like any database error would.
