@@ -56,7 +56,7 @@ services::NewService ticket(int process, int i)
     s.customerNo = QStringLiteral("12");
     s.customerName = QStringLiteral("شركة النخيل");
     s.customerAccount = QStringLiteral("113011001");
-    s.debitLimit = Amount::fromInt(100000000);
+    s.debitLimit = Amount::fromInt(0);  // a customer without a limit: no balance read
     s.serviceName = QStringLiteral("تذاكر طيران");
     s.serviceCode = 1;
     s.airTicket = true;

@@ -2,6 +2,8 @@
 
 #include "platform/db/Db.h"
 
+#include <stdexcept>
+
 namespace ledger {
 
 namespace {
@@ -156,6 +158,65 @@ void writeVendorRow(const core::Context& ctx, const VendorRow& r)
     q.bind(QStringLiteral("usn"), r.usn);
     q.bind(QStringLiteral("seqsn"), r.seqsn);
     q.bind(QStringLiteral("airline"), r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
+    q.exec();
+}
+
+void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    QString sql = QStringLiteral(
+        "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
+    for (int k = 0; k < lines.size(); ++k) {
+        if (k > 0)
+            sql += QLatin1String(", ");
+        sql += QStringLiteral("(:n%1, :m%1, :y%1, :xdate%1, :acc%1, :madeen%1, :daeen%1, :descr%1, :moredesc%1, "
+                              ":docno%1, :cc%1, :srv%1, :xcurr%1, :xrate%1, :amount%1, :xmadeen%1, :xdaeen%1, :gl%1, "
+                              ":chq%1, :seqsn%1, :rec%1, :tag%1)")
+                   .arg(k);
+    }
+    vdb::Query q(ctx.company());
+    q.setSql(sql);
+    for (int k = 0; k < lines.size(); ++k) {
+        const JournalLine& l = lines[k];
+        if (l.sn)
+            throw std::invalid_argument("writeJournalLines writes new lines only");
+        const QString n = QString::number(k);
+        q.bind(QStringLiteral("n") + n, l.key.entityNo);
+        q.bind(QStringLiteral("m") + n, l.key.mon);
+        q.bind(QStringLiteral("y") + n, l.key.yr);
+        q.bind(QStringLiteral("xdate") + n, l.xdate);
+        q.bind(QStringLiteral("acc") + n, l.accno);
+        q.bind(QStringLiteral("madeen") + n, text(l.debit));
+        q.bind(QStringLiteral("daeen") + n, text(l.credit));
+        q.bind(QStringLiteral("descr") + n, l.description);
+        q.bind(QStringLiteral("moredesc") + n, l.moredesc);
+        q.bind(QStringLiteral("docno") + n, l.docno);
+        q.bind(QStringLiteral("cc") + n, orNull(l.costcenter, QMetaType::fromType<int>()));
+        q.bind(QStringLiteral("srv") + n, orNull(l.srvcode, QMetaType::fromType<int>()));
+        q.bind(QStringLiteral("xcurr") + n, l.xcurr);
+        q.bind(QStringLiteral("xrate") + n, l.xrate.toVariant());
+        q.bind(QStringLiteral("amount") + n, text(l.amount));
+        q.bind(QStringLiteral("xmadeen") + n, text(l.xdebit));
+        q.bind(QStringLiteral("xdaeen") + n, text(l.xcredit));
+        q.bind(QStringLiteral("gl") + n, l.glxcurr);
+        q.bind(QStringLiteral("chq") + n, l.chqflg);
+        q.bind(QStringLiteral("seqsn") + n, orNull(l.seqsn, QMetaType::fromType<qint64>()));
+        q.bind(QStringLiteral("rec") + n, l.reconcil);
+        q.bind(QStringLiteral("tag") + n, l.tag1x);
+    }
+    q.exec();
+}
+
+void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn)
+{
+    if (usn <= 0)
+        throw std::invalid_argument("a service's rows are numbered by its usn");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE agentmove a JOIN vendorstatment v ON v.usn = a.usn "
+                            "SET a.tr = :tr, a.seqsn = :seq, v.tr = :tr, v.seqsn = :seq WHERE a.usn = :usn"));
+    q.bind(QStringLiteral("tr"), tr).bind(QStringLiteral("seq"), seqsn).bind(QStringLiteral("usn"), usn);
     q.exec();
 }
 

@@ -12,6 +12,7 @@
 #include "shell/core/Money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -131,6 +132,19 @@ struct VendorRow {
 };
 // Writes the row with the context's branch.
 void writeVendorRow(const core::Context& ctx, const VendorRow& row);
+
+// ---- a sold service's rows
+
+// Writes the lines of one entry in a single statement (a sold service's
+// entry, written inside the save after its number is drawn).
+void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines);
+
+// A sold service writes its ledger rows before it draws its numbers, so
+// that the counter rows (which serialise every save of the company) stay
+// locked only for the last statements of its transaction; this gives the
+// customer- and vendor-ledger rows of the service `usn` its TR number and
+// operation serial afterwards.
+void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn);
 
 // ---- whose account
 

@@ -352,6 +352,7 @@ void stampNumbers(const core::Context& ctx, qint64 usn, qint64 tr, qint64 invno,
 
 void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
 {
+    QList<ledger::JournalLine> written;
     const NewService& s = pl.s;
     const Pricing& p = pl.p;
     const core::Context& ctx = pl.ctx;
@@ -372,7 +373,7 @@ void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
         l.xrate = p.saleLocalRate;
         l.glxcurr = ctx.localCurrency;
         l.seqsn = seqsn;
-        ledger::writeJournalLine(ctx, l);
+        written << l;
     };
     // Every line in the local currency: the vendor's side converted at the
     // purchase rate, the margin what balances the entry.
@@ -388,9 +389,11 @@ void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
         line(ledger::Side::Debit, s.vendorAccount, -margin, s.staffSign);
     else if (!margin.isZero())
         line(ledger::Side::Credit, s.vendorAccount, margin, s.staffSign);
+    ledger::writeJournalLines(ctx, written);
 }
 
-void writeLedgers(const Plan& pl, qint64 usn, qint64 tr, qint64 seqsn)
+// The TR number and the operation serial follow (ledger::numberServiceRows).
+void writeLedgers(const Plan& pl, qint64 usn)
 {
     const NewService& s = pl.s;
     const Pricing& p = pl.p;
@@ -412,7 +415,6 @@ void writeLedgers(const Plan& pl, qint64 usn, qint64 tr, qint64 seqsn)
     c.paxname = s.paxName;
     c.airlineid = pl.carrier;
     c.srvcode = rf ? 1 : s.serviceCode;
-    c.tr = int(tr);
     c.xcurr = s.pricing.saleCurrency.trimmed();
     c.xrate = p.saleLocalRate;
     c.amount = p.netDue;
@@ -420,7 +422,6 @@ void writeLedgers(const Plan& pl, qint64 usn, qint64 tr, qint64 seqsn)
     c.xdebit = rf ? zero : p.netDue;
     c.xcredit = rf ? p.netDue : zero;
     c.usn = usn;
-    c.seqsn = seqsn;
     if (rf && pl.refundsAccount)
         c.oldagentid = s.customerNo.trimmed();
     c.rfstatus = rf ? 1 : 0;
@@ -440,11 +441,9 @@ void writeLedgers(const Plan& pl, qint64 usn, qint64 tr, qint64 seqsn)
     v.xcurr = s.pricing.purchaseCurrency.trimmed();
     v.xrate = p.purchaseRate;
     v.amount = rf ? -p.vendorDue : p.vendorDue;
-    v.tr = int(tr);
     v.xdebit = rf ? p.vendorDue : zero;
     v.xcredit = rf ? zero : p.vendorDue;
     v.usn = usn;
-    v.seqsn = seqsn;
     v.airlineid = s.carrier.trimmed();
     step("vendorstatment");
     ledger::writeVendorRow(ctx, v);
@@ -486,29 +485,28 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
     pl.taxes = s.pricing.taxes.rounded(ctx.places);
     pl.fixed = s.pricing.vendorFixed;
 
-    if (const std::optional<SaveResult> dup = duplicate(ctx, s, pl.carrier))
-        return *dup;
-    if (s.settings.noConnection)
-        return refuse(SaveResult::Outcome::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"));
-    if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
-        const Amount debt = debtOf(ctx, s.customerAccount);
-        if (debt >= s.debitLimit)
-            return refuse(SaveResult::Outcome::AskDebt,
-                          QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + shortest(debt) +
-                              QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + shortest(s.debitLimit) +
-                              QStringLiteral(" ، هل ترغب في الاستمرار"));
-    }
-
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
-            // Again inside the transaction: an attempt run again after a
-            // conflict sees what the other workstation saved meanwhile.
+            // The refusals that read the database, in the form's order,
+            // inside the transaction: an attempt run again after a conflict
+            // sees what another workstation saved meanwhile. A refusal rolls
+            // back a transaction that has written nothing.
             if (const std::optional<SaveResult> dup = duplicate(ctx, s, pl.carrier))
                 throw Refused{*dup};
+            if (s.settings.noConnection)
+                throw Refused{refuse(SaveResult::Outcome::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"))};
+            if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
+                const Amount debt = debtOf(ctx, s.customerAccount);
+                if (debt >= s.debitLimit)
+                    throw Refused{refuse(SaveResult::Outcome::AskDebt,
+                                         QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") +
+                                             shortest(debt) + QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") +
+                                             shortest(s.debitLimit) + QStringLiteral(" ، هل ترغب في الاستمرار"))};
+            }
 
             SaveResult r;
             r.pricing = p;
-            // The rows that need no number first.
+            // Every row that can be written without a number first.
             step("foreigntrans");
             r.usn = insertService(pl);
             step("cashier");
@@ -517,37 +515,30 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
             insertTaxes(pl, r.usn);
             step("foredetails");
             insertRoute(pl, r.usn);
+            writeLedgers(pl, r.usn);
 
-            // The numbers, each counter row locked from here to the commit.
+            // The numbers: each counter row stays locked from its draw to the
+            // commit, a few statements later.
             step("numbers");
             const int year = ctx.workstationNow().date().year();
             r.invno = callNumber(ctx, QStringLiteral("CALL spInvNo(:t, :y)"), QStringLiteral("InvNo"),
                                  {{"t", pl.refund ? QStringLiteral("CRN") : QStringLiteral("Inv")}, {"y", year}});
             r.seqsn = callNumber(ctx, QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"), QStringLiteral("@pusn"),
                                  {{"p1", 1}});
+            // Drawn under the counter's lock and recorded in trsn, whose key
+            // refuses a number twice: no other service can carry it.
             r.tr = core::drawNumber(ctx, core::NumberSequence::TR);
-            {
-                vdb::Query q(ctx.company());
-                q.setSql(QStringLiteral("SELECT xdate, clientglaccno FROM foreigntrans WHERE tr = :tr LIMIT 1"));
-                q.bind(QStringLiteral("tr"), r.tr);
-                q.open();
-                if (!q.eof())
-                    throw Refused{refuse(SaveResult::Outcome::Error,
-                                         QStringLiteral("طلب الاصدار  مكرر ") + dmy(q.field(0).asDate()) +
-                                             QStringLiteral(" علي حساب الجهة رقم ") + q.field(1).asString())};
-            }
             if (pl.journal) {
                 const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
                 r.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
                            mon, yr};
             }
             stampNumbers(ctx, r.usn, r.tr, r.invno, r.seqsn);
-
+            ledger::numberServiceRows(ctx, r.usn, r.tr, r.seqsn);
             if (pl.journal) {
                 step("details");
                 writeJournal(pl, r.entry, r.seqsn);
             }
-            writeLedgers(pl, r.usn, r.tr, r.seqsn);
             step("traceop");
             core::WriteTrace(ctx,
                              (pl.refund ? QStringLiteral("ترجيع خدمة ") : QStringLiteral("تسجيل خدمة ")) +

@@ -15,9 +15,11 @@
 //
 // Numbers. The invoice number (spInvNo, "Inv" or "CRN" for the workstation's
 // year), the operation serial (spGetGenUSN kind 1), the TR number and the
-// journal entry number are all drawn inside the saving transaction, after
-// the rows that can be written without them, so that the counter rows that
-// serialise concurrent saves stay locked only for the last statements.
+// journal entry number are all drawn inside the saving transaction after
+// every row that can be written without them; they are then put on those
+// rows in two statements, and the journal lines (one statement) and the
+// audit row follow, so that the counter rows that serialise concurrent
+// saves stay locked only for the last few statements and the commit.
 //
 // The journal entry of a non-refund sale in the local currency always
 // balances: customer line (net due, local), discount line (the customer's
