@@ -499,6 +499,15 @@ TEST_F(SaveServiceTest, ALocalSaleBoughtAbroadBalancesAtThePurchaseRate)
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, xrate, amount, Debit, xdebit FROM agentmove WHERE usn = %1")
                        .arg(fr.usn)),
               QStringList{QStringLiteral("USD|4.850000|1245.6230|6041.2720|1245.6230")});
+
+    // Its refund keeps its own sign in a foreign currency too: negative once.
+    NewService fr2 = f;
+    fr2.pricing.status = kRefund;
+    const SaveResult rr = save(fr2);
+    ASSERT_TRUE(rr.saved()) << rr.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, amount, Credit, xcredit, rfstatus FROM agentmove WHERE usn = %1")
+                       .arg(rr.usn)),
+              QStringList{QStringLiteral("USD|-1185.6190|5750.2520|1185.6190|1")});
 }
 
 // ---------------------------------------------------------------- failures
