@@ -74,7 +74,10 @@ struct NewService {
     QString remarks;             // edtremarks
     QString staffSign;           // cbbusersign
     QString exchangedTicket;     // edt1
-    int payType = 0;             // cbb2: the chosen payment type (0 none)
+    // cbb2: the `payid` of the chosen payment type (0 none). The register
+    // keeps the payid, not the type's position in the list, so that the
+    // modify form's join on paytypes.payid finds every saved service.
+    int payType = 0;
 
     // Status, currencies, rates, amounts and modes: pricing.status is the
     // status of the service (cbbstatus).
