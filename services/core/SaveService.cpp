@@ -115,11 +115,18 @@ std::optional<SaveResult> check(const NewService& s, const Pricing& p)
 }
 
 // A registration of the same service code, document, status and carrier.
-std::optional<SaveResult> duplicate(const core::Context& ctx, const NewService& s, const QString& carrier)
+// `besides`: the row this save has just written, which a locking read looks
+// past; it waits for a rival save of the same service still under way and
+// then sees it.
+std::optional<SaveResult> duplicate(const core::Context& ctx, const NewService& s, const QString& carrier,
+                                    qint64 besides = 0)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans "
-                            "WHERE docno = :doc AND status = :st AND carrier = :car AND srvscode = :code LIMIT 1"));
+                            "WHERE docno = :doc AND status = :st AND carrier = :car AND srvscode = :code") +
+             (besides ? QStringLiteral(" AND sn <> :sn FOR UPDATE") : QStringLiteral(" LIMIT 1")));
+    if (besides)
+        q.bind(QStringLiteral("sn"), besides);
     q.bind(QStringLiteral("doc"), s.docno.trimmed());
     q.bind(QStringLiteral("st"), s.pricing.status);
     q.bind(QStringLiteral("car"), carrier);
@@ -509,6 +516,10 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
             // Every row that can be written without a number first.
             step("foreigntrans");
             r.usn = insertService(pl);
+            // Two workstations saving the same service at once: the second
+            // waits here for the first and is refused once it is saved.
+            if (const std::optional<SaveResult> dup = duplicate(ctx, s, pl.carrier, r.usn))
+                throw Refused{*dup};
             step("cashier");
             insertCashier(pl, r.usn);
             step("foretax");

@@ -604,6 +604,52 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
               QStringList{QString::number(total)});
 }
 
+TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce)
+{
+    constexpr int kStations = 4;
+    std::vector<std::unique_ptr<vdb::Connection>> connections;
+    for (int w = 0; w < kStations; ++w) {
+        connections.push_back(std::make_unique<vdb::Connection>());
+        vtest::configure(*connections.back(), db->name());
+    }
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        std::latch start(kStations);
+        SaveResult results[kStations];
+        std::string failures[kStations];
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kStations; ++w) {
+            threads.emplace_back([&, w] {
+                core::Context c = vtest::coreContext(*connections[size_t(w)]);
+                NewService s = worked();
+                s.docno = QStringLiteral("77700%1").arg(round);
+                start.arrive_and_wait();
+                try {
+                    results[w] = saveNewService(c, s);
+                } catch (const std::exception& e) {
+                    failures[w] = e.what();
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        int saved = 0;
+        for (int w = 0; w < kStations; ++w) {
+            EXPECT_EQ(failures[w], "");
+            if (results[w].saved())
+                ++saved;
+            else
+                EXPECT_TRUE(results[w].message.startsWith(QStringLiteral("توجد خدمة  سابقة بنفس الرقم")))
+                    << results[w].message.toStdString();
+        }
+        EXPECT_EQ(saved, 1);
+    }
+    EXPECT_EQ(count("foreigntrans"), 5);
+    EXPECT_EQ(count("agentmove"), 5);
+    EXPECT_EQ(count("trsn"), 5);
+    EXPECT_TRUE(unbalanced().isEmpty());
+}
+
 // ---------------------------------------------------------------- after the save
 
 TEST(AfterSave, TheNextServiceAndTheClear)
