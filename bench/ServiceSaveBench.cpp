@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -181,6 +182,8 @@ void bareSave(MYSQL* h, int i)
     q(h, QStringLiteral("COMMIT"));
 }
 
+// The two kinds take turns, a round each, and the best round of each counts:
+// the machine's load changes less within one round than across the run.
 void oneProcess(const QString& db, int saves)
 {
     const vtest::ServerInfo s = vtest::server();
@@ -192,33 +195,45 @@ void oneProcess(const QString& db, int saves)
         std::fprintf(stderr, "%s\n", mysql_error(h));
         std::exit(1);
     }
-    QElapsedTimer t;
-    t.start();
-    for (int i = 1; i <= saves; ++i)
-        bareSave(h, 1000000 + i);
-    const double bareNs = double(t.nsecsElapsed());
-    mysql_close(h);
-
-    prepare(db);
     vdb::Connection c;
     connectTo(c, db);
     const core::Context ctx = contextOn(c, 0);
     DrawTimer draws;
     services::setSaveFaultHook([&](const QString& step) { draws.step(step); });
-    t.start();
-    for (int i = 0; i < saves; ++i) {
-        const services::SaveResult r = services::saveNewService(ctx, ticket(0, i));
-        if (!r.saved()) {
-            std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
-            std::exit(1);
+
+    constexpr int kRounds = 5;
+    const int perRound = std::max(1, saves / kRounds);
+    double bareNs = 1e300, saveNs = 1e300, drawShare = 0;
+    int bareNo = 0, saveNo = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < perRound; ++i)
+            bareSave(h, 1000000 - ++bareNo);  // below the TR numbers the saves draw
+        bareNs = std::min(bareNs, double(t.nsecsElapsed()) / perRound);
+
+        draws.drawing = 0;
+        t.start();
+        for (int i = 0; i < perRound; ++i) {
+            const services::SaveResult r = services::saveNewService(ctx, ticket(0, ++saveNo));
+            if (!r.saved()) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
+                std::exit(1);
+            }
+        }
+        const double ns = double(t.nsecsElapsed()) / perRound;
+        if (ns < saveNs) {
+            saveNs = ns;
+            drawShare = double(draws.drawing) / perRound / ns;
         }
     }
-    const double saveNs = double(t.nsecsElapsed());
     services::setSaveFaultHook({});
-    std::printf("one process, %d services: saveNewService %.0f/s (%.2f ms each, %.0f%% drawing numbers), "
-                "bare transaction of the same inserts %.0f/s (%.2f ms each); ratio %.2f (target <= 2)\n",
-                saves, saves / (saveNs / 1e9), saveNs / saves / 1e6, 100.0 * double(draws.drawing) / saveNs,
-                saves / (bareNs / 1e9), bareNs / saves / 1e6, saveNs / bareNs);
+    mysql_close(h);
+    std::printf("one process, %d rounds of %d services, best round of each: saveNewService %.0f/s (%.2f ms each, "
+                "%.0f%% drawing numbers), bare transaction of the same inserts %.0f/s (%.2f ms each); "
+                "ratio %.2f (target <= 2)\n",
+                kRounds, perRound, 1e9 / saveNs, saveNs / 1e6, 100.0 * drawShare, 1e9 / bareNs, bareNs / 1e6,
+                saveNs / bareNs);
 }
 
 // ---------------------------------------------------------------- many processes
