@@ -4,9 +4,9 @@
 // plain client loop with numbers it makes up itself; prints both rates and
 // their ratio (target: at most 2). Then 1 and 8 processes saving services
 // at once into one company for a few seconds: services per second in all
-// and per process, and the share of the save spent drawing the numbers
-// (where a save waits for the counter rows other saves hold until their
-// commit).
+// and per process, the share of the save spent drawing the numbers, and of
+// that the waiting for the counter rows other saves hold until their commit
+// (the drawing time beyond what one process alone needs).
 //
 //   build/bench/ServiceSaveBench [saves] [seconds]
 #include "services/core/SaveService.h"
@@ -270,7 +270,10 @@ void worker(const QString& db, int id, double seconds, const QString& report)
                       .toUtf8());
 }
 
-void processes(const QString& db, int count, double seconds)
+// Returns the time one save spends drawing its numbers (ns): with one
+// process that is the drawing itself, without waiting, which the run with
+// several processes takes off its own to tell the waiting apart.
+double processes(const QString& db, int count, double seconds, double uncontendedDrawNs = 0)
 {
     prepare(db);
     QTemporaryDir dir;
@@ -310,12 +313,15 @@ void processes(const QString& db, int count, double seconds)
                                   "HAVING SUM(madeen) <> SUM(daeen)) x");
     const qint64 trTwice = one("SELECT COUNT(*) - COUNT(DISTINCT tr) FROM foreigntrans");
     const qint64 invTwice = one("SELECT COUNT(*) - COUNT(DISTINCT invno) FROM foreigntrans");
+    const double waiting = uncontendedDrawNs > 0 ? std::max(0.0, drawing - saves * uncontendedDrawNs) : 0.0;
     std::printf("%d process%s, %.0f s: %d services, %.0f/s in all, %.0f/s per process; %.0f%% of the save time "
-                "drawing numbers (waiting for counter rows included); %d conflicts retried, %d failed, "
+                "drawing numbers, %.0f%% waiting for counter rows; %d conflicts retried, %d failed, "
                 "%lld unbalanced entries, %lld TR and %lld invoice numbers given twice\n",
                 count, count == 1 ? "" : "es", seconds, saves, saves / seconds, saves / seconds / count,
-                total > 0 ? 100.0 * drawing / total : 0.0, retries, failed, static_cast<long long>(unbalanced),
-                static_cast<long long>(trTwice), static_cast<long long>(invTwice));
+                total > 0 ? 100.0 * drawing / total : 0.0, total > 0 ? 100.0 * waiting / total : 0.0, retries,
+                failed, static_cast<long long>(unbalanced), static_cast<long long>(trTwice),
+                static_cast<long long>(invTwice));
+    return saves > 0 ? drawing / saves : 0.0;
 }
 
 } // namespace
@@ -336,7 +342,7 @@ int main(int argc, char** argv)
         c.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
     }
     oneProcess(db.name(), saves);
-    processes(db.name(), 1, seconds);
-    processes(db.name(), 8, seconds);
+    const double drawNs = processes(db.name(), 1, seconds);
+    processes(db.name(), 8, seconds, drawNs);
     return 0;
 }
