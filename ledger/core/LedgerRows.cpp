@@ -2,6 +2,8 @@
 
 #include "platform/db/Db.h"
 
+#include <stdexcept>
+
 namespace ledger {
 
 namespace {
@@ -78,15 +80,17 @@ qint64 writeJournalLine(const core::Context& ctx, const JournalLine& l)
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& r)
 {
     const bool foreign = r.xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0;
-    const money::Amount amount = foreign && !r.credit.isZero() ? -r.amount : r.amount;
+    const money::Amount amount =
+        r.signedAmount ? *r.signedAmount : foreign && !r.credit.isZero() ? -r.amount : r.amount;
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
         "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
         "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
-        "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate) "
+        "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
+        "oldagentid, rfstatus) "
         "VALUES (:agentid, :acc, :xdate, :ref, :orderno, :prc, :mony, :debit, :credit, 0, :remarks, :opid, :comp, "
         ":office, :status, :paxage, :exch, :fare, :grand, :paxname, :routex, :airline, :exchamount, :code, :tr, "
-        ":xcurr, :amount, :xrate)"));
+        ":xcurr, :amount, :xrate, :xdebit, :xcredit, :usn, :seqsn, :old, :rf)"));
     q.bind(QStringLiteral("agentid"), r.agentId);
     q.bind(QStringLiteral("acc"), r.accno);
     q.bind(QStringLiteral("xdate"), r.xdate);
@@ -114,6 +118,13 @@ void writeCustomerRow(const core::Context& ctx, const CustomerRow& r)
     q.bind(QStringLiteral("xcurr"), r.xcurr);
     q.bind(QStringLiteral("amount"), text(amount));
     q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
+    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
+    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
+    q.bind(QStringLiteral("usn"), r.usn);
+    q.bind(QStringLiteral("seqsn"), r.seqsn);
+    q.bind(QStringLiteral("old"), r.oldagentid.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                         : QVariant(r.oldagentid));
+    q.bind(QStringLiteral("rf"), r.rfstatus);
     q.exec();
 }
 
@@ -122,9 +133,10 @@ void writeVendorRow(const core::Context& ctx, const VendorRow& r)
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
         "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
-        "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise) "
+        "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
+        "airlineid) "
         "VALUES (:vendorid, :agentid, :code, :xdate, :ref, :inv, :status, :debit, :credit, 0, :descr, :xcurr, "
-        ":xrate, :amount, :tr, :office, :compromise)"));
+        ":xrate, :amount, :tr, :office, :compromise, :xdebit, :xcredit, :usn, :seqsn, :airline)"));
     q.bind(QStringLiteral("vendorid"), r.vendorId);
     q.bind(QStringLiteral("agentid"), r.agentId);
     q.bind(QStringLiteral("code"), r.srvstype);
@@ -141,6 +153,70 @@ void writeVendorRow(const core::Context& ctx, const VendorRow& r)
     q.bind(QStringLiteral("tr"), r.tr);
     q.bind(QStringLiteral("office"), ctx.officeId);
     q.bind(QStringLiteral("compromise"), r.compromise);
+    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
+    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
+    q.bind(QStringLiteral("usn"), r.usn);
+    q.bind(QStringLiteral("seqsn"), r.seqsn);
+    q.bind(QStringLiteral("airline"), r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
+    q.exec();
+}
+
+void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    QString sql = QStringLiteral(
+        "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
+    for (int k = 0; k < lines.size(); ++k) {
+        if (k > 0)
+            sql += QLatin1String(", ");
+        sql += QStringLiteral("(:n%1, :m%1, :y%1, :xdate%1, :acc%1, :madeen%1, :daeen%1, :descr%1, :moredesc%1, "
+                              ":docno%1, :cc%1, :srv%1, :xcurr%1, :xrate%1, :amount%1, :xmadeen%1, :xdaeen%1, :gl%1, "
+                              ":chq%1, :seqsn%1, :rec%1, :tag%1)")
+                   .arg(k);
+    }
+    vdb::Query q(ctx.company());
+    q.setSql(sql);
+    for (int k = 0; k < lines.size(); ++k) {
+        const JournalLine& l = lines[k];
+        if (l.sn)
+            throw std::invalid_argument("writeJournalLines writes new lines only");
+        const QString n = QString::number(k);
+        q.bind(QStringLiteral("n") + n, l.key.entityNo);
+        q.bind(QStringLiteral("m") + n, l.key.mon);
+        q.bind(QStringLiteral("y") + n, l.key.yr);
+        q.bind(QStringLiteral("xdate") + n, l.xdate);
+        q.bind(QStringLiteral("acc") + n, l.accno);
+        q.bind(QStringLiteral("madeen") + n, text(l.debit));
+        q.bind(QStringLiteral("daeen") + n, text(l.credit));
+        q.bind(QStringLiteral("descr") + n, l.description);
+        q.bind(QStringLiteral("moredesc") + n, l.moredesc);
+        q.bind(QStringLiteral("docno") + n, l.docno);
+        q.bind(QStringLiteral("cc") + n, orNull(l.costcenter, QMetaType::fromType<int>()));
+        q.bind(QStringLiteral("srv") + n, orNull(l.srvcode, QMetaType::fromType<int>()));
+        q.bind(QStringLiteral("xcurr") + n, l.xcurr);
+        q.bind(QStringLiteral("xrate") + n, l.xrate.toVariant());
+        q.bind(QStringLiteral("amount") + n, text(l.amount));
+        q.bind(QStringLiteral("xmadeen") + n, text(l.xdebit));
+        q.bind(QStringLiteral("xdaeen") + n, text(l.xcredit));
+        q.bind(QStringLiteral("gl") + n, l.glxcurr);
+        q.bind(QStringLiteral("chq") + n, l.chqflg);
+        q.bind(QStringLiteral("seqsn") + n, orNull(l.seqsn, QMetaType::fromType<qint64>()));
+        q.bind(QStringLiteral("rec") + n, l.reconcil);
+        q.bind(QStringLiteral("tag") + n, l.tag1x);
+    }
+    q.exec();
+}
+
+void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn)
+{
+    if (usn <= 0)
+        throw std::invalid_argument("a service's rows are numbered by its usn");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE agentmove a JOIN vendorstatment v ON v.usn = a.usn "
+                            "SET a.tr = :tr, a.seqsn = :seq, v.tr = :tr, v.seqsn = :seq WHERE a.usn = :usn"));
+    q.bind(QStringLiteral("tr"), tr).bind(QStringLiteral("seq"), seqsn).bind(QStringLiteral("usn"), usn);
     q.exec();
 }
 

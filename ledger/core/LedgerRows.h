@@ -12,6 +12,7 @@
 #include "shell/core/Money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -90,6 +91,17 @@ struct CustomerRow {
     QString paxage, exchangetkt, routex;
     QString airlineid = QStringLiteral("0");
     int tr = 0;
+
+    // A sold service's row keeps its own signs: when `signedAmount` is set
+    // it is stored as `amount` as given (a refund's is negative whatever the
+    // currency), with the movement in xcurr on its side (`xdebit`,
+    // `xcredit`).
+    std::optional<money::Amount> signedAmount;
+    money::Amount xdebit, xcredit;
+    qint64 usn = 0;        // the service row (foreigntrans.sn)
+    qint64 seqsn = 0;      // the operation serial
+    QString oldagentid;    // the customer a row booked on another account concerns; empty: NULL
+    int rfstatus = 0;      // 1: a refund awaiting approval
 };
 // Writes the row with the context's operator number, company and branch.
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);
@@ -111,9 +123,28 @@ struct VendorRow {
     money::Amount amount;  // in xcurr, as given
     int tr = 0;
     QString compromise = QStringLiteral("0");
+    // A sold service's row: the movement in xcurr, the service row, the
+    // operation serial and the carrier as typed.
+    money::Amount xdebit, xcredit;
+    qint64 usn = 0;
+    qint64 seqsn = 0;
+    std::optional<QString> airlineid;  // none: NULL
 };
 // Writes the row with the context's branch.
 void writeVendorRow(const core::Context& ctx, const VendorRow& row);
+
+// ---- a sold service's rows
+
+// Writes the lines of one entry in a single statement (a sold service's
+// entry, written inside the save after its number is drawn).
+void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines);
+
+// A sold service writes its ledger rows before it draws its numbers, so
+// that the counter rows (which serialise every save of the company) stay
+// locked only for the last statements of its transaction; this gives the
+// customer- and vendor-ledger rows of the service `usn` its TR number and
+// operation serial afterwards.
+void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn);
 
 // ---- whose account
 

@@ -26,10 +26,6 @@ protected:
     static void SetUpTestSuite()
     {
         startSuite(QStringLiteral("rfl"));
-        // The sold services of the registration, as far as the airline
-        // delete reads them, where that subsystem has not made them yet.
-        exec("create table if not exists foreigntrans (sn int not null auto_increment primary key,"
-             " carrier varchar(10) null)");
     }
 
     void SetUp() override

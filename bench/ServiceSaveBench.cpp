@@ -1,0 +1,348 @@
+// The save of a sold service. First one process: services saved through
+// saveNewService (checks, duplicate and debt reads, the four numbers drawn,
+// thirteen rows) against a bare transaction of the same inserts sent by a
+// plain client loop with numbers it makes up itself; prints both rates and
+// their ratio (target: at most 2). Then 1 and 8 processes saving services
+// at once into one company for a few seconds: services per second in all
+// and per process, the share of the save spent drawing the numbers, and of
+// that the waiting for the counter rows other saves hold until their commit
+// (the drawing time beyond what one process alone needs).
+//
+//   build/bench/ServiceSaveBench [saves] [seconds]
+#include "services/core/SaveService.h"
+#include "shell/core/Context.h"
+#include "support/TestDb.h"
+
+#include <mysql.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using money::Amount;
+using money::Rate;
+
+void connectTo(vdb::Connection& c, const QString& db) { vtest::configure(c, db); }
+
+core::Context contextOn(vdb::Connection& c, int id)
+{
+    core::Context ctx;
+    ctx.connection = &c;
+    ctx.operatorId = QStringLiteral("0001");
+    ctx.userSign = QStringLiteral("BN");
+    ctx.operatorLevel = 4;
+    ctx.officeId = 1;
+    ctx.pcName = QStringLiteral("BENCH%1").arg(id);
+    ctx.compId = 1;
+    ctx.localCurrency = QStringLiteral("LYD");
+    ctx.places = 3;
+    return ctx;
+}
+
+services::NewService ticket(int process, int i)
+{
+    services::NewService s;
+    s.settings.discountAccount = QStringLiteral("412011001");
+    s.vendorCode = QStringLiteral("7");
+    s.vendorAccount = QStringLiteral("211011001");
+    s.customerNo = QStringLiteral("12");
+    s.customerName = QStringLiteral("شركة النخيل");
+    s.customerAccount = QStringLiteral("113011001");
+    s.debitLimit = Amount::fromInt(0);  // a customer without a limit: no balance read
+    s.serviceName = QStringLiteral("تذاكر طيران");
+    s.serviceCode = 1;
+    s.airTicket = true;
+    s.carrier = QStringLiteral("148");
+    s.docno = QStringLiteral("9%1%2").arg(process, 2, 10, QLatin1Char('0')).arg(i, 8, 10, QLatin1Char('0'));
+    s.paxAge = QStringLiteral("ADT");
+    s.paxName = QStringLiteral("SALEM/ALI MR");
+    s.date = QDate(2025, 3, 10);
+    s.from = s.to = s.date;
+    s.description = QStringLiteral("طرابلس - اسطنبول");
+    s.staffSign = QStringLiteral("MS");
+    services::PricingInput& p = s.pricing;
+    p.baseFare = Amount::fromInt(1000);
+    p.taxes = Amount::fromInt(250);
+    p.vendorDiscount = {Amount::fromInt(7), services::Mode::Percent};
+    p.customerExtra = {Amount::fromInt(15), services::Mode::Fixed};
+    p.customerDiscount = {Amount::fromInt(2), services::Mode::Percent};
+    p.purchaseCurrency = p.saleCurrency = QStringLiteral("LYD");
+    p.saleRate = p.purchaseRate = p.saleLocalRate = Rate::one();
+    s.taxes.xt = Amount::fromInt(250);
+    s.route = {QStringLiteral("TIP"), QStringLiteral("IST")};
+    return s;
+}
+
+void prepare(const QString& db)
+{
+    vdb::Connection c;
+    connectTo(c, db);
+    for (const char* t : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
+                          "details", "traceop", "trsn", "numbercounter", "invnoseq", "genusn"})
+        c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+}
+
+// Time spent drawing the numbers: from the draw of the first to the row
+// written after them.
+struct DrawTimer {
+    QElapsedTimer clock;
+    qint64 drawing = 0;
+    bool inDraw = false;
+    void step(const QString& s)
+    {
+        if (s == QLatin1String("numbers")) {
+            clock.start();
+            inDraw = true;
+        } else if (inDraw) {
+            drawing += clock.nsecsElapsed();
+            inDraw = false;
+        }
+    }
+};
+
+// ---------------------------------------------------------------- one process
+
+void q(MYSQL* h, const QString& sql)
+{
+    if (mysql_query(h, sql.toUtf8().constData())) {
+        std::fprintf(stderr, "%s\n", mysql_error(h));
+        std::exit(1);
+    }
+}
+
+// The thirteen inserts of one service in one transaction, numbers made up.
+void bareSave(MYSQL* h, int i)
+{
+    const QString n = QString::number(i);
+    const QString doc = QStringLiteral("8%1").arg(i, 10, 10, QLatin1Char('0'));
+    q(h, QStringLiteral("START TRANSACTION"));
+    q(h, QStringLiteral(
+             "INSERT INTO foreigntrans (tr, xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, "
+             "Paxname, xfrom, xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, "
+             "fccompctype, fccompcvalue, fccompcamount, fcagentdtype, fcagentdvalue, fcagentdamount, lccompcamount, "
+             "lcagentdamount, clientdue, description, usersign, refno, vendtax, vdiscount, vdiscountype, vdisvalue, "
+             "carrier, salecurr, salexrate, saleaddamount, saledisamount, fcvndfix, isair, evrate, invno, invType, "
+             "invstatus, js, opid, officeid, seqsn, exchangetkt, paytype) VALUES (%1, '2025-03-10', '211011001', "
+             "'113011001', '1', '%2', 'NW', 'ADT', 'SALEM/ALI MR', '2025-03-10', '2025-03-10', '', 'LYD', 1, 1000, "
+             "0, 0, 0, 0, 15, 15, 1, 2, 20, 0, 0, 1245, 'طرابلس - اسطنبول', 'MS', '', 250, 7, 1, 70, '148', 'LYD', 1, "
+             "0, 0, 0, 0, 1, %1, 1, 1, 0, 'BN', 1, %1, '', 0)")
+             .arg(n, doc));
+    q(h, QStringLiteral("SET @usn = LAST_INSERT_ID()"));
+    q(h, QStringLiteral(
+             "INSERT INTO cashier (xdate, xtime, custid, servcode, airlineid, docno, paxname, total, grandtot, "
+             "dueamount, officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, genaccno, status, agentname, "
+             "extstatus, description, invstatus, tr, remarks, docstatus, xcurr, xrate, amount, usn, seqsn, "
+             "vendorglaccno) VALUES ('2025-03-10', '12:00:00', 12, 1, 148, '%2', 'SALEM/ALI MR', 1245, 1245, 1245, 0, "
+             "0, 'MS', '00', 1, 1, '113011001', 1, 'شركة النخيل', '0', 'طرابلس - اسطنبول', 0, %1, '', 'NW', 'LYD', 1, "
+             "1245, @usn, %1, '211011001')")
+             .arg(n, doc));
+    q(h, QStringLiteral("INSERT INTO foretax (usn, airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, fare, "
+                        "seqsn) VALUES (@usn, '148', '%2', 'NW', 0, 0, 0, 250, 0, 0, 0, 1000, %1)")
+             .arg(n, doc));
+    q(h, QStringLiteral("INSERT INTO foredetails (usn, airlineid, docno, Status, r1, r2, r3, r4, r5, r6, r7, r8, r9, "
+                        "r10, r11, r12, tktype, tktclass, flightno, papertkt, seqsn) VALUES (@usn, '148', '%2', 'NW', "
+                        "'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', 0, '', '', 0, %1)")
+             .arg(n, doc));
+    const char* lines[][3] = {{"113011001", "1245", "0"}, {"412011001", "20", "0"}, {"211011001", "0", "1180"},
+                              {"211011001", "0", "85"}};
+    for (const auto& l : lines)
+        q(h, QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, "
+                            "moredesc, docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, "
+                            "chqflg, seqsn, reconcil, tag1x) VALUES (%1, '03', '2025', '2025-03-10', '%3', %4, %5, "
+                            "'اثبات مبيعات تذاكر طيران', 'MS', '148-%2', 1, 1, 'LYD', 1, %4 + %5, %4, %5, 'LYD', 0, "
+                            "%1, 0, 0)")
+                 .arg(n, doc, QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2])));
+    q(h, QStringLiteral(
+             "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
+             "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
+             "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
+             "oldagentid, rfstatus) VALUES (12, '113011001', '2025-03-10', '%2', '0', 0, 0, 1245, 0, 0, '', 1, 1, 1, "
+             "'NW', 'ADT', '', 0, 0, 'SALEM/ALI MR', '', '148', 0, 1, %1, 'LYD', 1245, 1, 1245, 0, @usn, %1, NULL, 0)")
+             .arg(n, doc));
+    q(h, QStringLiteral(
+             "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
+             "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
+             "airlineid) VALUES (211011001, 113011001, 1, '2025-03-10', '%2', 0, 'NW', 0, 1180, 0, 'SALEM/ALI MR', "
+             "'LYD', 1, 1180, %1, 1, '0', 0, 1180, @usn, %1, '148')")
+             .arg(n, doc));
+    q(h, QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) "
+                        "VALUES ('BN', '2025-03-10', '12:00:00', 'تسجيل خدمة تذاكر طيران', '%2', 'BENCH', 'Vnd=7', "
+                        "'Cust=12', '1', %1)")
+             .arg(n, doc));
+    q(h, QStringLiteral("INSERT INTO trsn (trsn) VALUES (%1)").arg(n));
+    q(h, QStringLiteral("COMMIT"));
+}
+
+// The two kinds take turns, a round each, and the best round of each counts:
+// the machine's load changes less within one round than across the run.
+void oneProcess(const QString& db, int saves)
+{
+    const vtest::ServerInfo s = vtest::server();
+    prepare(db);
+    MYSQL* h = mysql_init(nullptr);
+    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port), nullptr, 0)) {
+        std::fprintf(stderr, "%s\n", mysql_error(h));
+        std::exit(1);
+    }
+    vdb::Connection c;
+    connectTo(c, db);
+    const core::Context ctx = contextOn(c, 0);
+    DrawTimer draws;
+    services::setSaveFaultHook([&](const QString& step) { draws.step(step); });
+
+    constexpr int kRounds = 5;
+    const int perRound = std::max(1, saves / kRounds);
+    double bareNs = 1e300, saveNs = 1e300, drawShare = 0;
+    int bareNo = 0, saveNo = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < perRound; ++i)
+            bareSave(h, 1000000 - ++bareNo);  // below the TR numbers the saves draw
+        bareNs = std::min(bareNs, double(t.nsecsElapsed()) / perRound);
+
+        draws.drawing = 0;
+        t.start();
+        for (int i = 0; i < perRound; ++i) {
+            const services::SaveResult r = services::saveNewService(ctx, ticket(0, ++saveNo));
+            if (!r.saved()) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
+                std::exit(1);
+            }
+        }
+        const double ns = double(t.nsecsElapsed()) / perRound;
+        if (ns < saveNs) {
+            saveNs = ns;
+            drawShare = double(draws.drawing) / perRound / ns;
+        }
+    }
+    services::setSaveFaultHook({});
+    mysql_close(h);
+    std::printf("one process, %d rounds of %d services, best round of each: saveNewService %.0f/s (%.2f ms each, "
+                "%.0f%% drawing numbers), bare transaction of the same inserts %.0f/s (%.2f ms each); "
+                "ratio %.2f (target <= 2)\n",
+                kRounds, perRound, 1e9 / saveNs, saveNs / 1e6, 100.0 * drawShare, 1e9 / bareNs, bareNs / 1e6,
+                saveNs / bareNs);
+}
+
+// ---------------------------------------------------------------- many processes
+
+void worker(const QString& db, int id, double seconds, const QString& report)
+{
+    vdb::Connection c;
+    connectTo(c, db);
+    const core::Context ctx = contextOn(c, id);
+    DrawTimer draws;
+    services::setSaveFaultHook([&](const QString& step) { draws.step(step); });
+    int saves = 0, failed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; clock.elapsed() < seconds * 1000; ++i) {
+        try {
+            if (services::saveNewService(ctx, ticket(id, i)).saved())
+                ++saves;
+            else
+                ++failed;
+        } catch (const std::exception&) {
+            ++failed;
+        }
+    }
+    const qint64 total = clock.nsecsElapsed();
+    QFile out(report);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(QStringLiteral("%1 %2 %3 %4 %5\n")
+                      .arg(saves)
+                      .arg(failed)
+                      .arg(draws.drawing)
+                      .arg(total)
+                      .arg(vdb::retryCount())
+                      .toUtf8());
+}
+
+// Returns the time one save spends drawing its numbers (ns): with one
+// process that is the drawing itself, without waiting, which the run with
+// several processes takes off its own to tell the waiting apart.
+double processes(const QString& db, int count, double seconds, double uncontendedDrawNs = 0)
+{
+    prepare(db);
+    QTemporaryDir dir;
+    QList<pid_t> children;
+    for (int id = 1; id <= count; ++id) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            worker(db, id, seconds, dir.filePath(QString::number(id)));
+            _exit(0);
+        }
+        children << pid;
+    }
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+    int saves = 0, failed = 0, retries = 0;
+    double drawing = 0, total = 0;
+    for (int id = 1; id <= count; ++id) {
+        QFile f(dir.filePath(QString::number(id)));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList n = QString::fromUtf8(f.readAll()).trimmed().split(QLatin1Char(' '));
+        saves += n.value(0).toInt();
+        failed += n.value(1).toInt();
+        drawing += n.value(2).toDouble();
+        total += n.value(3).toDouble();
+        retries += n.value(4).toInt();
+    }
+    vdb::Connection c;
+    connectTo(c, db);
+    auto one = [&](const char* sql) {
+        vdb::Query qq(c);
+        qq.setSql(QLatin1String(sql));
+        qq.open();
+        return qq.field(0).asInt64();
+    };
+    const qint64 unbalanced = one("SELECT COUNT(*) FROM (SELECT EntityNo FROM details GROUP BY EntityNo, Mon, Yr "
+                                  "HAVING SUM(madeen) <> SUM(daeen)) x");
+    const qint64 trTwice = one("SELECT COUNT(*) - COUNT(DISTINCT tr) FROM foreigntrans");
+    const qint64 invTwice = one("SELECT COUNT(*) - COUNT(DISTINCT invno) FROM foreigntrans");
+    const double waiting = uncontendedDrawNs > 0 ? std::max(0.0, drawing - saves * uncontendedDrawNs) : 0.0;
+    std::printf("%d process%s, %.0f s: %d services, %.0f/s in all, %.0f/s per process; %.0f%% of the save time "
+                "drawing numbers, %.0f%% waiting for counter rows; %d conflicts retried, %d failed, "
+                "%lld unbalanced entries, %lld TR and %lld invoice numbers given twice\n",
+                count, count == 1 ? "" : "es", seconds, saves, saves / seconds, saves / seconds / count,
+                total > 0 ? 100.0 * drawing / total : 0.0, total > 0 ? 100.0 * waiting / total : 0.0, retries,
+                failed, static_cast<long long>(unbalanced), static_cast<long long>(trTwice),
+                static_cast<long long>(invTwice));
+    return saves > 0 ? drawing / saves : 0.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int saves = args.value(1).toInt() > 0 ? args.value(1).toInt() : 500;
+    const double seconds = args.value(2).toDouble() > 0 ? args.value(2).toDouble() : 5;
+
+    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("svcbench"));
+    {
+        vdb::Connection c;
+        connectTo(c, db.name());
+        c.execute(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
+                                 "('12', 'شركة النخيل', '113011001', 100000000)"));
+        c.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
+    }
+    oneProcess(db.name(), saves);
+    const double drawNs = processes(db.name(), 1, seconds);
+    processes(db.name(), 8, seconds, drawNs);
+    return 0;
+}

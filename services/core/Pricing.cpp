@@ -1,0 +1,259 @@
+#include "services/core/Pricing.h"
+
+#include "platform/db/Db.h"
+
+#include <algorithm>
+
+namespace services {
+
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+constexpr int kExact = money::kMaxPlaces;
+
+Amount exact(const Amount& a) { return Amount::fromUnits(a.units(), kExact); }
+Amount zeroAt(int places) { return Amount::fromInt(0, places); }
+
+// The amount of a "="/"%" box: a percentage is of the base fare alone.
+Amount amountOf(const Entered& e, const Amount& baseFare)
+{
+    if (e.mode == Mode::Percent)
+        return exact(baseFare).scaled(exact(e.value).units(), 100LL * 10000);
+    return exact(e.value);
+}
+
+bool sameCurrency(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+Mode modeOfCaption(const QString& caption)
+{
+    return caption.trimmed() == QLatin1String("%") ? Mode::Percent : Mode::Fixed;
+}
+
+QString captionOf(Mode mode) { return mode == Mode::Percent ? QStringLiteral("%") : QStringLiteral("="); }
+
+bool isServiceStatus(const QString& status)
+{
+    return status == kSale || status == kExchange || status == kVoid || status == kRefund || status == kModification;
+}
+
+std::optional<Amount> readAmount(const QString& text, int places)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    money::ParseOptions o;
+    o.emptyIsZero = true;
+    return Amount::parse(t.trimmed(), places, o);
+}
+
+std::optional<Rate> readRate(const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    t = t.trimmed();
+    if (t.isEmpty())
+        return Rate();
+    return Rate::parse(t);
+}
+
+QString readBoxes(const BoxTexts& b, PricingInput& in)
+{
+    const struct {
+        const QString& text;
+        Amount& target;
+        const char* box;
+    } amounts[] = {
+        {b.baseFare, in.baseFare, "CE1"},
+        {b.taxes, in.taxes, "CE14"},
+        {b.vendorCommission, in.vendorCommission.value, "CE2"},
+        {b.vendorDiscount, in.vendorDiscount.value, "CE13"},
+        {b.vendorFixed, in.vendorFixed, "AMZ"},
+        {b.customerExtra, in.customerExtra.value, "CE4"},
+        {b.customerDiscount, in.customerDiscount.value, "CE5"},
+        {b.saleExtra, in.saleExtra, "CE15"},
+        {b.saleDiscount, in.saleDiscount, "CE16"},
+    };
+    QString bad;
+    for (const auto& a : amounts) {
+        const std::optional<Amount> v = readAmount(a.text, kExact);
+        if (v)
+            a.target = *v;
+        else if (bad.isEmpty())
+            bad = QLatin1String(a.box);
+    }
+    const struct {
+        const QString& text;
+        Rate& target;
+        const char* box;
+    } rates[] = {
+        {b.saleRate, in.saleRate, "Edit4"},
+        {b.purchaseRate, in.purchaseRate, "Prate"},
+        {b.saleLocalRate, in.saleLocalRate, "Srate"},
+    };
+    for (const auto& r : rates) {
+        const std::optional<Rate> v = readRate(r.text);
+        if (v)
+            r.target = *v;
+        else if (bad.isEmpty())
+            bad = QLatin1String(r.box);
+    }
+    in.vendorCommission.mode = modeOfCaption(b.vendorCommissionMode);
+    in.vendorDiscount.mode = modeOfCaption(b.vendorDiscountMode);
+    in.customerExtra.mode = modeOfCaption(b.customerExtraMode);
+    in.customerDiscount.mode = modeOfCaption(b.customerDiscountMode);
+    return bad;
+}
+
+Pricing price(const PricingInput& in)
+{
+    Pricing p;
+    p.places = std::clamp(in.places, 0, money::kMaxPlaces);
+    const int places = p.places;
+    p.saleRate = in.saleRate;
+    p.purchaseRate = in.purchaseRate;
+    p.saleLocalRate = in.saleLocalRate;
+
+    const Amount zero = zeroAt(places);
+    const Amount zeroExact = zeroAt(kExact);
+    if (in.isVoid()) {
+        // A void neither charges the customer again nor owes the vendor:
+        // every amount, the local ones included, is zero.
+        p.vendorCommission = p.vendorDiscount = p.customerExtra = p.customerDiscount = zeroExact;
+        p.vendorCommissionBox = p.vendorDiscountBox = p.customerExtraBox = p.customerDiscountBox = zero;
+        p.vendorDue = p.customerDue = p.saleExtra = p.saleDiscount = p.netDue = zero;
+        p.vendorDueLocal = p.saleExtraLocal = p.saleDiscountLocal = p.customerExtraLocal =
+            p.customerDiscountLocal = p.netDueLocal = zero;
+        return p;
+    }
+
+    const Amount base = exact(in.baseFare);
+    const Amount taxes = exact(in.taxes);
+    const Amount fixed = exact(in.vendorFixed);
+    p.vendorCommission = amountOf(in.vendorCommission, base);
+    p.vendorDiscount = amountOf(in.vendorDiscount, base);
+    p.customerExtra = amountOf(in.customerExtra, base);
+    p.customerDiscount = amountOf(in.customerDiscount, base);
+    p.vendorCommissionBox = p.vendorCommission.rounded(places);
+    p.vendorDiscountBox = p.vendorDiscount.rounded(places);
+    p.customerExtraBox = p.customerExtra.rounded(places);
+    p.customerDiscountBox = p.customerDiscount.rounded(places);
+
+    // Due to the vendor, the same for every status.
+    const Amount vendorDue = base + taxes + p.vendorCommission - p.vendorDiscount + fixed;
+    // Due from the customer. The vendor's discount and the fixed amount
+    // cancel out of a sale; a refund gives the customer's discount back and
+    // keeps the agency's extra.
+    Amount customerDue;
+    if (in.isRefund())
+        customerDue = vendorDue - p.customerExtra + p.customerDiscount + (in.modifyForm ? fixed : -fixed);
+    else
+        customerDue = vendorDue + p.customerExtra - p.customerDiscount + p.vendorDiscount - fixed;
+    p.vendorDue = vendorDue.rounded(places);
+    p.customerDue = customerDue.rounded(places);
+
+    // The sale-currency extra and discount exist only when the customer is
+    // billed in another currency than the vendor's.
+    const bool twoCurrencies = !sameCurrency(in.purchaseCurrency, in.saleCurrency);
+    p.saleExtra = twoCurrencies ? in.saleExtra.rounded(places) : zero;
+    p.saleDiscount = twoCurrencies ? in.saleDiscount.rounded(places) : zero;
+
+    // One rounding of the product, then the sale-currency amounts, which are
+    // already at the company's decimals.
+    const Amount converted = customerDue.times(in.saleRate, places);
+    p.netDue = in.isRefund() ? converted - p.saleExtra + p.saleDiscount : converted + p.saleExtra - p.saleDiscount;
+
+    // Local amounts from what the boxes show, so that a ledger row's local
+    // and own-currency columns agree with its rate.
+    p.vendorDueLocal = p.vendorDue.times(in.purchaseRate, places);
+    p.saleExtraLocal = p.saleExtra.times(in.saleLocalRate, places);
+    p.saleDiscountLocal = p.saleDiscount.times(in.saleLocalRate, places);
+    p.customerExtraLocal = p.customerExtraBox.times(in.purchaseRate, places);
+    p.customerDiscountLocal = p.customerDiscountBox.times(in.purchaseRate, places);
+    p.netDueLocal = p.netDue.times(in.saleLocalRate, places);
+    return p;
+}
+
+Amount taxTotal(const Taxes& t, const QString& status, int places, bool modifyForm)
+{
+    const bool refund = status == kRefund;
+    Amount total;
+    if (refund && modifyForm)
+        total = t.wv.abs() + t.yr.abs() + t.yq.abs() + t.xt.abs() + t.ly.abs() - t.cp - t.penalty;
+    else if (refund)
+        total = t.wv + t.yr + t.yq + t.xt + t.ly - t.cp + t.penalty;
+    else
+        total = t.wv + t.yr + t.yq + t.xt + t.ly + t.cp + t.penalty;
+    return total.rounded(places);
+}
+
+std::optional<Amount> taxesFromTotal(const QString& status, const Amount& total, const Amount& baseFare,
+                                     const Amount& taxes)
+{
+    if (status == kRefund || total.isZero() || !taxes.isZero() || baseFare.isZero())
+        return std::nullopt;
+    return total - baseFare;
+}
+
+CommissionProposal proposeCommissions(const core::Context& ctx, const QString& vendorAccount, const QString& carrier,
+                                      const QString& customerAccount, bool domestic)
+{
+    const int places = ctx.places;
+    CommissionProposal p;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT VendorComm FROM extspcomm WHERE vendorid = :x1 AND airlineid = :x2 LIMIT 1"));
+    q.bind(QStringLiteral("x1"), vendorAccount.trimmed()).bind(QStringLiteral("x2"), carrier.trimmed());
+    q.open();
+    if (!q.eof()) {
+        p.vendorDiscount = Amount::of(q.field(0), places);
+        p.vendorDiscountMode = Mode::Percent;
+        return p;
+    }
+    q.close();
+    q.clearParams();
+
+    Amount office = zeroAt(kExact), agent = office, dom = office, domAgent = office;
+    q.setSql(QStringLiteral("SELECT officecomm, agentcomm, domcomm, domagentcomm FROM vendors WHERE GLaccno = :x1 "
+                            "LIMIT 1"));
+    q.bind(QStringLiteral("x1"), vendorAccount.trimmed());
+    q.open();
+    if (!q.eof()) {
+        office = Amount::of(q.field(0));
+        agent = Amount::of(q.field(1));
+        dom = Amount::of(q.field(2));
+        domAgent = Amount::of(q.field(3));
+    }
+    q.close();
+    q.clearParams();
+
+    q.setSql(QStringLiteral("SELECT nocomm FROM agencies WHERE GenAccNo = :x1 LIMIT 1"));
+    q.bind(QStringLiteral("x1"), customerAccount.trimmed());
+    q.open();
+    const bool noCommission = q.eof() || q.field(0).asInteger() != 0;
+    q.close();
+    q.clearParams();
+    if (noCommission) {
+        agent = domAgent = zeroAt(kExact);
+    } else {
+        q.setSql(QStringLiteral("SELECT AgencyComm FROM spcomm WHERE Vglaccno = :x1 AND Agencygl = :x2 LIMIT 1"));
+        q.bind(QStringLiteral("x1"), vendorAccount.trimmed()).bind(QStringLiteral("x2"), customerAccount.trimmed());
+        q.open();
+        if (!q.eof())
+            agent = Amount::of(q.field(0));
+    }
+
+    p.customerProposed = true;
+    p.customerDiscount.value = domestic ? domAgent : agent;
+    p.customerDiscount.mode = p.customerDiscount.value.isZero() ? Mode::Fixed : Mode::Percent;
+    p.vendorDiscount = domestic ? dom : office;
+    if (!p.vendorDiscount.isZero())
+        p.vendorDiscountMode = Mode::Percent;
+    return p;
+}
+
+} // namespace services

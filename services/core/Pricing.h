@@ -1,0 +1,177 @@
+// The pricing of one sold service: from the vendor's base fare, its taxes
+// and the commission, discount and extra fields (each a fixed amount or a
+// percentage of the base fare), what is due to the vendor, what the
+// customer owes in the purchase currency, the customer's net due in the sale
+// currency and the local-currency amounts the ledgers need.
+//
+// One routine, price(), serves the registration form and the modify form:
+// each form reads its boxes into a PricingInput (readAmount / readRate /
+// readBoxes turn box texts into exact money without ever failing on an
+// empty or comma-grouped box), calls price() after every entry, and writes
+// the Pricing it gets back into its result boxes. The save of a service
+// calls the same routine on the same input, so what is stored is exactly
+// what the form showed.
+//
+// Everything is money::Amount / money::Rate. Percentages are taken of the
+// base fare alone. The four commission amounts are kept exact to four
+// decimals (the finest the columns keep, as the register stores them); every
+// amount a box shows is rounded once, half away from zero, to the company's
+// decimals.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace services {
+
+// How a commission, discount or extra was entered: its button's caption
+// "=" (a fixed amount, stored kind 0) or "%" (a percentage of the base
+// fare, stored kind 1).
+enum class Mode { Fixed = 0, Percent = 1 };
+// "%" is Percent; any other caption ("=", "") is Fixed.
+Mode modeOfCaption(const QString& caption);
+QString captionOf(Mode mode);
+// The stored kind: 1 percent, 0 fixed.
+inline int kindOf(Mode mode) { return mode == Mode::Percent ? 1 : 0; }
+
+// The statuses of a registration.
+inline const QString kSale = QStringLiteral("NW");
+inline const QString kExchange = QStringLiteral("EX");
+inline const QString kVoid = QStringLiteral("VO");
+inline const QString kRefund = QStringLiteral("RF");
+inline const QString kModification = QStringLiteral("MD");
+bool isServiceStatus(const QString& status);
+
+// An amount box as typed: every "," removed, blanks trimmed, an empty box
+// reads 0; rounded half away from zero to `places`. nullopt for a text that
+// is no number (a lone ".", letters); never throws.
+std::optional<money::Amount> readAmount(const QString& text, int places = money::kMaxPlaces);
+// A rate box ("4.852500", "1,000.5"); empty reads 0. nullopt for no number.
+std::optional<money::Rate> readRate(const QString& text);
+
+// A value entered in a box with a "="/"%" button.
+struct Entered {
+    money::Amount value;  // the amount, or the percentage
+    Mode mode = Mode::Fixed;
+};
+
+// What the forms gather for the pricing. Amounts in the purchase currency
+// unless said otherwise; the box names are those of the registration form.
+struct PricingInput {
+    int places = 3;              // the company's decimals
+    QString status = kSale;      // cbbstatus: NW, EX, VO, RF, MD ("" prices as a sale)
+    bool modifyForm = false;     // the modify form's refund formula (fixed amount added back)
+
+    money::Amount baseFare;      // CE1: the base of every percentage
+    money::Amount taxes;         // CE14: vendor taxes (see taxTotal)
+    Entered vendorCommission;    // CE2: added to what is due to the vendor
+    Entered vendorDiscount;      // CE13: taken off what is due to the vendor
+    money::Amount vendorFixed;   // AMZ: fixed amount for the vendor
+    Entered customerExtra;       // CE4: the agency's extra charged to the customer
+    Entered customerDiscount;    // CE5: discount for the customer
+
+    QString purchaseCurrency;    // cbbxcurr
+    QString saleCurrency;        // cbbsalecurr
+    money::Amount saleExtra;     // CE15: extra in the sale currency
+    money::Amount saleDiscount;  // CE16: discount in the sale currency
+    money::Rate saleRate = money::Rate::one();  // Edit4: sale currency per purchase unit
+    money::Rate purchaseRate;    // Prate: purchase currency to local
+    money::Rate saleLocalRate;   // Srate: sale currency to local
+
+    bool isRefund() const { return status == kRefund; }
+    bool isVoid() const { return status == kVoid; }
+};
+
+// The boxes as texts, for a form that reads them in one go.
+struct BoxTexts {
+    QString baseFare, taxes, vendorCommission, vendorDiscount, vendorFixed, customerExtra, customerDiscount;
+    QString saleExtra, saleDiscount;
+    QString saleRate, purchaseRate, saleLocalRate;
+    // The captions of the four buttons ("=" or "%").
+    QString vendorCommissionMode, vendorDiscountMode, customerExtraMode, customerDiscountMode;
+};
+// Fills the amounts, rates and modes of `input` from `boxes`; the first box
+// whose text is no number is named in the result (its box name, "CE1"...)
+// and `input` keeps that field as it was. Empty and comma-grouped boxes read
+// fine. Amounts are read at four decimals (what the columns keep).
+QString readBoxes(const BoxTexts& boxes, PricingInput& input);
+
+// Every computed amount. "Box" amounts and every amount below the four exact
+// ones are at the company's decimals.
+struct Pricing {
+    int places = 3;
+    // Exact (four decimals), as the register stores them.
+    money::Amount vendorCommission;      // wa2m -> fcvendcamount
+    money::Amount vendorDiscount;        // wa15m -> vdisvalue
+    money::Amount customerExtra;         // wa4m -> fccompcamount
+    money::Amount customerDiscount;      // wa5m -> fcagentdamount
+    // The same as the amount boxes show them.
+    money::Amount vendorCommissionBox;   // CE22
+    money::Amount vendorDiscountBox;     // CE33
+    money::Amount customerExtraBox;      // Edit1
+    money::Amount customerDiscountBox;   // Edit2
+    // Purchase currency.
+    money::Amount vendorDue;             // CE3: base + taxes + commission - discount + fixed
+    money::Amount customerDue;           // CE6
+    // Sale currency.
+    money::Amount saleExtra;             // CE15 (0 when both currencies are one)
+    money::Amount saleDiscount;          // CE16 (0 when both currencies are one)
+    money::Amount netDue;                // CE17: customerDue x saleRate +/- the sale-currency extra and discount
+    // Local currency.
+    money::Amount vendorDueLocal;        // CE9 = CE3 x purchaseRate
+    money::Amount saleExtraLocal;        // CE10 = CE15 x saleLocalRate
+    money::Amount saleDiscountLocal;     // CE11 = CE16 x saleLocalRate
+    money::Amount customerExtraLocal;    // CE18 = Edit1 x purchaseRate
+    money::Amount customerDiscountLocal; // CE19 = Edit2 x purchaseRate
+    money::Amount netDueLocal;           // CE12 = CE17 x saleLocalRate
+    // The rates the amounts were computed with (VndEvalRate, ClnEvalRate).
+    money::Rate saleRate, purchaseRate, saleLocalRate;
+};
+
+// Prices the service. A void prices to zero everywhere (a void charges the
+// customer nothing and owes the vendor nothing); a refund reverses the
+// customer's side: the agency's extra reduces the refund, the customer's
+// discount is given back. Throws std::overflow_error only for amounts beyond
+// what an amount column holds.
+Pricing price(const PricingInput& input);
+
+// The tax breakdown of a ticket (route-and-tax panel), purchase currency.
+struct Taxes {
+    money::Amount wv, yr, yq, xt, ly;  // xe1..xe5
+    money::Amount cp;                  // xe7: cancellation penalty
+    money::Amount penalty;             // xe77: exchange penalty
+};
+// The total the panel shows (xe6), at `places`: the sum of all seven; a
+// refund takes the cancellation penalty off. On the modify form a refund
+// totals the five taxes' absolute values less both penalties.
+money::Amount taxTotal(const Taxes& taxes, const QString& status, int places, bool modifyForm = false);
+
+// Taxes derived from a typed transaction total (AdvEdit1): total - base,
+// when the status is not a refund, the total and the base are not zero and
+// no taxes are entered yet; nullopt when the taxes stay as they are.
+std::optional<money::Amount> taxesFromTotal(const QString& status, const money::Amount& total,
+                                            const money::Amount& baseFare, const money::Amount& taxes);
+
+// The default commissions proposed for a vendor, carrier and customer.
+struct CommissionProposal {
+    // The discount from the vendor (CE13) and, when set, its new mode (a
+    // proposal of 0 leaves the button as it was).
+    money::Amount vendorDiscount;
+    std::optional<Mode> vendorDiscountMode;
+    // Whether the customer's discount (CE5) is proposed at all: a special
+    // commission of the vendor on the carrier leaves it untouched.
+    bool customerProposed = false;
+    Entered customerDiscount;
+};
+// A special vendor commission on the carrier (`extspcomm`) wins outright;
+// otherwise the vendor's own rates, the customer's "no commission" flag (a
+// customer not found gets none) and its special commission on the vendor
+// (`spcomm`) make the proposal; `domestic` picks the domestic rates.
+CommissionProposal proposeCommissions(const core::Context& ctx, const QString& vendorAccount, const QString& carrier,
+                                      const QString& customerAccount, bool domestic);
+
+} // namespace services
