@@ -64,10 +64,6 @@ private:
 
 inline void loadCompany(void (*exec)(const QString&))
 {
-    // The payment types come with the lists of the form; a database made
-    // before them gets the table here.
-    exec("create table if not exists paytypes (payid int not null primary key, payname varchar(45) null,"
-         " status int not null default 1)");
     for (const char* table : {"paytypes", "currnsz", "exchangecurr", "services", "agencies", "vendors", "operators",
                               "trsn", "traceop"})
         exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
