@@ -495,10 +495,16 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
             // The refusals that read the database, in the form's order,
-            // inside the transaction: an attempt run again after a conflict
-            // sees what another workstation saved meanwhile. A refusal rolls
-            // back a transaction that has written nothing.
-            if (const std::optional<SaveResult> dup = duplicate(ctx, s, pl.carrier))
+            // inside the transaction (an attempt run again after a conflict
+            // sees what another workstation saved meanwhile); a refusal rolls
+            // the service row back. The duplicate test runs once the service
+            // row is written: a second workstation saving the same service at
+            // once waits there for the first and is refused once it is saved.
+            SaveResult r;
+            r.pricing = p;
+            step("foreigntrans");
+            r.usn = insertService(pl);
+            if (const std::optional<SaveResult> dup = duplicate(ctx, s, pl.carrier, r.usn))
                 throw Refused{*dup};
             if (s.settings.noConnection)
                 throw Refused{refuse(SaveResult::Outcome::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"))};
@@ -511,15 +517,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
                                              shortest(s.debitLimit) + QStringLiteral(" ، هل ترغب في الاستمرار"))};
             }
 
-            SaveResult r;
-            r.pricing = p;
-            // Every row that can be written without a number first.
-            step("foreigntrans");
-            r.usn = insertService(pl);
-            // Two workstations saving the same service at once: the second
-            // waits here for the first and is refused once it is saved.
-            if (const std::optional<SaveResult> dup = duplicate(ctx, s, pl.carrier, r.usn))
-                throw Refused{*dup};
+            // Every other row that can be written without a number first.
             step("cashier");
             insertCashier(pl, r.usn);
             step("foretax");

@@ -160,7 +160,34 @@ qint64 lastNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
 qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
 {
     const SequenceInfo& info = infoOf(seq);
-    qint64 next = lockLast(conn, info, scope) + 1;
+    if (!conn.inTransaction())
+        throw std::logic_error("numbers are drawn inside the saving transaction");
+    checkScope(info, scope);
+
+    // One statement locks the counter row, steps it past the largest number
+    // in use (read, with its lock, only once the counter row is held, so two
+    // savers never lock in opposite orders) and hands this caller the new
+    // value: the counter row is held for as few round trips as possible
+    // while other workstations wait on it.
+    vdb::Query step(conn);
+    step.setSql(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES (:s, :k, 0) "
+                               "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(GREATEST(lastno, COALESCE((") +
+                QLatin1String(info.maxSelect) + QStringLiteral("), 0)) + 1)"));
+    step.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
+    const QVariantList& values = scope.values();
+    for (int k = 0; k < values.size(); ++k)
+        step.bind(QStringLiteral("v%1").arg(k), values[k]);
+    step.exec();
+
+    qint64 next;
+    bool counterStale = false;
+    if (step.rowsAffected() == 2) {
+        next = qint64(step.lastInsertId());
+    } else {
+        // The scope's first number: the statement made the counter row.
+        next = lockLast(conn, info, scope) + 1;
+        counterStale = true;
+    }
 
     if (info.numberInsert) {
         vdb::Query ins(conn);
@@ -175,15 +202,18 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
                 if (!vdb::isDuplicateKey(e))
                     throw;
                 next = std::max(next, largestInUse(conn, info, scope)) + 1;
+                counterStale = true;
             }
         }
     }
 
-    vdb::Query q(conn);
-    q.setSql(QStringLiteral("UPDATE numbercounter SET lastno = :n WHERE seq = :s AND scope = :k"));
-    q.bind(QStringLiteral("n"), next);
-    q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
-    q.exec();
+    if (counterStale) {
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("UPDATE numbercounter SET lastno = :n WHERE seq = :s AND scope = :k"));
+        q.bind(QStringLiteral("n"), next);
+        q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
+        q.exec();
+    }
     return next;
 }
 
