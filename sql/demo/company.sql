@@ -57,3 +57,15 @@ INSERT IGNORE INTO currnsz (sn, xcurr, name, xcurrx, decimalplace, xrate) VALUES
  (1, 'LYD', 'دينار', 'درهم', 3, 1),
  (2, 'USD', 'دولار', 'سنت', 2, 1),
  (3, 'EUR', 'يورو', 'سنت', 2, 1);
+
+-- Two customers and two airlines on the demo chart, so that a service can be
+-- registered straight away.
+INSERT IGNORE INTO agencies (agencyid, agency, ename, tel1, maxdebit, GenCompID, GenAccNo, custype, xcurr) VALUES
+ ('1', 'شركة النخيل للسفر', 'Nakheel Travel', '0213330001', 0, 1, '113011001', '1', 'LYD'),
+ ('2', 'وكالة الواحة للسياحة', 'Waha Tours', '0213330002', 5000, 1, '113011002', '1', 'LYD');
+INSERT IGNORE INTO vendors (code, vendorName, unicode, GLaccno, vendortype, officecomm, agentcomm, domcomm, domagentcomm,
+                            iatano, GenCompID) VALUES
+ (148, 'الخطوط الجوية الليبية', 'LN', '211011001', 'AIR', 7, 5, 5, 3, '77212345', 1),
+ (569, 'الخطوط الأفريقية', '8U', '211011002', 'AIR', 5, 3, 5, 3, '77254321', 1);
+INSERT IGNORE INTO exchangecurr (Fcurr, TCurr, xrate) VALUES
+ ('USD', 'LYD', 4.850000), ('LYD', 'USD', 0.206186), ('EUR', 'LYD', 5.250000), ('LYD', 'EUR', 0.190476);
