@@ -164,28 +164,26 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
         throw std::logic_error("numbers are drawn inside the saving transaction");
     checkScope(info, scope);
 
-    // One statement locks the counter row, steps it past the largest number
-    // in use (read, with its lock, only once the counter row is held, so two
-    // savers never lock in opposite orders) and hands this caller the new
-    // value: the counter row is held for as few round trips as possible
-    // while other workstations wait on it.
+    // The counter row is locked and stepped in one statement that hands
+    // this caller the new value; the largest number in use is read (with
+    // its lock) only once the counter row is held, so two savers never take
+    // the two in opposite orders. A scalar subquery of the MAX inside the
+    // first statement would be read before the counter row is locked (the
+    // server evaluates it up front), and savers then deadlock on the number
+    // rows they insert.
     vdb::Query step(conn);
-    step.setSql(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES (:s, :k, 0) "
-                               "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(GREATEST(lastno, COALESCE((") +
-                QLatin1String(info.maxSelect) + QStringLiteral("), 0)) + 1)"));
+    step.setSql(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES (:s, :k, 1) "
+                               "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1)"));
     step.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
-    const QVariantList& values = scope.values();
-    for (int k = 0; k < values.size(); ++k)
-        step.bind(QStringLiteral("v%1").arg(k), values[k]);
     step.exec();
-
-    qint64 next;
+    // 1: the scope's first number, the row was just made with it.
+    qint64 next = step.rowsAffected() == 2 ? qint64(step.lastInsertId()) : 1;
     bool counterStale = false;
-    if (step.rowsAffected() == 2) {
-        next = qint64(step.lastInsertId());
-    } else {
-        // The scope's first number: the statement made the counter row.
-        next = lockLast(conn, info, scope) + 1;
+    // Numbers written before the counter existed, or around it (imports,
+    // the Claim... writers), are respected: the counter never falls behind them.
+    const qint64 inUse = largestInUse(conn, info, scope, true);
+    if (inUse >= next) {
+        next = inUse + 1;
         counterStale = true;
     }
 

@@ -426,6 +426,7 @@ TEST_F(NumbersTest, ConcurrentSavesNeverShareANumber)
         SCOPED_TRACE(k.name);
         std::mutex m;
         std::vector<qint64> drawn;
+        const long long retriedBefore = vdb::retryCount();
         onThreads(threads, [&](int) {
             vdb::Connection c;
             vtest::configure(c, db->name());
@@ -446,6 +447,9 @@ TEST_F(NumbersTest, ConcurrentSavesNeverShareANumber)
                 drawn.push_back(n);
             }
         });
+        // Savers queue on the counter row; none of them may deadlock with
+        // another over the number rows (each conflict would cost a retry).
+        EXPECT_EQ(vdb::retryCount() - retriedBefore, 0);
         std::sort(drawn.begin(), drawn.end());
         std::vector<qint64> expected(threads * saves);
         for (int i = 0; i < threads * saves; ++i)
