@@ -9,9 +9,6 @@
 #include "platform/ui/Guard.h"
 #include "shell/MF.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,26 +37,13 @@ TBalance_Sheet::TBalance_Sheet(QWidget* parent) : vui::Form(parent)
     Edit5 = ledgerui::makeTotalBox(this, "Edit5");
 
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("من"), this));
-    top->addWidget(DTP1);
-    top->addWidget(new QLabel(QStringLiteral("الى"), this));
-    top->addWidget(DTP2);
-    for (QPushButton* b : {B1, B3, B4})
-        top->addWidget(b);
-    top->addStretch();
-    layout->addLayout(top);
+    reportui::addTopRow(this, layout, {{QStringLiteral("من"), DTP1}, {QStringLiteral("الى"), DTP2}}, {B1, B3, B4});
     layout->addWidget(DBGrid2, 1);
-    auto* totals = new QGridLayout;
-    const QList<std::pair<QString, QLineEdit*>> boxes{{QStringLiteral("مجموع المدين"), Edit1},
-                                                       {QStringLiteral("مجموع الدائن"), Edit2},
-                                                       {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
-                                                       {QStringLiteral("مجموع ارصدة دائنة"), Edit5}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        totals->addWidget(new QLabel(boxes[i].first, this), 0, i);
-        totals->addWidget(boxes[i].second, 1, i);
-    }
-    layout->addLayout(totals);
+    reportui::addTotals(this, layout,
+                        {{QStringLiteral("مجموع المدين"), Edit1},
+                         {QStringLiteral("مجموع الدائن"), Edit2},
+                         {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
+                         {QStringLiteral("مجموع ارصدة دائنة"), Edit5}});
 
     using Col = ledgerui::GridModel::Column;
     const auto& S = shown_;
@@ -93,8 +77,7 @@ void TBalance_Sheet::FormShow()
 void TBalance_Sheet::B1Click()
 {
     shown_ = trialbal::balanceSheet(reportui::context(), DTP1->date(), DTP2->date());
-    DBGrid2->gridModel()->reset(static_cast<int>(shown_.rows.size()));
-    DBGrid2->setCurrentRow(shown_.rows.isEmpty() ? -1 : 0);
+    reportui::showRows(DBGrid2, shown_.rows.size());
     Edit1->setText(money3(shown_.debit));
     Edit2->setText(money3(shown_.credit));
     Edit3->setText(money3(shown_.balDebit));

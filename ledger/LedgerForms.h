@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ledger/Analysis_Acc_Move.h"
+#include "ledger/ReportForms.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Guard.h"
@@ -123,16 +124,8 @@ void makeTotals(Form* f)
 template <class Form>
 void addHeadedTotals(Form* f, QVBoxLayout* layout)
 {
-    auto* totals = new QGridLayout;
-    layout->addLayout(totals);
     makeTotals(f);
-    totals->addWidget(new QLabel(QStringLiteral("مجموع المدين"), f), 0, 0);
-    totals->addWidget(new QLabel(QStringLiteral("مجموع الدائن"), f), 0, 1);
-    totals->addWidget(new QLabel(QStringLiteral("الرصيد"), f), 0, 2);
-    totals->addWidget(f->Edit1, 1, 0);
-    totals->addWidget(f->Edit2, 1, 1);
-    totals->addWidget(f->Edit3, 1, 2);
-    totals->addWidget(f->lblSide, 1, 3);
+    reportui::addBalanceTotals(f, layout, f->Edit1, f->Edit2, f->Edit3, f->lblSide);
 }
 
 // The columns of a balances view over `balances`, amounts written by `amount`.

@@ -6,7 +6,11 @@
 #include "shell/StatusBar.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace reportui {
 
@@ -52,6 +56,48 @@ void showPair(QLineEdit* a, QLineEdit* b, bool agree)
     const auto look = agree ? accountledger::Look::Lime : accountledger::Look::Red;
     ledgerui::applyLook(a, look);
     ledgerui::applyLook(b, look);
+}
+
+void addTopRow(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields,
+               const QList<QPushButton*>& buttons)
+{
+    auto* top = new QHBoxLayout;
+    for (const auto& [label, field] : fields) {
+        top->addWidget(new QLabel(label, form));
+        top->addWidget(field);
+    }
+    for (QPushButton* b : buttons)
+        top->addWidget(b);
+    top->addStretch();
+    layout->addLayout(top);
+}
+
+void addTotals(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QLineEdit*>>& boxes, QLabel* side)
+{
+    auto* totals = new QGridLayout;
+    for (int i = 0; i < boxes.size(); ++i)
+        totals->addWidget(new QLabel(boxes[i].first, form), 0, i);
+    for (int i = 0; i < boxes.size(); ++i)
+        totals->addWidget(boxes[i].second, 1, i);
+    if (side)
+        totals->addWidget(side, 1, static_cast<int>(boxes.size()));
+    layout->addLayout(totals);
+}
+
+void addBalanceTotals(QWidget* form, QVBoxLayout* layout, QLineEdit* debit, QLineEdit* credit, QLineEdit* balance,
+                      QLabel* side)
+{
+    addTotals(form, layout,
+              {{QStringLiteral("مجموع المدين"), debit},
+               {QStringLiteral("مجموع الدائن"), credit},
+               {QStringLiteral("الرصيد"), balance}},
+              side);
+}
+
+void showRows(ledgerui::Grid* grid, qsizetype count)
+{
+    grid->gridModel()->reset(static_cast<int>(count));
+    grid->setCurrentRow(count == 0 ? -1 : 0);
 }
 
 } // namespace reportui
@@ -106,6 +152,15 @@ void setLineColumns(ledgerui::Grid* grid, const journallists::List& list, const 
                      c.amount});
     }
     grid->gridModel()->setColumns(cols);
+}
+
+void showCreditBalance(const JournalListParts& parts, QString (*format)(const money::Amount&))
+{
+    const journallists::Totals& t = parts.list().totals;
+    parts.Edit1->setText(format(t.debit));
+    parts.Edit2->setText(format(t.credit));
+    parts.Edit3->setText(format(t.credit - t.debit));
+    parts.lblSide->setText(t.credit >= t.debit ? QStringLiteral("دائن") : QStringLiteral("مدين"));
 }
 
 QString printedLine(bool withOperator)

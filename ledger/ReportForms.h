@@ -9,7 +9,9 @@
 #include "shell/core/Money.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace reportui {
 
@@ -32,6 +34,21 @@ QString money3NoZero(const money::Amount& value);
 // with yellow text.
 void showPair(QLineEdit* a, QLineEdit* b, bool agree);
 
+// The row at the top of a report window, added to `layout`: each field
+// after its label, then the buttons, the rest of the row empty.
+void addTopRow(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields,
+               const QList<QPushButton*>& buttons);
+// Total boxes side by side, each under its heading, and `side` (when given)
+// after the last box; added to `layout`.
+void addTotals(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QLineEdit*>>& boxes,
+               QLabel* side = nullptr);
+// The debit, credit and balance boxes under "مجموع المدين", "مجموع الدائن"
+// and "الرصيد", with the balance's side after them.
+void addBalanceTotals(QWidget* form, QVBoxLayout* layout, QLineEdit* debit, QLineEdit* credit, QLineEdit* balance,
+                      QLabel* side);
+// The grid with `count` rows, standing on the first when there is one.
+void showRows(ledgerui::Grid* grid, qsizetype count);
+
 } // namespace reportui
 
 #include "ledger/core/JournalLists.h"
@@ -53,6 +70,25 @@ struct LineColumn {
 LineColumn lineColumn(const QString& name, const QString& caption, bool masked = true);
 // Sets the grid's columns over `list` (which the form keeps).
 void setLineColumns(ledgerui::Grid* grid, const journallists::List& list, const QList<LineColumn>& columns);
+
+// What the journal-list windows (the movement, the day book, the year book)
+// hold alike: the show, print and close buttons, the grid of lines and the
+// totals with the balance's side.
+struct JournalListParts {
+    QPushButton *B1 = nullptr, *B3 = nullptr, *B4 = nullptr;
+    ledgerui::Grid* DBGrid2 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr;
+    QLabel* lblSide = nullptr;  // "مدين" / "دائن" beside the balance
+
+    const journallists::List& list() const { return list_; }
+
+protected:
+    journallists::List list_;
+};
+
+// The list's totals in the boxes, each written by `format`, the balance
+// being the credit less the debit, on the side it falls.
+void showCreditBalance(const JournalListParts& parts, QString (*format)(const money::Amount&));
 
 // The heading lines of a movement report: the printing date and time, and
 // the operator when `withOperator`.

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,22 +77,15 @@ TTrialBalance::TTrialBalance(QWidget* parent) : vui::Form(parent)
     top->addWidget(dtp2, 1, 4);
     top->addWidget(chkZeroValue, 1, 5);
     layout->addLayout(top);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {B1, B3, btn1, B4})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    reportui::addTopRow(this, layout, {}, {B1, B3, btn1, B4});
     layout->addWidget(DBGrid2, 1);
-    auto* totals = new QGridLayout;
-    const QList<std::pair<QString, QLineEdit*>> boxes{
-        {QStringLiteral("رصيد سابق مدين"), edt1},   {QStringLiteral("رصيد سابق دائن"), edt2},
-        {QStringLiteral("مجموع المدين"), Edit1},     {QStringLiteral("مجموع الدائن"), Edit2},
-        {QStringLiteral("مجموع ارصدة مدينة"), Edit3}, {QStringLiteral("مجموع ارصدة دائنة"), Edit5}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        totals->addWidget(new QLabel(boxes[i].first, this), 0, i);
-        totals->addWidget(boxes[i].second, 1, i);
-    }
-    layout->addLayout(totals);
+    reportui::addTotals(this, layout,
+                        {{QStringLiteral("رصيد سابق مدين"), edt1},
+                         {QStringLiteral("رصيد سابق دائن"), edt2},
+                         {QStringLiteral("مجموع المدين"), Edit1},
+                         {QStringLiteral("مجموع الدائن"), Edit2},
+                         {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
+                         {QStringLiteral("مجموع ارصدة دائنة"), Edit5}});
 
     using Col = ledgerui::GridModel::Column;
     const auto& S = shown_;
@@ -143,8 +135,7 @@ void TTrialBalance::B1Click()
         ~Enable() { b->setEnabled(true); }
     } enable{B1};
     shown_ = trialbal::run(reportui::context(), request_).balance;
-    DBGrid2->gridModel()->reset(static_cast<int>(shown_.rows.size()));
-    DBGrid2->setCurrentRow(shown_.rows.isEmpty() ? -1 : 0);
+    reportui::showRows(DBGrid2, shown_.rows.size());
 
     const trialbal::Totals& t = shown_.totals;
     Edit1->setText(money3(t.debit));
