@@ -25,23 +25,13 @@ TAcc_Move::TAcc_Move(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("حركة القيود"));
     resize(1100, 650);
 
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
-    B1 = reportui::button(this, "B1", QStringLiteral("عرض"));
-    B3 = reportui::button(this, "B3", QStringLiteral("طباعة"));
-    BitBtn2 = reportui::button(this, "BitBtn2", QStringLiteral("للإكسل"));
-    BitBtn2->setToolTip(QStringLiteral("تصدير للإكسل"));
-    B4 = reportui::button(this, "B4", QStringLiteral("اغلاق"));
-    DBGrid2 = reportui::grid(this, "DBGrid2");
-    ledgerui::makeTotals(this);
-
-    auto* layout = new QVBoxLayout(this);
-    reportui::addTopRow(this, layout, {{QStringLiteral("من"), DTP1}, {QStringLiteral("الى"), DTP2}},
-                        {B1, B3, BitBtn2, B4});
-    layout->addWidget(DBGrid2, 1);
-    reportui::addBalanceTotals(this, layout, Edit1, Edit2, Edit3, lblSide);
+    DTP1 = reportui::dateBox(this, "DTP1");
+    DTP2 = reportui::dateBox(this, "DTP2");
+    makeParts(this, [this] {
+        BitBtn2 = reportui::button(this, "BitBtn2", QStringLiteral("للإكسل"));
+        BitBtn2->setToolTip(QStringLiteral("تصدير للإكسل"));
+    });
+    layOut(this, {{QStringLiteral("من"), DTP1}, {QStringLiteral("الى"), DTP2}}, {B1, B3, BitBtn2, B4});
 
     using reportui::lineColumn;
     reportui::setLineColumns(DBGrid2, list_,

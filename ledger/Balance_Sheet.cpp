@@ -23,10 +23,8 @@ TBalance_Sheet::TBalance_Sheet(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("ميزان المراجعة"));
     resize(900, 600);
 
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
+    DTP1 = reportui::dateBox(this, "DTP1");
+    DTP2 = reportui::dateBox(this, "DTP2");
     B1 = reportui::button(this, "B1", QStringLiteral("عرض"));
     B3 = reportui::button(this, "B3", QStringLiteral("طباعة"));
     B4 = reportui::button(this, "B4", QStringLiteral("اغلاق"));
@@ -46,17 +44,16 @@ TBalance_Sheet::TBalance_Sheet(QWidget* parent) : vui::Form(parent)
                          {QStringLiteral("مجموع ارصدة دائنة"), Edit5}});
 
     using Col = ledgerui::GridModel::Column;
-    const auto& S = shown_;
-    auto amount = [&S](auto member) {
-        return [&S, member](int r) { return money3(S.rows[r].*member); };
-    };
+    using Row = trialbal::SheetRow;
+    using reportui::amountColumn;
+    const auto& rows = shown_.rows;
     DBGrid2->gridModel()->setColumns({
-        Col{"ano", "ر.الحساب", [&S](int r) { return S.rows[r].accNo; }},
-        Col{"aname", "اسم الحساب", [&S](int r) { return S.rows[r].accName; }},
-        Col{"Madeen", "مدين", amount(&trialbal::SheetRow::debit), true},
-        Col{"Daeen", "دائن", amount(&trialbal::SheetRow::credit), true},
-        Col{"BalanceMa", "رصيد مدين", amount(&trialbal::SheetRow::balDebit), true},
-        Col{"BalanceDa", "رصيد دائن", amount(&trialbal::SheetRow::balCredit), true},
+        Col{"ano", "ر.الحساب", [&rows](int r) { return rows[r].accNo; }},
+        Col{"aname", "اسم الحساب", [&rows](int r) { return rows[r].accName; }},
+        amountColumn("Madeen", "مدين", rows, &Row::debit),
+        amountColumn("Daeen", "دائن", rows, &Row::credit),
+        amountColumn("BalanceMa", "رصيد مدين", rows, &Row::balDebit),
+        amountColumn("BalanceDa", "رصيد دائن", rows, &Row::balCredit),
     });
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
@@ -78,12 +75,8 @@ void TBalance_Sheet::B1Click()
 {
     shown_ = trialbal::balanceSheet(reportui::context(), DTP1->date(), DTP2->date());
     reportui::showRows(DBGrid2, shown_.rows.size());
-    Edit1->setText(money3(shown_.debit));
-    Edit2->setText(money3(shown_.credit));
-    Edit3->setText(money3(shown_.balDebit));
-    Edit5->setText(money3(shown_.balCredit));
-    reportui::showPair(Edit1, Edit2, trialbal::agree(shown_.debit, shown_.credit));
-    reportui::showPair(Edit3, Edit5, trialbal::agree(shown_.balDebit, shown_.balCredit));
+    reportui::showPair(Edit1, Edit2, shown_.debit, shown_.credit);
+    reportui::showPair(Edit3, Edit5, shown_.balDebit, shown_.balCredit);
 }
 
 void TBalance_Sheet::B3Click()

@@ -79,10 +79,8 @@ QString caption(dcheck::Check check)
 
 CheckForm::CheckForm(QWidget* parent) : vui::Form(parent)
 {
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
+    DTP1 = reportui::dateBox(this, "DTP1");
+    DTP2 = reportui::dateBox(this, "DTP2");
 }
 
 void CheckForm::layOut(const QList<QPushButton*>& buttons)

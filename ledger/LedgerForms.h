@@ -109,15 +109,21 @@ void addPages(Form* f, QVBoxLayout* layout)
     layout->addWidget(f->pages, 1);
 }
 
-// The total boxes Edit1, Edit2, Edit3 and the side label lblSide.
+// The total boxes Edit1, Edit2, Edit3 and the side label lblSide of `f`,
+// made on `parent`.
+template <class Parts>
+void makeTotals(Parts* f, QWidget* parent)
+{
+    f->Edit1 = makeTotalBox(parent, "Edit1");
+    f->Edit2 = makeTotalBox(parent, "Edit2");
+    f->Edit3 = makeTotalBox(parent, "Edit3");
+    f->lblSide = new QLabel(parent);
+    f->lblSide->setObjectName(QStringLiteral("lblSide"));
+}
 template <class Form>
 void makeTotals(Form* f)
 {
-    f->Edit1 = makeTotalBox(f, "Edit1");
-    f->Edit2 = makeTotalBox(f, "Edit2");
-    f->Edit3 = makeTotalBox(f, "Edit3");
-    f->lblSide = new QLabel(f);
-    f->lblSide->setObjectName(QStringLiteral("lblSide"));
+    makeTotals(f, f);
 }
 
 // The total boxes under their headings "مجموع المدين", "مجموع الدائن", "الرصيد".

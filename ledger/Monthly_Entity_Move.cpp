@@ -34,16 +34,8 @@ TMonthly_Entity_Move::TMonthly_Entity_Move(QWidget* parent) : vui::Form(parent)
     SE2 = new QSpinBox(this);
     SE2->setObjectName(QStringLiteral("SE2"));
     SE2->setRange(2000, 2030);
-    B1 = reportui::button(this, "B1", QStringLiteral("عرض"));
-    B3 = reportui::button(this, "B3", QStringLiteral("طباعة"));
-    B4 = reportui::button(this, "B4", QStringLiteral("اغلاق"));
-    DBGrid2 = reportui::grid(this, "DBGrid2");
-    ledgerui::makeTotals(this);
-
-    auto* layout = new QVBoxLayout(this);
-    reportui::addTopRow(this, layout, {{QStringLiteral("الشهر"), CB1}, {QStringLiteral("السنة"), SE2}}, {B1, B3, B4});
-    layout->addWidget(DBGrid2, 1);
-    reportui::addBalanceTotals(this, layout, Edit1, Edit2, Edit3, lblSide);
+    makeParts(this);
+    layOut(this, {{QStringLiteral("الشهر"), CB1}, {QStringLiteral("السنة"), SE2}}, {B1, B3, B4});
 
     using reportui::lineColumn;
     reportui::setLineColumns(DBGrid2, list_,

@@ -1,6 +1,8 @@
 #include "ledger/ReportForms.h"
 
 #include "ledger/LedgerForms.h"
+#include "ledger/core/TrialBalance.h"
+#include "platform/ui/Dates.h"
 #include "refdata/Currencies.h"
 #include "shell/MF.h"
 #include "shell/StatusBar.h"
@@ -48,6 +50,13 @@ ledgerui::Grid* grid(QWidget* form, const char* name)
     return g;
 }
 
+vui::DateEdit* dateBox(QWidget* form, const char* name)
+{
+    auto* box = new vui::DateEdit(form);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
 QString money3(const money::Amount& value) { return value.format(QStringLiteral("###,###,##0.000")); }
 QString money3NoZero(const money::Amount& value) { return value.format(QStringLiteral("###,###,###.000")); }
 
@@ -56,6 +65,13 @@ void showPair(QLineEdit* a, QLineEdit* b, bool agree)
     const auto look = agree ? accountledger::Look::Lime : accountledger::Look::Red;
     ledgerui::applyLook(a, look);
     ledgerui::applyLook(b, look);
+}
+
+void showPair(QLineEdit* a, QLineEdit* b, const money::Amount& x, const money::Amount& y)
+{
+    a->setText(money3(x));
+    b->setText(money3(y));
+    showPair(a, b, trialbal::agree(x, y));
 }
 
 void addTopRow(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields,
@@ -152,6 +168,26 @@ void setLineColumns(ledgerui::Grid* grid, const journallists::List& list, const 
                      c.amount});
     }
     grid->gridModel()->setColumns(cols);
+}
+
+void JournalListParts::makeParts(QWidget* form, const std::function<void()>& beforeClose)
+{
+    B1 = button(form, "B1", QStringLiteral("عرض"));
+    B3 = button(form, "B3", QStringLiteral("طباعة"));
+    if (beforeClose)
+        beforeClose();
+    B4 = button(form, "B4", QStringLiteral("اغلاق"));
+    DBGrid2 = grid(form, "DBGrid2");
+    ledgerui::makeTotals(this, form);
+}
+
+void JournalListParts::layOut(QWidget* form, const QList<std::pair<QString, QWidget*>>& fields,
+                              const QList<QPushButton*>& buttons)
+{
+    auto* layout = new QVBoxLayout(form);
+    addTopRow(form, layout, fields, buttons);
+    layout->addWidget(DBGrid2, 1);
+    addBalanceTotals(form, layout, Edit1, Edit2, Edit3, lblSide);
 }
 
 void showCreditBalance(const JournalListParts& parts, QString (*format)(const money::Amount&))

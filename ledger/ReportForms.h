@@ -8,10 +8,15 @@
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+namespace vui {
+class DateEdit;
+}
 
 namespace reportui {
 
@@ -25,6 +30,7 @@ QPushButton* button(QWidget* form, const char* name, const QString& caption);
 // An editable list of the currency codes in their order, its text empty.
 QComboBox* currencyBox(QWidget* form, const char* name);
 ledgerui::Grid* grid(QWidget* form, const char* name);
+vui::DateEdit* dateBox(QWidget* form, const char* name);
 
 // "###,###,##0.000" and "###,###,###.000", whatever the company keeps.
 QString money3(const money::Amount& value);
@@ -33,6 +39,17 @@ QString money3NoZero(const money::Amount& value);
 // A pair of totals that must agree: both lime with blue text, or both red
 // with yellow text.
 void showPair(QLineEdit* a, QLineEdit* b, bool agree);
+// The two totals written "###,###,##0.000" and coloured by whether they agree.
+void showPair(QLineEdit* a, QLineEdit* b, const money::Amount& x, const money::Amount& y);
+
+// A grid column of `member` of each of `rows` (which the form keeps),
+// written "###,###,##0.000".
+template <class Row>
+ledgerui::GridModel::Column amountColumn(const QString& name, const QString& caption, const QVector<Row>& rows,
+                                         money::Amount Row::*member)
+{
+    return {name, caption, [&rows, member](int r) { return money3(rows[r].*member); }, true};
+}
 
 // The row at the top of a report window, added to `layout`: each field
 // after its label, then the buttons, the rest of the row empty.
@@ -83,6 +100,13 @@ struct JournalListParts {
     const journallists::List& list() const { return list_; }
 
 protected:
+    // B1 "عرض", B3 "طباعة", what `beforeClose` makes, B4 "اغلاق", the grid
+    // and the total boxes, made in that order (their tab order).
+    void makeParts(QWidget* form, const std::function<void()>& beforeClose = {});
+    // The fields after their labels and the buttons at the top, the grid
+    // below, the totals at the bottom.
+    void layOut(QWidget* form, const QList<std::pair<QString, QWidget*>>& fields, const QList<QPushButton*>& buttons);
+
     journallists::List list_;
 };
 
