@@ -9,8 +9,6 @@
 #include "platform/ui/Guard.h"
 #include "shell/MF.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,38 +25,13 @@ TAcc_Move::TAcc_Move(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("حركة القيود"));
     resize(1100, 650);
 
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
-    B1 = reportui::button(this, "B1", QStringLiteral("عرض"));
-    B3 = reportui::button(this, "B3", QStringLiteral("طباعة"));
-    BitBtn2 = reportui::button(this, "BitBtn2", QStringLiteral("للإكسل"));
-    BitBtn2->setToolTip(QStringLiteral("تصدير للإكسل"));
-    B4 = reportui::button(this, "B4", QStringLiteral("اغلاق"));
-    DBGrid2 = reportui::grid(this, "DBGrid2");
-    ledgerui::makeTotals(this);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("من"), this));
-    top->addWidget(DTP1);
-    top->addWidget(new QLabel(QStringLiteral("الى"), this));
-    top->addWidget(DTP2);
-    for (QPushButton* b : {B1, B3, BitBtn2, B4})
-        top->addWidget(b);
-    top->addStretch();
-    layout->addLayout(top);
-    layout->addWidget(DBGrid2, 1);
-    auto* totals = new QGridLayout;
-    totals->addWidget(new QLabel(QStringLiteral("مجموع المدين"), this), 0, 0);
-    totals->addWidget(new QLabel(QStringLiteral("مجموع الدائن"), this), 0, 1);
-    totals->addWidget(new QLabel(QStringLiteral("الرصيد"), this), 0, 2);
-    totals->addWidget(Edit1, 1, 0);
-    totals->addWidget(Edit2, 1, 1);
-    totals->addWidget(Edit3, 1, 2);
-    totals->addWidget(lblSide, 1, 3);
-    layout->addLayout(totals);
+    DTP1 = reportui::dateBox(this, "DTP1");
+    DTP2 = reportui::dateBox(this, "DTP2");
+    makeParts(this, [this] {
+        BitBtn2 = reportui::button(this, "BitBtn2", QStringLiteral("للإكسل"));
+        BitBtn2->setToolTip(QStringLiteral("تصدير للإكسل"));
+    });
+    layOut(this, {{QStringLiteral("من"), DTP1}, {QStringLiteral("الى"), DTP2}}, {B1, B3, BitBtn2, B4});
 
     using reportui::lineColumn;
     reportui::setLineColumns(DBGrid2, list_,
@@ -101,8 +74,7 @@ void TAcc_Move::B1Click()
     from_ = DTP1->date();
     to_ = DTP2->date();
     list_ = journallists::linesBetween(reportui::context(), from_, to_);
-    DBGrid2->gridModel()->reset(static_cast<int>(list_.lines.size()));
-    DBGrid2->setCurrentRow(list_.lines.isEmpty() ? -1 : 0);
+    reportui::showRows(DBGrid2, list_.lines.size());
 
     const journallists::Totals& t = list_.totals;
     Edit1->setText(money3NoZero(t.debit));

@@ -3,33 +3,22 @@
 // spreadsheet export and the entry of a line opened for correction.
 #pragma once
 
-#include "ledger/core/JournalLists.h"
+#include "ledger/ReportForms.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Form.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 namespace vui {
 class DateEdit;
 }
-namespace ledgerui {
-class Grid;
-}
 
-class TAcc_Move : public vui::Form {
+class TAcc_Move : public vui::Form, public reportui::JournalListParts {
     Q_OBJECT
 public:
     explicit TAcc_Move(QWidget* parent = nullptr);
     ~TAcc_Move() override;
 
     vui::DateEdit *DTP1, *DTP2;
-    QPushButton *B1, *B3, *BitBtn2, *B4;
-    ledgerui::Grid* DBGrid2;
-    QLineEdit *Edit1, *Edit2, *Edit3;
-    QLabel* lblSide;  // "مدين" / "دائن" beside the balance
-
-    const journallists::List& list() const { return list_; }
+    QPushButton* BitBtn2;  // the export, between B3 and B4
     vsheet::ExportResult lastExport;
 
     void B1Click();
@@ -41,7 +30,6 @@ protected:
     void FormShow() override;
 
 private:
-    journallists::List list_;
     QDate from_, to_;
 };
 

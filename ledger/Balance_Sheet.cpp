@@ -9,9 +9,6 @@
 #include "platform/ui/Guard.h"
 #include "shell/MF.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,10 +23,8 @@ TBalance_Sheet::TBalance_Sheet(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("ميزان المراجعة"));
     resize(900, 600);
 
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
+    DTP1 = reportui::dateBox(this, "DTP1");
+    DTP2 = reportui::dateBox(this, "DTP2");
     B1 = reportui::button(this, "B1", QStringLiteral("عرض"));
     B3 = reportui::button(this, "B3", QStringLiteral("طباعة"));
     B4 = reportui::button(this, "B4", QStringLiteral("اغلاق"));
@@ -40,39 +35,25 @@ TBalance_Sheet::TBalance_Sheet(QWidget* parent) : vui::Form(parent)
     Edit5 = ledgerui::makeTotalBox(this, "Edit5");
 
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("من"), this));
-    top->addWidget(DTP1);
-    top->addWidget(new QLabel(QStringLiteral("الى"), this));
-    top->addWidget(DTP2);
-    for (QPushButton* b : {B1, B3, B4})
-        top->addWidget(b);
-    top->addStretch();
-    layout->addLayout(top);
+    reportui::addTopRow(this, layout, {{QStringLiteral("من"), DTP1}, {QStringLiteral("الى"), DTP2}}, {B1, B3, B4});
     layout->addWidget(DBGrid2, 1);
-    auto* totals = new QGridLayout;
-    const QList<std::pair<QString, QLineEdit*>> boxes{{QStringLiteral("مجموع المدين"), Edit1},
-                                                       {QStringLiteral("مجموع الدائن"), Edit2},
-                                                       {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
-                                                       {QStringLiteral("مجموع ارصدة دائنة"), Edit5}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        totals->addWidget(new QLabel(boxes[i].first, this), 0, i);
-        totals->addWidget(boxes[i].second, 1, i);
-    }
-    layout->addLayout(totals);
+    reportui::addTotals(this, layout,
+                        {{QStringLiteral("مجموع المدين"), Edit1},
+                         {QStringLiteral("مجموع الدائن"), Edit2},
+                         {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
+                         {QStringLiteral("مجموع ارصدة دائنة"), Edit5}});
 
     using Col = ledgerui::GridModel::Column;
-    const auto& S = shown_;
-    auto amount = [&S](auto member) {
-        return [&S, member](int r) { return money3(S.rows[r].*member); };
-    };
+    using Row = trialbal::SheetRow;
+    using reportui::amountColumn;
+    const auto& rows = shown_.rows;
     DBGrid2->gridModel()->setColumns({
-        Col{"ano", "ر.الحساب", [&S](int r) { return S.rows[r].accNo; }},
-        Col{"aname", "اسم الحساب", [&S](int r) { return S.rows[r].accName; }},
-        Col{"Madeen", "مدين", amount(&trialbal::SheetRow::debit), true},
-        Col{"Daeen", "دائن", amount(&trialbal::SheetRow::credit), true},
-        Col{"BalanceMa", "رصيد مدين", amount(&trialbal::SheetRow::balDebit), true},
-        Col{"BalanceDa", "رصيد دائن", amount(&trialbal::SheetRow::balCredit), true},
+        Col{"ano", "ر.الحساب", [&rows](int r) { return rows[r].accNo; }},
+        Col{"aname", "اسم الحساب", [&rows](int r) { return rows[r].accName; }},
+        amountColumn("Madeen", "مدين", rows, &Row::debit),
+        amountColumn("Daeen", "دائن", rows, &Row::credit),
+        amountColumn("BalanceMa", "رصيد مدين", rows, &Row::balDebit),
+        amountColumn("BalanceDa", "رصيد دائن", rows, &Row::balCredit),
     });
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
@@ -93,14 +74,9 @@ void TBalance_Sheet::FormShow()
 void TBalance_Sheet::B1Click()
 {
     shown_ = trialbal::balanceSheet(reportui::context(), DTP1->date(), DTP2->date());
-    DBGrid2->gridModel()->reset(static_cast<int>(shown_.rows.size()));
-    DBGrid2->setCurrentRow(shown_.rows.isEmpty() ? -1 : 0);
-    Edit1->setText(money3(shown_.debit));
-    Edit2->setText(money3(shown_.credit));
-    Edit3->setText(money3(shown_.balDebit));
-    Edit5->setText(money3(shown_.balCredit));
-    reportui::showPair(Edit1, Edit2, trialbal::agree(shown_.debit, shown_.credit));
-    reportui::showPair(Edit3, Edit5, trialbal::agree(shown_.balDebit, shown_.balCredit));
+    reportui::showRows(DBGrid2, shown_.rows.size());
+    reportui::showPair(Edit1, Edit2, shown_.debit, shown_.credit);
+    reportui::showPair(Edit3, Edit5, shown_.balDebit, shown_.balCredit);
 }
 
 void TBalance_Sheet::B3Click()

@@ -3,31 +3,20 @@
 // log file in the "VantoroDC" folder on the desktop.
 #pragma once
 
-#include "ledger/core/ConsistencyChecks.h"
-#include "platform/ui/Form.h"
+#include "ledger/DoubleCheck4.h"
 
 class QPushButton;
-namespace vui {
-class DateEdit;
-}
 
-class TDoubleCheck3 : public vui::Form {
+class TDoubleCheck3 : public dcheckui::CheckForm {
     Q_OBJECT
 public:
     explicit TDoubleCheck3(QWidget* parent = nullptr);
     ~TDoubleCheck3() override;
 
-    vui::DateEdit *DTP1, *DTP2;
     QPushButton *BitBtn1, *BitBtn5, *BitBtn3;
 
-    QString folderOverride;  // where the log files go instead of the desktop (tests)
-    QString lastLog;
-
-    void BitBtn1Click();
-    void BitBtn5Click();
-
-protected:
-    void FormShow() override;
+    void BitBtn1Click() { run(dcheck::Check::ServicesToCustomerLedger); }
+    void BitBtn5Click() { run(dcheck::Check::ServicesToVendorLedger); }
 };
 
 extern vui::FormRef<TDoubleCheck3> DoubleCheck3;

@@ -51,38 +51,83 @@ QString runCheck(dcheck::Check check, const QDate& from, const QDate& to, const 
     return path;
 }
 
-} // namespace dcheckui
-
-TDoubleCheck4::TDoubleCheck4(QWidget* parent) : vui::Form(parent)
+QString caption(dcheck::Check check)
 {
-    setObjectName(QStringLiteral("DoubleCheck4"));
-    setWindowTitle(QStringLiteral("DoubleCheck4"));
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new vui::DateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
-    B1 = reportui::button(this, "B1", QStringLiteral("عرض الايصالات الموجودة في الخزينة وغير موجودة في كشف حساب جهة"));
-    BitBtn1 = reportui::button(this, "BitBtn1",
-                               QStringLiteral("عرض الخدمات الموجودة في تسجيل الخدمة وغير موجودة في كشف حساب جهة"));
-    BitBtn5 = reportui::button(this, "BitBtn5",
-                               QStringLiteral("عرض الخدمات الموجودة في تسجيل الخدمة وغير موجودة في كشف حساب مزود"));
-    BitBtn2 = reportui::button(this, "BitBtn2",
-                               QStringLiteral("عرض ايصالات الدفع الموجودة في الخزينة وغير موجودة في كشف حساب جهة"));
-    BitBtn4 = reportui::button(this, "BitBtn4",
-                               QStringLiteral("عرض ايصالات الدفع الموجودة في الخزينة وغير موجودة في كشف حساب المزود"));
-    btn1 = reportui::button(this, "btn1", QStringLiteral("عرض ايصالات القبض الموجودة في الخزينة وغير موجودة في القيود"));
-    btn2 = reportui::button(this, "btn2", QStringLiteral("عرض ايصالات الدفع الموجودة في الخزينة وغير موجودة في القيود"));
-    btn3 = reportui::button(this, "btn3", QStringLiteral("عرض القيود الغير موجودة في خزائن القيض"));
-    btn4 = reportui::button(this, "btn4", QStringLiteral("عرض القيود الغير موجودة في خزائن الصرف"));
-    BitBtn3 = reportui::button(this, "BitBtn3", QStringLiteral("خروج"));
+    using C = dcheck::Check;
+    switch (check) {
+    case C::ReceiptsToCustomerLedger:
+        return QStringLiteral("عرض الايصالات الموجودة في الخزينة وغير موجودة في كشف حساب جهة");
+    case C::ServicesToCustomerLedger:
+        return QStringLiteral("عرض الخدمات الموجودة في تسجيل الخدمة وغير موجودة في كشف حساب جهة");
+    case C::ServicesToVendorLedger:
+        return QStringLiteral("عرض الخدمات الموجودة في تسجيل الخدمة وغير موجودة في كشف حساب مزود");
+    case C::PaymentsToCustomerLedger:
+        return QStringLiteral("عرض ايصالات الدفع الموجودة في الخزينة وغير موجودة في كشف حساب جهة");
+    case C::PaymentsToVendorLedger:
+        return QStringLiteral("عرض ايصالات الدفع الموجودة في الخزينة وغير موجودة في كشف حساب المزود");
+    case C::ReceiptsToJournal:
+        return QStringLiteral("عرض ايصالات القبض الموجودة في الخزينة وغير موجودة في القيود");
+    case C::PaymentsToJournal:
+        return QStringLiteral("عرض ايصالات الدفع الموجودة في الخزينة وغير موجودة في القيود");
+    case C::JournalToReceipts:
+        return QStringLiteral("عرض القيود الغير موجودة في خزائن القيض");
+    case C::JournalToPayments:
+        return QStringLiteral("عرض القيود الغير موجودة في خزائن الصرف");
+    }
+    throw std::logic_error("a consistency check without a caption");
+}
 
+CheckForm::CheckForm(QWidget* parent) : vui::Form(parent)
+{
+    DTP1 = reportui::dateBox(this, "DTP1");
+    DTP2 = reportui::dateBox(this, "DTP2");
+}
+
+void CheckForm::layOut(const QList<QPushButton*>& buttons)
+{
     auto* layout = new QVBoxLayout(this);
     auto* dates = new QHBoxLayout;
     dates->addWidget(DTP1);
     dates->addWidget(DTP2);
     layout->addLayout(dates);
-    for (QPushButton* b : {B1, BitBtn1, BitBtn5, BitBtn2, BitBtn4, btn1, btn2, btn3, btn4, BitBtn3})
+    for (QPushButton* b : buttons)
         layout->addWidget(b);
+    ledgerui::chainEnter({DTP1, DTP2, buttons.first()});
+}
+
+void CheckForm::FormShow()
+{
+    DTP1->setDate(ledgerui::today());
+    DTP2->setDate(ledgerui::today());
+    DTP1->setFocus();
+}
+
+void CheckForm::run(dcheck::Check check)
+{
+    const QString path = runCheck(check, DTP1->date(), DTP2->date(), folderOverride);
+    if (!path.isEmpty())
+        lastLog = path;
+}
+
+} // namespace dcheckui
+
+TDoubleCheck4::TDoubleCheck4(QWidget* parent) : dcheckui::CheckForm(parent)
+{
+    using C = dcheck::Check;
+    using dcheckui::caption;
+    setObjectName(QStringLiteral("DoubleCheck4"));
+    setWindowTitle(QStringLiteral("DoubleCheck4"));
+    B1 = reportui::button(this, "B1", caption(C::ReceiptsToCustomerLedger));
+    BitBtn1 = reportui::button(this, "BitBtn1", caption(C::ServicesToCustomerLedger));
+    BitBtn5 = reportui::button(this, "BitBtn5", caption(C::ServicesToVendorLedger));
+    BitBtn2 = reportui::button(this, "BitBtn2", caption(C::PaymentsToCustomerLedger));
+    BitBtn4 = reportui::button(this, "BitBtn4", caption(C::PaymentsToVendorLedger));
+    btn1 = reportui::button(this, "btn1", caption(C::ReceiptsToJournal));
+    btn2 = reportui::button(this, "btn2", caption(C::PaymentsToJournal));
+    btn3 = reportui::button(this, "btn3", caption(C::JournalToReceipts));
+    btn4 = reportui::button(this, "btn4", caption(C::JournalToPayments));
+    BitBtn3 = reportui::button(this, "BitBtn3", QStringLiteral("خروج"));
+    layOut({B1, BitBtn1, BitBtn5, BitBtn2, BitBtn4, btn1, btn2, btn3, btn4, BitBtn3});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addSeparator();
@@ -104,21 +149,6 @@ TDoubleCheck4::TDoubleCheck4(QWidget* parent) : vui::Form(parent)
     for (const auto& [button, handler] : handlers)
         vui::connect(button, &QPushButton::clicked, this, [this, h = handler] { (this->*h)(); });
     vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { Close(); });
-    ledgerui::chainEnter({DTP1, DTP2, B1});
 }
 
 TDoubleCheck4::~TDoubleCheck4() = default;
-
-void TDoubleCheck4::FormShow()
-{
-    DTP1->setDate(ledgerui::today());
-    DTP2->setDate(ledgerui::today());
-    DTP1->setFocus();
-}
-
-void TDoubleCheck4::run(dcheck::Check check)
-{
-    const QString path = dcheckui::runCheck(check, DTP1->date(), DTP2->date(), folderOverride);
-    if (!path.isEmpty())
-        lastLog = path;
-}

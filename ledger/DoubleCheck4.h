@@ -26,22 +26,40 @@ QString logFolder(const QString& override);
 // file's path, empty when none was written.
 QString runCheck(dcheck::Check check, const QDate& from, const QDate& to, const QString& folderOverride);
 
+// The caption of a check's button.
+QString caption(dcheck::Check check);
+
+// What the check windows share: the period (DTP1, DTP2, made first), the
+// buttons one under another below it, the period set to today on showing,
+// and the last log file a check wrote.
+class CheckForm : public vui::Form {
+    Q_OBJECT
+public:
+    vui::DateEdit *DTP1, *DTP2;
+
+    // Where the log files go instead of the desktop (tests).
+    QString folderOverride;
+    QString lastLog;  // the last file written
+
+protected:
+    explicit CheckForm(QWidget* parent);
+    // The period above the buttons; Enter moves from DTP1 to DTP2 to the first button.
+    void layOut(const QList<QPushButton*>& buttons);
+    void FormShow() override;
+    void run(dcheck::Check check);
+};
+
 } // namespace dcheckui
 
-class TDoubleCheck4 : public vui::Form {
+class TDoubleCheck4 : public dcheckui::CheckForm {
     Q_OBJECT
 public:
     explicit TDoubleCheck4(QWidget* parent = nullptr);
     ~TDoubleCheck4() override;
 
-    vui::DateEdit *DTP1, *DTP2;
     QPushButton *B1, *BitBtn1, *BitBtn5, *BitBtn2, *BitBtn4, *btn1, *btn2, *btn3, *btn4, *BitBtn3;
     QMenu* PopupMenu1;
     QAction* Esc1;  // "اغلاق"
-
-    // Where the log files go instead of the desktop (tests).
-    QString folderOverride;
-    QString lastLog;  // the last file written
 
     void B1Click() { run(dcheck::Check::ReceiptsToCustomerLedger); }
     void BitBtn1Click() { run(dcheck::Check::ServicesToCustomerLedger); }
@@ -52,12 +70,6 @@ public:
     void btn2Click() { run(dcheck::Check::PaymentsToJournal); }
     void btn3Click() { run(dcheck::Check::JournalToReceipts); }
     void btn4Click() { run(dcheck::Check::JournalToPayments); }
-
-protected:
-    void FormShow() override;
-
-private:
-    void run(dcheck::Check check);
 };
 
 extern vui::FormRef<TDoubleCheck4> DoubleCheck4;

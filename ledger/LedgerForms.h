@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ledger/Analysis_Acc_Move.h"
+#include "ledger/ReportForms.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Guard.h"
@@ -108,31 +109,29 @@ void addPages(Form* f, QVBoxLayout* layout)
     layout->addWidget(f->pages, 1);
 }
 
-// The total boxes Edit1, Edit2, Edit3 and the side label lblSide.
+// The total boxes Edit1, Edit2, Edit3 and the side label lblSide of `f`,
+// made on `parent`.
+template <class Parts>
+void makeTotals(Parts* f, QWidget* parent)
+{
+    f->Edit1 = makeTotalBox(parent, "Edit1");
+    f->Edit2 = makeTotalBox(parent, "Edit2");
+    f->Edit3 = makeTotalBox(parent, "Edit3");
+    f->lblSide = new QLabel(parent);
+    f->lblSide->setObjectName(QStringLiteral("lblSide"));
+}
 template <class Form>
 void makeTotals(Form* f)
 {
-    f->Edit1 = makeTotalBox(f, "Edit1");
-    f->Edit2 = makeTotalBox(f, "Edit2");
-    f->Edit3 = makeTotalBox(f, "Edit3");
-    f->lblSide = new QLabel(f);
-    f->lblSide->setObjectName(QStringLiteral("lblSide"));
+    makeTotals(f, f);
 }
 
 // The total boxes under their headings "مجموع المدين", "مجموع الدائن", "الرصيد".
 template <class Form>
 void addHeadedTotals(Form* f, QVBoxLayout* layout)
 {
-    auto* totals = new QGridLayout;
-    layout->addLayout(totals);
     makeTotals(f);
-    totals->addWidget(new QLabel(QStringLiteral("مجموع المدين"), f), 0, 0);
-    totals->addWidget(new QLabel(QStringLiteral("مجموع الدائن"), f), 0, 1);
-    totals->addWidget(new QLabel(QStringLiteral("الرصيد"), f), 0, 2);
-    totals->addWidget(f->Edit1, 1, 0);
-    totals->addWidget(f->Edit2, 1, 1);
-    totals->addWidget(f->Edit3, 1, 2);
-    totals->addWidget(f->lblSide, 1, 3);
+    reportui::addBalanceTotals(f, layout, f->Edit1, f->Edit2, f->Edit3, f->lblSide);
 }
 
 // The columns of a balances view over `balances`, amounts written by `amount`.

@@ -10,15 +10,11 @@
 #include "shell/MF.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-using reportui::money3NoZero;
 
 vui::FormRef<TMonthly_Entity_Move> Monthly_Entity_Move;
 
@@ -38,32 +34,8 @@ TMonthly_Entity_Move::TMonthly_Entity_Move(QWidget* parent) : vui::Form(parent)
     SE2 = new QSpinBox(this);
     SE2->setObjectName(QStringLiteral("SE2"));
     SE2->setRange(2000, 2030);
-    B1 = reportui::button(this, "B1", QStringLiteral("عرض"));
-    B3 = reportui::button(this, "B3", QStringLiteral("طباعة"));
-    B4 = reportui::button(this, "B4", QStringLiteral("اغلاق"));
-    DBGrid2 = reportui::grid(this, "DBGrid2");
-    ledgerui::makeTotals(this);
-
-    auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("الشهر"), this));
-    top->addWidget(CB1);
-    top->addWidget(new QLabel(QStringLiteral("السنة"), this));
-    top->addWidget(SE2);
-    for (QPushButton* b : {B1, B3, B4})
-        top->addWidget(b);
-    top->addStretch();
-    layout->addLayout(top);
-    layout->addWidget(DBGrid2, 1);
-    auto* totals = new QGridLayout;
-    totals->addWidget(new QLabel(QStringLiteral("مجموع المدين"), this), 0, 0);
-    totals->addWidget(new QLabel(QStringLiteral("مجموع الدائن"), this), 0, 1);
-    totals->addWidget(new QLabel(QStringLiteral("الرصيد"), this), 0, 2);
-    totals->addWidget(Edit1, 1, 0);
-    totals->addWidget(Edit2, 1, 1);
-    totals->addWidget(Edit3, 1, 2);
-    totals->addWidget(lblSide, 1, 3);
-    layout->addLayout(totals);
+    makeParts(this);
+    layOut(this, {{QStringLiteral("الشهر"), CB1}, {QStringLiteral("السنة"), SE2}}, {B1, B3, B4});
 
     using reportui::lineColumn;
     reportui::setLineColumns(DBGrid2, list_,
@@ -94,13 +66,8 @@ void TMonthly_Entity_Move::B1Click()
     }
     monthName_ = CB1->currentText();
     list_ = journallists::monthLines(reportui::context(), CB1->currentIndex() + 1, SE2->value());
-    DBGrid2->gridModel()->reset(static_cast<int>(list_.lines.size()));
-    DBGrid2->setCurrentRow(list_.lines.isEmpty() ? -1 : 0);
-    const journallists::Totals& t = list_.totals;
-    Edit1->setText(money3NoZero(t.debit));
-    Edit2->setText(money3NoZero(t.credit));
-    Edit3->setText(money3NoZero(t.credit - t.debit));
-    lblSide->setText(t.credit >= t.debit ? QStringLiteral("دائن") : QStringLiteral("مدين"));
+    reportui::showRows(DBGrid2, list_.lines.size());
+    reportui::showCreditBalance(*this, reportui::money3NoZero);
 }
 
 void TMonthly_Entity_Move::B3Click()

@@ -2,19 +2,13 @@
 // the month's debit and credit totals and its balance, and a print.
 #pragma once
 
-#include "ledger/core/JournalLists.h"
+#include "ledger/ReportForms.h"
 #include "platform/ui/Form.h"
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QSpinBox;
-namespace ledgerui {
-class Grid;
-}
 
-class TMonthly_Entity_Move : public vui::Form {
+class TMonthly_Entity_Move : public vui::Form, public reportui::JournalListParts {
     Q_OBJECT
 public:
     explicit TMonthly_Entity_Move(QWidget* parent = nullptr);
@@ -22,12 +16,6 @@ public:
 
     QComboBox* CB1;   // the month by its Arabic name
     QSpinBox* SE2;    // the year
-    QPushButton *B1, *B3, *B4;
-    ledgerui::Grid* DBGrid2;
-    QLineEdit *Edit1, *Edit2, *Edit3;
-    QLabel* lblSide;
-
-    const journallists::List& list() const { return list_; }
 
     void B1Click();
     void B3Click();
@@ -36,7 +24,6 @@ protected:
     void FormShow() override;
 
 private:
-    journallists::List list_;
     QString monthName_;
 };
 

@@ -1,12 +1,18 @@
 #include "ledger/ReportForms.h"
 
 #include "ledger/LedgerForms.h"
+#include "ledger/core/TrialBalance.h"
+#include "platform/ui/Dates.h"
 #include "refdata/Currencies.h"
 #include "shell/MF.h"
 #include "shell/StatusBar.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace reportui {
 
@@ -44,6 +50,13 @@ ledgerui::Grid* grid(QWidget* form, const char* name)
     return g;
 }
 
+vui::DateEdit* dateBox(QWidget* form, const char* name)
+{
+    auto* box = new vui::DateEdit(form);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
 QString money3(const money::Amount& value) { return value.format(QStringLiteral("###,###,##0.000")); }
 QString money3NoZero(const money::Amount& value) { return value.format(QStringLiteral("###,###,###.000")); }
 
@@ -52,6 +65,55 @@ void showPair(QLineEdit* a, QLineEdit* b, bool agree)
     const auto look = agree ? accountledger::Look::Lime : accountledger::Look::Red;
     ledgerui::applyLook(a, look);
     ledgerui::applyLook(b, look);
+}
+
+void showPair(QLineEdit* a, QLineEdit* b, const money::Amount& x, const money::Amount& y)
+{
+    a->setText(money3(x));
+    b->setText(money3(y));
+    showPair(a, b, trialbal::agree(x, y));
+}
+
+void addTopRow(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields,
+               const QList<QPushButton*>& buttons)
+{
+    auto* top = new QHBoxLayout;
+    for (const auto& [label, field] : fields) {
+        top->addWidget(new QLabel(label, form));
+        top->addWidget(field);
+    }
+    for (QPushButton* b : buttons)
+        top->addWidget(b);
+    top->addStretch();
+    layout->addLayout(top);
+}
+
+void addTotals(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QLineEdit*>>& boxes, QLabel* side)
+{
+    auto* totals = new QGridLayout;
+    for (int i = 0; i < boxes.size(); ++i)
+        totals->addWidget(new QLabel(boxes[i].first, form), 0, i);
+    for (int i = 0; i < boxes.size(); ++i)
+        totals->addWidget(boxes[i].second, 1, i);
+    if (side)
+        totals->addWidget(side, 1, static_cast<int>(boxes.size()));
+    layout->addLayout(totals);
+}
+
+void addBalanceTotals(QWidget* form, QVBoxLayout* layout, QLineEdit* debit, QLineEdit* credit, QLineEdit* balance,
+                      QLabel* side)
+{
+    addTotals(form, layout,
+              {{QStringLiteral("مجموع المدين"), debit},
+               {QStringLiteral("مجموع الدائن"), credit},
+               {QStringLiteral("الرصيد"), balance}},
+              side);
+}
+
+void showRows(ledgerui::Grid* grid, qsizetype count)
+{
+    grid->gridModel()->reset(static_cast<int>(count));
+    grid->setCurrentRow(count == 0 ? -1 : 0);
 }
 
 } // namespace reportui
@@ -106,6 +168,35 @@ void setLineColumns(ledgerui::Grid* grid, const journallists::List& list, const 
                      c.amount});
     }
     grid->gridModel()->setColumns(cols);
+}
+
+void JournalListParts::makeParts(QWidget* form, const std::function<void()>& beforeClose)
+{
+    B1 = button(form, "B1", QStringLiteral("عرض"));
+    B3 = button(form, "B3", QStringLiteral("طباعة"));
+    if (beforeClose)
+        beforeClose();
+    B4 = button(form, "B4", QStringLiteral("اغلاق"));
+    DBGrid2 = grid(form, "DBGrid2");
+    ledgerui::makeTotals(this, form);
+}
+
+void JournalListParts::layOut(QWidget* form, const QList<std::pair<QString, QWidget*>>& fields,
+                              const QList<QPushButton*>& buttons)
+{
+    auto* layout = new QVBoxLayout(form);
+    addTopRow(form, layout, fields, buttons);
+    layout->addWidget(DBGrid2, 1);
+    addBalanceTotals(form, layout, Edit1, Edit2, Edit3, lblSide);
+}
+
+void showCreditBalance(const JournalListParts& parts, QString (*format)(const money::Amount&))
+{
+    const journallists::Totals& t = parts.list().totals;
+    parts.Edit1->setText(format(t.debit));
+    parts.Edit2->setText(format(t.credit));
+    parts.Edit3->setText(format(t.credit - t.debit));
+    parts.lblSide->setText(t.credit >= t.debit ? QStringLiteral("دائن") : QStringLiteral("مدين"));
 }
 
 QString printedLine(bool withOperator)

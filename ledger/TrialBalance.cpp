@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,37 +77,29 @@ TTrialBalance::TTrialBalance(QWidget* parent) : vui::Form(parent)
     top->addWidget(dtp2, 1, 4);
     top->addWidget(chkZeroValue, 1, 5);
     layout->addLayout(top);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {B1, B3, btn1, B4})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    reportui::addTopRow(this, layout, {}, {B1, B3, btn1, B4});
     layout->addWidget(DBGrid2, 1);
-    auto* totals = new QGridLayout;
-    const QList<std::pair<QString, QLineEdit*>> boxes{
-        {QStringLiteral("رصيد سابق مدين"), edt1},   {QStringLiteral("رصيد سابق دائن"), edt2},
-        {QStringLiteral("مجموع المدين"), Edit1},     {QStringLiteral("مجموع الدائن"), Edit2},
-        {QStringLiteral("مجموع ارصدة مدينة"), Edit3}, {QStringLiteral("مجموع ارصدة دائنة"), Edit5}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        totals->addWidget(new QLabel(boxes[i].first, this), 0, i);
-        totals->addWidget(boxes[i].second, 1, i);
-    }
-    layout->addLayout(totals);
+    reportui::addTotals(this, layout,
+                        {{QStringLiteral("رصيد سابق مدين"), edt1},
+                         {QStringLiteral("رصيد سابق دائن"), edt2},
+                         {QStringLiteral("مجموع المدين"), Edit1},
+                         {QStringLiteral("مجموع الدائن"), Edit2},
+                         {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
+                         {QStringLiteral("مجموع ارصدة دائنة"), Edit5}});
 
     using Col = ledgerui::GridModel::Column;
-    const auto& S = shown_;
-    auto amount = [&S](auto member) {
-        return [&S, member](int r) { return money3(S.rows[r].*member); };
-    };
+    using Row = trialbal::Row;
+    using reportui::amountColumn;
+    const auto& rows = shown_.rows;
     DBGrid2->gridModel()->setColumns({
-        Col{"Accno", "ر.الحساب", [&S](int r) { return S.rows[r].accNo; }},
-        Col{"accname", "اسم الحساب", [&S](int r) { return S.rows[r].accName; }},
-        Col{"PrevMadeen", "رصيد سابق مدين", amount(&trialbal::Row::prevDebit), true},
-        Col{"PrevDaeen", "رصيد سابق دائن", amount(&trialbal::Row::prevCredit), true},
-        Col{"TotMa", "مدين", amount(&trialbal::Row::debit), true},
-        Col{"TotDa", "دائن", amount(&trialbal::Row::credit), true},
-        Col{"BalMa", "رصيد مدين", amount(&trialbal::Row::balDebit), true},
-        Col{"BalDa", "رصيد دائن", amount(&trialbal::Row::balCredit), true},
+        Col{"Accno", "ر.الحساب", [&rows](int r) { return rows[r].accNo; }},
+        Col{"accname", "اسم الحساب", [&rows](int r) { return rows[r].accName; }},
+        amountColumn("PrevMadeen", "رصيد سابق مدين", rows, &Row::prevDebit),
+        amountColumn("PrevDaeen", "رصيد سابق دائن", rows, &Row::prevCredit),
+        amountColumn("TotMa", "مدين", rows, &Row::debit),
+        amountColumn("TotDa", "دائن", rows, &Row::credit),
+        amountColumn("BalMa", "رصيد مدين", rows, &Row::balDebit),
+        amountColumn("BalDa", "رصيد دائن", rows, &Row::balCredit),
     });
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
@@ -143,19 +134,12 @@ void TTrialBalance::B1Click()
         ~Enable() { b->setEnabled(true); }
     } enable{B1};
     shown_ = trialbal::run(reportui::context(), request_).balance;
-    DBGrid2->gridModel()->reset(static_cast<int>(shown_.rows.size()));
-    DBGrid2->setCurrentRow(shown_.rows.isEmpty() ? -1 : 0);
+    reportui::showRows(DBGrid2, shown_.rows.size());
 
     const trialbal::Totals& t = shown_.totals;
-    Edit1->setText(money3(t.debit));
-    Edit2->setText(money3(t.credit));
-    Edit3->setText(money3(t.balDebit));
-    Edit5->setText(money3(t.balCredit));
-    edt1->setText(money3(t.prevDebit));
-    edt2->setText(money3(t.prevCredit));
-    reportui::showPair(Edit1, Edit2, trialbal::agree(t.debit, t.credit));
-    reportui::showPair(Edit3, Edit5, trialbal::agree(t.balDebit, t.balCredit));
-    reportui::showPair(edt1, edt2, trialbal::agree(t.prevDebit, t.prevCredit));
+    reportui::showPair(Edit1, Edit2, t.debit, t.credit);
+    reportui::showPair(Edit3, Edit5, t.balDebit, t.balCredit);
+    reportui::showPair(edt1, edt2, t.prevDebit, t.prevCredit);
 }
 
 void TTrialBalance::B3Click()

@@ -134,6 +134,26 @@ QString checkCurrencies(const TicketFields& f)
     return {};
 }
 
+// The total, and the fare paid: the equivalent where the ticket has one (the
+// fare then is kept as it reads, or left empty), else the fare. The
+// problem text when one of them does not convert or they disagree.
+QString takeAmounts(TicketFields& f, const QString& fareText, const QString& equivText, bool haveEquiv,
+                    const QString& totalText)
+{
+    std::optional<money::Amount> total;
+    if (QString why = needAmount(QStringLiteral("total"), totalText, total); !why.isEmpty())
+        return why;
+    f.xtotalprice = *total;
+    if (haveEquiv) {
+        if (QString why = needAmount(QStringLiteral("equivalent fare"), equivText, f.xEquivamount); !why.isEmpty())
+            return why;
+        f.xfare = amountOf(fareText);
+    } else if (QString why = needAmount(QStringLiteral("fare"), fareText, f.xfare); !why.isEmpty()) {
+        return why;
+    }
+    return checkCurrencies(f);
+}
+
 // "(INF)" and "(CHD)" mark an infant's and a child's ticket anywhere in a receipt.
 QString ageOf(const QString& text)
 {
@@ -341,18 +361,7 @@ TicketReading readTicketDisplay(const QString& text)
             totalText = cut(l, 13, 25).trimmed();
         }
     }
-    std::optional<money::Amount> total;
-    if (QString why = needAmount(QStringLiteral("total"), totalText, total); !why.isEmpty())
-        return refuse(layout, why);
-    f.xtotalprice = *total;
-    if (haveEquiv) {
-        if (QString why = needAmount(QStringLiteral("equivalent fare"), equivText, f.xEquivamount); !why.isEmpty())
-            return refuse(layout, why);
-        f.xfare = amountOf(fareText);
-    } else if (QString why = needAmount(QStringLiteral("fare"), fareText, f.xfare); !why.isEmpty()) {
-        return refuse(layout, why);
-    }
-    if (QString why = checkCurrencies(f); !why.isEmpty())
+    if (QString why = takeAmounts(f, fareText, equivText, haveEquiv, totalText); !why.isEmpty())
         return refuse(layout, why);
 
     // One route point per coupon line, from the fourth line to the fare line.
@@ -633,18 +642,7 @@ TicketReading readReceiptWith(const QString& text, const ReceiptLabels& L)
     if (!f.xissuedatex.isValid())
         return refuse(layout, QStringLiteral("the issue date %1 is not a date").arg(quoted(dateText)));
 
-    std::optional<money::Amount> total;
-    if (QString why = needAmount(QStringLiteral("total"), totalText, total); !why.isEmpty())
-        return refuse(layout, why);
-    f.xtotalprice = *total;
-    if (haveEquiv) {
-        if (QString why = needAmount(QStringLiteral("equivalent fare"), equivText, f.xEquivamount); !why.isEmpty())
-            return refuse(layout, why);
-        f.xfare = amountOf(fareText);
-    } else if (QString why = needAmount(QStringLiteral("fare"), fareText, f.xfare); !why.isEmpty()) {
-        return refuse(layout, why);
-    }
-    if (QString why = checkCurrencies(f); !why.isEmpty())
+    if (QString why = takeAmounts(f, fareText, equivText, haveEquiv, totalText); !why.isEmpty())
         return refuse(layout, why);
 
     if (end >= 0)

@@ -24,6 +24,24 @@ bool inLedger(const core::Context& ctx, qint64 agentId, const QString& docno, in
     return !q.eof();
 }
 
+// A customer-ledger row in the local currency at rate one; the caller sets
+// its amount, the side that moves.
+ledger::CustomerRow localRow(const core::Context& ctx, qint64 agentId, const QString& accno, const QDate& xdate,
+                             const QString& docno, const money::Amount& debit, const money::Amount& credit)
+{
+    ledger::CustomerRow row;
+    row.agentId = agentId;
+    row.accno = accno;
+    row.xdate = xdate;
+    row.docno = docno;
+    row.debit = debit;
+    row.credit = credit;
+    row.xcurr = ctx.localCurrency;
+    row.xrate = money::Rate::one();
+    row.airlineid = QStringLiteral("0");
+    return row;
+}
+
 struct Booking {
     const char* table;
     const char* select;
@@ -72,21 +90,13 @@ Result post(const core::Context& ctx, const Booking& b)
             core::Context writer = ctx;
             writer.operatorId = q.field(5).asString();
             writer.compId = q.field(6).asInteger();
-            ledger::CustomerRow row;
-            row.agentId = customer;
-            row.accno = QStringLiteral("0");
-            row.xdate = q.field(1).asDate();
-            row.docno = docno;
-            row.debit = money::Amount::of(q.field(3), ctx.places);
-            row.credit = ctx.zero();
+            ledger::CustomerRow row = localRow(ctx, customer, QStringLiteral("0"), q.field(1).asDate(), docno,
+                                               money::Amount::of(q.field(3), ctx.places), ctx.zero());
             row.remarks = q.field(4).asString();
             row.paxname = q.field(7).asString();
             row.routex = q.field(8).asString();
             row.srvcode = b.srvcode;
-            row.xcurr = ctx.localCurrency;
-            row.xrate = money::Rate::one();
             row.amount = row.debit;
-            row.airlineid = QStringLiteral("0");
             ledger::writeCustomerRow(writer, row);
             ++r.written;
         }
@@ -155,19 +165,11 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
         }
 
         for (const Voucher& v : vouchers) {
-            ledger::CustomerRow row;
-            row.agentId = customer.agencyId;
-            row.accno = customer.account;
-            row.xdate = v.xdate;
-            row.docno = v.receiptno;
-            row.debit = ctx.zero();
-            row.credit = v.xmoney;
+            ledger::CustomerRow row =
+                localRow(ctx, customer.agencyId, customer.account, v.xdate, v.receiptno, ctx.zero(), v.xmoney);
             row.paxname = v.name;
             row.srvcode = 4;
-            row.xcurr = ctx.localCurrency;
-            row.xrate = money::Rate::one();
             row.amount = v.xmoney;
-            row.airlineid = QStringLiteral("0");
             ledger::writeCustomerRow(ctx, row);
             ++r.written;
         }

@@ -2,10 +2,8 @@
 // test company database and a test staff database: what each offers, in
 // which order, and what it leaves out.
 #include "services/core/RegistrationLists.h"
-#include "support/CoreContext.h"
 #include "support/Printing.h"
-#include "support/FormTesting.h"
-#include "support/TestDb.h"
+#include "support/StaffTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +20,15 @@ void PrintTo(const ListItem& item, std::ostream* os)
 
 namespace {
 
-class RegistrationListsTest : public vtest::CoreTest {
+class RegistrationListsTest : public vtest::StaffTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        startSuite(QStringLiteral("reglists"));
-        staff = new vtest::TempDatabase(vtest::TempDatabase::Operators, QStringLiteral("regstaff"));
-        ops = new vdb::Connection;
-        vtest::configure(*ops, staff->name());
-    }
-    static void TearDownTestSuite()
-    {
-        delete ops;
-        ops = nullptr;
-        delete staff;
-        staff = nullptr;
-        CoreTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { startStaffSuite(QStringLiteral("reglists"), QStringLiteral("regstaff")); }
     void SetUp() override
     {
         clear({"currnsz", "services", "trsn"});
-        staffExec(QStringLiteral("delete from operators"));
-        staffExec(QStringLiteral("delete from login"));
+        clearStaff();
     }
 
-    static void staffExec(const QString& sql) { vtest::exec(staff->name(), sql); }
     // The table of payment types comes with the service records; until a
     // database has it, its list is not checked.
     static bool havePaymentTypes()
@@ -55,13 +37,7 @@ protected:
                                     "database() and table_name = 'paytypes'"))
                     .isEmpty();
     }
-
-    static vtest::TempDatabase* staff;
-    static vdb::Connection* ops;
 };
-
-vtest::TempDatabase* RegistrationListsTest::staff = nullptr;
-vdb::Connection* RegistrationListsTest::ops = nullptr;
 
 TEST_F(RegistrationListsTest, CurrenciesInTheirListOrder)
 {

@@ -2,10 +2,8 @@
 // agent's IATA number and the issuing staff member by the booking mail's
 // agent sign.
 #include "services/core/TicketPaste.h"
-#include "support/CoreContext.h"
 #include "support/Printing.h"
-#include "support/FormTesting.h"
-#include "support/TestDb.h"
+#include "support/StaffTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,37 +11,15 @@ using tickets::PasteVendor;
 
 namespace {
 
-class TicketPasteTest : public vtest::CoreTest {
+class TicketPasteTest : public vtest::StaffTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        startSuite(QStringLiteral("tpaste"));
-        staff = new vtest::TempDatabase(vtest::TempDatabase::Operators, QStringLiteral("tpstaff"));
-        ops = new vdb::Connection;
-        vtest::configure(*ops, staff->name());
-    }
-    static void TearDownTestSuite()
-    {
-        delete ops;
-        ops = nullptr;
-        delete staff;
-        staff = nullptr;
-        CoreTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { startStaffSuite(QStringLiteral("tpaste"), QStringLiteral("tpstaff")); }
     void SetUp() override
     {
         clear({"vendors"});
-        staffExec(QStringLiteral("delete from operators"));
-        staffExec(QStringLiteral("delete from login"));
+        clearStaff();
     }
-    static void staffExec(const QString& sql) { vtest::exec(staff->name(), sql); }
-
-    static vtest::TempDatabase* staff;
-    static vdb::Connection* ops;
 };
-
-vtest::TempDatabase* TicketPasteTest::staff = nullptr;
-vdb::Connection* TicketPasteTest::ops = nullptr;
 
 TEST_F(TicketPasteTest, VendorByIataNumber)
 {
