@@ -7,6 +7,7 @@
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "services/core/Pricing.h"
+#include "shell/FormTable.h"
 #include "shell/MF.h"
 
 #include <QAction>
@@ -480,6 +481,10 @@ void TModifyUnitedform::wireHandlers()
     }
     vui::onDblClick(CE14, [this] { ShowPanel(true); });
     vui::onDblClick(E9, [this] { ShowPanel(false); });
+    vui::onDblClick(CE3, [this] { CE3DblClick(); });
+    vui::onDblClick(CE6, [this] { CE6DblClick(); });
+    vui::onDblClick(DBEdit3, [this] { DBEdit3DblClick(); });
+    vui::onDblClick(DBEdit4, [this] { DBEdit4DblClick(); });
 
     // Enter where the sale-currency boxes may be closed.
     vui::onEnter(XE8, [this] {
@@ -955,6 +960,77 @@ void TModifyUnitedform::N2Click()
     Search_Agency = new TSearch_Agency;
     Search_Agency->PLACE = 9;
     Search_Agency->showEmbedded();
+}
+
+// ---------------------------------------------------------------- statements and settlements
+
+namespace {
+
+bool granted(std::initializer_list<const char*> items)
+{
+    if (!MF)
+        return false;
+    for (const char* item : items)
+        if (!MF->menuItemEnabled(QLatin1String(item)))
+            return false;
+    return true;
+}
+
+vui::Form* openLinked(const QString& className, const QList<std::pair<const char*, QVariant>>& values)
+{
+    if (!formAvailable(className))
+        return nullptr;
+    vui::Form* form = createForm(className);
+    if (!form)
+        return nullptr;
+    for (const auto& [name, value] : values)
+        form->setProperty(name, value);
+    form->showEmbedded();
+    return form;
+}
+
+} // namespace
+
+vui::Form* TModifyUnitedform::CE3DblClick()
+{
+    if (current_ < 0 || !granted({"AA4", "R19"}))
+        return nullptr;
+    return openLinked(QStringLiteral("TVendorStatement"),
+                      {{"CallerCode", 2}, {"CallerDate", shown_.date},
+                       {"GenVendorGL", shown_.vendorAccount.toLongLong()}, {"GenXcurr", shown_.purchaseCurrency}});
+}
+
+vui::Form* TModifyUnitedform::CE6DblClick()
+{
+    if (current_ < 0 || !granted({"R13", "AA4"}))
+        return nullptr;
+    return openLinked(QStringLiteral("TComp_Rep"), {{"CallerCode", 2},
+                                                    {"CallerAgencyID", shown_.customerNo.toLongLong()},
+                                                    {"CallerDate", shown_.date}});
+}
+
+vui::Form* TModifyUnitedform::DBEdit3DblClick()
+{
+    const QString number = DBEdit3->text().trimmed();
+    if (number.isEmpty() || number == QStringLiteral("0"))
+        return nullptr;
+    return openLinked(QStringLiteral("TReprintCompromise"),
+                      {{"XTableName", QStringLiteral("vendorstatment")}, {"ComboBox1", 1},
+                       {"ComboBox2", E8->currentText()},
+                       {"Edit4", QStringLiteral("%1").arg(number.toLongLong(), 6, 10, QLatin1Char('0'))},
+                       {"callerID", 0}});
+}
+
+vui::Form* TModifyUnitedform::DBEdit4DblClick()
+{
+    const QString number = DBEdit4->text().trimmed();
+    if (number.isEmpty() || number == QStringLiteral("0"))
+        return nullptr;
+    return openLinked(QStringLiteral("TReprintCompromise"),
+                      {{"XTableName", QStringLiteral("agentmove")}, {"ComboBox1", 0},
+                       {"ComboBox2", XE8->currentText()},
+                       {"Edit4", QStringLiteral("%1").arg(number.toLongLong(), 6, 10, QLatin1Char('0'))},
+                       {"callerID", 1}});
 }
 
 // ---------------------------------------------------------------- status, currencies and rates

@@ -120,6 +120,14 @@ public:
     void ShowPanel(bool fromTaxes);
     void HidePanel();
     void SpeedButton2Click();
+    // The links of the shown service. The statements and the settlement
+    // reprint open when the program has them (shell/FormTable.h) and the
+    // operator's rights allow; the opener's values go to the new form as
+    // properties (CallerCode, CallerDate, ...), which it reads when shown.
+    vui::Form* CE3DblClick();      // vendor statement of the service's day
+    vui::Form* CE6DblClick();      // customer statement of the service's day
+    vui::Form* DBEdit3DblClick();  // vendor settlement reprint
+    vui::Form* DBEdit4DblClick();  // customer settlement reprint
     void calOp();      // prices the boxes
     void FullTaxcalc();
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Grid.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
+#include "shell/FormTable.h"
 #include "tests/services/ModifyUnitedformFixture.h"
 
 #include <gtest/gtest.h>
@@ -476,6 +477,54 @@ TEST_F(ModifyFormTest, PickListsWriteIntoTheFilterPanel)
         EXPECT_EQ(f->Edit6->text(), QString::fromUtf8(c.name));
         EXPECT_EQ(f->Edit7->text(), QString::fromUtf8(c.account));
     }
+}
+
+TEST_F(ModifyFormTest, StatementsAndSettlementReprintsOpenOnTheService)
+{
+    // Stand-ins for the statement and reprint forms: they receive the
+    // opener's values as properties.
+    for (const char* cls : {"TVendorStatement", "TComp_Rep", "TReprintCompromise"})
+        registerForm(QLatin1String(cls), [] { return new vui::Form(); });
+    modtest::sell(modtest::worked());
+    exec("update agentmove set compromise = '17'");
+    exec("update vendorstatment set compromise = '0'");
+    TModifyUnitedform* f = findDoc();
+    EXPECT_EQ(f->DBEdit4->text(), "17");
+    EXPECT_EQ(f->DBEdit3->text(), "0");
+
+    // A settlement number of 0, or none, opens nothing.
+    EXPECT_EQ(f->DBEdit3DblClick(), nullptr);
+    f->DBEdit3->clear();
+    EXPECT_EQ(f->DBEdit3DblClick(), nullptr);
+    QPointer<vui::Form> reprint = f->DBEdit4DblClick();
+    ASSERT_NE(reprint.data(), nullptr);
+    EXPECT_EQ(reprint->property("XTableName").toString(), "agentmove");
+    EXPECT_EQ(reprint->property("Edit4").toString(), "000017");
+    EXPECT_EQ(reprint->property("ComboBox2").toString(), "LYD");
+    EXPECT_EQ(reprint->property("ComboBox1").toInt(), 0);
+    EXPECT_EQ(reprint->property("callerID").toInt(), 1);
+    delete reprint.data();
+
+    // The statements need the report menu and the statement's own item.
+    for (const char* item : {"AA4", "R19", "R13"})
+        MF->setMenuItemEnabled(item, false);
+    EXPECT_EQ(f->CE3DblClick(), nullptr);
+    EXPECT_EQ(f->CE6DblClick(), nullptr);
+    MF->setMenuItemEnabled("AA4", true);
+    MF->setMenuItemEnabled("R19", true);
+    QPointer<vui::Form> vendor = f->CE3DblClick();
+    ASSERT_NE(vendor.data(), nullptr);
+    EXPECT_EQ(vendor->property("CallerCode").toInt(), 2);
+    EXPECT_EQ(vendor->property("GenVendorGL").toLongLong(), 211011001);
+    EXPECT_EQ(vendor->property("CallerDate").toDate(), modtest::kSaleDate);
+    EXPECT_EQ(vendor->property("GenXcurr").toString(), "LYD");
+    EXPECT_EQ(f->CE6DblClick(), nullptr);
+    MF->setMenuItemEnabled("R13", true);
+    QPointer<vui::Form> customer = f->CE6DblClick();
+    ASSERT_NE(customer.data(), nullptr);
+    EXPECT_EQ(customer->property("CallerAgencyID").toLongLong(), 12);
+    delete vendor.data();
+    delete customer.data();
 }
 
 TEST_F(ModifyFormTest, CurrencyRateVoidAndRouteRules)
