@@ -20,10 +20,10 @@
 // connected.
 //
 // CONNECTING THE CORE: check and save are two overrides mapping
-// ModifyRequest onto the core's input. `loaded` is the service as the form
-// showed it before the operator changed anything (so the core can audit the
-// changed fields and tell a second workstation that the row changed under
-// it), `edited` the boxes now. Amounts in ModifyValues are the shown
+// ModifyRequest onto the core's input. `stored` is the row as it was read
+// (so the core can tell that a second workstation changed it meanwhile),
+// `loaded` the service as the form showed it before the operator changed
+// anything (the old side of the field audit), `edited` the boxes now. Amounts in ModifyValues are the shown
 // absolute values: a refund (status "RF") is stored with negative amounts,
 // so the core puts its signs back from the status, never from the boxes.
 #pragma once
@@ -151,6 +151,12 @@ struct ModifyCriteria {
 
 // The service as loaded and as edited: what check and save are given.
 struct ModifyRequest {
+    // The row as find/load read it, before the form priced it: what the
+    // core compares with the stored row to tell that another workstation
+    // changed the service meanwhile.
+    ModifyValues stored;
+    // The boxes as shown (after the form's pricing): the old side of the
+    // field audit.
     ModifyValues loaded;
     ModifyValues edited;
     int places = 3;           // the company's decimals

@@ -879,6 +879,7 @@ bool TModifyUnitedform::Post()
     }
     QString bad;
     services::ModifyRequest request;
+    request.stored = rows_[current_];
     request.loaded = shown_;
     request.edited = gather(&bad);
     if (!bad.isEmpty()) {

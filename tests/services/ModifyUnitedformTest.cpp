@@ -253,6 +253,22 @@ TEST_F(ModifyFormTest, FiltersSelectTheServicesAndTheStatusIsAValue)
     EXPECT_EQ(count("select count(*) from foreigntrans"), 2);
 }
 
+TEST_F(ModifyFormTest, AServiceIsFoundOnceWhateverItsSideRows)
+{
+    const qint64 usn = modtest::sell(modtest::worked());
+    // A payment type that no longer exists, a second customer-ledger row
+    // and a second segment row do not hide or repeat the service.
+    exec("update foreigntrans set paytype = 99");
+    exec(QStringLiteral("insert into agentmove (usn, compromise, Docno) values (%1, '5', 'x')").arg(usn));
+    exec(QStringLiteral("insert into foredetails (usn, r1) values (%1, 'CAI')").arg(usn));
+    TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
+    EXPECT_EQ(f->dblkcbbclientglaccno->currentIndex(), -1);
+    // The first of each: the sale's own rows.
+    EXPECT_EQ(f->mr[0]->text(), "TIP");
+    EXPECT_TRUE(f->DBEdit4->text().isEmpty());
+}
+
 TEST_F(ModifyFormTest, QuietLoadsAndTheCallingProtocol)
 {
     modtest::sell(modtest::worked());
@@ -346,6 +362,9 @@ TEST_F(ModifyFormTest, APostHandsTheLoadedAndTheChangedValues)
     ASSERT_EQ(script.checked.size(), 1);
     ASSERT_EQ(script.saved.size(), 1);
     const services::ModifyRequest& r = script.saved.first();
+    EXPECT_EQ(r.stored.usn, usn);
+    EXPECT_EQ(r.stored.paxName, "SALEM/ALI MR");
+    EXPECT_EQ(r.stored.netDue, amount("1245.623"));
     EXPECT_EQ(r.loaded.usn, usn);
     EXPECT_EQ(r.edited.usn, usn);
     EXPECT_EQ(r.loaded.paxName, "SALEM/ALI MR");
