@@ -451,8 +451,9 @@ void Tsearch_tkt::searchArchive()
                          // What the ticket document prints of the flight and its price.
                          " a.flightno, a.tktclass, a.flightdate, a.flighttime, a.fare, a.totax, a.grandtot"
                          " from tkthistory a"));
-    // With no criterion the box of the ticket number serves, emptied: the
-    // passenger criterion then matches every name.
+    // No criterion: every archived ticket. A criterion whose box a mode
+    // button emptied searches for the empty text (for the passenger, every
+    // name).
     if (CB1->isChecked()) {
         q.add(QStringLiteral(" where a.pnr = :x2"));
         q.bind(QStringLiteral("x2"), Edit1->text());
