@@ -150,6 +150,10 @@ TEST_F(ModifyKeysTest, FilterBoxesGoToTheLoadButton)
     f->Edit10->clear();
     QTest::keyClicks(f->Edit10, "14x88");
     EXPECT_EQ(f->Edit10->text(), "148");
+    f->CB33->setEditText(QString());
+    f->CB33->setFocus();
+    QTest::keyClicks(f->CB33, "9x8");
+    EXPECT_EQ(f->CB33->currentText(), "98");
     f->Edit3->clear();
     QTest::keyClicks(f->Edit3, "b148");
     EXPECT_EQ(f->Edit3->text(), "148");
