@@ -65,6 +65,8 @@
 #include "shell/Portfolio.h"
 // Service registration.
 #include "services/UnitedNewAWS.h"
+#include "services/ModifyUnitedform.h"
+#include "services/search_tkt.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -193,6 +195,8 @@ void registerAllForms()
 
     // Service registration.
     registerForm("TUnitedNewAWS", UnitedNewAWS);
+    registerForm("TModifyUnitedform", ModifyUnitedform);
+    registerForm("Tsearch_tkt", search_tkt);
     // Person file and its lookup editors.
     registerForm("TPersonInfo", PersonInfo);
     registerForm("TNewNation", NewNation);

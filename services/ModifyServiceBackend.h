@@ -1,0 +1,241 @@
+// What the modify-service form (services/ModifyUnitedform.h) asks of the
+// rest of the program, and the plain values it hands over.
+//
+// The form finds services, shows one at a time, prices the boxes itself
+// through the one pricing routine (services/core/Pricing.h, modify-form
+// formula) and asks ModifyBackend for everything else:
+//   - loadLists(): the lists and lookups of the form;
+//   - find(criteria): the services the filter panel selects, full rows;
+//   - load(usn): one service again by its key;
+//   - findCustomer(number): the customer box of the filter panel;
+//   - check(request): the checks before a change is posted (settled rows,
+//     required data), answered before anything is written;
+//   - save(request): the re-posting of the changed service with its field
+//     audit, in one transaction.
+//
+// SqlModifyBackend answers the lists, find, load and findCustomer with
+// parameterised SQL on the main window's connections (every filter, the
+// statuses included, is a bound parameter); check and save answer
+// "not available yet" until the window-free modification routine is
+// connected.
+//
+// CONNECTING THE CORE: check and save are two overrides mapping
+// ModifyRequest onto the core's input. `stored` is the row as it was read
+// (so the core can tell that a second workstation changed it meanwhile),
+// `loaded` the service as the form showed it before the operator changed
+// anything (the old side of the field audit), `edited` the boxes now. Amounts in ModifyValues are the shown
+// absolute values: a refund (status "RF") is stored with negative amounts,
+// so the core puts its signs back from the status, never from the boxes.
+#pragma once
+
+#include "platform/ui/Dialogs.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace services {
+
+// A value entered with a kind button: an amount or a percentage of the base
+// fare. `kind` is the stored kind: 1 percent, 0 fixed (services::kindOf).
+struct KindedAmount {
+    money::Amount value;
+    int kind = 0;
+    friend bool operator==(const KindedAmount&, const KindedAmount&) = default;
+};
+
+// The tax breakdown of a ticket (foretax), purchase currency.
+struct TaxValues {
+    money::Amount wv, yr, yq, xt, libya;  // Mxe1 .. Mxe5
+    money::Amount cp;                     // Mxe6, cancellation penalty
+    money::Amount penalty;                // Mxe7
+    friend bool operator==(const TaxValues&, const TaxValues&) = default;
+};
+
+// One service as the form shows it: the row of `foreigntrans` with its
+// route (`foredetails`), taxes (`foretax`), the names of its parties and
+// the settlement numbers of its two ledger rows. Box names in comments.
+struct ModifyValues {
+    qint64 usn = 0;               // foreigntrans.sn (GenUSN); 0 none
+    qint64 seqsn = 0;             // operation serial of the sale
+    QString tr;                   // E1
+    QDate date;                   // DTP1 xdate
+
+    QString vendorAccount;        // CB3 vendglaccno
+    QString vendorCode;           // CB1
+    QString vendorName;           // CB2
+    QString customerAccount;      // EE3 clientglaccno
+    QString customerNo;           // EE1 agencyid
+    QString customerName;         // EE2
+
+    QString serviceCode;          // E22 srvscode
+    QString serviceName;          // E2
+    QString carrier;              // Edit3
+    QString docNo;                // E3
+    QString status;               // E4: NW, VO, EX, RF, MD
+    QString paxAge;               // E5
+    QString paxName;              // E6
+    QDate from, to;               // DTP2, DTP3
+    QString description;          // E9
+    QString refNo;                // E10
+    QString exchangedTicket;      // dbedtrefno exchangetkt
+    QString remarks;              // E7
+    QString staffSign;            // DBEdit1 usersign
+    QString operatorId;           // DBEdit2 opid (not changed by the form)
+    int payType = 0;              // dblkcbbclientglaccno: paytypes.payid, what the readers expect
+    QString payTypeName;
+    int officeId = 0;             // dblkcbbBName / dbcbbBID: branches.bid
+
+    // ---- prices (purchase currency unless said otherwise), absolute values
+    QString purchaseCurrency;     // E8 xcurr
+    money::Amount baseFare;       // CE1 fcrvendprice
+    money::Amount vendorTaxes;    // CE14 (the tax total; vendtax)
+    KindedAmount vendorCommission;      // CE2 / CE2Type
+    money::Amount vendorCommissionAmount;  // CE22 fcvendcamount
+    KindedAmount vendorDiscount;        // CE13 / CE13Type
+    money::Amount vendorDiscountAmount;    // CE33 vdisvalue
+    money::Amount vendorFixed;    // AMZ fcvndfix
+    money::Amount dueToVendor;    // CE3 (computed)
+    KindedAmount customerExtra;         // CE4 / CE4Type
+    money::Amount customerExtraAmount;     // Edit1 fccompcamount
+    KindedAmount customerDiscount;      // CE5 / CE5Type
+    money::Amount customerDiscountAmount;  // Edit2 fcagentdamount
+    money::Amount dueFromCustomer;  // CE6 (computed)
+    QString saleCurrency;         // XE8 salecurr
+    money::Rate saleRate;         // Edit4 evrate: sale units per purchase unit
+    money::Amount saleExtra;      // CE15 saleaddamount, sale currency
+    money::Amount saleDiscount;   // CE16 saledisamount, sale currency
+    money::Amount netDue;         // CE17 clientdue, sale currency
+    money::Rate purchaseRate;     // Prate xrate: purchase currency to local
+    money::Rate saleLocalRate;    // Srate salexrate: sale currency to local
+    money::Amount saleExtraLocal;      // CE10 lccompcamount
+    money::Amount saleDiscountLocal;   // CE11 lcagentdamount
+    money::Amount dueToVendorLocal;    // CE9 (computed)
+    money::Amount netDueLocal;         // CE12 (computed)
+
+    // ---- route and taxes
+    std::array<QString, 12> route;  // mr1 .. mr12 (r1 .. r12)
+    QString flight;               // xcb2 flightno
+    QString bookingClass;         // xcb4 tktclass
+    int ticketMedium = 0;         // DBlookcb1 papertkt (ticketypes.tktype)
+    int issueType = 0;            // DBlookcb2 tktype (flightypes.id)
+    TaxValues taxes;
+
+    // ---- settlement numbers of the ledger rows (read only); "" or "0": none
+    QString vendorSettlement;     // DBEdit3 vendcompro
+    QString customerSettlement;   // DBEdit4 Agentcompro
+
+    bool isRefund() const { return status == QStringLiteral("RF"); }
+    friend bool operator==(const ModifyValues&, const ModifyValues&) = default;
+};
+
+// The filter panel. A filter that is not set adds no condition.
+struct ModifyCriteria {
+    QDate to;                              // DTP22: always
+    std::optional<QDate> from;             // CheckBox4 / DTP11
+    std::optional<QString> currency;       // CheckBox2 / ComboBox2 (compared upper case)
+    std::optional<QString> docNo;          // CHB2 / Edit8
+    std::optional<QString> customerAccount;  // CHB3 / Edit7
+    std::optional<QString> paxName;        // CHB4 / Edit9, exact
+    std::optional<QString> vendorAccount;  // CHB5 / CB33
+    std::optional<QString> serviceCode;    // CHB6 / ComboBox3
+    QStringList statuses;                  // CheckBox1: none ticked, no condition
+    std::optional<QString> carrier;        // CheckBox3 / Edit10
+    std::optional<QString> refNo;          // CheckBox5 / Edit11
+};
+
+// The service as loaded and as edited: what check and save are given.
+struct ModifyRequest {
+    // The row as find/load read it, before the form priced it: what the
+    // core compares with the stored row to tell that another workstation
+    // changed the service meanwhile.
+    ModifyValues stored;
+    // The boxes as shown (after the form's pricing): the old side of the
+    // field audit.
+    ModifyValues loaded;
+    ModifyValues edited;
+    int places = 3;           // the company's decimals
+    QString localCurrency;    // GenxCurr
+};
+
+// A refusal or a success. The message is shown with its type and the
+// focus goes to `focusBox` (a box's object name; empty for none).
+// `reload`: the form drops the edit and reloads the service quietly (a
+// change that a settled row forbids); otherwise a refusal keeps the edit
+// for the operator to correct. A success may bring its own message.
+struct ModifyReply {
+    bool ok = false;
+    QString message;
+    vui::MsgType type = vui::MsgType::Warning;
+    QString focusBox;
+    bool reload = false;
+};
+
+// A customer of the filter panel's customer box.
+struct FilterCustomer {
+    QString name;
+    QString account;
+};
+
+// One entry of a lookup: the stored key and the text shown.
+struct LookupItem {
+    QString key;
+    QString text;
+    friend bool operator==(const LookupItem&, const LookupItem&) = default;
+};
+
+struct ModifyLists {
+    QList<LookupItem> services;        // catag = 1 by sn: code, name
+    QStringList currencies;            // currnsz by sn
+    QStringList customerAccounts;      // EE3: offered customers' accounts
+    struct Customer {
+        QString number, name, account;
+    };
+    QList<Customer> customers;         // EE1/EE2 lookup, by AgencyID
+    struct Vendor {
+        QString code, name, account;
+        bool active = true;
+    };
+    QList<Vendor> vendors;             // by code
+    QList<LookupItem> branches;        // bid, bname (operators database)
+    QList<LookupItem> payTypes;        // payid, payname
+    QStringList discountKinds;         // the kind symbols "%", "="
+    QList<LookupItem> ticketTypes;     // tktype, name
+    QList<LookupItem> flightTypes;     // id, name
+};
+
+class ModifyBackend {
+public:
+    virtual ~ModifyBackend();
+
+    virtual ModifyLists loadLists() = 0;
+    virtual QList<ModifyValues> find(const ModifyCriteria& criteria) = 0;
+    virtual std::optional<ModifyValues> load(qint64 usn) = 0;
+    virtual std::optional<FilterCustomer> findCustomer(const QString& number) = 0;
+    virtual ModifyReply check(const ModifyRequest& request) = 0;
+    virtual ModifyReply save(const ModifyRequest& request) = 0;
+};
+
+// The company's amount format (GenDecimalplaces), "0.000" when unset: also
+// the zero text of an amount box.
+QString modifyZeroText();
+
+class SqlModifyBackend : public ModifyBackend {
+public:
+    ModifyLists loadLists() override;
+    QList<ModifyValues> find(const ModifyCriteria& criteria) override;
+    std::optional<ModifyValues> load(qint64 usn) override;
+    std::optional<FilterCustomer> findCustomer(const QString& number) override;
+
+    // The answer of check and save until the core is connected.
+    static QString notAvailable();
+    ModifyReply check(const ModifyRequest& request) override;
+    ModifyReply save(const ModifyRequest& request) override;
+};
+
+} // namespace services

@@ -1,0 +1,128 @@
+// What the modify-service form's tests share: a small company (services,
+// currencies, customers, vendors, branches, payment types), the worked sale
+// saved through the real saving routine, and a backend that records what
+// the form hands to check and save and answers as each test tells it.
+#pragma once
+
+#include "services/ModifyServiceBackend.h"
+#include "services/ModifyUnitedform.h"
+#include "services/core/SaveService.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+
+namespace modtest {
+
+struct Script {
+    QList<services::ModifyRequest> checked, saved;
+    services::ModifyReply checkReply{true, {}, vui::MsgType::Information, {}, false};
+    services::ModifyReply saveReply{true, {}, vui::MsgType::Information, {}, false};
+};
+
+class FakeBackend : public services::SqlModifyBackend {
+public:
+    explicit FakeBackend(Script& s) : s_(s) {}
+    services::ModifyReply check(const services::ModifyRequest& r) override
+    {
+        s_.checked.append(r);
+        return s_.checkReply;
+    }
+    services::ModifyReply save(const services::ModifyRequest& r) override
+    {
+        s_.saved.append(r);
+        return s_.saveReply;
+    }
+
+private:
+    Script& s_;
+};
+
+inline const QDate kSaleDate(2025, 3, 10);
+
+// Customers 12 (ordinary), 13 (not a client), 998899 (the refunds
+// account, never offered); vendors 7 (active) and 8 (inactive).
+inline void loadCompany(void (*exec)(const QString&))
+{
+    for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
+                              "details", "traceop", "trsn", "agencies", "vendors", "currnsz", "exchangecurr",
+                              "paytypes", "branches", "operators", "tkthistory"})
+        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    exec(QStringLiteral("insert ignore into services (servcode, servname, catag, sn) values"
+                        " (13, 'تأشيرات', 1, 3), (3, 'حجز فنادق', 1, 2)"));
+    exec("insert into currnsz (xcurr, sn, name) values ('LYD', 1, 'dinar'), ('USD', 2, 'dollar'), ('EUR', 3, 'euro')");
+    exec("insert into exchangecurr (fcurr, tcurr, xrate) values ('USD', 'LYD', 4.850000), ('LYD', 'LYD', 1)");
+    exec(QStringLiteral("insert into paytypes (payid, payname, status) values (1, 'نقدا', 1), (2, 'آجل', 1),"
+                        " (3, 'صك', 0)"));
+    exec(QStringLiteral("insert into branches (bid, bname) values (1, 'الفرع الرئيسي'), (2, 'فرع مصراتة')"));
+    exec(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo, maxdebit, comp_status, isnotclient) values"
+                        " ('12', 'شركة النخيل', '113011001', 0, 0, 0),"
+                        " ('13', 'جهة خاصة', '113011002', 0, 0, 1),"
+                        " ('998899', 'حساب الترجيع', '113019999', 0, 0, 0)"));
+    exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive) values"
+                        " (7, 'LIBYAN AIRLINES', '211011001', 0), (8, 'OLD VENDOR', '211011002', 1)"));
+}
+
+// The worked ticket: base 1000.125, taxes 250.5, 7 % discount from the
+// vendor, an extra of 15 and a 2 % discount for the customer, local
+// currency, paid on credit (payid 2).
+inline services::NewService worked(const QString& status = services::kSale)
+{
+    using money::Amount;
+    auto a = [](const char* t) { return *Amount::parse(QString::fromLatin1(t), money::kMaxPlaces); };
+    services::NewService s;
+    s.settings.discountAccount = QStringLiteral("412011001");
+    s.vendorCode = QStringLiteral("7");
+    s.vendorAccount = QStringLiteral("211011001");
+    s.customerNo = QStringLiteral("12");
+    s.customerName = QStringLiteral("شركة النخيل");
+    s.customerAccount = QStringLiteral("113011001");
+    s.serviceName = QStringLiteral("تذاكر طيران");
+    s.serviceCode = 1;
+    s.airTicket = true;
+    s.carrier = QStringLiteral("148");
+    s.docno = QStringLiteral("1482345678901");
+    s.paxAge = QStringLiteral("ADT");
+    s.paxName = QStringLiteral("SALEM/ALI MR");
+    s.date = kSaleDate;
+    s.from = QDate(2025, 3, 20);
+    s.to = QDate(2025, 3, 27);
+    s.description = QStringLiteral("TIP-IST-TIP");
+    s.refno = QStringLiteral("X7K2LM");
+    s.remarks = QStringLiteral("ملاحظة");
+    s.staffSign = QStringLiteral("MS");
+    s.payType = 2;
+    services::PricingInput& p = s.pricing;
+    p.status = status;
+    p.baseFare = a("1000.125");
+    p.taxes = a("250.5");
+    p.vendorDiscount = {a("7"), services::Mode::Percent};
+    p.customerExtra = {a("15"), services::Mode::Fixed};
+    p.customerDiscount = {a("2"), services::Mode::Percent};
+    p.purchaseCurrency = p.saleCurrency = QStringLiteral("LYD");
+    p.saleRate = p.purchaseRate = p.saleLocalRate = money::Rate::one();
+    s.taxes = {a("10"), a("200"), a("30.5"), a("10"), a("0"), a("0"), a("0")};
+    s.route = {QStringLiteral("TIP"), QStringLiteral("IST"), QStringLiteral("TIP")};
+    s.bookingClass = QStringLiteral("Y");
+    s.flight = QStringLiteral("TK640");
+    return s;
+}
+
+// Saves through the real routine; the service's sn.
+inline qint64 sell(const services::NewService& s)
+{
+    const services::SaveResult r = services::saveNewService(MF->context(), s);
+    EXPECT_TRUE(r.saved()) << r.message.toStdString();
+    return r.usn;
+}
+
+// Every row of the tables a modification may touch, for before/after
+// comparisons.
+inline QStringList dump(QStringList (*rows)(const QString&))
+{
+    QStringList all;
+    for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
+                              "details", "traceop", "trsn"})
+        all << QLatin1String(table) << rows(QStringLiteral("select * from %1 order by 1").arg(QLatin1String(table)));
+    return all;
+}
+
+} // namespace modtest
