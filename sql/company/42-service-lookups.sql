@@ -12,13 +12,15 @@ CREATE TABLE IF NOT EXISTS paytypes (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 INSERT IGNORE INTO paytypes (payid, payname, status) VALUES (0, 'نقدا', 1), (1, 'آجل', 1);
 
--- The kinds of a commission or discount: a share or a fixed amount.
+-- The kinds of a commission or discount as a service stores them: 0 a fixed
+-- amount, 1 a share. The two symbols are fixed (they are what the forms show
+-- for the stored kinds), so they are set again on every run.
 CREATE TABLE IF NOT EXISTS discountypes (
   id   INT NOT NULL,
   name VARCHAR(5) NOT NULL,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-INSERT IGNORE INTO discountypes (id, name) VALUES (0, '%'), (1, '=');
+INSERT INTO discountypes (id, name) VALUES (0, '='), (1, '%') ON DUPLICATE KEY UPDATE name = VALUES(name);
 
 -- Ticket media (foredetails.papertkt).
 CREATE TABLE IF NOT EXISTS ticketypes (
