@@ -122,6 +122,19 @@ int firstServiceCode(const core::Context& ctx)
     return q.eof() ? 0 : q.field(0).asInteger();
 }
 
+// The customer whose account `account` is: its number and name; none when
+// the account is no customer's.
+std::optional<std::pair<QString, QString>> customerOf(const core::Context& ctx, const QString& account)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"));
+    q.bind(QStringLiteral("k"), account.trimmed());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return std::make_pair(q.field(0).asString().trimmed(), q.field(1).asString());
+}
+
 // ---------------------------------------------------------------- pricing
 
 // What is written and priced: a void carries no amounts (the form clears
@@ -229,9 +242,14 @@ std::optional<ModifyResult> check(const core::Context& ctx, const LoadedService&
     // What the registration accepts without a price or a total (a void, an
     // exchange) can be corrected without them too.
     const bool needsPrice = status != kVoid && status != kExchange;
-    if (rows::blank(f.customerName) || rows::blank(f.customerAccount))
+    const ServiceFields& old = loaded.fields;
+    // A changed party must be one of the parties: its number and name are
+    // then written from its own record, whatever the boxes held.
+    if (rows::blank(f.customerName) || rows::blank(f.customerAccount) ||
+        (!sameText(f.customerAccount, old.customerAccount) && !customerOf(ctx, f.customerAccount)))
         return warn("يجب تحديد العميل", ModifyBox::Customer);
-    if (rows::blank(f.vendorAccount))
+    if (rows::blank(f.vendorAccount) ||
+        (!sameText(f.vendorAccount, old.vendorAccount) && !ledger::isVendorAccount(ctx, f.vendorAccount.trimmed())))
         return warn("يجب تحديد المزود", ModifyBox::Vendor);
     if (rows::blank(f.serviceName) || f.serviceCode <= 0)
         return warn("يجب تحديد نوع الخدمة", ModifyBox::Service);
@@ -259,7 +277,6 @@ std::optional<ModifyResult> check(const core::Context& ctx, const LoadedService&
     if (!f.pricing.isVoid() && f.pricing.saleLocalRate.isZero())
         return warn("يجب تحديد سعر صرف عملة البيع  للعملة المحلية", ModifyBox::SaleLocalRate);
 
-    const ServiceFields& old = loaded.fields;
     const bool customerSettled = customer.found && isSettled(customer.compromise);
     const bool vendorSettled = vendor.found && isSettled(vendor.compromise);
     if (customerSettled && movementChanged(ctx, customer, f.pricing.saleCurrency, p.netDue, p.netDueLocal))
@@ -419,10 +436,15 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     }
     const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, true);
     const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, true);
-    const ServiceFields f = effective(ctx, given);
+    ServiceFields f = effective(ctx, given);
     const Pricing p = price(f.pricing);
     if (std::optional<ModifyResult> refused = check(ctx, loaded, given, p, customer, vendor))
         throw Refused{*refused};
+    if (!sameText(f.customerAccount, loaded.fields.customerAccount)) {
+        const auto party = customerOf(ctx, f.customerAccount);
+        f.customerNo = party->first;
+        f.customerName = party->second;
+    }
 
     const NewService s = asNewService(f);
     rows::Plan pl(s, p, ctx);

@@ -162,8 +162,8 @@ TEST_F(ModifyServiceTest, TheWorkedSalesFareAndCustomerChangedInEveryTable)
 
     ServiceFields changed = loaded.fields;
     changed.pricing.baseFare = a("1100");
-    changed.customerNo = QStringLiteral("13");
-    changed.customerName = QStringLiteral("وكالة الواحة");
+    // The form changes the account; the number and name come from the
+    // customer's own record, whatever the boxes still held.
     changed.customerAccount = QStringLiteral("113011002");
     EXPECT_TRUE(checkModification(ctx, loaded, changed).saved());
     const QString cashierTime = rows(QStringLiteral("SELECT xtime FROM cashier")).value(0);
@@ -370,6 +370,40 @@ TEST_F(ModifyServiceTest, ARefundModifiedKeepsItsSignsAndItsBooking)
     }
 }
 
+TEST_F(ModifyServiceTest, ASaleTurnedRefundAndBackTakesTheSignsOfItsStatus)
+{
+    const LoadedService sale = savedAndLoaded(worked());
+    ServiceFields f = sale.fields;
+    f.pricing.status = kRefund;
+    ASSERT_TRUE(saveModification(ctx, sale, f).saved());
+    // Due back 1180.616 - 15 + 20.003.
+    EXPECT_EQ(rows(QStringLiteral("SELECT status, fcrvendprice, clientdue, vendtax FROM foreigntrans")),
+              QStringList{QStringLiteral("RF|-1000.1250|-1185.6190|-250.5000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT status, servcode, total, docstatus FROM cashier")),
+              QStringList{QStringLiteral("2|1|-1185.6190|RF")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, amount, srvcode, rfstatus FROM agentmove")),
+              QStringList{QStringLiteral("0.0000|1185.6190|-1185.6190|1|1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, amount, srvstype FROM vendorstatment")),
+              QStringList{QStringLiteral("1180.6160|0.0000|-1180.6160|1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details")), QStringList{QStringLiteral("0")});
+
+    const LoadedService refund = *loadService(ctx, sale.sn);
+    EXPECT_EQ(refund.fields.pricing.baseFare, a("1000.125"));
+    ServiceFields back = refund.fields;
+    back.settings = f.settings;
+    back.pricing.status = kSale;
+    ASSERT_TRUE(saveModification(ctx, refund, back).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT status, fcrvendprice, clientdue, vendtax FROM foreigntrans")),
+              QStringList{QStringLiteral("NW|1000.1250|1245.6230|250.5000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, amount, srvcode, rfstatus FROM agentmove")),
+              QStringList{QStringLiteral("1245.6230|0.0000|1245.6230|1|0")});
+    // The entry is written again under a new number of its month.
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon FROM details")), QStringList{QStringLiteral("2|03")});
+    EXPECT_TRUE(unbalanced().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT more1 FROM traceop WHERE Operation = 'تعديل الحالة' ORDER BY sn")),
+              (QStringList{QStringLiteral("NW => RF"), QStringLiteral("RF => NW")}));
+}
+
 // ---------------------------------------------------------------- checks
 
 TEST_F(ModifyServiceTest, ARefusedCheckLeavesEveryTableAsItWas)
@@ -391,6 +425,10 @@ TEST_F(ModifyServiceTest, ARefusedCheckLeavesEveryTableAsItWas)
          "لا يمكن تعديل معاملة برقم مرجعي يساوي صفر", ModifyBox::None, false},
         {"customer", "", [](LoadedService&, ServiceFields& f) { f.customerName.clear(); }, Outcome::Warning,
          "يجب تحديد العميل", ModifyBox::Customer, false},
+        {"no such customer", "", [](LoadedService&, ServiceFields& f) { f.customerAccount = QStringLiteral("119"); },
+         Outcome::Warning, "يجب تحديد العميل", ModifyBox::Customer, false},
+        {"no such vendor", "", [](LoadedService&, ServiceFields& f) { f.vendorAccount = QStringLiteral("219"); },
+         Outcome::Warning, "يجب تحديد المزود", ModifyBox::Vendor, false},
         {"service", "", [](LoadedService&, ServiceFields& f) { f.serviceName.clear(); }, Outcome::Warning,
          "يجب تحديد نوع الخدمة", ModifyBox::Service, false},
         {"carrier of the ticket", "", [](LoadedService&, ServiceFields& f) { f.carrier = QStringLiteral("0"); },
