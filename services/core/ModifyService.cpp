@@ -264,8 +264,10 @@ std::optional<ModifyResult> check(const core::Context& ctx, const LoadedService&
         return warn("يجب تحديد الفئة العمرية", ModifyBox::PaxAge);
     if (rows::blank(f.paxName))
         return warn("يجب تحديد اسم الشخص", ModifyBox::PaxName);
-    if (rows::blank(f.pricing.purchaseCurrency) || rows::blank(f.pricing.saleCurrency))
+    if (rows::blank(f.pricing.purchaseCurrency))
         return warn("يجب تحديد نوع العملة", ModifyBox::Currency);
+    if (rows::blank(f.pricing.saleCurrency))
+        return warn("يجب تحديد نوع العملة", ModifyBox::SaleCurrency);
     // The price is the base fare.
     if (needsPrice && f.pricing.baseFare.isZero())
         return warn("يجب تحديد السعر", ModifyBox::BaseFare);
@@ -516,6 +518,8 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
         step("details");
         const std::optional<ledger::EntryKey> was = ledger::removeServiceJournal(ctx, loaded.seqsn);
         if (pl.journal) {
+            if (!p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount))
+                throw std::invalid_argument("the discount-allowed account is needed for the service's entry");
             const QString mon = ledger::monthOf(f.date), yr = ledger::yearOf(f.date);
             ledger::EntryKey key;
             if (was && was->mon == mon && was->yr == yr)
@@ -743,6 +747,28 @@ ModifyResult saveModification(const core::Context& ctx, const LoadedService& loa
     } catch (const Refused& refused) {
         return refused.result;
     }
+}
+
+QString boxName(ModifyBox box)
+{
+    switch (box) {
+    case ModifyBox::None: return {};
+    case ModifyBox::Customer: return QStringLiteral("EE1");
+    case ModifyBox::Vendor: return QStringLiteral("CB3");
+    case ModifyBox::Service: return QStringLiteral("E2");
+    case ModifyBox::Carrier: return QStringLiteral("Edit3");
+    case ModifyBox::DocNo: return QStringLiteral("E3");
+    case ModifyBox::Status: return QStringLiteral("E4");
+    case ModifyBox::PaxAge: return QStringLiteral("E5");
+    case ModifyBox::PaxName: return QStringLiteral("E6");
+    case ModifyBox::Currency: return QStringLiteral("E8");
+    case ModifyBox::SaleCurrency: return QStringLiteral("XE8");
+    case ModifyBox::BaseFare: return QStringLiteral("CE1");
+    case ModifyBox::NetDue: return QStringLiteral("CE17");
+    case ModifyBox::PurchaseRate: return QStringLiteral("Prate");
+    case ModifyBox::SaleLocalRate: return QStringLiteral("Srate");
+    }
+    return {};
 }
 
 QStringList fieldAuditLabels()

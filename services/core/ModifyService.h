@@ -40,6 +40,16 @@
 // refund booked on the refunds account or a service moved to another
 // customer keeps its booking.
 //
+// The journal entry is found by the service's operation serial; a service
+// without one (seqsn 0) keeps its journal lines as they are. The audit rows
+// carry the old document number, "old => new", the service's key and, as
+// their operation serial, the service's own, so that the service's audit
+// view lists its modifications after its registration.
+//
+// Kinds: PricingInput's Mode is the stored kind (kindOf(): 1 percent, 0
+// fixed); the form maps its kind boxes through Mode and captionOf(), not
+// through the ids of the `discountypes` list.
+//
 // Two workstations: the save locks the service's rows and compares them with
 // the snapshot in `loaded`; when another workstation changed the service
 // after it was loaded, nothing is written and the result says so
@@ -177,8 +187,11 @@ money::Amount modifiedTaxTotal(const core::Context& ctx, const ServiceFields& fi
 // ---------------------------------------------------------------- checks and save
 
 // The box a refusal puts the focus on.
-enum class ModifyBox { None, Customer, Vendor, Service, Carrier, DocNo, Status, PaxAge, PaxName, Currency, BaseFare,
-                       NetDue, PurchaseRate, SaleLocalRate };
+enum class ModifyBox { None, Customer, Vendor, Service, Carrier, DocNo, Status, PaxAge, PaxName, Currency,
+                       SaleCurrency, BaseFare, NetDue, PurchaseRate, SaleLocalRate };
+// The modify form's box for it ("EE1", "CB3", "E2", "Edit3", "E3", "E4",
+// "E5", "E6", "E8", "XE8", "CE1", "CE17", "Prate", "Srate"; "" for None).
+QString boxName(ModifyBox box);
 
 struct ModifyResult {
     enum class Outcome {
@@ -206,8 +219,10 @@ struct ModifyResult {
 };
 
 // The checks before the change is posted, in their order; reads the ledger
-// rows of the service and writes nothing. Saved (no message) when the
-// change may be posted.
+// rows of the service (found by the service's key, usn) and writes nothing.
+// Saved (no message) when the change may be posted. At the post button the
+// form reloads the service after a refusal (the edit is dropped); when the
+// operator moves to another row it keeps the edit for correction.
 ModifyResult checkModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed);
 
 // Locks the service's rows, refuses when another workstation changed them

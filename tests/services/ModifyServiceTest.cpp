@@ -7,6 +7,7 @@
 #include "services/core/ModifyService.h"
 #include "services/core/SaveService.h"
 #include "platform/clock/Clock.h"
+#include "refdata/core/AuditTrail.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
 
@@ -282,7 +283,12 @@ TEST_F(ModifyServiceTest, EachAuditedFieldWritesOneRowWithOldAndNew)
                               QStringLiteral("|1")});
         EXPECT_TRUE(unbalanced().isEmpty());
     }
-    EXPECT_EQ(fieldAuditLabels().size(), 32);
+    // The audit viewers offer the same operations as filters.
+    QStringList labels = fieldAuditLabels(), offered = audittrail::serviceModificationOperations();
+    labels.sort();
+    offered.sort();
+    EXPECT_EQ(labels.size(), 32);
+    EXPECT_EQ(labels, offered);
 }
 
 TEST_F(ModifyServiceTest, TheJournalMovesWithTheDateAndLeavesWithAForeignSale)
@@ -443,6 +449,8 @@ TEST_F(ModifyServiceTest, ARefusedCheckLeavesEveryTableAsItWas)
          "يجب تحديد اسم الشخص", ModifyBox::PaxName, false},
         {"currency", "", [](LoadedService&, ServiceFields& f) { f.pricing.purchaseCurrency.clear(); },
          Outcome::Warning, "يجب تحديد نوع العملة", ModifyBox::Currency, false},
+        {"sale currency", "", [](LoadedService&, ServiceFields& f) { f.pricing.saleCurrency.clear(); },
+         Outcome::Warning, "يجب تحديد نوع العملة", ModifyBox::SaleCurrency, false},
         {"price", "", [](LoadedService&, ServiceFields& f) { f.pricing.baseFare = Amount(); }, Outcome::Warning,
          "يجب تحديد السعر", ModifyBox::BaseFare, false},
         {"total", "", [](LoadedService&, ServiceFields& f) { f.pricing.saleRate = Rate(); }, Outcome::Warning,
@@ -483,6 +491,7 @@ TEST_F(ModifyServiceTest, ARefusedCheckLeavesEveryTableAsItWas)
             EXPECT_EQ(m.outcome, c.outcome);
             EXPECT_EQ(m.message, QString::fromUtf8(c.message));
             EXPECT_EQ(m.focus, c.focus);
+            EXPECT_EQ(boxName(m.focus).isEmpty(), c.focus == ModifyBox::None);
             EXPECT_EQ(m.quiet, c.quiet);
         }
         EXPECT_EQ(dump(), before);
@@ -497,7 +506,8 @@ TEST_F(ModifyServiceTest, ASettledServiceKeepsItsSettlementWhenOnlyItsTextsChang
     ASSERT_TRUE(saved.saved());
     exec(QStringLiteral("UPDATE agentmove SET compromise = '000123', applyx = 1"));
     exec(QStringLiteral("UPDATE vendorstatment SET compromise = '000124', applied = 1"));
-    const LoadedService loaded = *loadService(ctx, saved.usn);
+    LoadedService loaded = *loadService(ctx, saved.usn);
+    loaded.fields.settings = worked().settings;
     EXPECT_EQ(loaded.customerSettlement, QStringLiteral("000123"));
     EXPECT_EQ(loaded.vendorSettlement, QStringLiteral("000124"));
     EXPECT_TRUE(loaded.customerSettled() && loaded.vendorSettled());
@@ -538,6 +548,7 @@ TEST_F(ModifyServiceTest, PaidOrInvoicedAmountsAreNotDueAgain)
         exec(QString::fromLatin1(c.state));
         const LoadedService loaded = *loadService(ctx, saved.usn);
         ServiceFields f = loaded.fields;
+        f.settings = worked().settings;
         f.pricing.baseFare = a("1100");
         ASSERT_TRUE(saveModification(ctx, loaded, f).saved());
         EXPECT_EQ(rows(QStringLiteral("SELECT total, dueamount FROM cashier")),
@@ -549,6 +560,7 @@ TEST_F(ModifyServiceTest, PaidOrInvoicedAmountsAreNotDueAgain)
     exec(QStringLiteral("UPDATE cashier SET paid = 1245.623, dueamount = 0"));
     const LoadedService loaded = *loadService(ctx, saved.usn);
     ServiceFields f = loaded.fields;
+    f.settings = worked().settings;
     f.pricing.baseFare = a("900");
     ASSERT_TRUE(saveModification(ctx, loaded, f).saved());
     EXPECT_EQ(rows(QStringLiteral("SELECT dueamount, paid FROM cashier")), QStringList{QStringLiteral("0.0000|1245.6230")});
