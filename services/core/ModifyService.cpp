@@ -714,6 +714,22 @@ std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn)
     return l;
 }
 
+QList<LoadedService> loadServices(const core::Context& ctx, const ServiceFilter& filter)
+{
+    QList<LoadedService> found;
+    for (const qint64 sn : findServices(ctx, filter))
+        if (std::optional<LoadedService> l = loadService(ctx, sn))
+            found << *l;
+    return found;
+}
+
+QString notFoundMessage() { return QStringLiteral("لم يتم العثور على اي معاملة وفق شروط البحث المحددة"); }
+
+QString foundMessage(int count)
+{
+    return QStringLiteral("تم العثور على عدد ") + QString::number(count) + QStringLiteral(" معاملة");
+}
+
 Pricing priceModified(const core::Context& ctx, const ServiceFields& fields)
 {
     return price(effective(ctx, fields).pricing);

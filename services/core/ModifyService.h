@@ -98,6 +98,11 @@ struct ServiceFilter {
 // list is found all the same.
 QList<qint64> findServices(const core::Context& ctx, const ServiceFilter& filter);
 
+// The messages of a search: nothing found (a warning), and how many were
+// found ("تم العثور على عدد 3 معاملة").
+QString notFoundMessage();
+QString foundMessage(int count);
+
 // ---------------------------------------------------------------- one service
 
 // What the operator can change (box names of the modify form).
@@ -176,6 +181,8 @@ bool isSettled(const QString& settlement);
 
 // The service `sn`; none when there is no such service.
 std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn);
+// Every service the filter finds, loaded, in key order.
+QList<LoadedService> loadServices(const core::Context& ctx, const ServiceFilter& filter);
 
 // The modify form's pricing of `fields` (the one pricing routine, with the
 // modify form's refund formula) at the company's decimals. A void prices to

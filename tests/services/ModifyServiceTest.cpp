@@ -638,6 +638,14 @@ TEST_F(ModifyServiceTest, FindingServicesBindsEveryFilter)
         c.set(f);
         EXPECT_EQ(findServices(ctx, f), c.found);
     }
+    ServiceFilter refunds;
+    refunds.to = March10;
+    refunds.statuses = {QStringLiteral("RF")};
+    const QList<LoadedService> loaded = loadServices(ctx, refunds);
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0].fields.pricing.status, kRefund);
+    EXPECT_EQ(foundMessage(loaded.size()), QStringLiteral("تم العثور على عدد 1 معاملة"));
+    EXPECT_EQ(notFoundMessage(), QStringLiteral("لم يتم العثور على اي معاملة وفق شروط البحث المحددة"));
     // Found and loaded though its payment type has left the list.
     const LoadedService h = *loadService(ctx, other);
     EXPECT_EQ(h.fields.payType, 9);
