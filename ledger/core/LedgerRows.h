@@ -146,6 +146,26 @@ void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines
 // operation serial afterwards.
 void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn);
 
+// A modified service: rewrites the customer-ledger row of the service `usn`
+// (one row) from `row`: date, reference, movement in local and own currency,
+// rate, status, passenger, carrier, kind and TR number. What other
+// operations wrote on the row stays: the settlement marks, the refund
+// approval, the running balance, the claim, the operator and the keys.
+// `withParty` also rewrites agentid and GenAccno (the customer changed);
+// `approval` sets rfstatus from the row (a sale turned refund awaits
+// approval, a refund turned sale does not). Returns the rows changed.
+quint64 rewriteServiceCustomerRow(const core::Context& ctx, qint64 usn, const CustomerRow& row, bool withParty,
+                                  bool approval);
+// The same for the vendor-ledger row: the vendor account is always written;
+// `withParty` also rewrites Agentid. The settlement marks stay.
+quint64 rewriteServiceVendorRow(const core::Context& ctx, qint64 usn, const VendorRow& row, bool withParty);
+
+// The journal lines a sold service wrote (those carrying its operation
+// serial `seqsn`), removed so that the modified service can write its entry
+// again; returns the entry's key, none when the service wrote no lines (or
+// has no serial).
+std::optional<EntryKey> removeServiceJournal(const core::Context& ctx, qint64 seqsn);
+
 // ---- whose account
 
 // The customer (agencies.agencyid) whose account `accno` is; none when the

@@ -1,5 +1,7 @@
 #include "services/core/SaveService.h"
 
+#include "services/core/ServiceRowsShared.h"
+
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -41,12 +43,7 @@ SaveResult refuse(SaveResult::Outcome outcome, const QString& message, Box focus
 
 SaveResult warn(const char* message, Box focus) { return refuse(SaveResult::Outcome::Warning, QString::fromUtf8(message), focus); }
 
-bool blank(const QString& s) { return s.trimmed().isEmpty(); }
-
-bool sameCurrency(const QString& a, const QString& b)
-{
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
+using rows::blank;
 
 QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -62,8 +59,6 @@ QString shortest(const Amount& a)
     }
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
-
-qint64 number(const QString& s) { return s.trimmed().toLongLong(); }
 
 // The checks of the form, in their order. The pricing of a void is zero
 // whatever is typed, so the void's own check prices the boxes as a sale.
@@ -164,182 +159,59 @@ qint64 callNumber(const core::Context& ctx, const QString& sql, const QString& f
     return n;
 }
 
-// Everything the rows need, worked out once before the transaction.
-struct Plan {
-    Plan(const NewService& service, const Pricing& pricing, const core::Context& context)
-        : s(service), p(pricing), ctx(context)
-    {
-    }
-    const NewService& s;
-    const Pricing& p;
-    const core::Context& ctx;
-    bool refund = false;
-    QString status, carrier;    // carrier "0" when none
-    bool refundsAccount = false;
-    bool journal = false;
-    Amount base, taxes, fixed;  // as the boxes show them
-};
-
-Amount shown(const Amount& a, int places) { return a.rounded(places); }
+using rows::Plan;
 
 qint64 insertService(const Plan& pl)
 {
-    const NewService& s = pl.s;
-    const Pricing& p = pl.p;
-    const core::Context& ctx = pl.ctx;
-    const int places = ctx.places;
     const bool rf = pl.refund;
-    auto neg = [rf](const Amount& a) { return rf ? -a : a; };
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO foreigntrans (tr, xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, Paxname, "
-        "xfrom, xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, fccompctype, "
-        "fccompcvalue, fccompcamount, fcagentdtype, fcagentdvalue, fcagentdamount, lccompcamount, lcagentdamount, "
-        "clientdue, description, usersign, refno, vendtax, vdiscount, vdiscountype, vdisvalue, carrier, salecurr, "
-        "salexrate, saleaddamount, saledisamount, fcvndfix, isair, evrate, invno, invType, invstatus, js, opid, "
-        "officeid, seqsn, exchangetkt, paytype) VALUES (0, :xdate, :vend, :client, :code, :doc, :status, :paxage, "
-        ":paxname, :xfrom, :xto, :remarks, :xcurr, :xrate, :price, :vct, :vcv, :vca, :cct, :ccv, :cca, :adt, :adv, "
-        ":ada, :lcc, :lca, :due, :descr, :usersign, :refno, :vtax, :vdisc, :vdt, :vdv, :carrier, :salecurr, "
-        ":salexrate, :saleadd, :saledis, :fix, 0, :evrate, 0, :itype, :itype, 0, :opid, :office, 0, :exch, :pay)"));
-    q.bind(QStringLiteral("xdate"), s.date);
-    q.bind(QStringLiteral("vend"), s.vendorAccount.trimmed());
-    q.bind(QStringLiteral("client"), rf && pl.refundsAccount ? s.settings.refundsAccount.trimmed()
-                                                           : s.customerAccount.trimmed());
-    q.bind(QStringLiteral("code"), QString::number(s.serviceCode));
-    q.bind(QStringLiteral("doc"), s.docno.trimmed());
-    q.bind(QStringLiteral("status"), pl.status);
-    q.bind(QStringLiteral("paxage"), s.paxAge);
-    q.bind(QStringLiteral("paxname"), s.paxName);
-    q.bind(QStringLiteral("xfrom"), s.from.isValid() ? QVariant(s.from) : QVariant(QMetaType::fromType<QDate>()));
-    q.bind(QStringLiteral("xto"), s.to.isValid() ? QVariant(s.to) : QVariant(QMetaType::fromType<QDate>()));
-    q.bind(QStringLiteral("remarks"), s.remarks);
-    q.bind(QStringLiteral("xcurr"), s.pricing.purchaseCurrency.trimmed());
-    q.bind(QStringLiteral("xrate"), (rf ? p.saleRate : p.purchaseRate).toVariant());
-    q.bind(QStringLiteral("price"), neg(pl.base).toVariant());
-    const PricingInput& in = s.pricing;
-    const bool isVoid = in.isVoid();
-    auto entered = [&](const Entered& e) { return isVoid ? Amount::fromInt(0) : e.value; };
-    q.bind(QStringLiteral("vct"), kindOf(in.vendorCommission.mode));
-    q.bind(QStringLiteral("vcv"), neg(entered(in.vendorCommission)).toVariant());
-    q.bind(QStringLiteral("vca"), neg(p.vendorCommission).toVariant());
-    q.bind(QStringLiteral("cct"), kindOf(in.customerExtra.mode));
-    q.bind(QStringLiteral("ccv"), entered(in.customerExtra).toVariant());
-    q.bind(QStringLiteral("cca"), p.customerExtra.toVariant());
-    q.bind(QStringLiteral("adt"), kindOf(in.customerDiscount.mode));
-    q.bind(QStringLiteral("adv"), neg(entered(in.customerDiscount)).toVariant());
-    q.bind(QStringLiteral("ada"), neg(p.customerDiscount).toVariant());
-    q.bind(QStringLiteral("lcc"), p.saleExtraLocal.toVariant());
-    q.bind(QStringLiteral("lca"), neg(p.saleDiscountLocal).toVariant());
-    q.bind(QStringLiteral("due"), (rf ? -p.netDueLocal : p.netDue).toVariant());
-    q.bind(QStringLiteral("descr"), s.description);
-    q.bind(QStringLiteral("usersign"), rf ? ctx.userSign : s.staffSign);
-    q.bind(QStringLiteral("refno"), s.refno);
-    q.bind(QStringLiteral("vtax"), neg(pl.taxes).toVariant());
-    q.bind(QStringLiteral("vdisc"), entered(in.vendorDiscount).toVariant());
-    q.bind(QStringLiteral("vdt"), kindOf(in.vendorDiscount.mode));
-    q.bind(QStringLiteral("vdv"), neg(p.vendorDiscount).toVariant());
-    q.bind(QStringLiteral("carrier"), pl.carrier);
-    q.bind(QStringLiteral("salecurr"), in.saleCurrency.trimmed());
-    q.bind(QStringLiteral("salexrate"), p.saleLocalRate.toVariant());
-    // Refund rows leave these to the table's defaults.
-    q.bind(QStringLiteral("saleadd"), (rf ? Amount() : p.saleExtra).toVariant());
-    q.bind(QStringLiteral("saledis"), (rf ? Amount() : p.saleDiscount).toVariant());
-    q.bind(QStringLiteral("fix"), (rf ? Amount() : shown(pl.fixed, places)).toVariant());
-    q.bind(QStringLiteral("evrate"), p.saleRate.toVariant());
-    q.bind(QStringLiteral("itype"), rf ? 2 : 1);
-    q.bind(QStringLiteral("opid"), rf ? s.staffSign : ctx.userSign);
-    q.bind(QStringLiteral("office"), rf ? QVariant(QMetaType::fromType<int>()) : QVariant(ctx.officeId));
-    q.bind(QStringLiteral("exch"), s.exchangedTicket);
-    q.bind(QStringLiteral("pay"), s.payType);
-    q.exec();
-    return qint64(q.lastInsertId());
+    rows::Columns c = rows::serviceColumns(pl);
+    c.append({QStringLiteral("tr"), 0});
+    c.append({QStringLiteral("isair"), 0});
+    c.append({QStringLiteral("invno"), 0});
+    c.append({QStringLiteral("invType"), rf ? 2 : 1});
+    c.append({QStringLiteral("invstatus"), rf ? 2 : 1});
+    c.append({QStringLiteral("js"), 0});
+    c.append({QStringLiteral("opid"), rf ? pl.s.staffSign : pl.ctx.userSign});
+    c.append({QStringLiteral("officeid"), rf ? QVariant(QMetaType::fromType<int>()) : QVariant(pl.ctx.officeId)});
+    c.append({QStringLiteral("seqsn"), 0});
+    qint64 usn = 0;
+    rows::insertRow(pl.ctx, QStringLiteral("foreigntrans"), c, &usn);
+    return usn;
 }
 
 void insertCashier(const Plan& pl, qint64 usn)
 {
-    const NewService& s = pl.s;
-    const Pricing& p = pl.p;
     const core::Context& ctx = pl.ctx;
-    const bool rf = pl.refund;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO cashier (xdate, xtime, custid, servcode, airlineid, docno, paxname, total, grandtot, dueamount, "
-        "officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, genaccno, status, agentname, extstatus, "
-        "description, invstatus, tr, remarks, docstatus, xcurr, xrate, amount, usn, seqsn, vendorglaccno) VALUES "
-        "(:xdate, :xtime, :cust, :code, :airline, :doc, :pax, :total, :total, :total, 0, 0, :opid, '00', :comp, "
-        ":office, :acc, :status, :name, '0', :descr, 0, 0, :remarks, :docstatus, :xcurr, :xrate, :amount, :usn, 0, "
-        ":vend)"));
-    q.bind(QStringLiteral("xdate"), s.date);
-    q.bind(QStringLiteral("xtime"), ctx.serverNow().time().toString(QStringLiteral("HH:mm:ss")));
-    q.bind(QStringLiteral("cust"), rf && pl.refundsAccount ? number(s.settings.refundsAccount) : number(s.customerNo));
-    q.bind(QStringLiteral("code"), rf ? 1 : s.serviceCode);
-    q.bind(QStringLiteral("airline"), number(pl.carrier));
-    q.bind(QStringLiteral("doc"), s.docno.trimmed());
-    q.bind(QStringLiteral("pax"), s.paxName);
-    q.bind(QStringLiteral("total"), (rf ? -p.netDue.abs() : p.netDueLocal).toVariant());
-    q.bind(QStringLiteral("opid"), rf ? ctx.userSign : s.staffSign);
-    q.bind(QStringLiteral("comp"), ctx.compId);
-    q.bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("acc"), s.customerAccount.trimmed());
-    q.bind(QStringLiteral("status"), rf ? 2 : 1);
-    q.bind(QStringLiteral("name"), s.customerName);
-    q.bind(QStringLiteral("descr"), s.description);
-    q.bind(QStringLiteral("remarks"), s.remarks);
-    q.bind(QStringLiteral("docstatus"), pl.status);
-    q.bind(QStringLiteral("xcurr"), s.pricing.saleCurrency.trimmed());
-    q.bind(QStringLiteral("xrate"), p.saleLocalRate.toVariant());
-    q.bind(QStringLiteral("amount"), (rf ? -p.netDue : p.netDue).toVariant());
-    q.bind(QStringLiteral("usn"), usn);
-    q.bind(QStringLiteral("vend"), s.vendorAccount.trimmed());
-    q.exec();
+    rows::Columns c = rows::cashierColumns(pl);
+    c.append({QStringLiteral("xtime"), ctx.serverNow().time().toString(QStringLiteral("HH:mm:ss"))});
+    c.append({QStringLiteral("officecomm"), 0});
+    c.append({QStringLiteral("paidcomm"), 0});
+    c.append({QStringLiteral("opid"), pl.refund ? ctx.userSign : pl.s.staffSign});
+    c.append({QStringLiteral("cashierid"), QStringLiteral("00")});
+    c.append({QStringLiteral("Gencompid"), ctx.compId});
+    c.append({QStringLiteral("genofficeid"), ctx.officeId});
+    c.append({QStringLiteral("extstatus"), QStringLiteral("0")});
+    c.append({QStringLiteral("invstatus"), 0});
+    c.append({QStringLiteral("tr"), 0});
+    c.append({QStringLiteral("usn"), usn});
+    c.append({QStringLiteral("seqsn"), 0});
+    rows::insertRow(ctx, QStringLiteral("cashier"), c);
 }
 
 void insertTaxes(const Plan& pl, qint64 usn)
 {
-    const NewService& s = pl.s;
-    vdb::Query q(pl.ctx.company());
-    q.setSql(QStringLiteral("INSERT INTO foretax (usn, airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, "
-                            "fare, seqsn) VALUES (:usn, :airline, :doc, :status, :wv, :yr, :yq, :xt, :ly, :cp, :pe, "
-                            ":fare, 0)"));
-    const int places = pl.ctx.places;
-    q.bind(QStringLiteral("usn"), usn);
-    q.bind(QStringLiteral("airline"), pl.carrier);
-    q.bind(QStringLiteral("doc"), s.docno.trimmed());
-    q.bind(QStringLiteral("status"), pl.status);
-    q.bind(QStringLiteral("wv"), shown(s.taxes.wv, places).toVariant());
-    q.bind(QStringLiteral("yr"), shown(s.taxes.yr, places).toVariant());
-    q.bind(QStringLiteral("yq"), shown(s.taxes.yq, places).toVariant());
-    q.bind(QStringLiteral("xt"), shown(s.taxes.xt, places).toVariant());
-    q.bind(QStringLiteral("ly"), shown(s.taxes.ly, places).toVariant());
-    q.bind(QStringLiteral("cp"), shown(s.taxes.cp, places).toVariant());
-    q.bind(QStringLiteral("pe"), shown(s.taxes.penalty, places).toVariant());
-    q.bind(QStringLiteral("fare"), pl.base.toVariant());
-    q.exec();
+    rows::Columns c = rows::taxColumns(pl);
+    c.append({QStringLiteral("usn"), usn});
+    c.append({QStringLiteral("seqsn"), 0});
+    rows::insertRow(pl.ctx, QStringLiteral("foretax"), c);
 }
 
 void insertRoute(const Plan& pl, qint64 usn)
 {
-    const NewService& s = pl.s;
-    vdb::Query q(pl.ctx.company());
-    QString cols, vals;
-    for (int k = 1; k <= 12; ++k) {
-        cols += QStringLiteral(", r%1").arg(k);
-        vals += QStringLiteral(", :r%1").arg(k);
-    }
-    q.setSql(QStringLiteral("INSERT INTO foredetails (usn, airlineid, docno, Status") + cols +
-             QStringLiteral(", tktype, tktclass, flightno, papertkt, seqsn) VALUES (:usn, :airline, :doc, :status") +
-             vals + QStringLiteral(", :tktype, :class, :flight, :paper, 0)"));
-    q.bind(QStringLiteral("usn"), usn);
-    q.bind(QStringLiteral("airline"), pl.carrier);
-    q.bind(QStringLiteral("doc"), s.docno.trimmed());
-    q.bind(QStringLiteral("status"), pl.status);
-    for (int k = 1; k <= 12; ++k)
-        q.bind(QStringLiteral("r%1").arg(k), s.route.value(k - 1).trimmed().left(3));
-    q.bind(QStringLiteral("tktype"), s.issueType < 0 ? 0 : s.issueType);
-    q.bind(QStringLiteral("class"), s.bookingClass);
-    q.bind(QStringLiteral("flight"), s.flight.left(10));
-    q.bind(QStringLiteral("paper"), s.medium < 0 ? 0 : s.medium);
-    q.exec();
+    rows::Columns c = rows::routeColumns(pl);
+    c.append({QStringLiteral("usn"), usn});
+    c.append({QStringLiteral("seqsn"), 0});
+    rows::insertRow(pl.ctx, QStringLiteral("foredetails"), c);
 }
 
 // Puts the numbers drawn last on the rows written before them, in one statement.
@@ -357,103 +229,13 @@ void stampNumbers(const core::Context& ctx, qint64 usn, qint64 tr, qint64 invno,
         throw std::logic_error("the rows of the service were not found to number them");
 }
 
-void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
-{
-    QList<ledger::JournalLine> written;
-    const NewService& s = pl.s;
-    const Pricing& p = pl.p;
-    const core::Context& ctx = pl.ctx;
-    const int places = ctx.places;
-    const QString docno = blank(s.carrier) ? s.docno.trimmed() : s.carrier.trimmed() + QLatin1Char('-') + s.docno.trimmed();
-
-    auto line = [&](ledger::Side side, const QString& accno, const Amount& amount, const QString& moredesc) {
-        ledger::JournalLine l = ledger::JournalLine::posted(side, amount.rounded(places), amount.rounded(places));
-        l.key = key;
-        l.xdate = s.date;
-        l.accno = accno.trimmed();
-        l.description = QStringLiteral("اثبات مبيعات ") + s.serviceName;
-        l.moredesc = moredesc;
-        l.docno = docno;
-        l.costcenter = ctx.officeId;
-        l.srvcode = s.serviceCode;
-        l.xcurr = ctx.localCurrency;
-        l.xrate = p.saleLocalRate;
-        l.glxcurr = ctx.localCurrency;
-        l.seqsn = seqsn;
-        written << l;
-    };
-    // Every line in the local currency: the vendor's side converted at the
-    // purchase rate, the margin what balances the entry.
-    const Amount customer = p.netDueLocal;
-    const Amount discount = p.customerDiscountLocal;
-    const Amount vendor = p.vendorDueLocal;
-    const Amount margin = customer + discount - vendor;
-    line(ledger::Side::Debit, s.customerAccount, customer, s.description);
-    if (!discount.isZero())
-        line(ledger::Side::Debit, s.settings.discountAccount, discount, s.description);
-    line(ledger::Side::Credit, s.vendorAccount, vendor, s.staffSign);
-    if (margin.isNegative())
-        line(ledger::Side::Debit, s.vendorAccount, -margin, s.staffSign);
-    else if (!margin.isZero())
-        line(ledger::Side::Credit, s.vendorAccount, margin, s.staffSign);
-    ledger::writeJournalLines(ctx, written);
-}
-
 // The TR number and the operation serial follow (ledger::numberServiceRows).
 void writeLedgers(const Plan& pl, qint64 usn)
 {
-    const NewService& s = pl.s;
-    const Pricing& p = pl.p;
-    const core::Context& ctx = pl.ctx;
-    const bool rf = pl.refund;
-
-    ledger::CustomerRow c;
-    c.agentId = rf && pl.refundsAccount ? number(s.settings.refundsCustomer) : number(s.customerNo);
-    c.accno = rf && pl.refundsAccount ? s.settings.refundsAccount.trimmed() : s.customerAccount.trimmed();
-    c.xdate = s.date;
-    c.docno = s.docno.trimmed();
-    c.orderno = QStringLiteral("0");
-    const Amount zero = ctx.zero();
-    c.debit = rf ? zero : p.netDueLocal;
-    c.credit = rf ? p.netDueLocal : zero;
-    c.remarks = s.remarks;
-    c.status = pl.status;
-    c.paxage = s.paxAge;
-    c.paxname = s.paxName;
-    c.airlineid = pl.carrier;
-    c.srvcode = rf ? 1 : s.serviceCode;
-    c.xcurr = s.pricing.saleCurrency.trimmed();
-    c.xrate = p.saleLocalRate;
-    c.amount = p.netDue;
-    c.signedAmount = rf ? -p.netDue : p.netDue;
-    c.xdebit = rf ? zero : p.netDue;
-    c.xcredit = rf ? p.netDue : zero;
-    c.usn = usn;
-    if (rf && pl.refundsAccount)
-        c.oldagentid = s.customerNo.trimmed();
-    c.rfstatus = rf ? 1 : 0;
     step("agentmove");
-    ledger::writeCustomerRow(ctx, c);
-
-    ledger::VendorRow v;
-    v.vendorId = number(s.vendorAccount);
-    v.agentId = rf && pl.refundsAccount ? number(s.settings.refundsAccount) : number(s.customerAccount);
-    v.srvstype = rf ? 1 : s.serviceCode;
-    v.xdate = s.date;
-    v.docno = s.docno.trimmed();
-    v.status = pl.status;
-    v.debit = rf ? p.vendorDueLocal : zero;
-    v.credit = rf ? zero : p.vendorDueLocal;
-    v.description = s.paxName;
-    v.xcurr = s.pricing.purchaseCurrency.trimmed();
-    v.xrate = p.purchaseRate;
-    v.amount = rf ? -p.vendorDue : p.vendorDue;
-    v.xdebit = rf ? p.vendorDue : zero;
-    v.xcredit = rf ? zero : p.vendorDue;
-    v.usn = usn;
-    v.airlineid = s.carrier.trimmed();
+    ledger::writeCustomerRow(pl.ctx, rows::customerRow(pl, usn));
     step("vendorstatment");
-    ledger::writeVendorRow(ctx, v);
+    ledger::writeVendorRow(pl.ctx, rows::vendorRow(pl, usn));
 }
 
 } // namespace
@@ -483,14 +265,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
     const Pricing p = price(s.pricing);
 
     Plan pl(s, p, ctx);
-    pl.status = s.pricing.status;
-    pl.refund = s.pricing.isRefund();
-    pl.carrier = blank(s.carrier) ? QStringLiteral("0") : s.carrier.trimmed();
-    pl.refundsAccount = !blank(s.settings.refundsCustomer);
-    pl.journal = !pl.refund && sameCurrency(s.pricing.saleCurrency, ctx.localCurrency);
-    pl.base = s.pricing.baseFare.rounded(ctx.places);
-    pl.taxes = s.pricing.taxes.rounded(ctx.places);
-    pl.fixed = s.pricing.vendorFixed;
+    rows::prepare(pl);
 
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
@@ -546,7 +321,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
             ledger::numberServiceRows(ctx, r.usn, r.tr, r.seqsn);
             if (pl.journal) {
                 step("details");
-                writeJournal(pl, r.entry, r.seqsn);
+                rows::writeJournal(pl, r.entry, r.seqsn);
             }
             step("traceop");
             core::WriteTrace(ctx,

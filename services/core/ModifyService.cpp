@@ -1,0 +1,800 @@
+#include "services/core/ModifyService.h"
+
+#include "ledger/core/LedgerRows.h"
+#include "platform/db/Db.h"
+#include "services/core/ServiceRowsShared.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Numbers.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace services {
+
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+ModifyFaultHook& faultHook()
+{
+    static ModifyFaultHook hook;
+    return hook;
+}
+
+void step(const char* name)
+{
+    if (faultHook())
+        faultHook()(QLatin1String(name));
+}
+
+const QString kNull = QStringLiteral("\u0001NULL");
+
+QString text(const QMap<QString, QString>& row, const QString& key)
+{
+    const QString v = row.value(key);
+    return v == kNull ? QString() : v;
+}
+
+// ---------------------------------------------------------------- reading
+
+// Appends every column of the first row of `sql` to `image` as
+// "prefix.column" (lower case); false when there is no row.
+bool readInto(const core::Context& ctx, const QString& sql, qint64 key, const QString& prefix,
+              QMap<QString, QString>& image)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(sql);
+    q.bind(QStringLiteral("k"), key);
+    q.open();
+    if (q.eof())
+        return false;
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const vdb::Field f = q.field(i);
+        image.insert(prefix + QLatin1Char('.') + q.fieldName(i).toLower(), f.isNull() ? kNull : f.asString());
+    }
+    return true;
+}
+
+// The service's own rows: the register, its taxes and its route (what the
+// form edits), read with a lock when `lock`. Empty when there is no service.
+QMap<QString, QString> readImage(const core::Context& ctx, qint64 sn, bool lock)
+{
+    const QString forUpdate = lock ? QStringLiteral(" FOR UPDATE") : QString();
+    QMap<QString, QString> image;
+    if (!readInto(ctx, QStringLiteral("SELECT * FROM foreigntrans WHERE sn = :k") + forUpdate, sn,
+                  QStringLiteral("foreigntrans"), image))
+        return {};
+    readInto(ctx, QStringLiteral("SELECT * FROM foretax WHERE usn = :k ORDER BY sn LIMIT 1") + forUpdate, sn,
+             QStringLiteral("foretax"), image);
+    readInto(ctx, QStringLiteral("SELECT * FROM foredetails WHERE usn = :k ORDER BY sn LIMIT 1") + forUpdate, sn,
+             QStringLiteral("foredetails"), image);
+    return image;
+}
+
+// A ledger row of the service as the checks read it.
+struct LedgerRow {
+    bool found = false;
+    Amount debit, credit, amount;
+    QString xcurr, compromise;
+    Rate xrate;
+};
+
+LedgerRow readLedgerRow(const core::Context& ctx, const char* table, qint64 sn, bool lock)
+{
+    LedgerRow r;
+    if (sn <= 0)
+        return r;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT Debit, Credit, amount, xcurr, compromise, xrate FROM %1 WHERE usn = :k "
+                            "ORDER BY sn LIMIT 1")
+                 .arg(QLatin1String(table)) +
+             (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.bind(QStringLiteral("k"), sn);
+    q.open();
+    if (q.eof())
+        return r;
+    r.found = true;
+    r.debit = Amount::of(q.field(0));
+    r.credit = Amount::of(q.field(1));
+    r.amount = Amount::of(q.field(2));
+    r.xcurr = q.field(3).asString().trimmed();
+    r.compromise = q.field(4).asString().trimmed();
+    r.xrate = Rate::of(q.field(5));
+    return r;
+}
+
+QString lookUp(const core::Context& ctx, const QString& sql, const QVariant& key, int column = 0)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(sql);
+    q.bind(QStringLiteral("k"), key);
+    q.open();
+    return q.eof() ? QString() : q.field(column).asString().trimmed();
+}
+
+// The first service of the list (the air ticket), which needs a carrier.
+int firstServiceCode(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT servcode FROM services WHERE catag = 1 ORDER BY sn, servcode LIMIT 1"));
+    q.open();
+    return q.eof() ? 0 : q.field(0).asInteger();
+}
+
+// The customer whose account `account` is: its number and name; none when
+// the account is no customer's.
+std::optional<std::pair<QString, QString>> customerOf(const core::Context& ctx, const QString& account)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"));
+    q.bind(QStringLiteral("k"), account.trimmed());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return std::make_pair(q.field(0).asString().trimmed(), q.field(1).asString());
+}
+
+// ---------------------------------------------------------------- pricing
+
+// What is written and priced: a void carries no amounts (the form clears
+// every amount and tax box when the status becomes a void).
+ServiceFields effective(const core::Context& ctx, const ServiceFields& given)
+{
+    ServiceFields f = given;
+    f.pricing.places = ctx.places;
+    f.pricing.modifyForm = true;
+    if (f.pricing.isVoid()) {
+        PricingInput& in = f.pricing;
+        in.baseFare = in.taxes = in.vendorFixed = in.saleExtra = in.saleDiscount = Amount();
+        in.vendorCommission.value = in.vendorDiscount.value = in.customerExtra.value = in.customerDiscount.value =
+            Amount();
+        f.taxes = Taxes{};
+    }
+    return f;
+}
+
+NewService asNewService(const ServiceFields& f)
+{
+    NewService s;
+    s.settings = f.settings;
+    s.vendorCode = f.vendorCode;
+    s.vendorAccount = f.vendorAccount;
+    s.customerNo = f.customerNo;
+    s.customerName = f.customerName;
+    s.customerAccount = f.customerAccount;
+    s.serviceName = f.serviceName;
+    s.serviceCode = f.serviceCode;
+    s.carrier = f.carrier.trimmed() == QLatin1String("0") ? QString() : f.carrier;
+    s.docno = f.docno;
+    s.paxAge = f.paxAge;
+    s.paxName = f.paxName;
+    s.date = f.date;
+    s.from = f.from;
+    s.to = f.to;
+    s.description = f.description;
+    s.refno = f.refno;
+    s.remarks = f.remarks;
+    s.staffSign = f.staffSign;
+    s.exchangedTicket = f.exchangedTicket;
+    s.payType = f.payType;
+    s.pricing = f.pricing;
+    s.taxes = f.taxes;
+    s.route = f.route;
+    s.issueType = f.issueType;
+    s.bookingClass = f.bookingClass;
+    s.flight = f.flight;
+    s.medium = f.medium;
+    return s;
+}
+
+// ---------------------------------------------------------------- checks
+
+ModifyResult refusal(ModifyResult::Outcome outcome, const char* message, ModifyBox focus = ModifyBox::None,
+                     bool quiet = false)
+{
+    ModifyResult r;
+    r.outcome = outcome;
+    r.message = QString::fromUtf8(message);
+    r.focus = focus;
+    r.quiet = quiet;
+    return r;
+}
+
+ModifyResult warn(const char* message, ModifyBox focus)
+{
+    return refusal(ModifyResult::Outcome::Warning, message, focus);
+}
+
+ModifyResult error(const char* message, bool quiet = false)
+{
+    return refusal(ModifyResult::Outcome::Error, message, ModifyBox::None, quiet);
+}
+
+const char* const kCustomerAmount = "تم تغيير القيمة المستحقة على العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+const char* const kCustomerChanged = "تم تغيير العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+const char* const kVendorChanged = "تم تغيير المزود في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+const char* const kVendorAmount = "تم تغيير القيمة المستحقة للمزود في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+const char* const kSettledStatus = "لا يمكن تغيير حالة تذكرة مسواة";
+
+bool sameText(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
+
+// A settled ledger row keeps the amount, the currency and (in the local
+// currency) the local amount it was settled on.
+bool movementChanged(const core::Context& ctx, const LedgerRow& row, const QString& currency, const Amount& due,
+                     const Amount& dueLocal)
+{
+    if (!rows::sameCurrency(row.xcurr, currency))
+        return true;
+    if (row.amount.abs() != due.abs())
+        return true;
+    return rows::sameCurrency(currency, ctx.localCurrency) && (row.debit + row.credit).abs() != dueLocal.abs();
+}
+
+// The checks, in their order, against the ledger rows as read.
+std::optional<ModifyResult> check(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& given,
+                                  const Pricing& p, const LedgerRow& customer, const LedgerRow& vendor)
+{
+    if (loaded.sn <= 0)
+        return error("لا يمكن تعديل معاملة برقم مرجعي يساوي صفر");
+    const ServiceFields f = effective(ctx, given);
+    const QString& status = f.pricing.status;
+    // What the registration accepts without a price or a total (a void, an
+    // exchange) can be corrected without them too.
+    const bool needsPrice = status != kVoid && status != kExchange;
+    const ServiceFields& old = loaded.fields;
+    // A changed party must be one of the parties: its number and name are
+    // then written from its own record, whatever the boxes held.
+    if (rows::blank(f.customerName) || rows::blank(f.customerAccount) ||
+        (!sameText(f.customerAccount, old.customerAccount) && !customerOf(ctx, f.customerAccount)))
+        return warn("يجب تحديد العميل", ModifyBox::Customer);
+    if (rows::blank(f.vendorAccount) ||
+        (!sameText(f.vendorAccount, old.vendorAccount) && !ledger::isVendorAccount(ctx, f.vendorAccount.trimmed())))
+        return warn("يجب تحديد المزود", ModifyBox::Vendor);
+    if (rows::blank(f.serviceName) || f.serviceCode <= 0)
+        return warn("يجب تحديد نوع الخدمة", ModifyBox::Service);
+    const QString carrier = f.carrier.trimmed() == QLatin1String("0") ? QString() : f.carrier.trimmed();
+    if (carrier.isEmpty() && f.serviceCode == firstServiceCode(ctx))
+        return warn("يجب تحديد رقم شركة الخطوط النافلة", ModifyBox::Carrier);
+    if (rows::blank(f.docno))
+        return warn("يجب تحديد رقم المستند", ModifyBox::DocNo);
+    if (!isServiceStatus(status))
+        return warn("يجب تحديد حالة الخدمة", ModifyBox::Status);
+    if (rows::blank(f.paxAge))
+        return warn("يجب تحديد الفئة العمرية", ModifyBox::PaxAge);
+    if (rows::blank(f.paxName))
+        return warn("يجب تحديد اسم الشخص", ModifyBox::PaxName);
+    if (rows::blank(f.pricing.purchaseCurrency))
+        return warn("يجب تحديد نوع العملة", ModifyBox::Currency);
+    if (rows::blank(f.pricing.saleCurrency))
+        return warn("يجب تحديد نوع العملة", ModifyBox::SaleCurrency);
+    // The price is the base fare.
+    if (needsPrice && f.pricing.baseFare.isZero())
+        return warn("يجب تحديد السعر", ModifyBox::BaseFare);
+    if (needsPrice && p.netDue.isZero())
+        return warn("يجب تحديد الاجمالي", ModifyBox::NetDue);
+    // Without the local rates the ledgers' local columns would be zero.
+    if (!f.pricing.isVoid() && f.pricing.purchaseRate.isZero())
+        return warn("يجب تحديد سعر صرف عملة الشراء للعملة المحلية", ModifyBox::PurchaseRate);
+    if (!f.pricing.isVoid() && f.pricing.saleLocalRate.isZero())
+        return warn("يجب تحديد سعر صرف عملة البيع  للعملة المحلية", ModifyBox::SaleLocalRate);
+
+    const bool customerSettled = customer.found && isSettled(customer.compromise);
+    const bool vendorSettled = vendor.found && isSettled(vendor.compromise);
+    if (customerSettled && movementChanged(ctx, customer, f.pricing.saleCurrency, p.netDue, p.netDueLocal))
+        return error(kCustomerAmount);
+    if (customerSettled && !sameText(f.customerAccount, old.customerAccount))
+        return error(kCustomerChanged, true);
+    if (vendorSettled && !sameText(f.vendorAccount, old.vendorAccount))
+        return error(kVendorChanged, true);
+    if (vendorSettled && movementChanged(ctx, vendor, f.pricing.purchaseCurrency, p.vendorDue, p.vendorDueLocal))
+        return error(kVendorAmount);
+    // A status change turns a sale into a refund (or back) on both ledgers.
+    if ((vendorSettled || customerSettled) && !sameText(status, old.pricing.status))
+        return error(kSettledStatus);
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- field audit
+
+QString dmyOrEmpty(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+struct AuditedField {
+    const char* label;
+    // The value as the form shows it.
+    std::function<QString(const ServiceFields&, int places)> shown;
+    // Amounts compare as numbers: "100" and "100.000" are no change.
+    std::function<Amount(const ServiceFields&)> amount;
+};
+
+const QList<AuditedField>& auditedFields()
+{
+    auto t = [](QString ServiceFields::*m) {
+        return [m](const ServiceFields& f, int) { return (f.*m).trimmed(); };
+    };
+    auto d = [](QDate ServiceFields::*m) { return [m](const ServiceFields& f, int) { return dmyOrEmpty(f.*m); }; };
+    using Get = std::function<Amount(const ServiceFields&)>;
+    auto a = [](Get get) {
+        return AuditedField{nullptr, [get](const ServiceFields& f, int places) { return get(f).rounded(places).toString(); },
+                            get};
+    };
+    auto with = [](const char* label, AuditedField f) {
+        f.label = label;
+        return f;
+    };
+    static const QList<AuditedField> fields{
+        {"تعديل المزود", t(&ServiceFields::vendorAccount), {}},
+        {"تعديل العميل", t(&ServiceFields::customerAccount), {}},
+        {"تعديل TR", [](const ServiceFields& f, int) { return QString::number(f.tr); }, {}},
+        {"تعديل التاريخ", d(&ServiceFields::date), {}},
+        {"تعديل نوع الخدمة", t(&ServiceFields::serviceName), {}},
+        {"تعديل ر.المستند", t(&ServiceFields::docno), {}},
+        {"تعديل ش.الناقلة",
+         [](const ServiceFields& f, int) {
+             const QString c = f.carrier.trimmed();
+             return c.isEmpty() ? QStringLiteral("0") : c;
+         },
+         {}},
+        {"تعديل الحالة", [](const ServiceFields& f, int) { return f.pricing.status.trimmed(); }, {}},
+        {"تعديل العمر", t(&ServiceFields::paxAge), {}},
+        {"تعديل الاسم", t(&ServiceFields::paxName), {}},
+        {"تعديل من تاريخ", d(&ServiceFields::from), {}},
+        {"تعديل الى تاريخ", d(&ServiceFields::to), {}},
+        {"تعديل البيان", t(&ServiceFields::description), {}},
+        {"تعديل رقم الحجز", t(&ServiceFields::refno), {}},
+        {"تعديل الملاحظات", t(&ServiceFields::remarks), {}},
+        {"تعديل رمز الموظف", t(&ServiceFields::staffSign), {}},
+        {"تعديل عملة المزود", [](const ServiceFields& f, int) { return f.pricing.purchaseCurrency.trimmed(); }, {}},
+        with("تعديل الاساسي", a([](const ServiceFields& f) { return f.pricing.baseFare; })),
+        with("تعديل الضرائب", a([](const ServiceFields& f) { return f.pricing.taxes; })),
+        with("تعديل ع.مزود", a([](const ServiceFields& f) { return f.pricing.vendorCommission.value; })),
+        {"تعديل نوع ع.المزود", [](const ServiceFields& f, int) { return captionOf(f.pricing.vendorCommission.mode); }, {}},
+        with("تعديل ت.من المزود", a([](const ServiceFields& f) { return f.pricing.vendorDiscount.value; })),
+        {"تعديل نوع ت.المزود", [](const ServiceFields& f, int) { return captionOf(f.pricing.vendorDiscount.mode); }, {}},
+        with("تعديل مبلغ ثابت", a([](const ServiceFields& f) { return f.pricing.vendorFixed; })),
+        with("تعديل اضافي عميل", a([](const ServiceFields& f) { return f.pricing.customerExtra.value; })),
+        {"تعديل نوع اضافي عميل", [](const ServiceFields& f, int) { return captionOf(f.pricing.customerExtra.mode); }, {}},
+        with("تعديل ت. للعميل", a([](const ServiceFields& f) { return f.pricing.customerDiscount.value; })),
+        {"تعديل نوع ت. عميل", [](const ServiceFields& f, int) { return captionOf(f.pricing.customerDiscount.mode); }, {}},
+        {"تعديل عملة بيع", [](const ServiceFields& f, int) { return f.pricing.saleCurrency.trimmed(); }, {}},
+        {"تعديل سعر صرف", [](const ServiceFields& f, int) { return f.pricing.saleRate.toString(); }, {}},
+        with("تعديل اضافي عملة بيع", a([](const ServiceFields& f) { return f.pricing.saleExtra; })),
+        with("تعديل تخفيض عملة بيع", a([](const ServiceFields& f) { return f.pricing.saleDiscount; })),
+    };
+    return fields;
+}
+
+// One audit row per changed field: the old document number, "old => new",
+// the service's key; kept with the service's operation serial so that the
+// service's audit view shows its modifications after its registration.
+QStringList writeFieldAudit(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& now)
+{
+    QStringList written;
+    const int places = ctx.places;
+    for (const AuditedField& field : auditedFields()) {
+        const bool changed = field.amount ? field.amount(loaded.fields) != field.amount(now)
+                                          : field.shown(loaded.fields, places) != field.shown(now, places);
+        if (!changed)
+            continue;
+        const QString label = QString::fromUtf8(field.label);
+        core::WriteTrace(ctx, label, loaded.fields.docno.trimmed(),
+                         field.shown(loaded.fields, places) + QStringLiteral(" => ") + field.shown(now, places),
+                         QString::number(loaded.sn), QString::number(loaded.seqsn));
+        written << label;
+    }
+    return written;
+}
+
+// ---------------------------------------------------------------- the re-post
+
+struct Refused {
+    ModifyResult result;
+};
+
+// Whether anything the journal entry carries differs between two services.
+QString journalSignature(const core::Context& ctx, const ServiceFields& f, const Pricing& p)
+{
+    const bool journal = !f.pricing.isRefund() && rows::sameCurrency(f.pricing.saleCurrency, ctx.localCurrency);
+    if (!journal)
+        return QString();
+    return QStringList{f.date.toString(Qt::ISODate), f.customerAccount.trimmed(), f.vendorAccount.trimmed(),
+                       QString::number(f.serviceCode), f.serviceName, f.carrier.trimmed(), f.docno.trimmed(),
+                       f.description, f.staffSign, p.netDueLocal.toString(),
+                       p.customerDiscountLocal.toString(), p.vendorDueLocal.toString(), p.saleLocalRate.toString()}
+        .join(QChar(0x1f));
+}
+
+// What is still due on the cashier item once its total changes: what
+// payment or invoicing took off stays taken off; an invoiced item stays as
+// the invoice left it. A due never crosses zero to the other side.
+Amount newDue(const Amount& newTotal, const Amount& oldTotal, const Amount& oldDue, bool invoiced)
+{
+    if (invoiced)
+        return oldDue;
+    const Amount settled = oldTotal - oldDue;
+    Amount due = newTotal - settled;
+    if (due.sign() != 0 && due.sign() != newTotal.sign())
+        due = Amount::fromInt(0, due.places());
+    return due;
+}
+
+ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& given)
+{
+    // The service as it is now, locked: another workstation's change since
+    // the load is not overwritten.
+    const QMap<QString, QString> now = readImage(ctx, loaded.sn, true);
+    if (now.isEmpty()) {
+        ModifyResult r = refusal(ModifyResult::Outcome::Changed,
+                                 "لم تعد هذه الخدمة موجودة، ربما حذفها مستخدم آخر. لم يتم حفظ التعديل");
+        r.reload = true;
+        throw Refused{r};
+    }
+    if (now != loaded.row) {
+        ModifyResult r = refusal(ModifyResult::Outcome::Changed,
+                                 "تم تعديل هذه الخدمة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. "
+                                 "اعرض الخدمة من جديد ثم أعد التعديل");
+        r.reload = true;
+        throw Refused{r};
+    }
+    const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, true);
+    const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, true);
+    ServiceFields f = effective(ctx, given);
+    const Pricing p = price(f.pricing);
+    if (std::optional<ModifyResult> refused = check(ctx, loaded, given, p, customer, vendor))
+        throw Refused{*refused};
+    if (!sameText(f.customerAccount, loaded.fields.customerAccount)) {
+        const auto party = customerOf(ctx, f.customerAccount);
+        f.customerNo = party->first;
+        f.customerName = party->second;
+    }
+
+    const NewService s = asNewService(f);
+    rows::Plan pl(s, p, ctx);
+    rows::prepare(pl);
+    pl.modify = true;
+    // The parties are those shown: a refund stays booked where it was.
+    pl.refundsAccount = false;
+    const bool customerChanged = !sameText(f.customerAccount, loaded.fields.customerAccount);
+    const bool refundChanged = loaded.fields.pricing.isRefund() != f.pricing.isRefund();
+
+    // The service row.
+    step("foreigntrans");
+    rows::Columns service = rows::serviceColumns(pl);
+    service.append({QStringLiteral("tr"), f.tr});
+    if (f.officeId)
+        service.append({QStringLiteral("officeid"), *f.officeId});
+    rows::updateRow(ctx, QStringLiteral("foreigntrans"), QStringLiteral("sn"), loaded.sn, service);
+
+    // The cashier item.
+    step("cashier");
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT total, dueamount, invstatus FROM cashier WHERE usn = :k ORDER BY sn LIMIT 1 "
+                                "FOR UPDATE"));
+        q.bind(QStringLiteral("k"), loaded.sn);
+        q.open();
+        if (!q.eof()) {
+            const Amount oldTotal = Amount::of(q.field(0)), oldDue = Amount::of(q.field(1));
+            const bool invoiced = q.field(2).asInteger() != 0;
+            q.close();
+            rows::Columns cashier;
+            for (const auto& c : rows::cashierColumns(pl)) {
+                const QString& name = c.first;
+                if (!customerChanged &&
+                    (name == QLatin1String("custid") || name == QLatin1String("genaccno") ||
+                     name == QLatin1String("agentname")))
+                    continue;
+                if (name == QLatin1String("dueamount"))
+                    cashier.append({name, newDue(Amount::of(c.second), oldTotal, oldDue, invoiced).toVariant()});
+                else
+                    cashier.append(c);
+            }
+            cashier.append({QStringLiteral("tr"), f.tr});
+            rows::updateRow(ctx, QStringLiteral("cashier"), QStringLiteral("usn"), loaded.sn, cashier);
+        }
+    }
+
+    // The ledger rows, through the ledger's writers.
+    step("agentmove");
+    ledger::CustomerRow c = rows::customerRow(pl, loaded.sn);
+    c.tr = int(f.tr);
+    ledger::rewriteServiceCustomerRow(ctx, loaded.sn, c, customerChanged, refundChanged);
+    step("vendorstatment");
+    ledger::VendorRow v = rows::vendorRow(pl, loaded.sn);
+    v.tr = int(f.tr);
+    ledger::rewriteServiceVendorRow(ctx, loaded.sn, v, customerChanged);
+
+    step("foretax");
+    rows::updateRow(ctx, QStringLiteral("foretax"), QStringLiteral("usn"), loaded.sn, rows::taxColumns(pl));
+    step("foredetails");
+    rows::updateRow(ctx, QStringLiteral("foredetails"), QStringLiteral("usn"), loaded.sn, rows::routeColumns(pl));
+
+    // The journal entry follows the service, under its number when the
+    // month stays, under a new number of the new month otherwise.
+    const ServiceFields old = effective(ctx, loaded.fields);
+    const QString before = journalSignature(ctx, old, price(old.pricing));
+    const QString after = journalSignature(ctx, f, p);
+    if (before != after && loaded.seqsn > 0) {
+        step("details");
+        const std::optional<ledger::EntryKey> was = ledger::removeServiceJournal(ctx, loaded.seqsn);
+        if (pl.journal) {
+            if (!p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount))
+                throw std::invalid_argument("the discount-allowed account is needed for the service's entry");
+            const QString mon = ledger::monthOf(f.date), yr = ledger::yearOf(f.date);
+            ledger::EntryKey key;
+            if (was && was->mon == mon && was->yr == yr)
+                key = *was;
+            else
+                key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                       mon, yr};
+            rows::writeJournal(pl, key, loaded.seqsn);
+        }
+    }
+
+    step("traceop");
+    ModifyResult r;
+    r.audited = writeFieldAudit(ctx, loaded, f);
+    r.pricing = p;
+    r.reload = true;
+    r.message = QStringLiteral("تم التعديل بنجاح");
+    return r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- public
+
+bool isSettled(const QString& settlement)
+{
+    const QString s = settlement.trimmed();
+    return !s.isEmpty() && s != QLatin1String("0");
+}
+
+bool LoadedService::vendorSettled() const { return isSettled(vendorSettlement); }
+bool LoadedService::customerSettled() const { return isSettled(customerSettlement); }
+
+int LoadedService::signOf(const QString& column) const
+{
+    const QString v = text(row, QStringLiteral("foreigntrans.") + column.toLower()).trimmed();
+    return v.startsWith(QLatin1Char('-')) ? -1 : 1;
+}
+
+QList<qint64> findServices(const core::Context& ctx, const ServiceFilter& f)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT a.sn FROM foreigntrans a WHERE a.xdate <= :d2"));
+    q.bind(QStringLiteral("d2"), f.to);
+    auto equal = [&q](const auto& value, const char* clause, const char* param) {
+        if (!value)
+            return;
+        q.add(QLatin1String(clause));
+        q.bind(QLatin1String(param), *value);
+    };
+    equal(f.from, "AND a.xdate >= :d1", "d1");
+    if (f.currency) {
+        q.add(QStringLiteral("AND UPPER(a.xcurr) = :x444"));
+        q.bind(QStringLiteral("x444"), f.currency->trimmed().toUpper());
+    }
+    equal(f.docno, "AND a.docno = :x2", "x2");
+    equal(f.customerAccount, "AND a.clientglaccno = :x3", "x3");
+    equal(f.paxName, "AND a.Paxname = :x4", "x4");
+    equal(f.vendorAccount, "AND a.vendglaccno = :x55", "x55");
+    if (f.serviceCode) {
+        q.add(QStringLiteral("AND a.srvscode = :x66"));
+        q.bind(QStringLiteral("x66"), QString::number(*f.serviceCode));
+    }
+    // Each ticked status is a parameter of its own; a code's quotes, as the
+    // status list shows them, are not part of it.
+    QStringList params;
+    for (const QString& status : f.statuses) {
+        QString code = status.trimmed();
+        if (code.size() >= 2 && code.startsWith(QLatin1Char('\'')) && code.endsWith(QLatin1Char('\'')))
+            code = code.mid(1, code.size() - 2).trimmed();
+        if (code.isEmpty())
+            continue;
+        const QString name = QStringLiteral("st%1").arg(params.size());
+        params << QLatin1Char(':') + name;
+        q.bind(name, code);
+    }
+    if (!params.isEmpty())
+        q.add(QStringLiteral("AND a.status IN (") + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    equal(f.carrier, "AND a.carrier = :x77", "x77");
+    equal(f.refno, "AND a.refno = :x88", "x88");
+    q.add(QStringLiteral("ORDER BY a.sn"));
+    q.open();
+    QList<qint64> found;
+    for (; !q.eof(); q.next())
+        found << q.field(0).asInt64();
+    return found;
+}
+
+std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn)
+{
+    LoadedService l;
+    l.row = readImage(ctx, sn, false);
+    if (l.row.isEmpty())
+        return std::nullopt;
+    const auto& row = l.row;
+    auto txt = [&](const char* key) { return text(row, QLatin1String(key)); };
+    auto amount = [&](const char* key) { return Amount::fromDecimalText(txt(key)).abs(); };
+    auto rate = [&](const char* key) { return Rate::fromDecimalText(txt(key)); };
+    auto date = [&](const char* key) { return QDate::fromString(txt(key), Qt::ISODate); };
+    auto mode = [&](const char* key) { return txt(key).trimmed().toInt() == 1 ? Mode::Percent : Mode::Fixed; };
+
+    l.sn = sn;
+    l.seqsn = txt("foreigntrans.seqsn").toLongLong();
+    l.invno = txt("foreigntrans.invno").toLongLong();
+    l.opid = txt("foreigntrans.opid");
+
+    ServiceFields& f = l.fields;
+    f.vendorAccount = txt("foreigntrans.vendglaccno").trimmed();
+    f.customerAccount = txt("foreigntrans.clientglaccno").trimmed();
+    f.tr = txt("foreigntrans.tr").toLongLong();
+    f.date = date("foreigntrans.xdate");
+    f.serviceCode = txt("foreigntrans.srvscode").trimmed().toInt();
+    f.carrier = txt("foreigntrans.carrier").trimmed();
+    f.docno = txt("foreigntrans.docno");
+    f.paxAge = txt("foreigntrans.paxage");
+    f.paxName = txt("foreigntrans.paxname");
+    f.from = date("foreigntrans.xfrom");
+    f.to = date("foreigntrans.xto");
+    f.description = txt("foreigntrans.description");
+    f.refno = txt("foreigntrans.refno");
+    f.exchangedTicket = txt("foreigntrans.exchangetkt");
+    f.remarks = txt("foreigntrans.remarks");
+    f.staffSign = txt("foreigntrans.usersign");
+    f.payType = txt("foreigntrans.paytype").toInt();
+    if (row.value(QStringLiteral("foreigntrans.officeid")) != kNull)
+        f.officeId = txt("foreigntrans.officeid").toInt();
+
+    PricingInput& in = f.pricing;
+    in.places = ctx.places;
+    in.modifyForm = true;
+    in.status = txt("foreigntrans.status").trimmed();
+    in.baseFare = amount("foreigntrans.fcrvendprice");
+    in.taxes = amount("foreigntrans.vendtax");
+    in.vendorCommission = {amount("foreigntrans.fcvendcvalue"), mode("foreigntrans.fcvendctype")};
+    in.vendorDiscount = {amount("foreigntrans.vdiscount"), mode("foreigntrans.vdiscountype")};
+    in.vendorFixed = amount("foreigntrans.fcvndfix");
+    in.customerExtra = {amount("foreigntrans.fccompcvalue"), mode("foreigntrans.fccompctype")};
+    in.customerDiscount = {amount("foreigntrans.fcagentdvalue"), mode("foreigntrans.fcagentdtype")};
+    in.purchaseCurrency = txt("foreigntrans.xcurr").trimmed();
+    in.saleCurrency = txt("foreigntrans.salecurr").trimmed();
+    in.saleExtra = amount("foreigntrans.saleaddamount");
+    in.saleDiscount = amount("foreigntrans.saledisamount");
+    in.saleRate = rate("foreigntrans.evrate");
+    in.purchaseRate = rate("foreigntrans.xrate");
+    in.saleLocalRate = rate("foreigntrans.salexrate");
+
+    // Taxes are stored as entered; only the register's columns are shown absolute.
+    auto signedAmount = [&](const char* key) { return Amount::fromDecimalText(txt(key)); };
+    f.taxes = {signedAmount("foretax.wv"), signedAmount("foretax.yr"),   signedAmount("foretax.yq"),
+               signedAmount("foretax.xt"), signedAmount("foretax.libya"), signedAmount("foretax.cp"),
+               signedAmount("foretax.penalty")};
+    for (int k = 1; k <= 12; ++k)
+        f.route << text(row, QStringLiteral("foredetails.r%1").arg(k)).trimmed();
+    while (!f.route.isEmpty() && f.route.last().isEmpty())
+        f.route.removeLast();
+    f.issueType = txt("foredetails.tktype").toInt();
+    f.bookingClass = txt("foredetails.tktclass");
+    f.flight = txt("foredetails.flightno");
+    f.medium = txt("foredetails.papertkt").toInt();
+
+    l.vendorCommissionAmount = amount("foreigntrans.fcvendcamount");
+    l.vendorDiscountAmount = amount("foreigntrans.vdisvalue");
+    l.customerExtraAmount = amount("foreigntrans.fccompcamount");
+    l.customerDiscountAmount = amount("foreigntrans.fcagentdamount");
+    l.saleExtraLocal = amount("foreigntrans.lccompcamount");
+    l.saleDiscountLocal = amount("foreigntrans.lcagentdamount");
+    l.clientDue = amount("foreigntrans.clientdue");
+    l.vendorTaxes = amount("foreigntrans.vendtax");
+
+    // The names beside the accounts and codes, each found on its own: a
+    // service whose vendor, customer, kind or payment type has left its
+    // list still loads.
+    f.vendorCode = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
+                          f.vendorAccount);
+    f.vendorName = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
+                          f.vendorAccount, 1);
+    f.customerNo = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
+                          f.customerAccount);
+    f.customerName = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
+                            f.customerAccount, 1);
+    f.serviceName = lookUp(ctx, QStringLiteral("SELECT servname FROM services WHERE servcode = :k"), f.serviceCode);
+    l.payName = lookUp(ctx, QStringLiteral("SELECT payname FROM paytypes WHERE payid = :k"), f.payType);
+
+    const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", sn, false);
+    const LedgerRow customer = readLedgerRow(ctx, "agentmove", sn, false);
+    l.vendorSettlement = vendor.compromise;
+    l.customerSettlement = customer.compromise;
+    // A refund's register keeps the sale rate in `xrate`; its purchase rate
+    // is the one its vendor-ledger row was written with.
+    if (in.isRefund() && vendor.found)
+        in.purchaseRate = vendor.xrate;
+    return l;
+}
+
+QList<LoadedService> loadServices(const core::Context& ctx, const ServiceFilter& filter)
+{
+    QList<LoadedService> found;
+    for (const qint64 sn : findServices(ctx, filter))
+        if (std::optional<LoadedService> l = loadService(ctx, sn))
+            found << *l;
+    return found;
+}
+
+QString notFoundMessage() { return QStringLiteral("لم يتم العثور على اي معاملة وفق شروط البحث المحددة"); }
+
+QString foundMessage(int count)
+{
+    return QStringLiteral("تم العثور على عدد ") + QString::number(count) + QStringLiteral(" معاملة");
+}
+
+Pricing priceModified(const core::Context& ctx, const ServiceFields& fields)
+{
+    return price(effective(ctx, fields).pricing);
+}
+
+Amount modifiedTaxTotal(const core::Context& ctx, const ServiceFields& fields)
+{
+    return taxTotal(fields.taxes, fields.pricing.status, ctx.places, true);
+}
+
+ModifyResult checkModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed)
+{
+    const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, false);
+    const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, false);
+    const Pricing p = priceModified(ctx, changed);
+    if (std::optional<ModifyResult> refused = check(ctx, loaded, changed, p, customer, vendor))
+        return *refused;
+    ModifyResult ok;
+    ok.pricing = p;
+    return ok;
+}
+
+ModifyResult saveModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed)
+{
+    if (loaded.sn <= 0)
+        return error("لا يمكن تعديل معاملة برقم مرجعي يساوي صفر");
+    if (!changed.date.isValid())
+        throw std::invalid_argument("a service needs its date");
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] { return repost(ctx, loaded, changed); });
+    } catch (const Refused& refused) {
+        return refused.result;
+    }
+}
+
+QString boxName(ModifyBox box)
+{
+    switch (box) {
+    case ModifyBox::None: return {};
+    case ModifyBox::Customer: return QStringLiteral("EE1");
+    case ModifyBox::Vendor: return QStringLiteral("CB3");
+    case ModifyBox::Service: return QStringLiteral("E2");
+    case ModifyBox::Carrier: return QStringLiteral("Edit3");
+    case ModifyBox::DocNo: return QStringLiteral("E3");
+    case ModifyBox::Status: return QStringLiteral("E4");
+    case ModifyBox::PaxAge: return QStringLiteral("E5");
+    case ModifyBox::PaxName: return QStringLiteral("E6");
+    case ModifyBox::Currency: return QStringLiteral("E8");
+    case ModifyBox::SaleCurrency: return QStringLiteral("XE8");
+    case ModifyBox::BaseFare: return QStringLiteral("CE1");
+    case ModifyBox::NetDue: return QStringLiteral("CE17");
+    case ModifyBox::PurchaseRate: return QStringLiteral("Prate");
+    case ModifyBox::SaleLocalRate: return QStringLiteral("Srate");
+    }
+    return {};
+}
+
+QStringList fieldAuditLabels()
+{
+    QStringList labels;
+    for (const AuditedField& f : auditedFields())
+        labels << QString::fromUtf8(f.label);
+    return labels;
+}
+
+void setModifyFaultHook(ModifyFaultHook hook) { faultHook() = std::move(hook); }
+
+} // namespace services
