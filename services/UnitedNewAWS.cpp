@@ -1,5 +1,7 @@
 #include "services/UnitedNewAWS.h"
 
+#include "services/core/SaveService.h"
+
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -35,8 +37,6 @@ namespace {
 const QString kNotInList = QStringLiteral("هذا الاختيار غير موجود");
 const QString kNoStaff = QStringLiteral("لا يوجد موظف اصدار بهذا الرمز");
 const QString kAskTr = QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي");
-const QString kSavedAskNext = QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات");
-const QString kBadDocNo = QStringLiteral("رقم المستند غير صحيح ");
 const QString kOneRate = QStringLiteral("1.000000");
 const QString kZeroRate = QStringLiteral("0.000000");
 const QString kPercent = QStringLiteral("%");
@@ -494,7 +494,7 @@ void TUnitedNewAWS::CB1Exit()
         CB2->setText(found->name);
         cbbvendglaccno->setText(found->account);
     }
-    DisplayComm(services::CommissionProposal::Moment::VendorLeft);
+    DisplayComm(services::ProposedCommissions::Moment::VendorLeft);
     calOp();
 }
 
@@ -727,11 +727,11 @@ void TUnitedNewAWS::edtdocnoExit()
 
 void TUnitedNewAWS::edtcarrierExit()
 {
-    if (DisplayComm(services::CommissionProposal::Moment::CarrierLeft))
+    if (DisplayComm(services::ProposedCommissions::Moment::CarrierLeft))
         calOp();
 }
 
-bool TUnitedNewAWS::DisplayComm(services::CommissionProposal::Moment moment)
+bool TUnitedNewAWS::DisplayComm(services::ProposedCommissions::Moment moment)
 {
     const auto proposal = backend_->proposeCommissions(gather(), moment);
     if (!proposal)
@@ -1037,35 +1037,42 @@ RegistrationValues TUnitedNewAWS::gather() const
 void TUnitedNewAWS::B1Click()
 {
     B1->setEnabled(false);
-    const services::SaveReply r = [this] {
+    services::RegistrationValues values = gather();
+    auto save = [this, &values] {
         struct Enable {
             QPushButton* b;
             ~Enable() { b->setEnabled(true); }
         } enable{B1};
-        return backend_->save(gather());
-    }();
+        return backend_->save(values);
+    };
+    services::SaveReply r = save();
+    // The customer's debt has reached its limit: the operator decides.
+    if (r.askDebt) {
+        if (vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
+            return;
+        values.debtConfirmed = true;
+        B1->setEnabled(false);
+        r = save();
+    }
     if (!r.ok) {
         showReply(r);
         return;
     }
     GenSeqSn = r.seqSn;
-    if (vui::messageDlg(kSavedAskNext, vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes) {
+    if (vui::messageDlg(services::savedQuestion(), vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes) {
         B2Click();
         return;
     }
     // The next service with the same data: the next document number, a new
     // passenger and a new TR number.
-    bool whole = false;
-    qlonglong docNo = edtdocno->text().toLongLong(&whole);
-    if (!whole) {
-        vui::messageDlg(kBadDocNo + QStringLiteral("'%1' is not a valid integer value").arg(edtdocno->text()),
-                        vui::MsgType::Error, vui::mbOK);
-        docNo = 0;
-    } else {
-        ++docNo;
-    }
-    edtPaxname->clear();
-    edtdocno->setText(QString::number(docNo));
+    services::NewService saved;
+    saved.docno = edtdocno->text();
+    saved.paxName = edtPaxname->text();
+    const services::AfterSave next = services::nextWithSameData(saved);
+    if (!next.message.isEmpty())
+        vui::messageDlg(next.message, vui::MsgType::Warning, vui::mbOK);
+    edtPaxname->setText(next.service.paxName);
+    edtdocno->setText(next.service.docno);
     cbbstatusExit();
     edttr->setText(backend_->nextTrNo());
     edtPaxname->setFocus();
@@ -1123,10 +1130,7 @@ void TUnitedNewAWS::BB1Click()
     // refuses leaves the form as it was.
     const services::PasteReply r = backend_->readPaste(text);
     if (!r.ok) {
-        services::Reply told = r;
-        if (told.message.isEmpty())
-            told.message = services::SqlRegistrationBackend::notAvailable();
-        showReply(told);
+        showReply(r);
         return;
     }
     const services::PastedTicket& t = r.ticket;
@@ -1176,7 +1180,7 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
     cbbxcurr->setCurrentIndex(c);
     const money::Amount taxes = *money::Amount::parse(t.totalPrice.trimmed(), places, {true, false})
                                 - *money::Amount::parse(fare.trimmed(), places, {true, false});
-    const QString taxText = taxes.format(QStringLiteral("0.000"));
+    const QString taxText = taxes.format(services::zeroText());
     AdvEdit1->setText(t.totalPrice.trimmed());
     CE14->setText(taxText);
     xe4->setText(taxText);
@@ -1198,7 +1202,7 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
         CB2->clear();
         cbbvendglaccno->clear();
     }
-    DisplayComm(services::CommissionProposal::Moment::Pasted);
+    DisplayComm(services::ProposedCommissions::Moment::Pasted);
     calOp();
     cbbusersign->setFocus();
 }

@@ -99,7 +99,7 @@ public:
     void edtcarrierExit();
     // Writes the backend's default commissions; true when it asks for a
     // new pricing.
-    bool DisplayComm(services::CommissionProposal::Moment moment);
+    bool DisplayComm(services::ProposedCommissions::Moment moment);
     void cbbxcurrExit();
     void cbbsalecurrExit();
     void Edit4Exit();

@@ -202,10 +202,10 @@ TEST_F(RegistrationFormTest, VendorBoxFindsActiveVendorsAndKeepsTheBoxesOnAMiss)
 
 TEST_F(RegistrationFormTest, DefaultCommissionsFromTheBackend)
 {
-    using M = services::CommissionProposal::Moment;
+    using M = services::ProposedCommissions::Moment;
     TUnitedNewAWS* f = openForm();
     f->CE5->setText("9");
-    services::CommissionProposal p;
+    services::ProposedCommissions p;
     p.vendorDiscount = services::PercentOrFixed{"7.000", true};
     script.commissions = p;
     script.priced.clear();
@@ -724,15 +724,18 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     EXPECT_TRUE(f->CB1->hasFocus());
 }
 
-TEST_F(RegistrationFormTest, TheDefaultBackendSaysWhatIsNotReadyYet)
+TEST_F(RegistrationFormTest, TheDefaultBackendPricesAndChecksBeforeItSaves)
 {
     TUnitedNewAWS::setBackendFactory({});
     TUnitedNewAWS* f = openForm();
+    // An empty form is refused by the first check, with its box; the mode
+    // toggles price without a word.
     f->B1->click();
     f->CE2Btn->click();
     f->CE4Btn->click();
-    EXPECT_EQ(boxes->texts(), (QStringList{services::SqlRegistrationBackend::notAvailable(),
-                                           services::SqlRegistrationBackend::notAvailable()}));
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المزود")});
+    EXPECT_EQ(count("select count(*) from foreigntrans"), 0);
+    EXPECT_EQ(f->CE17->text(), "0.000");
 }
 
 services::PastedTicket goodTicket()
