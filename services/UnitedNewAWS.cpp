@@ -54,6 +54,15 @@ bool canFocus(const QWidget* w)
     return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
 }
 
+// The first entry, its text shown too: with the first entry already
+// current, choosing it again would leave the refused text in the box (and
+// the save would take it as the currency).
+void selectFirst(QComboBox* box)
+{
+    box->setCurrentIndex(box->count() ? 0 : -1);
+    box->setEditText(box->itemText(box->currentIndex()));
+}
+
 void focusAndDrop(QComboBox* box)
 {
     box->setFocus();
@@ -755,7 +764,7 @@ void TUnitedNewAWS::cbbxcurrExit()
         return;
     if (cbbxcurr->findText(cbbxcurr->currentText()) < 0) {
         vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
-        cbbxcurr->setCurrentIndex(0);
+        selectFirst(cbbxcurr);
         return;
     }
     const QString local = MF ? MF->GenxCurr : QString();
@@ -776,7 +785,7 @@ void TUnitedNewAWS::cbbsalecurrExit()
         return;
     if (cbbsalecurr->findText(cbbsalecurr->currentText()) < 0) {
         vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
-        cbbsalecurr->setCurrentIndex(0);
+        selectFirst(cbbsalecurr);
         return;
     }
     const QString local = MF ? MF->GenxCurr : QString();

@@ -585,6 +585,21 @@ TEST_F(RegistrationFormTest, CurrenciesSetTheRates)
     EXPECT_EQ(boxes->texts(), QStringList{kNotInList});
     EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
     EXPECT_EQ(f->EE8->currentText(), "LYD");
+    // Also when the first one was chosen already: the refused text does
+    // not stay in the box for the save to take.
+    for (QComboBox* box : {f->cbbxcurr, f->cbbsalecurr}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        boxes->clear();
+        box->setCurrentIndex(0);
+        box->setEditText("L");
+        box == f->cbbxcurr ? f->cbbxcurrExit() : f->cbbsalecurrExit();
+        EXPECT_EQ(boxes->texts().value(0), kNotInList);
+        EXPECT_EQ(box->currentText(), "LYD");
+        EXPECT_EQ(box == f->cbbxcurr ? f->gather().purchaseCurrency : f->gather().saleCurrency, "LYD");
+    }
+    f->cbbsalecurr->setCurrentText("USD");
+    f->cbbsalecurrExit();
+    f->cbbxcurr->setCurrentText("LYD");
 
     // A sale currency without a rate to the local currency is told.
     boxes->clear();
