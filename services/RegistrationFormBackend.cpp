@@ -64,13 +64,8 @@ QString zeroText()
 
 QString routeText(const std::array<QString, 12>& points)
 {
-    QString joined = QStringList(points.begin(), points.end()).join(QLatin1Char('-'));
-    joined.replace(QStringLiteral("--"), QString());
-    if (joined.size() % 2 == 0 && !joined.isEmpty())
-        joined.chop(1);
-    if (joined == QStringLiteral("-"))
-        joined.clear();
-    return joined;
+    // The paste writes the same text: one routine for both.
+    return tickets::routeText(QStringList(points.begin(), points.end()));
 }
 
 RegistrationLists SqlRegistrationBackend::loadLists()
@@ -86,6 +81,7 @@ RegistrationLists SqlRegistrationBackend::loadLists()
         lists.services.append({s.value, s.text});
     lists.staffSigns = opening.issuingSigns;
     lists.trNo = opening.trNumber;
+    lists.saleRateEditable = opening.saleRateEditable;
     return lists;
 }
 

@@ -147,6 +147,7 @@ struct RegistrationLists {
     QList<Service> services;   // services with catag = 1, by sn; the first is the air ticket
     QStringList staffSigns;    // the issuing staff of the installation
     QString trNo;              // the next TR number, six digits, not claimed
+    bool saleRateEditable = false;  // the operator may type the sale rate
 };
 
 struct FoundCustomer {

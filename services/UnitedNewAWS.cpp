@@ -432,9 +432,6 @@ void TUnitedNewAWS::FormShow()
     if (opened_)
         return;
     opened_ = true;
-    // The sale rate is typed only by operators allowed to change rates, and
-    // always in installation 82.
-    Edit4->setReadOnly(!(MF && (MF->CanModifyxRate || MF->GenCompID == 82)));
     loadLists();
     const QDate today = serverDate();
     dtp1->setDate(today);
@@ -451,6 +448,8 @@ void TUnitedNewAWS::loadLists()
 {
     const services::RegistrationLists lists = backend_->loadLists();
     edttr->setText(lists.trNo);
+    // The sale rate is typed only where the operator may change rates.
+    Edit4->setReadOnly(!lists.saleRateEditable);
     cbb1->clear();
     cbb2->clear();
     for (const auto& p : lists.payTypes) {
@@ -1111,8 +1110,16 @@ void TUnitedNewAWS::B2Click()
         }
     }
     zeroAmounts();
-    Prate->setText(kOneRate);
-    Srate->setText(kOneRate);
+    // The modes and rates of a cleared service, as the save defines it: an
+    // entry typed after the clear is never a percentage left over from the
+    // last service.
+    const services::NewService fresh = services::cleared(services::NewService{});
+    CE2Btn->setText(services::captionOf(fresh.pricing.vendorCommission.mode));
+    CE13Btn->setText(services::captionOf(fresh.pricing.vendorDiscount.mode));
+    CE4Btn->setText(services::captionOf(fresh.pricing.customerExtra.mode));
+    CE5Btn->setText(services::captionOf(fresh.pricing.customerDiscount.mode));
+    Prate->setText(fresh.pricing.purchaseRate.toString());
+    Srate->setText(fresh.pricing.saleLocalRate.toString());
     for (QComboBox* box : {cbbxcurr, EE8, cbbsalecurr, XE88})
         box->setCurrentIndex(box->count() ? 0 : -1);
     Edit4->setText(zero);

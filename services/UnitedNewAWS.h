@@ -34,8 +34,8 @@ public:
     explicit TUnitedNewAWS(QWidget* parent = nullptr);
     ~TUnitedNewAWS() override;
 
-    // What each new form asks; the program's own look-ups unless a test (or
-    // the program, once the engines are connected) sets another.
+    // What each new form asks: services::SqlRegistrationBackend (the
+    // program's own engines) unless a test sets another.
     using BackendFactory = std::function<std::unique_ptr<services::RegistrationBackend>()>;
     static void setBackendFactory(BackendFactory factory);
     services::RegistrationBackend& backend() { return *backend_; }

@@ -1083,8 +1083,12 @@ TEST_F(RegistrationFormSaveTest, TheWorkedSaleFromAnEmptyScreenToItsRows)
     EXPECT_EQ(f->CE17->text(), "0.000");
     EXPECT_TRUE(f->CE13->text().isEmpty());
     EXPECT_EQ(f->Prate->text(), "1.000000");
+    EXPECT_EQ(f->Srate->text(), "1.000000");
     EXPECT_EQ(f->Edit4->text(), "0.000");
     EXPECT_EQ(f->xe1->text(), "0.000");
+    // The percentages of the sale do not carry over into the next one.
+    for (QPushButton* b : {f->CE2Btn, f->CE13Btn, f->CE4Btn, f->CE5Btn})
+        EXPECT_EQ(b->text(), "=") << b->objectName().toStdString();
     EXPECT_EQ(f->dtp1->date(), kMarch10);
     EXPECT_EQ(f->dtpfrom->date(), QDate(2025, 3, 20));
     EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
