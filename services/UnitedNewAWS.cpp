@@ -366,8 +366,9 @@ void TUnitedNewAWS::wireHandlers()
     vui::onExit(cbbsalecurr, [this] { cbbsalecurrExit(); });
     vui::connect(cbbsalecurr, &QComboBox::currentIndexChanged, this, [this](int i) { XE88->setCurrentIndex(i); });
     vui::onExit(Edit4, [this] { Edit4Exit(); });
-    for (QLineEdit* box : {AdvEdit1, AMZ, CE2, CE3, CE4, CE5, CE6, CE13, CE14, CE15, CE16})
+    for (QLineEdit* box : {AMZ, CE2, CE3, CE4, CE5, CE6, CE13, CE14, CE15, CE16})
         vui::onExit(box, [this] { calOp(); });
+    vui::onExit(AdvEdit1, [this] { AdvEdit1Exit(); });
     vui::onDblClick(CE14, [this] { ShowPC(); });
     vui::onEnter(CE14, [this] {
         if (canFocus(CE2))
@@ -825,6 +826,25 @@ void TUnitedNewAWS::Edit4Exit()
     if (cbbsalecurr->currentText() == local && cbbxcurr->currentText() != local) {
         Prate->setText(Edit4->text());
         Srate->setText(kOneRate);
+    }
+    calOp();
+}
+
+void TUnitedNewAWS::AdvEdit1Exit()
+{
+    // A typed transaction total gives the taxes when none are entered yet.
+    const int places = money::placesOf(services::zeroText());
+    const auto total = services::readAmount(AdvEdit1->text(), places);
+    const auto base = services::readAmount(CE1->text(), places);
+    const auto taxes = services::readAmount(CE14->text(), places);
+    if (total && base && taxes) {
+        const QString status = cbbstatus->currentText().trimmed().toUpper();
+        if (const auto derived = services::taxesFromTotal(status, *total, *base, *taxes)) {
+            const QString text = derived->rounded(places).format(services::zeroText());
+            CE14->setText(text);
+            xe4->setText(text);
+            xe6->setText(backend_->taxTotal(gather().taxes, status));
+        }
     }
     calOp();
 }

@@ -103,6 +103,7 @@ public:
     void cbbxcurrExit();
     void cbbsalecurrExit();
     void Edit4Exit();
+    void AdvEdit1Exit();
     void taxBoxExit(QLineEdit* box, bool clearsTotal);
     void toggleMode(QPushButton* button);
     void B1Click();

@@ -1239,6 +1239,29 @@ TEST_F(RegistrationFormSaveTest, SoldTicketIsFoundInTheRegisterThenInTheHistory)
     EXPECT_TRUE(boxes->texts().size() == 1);
 }
 
+TEST_F(RegistrationFormSaveTest, ATypedTransactionTotalGivesTheTaxesOnce)
+{
+    TUnitedNewAWS* f = openForm();
+    pick(f->cbbsalecurr, "LYD");
+    f->cbbsalecurrExit();
+    f->CE1->setText("1000.125");
+    f->AdvEdit1->setText("1,250.625");
+    f->AdvEdit1Exit();
+    EXPECT_EQ(f->CE14->text(), "250.500");
+    EXPECT_EQ(f->xe4->text(), "250.500");
+    EXPECT_EQ(f->xe6->text(), "250.500");
+    EXPECT_EQ(f->CE3->text(), "1250.625");
+    // Taxes already there stay; a refund never derives them.
+    f->AdvEdit1->setText("1300");
+    f->AdvEdit1Exit();
+    EXPECT_EQ(f->CE14->text(), "250.500");
+    f->CE14->setText("0.000");
+    pick(f->cbbstatus, "RF");
+    f->AdvEdit1Exit();
+    EXPECT_EQ(f->CE14->text(), "0.000");
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
 TEST_F(RegistrationFormSaveTest, DefaultCommissionsOfTheVendorCustomerAndCarrier)
 {
     exec("update vendors set officecomm = 5, agentcomm = 3, domcomm = 2, domagentcomm = 1 where code = 7");
