@@ -552,6 +552,18 @@ std::optional<ProposedCommissions> SqlRegistrationBackend::proposeCommissions(co
                                                               values.carrier, values.customerAccount,
                                                               values.issueType == 1);
     ProposedCommissions out;
+    if (moment == ProposedCommissions::Moment::Pasted) {
+        // A pasted ticket has no customer yet: the customer's discount is a
+        // fixed amount, and the vendor's discount is the carrier's special
+        // commission or nothing (the vendor's own rates wait for the
+        // operator to enter the vendor).
+        out.customerDiscount = PercentOrFixed{values.customerDiscount.value, false};
+        if (p.customerProposed)
+            out.vendorDiscount = PercentOrFixed{zeroText(), false};
+        else
+            out.vendorDiscount = PercentOrFixed{p.vendorDiscount.rounded(places()).format(zeroText()), true};
+        return out;
+    }
     // A mode the proposal leaves open keeps the button as it stands.
     const bool vendorPercent =
         p.vendorDiscountMode ? *p.vendorDiscountMode == Mode::Percent : values.vendorDiscount.percent;

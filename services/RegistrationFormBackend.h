@@ -206,7 +206,8 @@ struct PasteReply : Reply {
 };
 
 // Default commissions proposed for the boxes "تخفيض من المزود" (CE13) and
-// "تخفيض للعميل" (CE5): a box without a proposal is left as it is.
+// "تخفيض للعميل" (CE5): a box without a proposal is left as it is. The
+// form's view of the pricing engine's services::CommissionProposal.
 struct ProposedCommissions {
     enum class Moment {
         VendorLeft,   // the vendor number was left (after its look-up)

@@ -1286,6 +1286,35 @@ TEST_F(RegistrationFormSaveTest, DefaultCommissionsOfTheVendorCustomerAndCarrier
     EXPECT_EQ(f->CE13->text(), "9.000");
     EXPECT_EQ(f->CE13Btn->text(), "%");
     EXPECT_EQ(f->CE5->text(), "4");
+
+    // A pasted ticket of that vendor and carrier: the special commission;
+    // without one, no discount from the vendor at all, and never a
+    // percentage for a customer not chosen yet.
+    const QString ticket = QString::fromUtf8(vtest::goldenCases("ticket-display").value(0).text);
+    ASSERT_FALSE(ticket.isEmpty());
+    using M = services::ProposedCommissions::Moment;
+    for (const bool special : {true, false}) {
+        SCOPED_TRACE(special);
+        if (!special)
+            exec("delete from extspcomm");
+        f->E2->setCurrentIndex(0);
+        f->E2Exit();
+        QApplication::clipboard()->setText(ticket);
+        f->BB1Click();
+        EXPECT_EQ(f->CB1->text(), "7");
+        const auto pasted = f->backend().proposeCommissions(f->gather(), M::Pasted);
+        ASSERT_TRUE(pasted && pasted->vendorDiscount && pasted->customerDiscount);
+        EXPECT_EQ(pasted->vendorDiscount->value, special ? "9.000" : "0.000");
+        EXPECT_EQ(pasted->vendorDiscount->percent, special);
+        EXPECT_FALSE(pasted->customerDiscount->percent);
+        // The focus then leaves the vendor box, whose own proposal follows
+        // (the vendor's rates when the carrier has no special commission),
+        // and the form is priced with it.
+        EXPECT_EQ(f->CE13->text(), special ? "9.000" : "5");
+        EXPECT_EQ(f->CE13Btn->text(), "%");
+        EXPECT_EQ(f->CE33->text(), special ? "135.000" : "75.000");
+    }
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('\n').toStdString();
 }
 
 TEST_F(RegistrationFormSaveTest, GoldenTicketTextsArePastedWholeOrNotAtAll)
