@@ -129,11 +129,15 @@ TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
     EXPECT_EQ(f->cbb1->currentIndex(), 1);
     EXPECT_EQ(f->CE1->text(), "250");
 
+    const QPointer<TUnitedNewAWS> first(f);
     const int before = MF->area->forms().size();
     MF->ToolButtonClick("btn10");
     EXPECT_EQ(MF->area->forms().size(), before + 1);
     EXPECT_EQ(MF->area->forms().last()->metaObject()->className(), QByteArray("TUnitedNewAWS"));
     delete MF->area->forms().last();
+    // The toolbar's form took the global over: the first one is freed here,
+    // or it would outlive this test's recording backend.
+    delete first.data();
 }
 
 TEST_F(RegistrationFormTest, SaleRateIsTypedOnlyWhereAllowed)
