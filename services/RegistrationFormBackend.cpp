@@ -1,6 +1,11 @@
 #include "services/RegistrationFormBackend.h"
 
 #include "platform/db/Db.h"
+#include "services/core/Pricing.h"
+#include "services/core/RegistrationLists.h"
+#include "services/core/SaveService.h"
+#include "services/core/TicketPaste.h"
+#include "services/core/TicketReaders.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/Numbers.h"
@@ -26,16 +31,17 @@ int places()
     return money::placesOf(zeroText());
 }
 
-// Lists whose table a database does not have yet stay empty instead of
-// failing the whole opening of the form.
-bool hasTable(vdb::Connection& connection, const QString& table)
+// A plain number: "7", "2.5" (no trailing zeros).
+QString plainNumber(const money::Amount& a)
 {
-    vdb::Query q(connection);
-    q.add(QStringLiteral("select count(*) from information_schema.tables"
-                         " where table_schema = database() and table_name = :x1"));
-    q.bind(QStringLiteral("x1"), table);
-    q.open();
-    return q.field(0).asInteger() > 0;
+    QString t = a.toString();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
 }
 
 bool allDigits(const QString& text)
@@ -58,64 +64,30 @@ QString zeroText()
 
 QString routeText(const std::array<QString, 12>& points)
 {
-    QString joined = QStringList(points.begin(), points.end()).join(QLatin1Char('-'));
-    joined.replace(QStringLiteral("--"), QString());
-    if (joined.size() % 2 == 0 && !joined.isEmpty())
-        joined.chop(1);
-    if (joined == QStringLiteral("-"))
-        joined.clear();
-    return joined;
-}
-
-QString SqlRegistrationBackend::notAvailable()
-{
-    return QStringLiteral("هذه العملية غير متاحة بعد");
+    // The paste writes the same text: one routine for both.
+    return tickets::routeText(QStringList(points.begin(), points.end()));
 }
 
 RegistrationLists SqlRegistrationBackend::loadLists()
 {
     TMF& mf = mainWindow();
+    const registration::OpeningLists opening =
+        registration::openingLists(mf.context(), mf.MyConnection2, mf.GenVTXDataBase, mf.CanModifyxRate);
     RegistrationLists lists;
-    vdb::Connection& company = mf.MyConnection1;
-
-    if (hasTable(company, QStringLiteral("paytypes"))) {
-        vdb::Query q(company);
-        q.add(QStringLiteral("select payid, payname from paytypes where status <> 0 order by payid"));
-        q.open();
-        for (; !q.eof(); q.next())
-            lists.payTypes.append({q.field(0).asString(), q.field(1).asString()});
-    }
-    {
-        vdb::Query q(company);
-        q.add(QStringLiteral("select xcurr from currnsz order by sn"));
-        q.open();
-        for (; !q.eof(); q.next())
-            lists.currencies.append(q.field(0).asString());
-    }
-    {
-        vdb::Query q(company);
-        q.add(QStringLiteral("select servcode, servName from services where catag = :x1 order by sn"));
-        q.bind(QStringLiteral("x1"), 1);
-        q.open();
-        for (; !q.eof(); q.next())
-            lists.services.append({q.field(0).asString(), q.field(1).asString()});
-    }
-    // The issuing staff live in the shared operators database, whose name is
-    // part of the statement: it must be a plain name.
-    if (vdb::isSafeName(mf.GenVTXDataBase)) {
-        vdb::Query q(mf.MyConnection2);
-        q.add(QStringLiteral("select usersign from %1.alloperators").arg(mf.GenVTXDataBase));
-        q.open();
-        for (; !q.eof(); q.next())
-            lists.staffSigns.append(q.field(0).asString());
-    }
-    lists.trNo = nextTrNo();
+    for (const registration::ListItem& p : opening.paymentTypes)
+        lists.payTypes.append({p.value, p.text});
+    lists.currencies = opening.currencies;
+    for (const registration::ListItem& s : opening.services)
+        lists.services.append({s.value, s.text});
+    lists.staffSigns = opening.issuingSigns;
+    lists.trNo = opening.trNumber;
+    lists.saleRateEditable = opening.saleRateEditable;
     return lists;
 }
 
 QString SqlRegistrationBackend::nextTrNo()
 {
-    return NextTRNo();
+    return registration::proposedTrNumber(mainWindow().context());
 }
 
 Reply SqlRegistrationBackend::claimTrNo(const QString& trNo, qint64 lastSeqSn)
@@ -193,71 +165,420 @@ money::Rate SqlRegistrationBackend::rate(const QString& from, const QString& to)
 
 QString SqlRegistrationBackend::taxTotal(const TaxBreakdown& taxes, const QString& status)
 {
-    const int p = places();
-    const money::ParseOptions lenient{true, true};
-    auto read = [&](const QString& text) {
-        // An entry that is no number (a lone ".") counts as nothing.
-        return money::Amount::parse(text, p, lenient).value_or(money::Amount::fromInt(0, p));
-    };
-    money::Amount total = read(taxes.wv) + read(taxes.yr) + read(taxes.yq) + read(taxes.xt) + read(taxes.ly)
-                          + read(taxes.pe);
-    // A refund takes the cancellation penalty off; every other status adds it.
-    if (status.trimmed().toUpper() == QStringLiteral("RF"))
-        total -= read(taxes.cp);
-    else
-        total += read(taxes.cp);
-    return total.format(zeroText());
+    // An entry that is no number (a lone ".") counts as nothing.
+    auto read = [](const QString& text) { return readAmount(text).value_or(money::Amount()); };
+    const Taxes t{read(taxes.wv), read(taxes.yr), read(taxes.yq), read(taxes.xt),
+                  read(taxes.ly), read(taxes.cp), read(taxes.pe)};
+    return services::taxTotal(t, status.trimmed().toUpper(), places()).format(zeroText());
 }
+
+namespace {
+
+// The engines' box names of a refusal, as the form's object names.
+QString boxName(Box box)
+{
+    switch (box) {
+    case Box::None: return {};
+    case Box::Vendor: return QStringLiteral("CB1");
+    case Box::Customer: return QStringLiteral("EE1");
+    case Box::Service: return QStringLiteral("E2");
+    case Box::Carrier: return QStringLiteral("edtcarrier");
+    case Box::DocNo: return QStringLiteral("edtdocno");
+    case Box::Status: return QStringLiteral("cbbstatus");
+    case Box::PaxAge: return QStringLiteral("cbbpaxgae");
+    case Box::PaxName: return QStringLiteral("edtPaxname");
+    case Box::Currency: return QStringLiteral("cbbxcurr");
+    case Box::BaseFare: return QStringLiteral("CE1");
+    case Box::NetDue: return QStringLiteral("CE17");
+    case Box::StaffSign: return QStringLiteral("cbbusersign");
+    case Box::SaleRate: return QStringLiteral("Edit4");
+    }
+    return {};
+}
+
+QString caption(const PercentOrFixed& entry)
+{
+    return entry.percent ? QStringLiteral("%") : QStringLiteral("=");
+}
+
+Reply refusal(const QString& message, vui::MsgType type, const QString& box)
+{
+    Reply r;
+    r.message = message;
+    r.type = type;
+    r.focusBox = box;
+    return r;
+}
+
+const QString kBadValue = QStringLiteral("قيمة غير صحيحة، يرجى التصحيح");
+
+// The pricing input of the boxes; a box whose text is no number is named
+// in the refusal and nothing is priced.
+std::optional<Reply> readPricing(const RegistrationValues& v, PricingInput& in)
+{
+    in.places = places();
+    in.status = v.status.trimmed().toUpper();
+    in.purchaseCurrency = v.purchaseCurrency.trimmed();
+    in.saleCurrency = v.saleCurrency.trimmed();
+    BoxTexts b;
+    b.baseFare = v.baseFare;
+    b.taxes = v.vendorTaxes;
+    b.vendorCommission = v.vendorCommission.value;
+    b.vendorDiscount = v.vendorDiscount.value;
+    b.vendorFixed = v.vendorFixed;
+    b.customerExtra = v.companyExtra.value;
+    b.customerDiscount = v.customerDiscount.value;
+    b.saleExtra = v.saleExtra;
+    b.saleDiscount = v.saleDiscount;
+    b.saleRate = v.saleRate;
+    b.purchaseRate = v.purchaseToLocal;
+    b.saleLocalRate = v.saleToLocal;
+    b.vendorCommissionMode = caption(v.vendorCommission);
+    b.vendorDiscountMode = caption(v.vendorDiscount);
+    b.customerExtraMode = caption(v.companyExtra);
+    b.customerDiscountMode = caption(v.customerDiscount);
+    const QString bad = readBoxes(b, in);
+    if (!bad.isEmpty())
+        return refusal(kBadValue, vui::MsgType::Error, bad);
+    return std::nullopt;
+}
+
+QString shown(const money::Amount& a)
+{
+    return a.rounded(places()).format(zeroText());
+}
+
+PriceResults resultsOf(const Pricing& p)
+{
+    PriceResults r;
+    r.vendorCommissionAmount = shown(p.vendorCommissionBox);
+    r.vendorDiscountAmount = shown(p.vendorDiscountBox);
+    r.companyExtraAmount = shown(p.customerExtraBox);
+    r.customerDiscountAmount = shown(p.customerDiscountBox);
+    r.dueToVendor = shown(p.vendorDue);
+    r.dueFromCustomer = shown(p.customerDue);
+    r.netDue = shown(p.netDue);
+    r.dueToVendorLocal = shown(p.vendorDueLocal);
+    r.saleExtraLocal = shown(p.saleExtraLocal);
+    r.saleDiscountLocal = shown(p.saleDiscountLocal);
+    r.netDueLocal = shown(p.netDueLocal);
+    r.companyExtraLocal = shown(p.customerExtraLocal);
+    r.customerDiscountLocal = shown(p.customerDiscountLocal);
+    return r;
+}
+
+// An amount box of the form that is not part of the pricing input.
+std::optional<money::Amount> amountBox(const QString& text, const char* box, std::optional<Reply>& refused)
+{
+    const auto a = readAmount(text);
+    if (!a && !refused)
+        refused = refusal(kBadValue, vui::MsgType::Error, QString::fromLatin1(box));
+    return a;
+}
+
+// The paste fills the form through the names of its boxes; the form takes
+// them as one PastedTicket.
+PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
+{
+    PastedTicket t;
+    for (const tickets::BoxFill& b : boxes) {
+        const QString& n = b.box;
+        if (n.startsWith(QLatin1String("xR"))) {
+            const int k = n.mid(2).toInt();
+            if (k >= 1 && k <= 12)
+                t.route[k - 1] = b.text;
+        } else if (n == QLatin1String("dtp1")) {
+            t.issueDate = b.text;
+        } else if (n == QLatin1String("cbbstatus")) {
+            t.status = b.text;
+        } else if (n == QLatin1String("edtcarrier")) {
+            t.carrier = b.text;
+        } else if (n == QLatin1String("edtdocno")) {
+            t.ticketNo = b.text;
+        } else if (n == QLatin1String("edtrefno")) {
+            t.bookingRef = b.text;
+        } else if (n == QLatin1String("cbbpaxgae")) {
+            t.paxAge = b.text;
+        } else if (n == QLatin1String("edtPaxname")) {
+            t.paxName = b.text;
+        } else if (n == QLatin1String("cbbusersign")) {
+            t.staffSign = b.text;
+        } else if (n == QLatin1String("CE1")) {
+            t.fare = b.text;
+        } else if (n == QLatin1String("cbbxcurr")) {
+            t.fareCurrency = b.text;
+        } else if (n == QLatin1String("AdvEdit1")) {
+            t.totalPrice = b.text;
+        }
+    }
+    return t;
+}
+
+} // namespace
 
 PriceReply SqlRegistrationBackend::price(const RegistrationValues& values)
 {
-    Q_UNUSED(values);
     PriceReply r;
-    r.message = notAvailable();
+    PricingInput in;
+    if (const std::optional<Reply> refused = readPricing(values, in)) {
+        static_cast<Reply&>(r) = *refused;
+        return r;
+    }
+    try {
+        r.results = resultsOf(services::price(in));
+    } catch (const std::overflow_error&) {
+        static_cast<Reply&>(r) = refusal(QStringLiteral("المبلغ اكبر من المسموح به"), vui::MsgType::Error,
+                                         QStringLiteral("CE1"));
+        return r;
+    }
+    r.ok = true;
     return r;
 }
 
-SaveReply SqlRegistrationBackend::save(const RegistrationValues& values)
+SaveReply SqlRegistrationBackend::save(const RegistrationValues& v)
 {
-    Q_UNUSED(values);
-    SaveReply r;
-    r.message = notAvailable();
-    return r;
+    TMF& mf = mainWindow();
+    SaveReply reply;
+    NewService s;
+    if (std::optional<Reply> refused = readPricing(v, s.pricing)) {
+        static_cast<Reply&>(reply) = *refused;
+        return reply;
+    }
+    std::optional<Reply> refused;
+    const auto limit = amountBox(v.debitLimit, "EE4", refused);
+    const auto wv = amountBox(v.taxes.wv, "xe1", refused), yr = amountBox(v.taxes.yr, "xe2", refused),
+               yq = amountBox(v.taxes.yq, "xe3", refused), xt = amountBox(v.taxes.xt, "xe4", refused),
+               ly = amountBox(v.taxes.ly, "xe5", refused), cp = amountBox(v.taxes.cp, "xe7", refused),
+               pe = amountBox(v.taxes.pe, "xe77", refused);
+    if (refused) {
+        static_cast<Reply&>(reply) = *refused;
+        return reply;
+    }
+
+    s.settings.discountAccount = mf.allowediscountAccNo;
+    s.settings.refundsCustomer = mf.GenRFAccNo;
+    s.settings.refundsAccount = mf.GenRFAccNoGL;
+    s.settings.noConnection = mf.IsVudServer && !IsInternetConnected();
+    s.vendorCode = v.vendorNo;
+    s.vendorAccount = v.vendorAccount;
+    s.customerNo = v.customerNo;
+    s.customerName = v.customerName;
+    s.customerAccount = v.customerAccount;
+    s.debitLimit = *limit;
+    s.serviceName = v.serviceName;
+    s.serviceCode = v.serviceCode.trimmed().toInt();
+    s.airTicket = v.serviceIndex == 0;
+    s.carrier = v.carrier;
+    s.docno = v.docNo;
+    s.paxAge = v.paxAge;
+    s.paxName = v.paxName;
+    s.date = v.date;
+    s.from = v.from;
+    s.to = v.to;
+    s.description = v.description;
+    s.refno = v.refNo;
+    s.remarks = v.remarks;
+    s.staffSign = v.staffSign;
+    s.exchangedTicket = v.exchangedTicket;
+    // The register keeps the payment type's payid (the hidden twin list),
+    // never its position in the list.
+    s.payType = v.payTypeId.trimmed().toInt();
+    s.taxes = {*wv, *yr, *yq, *xt, *ly, *cp, *pe};
+    s.route = QStringList(v.route.begin(), v.route.end());
+    s.issueType = v.issueType;
+    s.bookingClass = v.bookingClass;
+    s.flight = v.flight;
+    s.medium = qMax(0, registration::ticketMedia().indexOf(v.ticketMedium));
+    s.debtConfirmed = v.debtConfirmed;
+
+    const SaveResult r = saveNewService(mf.context(), s);
+    reply.message = r.message;
+    reply.focusBox = boxName(r.focus);
+    switch (r.outcome) {
+    case SaveResult::Outcome::Saved:
+        reply.ok = true;
+        reply.type = vui::MsgType::Information;
+        reply.seqSn = r.seqsn;
+        break;
+    case SaveResult::Outcome::Warning:
+        reply.type = vui::MsgType::Warning;
+        break;
+    case SaveResult::Outcome::Error:
+        reply.type = vui::MsgType::Error;
+        break;
+    case SaveResult::Outcome::AskDebt:
+        reply.type = vui::MsgType::Warning;
+        reply.askDebt = true;
+        break;
+    }
+    return reply;
 }
 
 PasteReply SqlRegistrationBackend::readPaste(const QString& text)
 {
-    Q_UNUSED(text);
+    TMF& mf = mainWindow();
     PasteReply r;
-    r.message = notAvailable();
+    const tickets::TicketReading reading = tickets::readTicketText(text);
+    if (!reading) {
+        r.message = tickets::kUnreadableMessage + reading.problem;
+        r.type = vui::MsgType::Warning;
+        return r;
+    }
+    const tickets::TicketFields& f = *reading.fields;
+    const QString sign = tickets::staffSignForAgent(mf.MyConnection2, f.xagentname);
+    r.ticket = ticketOf(tickets::pasteBoxes(f, places(), sign));
+    r.ticket.iataNo = f.xIATANo;
+    r.ok = true;
     return r;
 }
 
 std::optional<SoldService> SqlRegistrationBackend::findSold(const RegistrationValues& values)
 {
-    // The service register comes with the saving routine.
-    Q_UNUSED(values);
-    return std::nullopt;
+    TMF& mf = mainWindow();
+    const QString docNo = values.docNo.trimmed(), carrier = values.carrier.trimmed();
+    if (docNo.isEmpty())
+        return std::nullopt;
+    const int p = places();
+    auto amount = [&](const vdb::Field& f) { return money::Amount::of(f, p).format(zeroText()); };
+    SoldService sold;
+    RegistrationValues& v = sold.values;
+    {
+        vdb::Query q(mf.MyConnection1);
+        q.add(QStringLiteral(
+            "select a.vendglaccno, a.clientglaccno, a.srvscode, a.paxage, a.Paxname, a.xfrom, a.xto, a.description,"
+            " a.refno, a.remarks, a.usersign, a.xcurr, a.fcrvendprice, a.vendtax, a.vdiscount, a.vdiscountype,"
+            " a.vdisvalue, a.fccompcvalue, a.fccompctype, a.fccompcamount, a.salecurr, a.evrate, a.clientdue,"
+            " b.wv, b.yr, b.yq, b.xt, b.libya,"
+            " c.r1, c.r2, c.r3, c.r4, c.r5, c.r6, c.r7, c.r8, c.r9, c.r10, c.r11, c.r12"
+            " from foreigntrans a join foretax b on a.sn = b.usn left join foredetails c on a.sn = c.usn"
+            " where a.status = :x1 and a.docno = :x2 and a.carrier = :x3 order by a.sn limit 1"));
+        q.bind(QStringLiteral("x1"), kSale);
+        q.bind(QStringLiteral("x2"), docNo);
+        q.bind(QStringLiteral("x3"), carrier.isEmpty() ? QStringLiteral("0") : carrier);
+        q.open();
+        if (!q.eof()) {
+            sold.from = SoldService::From::Register;
+            v.vendorAccount = q.field(0).asString();
+            v.customerAccount = q.field(1).asString();
+            v.serviceCode = q.field(2).asString();
+            v.paxAge = q.field(3).asString();
+            v.paxName = q.field(4).asString();
+            v.from = q.field(5).isNull() ? QDate() : q.field(5).asDate();
+            v.to = q.field(6).isNull() ? QDate() : q.field(6).asDate();
+            v.description = q.field(7).asString();
+            v.refNo = q.field(8).asString();
+            v.remarks = q.field(9).asString();
+            v.staffSign = q.field(10).asString();
+            v.purchaseCurrency = q.field(11).asString();
+            v.baseFare = amount(q.field(12));
+            v.vendorTaxes = amount(q.field(13));
+            v.vendorDiscount = {money::Amount::of(q.field(14), p).format(zeroText()), q.field(15).asInteger() != 0};
+            v.results.vendorDiscountAmount = amount(q.field(16));
+            v.companyExtra = {money::Amount::of(q.field(17), p).format(zeroText()), q.field(18).asInteger() != 0};
+            v.results.companyExtraAmount = amount(q.field(19));
+            v.saleCurrency = q.field(20).asString();
+            v.saleRate = money::Rate::of(q.field(21)).toString();
+            v.results.netDue = amount(q.field(22));
+            v.taxes.wv = amount(q.field(23));
+            v.taxes.yr = amount(q.field(24));
+            v.taxes.yq = amount(q.field(25));
+            v.taxes.xt = amount(q.field(26));
+            v.taxes.ly = amount(q.field(27));
+            for (int k = 0; k < 12; ++k)
+                v.route[k] = q.field(28 + k).asString();
+        } else {
+            q.close();
+            vdb::Query h(mf.MyConnection1);
+            h.add(QStringLiteral(
+                "select paxage, paxname, frx, tox1, tox2, tox3, tox4, tox5, tox6, tox7, tox8, tox9, tox10, tox11,"
+                " fare, tax, pnr, remarks, issueopid, clientglaccno from tkthistory"
+                " where airlineid = :x1 and tktstatus in ('NW', 'EX') and tktno = :x2 order by sn limit 1"));
+            h.bind(QStringLiteral("x1"), carrier);
+            h.bind(QStringLiteral("x2"), docNo);
+            h.open();
+            if (h.eof())
+                return std::nullopt;
+            sold.from = SoldService::From::History;
+            v.paxAge = h.field(0).asString();
+            v.paxName = h.field(1).asString();
+            for (int k = 0; k < 12; ++k)
+                v.route[k] = h.field(2 + k).asString();
+            v.baseFare = amount(h.field(14));
+            v.vendorTaxes = amount(h.field(15));
+            v.taxes.xt = v.vendorTaxes;
+            v.taxes.total = v.vendorTaxes;
+            v.description = routeText(v.route);
+            v.refNo = h.field(16).asString();
+            v.remarks = h.field(17).asString();
+            v.staffSign = h.field(18).asString();
+            v.customerAccount = h.field(19).asString();
+        }
+    }
+    if (!v.vendorAccount.isEmpty()) {
+        vdb::Query q(mf.MyConnection1);
+        q.add(QStringLiteral("select code, vendorname from vendors where glaccno = :x1 limit 1"));
+        q.bind(QStringLiteral("x1"), v.vendorAccount);
+        q.open();
+        if (!q.eof()) {
+            v.vendorNo = q.field(0).asString();
+            v.vendorName = q.field(1).asString();
+        }
+    }
+    if (!v.customerAccount.isEmpty()) {
+        vdb::Query q(mf.MyConnection1);
+        q.add(QStringLiteral("select Agencyid, Agency from agencies where GenAccNo = :x1 limit 1"));
+        q.bind(QStringLiteral("x1"), v.customerAccount);
+        q.open();
+        if (!q.eof()) {
+            v.customerNo = q.field(0).asString();
+            v.customerName = q.field(1).asString();
+        }
+    }
+    return sold;
 }
 
 std::optional<FoundVendor> SqlRegistrationBackend::vendorByIata(const QString& iataNo)
 {
-    vdb::Query q(mainWindow().MyConnection1);
-    q.add(QStringLiteral("select vendorname, glaccno, code from vendors where iatano = :x1"));
-    q.bind(QStringLiteral("x1"), iataNo);
-    q.open();
-    if (q.eof())
+    const std::optional<tickets::PasteVendor> v = tickets::vendorByIata(mainWindow().context(), iataNo);
+    if (!v)
         return std::nullopt;
-    return FoundVendor{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
+    return FoundVendor{v->name, v->glAccount, v->code};
 }
 
-std::optional<CommissionProposal> SqlRegistrationBackend::proposeCommissions(const RegistrationValues& values,
-                                                                             CommissionProposal::Moment moment)
+std::optional<ProposedCommissions> SqlRegistrationBackend::proposeCommissions(const RegistrationValues& values,
+                                                                              ProposedCommissions::Moment moment)
 {
-    // The commission rules come with the pricing engine.
-    Q_UNUSED(values);
-    Q_UNUSED(moment);
-    return std::nullopt;
+    const CommissionProposal p = services::proposeCommissions(mainWindow().context(), values.vendorAccount,
+                                                              values.carrier, values.customerAccount,
+                                                              values.issueType == 1);
+    ProposedCommissions out;
+    if (moment == ProposedCommissions::Moment::Pasted) {
+        // A pasted ticket has no customer yet: the customer's discount is a
+        // fixed amount, and the vendor's discount is the carrier's special
+        // commission or nothing (the vendor's own rates wait for the
+        // operator to enter the vendor).
+        out.customerDiscount = PercentOrFixed{values.customerDiscount.value, false};
+        if (p.customerProposed)
+            out.vendorDiscount = PercentOrFixed{zeroText(), false};
+        else
+            out.vendorDiscount = PercentOrFixed{p.vendorDiscount.rounded(places()).format(zeroText()), true};
+        return out;
+    }
+    // A mode the proposal leaves open keeps the button as it stands.
+    const bool vendorPercent =
+        p.vendorDiscountMode ? *p.vendorDiscountMode == Mode::Percent : values.vendorDiscount.percent;
+    if (!p.customerProposed) {
+        // The carrier's special commission, in the company format.
+        out.vendorDiscount = PercentOrFixed{p.vendorDiscount.rounded(places()).format(zeroText()), vendorPercent};
+        // Found on leaving the carrier it stands alone: the amounts follow
+        // at the next pricing.
+        out.reprice = moment != ProposedCommissions::Moment::CarrierLeft;
+        return out;
+    }
+    out.vendorDiscount = PercentOrFixed{plainNumber(p.vendorDiscount), vendorPercent};
+    out.customerDiscount =
+        PercentOrFixed{plainNumber(p.customerDiscount.value), p.customerDiscount.mode == Mode::Percent};
+    return out;
 }
 
 } // namespace services

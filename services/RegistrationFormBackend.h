@@ -11,18 +11,14 @@
 //   - findSold(values): the sold service an exchange, refund or void loads;
 //   - proposeCommissions(values, moment): the default commissions.
 //
-// SqlRegistrationBackend answers the look-ups with parameterised SQL on the
-// company and operators connections; price, save and readPaste answer
-// "not available yet", findSold finds nothing and proposeCommissions
-// proposes nothing, until the pricing engine,
-// the saving routine and the ticket-text readers are connected.
-//
-// CONNECTING THEM: each of those five is one override that maps
-// RegistrationValues onto the engine's own input and its answer back onto
-// PriceResults / SaveReply / PastedTicket. RegistrationValues holds the
-// boxes' texts exactly as the operator sees them (amounts as typed, in the
-// company format, with their "%"/"=" modes), so the mapping converts texts
-// with money::Amount::parse and nothing else has to change in the form.
+// SqlRegistrationBackend answers them on the main window's operator context
+// with the window-free routines of services/core: the lists of
+// RegistrationLists.h, the pricing of Pricing.h, the save of SaveService.h
+// and the ticket readers of TicketReaders.h / TicketPaste.h. It only maps:
+// RegistrationValues holds the boxes' texts exactly as the operator sees
+// them (amounts as typed, with their "%"/"=" modes), which the backend reads
+// with the engines' own readers (readBoxes, readAmount) and whose answers it
+// writes back as box texts in the company format. Nothing is computed here.
 #pragma once
 
 #include "platform/ui/Dialogs.h"
@@ -132,6 +128,8 @@ struct RegistrationValues {
 
     // The operation serial of the last save (0 before any save).
     qint64 lastSeqSn = 0;
+    // The operator answered Yes to the debt-limit question of this save.
+    bool debtConfirmed = false;
 };
 
 // The lists the form offers, each in its stored order.
@@ -149,6 +147,7 @@ struct RegistrationLists {
     QList<Service> services;   // services with catag = 1, by sn; the first is the air ticket
     QStringList staffSigns;    // the issuing staff of the installation
     QString trNo;              // the next TR number, six digits, not claimed
+    bool saleRateEditable = false;  // the operator may type the sale rate
 };
 
 struct FoundCustomer {
@@ -178,6 +177,9 @@ struct PriceReply : Reply {
 
 struct SaveReply : Reply {
     qint64 seqSn = 0;  // the operation serial of the saved service
+    // Not saved: the customer's debt has reached its limit. `message` is the
+    // question (Yes and No); Yes saves again with debtConfirmed.
+    bool askDebt = false;
 };
 
 // A ticket text read into the fields the paste writes into the form.
@@ -204,8 +206,9 @@ struct PasteReply : Reply {
 };
 
 // Default commissions proposed for the boxes "تخفيض من المزود" (CE13) and
-// "تخفيض للعميل" (CE5): a box without a proposal is left as it is.
-struct CommissionProposal {
+// "تخفيض للعميل" (CE5): a box without a proposal is left as it is. The
+// form's view of the pricing engine's services::CommissionProposal.
+struct ProposedCommissions {
     enum class Moment {
         VendorLeft,   // the vendor number was left (after its look-up)
         CarrierLeft,  // the carrier code was left
@@ -254,12 +257,11 @@ public:
     virtual std::optional<FoundVendor> vendorByIata(const QString& iataNo) = 0;
     // The default commissions for the vendor, carrier, customer and issue
     // type of the boxes; nullopt proposes nothing.
-    virtual std::optional<CommissionProposal> proposeCommissions(const RegistrationValues& values,
-                                                                 CommissionProposal::Moment moment) = 0;
+    virtual std::optional<ProposedCommissions> proposeCommissions(const RegistrationValues& values,
+                                                                 ProposedCommissions::Moment moment) = 0;
 };
 
-// The look-ups on the main window's connections; price, save, readPaste and
-// findSold wait for their engines (see the top of this file).
+// Everything on the main window's operator context (see the top of this file).
 class SqlRegistrationBackend : public RegistrationBackend {
 public:
     RegistrationLists loadLists() override;
@@ -276,11 +278,8 @@ public:
     PasteReply readPaste(const QString& text) override;
     std::optional<SoldService> findSold(const RegistrationValues& values) override;
     std::optional<FoundVendor> vendorByIata(const QString& iataNo) override;
-    std::optional<CommissionProposal> proposeCommissions(const RegistrationValues& values,
-                                                         CommissionProposal::Moment moment) override;
-
-    // The text the three waiting operations answer with.
-    static QString notAvailable();
+    std::optional<ProposedCommissions> proposeCommissions(const RegistrationValues& values,
+                                                         ProposedCommissions::Moment moment) override;
 };
 
 // The company's amount format (GenDecimalplaces), "0.000" when unset: also

@@ -1,5 +1,7 @@
 #include "services/UnitedNewAWS.h"
 
+#include "services/core/SaveService.h"
+
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -35,8 +37,6 @@ namespace {
 const QString kNotInList = QStringLiteral("هذا الاختيار غير موجود");
 const QString kNoStaff = QStringLiteral("لا يوجد موظف اصدار بهذا الرمز");
 const QString kAskTr = QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي");
-const QString kSavedAskNext = QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات");
-const QString kBadDocNo = QStringLiteral("رقم المستند غير صحيح ");
 const QString kOneRate = QStringLiteral("1.000000");
 const QString kZeroRate = QStringLiteral("0.000000");
 const QString kPercent = QStringLiteral("%");
@@ -52,6 +52,15 @@ TUnitedNewAWS::BackendFactory& backendFactory()
 bool canFocus(const QWidget* w)
 {
     return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
+}
+
+// The first entry, its text shown too: with the first entry already
+// current, choosing it again would leave the refused text in the box (and
+// the save would take it as the currency).
+void selectFirst(QComboBox* box)
+{
+    box->setCurrentIndex(box->count() ? 0 : -1);
+    box->setEditText(box->itemText(box->currentIndex()));
 }
 
 void focusAndDrop(QComboBox* box)
@@ -357,8 +366,9 @@ void TUnitedNewAWS::wireHandlers()
     vui::onExit(cbbsalecurr, [this] { cbbsalecurrExit(); });
     vui::connect(cbbsalecurr, &QComboBox::currentIndexChanged, this, [this](int i) { XE88->setCurrentIndex(i); });
     vui::onExit(Edit4, [this] { Edit4Exit(); });
-    for (QLineEdit* box : {AdvEdit1, AMZ, CE2, CE3, CE4, CE5, CE6, CE13, CE14, CE15, CE16})
+    for (QLineEdit* box : {AMZ, CE2, CE3, CE4, CE5, CE6, CE13, CE14, CE15, CE16})
         vui::onExit(box, [this] { calOp(); });
+    vui::onExit(AdvEdit1, [this] { AdvEdit1Exit(); });
     vui::onDblClick(CE14, [this] { ShowPC(); });
     vui::onEnter(CE14, [this] {
         if (canFocus(CE2))
@@ -423,9 +433,6 @@ void TUnitedNewAWS::FormShow()
     if (opened_)
         return;
     opened_ = true;
-    // The sale rate is typed only by operators allowed to change rates, and
-    // always in installation 82.
-    Edit4->setReadOnly(!(MF && (MF->CanModifyxRate || MF->GenCompID == 82)));
     loadLists();
     const QDate today = serverDate();
     dtp1->setDate(today);
@@ -442,6 +449,8 @@ void TUnitedNewAWS::loadLists()
 {
     const services::RegistrationLists lists = backend_->loadLists();
     edttr->setText(lists.trNo);
+    // The sale rate is typed only where the operator may change rates.
+    Edit4->setReadOnly(!lists.saleRateEditable);
     cbb1->clear();
     cbb2->clear();
     for (const auto& p : lists.payTypes) {
@@ -494,7 +503,7 @@ void TUnitedNewAWS::CB1Exit()
         CB2->setText(found->name);
         cbbvendglaccno->setText(found->account);
     }
-    DisplayComm(services::CommissionProposal::Moment::VendorLeft);
+    DisplayComm(services::ProposedCommissions::Moment::VendorLeft);
     calOp();
 }
 
@@ -727,11 +736,11 @@ void TUnitedNewAWS::edtdocnoExit()
 
 void TUnitedNewAWS::edtcarrierExit()
 {
-    if (DisplayComm(services::CommissionProposal::Moment::CarrierLeft))
+    if (DisplayComm(services::ProposedCommissions::Moment::CarrierLeft))
         calOp();
 }
 
-bool TUnitedNewAWS::DisplayComm(services::CommissionProposal::Moment moment)
+bool TUnitedNewAWS::DisplayComm(services::ProposedCommissions::Moment moment)
 {
     const auto proposal = backend_->proposeCommissions(gather(), moment);
     if (!proposal)
@@ -755,7 +764,7 @@ void TUnitedNewAWS::cbbxcurrExit()
         return;
     if (cbbxcurr->findText(cbbxcurr->currentText()) < 0) {
         vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
-        cbbxcurr->setCurrentIndex(0);
+        selectFirst(cbbxcurr);
         return;
     }
     const QString local = MF ? MF->GenxCurr : QString();
@@ -776,7 +785,7 @@ void TUnitedNewAWS::cbbsalecurrExit()
         return;
     if (cbbsalecurr->findText(cbbsalecurr->currentText()) < 0) {
         vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
-        cbbsalecurr->setCurrentIndex(0);
+        selectFirst(cbbsalecurr);
         return;
     }
     const QString local = MF ? MF->GenxCurr : QString();
@@ -817,6 +826,25 @@ void TUnitedNewAWS::Edit4Exit()
     if (cbbsalecurr->currentText() == local && cbbxcurr->currentText() != local) {
         Prate->setText(Edit4->text());
         Srate->setText(kOneRate);
+    }
+    calOp();
+}
+
+void TUnitedNewAWS::AdvEdit1Exit()
+{
+    // A typed transaction total gives the taxes when none are entered yet.
+    const int places = money::placesOf(services::zeroText());
+    const auto total = services::readAmount(AdvEdit1->text(), places);
+    const auto base = services::readAmount(CE1->text(), places);
+    const auto taxes = services::readAmount(CE14->text(), places);
+    if (total && base && taxes) {
+        const QString status = cbbstatus->currentText().trimmed().toUpper();
+        if (const auto derived = services::taxesFromTotal(status, *total, *base, *taxes)) {
+            const QString text = derived->rounded(places).format(services::zeroText());
+            CE14->setText(text);
+            xe4->setText(text);
+            xe6->setText(backend_->taxTotal(gather().taxes, status));
+        }
     }
     calOp();
 }
@@ -1037,35 +1065,42 @@ RegistrationValues TUnitedNewAWS::gather() const
 void TUnitedNewAWS::B1Click()
 {
     B1->setEnabled(false);
-    const services::SaveReply r = [this] {
+    services::RegistrationValues values = gather();
+    auto save = [this, &values] {
         struct Enable {
             QPushButton* b;
             ~Enable() { b->setEnabled(true); }
         } enable{B1};
-        return backend_->save(gather());
-    }();
+        return backend_->save(values);
+    };
+    services::SaveReply r = save();
+    // The customer's debt has reached its limit: the operator decides.
+    if (r.askDebt) {
+        if (vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
+            return;
+        values.debtConfirmed = true;
+        B1->setEnabled(false);
+        r = save();
+    }
     if (!r.ok) {
         showReply(r);
         return;
     }
     GenSeqSn = r.seqSn;
-    if (vui::messageDlg(kSavedAskNext, vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes) {
+    if (vui::messageDlg(services::savedQuestion(), vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes) {
         B2Click();
         return;
     }
     // The next service with the same data: the next document number, a new
     // passenger and a new TR number.
-    bool whole = false;
-    qlonglong docNo = edtdocno->text().toLongLong(&whole);
-    if (!whole) {
-        vui::messageDlg(kBadDocNo + QStringLiteral("'%1' is not a valid integer value").arg(edtdocno->text()),
-                        vui::MsgType::Error, vui::mbOK);
-        docNo = 0;
-    } else {
-        ++docNo;
-    }
-    edtPaxname->clear();
-    edtdocno->setText(QString::number(docNo));
+    services::NewService saved;
+    saved.docno = edtdocno->text();
+    saved.paxName = edtPaxname->text();
+    const services::AfterSave next = services::nextWithSameData(saved);
+    if (!next.message.isEmpty())
+        vui::messageDlg(next.message, vui::MsgType::Warning, vui::mbOK);
+    edtPaxname->setText(next.service.paxName);
+    edtdocno->setText(next.service.docno);
     cbbstatusExit();
     edttr->setText(backend_->nextTrNo());
     edtPaxname->setFocus();
@@ -1095,8 +1130,16 @@ void TUnitedNewAWS::B2Click()
         }
     }
     zeroAmounts();
-    Prate->setText(kOneRate);
-    Srate->setText(kOneRate);
+    // The modes and rates of a cleared service, as the save defines it: an
+    // entry typed after the clear is never a percentage left over from the
+    // last service.
+    const services::NewService fresh = services::cleared(services::NewService{});
+    CE2Btn->setText(services::captionOf(fresh.pricing.vendorCommission.mode));
+    CE13Btn->setText(services::captionOf(fresh.pricing.vendorDiscount.mode));
+    CE4Btn->setText(services::captionOf(fresh.pricing.customerExtra.mode));
+    CE5Btn->setText(services::captionOf(fresh.pricing.customerDiscount.mode));
+    Prate->setText(fresh.pricing.purchaseRate.toString());
+    Srate->setText(fresh.pricing.saleLocalRate.toString());
     for (QComboBox* box : {cbbxcurr, EE8, cbbsalecurr, XE88})
         box->setCurrentIndex(box->count() ? 0 : -1);
     Edit4->setText(zero);
@@ -1123,10 +1166,7 @@ void TUnitedNewAWS::BB1Click()
     // refuses leaves the form as it was.
     const services::PasteReply r = backend_->readPaste(text);
     if (!r.ok) {
-        services::Reply told = r;
-        if (told.message.isEmpty())
-            told.message = services::SqlRegistrationBackend::notAvailable();
-        showReply(told);
+        showReply(r);
         return;
     }
     const services::PastedTicket& t = r.ticket;
@@ -1176,7 +1216,7 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
     cbbxcurr->setCurrentIndex(c);
     const money::Amount taxes = *money::Amount::parse(t.totalPrice.trimmed(), places, {true, false})
                                 - *money::Amount::parse(fare.trimmed(), places, {true, false});
-    const QString taxText = taxes.format(QStringLiteral("0.000"));
+    const QString taxText = taxes.format(services::zeroText());
     AdvEdit1->setText(t.totalPrice.trimmed());
     CE14->setText(taxText);
     xe4->setText(taxText);
@@ -1198,7 +1238,7 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
         CB2->clear();
         cbbvendglaccno->clear();
     }
-    DisplayComm(services::CommissionProposal::Moment::Pasted);
+    DisplayComm(services::ProposedCommissions::Moment::Pasted);
     calOp();
     cbbusersign->setFocus();
 }

@@ -34,8 +34,8 @@ public:
     explicit TUnitedNewAWS(QWidget* parent = nullptr);
     ~TUnitedNewAWS() override;
 
-    // What each new form asks; the program's own look-ups unless a test (or
-    // the program, once the engines are connected) sets another.
+    // What each new form asks: services::SqlRegistrationBackend (the
+    // program's own engines) unless a test sets another.
     using BackendFactory = std::function<std::unique_ptr<services::RegistrationBackend>()>;
     static void setBackendFactory(BackendFactory factory);
     services::RegistrationBackend& backend() { return *backend_; }
@@ -99,10 +99,11 @@ public:
     void edtcarrierExit();
     // Writes the backend's default commissions; true when it asks for a
     // new pricing.
-    bool DisplayComm(services::CommissionProposal::Moment moment);
+    bool DisplayComm(services::ProposedCommissions::Moment moment);
     void cbbxcurrExit();
     void cbbsalecurrExit();
     void Edit4Exit();
+    void AdvEdit1Exit();
     void taxBoxExit(QLineEdit* box, bool clearsTotal);
     void toggleMode(QPushButton* button);
     void B1Click();

@@ -23,8 +23,8 @@ struct Script {
     services::SaveReply saveReply;
     services::PasteReply pasteReply;
     std::optional<services::SoldService> sold;
-    QList<services::CommissionProposal::Moment> commissionsAsked;
-    std::optional<services::CommissionProposal> commissions;
+    QList<services::ProposedCommissions::Moment> commissionsAsked;
+    std::optional<services::ProposedCommissions> commissions;
 };
 
 class FakeBackend : public services::SqlRegistrationBackend {
@@ -51,8 +51,8 @@ public:
         return s_.sold;
     }
 
-    std::optional<services::CommissionProposal> proposeCommissions(const services::RegistrationValues&,
-                                                                  services::CommissionProposal::Moment moment) override
+    std::optional<services::ProposedCommissions> proposeCommissions(const services::RegistrationValues&,
+                                                                  services::ProposedCommissions::Moment moment) override
     {
         s_.commissionsAsked.append(moment);
         return s_.commissions;

@@ -2,6 +2,7 @@
 // walks the boxes in their order, each service kind sends Enter where it
 // belongs, the route panel has its own walk, the filters drop keys, and F11
 // and Esc act on the whole form. Runs under the virtual X server.
+#include "platform/clock/Clock.h"
 #include "platform/ui/Dates.h"
 #include "services/UnitedNewAWS.h"
 #include "shell/MF.h"
@@ -13,9 +14,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -217,6 +220,162 @@ TEST_F(RegistrationKeysTest, F11SavesAndEscapeCloses)
     QPointer<TUnitedNewAWS> watch(f);
     QTest::keyClick(f->CB1, Qt::Key_Escape);
     EXPECT_TRUE(vtest::freed(watch));
+}
+
+// The operator's own walk with the program's own engines: the worked sale
+// typed key by key from an empty screen, saved with F11, and the screen
+// cleared for the next service.
+class RegistrationUserTest : public RegistrationKeysTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("regu"), true); }
+
+    void SetUp() override
+    {
+        RegistrationKeysTest::SetUp();
+        TUnitedNewAWS::setBackendFactory({});
+        for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
+                                  "details", "numbercounter", "invnoseq", "genusn"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        exec(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo, maxdebit, comp_status, isnotclient)"
+                            " values ('12', 'شركة النخيل', '113011011', 0, 0, 0)"));
+        exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive) values"
+                            " (7, 'الليبية', '211011007', 0)"));
+        exec("insert into operators (userid, usersign, username) values ('0004', 'MS', 'staff three')");
+        MF->allowediscountAccNo = QStringLiteral("412011001");
+        MF->CanModifyxRate = false;
+        MF->GenCompID = 35;
+        vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0, 0), QTimeZone::utc()));
+    }
+    void TearDown() override
+    {
+        vclock::clearOverride();
+        RegistrationKeysTest::TearDown();
+    }
+
+    // Types into the box that has the focus, over what it shows.
+    static void type(const QString& text)
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->selectAll();
+        else if (auto* list = qobject_cast<QComboBox*>(w); list && list->lineEdit())
+            list->lineEdit()->selectAll();
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(w, c.toLatin1());
+            } else {
+                // Arabic letters: the key event carries the letter as its text.
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(w, &press);
+                QApplication::sendEvent(w, &release);
+            }
+        }
+        QApplication::processEvents();
+    }
+    // Types, then Enter; expects the focus on `next`.
+    static void typeEnter(const QString& text, const char* next)
+    {
+        type(text);
+        enter();
+        EXPECT_EQ(focused(), next) << "after typing " << text.toStdString();
+    }
+};
+
+TEST_F(RegistrationUserTest, TheWorkedSaleTypedKeyByKeyAndSavedWithF11)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_NE(f, nullptr);
+    f->CB1->setFocus();
+    QApplication::processEvents();
+    typeEnter("7", "xcb3");
+    EXPECT_EQ(f->CB2->text(), QStringLiteral("الليبية"));
+    enter();
+    typeEnter("12", "cbb1");
+    EXPECT_EQ(f->EE2->text(), QStringLiteral("شركة النخيل"));
+    QTest::keyClick(f->cbb1, Qt::Key_Down);  // the second payment type
+    enter();
+    f->dtp1->setDate(QDate(2025, 3, 10));
+    enter();
+    EXPECT_EQ(focused(), "E2");
+    f->E2->setCurrentIndex(0);
+    enter();
+    EXPECT_EQ(focused(), "edtcarrier");
+    type("148");
+    EXPECT_EQ(focused(), "edtdocno");
+    typeEnter("1482345678901", "cbbstatus");
+    typeEnter("NW", "cbbpaxgae");
+    typeEnter("ADT", "edtPaxname");
+    typeEnter("SALEM/ALI MR", "xR1");
+    typeEnter("TIP", "xR2");
+    typeEnter("IST", "xR3");
+    typeEnter("TIP", "xR4");
+    enter();  // no fourth point
+    EXPECT_EQ(focused(), "xcb1");
+    enter();
+    typeEnter("TK640", "xcb4");
+    QTest::keyClicks(f->xcb4, "Y");
+    enter();
+    EXPECT_EQ(f->xcb4->currentText(), "Y");
+    typeEnter("10", "xe2");
+    typeEnter("200", "xe3");
+    typeEnter("30.5", "xe4");
+    typeEnter("10", "xe5");
+    enter();
+    enter();
+    EXPECT_EQ(focused(), "xe77");
+    enter();  // the panel's OK
+    EXPECT_FALSE(f->panelShown());
+    EXPECT_EQ(focused(), "edtdescription");
+    EXPECT_EQ(f->edtdescription->text(), "TIP-IST-TIP");
+    EXPECT_EQ(f->CE14->text(), "250.500");
+    enter();
+    typeEnter("", "edtrefno");
+    typeEnter("X7K2LM", "edtremarks");
+    typeEnter(QStringLiteral("ملاحظة"), "cbbusersign");
+    typeEnter("ms", "cbbxcurr");
+    typeEnter("LYD", "CE1");
+    typeEnter("1000.125", "AdvEdit1");
+    enter();
+    enter();
+    EXPECT_EQ(focused(), "CE2");
+    enter();
+    typeEnter("7", "AMZ");
+    QTest::mouseClick(f->CE13Btn, Qt::LeftButton);
+    f->AMZ->setFocus();
+    QApplication::processEvents();
+    enter();
+    typeEnter("15", "CE5");
+    type("2");
+    QTest::mouseClick(f->CE5Btn, Qt::LeftButton);
+    f->CE5->setFocus();
+    QApplication::processEvents();
+    enter();
+    EXPECT_EQ(focused(), "cbbsalecurr");  // the local currency, as it opened
+    enter();
+    EXPECT_EQ(focused(), "Edit4");
+    enter();
+    EXPECT_EQ(focused(), "B1");
+    EXPECT_EQ(f->CE17->text(), "1245.623");
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('\n').toStdString();
+
+    boxes->answer(vui::mrNo);
+    QTest::keyClick(f->B1, Qt::Key_F11);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات")});
+    EXPECT_EQ(rows("select docno, status, clientglaccno, vendglaccno, usersign, paytype, fcrvendprice, vendtax,"
+                   " vdisvalue, fccompcamount, fcagentdamount, clientdue from foreigntrans"),
+              QStringList{"1482345678901|NW|113011011|211011007|MS|2|1000.1250|250.5000|70.0088|15.0000|20.0025|"
+                          "1245.6230"});
+    EXPECT_EQ(rows("select AccNo, madeen, daeen from details order by sn"),
+              (QStringList{"113011011|1245.6230|0.0000", "412011001|20.0030|0.0000", "211011007|0.0000|1180.6160",
+                           "211011007|0.0000|85.0100"}));
+    EXPECT_EQ(rows("select remarks from foreigntrans"), QStringList{QStringLiteral("ملاحظة")});
+    // Cleared for the next one, the focus back on the vendor.
+    EXPECT_EQ(focused(), "CB1");
+    EXPECT_TRUE(f->CB1->text().isEmpty());
+    EXPECT_EQ(f->CE17->text(), "0.000");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the pick-lists, the boxes each service kind opens, the route panel, the TR
 // counter, and what the form hands its backend for pricing, saving and
 // pasting (a recording backend stands in for the engines).
+#include "platform/clock/Clock.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
@@ -13,6 +14,7 @@
 #include "services/UnitedNewAWS.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/Golden.h"
 #include "tests/services/RegistrationFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +24,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -125,11 +129,15 @@ TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
     EXPECT_EQ(f->cbb1->currentIndex(), 1);
     EXPECT_EQ(f->CE1->text(), "250");
 
+    const QPointer<TUnitedNewAWS> first(f);
     const int before = MF->area->forms().size();
     MF->ToolButtonClick("btn10");
     EXPECT_EQ(MF->area->forms().size(), before + 1);
     EXPECT_EQ(MF->area->forms().last()->metaObject()->className(), QByteArray("TUnitedNewAWS"));
     delete MF->area->forms().last();
+    // The toolbar's form took the global over: the first one is freed here,
+    // or it would outlive this test's recording backend.
+    delete first.data();
 }
 
 TEST_F(RegistrationFormTest, SaleRateIsTypedOnlyWhereAllowed)
@@ -202,10 +210,10 @@ TEST_F(RegistrationFormTest, VendorBoxFindsActiveVendorsAndKeepsTheBoxesOnAMiss)
 
 TEST_F(RegistrationFormTest, DefaultCommissionsFromTheBackend)
 {
-    using M = services::CommissionProposal::Moment;
+    using M = services::ProposedCommissions::Moment;
     TUnitedNewAWS* f = openForm();
     f->CE5->setText("9");
-    services::CommissionProposal p;
+    services::ProposedCommissions p;
     p.vendorDiscount = services::PercentOrFixed{"7.000", true};
     script.commissions = p;
     script.priced.clear();
@@ -581,6 +589,21 @@ TEST_F(RegistrationFormTest, CurrenciesSetTheRates)
     EXPECT_EQ(boxes->texts(), QStringList{kNotInList});
     EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
     EXPECT_EQ(f->EE8->currentText(), "LYD");
+    // Also when the first one was chosen already: the refused text does
+    // not stay in the box for the save to take.
+    for (QComboBox* box : {f->cbbxcurr, f->cbbsalecurr}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        boxes->clear();
+        box->setCurrentIndex(0);
+        box->setEditText("L");
+        box == f->cbbxcurr ? f->cbbxcurrExit() : f->cbbsalecurrExit();
+        EXPECT_EQ(boxes->texts().value(0), kNotInList);
+        EXPECT_EQ(box->currentText(), "LYD");
+        EXPECT_EQ(box == f->cbbxcurr ? f->gather().purchaseCurrency : f->gather().saleCurrency, "LYD");
+    }
+    f->cbbsalecurr->setCurrentText("USD");
+    f->cbbsalecurrExit();
+    f->cbbxcurr->setCurrentText("LYD");
 
     // A sale currency without a rate to the local currency is told.
     boxes->clear();
@@ -724,15 +747,18 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     EXPECT_TRUE(f->CB1->hasFocus());
 }
 
-TEST_F(RegistrationFormTest, TheDefaultBackendSaysWhatIsNotReadyYet)
+TEST_F(RegistrationFormTest, TheDefaultBackendPricesAndChecksBeforeItSaves)
 {
     TUnitedNewAWS::setBackendFactory({});
     TUnitedNewAWS* f = openForm();
+    // An empty form is refused by the first check, with its box; the mode
+    // toggles price without a word.
     f->B1->click();
     f->CE2Btn->click();
     f->CE4Btn->click();
-    EXPECT_EQ(boxes->texts(), (QStringList{services::SqlRegistrationBackend::notAvailable(),
-                                           services::SqlRegistrationBackend::notAvailable()}));
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المزود")});
+    EXPECT_EQ(count("select count(*) from foreigntrans"), 0);
+    EXPECT_EQ(f->CE17->text(), "0.000");
 }
 
 services::PastedTicket goodTicket()
@@ -847,6 +873,513 @@ TEST_F(RegistrationFormTest, EscapeAndTheExitButtonClose)
     watch = f;
     f->Close1->trigger();
     EXPECT_TRUE(vtest::freed(watch));
+}
+
+// ---------------------------------------------------------------- the form on the engines
+
+// The form with its own backend, from an empty screen to the saved rows:
+// what the operator types goes through the pricing and the save of
+// services/core, and the rows are those the save itself is known to write
+// for the same sale.
+class RegistrationFormSaveTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("regw")); }
+
+    void SetUp() override
+    {
+        regtest::loadCompany(&FormTest::exec);
+        for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
+                                  "details", "numbercounter", "invnoseq", "genusn", "tkthistory", "extspcomm"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        // The parties of the worked sale.
+        exec(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo, maxdebit, comp_status, isnotclient)"
+                            " values ('12', 'شركة النخيل', '113011011', 0, 0, 0),"
+                            " ('13', 'وكالة الواحة', '113011002', 1000, 0, 0)"));
+        exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive, iatano) values"
+                            " (7, 'الليبية', '211011007', 0, '76212345')"));
+        exec("insert into operators (userid, usersign, username) values ('0004', 'MS', 'staff three')");
+        TUnitedNewAWS::setBackendFactory({});
+        MF->CanModifyxRate = false;
+        MF->GenCompID = 35;
+        MF->OperatorLevel = 4;
+        MF->allowediscountAccNo = QStringLiteral("412011001");
+        MF->GenRFAccNo.clear();
+        MF->GenRFAccNoGL.clear();
+        MF->IsVudServer = false;
+        vclock::setOverride(QDateTime(kMarch10, QTime(10, 0, 0), QTimeZone::utc()));
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(UnitedNewAWS);
+        vclock::clearOverride();
+        FormTest::TearDown();
+    }
+
+    TUnitedNewAWS* openForm()
+    {
+        MF->setMenuItemEnabled("AA1", true);
+        MF->setMenuItemEnabled("F1", true);
+        MF->MenuItemClick("F1");
+        EXPECT_NE(UnitedNewAWS.data(), nullptr);
+        return UnitedNewAWS;
+    }
+
+    static void pick(QComboBox* box, const QString& text)
+    {
+        const int i = box->findText(text);
+        if (i >= 0)
+            box->setCurrentIndex(i);
+        else
+            box->setEditText(text);
+    }
+
+    // The worked ticket typed box by box, each box left as the operator
+    // leaves it: base 1000.125, taxes 250.5 on the route panel, 7 % discount
+    // from the vendor, an extra of 15 and a 2 % discount for the customer,
+    // bought and sold in the local currency, paid on credit.
+    static void typeWorkedSale(TUnitedNewAWS* f, const char* customer = "12", const char* docNo = "1482345678901")
+    {
+        f->CB1->setText("7");
+        f->CB1Exit();
+        f->EE1->setText(QString::fromLatin1(customer));
+        f->EE1Exit();
+        f->cbb1->setCurrentIndex(1);  // "آجل", payid 2, second in the list
+        f->cbb1Exit();
+        f->dtp1->setDate(kMarch10);
+        f->E2->setCurrentIndex(0);
+        f->E2Exit();
+        f->edtcarrier->setText("148");
+        f->edtcarrierExit();
+        f->edtdocno->setText(QString::fromLatin1(docNo));
+        f->edtdocnoExit();
+        pick(f->cbbstatus, "NW");
+        f->cbbstatusExit();
+        pick(f->cbbpaxgae, "ADT");
+        f->cbbpaxgaeExit();
+        f->edtPaxname->setText("SALEM/ALI MR");
+        f->edtPaxnameExit();  // opens the route panel
+        EXPECT_TRUE(f->panelShown());
+        f->xR[0]->setText("TIP");
+        f->xR[1]->setText("IST");
+        f->xR[2]->setText("TIP");
+        f->xcb2->setText("TK640");
+        pick(f->xcb4, "Y");
+        const char* taxes[] = {"10", "200", "30.5", "10"};
+        QLineEdit* taxBoxes[] = {f->xe1, f->xe2, f->xe3, f->xe4};
+        for (int i = 0; i < 4; ++i) {
+            taxBoxes[i]->setText(QString::fromLatin1(taxes[i]));
+            f->taxBoxExit(taxBoxes[i], true);
+        }
+        f->SpeedButton2Click();  // the tax total into the vendor taxes
+        f->dtpfrom->setDate(QDate(2025, 3, 20));
+        f->dtpto->setDate(QDate(2025, 3, 27));
+        f->edtrefno->setText("X7K2LM");
+        f->edtremarks->setText(QStringLiteral("ملاحظة"));
+        pick(f->cbbusersign, "ms");
+        f->cbbusersignExit();
+        pick(f->cbbxcurr, "LYD");
+        f->cbbxcurrExit();
+        f->CE1->setText("1000.125");
+        f->CE13->setText("7");
+        f->CE13Btn->click();
+        f->CE4->setText("15");
+        f->CE5->setText("2");
+        f->CE5Btn->click();
+        pick(f->cbbsalecurr, "LYD");
+        f->cbbsalecurrExit();
+    }
+
+    static int rowsOf(const char* table)
+    {
+        return count(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+    }
+
+    static inline const QDate kMarch10{2025, 3, 10};
+};
+
+TEST_F(RegistrationFormSaveTest, TheWorkedSaleFromAnEmptyScreenToItsRows)
+{
+    TUnitedNewAWS* f = openForm();
+    typeWorkedSale(f);
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('\n').toStdString();
+    // What the screen shows before the save is what the save keeps.
+    EXPECT_EQ(f->CE14->text(), "250.500");
+    EXPECT_EQ(f->edtdescription->text(), "TIP-IST-TIP");
+    EXPECT_EQ(f->CE33->text(), "70.009");
+    EXPECT_EQ(f->Edit1->text(), "15.000");
+    EXPECT_EQ(f->Edit2->text(), "20.003");
+    EXPECT_EQ(f->CE3->text(), "1180.616");
+    EXPECT_EQ(f->CE6->text(), "1245.623");
+    EXPECT_EQ(f->CE17->text(), "1245.623");
+    EXPECT_EQ(f->CE12->text(), "1245.623");
+
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات")});
+
+    const QString N = "1245.6230", V = "1180.6160", D = "20.0030", M = "85.0100";
+    const QString usn = value("select sn from foreigntrans").toString();
+    EXPECT_EQ(f->GenSeqSn, 1);
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT tr, xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, Paxname, xfrom, "
+                  "xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, "
+                  "fccompctype, fccompcvalue, fccompcamount, fcagentdtype, fcagentdvalue, fcagentdamount, "
+                  "lccompcamount, lcagentdamount, clientdue, description, usersign, refno, vendtax, vdiscount, "
+                  "vdiscountype, vdisvalue, carrier, salecurr, salexrate, saleaddamount, saledisamount, "
+                  "fcvndfix, isair, evrate, invno, invType, invstatus, js, opid, officeid, seqsn, exchangetkt, "
+                  "paytype FROM foreigntrans")),
+              QStringList{QStringLiteral(
+                              "1|2025-03-10|211011007|113011011|1|1482345678901|NW|ADT|SALEM/ALI MR|2025-03-20|"
+                              "2025-03-27|ملاحظة|LYD|1.000000|1000.1250|0|0.0000|0.0000|0|15.0000|15.0000|1|"
+                              "2.0000|20.0025|0.0000|0.0000|%1|TIP-IST-TIP|MS|X7K2LM|250.5000|7.0000|1|"
+                              "70.0088|148|LYD|1.000000|0.0000|0.0000|0.0000|0|1.000000|1|1|1|0|AH|1|1||2")
+                              .arg(N)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT usn, airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, "
+                                  "fare, seqsn FROM foretax")),
+              QStringList{usn + QStringLiteral("|148|1482345678901|NW|10.0000|200.0000|30.5000|10.0000|0.0000|"
+                                               "0.0000|0.0000|1000.1250|1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT usn, airlineid, docno, Status, r1, r2, r3, r4, r12, tktype, tktclass, "
+                                  "flightno, papertkt, seqsn FROM foredetails")),
+              QStringList{usn + QStringLiteral("|148|1482345678901|NW|TIP|IST|TIP|||0|Y|TK640|0|1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT xdate, xtime, custid, servcode, airlineid, docno, paxname, total, grandtot, "
+                                  "dueamount, opid, genaccno, status, agentname, description, tr, docstatus, xcurr, "
+                                  "amount, usn, seqsn, vendorglaccno FROM cashier")),
+              QStringList{QStringLiteral("2025-03-10|12:00:00|12|1|148|1482345678901|SALEM/ALI MR|%1|%1|%1|MS|"
+                                         "113011011|1|شركة النخيل|TIP-IST-TIP|1|NW|LYD|%1|%2|1|211011007")
+                              .arg(N, usn)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, GenAccno, XDate, Docno, Debit, Credit, Status, paxage, paxname, "
+                                  "airlineid, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn "
+                                  "FROM agentmove")),
+              QStringList{QStringLiteral("12|113011011|2025-03-10|1482345678901|%1|0.0000|NW|ADT|SALEM/ALI MR|148|1|1|"
+                                         "LYD|%1|1.000000|%1|0.0000|%2|1")
+                              .arg(N, usn)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Agentid, srvstype, XDate, Docno, status, Debit, Credit, "
+                                  "Description, xcurr, xrate, amount, tr, usn, seqsn, airlineid, xcredit "
+                                  "FROM vendorstatment")),
+              QStringList{QStringLiteral("211011007|113011011|1|2025-03-10|1482345678901|NW|0.0000|%1|SALEM/ALI MR|"
+                                         "LYD|1.000000|%1|1|%2|1|148|%1")
+                              .arg(V, usn)});
+    // Customer, discount, vendor and the agency's margin: balanced.
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, Yr, AccNo, madeen, daeen, moredesc, docno "
+                                  "FROM details ORDER BY sn")),
+              (QStringList{QStringLiteral("1|03|2025|113011011|%1|0.0000|TIP-IST-TIP|148-1482345678901").arg(N),
+                           QStringLiteral("1|03|2025|412011001|%1|0.0000|TIP-IST-TIP|148-1482345678901").arg(D),
+                           QStringLiteral("1|03|2025|211011007|0.0000|%1|MS|148-1482345678901").arg(V),
+                           QStringLiteral("1|03|2025|211011007|0.0000|%1|MS|148-1482345678901").arg(M)}));
+    EXPECT_EQ(count("select count(*) from (select EntityNo from details group by EntityNo, Mon, Yr"
+                    " having sum(madeen) <> sum(daeen)) u"),
+              0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn "
+                                  "FROM traceop")),
+              QStringList{QStringLiteral("AH|2025-03-10|12:00:00|تسجيل خدمة تذاكر طيران|1482345678901|WS-TEST|"
+                                         "Vnd=7|Cust=12|35|1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT trsn FROM trsn")), QStringList{QStringLiteral("1")});
+
+    // Answered No: the screen is cleared for the next service, the dates
+    // kept, the first currency and payment type chosen, a new TR number shown.
+    EXPECT_TRUE(f->CB1->text().isEmpty());
+    EXPECT_TRUE(f->EE1->text().isEmpty());
+    EXPECT_TRUE(f->edtdocno->text().isEmpty());
+    EXPECT_TRUE(f->edtPaxname->text().isEmpty());
+    EXPECT_EQ(f->E2->currentIndex(), -1);
+    EXPECT_EQ(f->CE1->text(), "0.000");
+    EXPECT_EQ(f->CE17->text(), "0.000");
+    EXPECT_TRUE(f->CE13->text().isEmpty());
+    EXPECT_EQ(f->Prate->text(), "1.000000");
+    EXPECT_EQ(f->Srate->text(), "1.000000");
+    EXPECT_EQ(f->Edit4->text(), "0.000");
+    EXPECT_EQ(f->xe1->text(), "0.000");
+    // The percentages of the sale do not carry over into the next one.
+    for (QPushButton* b : {f->CE2Btn, f->CE13Btn, f->CE4Btn, f->CE5Btn})
+        EXPECT_EQ(b->text(), "=") << b->objectName().toStdString();
+    EXPECT_EQ(f->dtp1->date(), kMarch10);
+    EXPECT_EQ(f->dtpfrom->date(), QDate(2025, 3, 20));
+    EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
+    EXPECT_EQ(f->cbb1->currentIndex(), 0);
+    EXPECT_EQ(f->cbb2->currentText(), "1");
+    EXPECT_EQ(f->edttr->text(), "000002");
+    EXPECT_FALSE(f->panelShown());
+}
+
+TEST_F(RegistrationFormSaveTest, YesRegistersTheNextTicketWithTheSameData)
+{
+    TUnitedNewAWS* f = openForm();
+    typeWorkedSale(f);
+    boxes->answer(vui::mrYes);
+    f->B1->click();
+    ASSERT_EQ(rowsOf("foreigntrans"), 1);
+    EXPECT_EQ(f->edtdocno->text(), "1482345678902");
+    EXPECT_TRUE(f->edtPaxname->text().isEmpty());
+    EXPECT_EQ(f->CE17->text(), "1245.623");
+    EXPECT_EQ(f->edttr->text(), "000002");
+    // The same document again is refused; the next one is saved.
+    f->edtPaxname->setText("SALEM/HUDA MRS");
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(rowsOf("foreigntrans"), 2);
+    EXPECT_EQ(rows("select docno, Paxname, tr from foreigntrans order by sn"),
+              (QStringList{"1482345678901|SALEM/ALI MR|1", "1482345678902|SALEM/HUDA MRS|2"}));
+}
+
+TEST_F(RegistrationFormSaveTest, TheDebtLimitQuestionAnsweredNoThenYes)
+{
+    TUnitedNewAWS* f = openForm();
+    // The first sale to the customer with a limit of 1000: no debt yet.
+    typeWorkedSale(f, "13");
+    EXPECT_EQ(f->EE4->text(), "1000.000");
+    boxes->answer(vui::mrYes);
+    f->B1->click();
+    ASSERT_EQ(rowsOf("foreigntrans"), 1);
+    const int journal = rowsOf("details"), ledger = rowsOf("agentmove");
+
+    // The next one: asked, No saves nothing and keeps the screen.
+    f->edtPaxname->setText("SALEM/HUDA MRS");
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("مديونية وكالة الواحة بلغت 1245.623والحد الاقصى لمديونية "
+                                                         "هذا العميل هو 1000 ، هل ترغب في الاستمرار")});
+    EXPECT_EQ(rowsOf("foreigntrans"), 1);
+    EXPECT_EQ(rowsOf("details"), journal);
+    EXPECT_EQ(rowsOf("agentmove"), ledger);
+    EXPECT_EQ(rowsOf("trsn"), 1);
+    EXPECT_EQ(f->edtPaxname->text(), "SALEM/HUDA MRS");
+    EXPECT_EQ(f->CE17->text(), "1245.623");
+    EXPECT_TRUE(f->B1->isEnabled());
+
+    // Yes saves it.
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts().size(), 2);
+    EXPECT_EQ(boxes->texts().value(1), QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات"));
+    EXPECT_EQ(rows("select docno, clientglaccno, paytype from foreigntrans order by sn"),
+              (QStringList{"1482345678901|113011002|2", "1482345678902|113011002|2"}));
+    EXPECT_EQ(count("select count(*) from (select EntityNo from details group by EntityNo, Mon, Yr"
+                    " having sum(madeen) <> sum(daeen)) u"),
+              0);
+}
+
+TEST_F(RegistrationFormSaveTest, ARefusedSaveKeepsTheScreen)
+{
+    TUnitedNewAWS* f = openForm();
+    typeWorkedSale(f);
+    f->edtPaxname->clear();
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد اسم الشخص")});
+    EXPECT_EQ(boxes->boxes().value(0).type, vui::MsgType::Warning);
+    EXPECT_EQ(rowsOf("foreigntrans") + rowsOf("cashier") + rowsOf("details") + rowsOf("agentmove")
+                  + rowsOf("vendorstatment") + rowsOf("trsn") + rowsOf("traceop"),
+              0);
+    EXPECT_EQ(f->edtdocno->text(), "1482345678901");
+    EXPECT_EQ(f->CE17->text(), "1245.623");
+    EXPECT_EQ(f->CB1->text(), "7");
+    EXPECT_TRUE(f->B1->isEnabled());
+
+    // A text that is no number in an amount box is named, nothing saved.
+    f->edtPaxname->setText("SALEM/ALI MR");
+    boxes->clear();
+    f->AMZ->setText("1.2.3");
+    f->B1->click();
+    EXPECT_EQ(boxes->texts().size(), 1);
+    EXPECT_EQ(rowsOf("foreigntrans"), 0);
+    EXPECT_EQ(f->AMZ->text(), "1.2.3");
+}
+
+TEST_F(RegistrationFormSaveTest, SoldTicketIsFoundInTheRegisterThenInTheHistory)
+{
+    TUnitedNewAWS* f = openForm();
+    typeWorkedSale(f);
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    ASSERT_EQ(rowsOf("foreigntrans"), 1);
+
+    // Its exchange: the sold ticket comes back from the register.
+    f->E2->setCurrentIndex(0);
+    f->E2Exit();
+    f->edtcarrier->setText("148");
+    f->edtdocno->setText("1482345678901");
+    pick(f->cbbstatus, "ex");
+    f->cbbstatusExit();
+    EXPECT_EQ(f->cbbstatus->currentText(), "EX");
+    EXPECT_EQ(f->CB1->text(), "7");
+    EXPECT_EQ(f->CB2->text(), QStringLiteral("الليبية"));
+    EXPECT_EQ(f->EE1->text(), "12");
+    EXPECT_EQ(f->cbbclientglaccno->text(), "113011011");
+    EXPECT_EQ(f->edtPaxname->text(), "SALEM/ALI MR");
+    EXPECT_EQ(f->CE1->text(), "1000.125");
+    EXPECT_EQ(f->CE14->text(), "250.500");
+    EXPECT_EQ(f->CE13->text(), "7.000");
+    EXPECT_EQ(f->CE13Btn->text(), "%");
+    EXPECT_EQ(f->xe3->text(), "30.500");
+    EXPECT_EQ(f->xe6->text(), "250.500");
+    EXPECT_EQ(f->xR[1]->text(), "IST");
+    EXPECT_EQ(f->cbbusersign->currentText(), "MS");
+
+    // A ticket known only to the history.
+    exec(QStringLiteral("insert into tkthistory (clientglaccno, airlineid, tktno, pnr, tktstatus, paxname, paxage,"
+                        " frx, tox1, fare, tax, remarks, issueopid) values ('113011002', '148', '1489999999999',"
+                        " 'Q1W2E3', 'NW', 'محمد/علي', 'CHD', 'TIP', 'CAI', 800, 120.5, 'من الارشيف', 'KM')"));
+    f->edtdocno->setText("1489999999999");
+    pick(f->cbbstatus, "RF");
+    f->cbbstatusExit();
+    EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("محمد/علي"));
+    EXPECT_EQ(f->cbbpaxgae->currentText(), "CHD");
+    EXPECT_EQ(f->CE1->text(), "800.000");
+    EXPECT_EQ(f->CE14->text(), "120.500");
+    EXPECT_EQ(f->xe4->text(), "120.500");
+    EXPECT_EQ(f->edtrefno->text(), "Q1W2E3");
+    EXPECT_EQ(f->EE1->text(), "13");
+    EXPECT_EQ(f->xR[1]->text(), "CAI");
+    EXPECT_EQ(f->edtdescription->text(), "TIP-CAI");
+
+    // Neither: nothing changes.
+    f->edtdocno->setText("1480000000000");
+    f->cbbstatusExit();
+    EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("محمد/علي"));
+    EXPECT_TRUE(boxes->texts().size() == 1);
+}
+
+TEST_F(RegistrationFormSaveTest, ATypedTransactionTotalGivesTheTaxesOnce)
+{
+    TUnitedNewAWS* f = openForm();
+    pick(f->cbbsalecurr, "LYD");
+    f->cbbsalecurrExit();
+    f->CE1->setText("1000.125");
+    f->AdvEdit1->setText("1,250.625");
+    f->AdvEdit1Exit();
+    EXPECT_EQ(f->CE14->text(), "250.500");
+    EXPECT_EQ(f->xe4->text(), "250.500");
+    EXPECT_EQ(f->xe6->text(), "250.500");
+    EXPECT_EQ(f->CE3->text(), "1250.625");
+    // Taxes already there stay; a refund never derives them.
+    f->AdvEdit1->setText("1300");
+    f->AdvEdit1Exit();
+    EXPECT_EQ(f->CE14->text(), "250.500");
+    f->CE14->setText("0.000");
+    pick(f->cbbstatus, "RF");
+    f->AdvEdit1Exit();
+    EXPECT_EQ(f->CE14->text(), "0.000");
+    EXPECT_TRUE(boxes->texts().isEmpty());
+}
+
+TEST_F(RegistrationFormSaveTest, DefaultCommissionsOfTheVendorCustomerAndCarrier)
+{
+    exec("update vendors set officecomm = 5, agentcomm = 3, domcomm = 2, domagentcomm = 1 where code = 7");
+    exec("update agencies set nocomm = 0 where agencyid = '12'");
+    TUnitedNewAWS* f = openForm();
+    f->EE1->setText("12");
+    f->EE1Exit();
+    f->CB1->setText("7");
+    f->CB1Exit();
+    EXPECT_EQ(f->CE13->text(), "5");
+    EXPECT_EQ(f->CE13Btn->text(), "%");
+    EXPECT_EQ(f->CE5->text(), "3");
+    EXPECT_EQ(f->CE5Btn->text(), "%");
+
+    // A special commission on the carrier wins and leaves the customer's.
+    exec("insert into extspcomm (vendorid, airlineid, VendorComm) values ('211011007', '148', 9)");
+    f->E2->setCurrentIndex(0);
+    f->E2Exit();
+    f->CE5->setText("4");
+    f->edtcarrier->setText("148");
+    f->edtcarrierExit();
+    EXPECT_EQ(f->CE13->text(), "9.000");
+    EXPECT_EQ(f->CE13Btn->text(), "%");
+    EXPECT_EQ(f->CE5->text(), "4");
+
+    // A pasted ticket of that vendor and carrier: the special commission;
+    // without one, no discount from the vendor at all, and never a
+    // percentage for a customer not chosen yet.
+    const QString ticket = QString::fromUtf8(vtest::goldenCases("ticket-display").value(0).text);
+    ASSERT_FALSE(ticket.isEmpty());
+    using M = services::ProposedCommissions::Moment;
+    for (const bool special : {true, false}) {
+        SCOPED_TRACE(special);
+        if (!special)
+            exec("delete from extspcomm");
+        f->E2->setCurrentIndex(0);
+        f->E2Exit();
+        QApplication::clipboard()->setText(ticket);
+        f->BB1Click();
+        EXPECT_EQ(f->CB1->text(), "7");
+        const auto pasted = f->backend().proposeCommissions(f->gather(), M::Pasted);
+        ASSERT_TRUE(pasted && pasted->vendorDiscount && pasted->customerDiscount);
+        EXPECT_EQ(pasted->vendorDiscount->value, special ? "9.000" : "0.000");
+        EXPECT_EQ(pasted->vendorDiscount->percent, special);
+        EXPECT_FALSE(pasted->customerDiscount->percent);
+        // The focus then leaves the vendor box, whose own proposal follows
+        // (the vendor's rates when the carrier has no special commission),
+        // and the form is priced with it.
+        EXPECT_EQ(f->CE13->text(), special ? "9.000" : "5");
+        EXPECT_EQ(f->CE13Btn->text(), "%");
+        EXPECT_EQ(f->CE33->text(), special ? "135.000" : "75.000");
+    }
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('\n').toStdString();
+}
+
+TEST_F(RegistrationFormSaveTest, GoldenTicketTextsArePastedWholeOrNotAtAll)
+{
+    TUnitedNewAWS* f = openForm();
+    int pasted = 0, refused = 0;
+    for (const char* folder : {"ticket-display", "ticket-booking-mail", "ticket-receipt", "ticket-receipt-fr"}) {
+        for (const vtest::GoldenCase& c : vtest::goldenCases(QString::fromLatin1(folder))) {
+            SCOPED_TRACE((QLatin1String(folder) + u'/' + c.name).toStdString());
+            // A form with a service being typed.
+            f->B2Click();
+            f->E2->setCurrentIndex(0);
+            f->E2Exit();
+            f->edtPaxname->setText(QStringLiteral("كان هنا"));
+            f->edtdocno->setText("1");
+            boxes->clear();
+            QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+            f->BB1Click();
+            const QJsonObject expected = c.expected.toObject();
+            if (expected.contains(QLatin1String("refused"))) {
+                ++refused;
+                EXPECT_EQ(boxes->texts().size(), 1);
+                EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("كان هنا"));
+                EXPECT_EQ(f->edtdocno->text(), "1");
+                EXPECT_EQ(f->CE1->text(), "0.000");
+                continue;
+            }
+            ++pasted;
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('\n').toStdString();
+            const QJsonObject want = expected.value(QLatin1String("boxes")).toObject();
+            for (auto it = want.begin(); it != want.end(); ++it) {
+                SCOPED_TRACE(it.key().toStdString());
+                QString text = it.value().toString();
+                QWidget* box = f->findChild<QWidget*>(it.key());
+                ASSERT_NE(box, nullptr);
+                if (auto* combo = qobject_cast<QComboBox*>(box)) {
+                    if (text.startsWith(QLatin1String("item:")))
+                        text = text.mid(5);
+                    EXPECT_EQ(combo->currentText().toUpper(), text.toUpper());
+                } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+                    EXPECT_EQ(edit->text(), text);
+                } else if (auto* date = qobject_cast<vui::DateEdit*>(box)) {
+                    EXPECT_EQ(date->date().toString("dd/MM/yyyy"), text);
+                }
+            }
+            // Then priced: base and taxes due to the vendor and from the
+            // customer; the vendor by the agent's IATA number.
+            const auto amount = [](QLineEdit* b) { return *money::Amount::parse(b->text(), 3, {true, true}); };
+            // (A void prices to nothing whatever the ticket says.)
+            EXPECT_EQ(amount(f->CE3), f->cbbstatus->currentText() == "VO" ? money::Amount::fromInt(0, 3)
+                                                                           : amount(f->CE1) + amount(f->CE14));
+            EXPECT_EQ(f->CE6->text(), f->CE3->text());
+            const bool iata = expected.value("fields").toObject().value("xIATANo").toString() == "76212345";
+            EXPECT_EQ(f->CB1->text(), iata ? "7" : "");
+            // The memo keeps the text (its lines; a memo has no CR).
+            EXPECT_EQ(f->Memo1->toPlainText(),
+                      QString::fromUtf8(c.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'));
+        }
+    }
+    EXPECT_GT(pasted, 10);
+    EXPECT_GT(refused, 5);
 }
 
 } // namespace
