@@ -90,9 +90,12 @@ protected:
     }
 
 private:
+    // A box's own pop-up (the open list of a drop-down box) counts as part
+    // of the box's form: Esc there closes the list, and must not reach a
+    // shortcut of the main window, which owns the pop-up's window.
     static bool insideForm(QWidget* widget)
     {
-        for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        for (QWidget* w = widget; w; w = w->isWindow() && w->windowType() != Qt::Popup ? nullptr : w->parentWidget())
             if (qobject_cast<Form*>(w))
                 return true;
         return false;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -96,6 +98,36 @@ TEST_F(MainWindowKeysTest, AKeyTheFormLeavesUnusedRunsTheMainWindowsShortcut)
     EXPECT_EQ(exitRows(), 1);
     EXPECT_FALSE(vui::terminated());
     delete form;
+}
+
+// Esc in the open list of a drop-down box closes the list and nothing else:
+// neither the form (whose own Esc closes it) nor the main window's "خروج".
+TEST_F(MainWindowKeysTest, EscInAnOpenListOnlyClosesTheList)
+{
+    for (const bool formUsesEsc : {true, false}) {
+        SCOPED_TRACE(formUsesEsc ? "form uses Esc" : "form leaves Esc");
+        exec("delete from traceop");
+        auto* form = new KeyForm(formUsesEsc);
+        auto* list = new QComboBox(form);
+        list->addItems({QStringLiteral("تذاكر طيران"), QStringLiteral("فنادق")});
+        form->layout()->addWidget(list);
+        form->showEmbedded();
+        boxes->answer(vui::mrNo);
+        MF->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
+        list->setFocus();
+        list->showPopup();
+        QApplication::processEvents();
+        QWidget* popup = list->view()->window();
+        ASSERT_TRUE(popup->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(form->escapes, 0);
+        EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(" | ").toStdString();
+        EXPECT_EQ(exitRows(), 0);
+        delete form;
+    }
 }
 
 TEST_F(MainWindowKeysTest, WithoutAFormTheShortcutWorksAsAlways)
