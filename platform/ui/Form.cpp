@@ -59,7 +59,9 @@ protected:
             // runs its own shortcut then (TMF::keyPressEvent).
             if (watched->isWidgetType() && insideForm(static_cast<QWidget*>(watched))) {
                 event->accept();
-                return true;
+                // The open list of a drop-down box takes Enter and Esc at
+                // this very event: it must still see it.
+                return !inPopup(static_cast<QWidget*>(watched));
             }
             return false;
         }
@@ -99,6 +101,11 @@ private:
             if (qobject_cast<Form*>(w))
                 return true;
         return false;
+    }
+    static bool inPopup(QWidget* widget)
+    {
+        const QWidget* window = widget->window();
+        return window && window->windowType() == Qt::Popup;
     }
     const QEvent* lastEvent_ = nullptr;  // compared only, never read
     QPointer<QWidget> lastReceiver_;

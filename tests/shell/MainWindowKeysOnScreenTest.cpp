@@ -130,6 +130,31 @@ TEST_F(MainWindowKeysTest, EscInAnOpenListOnlyClosesTheList)
     }
 }
 
+// Enter in the open list of a form's drop-down box takes the item under the
+// cursor and closes the list.
+TEST_F(MainWindowKeysTest, EnterInAnOpenListTakesTheItem)
+{
+    auto* form = new KeyForm(true);
+    auto* list = new QComboBox(form);
+    list->addItems({QStringLiteral("NW"), QStringLiteral("VO"), QStringLiteral("RF")});
+    list->setCurrentIndex(-1);
+    form->layout()->addWidget(list);
+    form->showEmbedded();
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF));
+    list->setFocus();
+    list->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = list->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(list->currentText(), QStringLiteral("VO"));
+    delete form;
+}
+
 TEST_F(MainWindowKeysTest, WithoutAFormTheShortcutWorksAsAlways)
 {
     ASSERT_TRUE(MF->menuItemReachable("A6"));
