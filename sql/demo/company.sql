@@ -68,4 +68,5 @@ INSERT IGNORE INTO vendors (code, vendorName, unicode, GLaccno, vendortype, offi
  (148, 'الخطوط الجوية الليبية', 'LN', '211011001', 'AIR', 7, 5, 5, 3, '77212345', 1),
  (569, 'الخطوط الأفريقية', '8U', '211011002', 'AIR', 5, 3, 5, 3, '77254321', 1);
 INSERT IGNORE INTO exchangecurr (Fcurr, TCurr, xrate) VALUES
+ ('LYD', 'LYD', 1), ('USD', 'USD', 1), ('EUR', 'EUR', 1),
  ('USD', 'LYD', 4.850000), ('LYD', 'USD', 0.206186), ('EUR', 'LYD', 5.250000), ('LYD', 'EUR', 0.190476);
