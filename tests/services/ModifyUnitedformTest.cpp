@@ -5,12 +5,14 @@
 // positive amounts, the reset that only clears the screen, the pick-lists,
 // the currency, rate, void and route rules, and what the form hands its
 // backend when a change is posted.
+#include "platform/db/Db.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "shell/FormTable.h"
+#include "support/TestDb.h"
 #include "tests/services/ModifyUnitedformFixture.h"
 
 #include <gtest/gtest.h>
@@ -443,17 +445,241 @@ TEST_F(ModifyFormTest, RefusalsKeepOrDropTheChange)
     EXPECT_EQ(f->E3->text(), "1482345678902");
 }
 
-TEST_F(ModifyFormTest, TheProgramsOwnBackendWritesNothingYet)
+// ---------------------------------------------------------------- the program's own backend
+
+// The form on the real backend: what the operator changes in the boxes is
+// checked and re-posted by the window-free modification routine.
+class ModifyFormSaveTest : public ModifyFormTest {
+protected:
+    void SetUp() override
+    {
+        ModifyFormTest::SetUp();
+        TModifyUnitedform::setBackendFactory({});
+        MF->allowediscountAccNo = QStringLiteral("412011001");
+    }
+
+    static QStringList unbalanced()
+    {
+        return rows(QStringLiteral("select EntityNo, Mon, Yr, sum(madeen) - sum(daeen) from details"
+                                   " group by EntityNo, Mon, Yr having sum(madeen) <> sum(daeen)"));
+    }
+    static QStringList modificationAudit()
+    {
+        return rows(QStringLiteral("select Operation, details, more1, more2 from traceop"
+                                   " where Operation like 'تعديل%' order by sn"));
+    }
+};
+
+TEST_F(ModifyFormSaveTest, TheFareAndTheCustomerChangedInTheBoxesReachEveryTable)
 {
-    TModifyUnitedform::setBackendFactory({});
-    modtest::sell(modtest::worked());
+    const qint64 sold = modtest::sell(modtest::worked());
+    const QString usn = QString::number(sold);
     TModifyUnitedform* f = findDoc();
-    const QStringList before = modtest::dump(&FormTest::rows);
-    f->E6->setText(QStringLiteral("NEW/NAME"));
+    ASSERT_EQ(f->rowCount(), 1);
     boxes->clear();
-    EXPECT_FALSE(f->Post());
-    EXPECT_EQ(boxes->texts(), QStringList{services::SqlModifyBackend::notAvailable()});
+    f->CE1->setText(QStringLiteral("1100"));
+    f->calOp();
+    f->EE3->setCurrentText(QStringLiteral("113011002"));
+    EXPECT_EQ(f->EE1->currentText(), "13");
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+
+    EXPECT_EQ(rows(QStringLiteral("select clientglaccno, vendglaccno, fcrvendprice, vdisvalue, fcagentdamount,"
+                                  " fccompcamount, clientdue, vendtax, paytype, paxname, fccompctype from foreigntrans")),
+              QStringList{QStringLiteral("113011002|211011001|1100.0000|77.0000|22.0000|15.0000|1343.5000|250.5000|2|"
+                                         "SALEM/ALI MR|0")});
+    EXPECT_EQ(rows(QStringLiteral("select custid, genaccno, agentname, total, dueamount, usn from cashier")),
+              QStringList{QStringLiteral("13|113011002|جهة خاصة|1343.5000|1343.5000|") + usn});
+    EXPECT_EQ(rows(QStringLiteral("select agentid, GenAccno, Debit, Credit, amount, usn from agentmove")),
+              QStringList{QStringLiteral("13|113011002|1343.5000|0.0000|1343.5000|") + usn});
+    EXPECT_EQ(rows(QStringLiteral("select vendorid, Agentid, Debit, Credit, amount, usn from vendorstatment")),
+              QStringList{QStringLiteral("211011001|113011002|0.0000|1273.5000|1273.5000|") + usn});
+    EXPECT_EQ(rows(QStringLiteral("select fare, wv, yr, yq, xt from foretax")),
+              QStringList{QStringLiteral("1100.0000|10.0000|200.0000|30.5000|10.0000")});
+    EXPECT_EQ(rows(QStringLiteral("select r1, r2, r3, tktclass, flightno from foredetails")),
+              QStringList{QStringLiteral("TIP|IST|TIP|Y|TK640")});
+    EXPECT_EQ(rows(QStringLiteral("select AccNo, madeen, daeen from details order by sn")),
+              (QStringList{QStringLiteral("113011002|1343.5000|0.0000"), QStringLiteral("412011001|22.0000|0.0000"),
+                           QStringLiteral("211011001|0.0000|1273.5000"), QStringLiteral("211011001|0.0000|92.0000")}));
+    EXPECT_TRUE(unbalanced().isEmpty());
+    EXPECT_EQ(modificationAudit(),
+              (QStringList{QStringLiteral("تعديل العميل|1482345678901|113011001 => 113011002|") + usn,
+                           QStringLiteral("تعديل الاساسي|1482345678901|1000.125 => 1100.000|") + usn}));
+
+    // Shown again as stored, the change in place.
+    EXPECT_EQ(f->GenUSN, sold);
+    EXPECT_EQ(f->EE3->currentText(), "113011002");
+    EXPECT_EQ(f->EE2->currentText(), QStringLiteral("جهة خاصة"));
+    EXPECT_EQ(f->CE1->text(), "1100.000");
+    EXPECT_EQ(f->CE17->text(), "1343.500");
+    EXPECT_FALSE(f->modified());
+
+    // A kind button is stored as its kind and audited by its caption.
+    f->CE4Type->setCurrentIndex(f->CE4Type->findText("%"));
+    f->calOp();
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    // 15 % of 1100 is the customer's extra now.
+    EXPECT_EQ(rows(QStringLiteral("select fccompctype, fccompcamount, clientdue from foreigntrans")),
+              QStringList{QStringLiteral("1|165.0000|1493.5000")});
+    EXPECT_EQ(modificationAudit().last(), QStringLiteral("تعديل نوع اضافي عميل|1482345678901|= => %|") + usn);
+    EXPECT_EQ(f->CE4Type->currentText(), "%");
+    EXPECT_TRUE(unbalanced().isEmpty());
+}
+
+TEST_F(ModifyFormSaveTest, ARefusedCheckKeepsTheScreenAndChangesNoTable)
+{
+    const struct {
+        const char* name;
+        const char* settle;  // run before the search
+        std::function<void(TModifyUnitedform*)> change;
+        const char* message;
+        bool kept;  // the edit stays on the screen
+    } cases[] = {
+        {"passenger", "", [](TModifyUnitedform* f) { f->E6->clear(); }, "يجب تحديد اسم الشخص", true},
+        {"price", "", [](TModifyUnitedform* f) { f->CE1->setText("0"); f->calOp(); }, "يجب تحديد السعر", true},
+        {"settled customer's due", "update agentmove set compromise = '000123', applyx = 1",
+         [](TModifyUnitedform* f) { f->CE1->setText("1100"); f->calOp(); },
+         "تم تغيير القيمة المستحقة على العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل", true},
+        {"settled customer changed", "update agentmove set compromise = '000123', applyx = 1",
+         [](TModifyUnitedform* f) { f->EE3->setCurrentText(QStringLiteral("113011002")); },
+         "تم تغيير العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteForms(ModifyUnitedform);
+        modtest::loadCompany(&FormTest::exec);
+        modtest::sell(modtest::worked());
+        if (*c.settle)
+            exec(QString::fromUtf8(c.settle));
+        TModifyUnitedform* f = findDoc();
+        ASSERT_EQ(f->rowCount(), 1);
+        const QStringList before = modtest::dump(&FormTest::rows);
+        c.change(f);
+        ASSERT_TRUE(f->modified());
+        boxes->clear();
+        EXPECT_FALSE(f->Post());
+        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(f->modified(), c.kept);
+        EXPECT_EQ(f->currentRow(), 0);
+        EXPECT_EQ(modtest::dump(&FormTest::rows), before);
+    }
+}
+
+TEST_F(ModifyFormSaveTest, ARefundModifiedOnTheFormKeepsItsSigns)
+{
+    const qint64 sold = modtest::sell(modtest::worked(services::kRefund));
+    TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
+    EXPECT_EQ(f->E4->currentText(), "RF");
+    f->CE1->setText(QStringLiteral("1100"));
+    f->calOp();
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    // Due back from the vendor 1273.5; to the customer 1273.5 - 15 + 22.
+    EXPECT_EQ(rows(QStringLiteral("select status, fcrvendprice, fcagentdamount, vdisvalue, clientdue, vendtax,"
+                                  " fccompcamount from foreigntrans")),
+              QStringList{QStringLiteral("RF|-1100.0000|-22.0000|-77.0000|-1280.5000|-250.5000|15.0000")});
+    EXPECT_EQ(rows(QStringLiteral("select Debit, Credit, amount from agentmove")),
+              QStringList{QStringLiteral("0.0000|1280.5000|-1280.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select Debit, Credit, amount from vendorstatment")),
+              QStringList{QStringLiteral("1273.5000|0.0000|-1273.5000")});
+    EXPECT_EQ(modificationAudit(),
+              QStringList{QStringLiteral("تعديل الاساسي|1482345678901|1000.125 => 1100.000|") +
+                          QString::number(sold)});
+    // Shown again with positive amounts.
+    EXPECT_EQ(f->E4->currentText(), "RF");
+    EXPECT_EQ(f->CE17->text(), "1280.500");
+    EXPECT_FALSE(f->modified());
+}
+
+TEST_F(ModifyFormSaveTest, TheSecondOfTwoFormsIsToldAndNothingIsLost)
+{
+    modtest::sell(modtest::worked());
+    // Another workstation: its own connection and context.
+    vdb::Connection second;
+    vtest::configure(second, db->name());
+    core::Context other = MF->context();
+    other.connection = &second;
+
+    TModifyUnitedform* first = findDoc();
+    TModifyUnitedform::setBackendFactory([other] { return std::make_unique<services::SqlModifyBackend>(other); });
+    std::unique_ptr<TModifyUnitedform> secondForm(new TModifyUnitedform);
+    TModifyUnitedform::setBackendFactory({});
+    TModifyUnitedform* s = secondForm.get();
+    s->show();
+    s->CHB2->setChecked(true);
+    s->Edit8->setText(kDocNo);
+    s->BB1Click();
+    ASSERT_EQ(s->rowCount(), 1);
+
+    first->CE1->setText(QStringLiteral("1100"));
+    first->calOp();
+    EXPECT_TRUE(first->Post());
+
+    s->E6->setText(QStringLiteral("SALEM/HUDA MRS"));
+    const QStringList before = modtest::dump(&FormTest::rows);
+    boxes->clear();
+    EXPECT_FALSE(s->Post());
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts().first().startsWith(QStringLiteral("تم تعديل هذه الخدمة من مستخدم آخر")));
     EXPECT_EQ(modtest::dump(&FormTest::rows), before);
+    // Shown again as the first left it; the second change goes on top.
+    EXPECT_EQ(s->CE1->text(), "1100.000");
+    EXPECT_EQ(s->E6->text(), "SALEM/ALI MR");
+    s->E6->setText(QStringLiteral("SALEM/HUDA MRS"));
+    EXPECT_TRUE(s->Post());
+    EXPECT_EQ(rows(QStringLiteral("select fcrvendprice, Paxname, clientdue from foreigntrans")),
+              QStringList{QStringLiteral("1100.0000|SALEM/HUDA MRS|1343.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select Debit, paxname from agentmove")),
+              QStringList{QStringLiteral("1343.5000|SALEM/HUDA MRS")});
+    EXPECT_TRUE(unbalanced().isEmpty());
+
+    // The first form still shows the fare it saved: its post of a stale
+    // row is refused the same way.
+    first->E7->setText(QStringLiteral("ملاحظة اخرى"));
+    boxes->clear();
+    const QStringList after = modtest::dump(&FormTest::rows);
+    EXPECT_FALSE(first->Post());
+    EXPECT_EQ(modtest::dump(&FormTest::rows), after);
+    EXPECT_EQ(first->E6->text(), "SALEM/HUDA MRS");
+}
+
+TEST(ModifyReplies, TheCoresAnswersMapToTheForm)
+{
+    using Outcome = services::ModifyResult::Outcome;
+    const struct {
+        Outcome outcome;
+        services::ModifyBox focus;
+        bool quiet, reload;
+        bool ok;
+        vui::MsgType type;
+        const char* box;
+        bool formReloads;
+    } cases[] = {
+        {Outcome::Saved, services::ModifyBox::None, false, true, true, vui::MsgType::Information, "", true},
+        {Outcome::Warning, services::ModifyBox::PaxName, false, false, false, vui::MsgType::Warning, "E6", false},
+        {Outcome::Warning, services::ModifyBox::Customer, false, false, false, vui::MsgType::Warning, "EE1", false},
+        {Outcome::Error, services::ModifyBox::None, false, false, false, vui::MsgType::Error, "", false},
+        {Outcome::Error, services::ModifyBox::None, true, false, false, vui::MsgType::Error, "", true},
+        {Outcome::Changed, services::ModifyBox::None, false, true, false, vui::MsgType::Error, "", true},
+    };
+    for (const auto& c : cases) {
+        services::ModifyResult r;
+        r.outcome = c.outcome;
+        r.focus = c.focus;
+        r.quiet = c.quiet;
+        r.reload = c.reload;
+        r.message = QStringLiteral("m");
+        const services::ModifyReply reply = services::replyOf(r);
+        EXPECT_EQ(reply.ok, c.ok);
+        EXPECT_EQ(reply.type, c.type);
+        EXPECT_EQ(reply.focusBox, QString::fromLatin1(c.box));
+        EXPECT_EQ(reply.reload, c.formReloads);
+        EXPECT_EQ(reply.message, "m");
+    }
 }
 
 TEST_F(ModifyFormTest, PickListsWriteIntoTheFilterPanel)
