@@ -125,6 +125,9 @@ QList<ModifyValues> SqlModifyBackend::find(const ModifyCriteria& c)
     filter.refno = c.refNo;
 
     const core::Context& ctx = context();
+    // The found services replace the form's rows: their snapshots replace
+    // every one kept before.
+    loaded_.clear();
     QList<ModifyValues> rows;
     for (const qint64 sn : findServices(ctx, filter))
         if (const std::optional<ModifyValues> v = load(sn))

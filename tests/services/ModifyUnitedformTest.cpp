@@ -514,15 +514,18 @@ TEST_F(ModifyFormSaveTest, TheFareAndTheCustomerChangedInTheBoxesReachEveryTable
     EXPECT_EQ(f->CE17->text(), "1343.500");
     EXPECT_FALSE(f->modified());
 
-    // A kind button is stored as its kind and audited by its caption.
+    // A kind button is stored as its kind and audited by its caption; the
+    // payment type as its payid.
     f->CE4Type->setCurrentIndex(f->CE4Type->findText("%"));
     f->calOp();
+    f->dblkcbbclientglaccno->setCurrentIndex(0);
     boxes->clear();
     EXPECT_TRUE(f->Post());
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
     // 15 % of 1100 is the customer's extra now.
-    EXPECT_EQ(rows(QStringLiteral("select fccompctype, fccompcamount, clientdue from foreigntrans")),
-              QStringList{QStringLiteral("1|165.0000|1493.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select fccompctype, fccompcamount, clientdue, paytype from foreigntrans")),
+              QStringList{QStringLiteral("1|165.0000|1493.5000|1")});
+    EXPECT_EQ(f->dblkcbbclientglaccno->currentText(), QStringLiteral("نقدا"));
     EXPECT_EQ(modificationAudit().last(), QStringLiteral("تعديل نوع اضافي عميل|1482345678901|= => %|") + usn);
     EXPECT_EQ(f->CE4Type->currentText(), "%");
     EXPECT_TRUE(unbalanced().isEmpty());
