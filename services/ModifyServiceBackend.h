@@ -156,12 +156,13 @@ struct ModifyCriteria {
 
 // The service as loaded and as edited: what check and save are given.
 struct ModifyRequest {
-    // The row as find/load read it, before the form priced it: what the
-    // core compares with the stored row to tell that another workstation
+    // The row as find/load read it, before the form priced it: the backend
+    // matches it with the service it loaded, whose snapshot the save
+    // compares with the stored rows to tell that another workstation
     // changed the service meanwhile.
     ModifyValues stored;
-    // The boxes as shown (after the form's pricing): the old side of the
-    // field audit.
+    // The boxes as shown (after the form's pricing); what differs between
+    // it and `edited` is what the operator changed.
     ModifyValues loaded;
     ModifyValues edited;
     int places = 3;           // the company's decimals
