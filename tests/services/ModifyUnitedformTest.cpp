@@ -269,6 +269,16 @@ TEST_F(ModifyFormTest, AServiceIsFoundOnceWhateverItsSideRows)
     // The first of each: the sale's own rows.
     EXPECT_EQ(f->mr[0]->text(), "TIP");
     EXPECT_TRUE(f->DBEdit4->text().isEmpty());
+
+    // A vendor, customer or service kind that has left its list hides
+    // nothing either: the service is found with its boxes empty.
+    exec("update foreigntrans set vendglaccno = '211019999', clientglaccno = '113019998', srvscode = '77'");
+    f->BB1Click();
+    ASSERT_EQ(f->rowCount(), 1);
+    EXPECT_EQ(f->GenUSN, usn);
+    EXPECT_EQ(f->CB1->currentIndex(), -1);
+    EXPECT_EQ(f->EE1->currentIndex(), -1);
+    EXPECT_EQ(f->E6->text(), "SALEM/ALI MR");
 }
 
 TEST_F(ModifyFormTest, QuietLoadsAndTheCallingProtocol)
