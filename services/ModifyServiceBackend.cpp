@@ -174,7 +174,7 @@ ModifyReply SqlModifyBackend::check(const ModifyRequest& request)
     const Prepared p = prepare(request);
     if (!p.loaded)
         return p.refused;
-    return replyOf(checkModification(context(), *p.loaded, p.changed));
+    return replyOf(checkModification(context(), *p.loaded, p.changed), request.postButton);
 }
 
 ModifyReply SqlModifyBackend::save(const ModifyRequest& request)
@@ -186,7 +186,7 @@ ModifyReply SqlModifyBackend::save(const ModifyRequest& request)
     // Whatever the answer, the snapshot has served: the form loads again.
     if (r.saved() || r.reload)
         loaded_.remove(request.stored.usn);
-    return replyOf(r);
+    return replyOf(r, request.postButton);
 }
 
 SqlModifyBackend::SqlModifyBackend(const core::Context& context) : own_(context) {}
@@ -211,7 +211,7 @@ SqlModifyBackend::Prepared SqlModifyBackend::prepare(const ModifyRequest& reques
     // before a first read here) is shown again before it is changed.
     if (usn > 0 && (!l || valuesOf(*l) != request.stored)) {
         const ModifyResult changed = changedElsewhere(!l);
-        p.refused = replyOf(changed);
+        p.refused = replyOf(changed, request.postButton);
         return p;
     }
     if (!l) {
@@ -379,7 +379,7 @@ void applyChanges(const ModifyValues& b, const ModifyValues& a, ServiceFields& f
     take(b.taxes.penalty, a.taxes.penalty, f.taxes.penalty);
 }
 
-ModifyReply replyOf(const ModifyResult& r)
+ModifyReply replyOf(const ModifyResult& r, bool postButton)
 {
     using Outcome = ModifyResult::Outcome;
     ModifyReply reply;
@@ -389,9 +389,12 @@ ModifyReply replyOf(const ModifyResult& r)
                  : r.outcome == Outcome::Warning ? vui::MsgType::Warning
                                                  : vui::MsgType::Error;
     reply.focusBox = boxName(r.focus);
-    // A refusal the core wants shown quietly (a settled row's party
-    // changed) drops the edit: the form's reload is the quiet one.
-    reply.reload = r.reload || r.quiet;
+    reply.quiet = r.quiet;
+    // Missing data (a warning) is corrected on the screen. A change that a
+    // settled row forbids (an error) is dropped at the post button and kept
+    // when the operator was moving on; a service changed elsewhere is
+    // always shown again.
+    reply.reload = r.refused() && (r.reload || (postButton && r.outcome == Outcome::Error));
     return reply;
 }
 

@@ -167,6 +167,10 @@ struct ModifyRequest {
     ModifyValues edited;
     int places = 3;           // the company's decimals
     QString localCurrency;    // GenxCurr
+    // The navigator's post button: a change a settled ledger row forbids is
+    // then dropped and the service shown again as stored. False: a move to
+    // another row posting first, which keeps the edit for correction.
+    bool postButton = true;
 };
 
 // A refusal or a success. The message is shown with its type and the
@@ -180,6 +184,8 @@ struct ModifyReply {
     vui::MsgType type = vui::MsgType::Warning;
     QString focusBox;
     bool reload = false;
+    // The next load of the form tells nothing (WhoCallMe), reload or not.
+    bool quiet = false;
 };
 
 // A customer of the filter panel's customer box.
@@ -267,7 +273,8 @@ ModifyValues valuesOf(const LoadedService& loaded);
 // and `after` (the form's boxes as shown and as edited); what did not
 // change keeps the value in `fields`.
 void applyChanges(const ModifyValues& before, const ModifyValues& after, ServiceFields& fields);
-// The form's answer for a result of the core.
-ModifyReply replyOf(const ModifyResult& result);
+// The form's answer for a result of the core; `postButton` as in
+// ModifyRequest.
+ModifyReply replyOf(const ModifyResult& result, bool postButton);
 
 } // namespace services

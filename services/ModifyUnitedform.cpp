@@ -868,7 +868,7 @@ bool TModifyUnitedform::moveTo(int row)
     if (row == current_)
         return true;
     // Leaving a changed service posts it; a refusal keeps it on the screen.
-    if (modified() && !Post())
+    if (modified() && !Post(false))
         return false;
     if (current_ < 0)
         return false;
@@ -876,7 +876,7 @@ bool TModifyUnitedform::moveTo(int row)
     return true;
 }
 
-bool TModifyUnitedform::Post()
+bool TModifyUnitedform::Post(bool postButton)
 {
     if (current_ < 0 || !modified())
         return true;
@@ -899,9 +899,12 @@ bool TModifyUnitedform::Post()
     }
     request.places = places();
     request.localCurrency = localCurrency();
+    request.postButton = postButton;
 
     auto refused = [this](const services::ModifyReply& r) {
         showReply(r);
+        if (r.quiet)
+            WhoCallMe = 1;
         // A change a settled row forbids is dropped: the service is shown
         // again as it is stored, without the count.
         if (r.reload) {

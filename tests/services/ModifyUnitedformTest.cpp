@@ -543,39 +543,64 @@ TEST_F(ModifyFormSaveTest, TheFareAndTheCustomerChangedInTheBoxesReachEveryTable
 
 TEST_F(ModifyFormSaveTest, ARefusedCheckKeepsTheScreenAndChangesNoTable)
 {
+    const char* const settleCustomer = "update agentmove set compromise = '000123', applyx = 1";
+    const char* const customerAmount =
+        "تم تغيير القيمة المستحقة على العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+    const char* const customerChanged = "تم تغيير العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+    auto fare = [](TModifyUnitedform* f) {
+        f->CE1->setText("1100");
+        f->calOp();
+    };
+    auto customer = [](TModifyUnitedform* f) { f->EE3->setCurrentText(QStringLiteral("113011002")); };
     const struct {
         const char* name;
         const char* settle;  // run before the search
         std::function<void(TModifyUnitedform*)> change;
+        bool button;  // the post button; else a move to the next row
         const char* message;
-        bool kept;  // the edit stays on the screen
+        bool kept;   // the edit stays on the screen
+        bool quiet;  // the next load tells nothing
     } cases[] = {
-        {"passenger", "", [](TModifyUnitedform* f) { f->E6->clear(); }, "يجب تحديد اسم الشخص", true},
-        {"price", "", [](TModifyUnitedform* f) { f->CE1->setText("0"); f->calOp(); }, "يجب تحديد السعر", true},
-        {"settled customer's due", "update agentmove set compromise = '000123', applyx = 1",
-         [](TModifyUnitedform* f) { f->CE1->setText("1100"); f->calOp(); },
-         "تم تغيير القيمة المستحقة على العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل", true},
-        {"settled customer changed", "update agentmove set compromise = '000123', applyx = 1",
-         [](TModifyUnitedform* f) { f->EE3->setCurrentText(QStringLiteral("113011002")); },
-         "تم تغيير العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل", false},
+        {"passenger", "", [](TModifyUnitedform* f) { f->E6->clear(); }, true, "يجب تحديد اسم الشخص", true, false},
+        {"price", "", [](TModifyUnitedform* f) { f->CE1->setText("0"); f->calOp(); }, true, "يجب تحديد السعر", true,
+         false},
+        {"passenger, moving on", "", [](TModifyUnitedform* f) { f->E6->clear(); }, false, "يجب تحديد اسم الشخص", true,
+         false},
+        // A settled row: the post button drops the change, a move keeps it.
+        {"settled customer's due", settleCustomer, fare, true, customerAmount, false, false},
+        {"settled customer's due, moving on", settleCustomer, fare, false, customerAmount, true, false},
+        {"settled customer changed", settleCustomer, customer, true, customerChanged, false, false},
+        {"settled customer changed, moving on", settleCustomer, customer, false, customerChanged, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         deleteForms(ModifyUnitedform);
         modtest::loadCompany(&FormTest::exec);
         modtest::sell(modtest::worked());
+        services::NewService other = modtest::worked();
+        other.docno = QStringLiteral("1482345678902");
+        modtest::sell(other);
         if (*c.settle)
             exec(QString::fromUtf8(c.settle));
-        TModifyUnitedform* f = findDoc();
-        ASSERT_EQ(f->rowCount(), 1);
+        TModifyUnitedform* f = openForm();
+        f->BB1Click();
+        ASSERT_EQ(f->rowCount(), 2);
         const QStringList before = modtest::dump(&FormTest::rows);
         c.change(f);
         ASSERT_TRUE(f->modified());
         boxes->clear();
-        EXPECT_FALSE(f->Post());
+        if (c.button)
+            EXPECT_FALSE(f->Post());
+        else
+            EXPECT_FALSE(f->moveTo(1));
         EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(f->modified(), c.kept);
         EXPECT_EQ(f->currentRow(), 0);
+        EXPECT_EQ(f->E3->text(), kDocNo);
+        if (!c.kept) {
+            EXPECT_EQ(f->CE1->text(), "1000.125");
+        }
+        EXPECT_EQ(f->WhoCallMe, c.quiet ? 1 : 0);
         EXPECT_EQ(modtest::dump(&FormTest::rows), before);
     }
 }
@@ -663,34 +688,39 @@ TEST_F(ModifyFormSaveTest, TheSecondOfTwoFormsIsToldAndNothingIsLost)
 TEST(ModifyReplies, TheCoresAnswersMapToTheForm)
 {
     using Outcome = services::ModifyResult::Outcome;
+    using services::ModifyBox;
     const struct {
         Outcome outcome;
-        services::ModifyBox focus;
-        bool quiet, reload;
+        ModifyBox focus;
+        bool quiet, reload, button;
         bool ok;
         vui::MsgType type;
         const char* box;
         bool formReloads;
     } cases[] = {
-        {Outcome::Saved, services::ModifyBox::None, false, true, true, vui::MsgType::Information, "", true},
-        {Outcome::Warning, services::ModifyBox::PaxName, false, false, false, vui::MsgType::Warning, "E6", false},
-        {Outcome::Warning, services::ModifyBox::Customer, false, false, false, vui::MsgType::Warning, "EE1", false},
-        {Outcome::Error, services::ModifyBox::None, false, false, false, vui::MsgType::Error, "", false},
-        {Outcome::Error, services::ModifyBox::None, true, false, false, vui::MsgType::Error, "", true},
-        {Outcome::Changed, services::ModifyBox::None, false, true, false, vui::MsgType::Error, "", true},
+        {Outcome::Saved, ModifyBox::None, false, true, true, true, vui::MsgType::Information, "", false},
+        {Outcome::Warning, ModifyBox::PaxName, false, false, true, false, vui::MsgType::Warning, "E6", false},
+        {Outcome::Warning, ModifyBox::Customer, false, false, false, false, vui::MsgType::Warning, "EE1", false},
+        {Outcome::Error, ModifyBox::None, false, false, true, false, vui::MsgType::Error, "", true},
+        {Outcome::Error, ModifyBox::None, false, false, false, false, vui::MsgType::Error, "", false},
+        {Outcome::Error, ModifyBox::None, true, false, true, false, vui::MsgType::Error, "", true},
+        {Outcome::Error, ModifyBox::None, true, false, false, false, vui::MsgType::Error, "", false},
+        {Outcome::Changed, ModifyBox::None, false, true, false, false, vui::MsgType::Error, "", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(int(&c - cases));
         services::ModifyResult r;
         r.outcome = c.outcome;
         r.focus = c.focus;
         r.quiet = c.quiet;
         r.reload = c.reload;
         r.message = QStringLiteral("m");
-        const services::ModifyReply reply = services::replyOf(r);
+        const services::ModifyReply reply = services::replyOf(r, c.button);
         EXPECT_EQ(reply.ok, c.ok);
         EXPECT_EQ(reply.type, c.type);
         EXPECT_EQ(reply.focusBox, QString::fromLatin1(c.box));
         EXPECT_EQ(reply.reload, c.formReloads);
+        EXPECT_EQ(reply.quiet, c.quiet);
         EXPECT_EQ(reply.message, "m");
     }
 }
