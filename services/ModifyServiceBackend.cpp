@@ -183,7 +183,8 @@ ModifyReply SqlModifyBackend::save(const ModifyRequest& request)
     if (!p.loaded)
         return p.refused;
     const ModifyResult r = saveModification(context(), *p.loaded, p.changed);
-    // Whatever the answer, the snapshot has served: the form loads again.
+    // Saved, or changed elsewhere: the snapshot has served, the form loads
+    // the service again.
     if (r.saved() || r.reload)
         loaded_.remove(request.stored.usn);
     return replyOf(r, request.postButton);
