@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <stdexcept>
+
 namespace {
 
 using services::ModifyValues;
@@ -683,6 +685,34 @@ TEST_F(ModifyFormSaveTest, TheSecondOfTwoFormsIsToldAndNothingIsLost)
     EXPECT_FALSE(first->Post());
     EXPECT_EQ(modtest::dump(&FormTest::rows), after);
     EXPECT_EQ(first->E6->text(), "SALEM/HUDA MRS");
+}
+
+TEST_F(ModifyFormSaveTest, AFailedSaveKeepsTheEditAndASecondTryWrites)
+{
+    modtest::sell(modtest::worked());
+    TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
+    const QStringList before = modtest::dump(&FormTest::rows);
+    f->CE1->setText(QStringLiteral("1100"));
+    f->calOp();
+    services::setModifyFaultHook([](const QString& step) {
+        if (step == QLatin1String("vendorstatment"))
+            throw std::runtime_error("the connection was lost");
+    });
+    boxes->clear();
+    f->nbPost->click();  // the button's guard reports the failure
+    services::setModifyFaultHook({});
+    EXPECT_EQ(modtest::dump(&FormTest::rows), before);
+    EXPECT_TRUE(f->modified());
+    EXPECT_EQ(f->CE1->text(), "1100");
+    // Nothing was written, so the service is still the one shown: the retry saves.
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    EXPECT_EQ(rows(QStringLiteral("select fcrvendprice, clientdue from foreigntrans")),
+              QStringList{QStringLiteral("1100.0000|1343.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select Credit from vendorstatment")), QStringList{QStringLiteral("1273.5000")});
+    EXPECT_TRUE(unbalanced().isEmpty());
 }
 
 TEST(ModifyReplies, TheCoresAnswersMapToTheForm)
