@@ -1,6 +1,8 @@
 #include "services/ModifyServiceBackend.h"
 
 #include "platform/db/Db.h"
+#include "services/RegistrationFormBackend.h"
+#include "services/core/ModifyService.h"
 #include "services/core/Pricing.h"
 #include "shell/MF.h"
 
@@ -27,115 +29,6 @@ bool allDigits(const QString& text)
         if (c < u'0' || c > u'9')
             return false;
     return true;
-}
-
-// The select list and joins of the service query. Amounts come back as
-// absolute values (a refund is stored negative and shown positive); the
-// settlement numbers are read by sub-select so that a service with two
-// ledger rows of one kind still shows once.
-const char* const kSelect =
-    "select a.paytype, a.exchangetkt, a.officeid, a.sn, a.xdate, a.docno, a.status, a.paxage, a.paxname,"
-    " a.srvscode, a.xfrom, a.xto, a.carrier, a.remarks, a.refno, a.description, a.vendglaccno, a.clientglaccno,"
-    " a.xrate, a.xcurr, a.salecurr, a.salexrate, a.seqsn, a.vdiscountype, a.tr, a.usersign, a.fcvendctype,"
-    " a.fccompctype, a.fcagentdtype, a.evrate, a.opid,"
-    " abs(a.fcvndfix) as fcvndfix, abs(a.saledisamount) as saledisamount, abs(a.saleaddamount) as saleaddamount,"
-    " abs(a.vdisvalue) as vdisvalue, abs(a.vdiscount) as vdiscount, abs(a.vendtax) as vendtax,"
-    " abs(a.fcagentdvalue) as fcagentdvalue, abs(a.fcrvendprice) as fcrvendprice,"
-    " abs(a.fcvendcvalue) as fcvendcvalue, abs(a.fcvendcamount) as fcvendcamount,"
-    " abs(a.fccompcvalue) as fccompcvalue, abs(a.fccompcamount) as fccompcamount,"
-    " abs(a.fcagentdamount) as fcagentdamount, abs(a.lccompcamount) as lccompcamount,"
-    " abs(a.clientdue) as clientdue, abs(a.lcagentdamount) as lcagentdamount,"
-    " k.payname, b.vendorname, b.code, c.agency, c.agencyid, d.servName,"
-    " e.r1, e.r2, e.r3, e.r4, e.r5, e.r6, e.r7, e.r8, e.r9, e.r10, e.r11, e.r12, e.tktype, e.tktclass,"
-    " e.flightno, e.papertkt,"
-    " f.wv, f.yr, f.yq, f.xt, f.cp, f.libya, f.penalty,"
-    " (select g.compromise from vendorstatment g where g.usn = a.sn order by g.sn limit 1) as vendcompro,"
-    " (select h.compromise from agentmove h where h.usn = a.sn order by h.sn limit 1) as Agentcompro"
-    " from foreigntrans a"
-    " inner join vendors b on a.vendglaccno = b.glaccno"
-    " inner join agencies c on a.clientglaccno = c.genaccno"
-    " inner join services d on a.srvscode = d.servcode"
-    // A payment type that no longer exists must not hide the service.
-    " left join paytypes k on a.paytype = k.payid"
-    " left join foredetails e on e.sn = (select min(e2.sn) from foredetails e2 where e2.usn = a.sn)"
-    " left join foretax f on f.sn = (select min(f2.sn) from foretax f2 where f2.usn = a.sn)";
-
-money::Amount amountOf(const vdb::Query& q, const char* column)
-{
-    return money::Amount::of(q.field(QLatin1String(column)));
-}
-
-QString text(const vdb::Query& q, const char* column)
-{
-    return q.field(QLatin1String(column)).asString();
-}
-
-ModifyValues readRow(const vdb::Query& q)
-{
-    ModifyValues v;
-    v.usn = q.field(QStringLiteral("sn")).asInt64();
-    v.seqsn = q.field(QStringLiteral("seqsn")).asInt64();
-    v.tr = text(q, "tr");
-    v.date = q.field(QStringLiteral("xdate")).asDate();
-    v.vendorAccount = text(q, "vendglaccno");
-    v.vendorCode = text(q, "code");
-    v.vendorName = text(q, "vendorname");
-    v.customerAccount = text(q, "clientglaccno");
-    v.customerNo = text(q, "agencyid");
-    v.customerName = text(q, "agency");
-    v.serviceCode = text(q, "srvscode");
-    v.serviceName = text(q, "servName");
-    v.carrier = text(q, "carrier");
-    v.docNo = text(q, "docno");
-    v.status = text(q, "status");
-    v.paxAge = text(q, "paxage");
-    v.paxName = text(q, "paxname");
-    v.from = q.field(QStringLiteral("xfrom")).asDate();
-    v.to = q.field(QStringLiteral("xto")).asDate();
-    v.description = text(q, "description");
-    v.refNo = text(q, "refno");
-    v.exchangedTicket = text(q, "exchangetkt");
-    v.remarks = text(q, "remarks");
-    v.staffSign = text(q, "usersign");
-    v.operatorId = text(q, "opid");
-    v.payType = q.field(QStringLiteral("paytype")).asInteger();
-    v.payTypeName = text(q, "payname");
-    v.officeId = q.field(QStringLiteral("officeid")).asInteger();
-
-    v.purchaseCurrency = text(q, "xcurr");
-    v.baseFare = amountOf(q, "fcrvendprice");
-    v.vendorTaxes = amountOf(q, "vendtax");
-    v.vendorCommission = {amountOf(q, "fcvendcvalue"), q.field(QStringLiteral("fcvendctype")).asInteger()};
-    v.vendorCommissionAmount = amountOf(q, "fcvendcamount");
-    v.vendorDiscount = {amountOf(q, "vdiscount"), q.field(QStringLiteral("vdiscountype")).asInteger()};
-    v.vendorDiscountAmount = amountOf(q, "vdisvalue");
-    v.vendorFixed = amountOf(q, "fcvndfix");
-    v.customerExtra = {amountOf(q, "fccompcvalue"), q.field(QStringLiteral("fccompctype")).asInteger()};
-    v.customerExtraAmount = amountOf(q, "fccompcamount");
-    v.customerDiscount = {amountOf(q, "fcagentdvalue"), q.field(QStringLiteral("fcagentdtype")).asInteger()};
-    v.customerDiscountAmount = amountOf(q, "fcagentdamount");
-    v.saleCurrency = text(q, "salecurr");
-    v.saleRate = money::Rate::of(q.field(QStringLiteral("evrate")));
-    v.saleExtra = amountOf(q, "saleaddamount");
-    v.saleDiscount = amountOf(q, "saledisamount");
-    v.netDue = amountOf(q, "clientdue");
-    v.purchaseRate = money::Rate::of(q.field(QStringLiteral("xrate")));
-    v.saleLocalRate = money::Rate::of(q.field(QStringLiteral("salexrate")));
-    v.saleExtraLocal = amountOf(q, "lccompcamount");
-    v.saleDiscountLocal = amountOf(q, "lcagentdamount");
-
-    for (int i = 0; i < 12; ++i)
-        v.route[i] = q.field(QStringLiteral("r%1").arg(i + 1)).asString();
-    v.flight = text(q, "flightno");
-    v.bookingClass = text(q, "tktclass");
-    v.ticketMedium = q.field(QStringLiteral("papertkt")).asInteger();
-    v.issueType = q.field(QStringLiteral("tktype")).asInteger();
-    v.taxes = {amountOf(q, "wv"), amountOf(q, "yr"), amountOf(q, "yq"),     amountOf(q, "xt"),
-               amountOf(q, "libya"), amountOf(q, "cp"), amountOf(q, "penalty")};
-
-    v.vendorSettlement = text(q, "vendcompro");
-    v.customerSettlement = text(q, "Agentcompro");
-    return v;
 }
 
 QList<LookupItem> pairs(vdb::Connection& connection, const QString& sql)
@@ -211,75 +104,46 @@ ModifyLists SqlModifyBackend::loadLists()
 
 QList<ModifyValues> SqlModifyBackend::find(const ModifyCriteria& c)
 {
-    vdb::Query q(mainWindow().MyConnection1);
-    q.add(QString::fromLatin1(kSelect));
-    q.add(QStringLiteral("where a.xdate <= :D2"));
-    q.bind(QStringLiteral("D2"), c.to);
-    if (c.from) {
-        q.add(QStringLiteral(" and a.xdate >= :D1"));
-        q.bind(QStringLiteral("D1"), *c.from);
-    }
-    if (c.currency) {
-        q.add(QStringLiteral(" and upper(a.xcurr) = :x444"));
-        q.bind(QStringLiteral("x444"), c.currency->toUpper());
-    }
-    if (c.docNo) {
-        q.add(QStringLiteral(" and a.docno = :X2"));
-        q.bind(QStringLiteral("X2"), *c.docNo);
-    }
-    if (c.customerAccount) {
-        q.add(QStringLiteral(" and a.clientglaccno = :X3"));
-        q.bind(QStringLiteral("X3"), *c.customerAccount);
-    }
-    if (c.paxName) {
-        q.add(QStringLiteral(" and a.paxname = :X4"));
-        q.bind(QStringLiteral("X4"), *c.paxName);
-    }
-    if (c.vendorAccount) {
-        q.add(QStringLiteral(" and a.vendglaccno = :X55"));
-        q.bind(QStringLiteral("X55"), *c.vendorAccount);
-    }
+    ServiceFilter filter;
+    filter.to = c.to;
+    filter.from = c.from;
+    filter.currency = c.currency;
+    filter.docno = c.docNo;
+    filter.customerAccount = c.customerAccount;
+    filter.paxName = c.paxName;
+    filter.vendorAccount = c.vendorAccount;
     if (c.serviceCode) {
-        q.add(QStringLiteral(" and a.srvscode = :X66"));
-        q.bind(QStringLiteral("X66"), *c.serviceCode);
+        // Service codes are numbers: another text is no service's.
+        bool number = false;
+        const int code = c.serviceCode->trimmed().toInt(&number);
+        if (!number)
+            return {};
+        filter.serviceCode = code;
     }
-    // Each status is its own parameter: whatever the list holds, it is
-    // compared as a value and never becomes part of the statement.
-    if (!c.statuses.isEmpty()) {
-        QStringList names;
-        for (int i = 0; i < c.statuses.size(); ++i) {
-            const QString name = QStringLiteral("st%1").arg(i + 1);
-            names << QLatin1Char(':') + name;
-            q.bind(name, c.statuses[i]);
-        }
-        q.add(QStringLiteral(" and a.status in (%1)").arg(names.join(QStringLiteral(", "))));
-    }
-    if (c.carrier) {
-        q.add(QStringLiteral(" and a.carrier = :x77"));
-        q.bind(QStringLiteral("x77"), *c.carrier);
-    }
-    if (c.refNo) {
-        q.add(QStringLiteral(" and a.refno = :x88"));
-        q.bind(QStringLiteral("x88"), *c.refNo);
-    }
-    q.add(QStringLiteral(" order by a.xdate, a.sn"));
-    q.open();
+    filter.statuses = c.statuses;
+    filter.carrier = c.carrier;
+    filter.refno = c.refNo;
+
+    const core::Context& ctx = context();
+    // The found services replace the form's rows: their snapshots replace
+    // every one kept before.
+    loaded_.clear();
     QList<ModifyValues> rows;
-    for (; !q.eof(); q.next())
-        rows.append(readRow(q));
+    for (const qint64 sn : findServices(ctx, filter))
+        if (const std::optional<ModifyValues> v = load(sn))
+            rows.append(*v);
     return rows;
 }
 
 std::optional<ModifyValues> SqlModifyBackend::load(qint64 usn)
 {
-    vdb::Query q(mainWindow().MyConnection1);
-    q.add(QString::fromLatin1(kSelect));
-    q.add(QStringLiteral("where a.sn = :x1"));
-    q.bind(QStringLiteral("x1"), usn);
-    q.open();
-    if (q.eof())
+    std::optional<LoadedService> l = loadService(context(), usn);
+    if (!l) {
+        loaded_.remove(usn);
         return std::nullopt;
-    return readRow(q);
+    }
+    loaded_.insert(usn, *l);
+    return valuesOf(*l);
 }
 
 std::optional<FilterCustomer> SqlModifyBackend::findCustomer(const QString& number)
@@ -299,11 +163,6 @@ std::optional<FilterCustomer> SqlModifyBackend::findCustomer(const QString& numb
     return FilterCustomer{q.field(0).asString(), q.field(1).asString()};
 }
 
-QString SqlModifyBackend::notAvailable()
-{
-    return QStringLiteral("هذه العملية غير متاحة بعد");
-}
-
 QString modifyZeroText()
 {
     const QString format = MF ? MF->GenDecimalplaces : QString();
@@ -312,18 +171,232 @@ QString modifyZeroText()
 
 ModifyReply SqlModifyBackend::check(const ModifyRequest& request)
 {
-    Q_UNUSED(request);
-    ModifyReply r;
-    r.message = notAvailable();
-    return r;
+    const Prepared p = prepare(request);
+    if (!p.loaded)
+        return p.refused;
+    return replyOf(checkModification(context(), *p.loaded, p.changed), request.postButton);
 }
 
 ModifyReply SqlModifyBackend::save(const ModifyRequest& request)
 {
-    Q_UNUSED(request);
-    ModifyReply r;
-    r.message = notAvailable();
-    return r;
+    const Prepared p = prepare(request);
+    if (!p.loaded)
+        return p.refused;
+    const ModifyResult r = saveModification(context(), *p.loaded, p.changed);
+    // Saved, or changed elsewhere: the snapshot has served, the form loads
+    // the service again.
+    if (r.saved() || r.reload)
+        loaded_.remove(request.stored.usn);
+    return replyOf(r, request.postButton);
+}
+
+SqlModifyBackend::SqlModifyBackend(const core::Context& context) : own_(context) {}
+
+const core::Context& SqlModifyBackend::context() const
+{
+    return own_ ? *own_ : mainWindow().context();
+}
+
+SqlModifyBackend::Prepared SqlModifyBackend::prepare(const ModifyRequest& request)
+{
+    Prepared p;
+    const qint64 usn = request.stored.usn;
+    auto it = loaded_.constFind(usn);
+    std::optional<LoadedService> l;
+    if (it != loaded_.constEnd())
+        l = *it;
+    else if (usn > 0)
+        l = loadService(context(), usn);
+    // The form's row must be the service as this backend loaded it: a
+    // service read again since then (or changed by another workstation
+    // before a first read here) is shown again before it is changed.
+    if (usn > 0 && (!l || valuesOf(*l) != request.stored)) {
+        const ModifyResult changed = changedElsewhere(!l);
+        p.refused = replyOf(changed, request.postButton);
+        return p;
+    }
+    if (!l) {
+        // A zero key: the core refuses it with its own message.
+        l = LoadedService{};
+        l->fields = ServiceFields{};
+    }
+    p.changed = l->fields;
+    applyChanges(request.loaded, request.edited, p.changed);
+    p.changed.settings = serviceSettings();
+    p.loaded = std::move(l);
+    return p;
+}
+
+// ---------------------------------------------------------------- mapping
+
+namespace {
+
+KindedAmount kinded(const Entered& e) { return {e.value, kindOf(e.mode)}; }
+Entered entered(const KindedAmount& k) { return {k.value, k.kind == kindOf(Mode::Percent) ? Mode::Percent : Mode::Fixed}; }
+
+} // namespace
+
+ModifyValues valuesOf(const LoadedService& l)
+{
+    const ServiceFields& f = l.fields;
+    const PricingInput& in = f.pricing;
+    ModifyValues v;
+    v.usn = l.sn;
+    v.seqsn = l.seqsn;
+    v.tr = QString::number(f.tr);
+    v.date = f.date;
+    v.vendorAccount = f.vendorAccount;
+    v.vendorCode = f.vendorCode;
+    v.vendorName = f.vendorName;
+    v.customerAccount = f.customerAccount;
+    v.customerNo = f.customerNo;
+    v.customerName = f.customerName;
+    v.serviceCode = QString::number(f.serviceCode);
+    v.serviceName = f.serviceName;
+    v.carrier = f.carrier;
+    v.docNo = f.docno;
+    v.status = in.status;
+    v.paxAge = f.paxAge;
+    v.paxName = f.paxName;
+    v.from = f.from;
+    v.to = f.to;
+    v.description = f.description;
+    v.refNo = f.refno;
+    v.exchangedTicket = f.exchangedTicket;
+    v.remarks = f.remarks;
+    v.staffSign = f.staffSign;
+    v.operatorId = l.opid;
+    v.payType = f.payType;
+    v.payTypeName = l.payName;
+    v.officeId = f.officeId.value_or(0);
+
+    v.purchaseCurrency = in.purchaseCurrency;
+    v.baseFare = in.baseFare;
+    v.vendorTaxes = l.vendorTaxes;
+    v.vendorCommission = kinded(in.vendorCommission);
+    v.vendorCommissionAmount = l.vendorCommissionAmount;
+    v.vendorDiscount = kinded(in.vendorDiscount);
+    v.vendorDiscountAmount = l.vendorDiscountAmount;
+    v.vendorFixed = in.vendorFixed;
+    v.customerExtra = kinded(in.customerExtra);
+    v.customerExtraAmount = l.customerExtraAmount;
+    v.customerDiscount = kinded(in.customerDiscount);
+    v.customerDiscountAmount = l.customerDiscountAmount;
+    v.saleCurrency = in.saleCurrency;
+    v.saleRate = in.saleRate;
+    v.saleExtra = in.saleExtra;
+    v.saleDiscount = in.saleDiscount;
+    v.netDue = l.clientDue;
+    v.purchaseRate = in.purchaseRate;
+    v.saleLocalRate = in.saleLocalRate;
+    v.saleExtraLocal = l.saleExtraLocal;
+    v.saleDiscountLocal = l.saleDiscountLocal;
+
+    for (int i = 0; i < int(v.route.size()) && i < f.route.size(); ++i)
+        v.route[size_t(i)] = f.route[i];
+    v.flight = f.flight;
+    v.bookingClass = f.bookingClass;
+    v.ticketMedium = f.medium;
+    v.issueType = f.issueType;
+    v.taxes = {f.taxes.wv, f.taxes.yr, f.taxes.yq, f.taxes.xt, f.taxes.ly, f.taxes.cp, f.taxes.penalty};
+
+    v.vendorSettlement = l.vendorSettlement;
+    v.customerSettlement = l.customerSettlement;
+    return v;
+}
+
+void applyChanges(const ModifyValues& b, const ModifyValues& a, ServiceFields& f)
+{
+    auto take = [](const auto& before, const auto& after, auto& field) {
+        if (before != after)
+            field = after;
+    };
+    PricingInput& in = f.pricing;
+    if (b.tr != a.tr)
+        f.tr = a.tr.trimmed().toLongLong();
+    take(b.date, a.date, f.date);
+    take(b.vendorAccount, a.vendorAccount, f.vendorAccount);
+    take(b.vendorCode, a.vendorCode, f.vendorCode);
+    take(b.vendorName, a.vendorName, f.vendorName);
+    take(b.customerAccount, a.customerAccount, f.customerAccount);
+    take(b.customerNo, a.customerNo, f.customerNo);
+    take(b.customerName, a.customerName, f.customerName);
+    if (b.serviceCode != a.serviceCode)
+        f.serviceCode = a.serviceCode.trimmed().toInt();
+    take(b.serviceName, a.serviceName, f.serviceName);
+    take(b.carrier, a.carrier, f.carrier);
+    take(b.docNo, a.docNo, f.docno);
+    take(b.status, a.status, in.status);
+    take(b.paxAge, a.paxAge, f.paxAge);
+    take(b.paxName, a.paxName, f.paxName);
+    take(b.from, a.from, f.from);
+    take(b.to, a.to, f.to);
+    take(b.description, a.description, f.description);
+    take(b.refNo, a.refNo, f.refno);
+    take(b.exchangedTicket, a.exchangedTicket, f.exchangedTicket);
+    take(b.remarks, a.remarks, f.remarks);
+    take(b.staffSign, a.staffSign, f.staffSign);
+    take(b.payType, a.payType, f.payType);
+    if (b.officeId != a.officeId)
+        f.officeId = a.officeId > 0 ? std::optional<int>(a.officeId) : std::nullopt;
+
+    take(b.purchaseCurrency, a.purchaseCurrency, in.purchaseCurrency);
+    take(b.baseFare, a.baseFare, in.baseFare);
+    take(b.vendorTaxes, a.vendorTaxes, in.taxes);
+    auto takeEntered = [](const KindedAmount& before, const KindedAmount& after, Entered& field) {
+        if (before != after)
+            field = entered(after);
+    };
+    takeEntered(b.vendorCommission, a.vendorCommission, in.vendorCommission);
+    takeEntered(b.vendorDiscount, a.vendorDiscount, in.vendorDiscount);
+    take(b.vendorFixed, a.vendorFixed, in.vendorFixed);
+    takeEntered(b.customerExtra, a.customerExtra, in.customerExtra);
+    takeEntered(b.customerDiscount, a.customerDiscount, in.customerDiscount);
+    take(b.saleCurrency, a.saleCurrency, in.saleCurrency);
+    take(b.saleRate, a.saleRate, in.saleRate);
+    take(b.saleExtra, a.saleExtra, in.saleExtra);
+    take(b.saleDiscount, a.saleDiscount, in.saleDiscount);
+    take(b.purchaseRate, a.purchaseRate, in.purchaseRate);
+    take(b.saleLocalRate, a.saleLocalRate, in.saleLocalRate);
+
+    if (b.route != a.route) {
+        QStringList route;
+        for (const QString& point : a.route)
+            route << point.trimmed();
+        while (!route.isEmpty() && route.last().isEmpty())
+            route.removeLast();
+        f.route = route;
+    }
+    take(b.flight, a.flight, f.flight);
+    take(b.bookingClass, a.bookingClass, f.bookingClass);
+    take(b.ticketMedium, a.ticketMedium, f.medium);
+    take(b.issueType, a.issueType, f.issueType);
+    take(b.taxes.wv, a.taxes.wv, f.taxes.wv);
+    take(b.taxes.yr, a.taxes.yr, f.taxes.yr);
+    take(b.taxes.yq, a.taxes.yq, f.taxes.yq);
+    take(b.taxes.xt, a.taxes.xt, f.taxes.xt);
+    take(b.taxes.libya, a.taxes.libya, f.taxes.ly);
+    take(b.taxes.cp, a.taxes.cp, f.taxes.cp);
+    take(b.taxes.penalty, a.taxes.penalty, f.taxes.penalty);
+}
+
+ModifyReply replyOf(const ModifyResult& r, bool postButton)
+{
+    using Outcome = ModifyResult::Outcome;
+    ModifyReply reply;
+    reply.ok = r.saved();
+    reply.message = r.message;
+    reply.type = r.outcome == Outcome::Saved     ? vui::MsgType::Information
+                 : r.outcome == Outcome::Warning ? vui::MsgType::Warning
+                                                 : vui::MsgType::Error;
+    reply.focusBox = boxName(r.focus);
+    reply.quiet = r.quiet;
+    // Missing data (a warning) is corrected on the screen. A change that a
+    // settled row forbids (an error) is dropped at the post button and kept
+    // when the operator was moving on; a service changed elsewhere is
+    // always shown again.
+    reply.reload = r.refused() && (r.reload || (postButton && r.outcome == Outcome::Error));
+    return reply;
 }
 
 } // namespace services

@@ -13,26 +13,31 @@
 //   - save(request): the re-posting of the changed service with its field
 //     audit, in one transaction.
 //
-// SqlModifyBackend answers the lists, find, load and findCustomer with
-// parameterised SQL on the main window's connections (every filter, the
-// statuses included, is a bound parameter); check and save answer
-// "not available yet" until the window-free modification routine is
-// connected.
+// SqlModifyBackend answers the lists and the filter panel's customer with
+// parameterised SQL on the main window's connections; finding, loading,
+// the checks and the save go through the window-free modification routine
+// (services/core/ModifyService.h) on the operator's context, so the form
+// and the core load a service one way only.
 //
-// CONNECTING THE CORE: check and save are two overrides mapping
-// ModifyRequest onto the core's input. `stored` is the row as it was read
-// (so the core can tell that a second workstation changed it meanwhile),
-// `loaded` the service as the form showed it before the operator changed
-// anything (the old side of the field audit), `edited` the boxes now. Amounts in ModifyValues are the shown
-// absolute values: a refund (status "RF") is stored with negative amounts,
-// so the core puts its signs back from the status, never from the boxes.
+// Mapping: find/load keep each service as the core loaded it
+// (LoadedService, with its row snapshot) and hand the form its ModifyValues.
+// check/save start from that snapshot's fields and apply what the operator
+// changed (`loaded` against `edited` of the ModifyRequest), so a box the
+// form only reformatted is no change; `stored` must still be the service
+// the backend loaded, or another load came between and the form is told to
+// load again. Amounts in ModifyValues are the shown absolute values: a
+// refund (status "RF") is stored with negative amounts, and the core puts
+// its signs back from the status, never from the boxes.
 #pragma once
 
 #include "platform/ui/Dialogs.h"
+#include "services/core/ModifyService.h"
+#include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -151,16 +156,21 @@ struct ModifyCriteria {
 
 // The service as loaded and as edited: what check and save are given.
 struct ModifyRequest {
-    // The row as find/load read it, before the form priced it: what the
-    // core compares with the stored row to tell that another workstation
+    // The row as find/load read it, before the form priced it: the backend
+    // matches it with the service it loaded, whose snapshot the save
+    // compares with the stored rows to tell that another workstation
     // changed the service meanwhile.
     ModifyValues stored;
-    // The boxes as shown (after the form's pricing): the old side of the
-    // field audit.
+    // The boxes as shown (after the form's pricing); what differs between
+    // it and `edited` is what the operator changed.
     ModifyValues loaded;
     ModifyValues edited;
     int places = 3;           // the company's decimals
     QString localCurrency;    // GenxCurr
+    // The navigator's post button: a change a settled ledger row forbids is
+    // then dropped and the service shown again as stored. False: a move to
+    // another row posting first, which keeps the edit for correction.
+    bool postButton = true;
 };
 
 // A refusal or a success. The message is shown with its type and the
@@ -174,6 +184,8 @@ struct ModifyReply {
     vui::MsgType type = vui::MsgType::Warning;
     QString focusBox;
     bool reload = false;
+    // The next load of the form tells nothing (WhoCallMe), reload or not.
+    bool quiet = false;
 };
 
 // A customer of the filter panel's customer box.
@@ -227,15 +239,42 @@ QString modifyZeroText();
 
 class SqlModifyBackend : public ModifyBackend {
 public:
+    // On the main window's operator context.
+    SqlModifyBackend() = default;
+    // On a context of its own (another workstation's connection).
+    explicit SqlModifyBackend(const core::Context& context);
+
     ModifyLists loadLists() override;
     QList<ModifyValues> find(const ModifyCriteria& criteria) override;
     std::optional<ModifyValues> load(qint64 usn) override;
     std::optional<FilterCustomer> findCustomer(const QString& number) override;
-
-    // The answer of check and save until the core is connected.
-    static QString notAvailable();
     ModifyReply check(const ModifyRequest& request) override;
     ModifyReply save(const ModifyRequest& request) override;
+
+private:
+    const core::Context& context() const;
+    // The service as the core loaded it for `request.stored`, with the
+    // operator's changes applied to a copy of its fields; a refusal when
+    // the form's row is not the one this backend loaded.
+    struct Prepared {
+        std::optional<LoadedService> loaded;
+        ServiceFields changed;
+        ModifyReply refused;
+    };
+    Prepared prepare(const ModifyRequest& request);
+
+    std::optional<core::Context> own_;
+    QMap<qint64, LoadedService> loaded_;
 };
+
+// The form's values of a service as the core loaded it.
+ModifyValues valuesOf(const LoadedService& loaded);
+// Applies to `fields` every value the operator changed between `before`
+// and `after` (the form's boxes as shown and as edited); what did not
+// change keeps the value in `fields`.
+void applyChanges(const ModifyValues& before, const ModifyValues& after, ServiceFields& fields);
+// The form's answer for a result of the core; `postButton` as in
+// ModifyRequest.
+ModifyReply replyOf(const ModifyResult& result, bool postButton);
 
 } // namespace services

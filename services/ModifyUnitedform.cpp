@@ -457,8 +457,15 @@ void TModifyUnitedform::wireHandlers()
     vui::connect(EE1, &QComboBox::activated, this, [this] { syncCustomerBoxes(EE1); });
     vui::connect(EE2, &QComboBox::activated, this, [this] { syncCustomerBoxes(EE2); });
     vui::connect(EE3, &QComboBox::currentTextChanged, this, [this] { syncCustomerBoxes(EE3); });
-    vui::connect(E2, &QComboBox::currentIndexChanged, this, [this](int i) { E22->setCurrentIndex(i); });
-    vui::connect(E22, &QComboBox::currentIndexChanged, this, [this](int i) { E2->setCurrentIndex(i); });
+    // Each follows the other quietly: an editable list set to no entry
+    // reports a change again, and the two would call each other for ever
+    // (a service whose kind has left the list).
+    auto follow = [](QComboBox* to, int i) {
+        const QSignalBlocker quiet(to);
+        to->setCurrentIndex(i);
+    };
+    vui::connect(E2, &QComboBox::currentIndexChanged, this, [this, follow](int i) { follow(E22, i); });
+    vui::connect(E22, &QComboBox::currentIndexChanged, this, [this, follow](int i) { follow(E2, i); });
     vui::connect(dblkcbbBName, &QComboBox::currentIndexChanged, this,
                  [this](int i) { dbcbbBID->setCurrentIndex(i); });
     vui::onExit(E4, [this] { E4Exit(); });
@@ -861,7 +868,7 @@ bool TModifyUnitedform::moveTo(int row)
     if (row == current_)
         return true;
     // Leaving a changed service posts it; a refusal keeps it on the screen.
-    if (modified() && !Post())
+    if (modified() && !Post(false))
         return false;
     if (current_ < 0)
         return false;
@@ -869,7 +876,7 @@ bool TModifyUnitedform::moveTo(int row)
     return true;
 }
 
-bool TModifyUnitedform::Post()
+bool TModifyUnitedform::Post(bool postButton)
 {
     if (current_ < 0 || !modified())
         return true;
@@ -892,9 +899,12 @@ bool TModifyUnitedform::Post()
     }
     request.places = places();
     request.localCurrency = localCurrency();
+    request.postButton = postButton;
 
     auto refused = [this](const services::ModifyReply& r) {
         showReply(r);
+        if (r.quiet)
+            WhoCallMe = 1;
         // A change a settled row forbids is dropped: the service is shown
         // again as it is stored, without the count.
         if (r.reload) {

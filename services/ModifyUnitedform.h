@@ -132,9 +132,11 @@ public:
     void FullTaxcalc();
 
     // The navigator. Moving away from a changed service posts it first; a
-    // refused post keeps the service and its changes.
+    // refused post keeps the service and its changes. Post() is the post
+    // button (`postButton`), where a change a settled row forbids is
+    // dropped; moveTo posts with postButton false.
     bool moveTo(int row);
-    bool Post();
+    bool Post(bool postButton = true);
     int rowCount() const { return static_cast<int>(rows_.size()); }
     int currentRow() const { return current_; }
     // True when the boxes differ from the service as it was shown.

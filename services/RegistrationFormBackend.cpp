@@ -335,6 +335,17 @@ PriceReply SqlRegistrationBackend::price(const RegistrationValues& values)
     return r;
 }
 
+ServiceSettings serviceSettings()
+{
+    TMF& mf = mainWindow();
+    ServiceSettings settings;
+    settings.discountAccount = mf.allowediscountAccNo;
+    settings.refundsCustomer = mf.GenRFAccNo;
+    settings.refundsAccount = mf.GenRFAccNoGL;
+    settings.noConnection = mf.IsVudServer && !IsInternetConnected();
+    return settings;
+}
+
 SaveReply SqlRegistrationBackend::save(const RegistrationValues& v)
 {
     TMF& mf = mainWindow();
@@ -355,10 +366,7 @@ SaveReply SqlRegistrationBackend::save(const RegistrationValues& v)
         return reply;
     }
 
-    s.settings.discountAccount = mf.allowediscountAccNo;
-    s.settings.refundsCustomer = mf.GenRFAccNo;
-    s.settings.refundsAccount = mf.GenRFAccNoGL;
-    s.settings.noConnection = mf.IsVudServer && !IsInternetConnected();
+    s.settings = serviceSettings();
     s.vendorCode = v.vendorNo;
     s.vendorAccount = v.vendorAccount;
     s.customerNo = v.customerNo;

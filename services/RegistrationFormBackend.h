@@ -286,6 +286,12 @@ public:
 // the zero text of an amount box.
 QString zeroText();
 
+struct ServiceSettings;
+// The company settings a service's save reads, from the main window (the
+// discount-allowed account, the refunds account, a hosted server out of
+// reach): the registration and the modify form fill theirs here.
+ServiceSettings serviceSettings();
+
 // The route text: the twelve points joined with "-", every "--" removed in
 // one pass from the left, the last character dropped when the length is
 // even, and a lone "-" emptied.

@@ -423,19 +423,10 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     // The service as it is now, locked: another workstation's change since
     // the load is not overwritten.
     const QMap<QString, QString> now = readImage(ctx, loaded.sn, true);
-    if (now.isEmpty()) {
-        ModifyResult r = refusal(ModifyResult::Outcome::Changed,
-                                 "لم تعد هذه الخدمة موجودة، ربما حذفها مستخدم آخر. لم يتم حفظ التعديل");
-        r.reload = true;
-        throw Refused{r};
-    }
-    if (now != loaded.row) {
-        ModifyResult r = refusal(ModifyResult::Outcome::Changed,
-                                 "تم تعديل هذه الخدمة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. "
-                                 "اعرض الخدمة من جديد ثم أعد التعديل");
-        r.reload = true;
-        throw Refused{r};
-    }
+    if (now.isEmpty())
+        throw Refused{changedElsewhere(true)};
+    if (now != loaded.row)
+        throw Refused{changedElsewhere(false)};
     const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, true);
     const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, true);
     ServiceFields f = effective(ctx, given);
@@ -763,6 +754,16 @@ ModifyResult saveModification(const core::Context& ctx, const LoadedService& loa
     } catch (const Refused& refused) {
         return refused.result;
     }
+}
+
+ModifyResult changedElsewhere(bool gone)
+{
+    ModifyResult r = refusal(ModifyResult::Outcome::Changed,
+                             gone ? "لم تعد هذه الخدمة موجودة، ربما حذفها مستخدم آخر. لم يتم حفظ التعديل"
+                                  : "تم تعديل هذه الخدمة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. "
+                                    "اعرض الخدمة من جديد ثم أعد التعديل");
+    r.reload = true;
+    return r;
 }
 
 QString boxName(ModifyBox box)

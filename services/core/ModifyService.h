@@ -225,6 +225,11 @@ struct ModifyResult {
     bool refused() const { return !saved(); }
 };
 
+// The refusal of a save whose service another workstation changed since it
+// was loaded (`gone`: deleted): Outcome::Changed, reload. Also what a form
+// backend answers when the row it is handed is not the one it loaded.
+ModifyResult changedElsewhere(bool gone);
+
 // The checks before the change is posted, in their order; reads the ledger
 // rows of the service (found by the service's key, usn) and writes nothing.
 // Saved (no message) when the change may be posted. At the post button the

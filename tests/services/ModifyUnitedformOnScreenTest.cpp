@@ -187,4 +187,35 @@ TEST_F(ModifyKeysTest, TheTaxPanelWalksAndEscCloses)
     EXPECT_TRUE(vtest::freed(form));
 }
 
+TEST_F(ModifyKeysTest, ARefusalOfTheRealChecksFocusesItsBox)
+{
+    TModifyUnitedform::setBackendFactory({});
+    modtest::sell(modtest::worked());
+    TModifyUnitedform* f = openForm();
+    ASSERT_NE(f, nullptr);
+    f->CHB2->setChecked(true);
+    f->Edit8->setText("1482345678901");
+    f->BB1Click();
+    ASSERT_EQ(f->rowCount(), 1);
+    const struct {
+        QLineEdit* box;
+        const char* message;
+    } cases[] = {{f->E6, "يجب تحديد اسم الشخص"}, {f->E3, "يجب تحديد رقم المستند"},
+                 {f->Edit3, "يجب تحديد رقم شركة الخطوط النافلة"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        const QString was = c.box->text();
+        c.box->clear();
+        f->CB1->setFocus();
+        QApplication::processEvents();
+        boxes->clear();
+        EXPECT_FALSE(f->Post());
+        QApplication::processEvents();
+        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(focused(), c.box->objectName());
+        c.box->setText(was);
+    }
+    EXPECT_FALSE(f->modified());
+}
+
 } // namespace

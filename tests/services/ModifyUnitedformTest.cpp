@@ -5,12 +5,14 @@
 // positive amounts, the reset that only clears the screen, the pick-lists,
 // the currency, rate, void and route rules, and what the form hands its
 // backend when a change is posted.
+#include "platform/db/Db.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "shell/FormTable.h"
+#include "support/TestDb.h"
 #include "tests/services/ModifyUnitedformFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <stdexcept>
 
 namespace {
 
@@ -267,6 +271,16 @@ TEST_F(ModifyFormTest, AServiceIsFoundOnceWhateverItsSideRows)
     // The first of each: the sale's own rows.
     EXPECT_EQ(f->mr[0]->text(), "TIP");
     EXPECT_TRUE(f->DBEdit4->text().isEmpty());
+
+    // A vendor, customer or service kind that has left its list hides
+    // nothing either: the service is found with its boxes empty.
+    exec("update foreigntrans set vendglaccno = '211019999', clientglaccno = '113019998', srvscode = '77'");
+    f->BB1Click();
+    ASSERT_EQ(f->rowCount(), 1);
+    EXPECT_EQ(f->GenUSN, usn);
+    EXPECT_EQ(f->CB1->currentIndex(), -1);
+    EXPECT_EQ(f->EE1->currentIndex(), -1);
+    EXPECT_EQ(f->E6->text(), "SALEM/ALI MR");
 }
 
 TEST_F(ModifyFormTest, QuietLoadsAndTheCallingProtocol)
@@ -443,17 +457,302 @@ TEST_F(ModifyFormTest, RefusalsKeepOrDropTheChange)
     EXPECT_EQ(f->E3->text(), "1482345678902");
 }
 
-TEST_F(ModifyFormTest, TheProgramsOwnBackendWritesNothingYet)
+// ---------------------------------------------------------------- the program's own backend
+
+// The form on the real backend: what the operator changes in the boxes is
+// checked and re-posted by the window-free modification routine.
+class ModifyFormSaveTest : public ModifyFormTest {
+protected:
+    void SetUp() override
+    {
+        ModifyFormTest::SetUp();
+        TModifyUnitedform::setBackendFactory({});
+        MF->allowediscountAccNo = QStringLiteral("412011001");
+    }
+
+    static QStringList unbalanced()
+    {
+        return rows(QStringLiteral("select EntityNo, Mon, Yr, sum(madeen) - sum(daeen) from details"
+                                   " group by EntityNo, Mon, Yr having sum(madeen) <> sum(daeen)"));
+    }
+    static QStringList modificationAudit()
+    {
+        return rows(QStringLiteral("select Operation, details, more1, more2 from traceop"
+                                   " where Operation like 'تعديل%' order by sn"));
+    }
+};
+
+TEST_F(ModifyFormSaveTest, TheFareAndTheCustomerChangedInTheBoxesReachEveryTable)
 {
+    const qint64 sold = modtest::sell(modtest::worked());
+    const QString usn = QString::number(sold);
+    TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
+    boxes->clear();
+    f->CE1->setText(QStringLiteral("1100"));
+    f->calOp();
+    f->EE3->setCurrentText(QStringLiteral("113011002"));
+    EXPECT_EQ(f->EE1->currentText(), "13");
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+
+    EXPECT_EQ(rows(QStringLiteral("select clientglaccno, vendglaccno, fcrvendprice, vdisvalue, fcagentdamount,"
+                                  " fccompcamount, clientdue, vendtax, paytype, paxname, fccompctype from foreigntrans")),
+              QStringList{QStringLiteral("113011002|211011001|1100.0000|77.0000|22.0000|15.0000|1343.5000|250.5000|2|"
+                                         "SALEM/ALI MR|0")});
+    EXPECT_EQ(rows(QStringLiteral("select custid, genaccno, agentname, total, dueamount, usn from cashier")),
+              QStringList{QStringLiteral("13|113011002|جهة خاصة|1343.5000|1343.5000|") + usn});
+    EXPECT_EQ(rows(QStringLiteral("select agentid, GenAccno, Debit, Credit, amount, usn from agentmove")),
+              QStringList{QStringLiteral("13|113011002|1343.5000|0.0000|1343.5000|") + usn});
+    EXPECT_EQ(rows(QStringLiteral("select vendorid, Agentid, Debit, Credit, amount, usn from vendorstatment")),
+              QStringList{QStringLiteral("211011001|113011002|0.0000|1273.5000|1273.5000|") + usn});
+    EXPECT_EQ(rows(QStringLiteral("select fare, wv, yr, yq, xt from foretax")),
+              QStringList{QStringLiteral("1100.0000|10.0000|200.0000|30.5000|10.0000")});
+    EXPECT_EQ(rows(QStringLiteral("select r1, r2, r3, tktclass, flightno from foredetails")),
+              QStringList{QStringLiteral("TIP|IST|TIP|Y|TK640")});
+    EXPECT_EQ(rows(QStringLiteral("select AccNo, madeen, daeen from details order by sn")),
+              (QStringList{QStringLiteral("113011002|1343.5000|0.0000"), QStringLiteral("412011001|22.0000|0.0000"),
+                           QStringLiteral("211011001|0.0000|1273.5000"), QStringLiteral("211011001|0.0000|92.0000")}));
+    EXPECT_TRUE(unbalanced().isEmpty());
+    EXPECT_EQ(modificationAudit(),
+              (QStringList{QStringLiteral("تعديل العميل|1482345678901|113011001 => 113011002|") + usn,
+                           QStringLiteral("تعديل الاساسي|1482345678901|1000.125 => 1100.000|") + usn}));
+
+    // Shown again as stored, the change in place.
+    EXPECT_EQ(f->GenUSN, sold);
+    EXPECT_EQ(f->EE3->currentText(), "113011002");
+    EXPECT_EQ(f->EE2->currentText(), QStringLiteral("جهة خاصة"));
+    EXPECT_EQ(f->CE1->text(), "1100.000");
+    EXPECT_EQ(f->CE17->text(), "1343.500");
+    EXPECT_FALSE(f->modified());
+
+    // A kind button is stored as its kind and audited by its caption; the
+    // payment type as its payid.
+    f->CE4Type->setCurrentIndex(f->CE4Type->findText("%"));
+    f->calOp();
+    f->dblkcbbclientglaccno->setCurrentIndex(0);
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    // 15 % of 1100 is the customer's extra now.
+    EXPECT_EQ(rows(QStringLiteral("select fccompctype, fccompcamount, clientdue, paytype from foreigntrans")),
+              QStringList{QStringLiteral("1|165.0000|1493.5000|1")});
+    EXPECT_EQ(f->dblkcbbclientglaccno->currentText(), QStringLiteral("نقدا"));
+    EXPECT_EQ(modificationAudit().last(), QStringLiteral("تعديل نوع اضافي عميل|1482345678901|= => %|") + usn);
+    EXPECT_EQ(f->CE4Type->currentText(), "%");
+    EXPECT_TRUE(unbalanced().isEmpty());
+}
+
+TEST_F(ModifyFormSaveTest, ARefusedCheckKeepsTheScreenAndChangesNoTable)
+{
+    const char* const settleCustomer = "update agentmove set compromise = '000123', applyx = 1";
+    const char* const customerAmount =
+        "تم تغيير القيمة المستحقة على العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+    const char* const customerChanged = "تم تغيير العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
+    auto fare = [](TModifyUnitedform* f) {
+        f->CE1->setText("1100");
+        f->calOp();
+    };
+    auto customer = [](TModifyUnitedform* f) { f->EE3->setCurrentText(QStringLiteral("113011002")); };
+    const struct {
+        const char* name;
+        const char* settle;  // run before the search
+        std::function<void(TModifyUnitedform*)> change;
+        bool button;  // the post button; else a move to the next row
+        const char* message;
+        bool kept;   // the edit stays on the screen
+        bool quiet;  // the next load tells nothing
+    } cases[] = {
+        {"passenger", "", [](TModifyUnitedform* f) { f->E6->clear(); }, true, "يجب تحديد اسم الشخص", true, false},
+        {"price", "", [](TModifyUnitedform* f) { f->CE1->setText("0"); f->calOp(); }, true, "يجب تحديد السعر", true,
+         false},
+        {"passenger, moving on", "", [](TModifyUnitedform* f) { f->E6->clear(); }, false, "يجب تحديد اسم الشخص", true,
+         false},
+        // A settled row: the post button drops the change, a move keeps it.
+        {"settled customer's due", settleCustomer, fare, true, customerAmount, false, false},
+        {"settled customer's due, moving on", settleCustomer, fare, false, customerAmount, true, false},
+        {"settled customer changed", settleCustomer, customer, true, customerChanged, false, false},
+        {"settled customer changed, moving on", settleCustomer, customer, false, customerChanged, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        deleteForms(ModifyUnitedform);
+        modtest::loadCompany(&FormTest::exec);
+        modtest::sell(modtest::worked());
+        services::NewService other = modtest::worked();
+        other.docno = QStringLiteral("1482345678902");
+        modtest::sell(other);
+        if (*c.settle)
+            exec(QString::fromUtf8(c.settle));
+        TModifyUnitedform* f = openForm();
+        f->BB1Click();
+        ASSERT_EQ(f->rowCount(), 2);
+        const QStringList before = modtest::dump(&FormTest::rows);
+        c.change(f);
+        ASSERT_TRUE(f->modified());
+        boxes->clear();
+        if (c.button)
+            EXPECT_FALSE(f->Post());
+        else
+            EXPECT_FALSE(f->moveTo(1));
+        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(f->modified(), c.kept);
+        EXPECT_EQ(f->currentRow(), 0);
+        EXPECT_EQ(f->E3->text(), kDocNo);
+        if (!c.kept) {
+            EXPECT_EQ(f->CE1->text(), "1000.125");
+        }
+        EXPECT_EQ(f->WhoCallMe, c.quiet ? 1 : 0);
+        EXPECT_EQ(modtest::dump(&FormTest::rows), before);
+    }
+}
+
+TEST_F(ModifyFormSaveTest, ARefundModifiedOnTheFormKeepsItsSigns)
+{
+    const qint64 sold = modtest::sell(modtest::worked(services::kRefund));
+    TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
+    EXPECT_EQ(f->E4->currentText(), "RF");
+    f->CE1->setText(QStringLiteral("1100"));
+    f->calOp();
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    // Due back from the vendor 1273.5; to the customer 1273.5 - 15 + 22.
+    EXPECT_EQ(rows(QStringLiteral("select status, fcrvendprice, fcagentdamount, vdisvalue, clientdue, vendtax,"
+                                  " fccompcamount from foreigntrans")),
+              QStringList{QStringLiteral("RF|-1100.0000|-22.0000|-77.0000|-1280.5000|-250.5000|15.0000")});
+    EXPECT_EQ(rows(QStringLiteral("select Debit, Credit, amount from agentmove")),
+              QStringList{QStringLiteral("0.0000|1280.5000|-1280.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select Debit, Credit, amount from vendorstatment")),
+              QStringList{QStringLiteral("1273.5000|0.0000|-1273.5000")});
+    EXPECT_EQ(modificationAudit(),
+              QStringList{QStringLiteral("تعديل الاساسي|1482345678901|1000.125 => 1100.000|") +
+                          QString::number(sold)});
+    // Shown again with positive amounts.
+    EXPECT_EQ(f->E4->currentText(), "RF");
+    EXPECT_EQ(f->CE17->text(), "1280.500");
+    EXPECT_FALSE(f->modified());
+}
+
+TEST_F(ModifyFormSaveTest, TheSecondOfTwoFormsIsToldAndNothingIsLost)
+{
+    modtest::sell(modtest::worked());
+    // Another workstation: its own connection and context.
+    vdb::Connection second;
+    vtest::configure(second, db->name());
+    core::Context other = MF->context();
+    other.connection = &second;
+
+    TModifyUnitedform* first = findDoc();
+    TModifyUnitedform::setBackendFactory([other] { return std::make_unique<services::SqlModifyBackend>(other); });
+    std::unique_ptr<TModifyUnitedform> secondForm(new TModifyUnitedform);
     TModifyUnitedform::setBackendFactory({});
+    TModifyUnitedform* s = secondForm.get();
+    s->show();
+    s->CHB2->setChecked(true);
+    s->Edit8->setText(kDocNo);
+    s->BB1Click();
+    ASSERT_EQ(s->rowCount(), 1);
+
+    first->CE1->setText(QStringLiteral("1100"));
+    first->calOp();
+    EXPECT_TRUE(first->Post());
+
+    s->E6->setText(QStringLiteral("SALEM/HUDA MRS"));
+    const QStringList before = modtest::dump(&FormTest::rows);
+    boxes->clear();
+    EXPECT_FALSE(s->Post());
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts().first().startsWith(QStringLiteral("تم تعديل هذه الخدمة من مستخدم آخر")));
+    EXPECT_EQ(modtest::dump(&FormTest::rows), before);
+    // Shown again as the first left it; the second change goes on top.
+    EXPECT_EQ(s->CE1->text(), "1100.000");
+    EXPECT_EQ(s->E6->text(), "SALEM/ALI MR");
+    s->E6->setText(QStringLiteral("SALEM/HUDA MRS"));
+    EXPECT_TRUE(s->Post());
+    EXPECT_EQ(rows(QStringLiteral("select fcrvendprice, Paxname, clientdue from foreigntrans")),
+              QStringList{QStringLiteral("1100.0000|SALEM/HUDA MRS|1343.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select Debit, paxname from agentmove")),
+              QStringList{QStringLiteral("1343.5000|SALEM/HUDA MRS")});
+    EXPECT_TRUE(unbalanced().isEmpty());
+
+    // The first form still shows the fare it saved: its post of a stale
+    // row is refused the same way.
+    first->E7->setText(QStringLiteral("ملاحظة اخرى"));
+    boxes->clear();
+    const QStringList after = modtest::dump(&FormTest::rows);
+    EXPECT_FALSE(first->Post());
+    EXPECT_EQ(modtest::dump(&FormTest::rows), after);
+    EXPECT_EQ(first->E6->text(), "SALEM/HUDA MRS");
+}
+
+TEST_F(ModifyFormSaveTest, AFailedSaveKeepsTheEditAndASecondTryWrites)
+{
     modtest::sell(modtest::worked());
     TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
     const QStringList before = modtest::dump(&FormTest::rows);
-    f->E6->setText(QStringLiteral("NEW/NAME"));
+    f->CE1->setText(QStringLiteral("1100"));
+    f->calOp();
+    services::setModifyFaultHook([](const QString& step) {
+        if (step == QLatin1String("vendorstatment"))
+            throw std::runtime_error("the connection was lost");
+    });
     boxes->clear();
-    EXPECT_FALSE(f->Post());
-    EXPECT_EQ(boxes->texts(), QStringList{services::SqlModifyBackend::notAvailable()});
+    f->nbPost->click();  // the button's guard reports the failure
+    services::setModifyFaultHook({});
     EXPECT_EQ(modtest::dump(&FormTest::rows), before);
+    EXPECT_TRUE(f->modified());
+    EXPECT_EQ(f->CE1->text(), "1100");
+    // Nothing was written, so the service is still the one shown: the retry saves.
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    EXPECT_EQ(rows(QStringLiteral("select fcrvendprice, clientdue from foreigntrans")),
+              QStringList{QStringLiteral("1100.0000|1343.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select Credit from vendorstatment")), QStringList{QStringLiteral("1273.5000")});
+    EXPECT_TRUE(unbalanced().isEmpty());
+}
+
+TEST(ModifyReplies, TheCoresAnswersMapToTheForm)
+{
+    using Outcome = services::ModifyResult::Outcome;
+    using services::ModifyBox;
+    const struct {
+        Outcome outcome;
+        ModifyBox focus;
+        bool quiet, reload, button;
+        bool ok;
+        vui::MsgType type;
+        const char* box;
+        bool formReloads;
+    } cases[] = {
+        {Outcome::Saved, ModifyBox::None, false, true, true, true, vui::MsgType::Information, "", false},
+        {Outcome::Warning, ModifyBox::PaxName, false, false, true, false, vui::MsgType::Warning, "E6", false},
+        {Outcome::Warning, ModifyBox::Customer, false, false, false, false, vui::MsgType::Warning, "EE1", false},
+        {Outcome::Error, ModifyBox::None, false, false, true, false, vui::MsgType::Error, "", true},
+        {Outcome::Error, ModifyBox::None, false, false, false, false, vui::MsgType::Error, "", false},
+        {Outcome::Error, ModifyBox::None, true, false, true, false, vui::MsgType::Error, "", true},
+        {Outcome::Error, ModifyBox::None, true, false, false, false, vui::MsgType::Error, "", false},
+        {Outcome::Changed, ModifyBox::None, false, true, false, false, vui::MsgType::Error, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(&c - cases));
+        services::ModifyResult r;
+        r.outcome = c.outcome;
+        r.focus = c.focus;
+        r.quiet = c.quiet;
+        r.reload = c.reload;
+        r.message = QStringLiteral("m");
+        const services::ModifyReply reply = services::replyOf(r, c.button);
+        EXPECT_EQ(reply.ok, c.ok);
+        EXPECT_EQ(reply.type, c.type);
+        EXPECT_EQ(reply.focusBox, QString::fromLatin1(c.box));
+        EXPECT_EQ(reply.reload, c.formReloads);
+        EXPECT_EQ(reply.quiet, c.quiet);
+        EXPECT_EQ(reply.message, "m");
+    }
 }
 
 TEST_F(ModifyFormTest, PickListsWriteIntoTheFilterPanel)
