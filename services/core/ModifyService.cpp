@@ -509,8 +509,12 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
         step("details");
         const std::optional<ledger::EntryKey> was = ledger::removeServiceJournal(ctx, loaded.seqsn);
         if (pl.journal) {
-            if (!p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount))
-                throw std::invalid_argument("the discount-allowed account is needed for the service's entry");
+            if (!p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount)) {
+                ModifyResult refused;
+                refused.outcome = ModifyResult::Outcome::Error;
+                refused.message = rows::noDiscountAccountMessage();
+                throw Refused{refused};
+            }
             const QString mon = ledger::monthOf(f.date), yr = ledger::yearOf(f.date);
             ledger::EntryKey key;
             if (was && was->mon == mon && was->yr == yr)

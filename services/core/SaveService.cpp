@@ -266,6 +266,8 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
 
     Plan pl(s, p, ctx);
     rows::prepare(pl);
+    if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(s.settings.discountAccount))
+        return refuse(SaveResult::Outcome::Error, rows::noDiscountAccountMessage(), Box::None);
 
     try {
         return vdb::runInTransaction(ctx.company(), [&] {

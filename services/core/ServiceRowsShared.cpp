@@ -16,6 +16,11 @@ QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVarian
 
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
+QString noDiscountAccountMessage()
+{
+    return QStringLiteral("لا يوجد حساب للخصم المسموح به في بيانات الشركة، ولا يمكن تسجيل خصم للعميل");
+}
+
 bool sameCurrency(const QString& a, const QString& b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;

@@ -44,6 +44,11 @@ struct Plan {
 void prepare(Plan& pl);
 
 bool blank(const QString& s);
+
+// A customer discount is posted to the company's discount-allowed account;
+// a company without one (a chart of another depth) cannot post it, and the
+// save is refused with this text rather than writing a line to no account.
+QString noDiscountAccountMessage();
 bool sameCurrency(const QString& a, const QString& b);
 qint64 number(const QString& s);
 

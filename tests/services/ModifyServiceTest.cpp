@@ -498,6 +498,21 @@ TEST_F(ModifyServiceTest, ARefusedCheckLeavesEveryTableAsItWas)
     }
 }
 
+// A changed entry with a customer discount needs the discount-allowed
+// account: without it the modification is refused whole.
+TEST_F(ModifyServiceTest, ACustomerDiscountWithoutTheDiscountAccountIsRefusedWhole)
+{
+    LoadedService loaded = savedAndLoaded(worked());
+    ServiceFields changed = loaded.fields;
+    changed.pricing.baseFare = a("1100");
+    changed.settings.discountAccount.clear();
+    const QStringList before = dump();
+    const ModifyResult m = saveModification(ctx, loaded, changed);
+    EXPECT_EQ(m.outcome, ModifyResult::Outcome::Error);
+    EXPECT_EQ(m.message, QStringLiteral("لا يوجد حساب للخصم المسموح به في بيانات الشركة، ولا يمكن تسجيل خصم للعميل"));
+    EXPECT_EQ(dump(), before);
+}
+
 TEST_F(ModifyServiceTest, ASettledServiceKeepsItsSettlementWhenOnlyItsTextsChange)
 {
     // The settled rows found by the service's own key: a changed document

@@ -463,6 +463,19 @@ TEST_F(SaveServiceTest, NoConnectionToAHostedServer)
     EXPECT_EQ(count("foreigntrans"), 0);
 }
 
+// A company whose chart gives no discount-allowed account cannot post a
+// customer discount: refused, and no line goes to an empty account.
+TEST_F(SaveServiceTest, ACustomerDiscountNeedsTheDiscountAccount)
+{
+    NewService s = worked();
+    s.settings.discountAccount.clear();
+    const SaveResult r = save(s);
+    EXPECT_EQ(r.outcome, SaveResult::Outcome::Error);
+    EXPECT_EQ(r.message, QStringLiteral("لا يوجد حساب للخصم المسموح به في بيانات الشركة، ولا يمكن تسجيل خصم للعميل"));
+    EXPECT_EQ(count("foreigntrans"), 0);
+    EXPECT_EQ(count("details"), 0);
+}
+
 // ---------------------------------------------------------------- currencies
 
 TEST_F(SaveServiceTest, ALocalSaleBoughtAbroadBalancesAtThePurchaseRate)
