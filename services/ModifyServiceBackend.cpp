@@ -129,9 +129,11 @@ QList<ModifyValues> SqlModifyBackend::find(const ModifyCriteria& c)
     // every one kept before.
     loaded_.clear();
     QList<ModifyValues> rows;
-    for (const qint64 sn : findServices(ctx, filter))
-        if (const std::optional<ModifyValues> v = load(sn))
-            rows.append(*v);
+    // One batch load: a fixed number of statements however many are found.
+    for (const LoadedService& l : loadServices(ctx, filter)) {
+        loaded_.insert(l.sn, l);
+        rows.append(valuesOf(l));
+    }
     return rows;
 }
 

@@ -6,6 +6,9 @@
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <functional>
 #include <stdexcept>
 
@@ -40,6 +43,16 @@ QString text(const QMap<QString, QString>& row, const QString& key)
 
 // Appends every column of the first row of `sql` to `image` as
 // "prefix.column" (lower case); false when there is no row.
+// The columns of the current row of `q` as "prefix.column" (lower case):
+// the one mapping of a stored row into a service's image.
+void putRow(const vdb::Query& q, const QString& prefix, QMap<QString, QString>& image)
+{
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const vdb::Field f = q.field(i);
+        image.insert(prefix + QLatin1Char('.') + q.fieldName(i).toLower(), f.isNull() ? kNull : f.asString());
+    }
+}
+
 bool readInto(const core::Context& ctx, const QString& sql, qint64 key, const QString& prefix,
               QMap<QString, QString>& image)
 {
@@ -49,10 +62,7 @@ bool readInto(const core::Context& ctx, const QString& sql, qint64 key, const QS
     q.open();
     if (q.eof())
         return false;
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        const vdb::Field f = q.field(i);
-        image.insert(prefix + QLatin1Char('.') + q.fieldName(i).toLower(), f.isNull() ? kNull : f.asString());
-    }
+    putRow(q, prefix, image);
     return true;
 }
 
@@ -80,28 +90,34 @@ struct LedgerRow {
     Rate xrate;
 };
 
-LedgerRow readLedgerRow(const core::Context& ctx, const char* table, qint64 sn, bool lock)
+// The ledger columns the checks read (of the table aliased `t`), from
+// column `first` of `q` on.
+const char* const kLedgerColumns = "t.Debit, t.Credit, t.amount, t.xcurr, t.compromise, t.xrate";
+
+LedgerRow ledgerRowOf(const vdb::Query& q, int first)
 {
     LedgerRow r;
+    r.found = true;
+    r.debit = Amount::of(q.field(first));
+    r.credit = Amount::of(q.field(first + 1));
+    r.amount = Amount::of(q.field(first + 2));
+    r.xcurr = q.field(first + 3).asString().trimmed();
+    r.compromise = q.field(first + 4).asString().trimmed();
+    r.xrate = Rate::of(q.field(first + 5));
+    return r;
+}
+
+LedgerRow readLedgerRow(const core::Context& ctx, const char* table, qint64 sn, bool lock)
+{
     if (sn <= 0)
-        return r;
+        return {};
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Debit, Credit, amount, xcurr, compromise, xrate FROM %1 WHERE usn = :k "
-                            "ORDER BY sn LIMIT 1")
-                 .arg(QLatin1String(table)) +
+    q.setSql(QStringLiteral("SELECT %2 FROM %1 t WHERE t.usn = :k ORDER BY t.sn LIMIT 1")
+                 .arg(QLatin1String(table), QLatin1String(kLedgerColumns)) +
              (lock ? QStringLiteral(" FOR UPDATE") : QString()));
     q.bind(QStringLiteral("k"), sn);
     q.open();
-    if (q.eof())
-        return r;
-    r.found = true;
-    r.debit = Amount::of(q.field(0));
-    r.credit = Amount::of(q.field(1));
-    r.amount = Amount::of(q.field(2));
-    r.xcurr = q.field(3).asString().trimmed();
-    r.compromise = q.field(4).asString().trimmed();
-    r.xrate = Rate::of(q.field(5));
-    return r;
+    return q.eof() ? LedgerRow{} : ledgerRowOf(q, 0);
 }
 
 QString lookUp(const core::Context& ctx, const QString& sql, const QVariant& key, int column = 0)
@@ -535,29 +551,13 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     return r;
 }
 
-} // namespace
+// ---------------------------------------------------------------- loading
 
-// ---------------------------------------------------------------- public
-
-bool isSettled(const QString& settlement)
+// The filter panel's conditions on the register, aliased `a`, from WHERE
+// on; every value a parameter.
+void addFilter(vdb::Query& q, const ServiceFilter& f)
 {
-    const QString s = settlement.trimmed();
-    return !s.isEmpty() && s != QLatin1String("0");
-}
-
-bool LoadedService::vendorSettled() const { return isSettled(vendorSettlement); }
-bool LoadedService::customerSettled() const { return isSettled(customerSettlement); }
-
-int LoadedService::signOf(const QString& column) const
-{
-    const QString v = text(row, QStringLiteral("foreigntrans.") + column.toLower()).trimmed();
-    return v.startsWith(QLatin1Char('-')) ? -1 : 1;
-}
-
-QList<qint64> findServices(const core::Context& ctx, const ServiceFilter& f)
-{
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("SELECT a.sn FROM foreigntrans a WHERE a.xdate <= :d2"));
+    q.add(QStringLiteral("WHERE a.xdate <= :d2"));
     q.bind(QStringLiteral("d2"), f.to);
     auto equal = [&q](const auto& value, const char* clause, const char* param) {
         if (!value)
@@ -595,27 +595,42 @@ QList<qint64> findServices(const core::Context& ctx, const ServiceFilter& f)
         q.add(QStringLiteral("AND a.status IN (") + params.join(QStringLiteral(", ")) + QLatin1Char(')'));
     equal(f.carrier, "AND a.carrier = :x77", "x77");
     equal(f.refno, "AND a.refno = :x88", "x88");
-    q.add(QStringLiteral("ORDER BY a.sn"));
-    q.open();
-    QList<qint64> found;
-    for (; !q.eof(); q.next())
-        found << q.field(0).asInt64();
-    return found;
 }
 
-std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn)
+// Runs `select` (which joins the register as `a`) over the services the
+// filter finds, in `order`, calling `each` for every row.
+template <typename Each>
+void eachFound(const core::Context& ctx, const ServiceFilter& f, const QString& select, const QString& order,
+               Each each)
+{
+    vdb::Query q(ctx.company());
+    q.add(select);
+    addFilter(q, f);
+    q.add(QStringLiteral("ORDER BY ") + order);
+    q.open();
+    for (; !q.eof(); q.next())
+        each(q);
+}
+
+// What a service shows beside its own rows: the names of its parties, kind
+// and payment type, and the settlement of its ledger rows.
+struct Beside {
+    QString vendorCode, vendorName, customerNo, customerName, serviceName, payName;
+    LedgerRow vendor, customer;
+};
+
+// The service `sn` from its image (its register, tax and route rows) and
+// what is beside it: the one mapping of the single and the batch load.
+LoadedService loadedOf(const core::Context& ctx, qint64 sn, QMap<QString, QString> image, const Beside& beside)
 {
     LoadedService l;
-    l.row = readImage(ctx, sn, false);
-    if (l.row.isEmpty())
-        return std::nullopt;
+    l.row = std::move(image);
     const auto& row = l.row;
     auto txt = [&](const char* key) { return text(row, QLatin1String(key)); };
     auto amount = [&](const char* key) { return Amount::fromDecimalText(txt(key)).abs(); };
     auto rate = [&](const char* key) { return Rate::fromDecimalText(txt(key)); };
     auto date = [&](const char* key) { return QDate::fromString(txt(key), Qt::ISODate); };
     auto mode = [&](const char* key) { return txt(key).trimmed().toInt() == 1 ? Mode::Percent : Mode::Fixed; };
-
     l.sn = sn;
     l.seqsn = txt("foreigntrans.seqsn").toLongLong();
     l.invno = txt("foreigntrans.invno").toLongLong();
@@ -684,37 +699,175 @@ std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn)
     l.clientDue = amount("foreigntrans.clientdue");
     l.vendorTaxes = amount("foreigntrans.vendtax");
 
+    f.vendorCode = beside.vendorCode;
+    f.vendorName = beside.vendorName;
+    f.customerNo = beside.customerNo;
+    f.customerName = beside.customerName;
+    f.serviceName = beside.serviceName;
+    l.payName = beside.payName;
+    l.vendorSettlement = beside.vendor.compromise;
+    l.customerSettlement = beside.customer.compromise;
+    // A refund's register keeps the sale rate in `xrate`; its purchase rate
+    // is the one its vendor-ledger row was written with.
+    if (in.isRefund() && beside.vendor.found)
+        in.purchaseRate = beside.vendor.xrate;
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- public
+
+bool isSettled(const QString& settlement)
+{
+    const QString s = settlement.trimmed();
+    return !s.isEmpty() && s != QLatin1String("0");
+}
+
+bool LoadedService::vendorSettled() const { return isSettled(vendorSettlement); }
+bool LoadedService::customerSettled() const { return isSettled(customerSettlement); }
+
+int LoadedService::signOf(const QString& column) const
+{
+    const QString v = text(row, QStringLiteral("foreigntrans.") + column.toLower()).trimmed();
+    return v.startsWith(QLatin1Char('-')) ? -1 : 1;
+}
+
+QList<qint64> findServices(const core::Context& ctx, const ServiceFilter& f)
+{
+    QList<qint64> found;
+    eachFound(ctx, f, QStringLiteral("SELECT a.sn FROM foreigntrans a"), QStringLiteral("a.sn"),
+              [&](const vdb::Query& q) { found << q.field(0).asInt64(); });
+    return found;
+}
+
+std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn)
+{
+    QMap<QString, QString> image = readImage(ctx, sn, false);
+    if (image.isEmpty())
+        return std::nullopt;
+    auto txt = [&](const char* key) { return text(image, QLatin1String(key)).trimmed(); };
+    const QString vendorAccount = txt("foreigntrans.vendglaccno");
+    const QString customerAccount = txt("foreigntrans.clientglaccno");
     // The names beside the accounts and codes, each found on its own: a
     // service whose vendor, customer, kind or payment type has left its
     // list still loads.
-    f.vendorCode = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
-                          f.vendorAccount);
-    f.vendorName = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
-                          f.vendorAccount, 1);
-    f.customerNo = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
-                          f.customerAccount);
-    f.customerName = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
-                            f.customerAccount, 1);
-    f.serviceName = lookUp(ctx, QStringLiteral("SELECT servname FROM services WHERE servcode = :k"), f.serviceCode);
-    l.payName = lookUp(ctx, QStringLiteral("SELECT payname FROM paytypes WHERE payid = :k"), f.payType);
-
-    const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", sn, false);
-    const LedgerRow customer = readLedgerRow(ctx, "agentmove", sn, false);
-    l.vendorSettlement = vendor.compromise;
-    l.customerSettlement = customer.compromise;
-    // A refund's register keeps the sale rate in `xrate`; its purchase rate
-    // is the one its vendor-ledger row was written with.
-    if (in.isRefund() && vendor.found)
-        in.purchaseRate = vendor.xrate;
-    return l;
+    Beside b;
+    b.vendorCode = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
+                          vendorAccount);
+    b.vendorName = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
+                          vendorAccount, 1);
+    b.customerNo = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
+                          customerAccount);
+    b.customerName = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
+                            customerAccount, 1);
+    b.serviceName = lookUp(ctx, QStringLiteral("SELECT servname FROM services WHERE servcode = :k"),
+                           txt("foreigntrans.srvscode").toInt());
+    b.payName = lookUp(ctx, QStringLiteral("SELECT payname FROM paytypes WHERE payid = :k"),
+                       text(image, QStringLiteral("foreigntrans.paytype")).toInt());
+    b.vendor = readLedgerRow(ctx, "vendorstatment", sn, false);
+    b.customer = readLedgerRow(ctx, "agentmove", sn, false);
+    return loadedOf(ctx, sn, std::move(image), b);
 }
 
 QList<LoadedService> loadServices(const core::Context& ctx, const ServiceFilter& filter)
 {
+    // A fixed number of statements however many services are found: each
+    // table is read once for all of them, joined on the same filter, and
+    // each row is handed to the service whose key it carries.
+    QList<qint64> keys;
+    QHash<qint64, QMap<QString, QString>> images;
+    QHash<qint64, Beside> beside;
+    eachFound(ctx, filter, QStringLiteral("SELECT a.* FROM foreigntrans a"), QStringLiteral("a.sn"),
+              [&](const vdb::Query& q) {
+                  const qint64 sn = q.field(QStringLiteral("sn")).asInt64();
+                  keys << sn;
+                  putRow(q, QStringLiteral("foreigntrans"), images[sn]);
+              });
+    if (keys.isEmpty())
+        return {};
+
+    // The first tax and route row of each service, as the single load reads them.
+    for (const char* table : {"foretax", "foredetails"}) {
+        const QString name = QLatin1String(table);
+        QSet<qint64> seen;
+        eachFound(ctx, filter, QStringLiteral("SELECT t.* FROM %1 t JOIN foreigntrans a ON a.sn = t.usn").arg(name),
+                  QStringLiteral("t.usn, t.sn"), [&](const vdb::Query& q) {
+                      const qint64 usn = q.field(QStringLiteral("usn")).asInt64();
+                      if (images.contains(usn) && !seen.contains(usn)) {
+                          seen.insert(usn);
+                          putRow(q, name, images[usn]);
+                      }
+                  });
+    }
+    for (const auto& [table, member] : {std::pair{"vendorstatment", &Beside::vendor},
+                                        std::pair{"agentmove", &Beside::customer}}) {
+        QSet<qint64> seen;
+        eachFound(ctx, filter,
+                  QStringLiteral("SELECT t.usn, %2 FROM %1 t JOIN foreigntrans a ON a.sn = t.usn")
+                      .arg(QLatin1String(table), QLatin1String(kLedgerColumns)),
+                  QStringLiteral("t.usn, t.sn"), [&](const vdb::Query& q) {
+                      const qint64 usn = q.field(0).asInt64();
+                      if (usn > 0 && images.contains(usn) && !seen.contains(usn)) {
+                          seen.insert(usn);
+                          beside[usn].*member = ledgerRowOf(q, 1);
+                      }
+                  });
+    }
+    // The parties by the register's account, compared by the database as
+    // the single load's look-up compares them (the accounts are unique).
+    eachFound(ctx, filter,
+              QStringLiteral("SELECT a.sn, v.code, v.vendorName FROM foreigntrans a "
+                             "JOIN vendors v ON v.GLaccno = TRIM(a.vendglaccno)"),
+              QStringLiteral("a.sn"), [&](const vdb::Query& q) {
+                  Beside& b = beside[q.field(0).asInt64()];
+                  b.vendorCode = q.field(1).asString().trimmed();
+                  b.vendorName = q.field(2).asString().trimmed();
+              });
+    eachFound(ctx, filter,
+              QStringLiteral("SELECT a.sn, c.agencyid, c.agency FROM foreigntrans a "
+                             "JOIN agencies c ON c.GenAccNo = TRIM(a.clientglaccno)"),
+              QStringLiteral("a.sn"), [&](const vdb::Query& q) {
+                  Beside& b = beside[q.field(0).asInt64()];
+                  b.customerNo = q.field(1).asString().trimmed();
+                  b.customerName = q.field(2).asString().trimmed();
+              });
+    // Kinds and payment types by their number, as the register's text reads
+    // as a number; the few distinct ones, each a parameter.
+    auto names = [&](const QString& sql, const char* column, auto toKey) {
+        QHash<int, QString> found;
+        QSet<int> wanted;
+        for (const qint64 sn : keys)
+            wanted.insert(toKey(text(images[sn], QLatin1String(column))));
+        vdb::Query q(ctx.company());
+        QStringList params;
+        for (const int k : wanted) {
+            const QString name = QStringLiteral("k%1").arg(params.size());
+            params << QLatin1Char(':') + name;
+            q.bind(name, k);
+        }
+        q.setSql(sql.arg(params.join(QStringLiteral(", "))));
+        for (q.open(); !q.eof(); q.next())
+            if (!found.contains(q.field(0).asInteger()))
+                found.insert(q.field(0).asInteger(), q.field(1).asString().trimmed());
+        return found;
+    };
+    const QHash<int, QString> serviceNames =
+        names(QStringLiteral("SELECT servcode, servname FROM services WHERE servcode IN (%1)"),
+              "foreigntrans.srvscode", [](const QString& t) { return t.trimmed().toInt(); });
+    const QHash<int, QString> payNames =
+        names(QStringLiteral("SELECT payid, payname FROM paytypes WHERE payid IN (%1)"), "foreigntrans.paytype",
+              [](const QString& t) { return t.toInt(); });
+
     QList<LoadedService> found;
-    for (const qint64 sn : findServices(ctx, filter))
-        if (std::optional<LoadedService> l = loadService(ctx, sn))
-            found << *l;
+    found.reserve(keys.size());
+    for (const qint64 sn : keys) {
+        QMap<QString, QString>& image = images[sn];
+        Beside& b = beside[sn];
+        b.serviceName = serviceNames.value(text(image, QStringLiteral("foreigntrans.srvscode")).trimmed().toInt());
+        b.payName = payNames.value(text(image, QStringLiteral("foreigntrans.paytype")).toInt());
+        found << loadedOf(ctx, sn, std::move(image), b);
+    }
     return found;
 }
 

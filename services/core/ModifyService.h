@@ -181,7 +181,9 @@ bool isSettled(const QString& settlement);
 
 // The service `sn`; none when there is no such service.
 std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn);
-// Every service the filter finds, loaded, in key order.
+// Every service the filter finds, loaded, in key order: each the same as
+// loadService gives it, read with a fixed handful of statements (one per
+// table, joined on the filter) however many services are found.
 QList<LoadedService> loadServices(const core::Context& ctx, const ServiceFilter& filter);
 
 // The modify form's pricing of `fields` (the one pricing routine, with the

@@ -7,6 +7,7 @@
 #include "services/core/ModifyService.h"
 #include "services/core/SaveService.h"
 #include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
 #include "refdata/core/AuditTrail.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
@@ -667,6 +668,187 @@ TEST_F(ModifyServiceTest, FindingServicesBindsEveryFilter)
     EXPECT_TRUE(h.payName.isEmpty());
     EXPECT_EQ(h.fields.carrier, QStringLiteral("0"));
     EXPECT_FALSE(loadService(ctx, 999999).has_value());
+}
+
+// Every value of a loaded service, one "name=value" line each, so that two
+// loads compare field by field and a difference names its field.
+QStringList described(const LoadedService& l)
+{
+    QStringList out;
+    auto put = [&out](const char* name, const QString& value) { out << QLatin1String(name) + '=' + value; };
+    auto amt = [](const Amount& v) { return v.toString(); };
+    auto ent = [](const Entered& e) { return e.value.toString() + (e.mode == Mode::Percent ? " %" : " ="); };
+    auto day = [](const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("-"); };
+    put("sn", QString::number(l.sn));
+    put("seqsn", QString::number(l.seqsn));
+    put("invno", QString::number(l.invno));
+    put("opid", l.opid);
+    put("payName", l.payName);
+    const ServiceFields& f = l.fields;
+    put("settings", QStringList{f.settings.discountAccount, f.settings.refundsCustomer, f.settings.refundsAccount,
+                                QString::number(f.settings.noConnection)}.join('/'));
+    put("vendorCode", f.vendorCode);
+    put("vendorName", f.vendorName);
+    put("vendorAccount", f.vendorAccount);
+    put("customerNo", f.customerNo);
+    put("customerName", f.customerName);
+    put("customerAccount", f.customerAccount);
+    put("tr", QString::number(f.tr));
+    put("date", day(f.date));
+    put("serviceCode", QString::number(f.serviceCode));
+    put("serviceName", f.serviceName);
+    put("carrier", f.carrier);
+    put("docno", f.docno);
+    put("paxAge", f.paxAge);
+    put("paxName", f.paxName);
+    put("from", day(f.from));
+    put("to", day(f.to));
+    put("description", f.description);
+    put("refno", f.refno);
+    put("exchangedTicket", f.exchangedTicket);
+    put("remarks", f.remarks);
+    put("staffSign", f.staffSign);
+    put("payType", QString::number(f.payType));
+    put("officeId", f.officeId ? QString::number(*f.officeId) : QStringLiteral("none"));
+    const PricingInput& p = f.pricing;
+    put("places", QString::number(p.places));
+    put("status", p.status);
+    put("modifyForm", QString::number(p.modifyForm));
+    put("baseFare", amt(p.baseFare));
+    put("taxes", amt(p.taxes));
+    put("vendorCommission", ent(p.vendorCommission));
+    put("vendorDiscount", ent(p.vendorDiscount));
+    put("vendorFixed", amt(p.vendorFixed));
+    put("customerExtra", ent(p.customerExtra));
+    put("customerDiscount", ent(p.customerDiscount));
+    put("purchaseCurrency", p.purchaseCurrency);
+    put("saleCurrency", p.saleCurrency);
+    put("saleExtra", amt(p.saleExtra));
+    put("saleDiscount", amt(p.saleDiscount));
+    put("saleRate", p.saleRate.toString());
+    put("purchaseRate", p.purchaseRate.toString());
+    put("saleLocalRate", p.saleLocalRate.toString());
+    const Taxes& t = f.taxes;
+    put("taxRow", QStringList{amt(t.wv), amt(t.yr), amt(t.yq), amt(t.xt), amt(t.ly), amt(t.cp), amt(t.penalty)}
+                      .join('/'));
+    put("route", f.route.join('-'));
+    put("issueType", QString::number(f.issueType));
+    put("bookingClass", f.bookingClass);
+    put("flight", f.flight);
+    put("medium", QString::number(f.medium));
+    put("vendorCommissionAmount", amt(l.vendorCommissionAmount));
+    put("vendorDiscountAmount", amt(l.vendorDiscountAmount));
+    put("customerExtraAmount", amt(l.customerExtraAmount));
+    put("customerDiscountAmount", amt(l.customerDiscountAmount));
+    put("saleExtraLocal", amt(l.saleExtraLocal));
+    put("saleDiscountLocal", amt(l.saleDiscountLocal));
+    put("clientDue", amt(l.clientDue));
+    put("vendorTaxes", amt(l.vendorTaxes));
+    put("vendorSettlement", l.vendorSettlement);
+    put("customerSettlement", l.customerSettlement);
+    for (auto it = l.row.cbegin(); it != l.row.cend(); ++it)
+        out << QStringLiteral("row.") + it.key() + '=' + it.value();
+    return out;
+}
+
+// The statements the context's connection has sent so far.
+qint64 questions(const core::Context& c)
+{
+    vdb::Query q(c.company());
+    q.setSql(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+    q.open();
+    return q.field(1).asInt64();
+}
+
+TEST_F(ModifyServiceTest, ASearchLoadsEachServiceAsTheSingleLoadDoesWithAFixedNumberOfStatements)
+{
+    NewService foreign = worked();
+    foreign.docno = QStringLiteral("1482345678902");
+    foreign.pricing.purchaseCurrency = QStringLiteral("USD");
+    foreign.pricing.saleRate = foreign.pricing.purchaseRate = r("4.853217");
+    foreign.pricing.saleExtra = a("3.5");
+    NewService settled = worked();
+    settled.docno = QStringLiteral("1482345678903");
+    NewService orphan = worked();
+    orphan.docno = QStringLiteral("1482345678904");
+    orphan.route.clear();
+    NewService hotel = worked();
+    hotel.serviceCode = 3;
+    hotel.airTicket = false;
+    hotel.carrier.clear();
+    hotel.docno = QStringLiteral("H-78");
+    hotel.vendorAccount = QStringLiteral("211011002");
+    hotel.customerAccount = QStringLiteral("113011002");
+    hotel.customerNo = QStringLiteral("13");
+    hotel.pricing.vendorCommission = {a("5"), Mode::Percent};
+    hotel.pricing.customerDiscount = {a("10"), Mode::Fixed};
+
+    const struct {
+        const char* name;
+        NewService service;
+    } cases[] = {
+        {"sale", worked()},
+        {"refund", worked(kRefund)},
+        {"foreign currency", foreign},
+        {"settled", settled},
+        {"vendor, customer, kind and payment type gone from their lists", orphan},
+        {"another vendor, customer and kind", hotel},
+    };
+    QMap<QString, qint64> keys;
+    for (const auto& c : cases) {
+        const SaveResult saved = saveNewService(ctx, c.service);
+        ASSERT_TRUE(saved.saved()) << c.name << ": " << saved.message.toStdString();
+        keys.insert(QLatin1String(c.name), saved.usn);
+    }
+    const QString settledKey = QString::number(keys.value(QStringLiteral("settled")));
+    exec(QStringLiteral("UPDATE agentmove SET compromise = '000321' WHERE usn = ") + settledKey);
+    exec(QStringLiteral("UPDATE vendorstatment SET compromise = '000322' WHERE usn = ") + settledKey);
+    // A second tax row: the first one is the service's.
+    exec(QStringLiteral("INSERT INTO foretax (usn, wv) VALUES (%1, 99)").arg(settledKey));
+    const QString orphanKey = QString::number(keys.value(
+        QStringLiteral("vendor, customer, kind and payment type gone from their lists")));
+    exec(QStringLiteral("UPDATE foreigntrans SET vendglaccno = '211019999', clientglaccno = ' 113019998',"
+                        " srvscode = '77', paytype = 9 WHERE sn = ") + orphanKey);
+    exec(QStringLiteral("DELETE FROM foredetails WHERE usn = ") + orphanKey);
+    // An account stored with a leading space still names its customer.
+    exec(QStringLiteral("UPDATE foreigntrans SET clientglaccno = ' 113011002' WHERE sn = %1")
+             .arg(keys.value(QStringLiteral("another vendor, customer and kind"))));
+
+    ServiceFilter all;
+    all.to = March10;
+    const QList<LoadedService> found = loadServices(ctx, all);
+    ASSERT_EQ(found.size(), int(std::size(cases)));
+    for (int i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const qint64 key = keys.value(QLatin1String(cases[i].name));
+        EXPECT_EQ(found[i].sn, key);
+        const std::optional<LoadedService> one = loadService(ctx, key);
+        ASSERT_TRUE(one.has_value());
+        EXPECT_EQ(described(found[i]), described(*one));
+    }
+    // What the cases are about is there.
+    EXPECT_EQ(found[1].fields.pricing.status, kRefund);
+    EXPECT_EQ(found[2].fields.pricing.saleRate, r("4.853217"));
+    EXPECT_EQ(found[3].customerSettlement, QStringLiteral("000321"));
+    EXPECT_EQ(found[3].vendorSettlement, QStringLiteral("000322"));
+    EXPECT_TRUE(found[4].fields.vendorName.isEmpty() && found[4].fields.customerName.isEmpty() &&
+                found[4].fields.serviceName.isEmpty() && found[4].payName.isEmpty());
+    EXPECT_TRUE(found[4].fields.route.isEmpty());
+    EXPECT_EQ(found[5].fields.customerNo, QStringLiteral("13"));
+
+    // As many statements for one service found as for all of them.
+    auto sent = [](const ServiceFilter& f) {
+        const qint64 before = questions(ctx);
+        loadServices(ctx, f);
+        return questions(ctx) - before;
+    };
+    ServiceFilter one = all;
+    one.docno = QStringLiteral("H-78");
+    EXPECT_EQ(sent(one), sent(all));
+    EXPECT_LE(sent(all), 12);
+    ServiceFilter none = all;
+    none.docno = QStringLiteral("none such");
+    EXPECT_TRUE(loadServices(ctx, none).isEmpty());
 }
 
 // ---------------------------------------------------------------- two workstations
