@@ -796,11 +796,10 @@ void TModifyUnitedform::showRow(int row)
         Srate->setText(v.saleLocalRate.toString());
         CE10->setText(shownAmount(v.saleExtraLocal));
         CE11->setText(shownAmount(v.saleDiscountLocal));
-        // The sale rate is shown as the four decimals it is priced with.
-        const money::Rate shownRate = *money::Rate::parse(
-            money::Amount::fromDecimalText(v.saleRate.toString(), money::kMaxPlaces).toString());
-        Edit4->setText(shownRate.toString());
-        Edit4->setToolTip(shownRate.isZero() ? QString() : shownRate.reciprocal().toString());
+        // The sale rate is shown with the six decimals it is stored and
+        // priced with, so that the net due shown is the one a save writes.
+        Edit4->setText(v.saleRate.toString());
+        Edit4->setToolTip(v.saleRate.isZero() ? QString() : v.saleRate.reciprocal().toString());
 
         for (int i = 0; i < 12; ++i)
             mr[i]->setText(v.route[i]);
@@ -1124,17 +1123,16 @@ void TModifyUnitedform::Edit4Exit()
         vui::messageDlg(kBadRate, vui::MsgType::Error, vui::mbOK);
         return;
     }
-    Edit4->setToolTip(money::Amount::fromDecimalText(rate->reciprocal().toString()).format(zero()));
+    Edit4->setToolTip(rate->reciprocal().toString());
     if (sameCurrencies()) {
         Prate->setText(Edit4->text());
         Srate->setText(kOneRate);
         Edit4->setText(kOneRate);
     }
     calOp();
-    // The rate passes through the four-decimal amount type: its fifth
-    // decimal always shows 0.
+    // Shown as it is priced and saved: six decimals.
     const money::Rate now = services::readRate(Edit4->text()).value_or(*rate);
-    Edit4->setText(money::Amount::fromDecimalText(now.toString(), money::kMaxPlaces).format(QStringLiteral("0.00000")));
+    Edit4->setText(now.toString());
 }
 
 void TModifyUnitedform::PrateExit()

@@ -635,6 +635,43 @@ TEST_F(ModifyFormSaveTest, ARefundModifiedOnTheFormKeepsItsSigns)
     EXPECT_FALSE(f->modified());
 }
 
+// A sale rate with six significant decimals: the form shows and prices it
+// as stored, so the net due shown before the post is the one written (a
+// four-decimal rate on screen was a few thousandths off what the save wrote).
+TEST_F(ModifyFormSaveTest, AForeignCurrencyFareChangeSavesTheNetDueShown)
+{
+    services::NewService s = modtest::worked();
+    s.pricing.purchaseCurrency = QStringLiteral("USD");
+    s.pricing.saleRate = s.pricing.purchaseRate = *money::Rate::parse(QStringLiteral("4.853217"));
+    const qint64 sold = modtest::sell(s);
+    TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
+    EXPECT_EQ(f->Edit4->text(), "4.853217");
+    const QString storedDue =
+        rows(QStringLiteral("select clientdue from foreigntrans where sn = %1").arg(sold)).value(0);
+    EXPECT_EQ(*money::Amount::parse(f->CE17->text(), money::kMaxPlaces),
+              *money::Amount::parse(storedDue, money::kMaxPlaces));
+    EXPECT_FALSE(f->modified());
+
+    f->CE1->setText(QStringLiteral("1100"));
+    f->calOp();
+    const QString shownDue = f->CE17->text();
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    const QStringList saved =
+        rows(QStringLiteral("select clientdue, evrate from foreigntrans where sn = %1").arg(sold));
+    ASSERT_EQ(saved.size(), 1);
+    const QStringList cols = saved.first().split(QLatin1Char('|'));
+    EXPECT_EQ(*money::Amount::parse(cols[0], money::kMaxPlaces), *money::Amount::parse(shownDue, money::kMaxPlaces))
+        << "shown " << shownDue.toStdString() << ", saved " << cols[0].toStdString();
+    EXPECT_EQ(cols[1], "4.853217");
+    // Shown again as stored: the same rate and net due.
+    EXPECT_EQ(f->Edit4->text(), "4.853217");
+    EXPECT_EQ(f->CE17->text(), shownDue);
+    EXPECT_TRUE(unbalanced().isEmpty());
+}
+
 TEST_F(ModifyFormSaveTest, TheSecondOfTwoFormsIsToldAndNothingIsLost)
 {
     modtest::sell(modtest::worked());
@@ -857,7 +894,7 @@ TEST_F(ModifyFormTest, CurrencyRateVoidAndRouteRules)
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هذا الاختيار غير موجود")});
     EXPECT_EQ(f->E8->currentText(), "LYD");
 
-    // A sale in another currency opens the extras; its rate keeps four decimals.
+    // A sale in another currency opens the extras; its rate keeps six decimals.
     boxes->clear();
     f->XE8->setCurrentText("USD");
     EXPECT_TRUE(f->Edit4->text().isEmpty());  // a new sale currency empties the rate
@@ -865,7 +902,7 @@ TEST_F(ModifyFormTest, CurrencyRateVoidAndRouteRules)
     EXPECT_TRUE(f->CE15->isEnabled());
     f->Edit4->setText("3.123456");
     f->Edit4Exit();
-    EXPECT_EQ(f->Edit4->text(), "3.12350");
+    EXPECT_EQ(f->Edit4->text(), "3.123456");  // shown with the six decimals it is priced with
     EXPECT_TRUE(boxes->texts().isEmpty());
     // Back to one currency: rate 1, extras zero and closed.
     f->XE8->setCurrentText("LYD");
