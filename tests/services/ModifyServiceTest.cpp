@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "refdata/core/AuditTrail.h"
 #include "support/CoreContext.h"
+#include "support/WorkedSale.h"
 #include "support/Printing.h"
 
 #include <gtest/gtest.h>
@@ -61,46 +62,11 @@ protected:
         vclock::clearOverride();
     }
 
-    // The worked ticket of the registration: base 1000.125, taxes 250.5, 7 %
-    // discount from the vendor, an extra of 15 and a 2 % discount for the
-    // customer, in the local currency.
+    // The worked ticket of the registration (support/WorkedSale.h), paid cash.
     static NewService worked(const QString& status = kSale)
     {
-        NewService s;
-        s.settings.discountAccount = QStringLiteral("412011001");
-        s.vendorCode = QStringLiteral("7");
-        s.vendorAccount = QStringLiteral("211011001");
-        s.customerNo = QStringLiteral("12");
-        s.customerName = QStringLiteral("شركة النخيل");
-        s.customerAccount = QStringLiteral("113011001");
-        s.serviceName = QStringLiteral("تذاكر طيران");
-        s.serviceCode = 1;
-        s.airTicket = true;
-        s.carrier = QStringLiteral("148");
-        s.docno = QStringLiteral("1482345678901");
-        s.paxAge = QStringLiteral("ADT");
-        s.paxName = QStringLiteral("SALEM/ALI MR");
-        s.date = March10;
-        s.from = QDate(2025, 3, 20);
-        s.to = QDate(2025, 3, 27);
-        s.description = QStringLiteral("طرابلس - اسطنبول");
-        s.refno = QStringLiteral("X7K2LM");
-        s.remarks = QStringLiteral("ملاحظة");
-        s.staffSign = QStringLiteral("MS");
+        NewService s = vtest::workedSale(status);
         s.payType = 1;
-        PricingInput& p = s.pricing;
-        p.status = status;
-        p.baseFare = a("1000.125");
-        p.taxes = a("250.5");
-        p.vendorDiscount = {a("7"), Mode::Percent};
-        p.customerExtra = {a("15"), Mode::Fixed};
-        p.customerDiscount = {a("2"), Mode::Percent};
-        p.purchaseCurrency = p.saleCurrency = QStringLiteral("LYD");
-        p.saleRate = p.purchaseRate = p.saleLocalRate = Rate::one();
-        s.taxes = {a("10"), a("200"), a("30.5"), a("10"), a("0"), a("0"), a("0")};
-        s.route = {QStringLiteral("TIP"), QStringLiteral("IST"), QStringLiteral("TIP")};
-        s.bookingClass = QStringLiteral("Y");
-        s.flight = QStringLiteral("TK640");
         return s;
     }
 

@@ -9,6 +9,7 @@
 #include "services/core/SaveService.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/WorkedSale.h"
 
 namespace modtest {
 
@@ -61,48 +62,11 @@ inline void loadCompany(void (*exec)(const QString&))
                         " (7, 'LIBYAN AIRLINES', '211011001', 0), (8, 'OLD VENDOR', '211011002', 1)"));
 }
 
-// The worked ticket: base 1000.125, taxes 250.5, 7 % discount from the
-// vendor, an extra of 15 and a 2 % discount for the customer, local
-// currency, paid on credit (payid 2).
+// The worked ticket (support/WorkedSale.h), its description the route.
 inline services::NewService worked(const QString& status = services::kSale)
 {
-    using money::Amount;
-    auto a = [](const char* t) { return *Amount::parse(QString::fromLatin1(t), money::kMaxPlaces); };
-    services::NewService s;
-    s.settings.discountAccount = QStringLiteral("412011001");
-    s.vendorCode = QStringLiteral("7");
-    s.vendorAccount = QStringLiteral("211011001");
-    s.customerNo = QStringLiteral("12");
-    s.customerName = QStringLiteral("شركة النخيل");
-    s.customerAccount = QStringLiteral("113011001");
-    s.serviceName = QStringLiteral("تذاكر طيران");
-    s.serviceCode = 1;
-    s.airTicket = true;
-    s.carrier = QStringLiteral("148");
-    s.docno = QStringLiteral("1482345678901");
-    s.paxAge = QStringLiteral("ADT");
-    s.paxName = QStringLiteral("SALEM/ALI MR");
-    s.date = kSaleDate;
-    s.from = QDate(2025, 3, 20);
-    s.to = QDate(2025, 3, 27);
+    services::NewService s = vtest::workedSale(status);
     s.description = QStringLiteral("TIP-IST-TIP");
-    s.refno = QStringLiteral("X7K2LM");
-    s.remarks = QStringLiteral("ملاحظة");
-    s.staffSign = QStringLiteral("MS");
-    s.payType = 2;
-    services::PricingInput& p = s.pricing;
-    p.status = status;
-    p.baseFare = a("1000.125");
-    p.taxes = a("250.5");
-    p.vendorDiscount = {a("7"), services::Mode::Percent};
-    p.customerExtra = {a("15"), services::Mode::Fixed};
-    p.customerDiscount = {a("2"), services::Mode::Percent};
-    p.purchaseCurrency = p.saleCurrency = QStringLiteral("LYD");
-    p.saleRate = p.purchaseRate = p.saleLocalRate = money::Rate::one();
-    s.taxes = {a("10"), a("200"), a("30.5"), a("10"), a("0"), a("0"), a("0")};
-    s.route = {QStringLiteral("TIP"), QStringLiteral("IST"), QStringLiteral("TIP")};
-    s.bookingClass = QStringLiteral("Y");
-    s.flight = QStringLiteral("TK640");
     return s;
 }
 
