@@ -47,10 +47,6 @@ TModifyUnitedform::BackendFactory& backendFactory()
     return factory;
 }
 
-bool canFocus(const QWidget* w)
-{
-    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
-}
 
 QString zero()
 {
@@ -439,7 +435,7 @@ void TModifyUnitedform::wireHandlers()
         if (check == CheckBox4)
             continue;
         vui::connect(check, &QCheckBox::toggled, this, [box](bool on) {
-            if (on && canFocus(box))
+            if (on && vui::canFocus(box))
                 box->setFocus();
         });
     }
@@ -495,13 +491,13 @@ void TModifyUnitedform::wireHandlers()
 
     // Enter where the sale-currency boxes may be closed.
     vui::onEnter(XE8, [this] {
-        if (canFocus(CE15))
+        if (vui::canFocus(CE15))
             CE15->setFocus();
         else
             Edit4->setFocus();
     });
     vui::onEnter(Edit4, [this] {
-        if (canFocus(CE15))
+        if (vui::canFocus(CE15))
             CE15->setFocus();
         else
             CE17->setFocus();
@@ -929,9 +925,7 @@ void TModifyUnitedform::showReply(const services::ModifyReply& reply)
     if (reply.message.isEmpty())
         return;
     vui::messageDlg(reply.message, reply.type, vui::mbOK);
-    if (!reply.focusBox.isEmpty())
-        if (QWidget* box = findChild<QWidget*>(reply.focusBox); canFocus(box))
-            box->setFocus();
+    vui::focusBox(this, reply.focusBox);
 }
 
 // ---------------------------------------------------------------- reset
@@ -1248,7 +1242,7 @@ void TModifyUnitedform::HidePanel()
 {
     PageControl1->move(3950, 290);
     PageControl1->hide();
-    if (isVisible() && canFocus(E6))
+    if (isVisible() && vui::canFocus(E6))
         E6->setFocus();
 }
 

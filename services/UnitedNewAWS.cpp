@@ -49,10 +49,6 @@ TUnitedNewAWS::BackendFactory& backendFactory()
     return factory;
 }
 
-bool canFocus(const QWidget* w)
-{
-    return w && w->isEnabled() && w->isVisible() && w->focusPolicy() != Qt::NoFocus;
-}
 
 // The first entry, its text shown too: with the first entry already
 // current, choosing it again would leave the refused text in the box (and
@@ -348,7 +344,7 @@ void TUnitedNewAWS::wireHandlers()
             edtdocno->setFocus();
     });
     vui::onEnter(edtcarrier, [this] {
-        if (canFocus(edtdocno))
+        if (vui::canFocus(edtdocno))
             edtdocno->setFocus();
     });
     vui::onExit(edtdocno, [this] { edtdocnoExit(); });
@@ -371,11 +367,11 @@ void TUnitedNewAWS::wireHandlers()
     vui::onExit(AdvEdit1, [this] { AdvEdit1Exit(); });
     vui::onDblClick(CE14, [this] { ShowPC(); });
     vui::onEnter(CE14, [this] {
-        if (canFocus(CE2))
+        if (vui::canFocus(CE2))
             CE2->setFocus();
     });
     vui::onEnter(cbbsalecurr, [this] {
-        if (canFocus(CE15)) {
+        if (vui::canFocus(CE15)) {
             CE15->setFocus();
             calOp();
         } else {
@@ -392,19 +388,19 @@ void TUnitedNewAWS::wireHandlers()
         return false;
     });
     vui::onEnter(Edit4, [this] {
-        if (canFocus(CE15))
+        if (vui::canFocus(CE15))
             CE15->setFocus();
         else
             B1->setFocus();
     });
     vui::onEnter(CE15, [this] {
-        if (canFocus(CE16))
+        if (vui::canFocus(CE16))
             CE16->setFocus();
         else
             CE10->setFocus();
     });
     vui::onEnter(CE16, [this] {
-        if (canFocus(CE10))
+        if (vui::canFocus(CE10))
             CE10->setFocus();
     });
 
@@ -441,7 +437,7 @@ void TUnitedNewAWS::FormShow()
     // The amounts start as a cleared form shows them.
     zeroAmounts();
     Edit4->setText(kOneRate);
-    if (canFocus(CB1))
+    if (vui::canFocus(CB1))
         CB1->setFocus();
 }
 
@@ -587,9 +583,9 @@ void TUnitedNewAWS::E2Enter()
         BB1->setEnabled(kind == 0);
         edtrefno->setMaxLength(kind == 0 ? 6 : 32767);
     }
-    if (kind == 0 && canFocus(edtcarrier))
+    if (kind == 0 && vui::canFocus(edtcarrier))
         edtcarrier->setFocus();
-    else if (kind > 0 && canFocus(edtdocno))
+    else if (kind > 0 && vui::canFocus(edtdocno))
         edtdocno->setFocus();
     else
         cbbxcurr->setFocus();
@@ -895,9 +891,7 @@ void TUnitedNewAWS::showReply(const services::Reply& reply)
     if (reply.message.isEmpty())
         return;
     vui::messageDlg(reply.message, reply.type, vui::mbOK);
-    if (!reply.focusBox.isEmpty())
-        if (QWidget* box = findChild<QWidget*>(reply.focusBox); canFocus(box))
-            box->setFocus();
+    vui::focusBox(this, reply.focusBox);
 }
 
 // ---------------------------------------------------------------- the panel

@@ -217,4 +217,17 @@ void focusNext(QWidget* box)
     }
 }
 
+bool canFocus(const QWidget* box)
+{
+    return box && box->isEnabled() && box->isVisible() && box->focusPolicy() != Qt::NoFocus;
+}
+
+void focusBox(QWidget* form, const QString& boxName)
+{
+    if (!form || boxName.isEmpty())
+        return;
+    if (QWidget* box = form->findChild<QWidget*>(boxName); canFocus(box))
+        box->setFocus();
+}
+
 } // namespace vui

@@ -39,6 +39,12 @@ void allowDigitsOnly(QWidget* box, const QString& alsoAllowed = {});
 // True when the key types no character or one of 0-9 and `alsoAllowed`.
 bool isDigitKey(const QKeyEvent* event, const QString& alsoAllowed = {});
 
+// True when the box can take the focus now (enabled, shown, focusable).
+bool canFocus(const QWidget* box);
+// Sends the focus to the box of `form` named `boxName` when there is one
+// that can take it; an empty name or a box that cannot leaves the focus.
+void focusBox(QWidget* form, const QString& boxName);
+
 // Moves the focus to the next box in tab order, as Enter does on the
 // program's entry forms.
 void focusNext(QWidget* box);
