@@ -181,3 +181,71 @@ DELIMITER ;
 
 CALL vtxWidenMoneyColumns();
 DROP PROCEDURE vtxWidenMoneyColumns;
+
+-- Text columns that once were shorter than what their writers write: the
+-- journal's `moredesc` carries a service's description (200 characters),
+-- which a column of 150 refused with the server's "Data too long". Widened
+-- only where narrower, with the workstations' scratch copies; running the
+-- script again changes nothing.
+
+DROP PROCEDURE IF EXISTS vtxWidenTextColumns;
+
+DELIMITER $$
+
+CREATE PROCEDURE vtxWidenTextColumns()
+BEGIN
+  DECLARE done INT DEFAULT 0;
+  DECLARE vTable VARCHAR(64);
+  DECLARE vChanges TEXT;
+  DECLARE todo CURSOR FOR SELECT tbl, changes FROM vtxWidenTextTodo ORDER BY tbl;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
+
+  DROP TEMPORARY TABLE IF EXISTS vtxTextColumns;
+  CREATE TEMPORARY TABLE vtxTextColumns (
+    tbl VARCHAR(64) NOT NULL,
+    scratch TINYINT NOT NULL,  -- 1: also every table named tbl + a suffix
+    col VARCHAR(64) NOT NULL,
+    len INT NOT NULL
+  );
+  INSERT INTO vtxTextColumns (tbl, scratch, col, len) VALUES
+  ('details', 0, 'moredesc', 200),
+  ('tempdetails', 1, 'moredesc', 200),
+  ('tempmodidetails', 1, 'moredesc', 200);
+
+  DROP TEMPORARY TABLE IF EXISTS vtxWidenTextTodo;
+  CREATE TEMPORARY TABLE vtxWidenTextTodo AS
+    SELECT c.TABLE_NAME AS tbl,
+           GROUP_CONCAT(CONCAT('MODIFY `', c.COLUMN_NAME, '` VARCHAR(', m.len, ') NULL')
+                        ORDER BY c.ORDINAL_POSITION SEPARATOR ', ') AS changes
+    FROM information_schema.COLUMNS c
+    JOIN information_schema.TABLES t
+      ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME AND t.TABLE_TYPE = 'BASE TABLE'
+    JOIN vtxTextColumns m
+      ON c.COLUMN_NAME = m.col
+     AND (c.TABLE_NAME = m.tbl
+          OR (m.scratch = 1 AND c.TABLE_NAME REGEXP CONCAT('^', m.tbl, '[A-Za-z0-9]+$')))
+    WHERE c.TABLE_SCHEMA = DATABASE()
+      AND c.DATA_TYPE = 'varchar' AND c.CHARACTER_MAXIMUM_LENGTH < m.len
+    GROUP BY c.TABLE_NAME;
+
+  OPEN todo;
+  widen: LOOP
+    FETCH todo INTO vTable, vChanges;
+    IF done THEN
+      LEAVE widen;
+    END IF;
+    SET @vtxAlter = CONCAT('ALTER TABLE `', vTable, '` ', vChanges);
+    PREPARE st FROM @vtxAlter;
+    EXECUTE st;
+    DEALLOCATE PREPARE st;
+  END LOOP;
+  CLOSE todo;
+
+  DROP TEMPORARY TABLE vtxWidenTextTodo;
+  DROP TEMPORARY TABLE vtxTextColumns;
+END$$
+
+DELIMITER ;
+
+CALL vtxWidenTextColumns();
+DROP PROCEDURE vtxWidenTextColumns;

@@ -140,6 +140,44 @@ TEST(WidenMoney, AnEarlierDatabaseKeepsItsValuesAndTakesFourDecimals)
     EXPECT_EQ(text(c, QStringLiteral("select madeen from details where sn = 3")), "0.0001");
 }
 
+TEST(WidenMoney, TheJournalRemarkHoldsAServiceDescription)
+{
+    TempDatabase db(TempDatabase::Empty, QStringLiteral("widen"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    c.open();
+    // The journal's remark as the earlier scripts made it: 150 characters,
+    // while a service's description (which the save writes there) holds 200.
+    const QStringList files = QDir(vtest::sqlDir() + QStringLiteral("/company"))
+                                  .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        if (f.contains(QStringLiteral("widen")))
+            continue;
+        QString t = script(f);
+        t.replace(QStringLiteral("moredesc    VARCHAR(200)"), QStringLiteral("moredesc    VARCHAR(150)"));
+        vdb::runScript(c, t);
+    }
+    c.execute(QStringLiteral("CREATE TABLE tempdetailsws07 LIKE tempdetails"));
+    const QString lengths = QStringLiteral(
+        "select group_concat(concat(table_name, '=', character_maximum_length) order by table_name)"
+        " from information_schema.columns where table_schema = database() and column_name = 'moredesc'");
+    ASSERT_EQ(text(c, lengths), "details=150,tempdetails=150,tempdetailsws07=150,tempmodidetails=150");
+    c.execute(QStringLiteral("insert into details (sn, EntityNo, Mon, Yr, AccNo, moredesc) values"
+                             " (1, 1, '01', '2025', '1101', 'TIP-IST-TIP')"));
+
+    for (int run = 0; run < 2; ++run) {
+        vtest::loadScript(db.name(), QStringLiteral("company/95-widen-money.sql"));
+        EXPECT_EQ(text(c, lengths), "details=200,tempdetails=200,tempdetailsws07=200,tempmodidetails=200");
+    }
+    EXPECT_EQ(text(c, QStringLiteral("select moredesc from details")), "TIP-IST-TIP");
+    const QString longest(200, QChar(0x0628));  // Arabic letters, as descriptions are
+    vdb::Query q(c);
+    q.add(QStringLiteral("update details set moredesc = :d where sn = 1"));
+    q.bind(QStringLiteral("d"), longest);
+    q.exec();
+    EXPECT_EQ(text(c, QStringLiteral("select char_length(moredesc) from details")), "200");
+}
+
 TEST(WidenMoney, ANewDatabaseIsLeftAsItsScriptsMadeIt)
 {
     TempDatabase db(TempDatabase::Company, QStringLiteral("widen"));
