@@ -1197,8 +1197,8 @@ void TModifyUnitedform::calOp()
     const services::Pricing p = services::price(in);
     // A fixed entry's amount box shows the entry as typed.
     auto entered = [](QLineEdit* amount, const QLineEdit* entry, const QComboBox* kind, const money::Amount& a) {
-        const bool fixed = services::modeOfCaption(kind->currentText()) == services::Mode::Fixed;
-        amount->setText(fixed && !entry->text().trimmed().isEmpty() ? entry->text() : shownAmount(a));
+        amount->setText(services::amountBoxText(services::modeOfCaption(kind->currentText()), entry->text(),
+                                                shownAmount(a)));
     };
     entered(CE22, CE2, CE2Type, p.vendorCommissionBox);
     entered(CE33, CE13, CE13Type, p.vendorDiscountBox);

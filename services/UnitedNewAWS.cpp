@@ -877,7 +877,7 @@ void TUnitedNewAWS::writeResults(const services::PriceResults& r)
 {
     // A fixed entry's amount box shows the entry as typed.
     auto entered = [](QLineEdit* amount, const QLineEdit* entry, const QPushButton* mode, const QString& computed) {
-        amount->setText(mode->text() == kFixed && !entry->text().trimmed().isEmpty() ? entry->text() : computed);
+        amount->setText(services::amountBoxText(services::modeOfCaption(mode->text()), entry->text(), computed));
     };
     entered(CE22, CE2, CE2Btn, r.vendorCommissionAmount);
     entered(CE33, CE13, CE13Btn, r.vendorDiscountAmount);

@@ -79,6 +79,11 @@ QString badAmountMessage(const QString& caption, const QString& text)
     return QStringLiteral("'%1' قيمة غير صحيحة في خانة \"%2\"").arg(text, caption.trimmed());
 }
 
+QString amountBoxText(Mode mode, const QString& entry, const QString& computed)
+{
+    return mode == Mode::Fixed && !entry.trimmed().isEmpty() ? entry : computed;
+}
+
 QString boxCaption(const QString& box)
 {
     static const QHash<QString, QString> captions = {

@@ -58,6 +58,11 @@ bool amountTooLarge(const QString& text);
 // The refusal of an amount box the readers above refuse, naming the box by
 // its caption: too large, or no number.
 QString badAmountMessage(const QString& caption, const QString& text);
+// The text of a percent-or-fixed entry's amount box (CE22, CE33, Edit1,
+// Edit2): a fixed entry shows as typed ("15" stays "15"), a percentage (or
+// an empty entry) its computed amount as `computed` gives it.
+QString amountBoxText(Mode mode, const QString& entry, const QString& computed);
+
 // The caption of a pricing box by its name ("CE1" "اساسي مزود"), as both
 // service forms show it; the name itself for a box it does not know.
 QString boxCaption(const QString& box);

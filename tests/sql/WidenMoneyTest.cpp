@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -25,9 +26,9 @@ QString script(const QString& file)
     return QString::fromUtf8(f.readAll());
 }
 
-// The creation scripts as they were before the widening: amounts at three
-// decimals, the currency's rate a DOUBLE, and no widening script.
-void loadEarlierSchema(vdb::Connection& c)
+// The creation scripts without the widening script, each as `earlier`
+// makes it of the present one.
+void loadEarlierScripts(vdb::Connection& c, const std::function<void(const QString& file, QString& text)>& earlier)
 {
     const QStringList files = QDir(vtest::sqlDir() + QStringLiteral("/company"))
                                   .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -35,13 +36,22 @@ void loadEarlierSchema(vdb::Connection& c)
         if (f.contains(QStringLiteral("widen")))
             continue;
         QString text = script(f);
+        earlier(f, text);
+        vdb::runScript(c, text);
+    }
+}
+
+// The creation scripts as they were before the widening: amounts at three
+// decimals, the currency's rate a DOUBLE, and no widening script.
+void loadEarlierSchema(vdb::Connection& c)
+{
+    loadEarlierScripts(c, [](const QString& f, QString& text) {
         text.replace(QStringLiteral("DECIMAL(18,4)"), QStringLiteral("DECIMAL(18,3)"));
         if (f.startsWith(QStringLiteral("20-")))
             text.replace(QRegularExpression(QStringLiteral("(CREATE TABLE IF NOT EXISTS currnsz \\([^;]*?xrate\\s+)"
                                                            "DECIMAL\\(18,6\\)")),
                          QStringLiteral("\\1DOUBLE"));
-        vdb::runScript(c, text);
-    }
+    });
 }
 
 // table.column -> column type, of every column of the listed kinds.
@@ -148,15 +158,9 @@ TEST(WidenMoney, TheJournalRemarkHoldsAServiceDescription)
     c.open();
     // The journal's remark as the earlier scripts made it: 150 characters,
     // while a service's description (which the save writes there) holds 200.
-    const QStringList files = QDir(vtest::sqlDir() + QStringLiteral("/company"))
-                                  .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : files) {
-        if (f.contains(QStringLiteral("widen")))
-            continue;
-        QString t = script(f);
-        t.replace(QStringLiteral("moredesc    VARCHAR(200)"), QStringLiteral("moredesc    VARCHAR(150)"));
-        vdb::runScript(c, t);
-    }
+    loadEarlierScripts(c, [](const QString&, QString& text) {
+        text.replace(QStringLiteral("moredesc    VARCHAR(200)"), QStringLiteral("moredesc    VARCHAR(150)"));
+    });
     c.execute(QStringLiteral("CREATE TABLE tempdetailsws07 LIKE tempdetails"));
     const QString lengths = QStringLiteral(
         "select group_concat(concat(table_name, '=', character_maximum_length) order by table_name)"
