@@ -136,6 +136,38 @@ TEST_F(ModifyFormTest, TheServiceBoxesStayEmptyUntilAServiceIsLoaded)
     EXPECT_TRUE(f->dblkcbbBName->currentText().isEmpty());
 }
 
+TEST_F(ModifyFormTest, TextBoxesKeepToTheirColumns)
+{
+    TModifyUnitedform* f = openForm();
+    const struct {
+        QWidget* box;
+        const char* table;
+        const char* column;
+    } columns[] = {
+        {f->CB3, "foreigntrans", "vendglaccno"}, {f->EE3, "foreigntrans", "clientglaccno"},
+        {f->Edit3, "foreigntrans", "carrier"},   {f->E3, "foreigntrans", "docno"},
+        {f->E6, "foreigntrans", "Paxname"},      {f->E9, "foreigntrans", "description"},
+        {f->E10, "foreigntrans", "refno"},       {f->dbedtrefno, "foreigntrans", "exchangetkt"},
+        {f->E7, "foreigntrans", "remarks"},      {f->DBEdit1, "foreigntrans", "usersign"},
+        {f->DBEdit2, "foreigntrans", "opid"},    {f->E8, "foreigntrans", "xcurr"},
+        {f->XE8, "foreigntrans", "salecurr"},    {f->xcb2, "foredetails", "flightno"},
+        {f->xcb4, "foredetails", "tktclass"},    {f->mr[0], "foredetails", "r1"},
+    };
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        const int length = count(QStringLiteral("select character_maximum_length from information_schema.columns"
+                                                " where table_schema = database() and table_name = '%1'"
+                                                " and column_name = '%2'")
+                                     .arg(QLatin1String(c.table), QLatin1String(c.column)));
+        ASSERT_GT(length, 0);
+        const QLineEdit* line = qobject_cast<QLineEdit*>(c.box);
+        if (auto* combo = qobject_cast<QComboBox*>(c.box))
+            line = combo->lineEdit();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->maxLength(), length);
+    }
+}
+
 TEST_F(ModifyFormTest, TheRateAndFixedAmountsShownAreTheOnesSaved)
 {
     modtest::sell(modtest::worked());
