@@ -1,20 +1,13 @@
-#include "ledger/AccountLedger.h"
+#include "ledger/core/AccountLedger.h"
+#include "shell/core/AmountText.h"
+
+#include "ledger/core/RunningBalance.h"
 
 #include <stdexcept>
 
 namespace accountledger {
 
 namespace {
-
-// The ledgers' mask at `places` decimals: "###,###,##0.000" at three.
-QString mask(int places, bool grouped, bool leadingZero)
-{
-    QString m = grouped ? QStringLiteral("###,###,##") : QString();
-    m += leadingZero ? QLatin1Char('0') : QLatin1Char('#');
-    if (places > 0)
-        m += QLatin1Char('.') + QString(places, QLatin1Char('0'));
-    return m;
-}
 
 // Every amount column keeps four decimals: the values are read as stored.
 Amount amountOf(const vdb::Field& field) { return Amount::of(field, money::kMaxPlaces); }
@@ -51,9 +44,6 @@ QString voucherOf(const char* table, const char* numberColumn, int srvcode)
 
 } // namespace
 
-QString formatAmount(const Amount& value, int places) { return value.format(mask(places, true, true)); }
-QString formatAmountNoZero(const Amount& value, int places) { return value.format(mask(places, true, false)); }
-QString formatPlain(const Amount& value, int places) { return value.format(mask(places, false, true)); }
 
 Look amountLook(const Amount& total) { return total.isNegative() ? Look::Red : Look::Lime; }
 
@@ -66,8 +56,8 @@ QString sideCaption(Side side) { return side == Side::Debit ? QStringLiteral("م
 ReportBalance reportBalance(const Totals& totals, int places)
 {
     if (balanceSide(totals) == Side::Debit)
-        return {formatAmount(totals.balance(), places), QString()};
-    return {QString(), formatAmount(totals.balance(), places)};
+        return {money::shown(totals.balance(), places), QString()};
+    return {QString(), money::shown(totals.balance(), places)};
 }
 
 QString accountName(vdb::Connection& company, const QString& accNo)
@@ -137,7 +127,8 @@ Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
     const bool byTag = tagsApply(request);
     Ledger out;
     out.lines.reserve(q.recordCount());
-    Amount running;
+    // The statement gives the lines in date, entry and line order.
+    ledger::RunningBalance running;
     for (; !q.eof(); q.next()) {
         const Amount debit = amountOf(q.field(fDebit));
         const Amount credit = amountOf(q.field(fCredit));
@@ -159,8 +150,7 @@ Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
         l.accName = q.field(fName).asString();
         l.debit = debit;
         l.credit = credit;
-        running += debit - credit;
-        l.balance = running;
+        l.balance = running.post(request.currency, debit, credit);
         l.moredesc = q.field(fMore).asString();
         l.description = q.field(fDesc).asString();
         l.docno = q.field(fDoc).asString();
@@ -239,7 +229,8 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
 
     Balances out;
     out.lines.reserve(q.recordCount());
-    Amount running;
+    // In local amounts, so every currency runs as one; nothing brought forward.
+    ledger::RunningBalance running;
     for (; !q.eof(); q.next()) {
         BalanceLine l;
         l.sn = q.field(0).asInteger();
@@ -249,8 +240,7 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
         l.accName = q.field(4).asString();
         l.debit = amountOf(q.field(5));
         l.credit = amountOf(q.field(6));
-        running += l.debit - l.credit;
-        l.balance = running;
+        l.balance = running.post(QString(), l.debit, l.credit);
         l.description = q.field(7).asString();
         l.moredesc = q.field(8).asString();
         l.docno = q.field(9).asString();
