@@ -25,11 +25,21 @@ void RowGridModel::reset(int rows)
 
 void RowGridModel::setTotals(const QHash<QString, QString>& totals)
 {
-    beginResetModel();
+    // Only the totals row changes: the rows and the current one stay.
+    const bool had = !totals_.isEmpty(), has = !totals.isEmpty();
+    if (had && !has)
+        beginRemoveRows({}, rows_, rows_);
+    else if (!had && has)
+        beginInsertRows({}, rows_, rows_);
     totals_.clear();
     for (auto it = totals.begin(); it != totals.end(); ++it)
         totals_.insert(it.key().toLower(), it.value());
-    endResetModel();
+    if (had && !has)
+        endRemoveRows();
+    else if (!had && has)
+        endInsertRows();
+    else if (has)
+        emit dataChanged(index(rows_, 0), index(rows_, columnCount() - 1));
 }
 
 int RowGridModel::columnIndex(const QString& name) const
