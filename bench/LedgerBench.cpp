@@ -47,8 +47,8 @@ const char* kBalancesSql =
     " d.xcurr, d.xrate, d.amount, d.tag1x,"
     " sum(d.madeen - d.daeen) over (order by d.xdate, d.EntityNo, d.sn) as balance"
     " from details d join acclist a on a.ano = d.AccNo"
-    " where d.AccNo like '100000%' and d.xcurr = 'LYD' and d.xdate between '2025-01-01' and '2025-12-31'"
-    " order by d.xdate, d.EntityNo, d.sn";
+    " where d.AccNo like '100000%' and a.ano like '100000%' and d.xcurr = 'LYD'"
+    " and d.xdate between '2025-01-01' and '2025-12-31' order by d.xdate, d.EntityNo, d.sn";
 
 const char* kNarrow = "ix_details_ledger (AccNo, xcurr, xdate, EntityNo)";
 const char* kCovering =
