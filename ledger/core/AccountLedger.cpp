@@ -22,6 +22,19 @@ void addPeriod(vdb::Query& q, const Period& period)
     q.bind(QStringLiteral("dto"), period.to);
 }
 
+// The lines of the accounts whose numbers begin with `prefix`, with their
+// accounts. The prefix is put on the chart's side of the join too (the same
+// condition, as the numbers are equal): the server then starts from the few
+// accounts of the prefix and reads each one's lines from the ledger index,
+// instead of walking every account of the chart through the index and
+// filtering their lines.
+void fromLinesOf(vdb::Query& q, const QString& prefix)
+{
+    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
+    q.add(QStringLiteral("where d.AccNo like :pfx and a.ano like :pfx"));
+    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+}
+
 // The voucher that produced a line: same document number (cash account,
 // hyphen, voucher number in six digits), currency and branch, not voided.
 // The cash account and the number are also compared on their own, so that
@@ -213,17 +226,10 @@ MarkResult toggleMark(vdb::Connection& company, int sn, bool useTags, const QLis
 Balances loadBalances(vdb::Connection& company, const QString& prefix, const QString& currency,
                       const Period& period)
 {
-    // The prefix is also put on the chart's side of the join (the same
-    // condition, as the numbers are equal): the server then starts from
-    // the few accounts of the prefix and reads each one's lines from the
-    // ledger index, instead of walking every account of the chart through
-    // the index and filtering their lines.
     vdb::Query q(company);
     q.add(QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen, d.description,"));
     q.add(QStringLiteral("  d.moredesc, d.docno, d.xcurr, d.xrate, d.amount, d.tag1x"));
-    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx and a.ano like :pfx"));
-    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+    fromLinesOf(q, prefix);
     if (!currency.isEmpty()) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);
@@ -265,9 +271,7 @@ AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, con
 {
     vdb::Query q(company);
     q.add(QStringLiteral("select d.AccNo, a.aname, sum(d.madeen), sum(d.daeen)"));
-    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx and a.ano like :pfx"));
-    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+    fromLinesOf(q, prefix);
     addPeriod(q, period);
     q.add(QStringLiteral("group by d.AccNo, a.aname order by d.AccNo"));
     q.open();
@@ -292,9 +296,7 @@ Summary loadMainAccountSummary(vdb::Connection& company, const QString& prefix, 
     q.add(local ? QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen,")
                 : QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.xmadeen, d.xdaeen,"));
     q.add(QStringLiteral("  d.description, d.moredesc"));
-    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx and a.ano like :pfx"));
-    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+    fromLinesOf(q, prefix);
     if (!local) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);

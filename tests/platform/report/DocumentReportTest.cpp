@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QScreen>
@@ -22,13 +20,7 @@ namespace {
 
 QByteArray picture(const char* format, Qt::GlobalColor colour)
 {
-    QImage image(160, 60, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return vtest::encodedPicture(format, colour, QSize(160, 60));
 }
 
 QString flat(const QString& text) { return vtest::withoutSpaces(text.normalized(QString::NormalizationForm_KC)); }
