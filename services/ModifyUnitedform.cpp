@@ -247,38 +247,47 @@ void TModifyUnitedform::buildForm()
         {"E9",    QStringLiteral("البيــــان"),    BoxKind::Edit,  4, 2, 2, 0, "E10", KeyFilter::None, 200},
         {"E10",   QStringLiteral("رقم الحجز"),    BoxKind::Edit,  5, 0, 1, 0, "E7", KeyFilter::None, 20},
         {"dbedtrefno", QStringLiteral("التذكرة المستبدلة"), BoxKind::Edit, 5, 1, 1, 0, nullptr, KeyFilter::None, 20},
-        {"E7",    QStringLiteral("ملاحظات"),      BoxKind::Edit,  5, 2, 2, 0, "E8", KeyFilter::None, 200},
+        {"E7",    QStringLiteral("ملاحظات"),      BoxKind::Edit,  5, 2, 2, 0, nullptr, KeyFilter::None, 200},
         {"DBEdit1", QStringLiteral("رمز الموظف"), BoxKind::Edit,  6, 0, 1, 0, nullptr, KeyFilter::None, 50},
         {"DBEdit2", QStringLiteral("المشغل"),     BoxKind::Edit,  6, 1, 1, 0, nullptr, KeyFilter::None, 50},
         {"dblkcbbclientglaccno", QStringLiteral("طريقة السداد"), BoxKind::List, 6, 2},
         {"dblkcbbBName", QStringLiteral("الفرع"), BoxKind::List,  6, 3},
-        // ---- prices
-        {"E8",    QStringLiteral("عملة الشراء"),  BoxKind::Combo, 7, 0, 1, 0, "CE1", KeyFilter::None, 10},
-        {"CE1",   QStringLiteral("اساسي مزود"),   BoxKind::Edit,  7, 1, 1, 0, "CE14", KeyFilter::Decimal},
-        {"CE14",  QStringLiteral("ضرائب مزود"),   BoxKind::Edit,  7, 2, 1, 0, "CE2", KeyFilter::None, 0, true},
-        {"CE3",   QStringLiteral("المستحق للمزود"), BoxKind::Edit, 7, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE2",   QStringLiteral("عمولة للمزود"), BoxKind::Edit,  8, 0, 1, 0, "CE2Type", KeyFilter::Decimal},
-        {"CE2Type", {},                           BoxKind::List,  8, 1, 1, 0, "CE13"},
-        {"CE22",  {},                             BoxKind::Edit,  8, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"AMZ",   QStringLiteral("م. ثابت للمزود"), BoxKind::Edit, 8, 3, 1, 0, "CE4", KeyFilter::Decimal},
-        {"CE13",  QStringLiteral("تخفيض من المزود"), BoxKind::Edit, 9, 0, 1, 0, "CE13Type", KeyFilter::Decimal},
-        {"CE13Type", {},                          BoxKind::List,  9, 1, 1, 0, "AMZ"},
-        {"CE33",  {},                             BoxKind::Edit,  9, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE6",   QStringLiteral("المستحق على العميل"), BoxKind::Edit, 9, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE4",   QStringLiteral("م. اضافي على العميل"), BoxKind::Edit, 10, 0, 1, 0, "CE4Type", KeyFilter::Decimal},
-        {"CE4Type", {},                           BoxKind::List, 10, 1, 1, 0, "CE5"},
-        {"Edit1", {},                             BoxKind::Edit, 10, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE5",   QStringLiteral("تخفيض للعميل"), BoxKind::Edit, 11, 0, 1, 0, "CE5Type", KeyFilter::Decimal},
-        {"CE5Type", {},                           BoxKind::List, 11, 1, 1, 0, "XE8"},
-        {"Edit2", {},                             BoxKind::Edit, 11, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"XE8",   QStringLiteral("عملة البيع"),   BoxKind::Combo, 12, 0, 1, 0, nullptr, KeyFilter::None, 10},
-        {"Edit4", QStringLiteral("سعر الصرف"),    BoxKind::Edit, 12, 1, 1, 0, nullptr, KeyFilter::Decimal},
-        {"CE15",  QStringLiteral("اضافي بعملة البيع"), BoxKind::Edit, 12, 2, 1, 0, "CE16", KeyFilter::Decimal},
-        {"CE16",  QStringLiteral("تخفيض بعملة البيع"), BoxKind::Edit, 12, 3, 1, 0, "BB1", KeyFilter::Decimal},
-        {"CE17",  QStringLiteral("صافي المستحق"), BoxKind::Edit, 13, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"DBEdit3", QStringLiteral("تسوية مزود"), BoxKind::Edit, 13, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"DBEdit4", QStringLiteral("تسوية عميل"), BoxKind::Edit, 13, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
     });
+
+    // ---- prices: the pricing panel, with the two currency lists and the
+    // settlement numbers of this form in its rows
+    prices_ = new services::PricingPanel(this, {{
+        {"E8",    QStringLiteral("عملة الشراء"),  BoxKind::Combo, 0, 0, 1, 0, "CE1", KeyFilter::None, 10},
+        {"CE1",   QStringLiteral("اساسي مزود"),   BoxKind::Edit,  0, 1, 1, 0, "CE14", KeyFilter::Decimal},
+        {"CE14",  QStringLiteral("ضرائب مزود"),   BoxKind::Edit,  0, 2, 1, 0, "CE2", KeyFilter::None, 0, true},
+        {"CE3",   QStringLiteral("المستحق للمزود"), BoxKind::Edit, 0, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE2",   QStringLiteral("عمولة للمزود"), BoxKind::Edit,  1, 0, 1, 0, "CE2Type", KeyFilter::Decimal},
+        {"CE2Type", {},                           BoxKind::List,  1, 1, 1, 0, "CE13"},
+        {"CE22",  {},                             BoxKind::Edit,  1, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"AMZ",   QStringLiteral("م. ثابت للمزود"), BoxKind::Edit, 1, 3, 1, 0, "CE4", KeyFilter::Decimal},
+        {"CE13",  QStringLiteral("تخفيض من المزود"), BoxKind::Edit, 2, 0, 1, 0, "CE13Type", KeyFilter::Decimal},
+        {"CE13Type", {},                          BoxKind::List,  2, 1, 1, 0, "AMZ"},
+        {"CE33",  {},                             BoxKind::Edit,  2, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE6",   QStringLiteral("المستحق على العميل"), BoxKind::Edit, 2, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE4",   QStringLiteral("م. اضافي على العميل"), BoxKind::Edit, 3, 0, 1, 0, "CE4Type", KeyFilter::Decimal},
+        {"CE4Type", {},                           BoxKind::List,  3, 1, 1, 0, "CE5"},
+        {"Edit1", {},                             BoxKind::Edit,  3, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE5",   QStringLiteral("تخفيض للعميل"), BoxKind::Edit,  4, 0, 1, 0, "CE5Type", KeyFilter::Decimal},
+        {"CE5Type", {},                           BoxKind::List,  4, 1, 1, 0, "XE8"},
+        {"Edit2", {},                             BoxKind::Edit,  4, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"XE8",   QStringLiteral("عملة البيع"),   BoxKind::Combo, 5, 0, 1, 0, nullptr, KeyFilter::None, 10},
+        {"Edit4", QStringLiteral("سعر الصرف"),    BoxKind::Edit,  5, 1, 1, 0, nullptr, KeyFilter::Decimal},
+        {"CE15",  QStringLiteral("اضافي بعملة البيع"), BoxKind::Edit, 5, 2, 1, 0, "CE16", KeyFilter::Decimal},
+        {"CE16",  QStringLiteral("تخفيض بعملة البيع"), BoxKind::Edit, 5, 3, 1, 0, "BB1", KeyFilter::Decimal},
+        {"CE17",  QStringLiteral("صافي المستحق"), BoxKind::Edit,  6, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"DBEdit3", QStringLiteral("تسوية مزود"), BoxKind::Edit,  6, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"DBEdit4", QStringLiteral("تسوية عميل"), BoxKind::Edit,  6, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+    }, services::PricingPanel::ModeBoxes::Lists,
+       {"CE1", "CE14", "CE2", "CE22", "CE13", "CE33", "AMZ", "CE3", "CE4", "Edit1", "CE5", "Edit2", "CE6", "CE15",
+        "CE16", "CE17", "CE10", "CE11", "CE9", "CE18", "CE19", "CE12"},
+       this, KeyFilter::Decimal});
+    outer->addWidget(prices_);
+    vui::onEnter(boxes_["E7"], [this] { E8->setFocus(); });
     auto line = [this](const char* n) { return boxes_.get<QLineEdit>(QLatin1String(n)); };
     auto combo = [this](const char* n) { return boxes_.get<QComboBox>(QLatin1String(n)); };
     auto date = [this](const char* n) { return boxes_.get<vui::DateEdit>(QLatin1String(n)); };
@@ -288,12 +297,18 @@ void TModifyUnitedform::buildForm()
     E6 = line("E6"); DTP2 = date("DTP2"); DTP3 = date("DTP3"); E9 = line("E9"); E10 = line("E10");
     dbedtrefno = line("dbedtrefno"); E7 = line("E7"); DBEdit1 = line("DBEdit1"); DBEdit2 = line("DBEdit2");
     dblkcbbclientglaccno = combo("dblkcbbclientglaccno"); dblkcbbBName = combo("dblkcbbBName");
-    E8 = combo("E8"); CE1 = line("CE1"); CE14 = line("CE14"); CE3 = line("CE3"); CE2 = line("CE2");
-    CE2Type = combo("CE2Type"); CE22 = line("CE22"); AMZ = line("AMZ"); CE13 = line("CE13");
-    CE13Type = combo("CE13Type"); CE33 = line("CE33"); CE6 = line("CE6"); CE4 = line("CE4");
-    CE4Type = combo("CE4Type"); Edit1 = line("Edit1"); CE5 = line("CE5"); CE5Type = combo("CE5Type");
-    Edit2 = line("Edit2"); XE8 = combo("XE8"); Edit4 = line("Edit4"); CE15 = line("CE15"); CE16 = line("CE16");
-    CE17 = line("CE17"); DBEdit3 = line("DBEdit3"); DBEdit4 = line("DBEdit4");
+    const vui::Boxes& priceBoxes = prices_->boxes();
+    E8 = priceBoxes.get<QComboBox>(QStringLiteral("E8"));
+    XE8 = priceBoxes.get<QComboBox>(QStringLiteral("XE8"));
+    DBEdit3 = priceBoxes.get<QLineEdit>(QStringLiteral("DBEdit3"));
+    DBEdit4 = priceBoxes.get<QLineEdit>(QStringLiteral("DBEdit4"));
+    const services::PricingPanel& p = *prices_;
+    CE1 = p.CE1; CE14 = p.CE14; CE3 = p.CE3; CE2 = p.CE2; CE2Type = p.CE2Type; CE22 = p.CE22; AMZ = p.AMZ;
+    CE13 = p.CE13; CE13Type = p.CE13Type; CE33 = p.CE33; CE6 = p.CE6; CE4 = p.CE4; CE4Type = p.CE4Type;
+    Edit1 = p.Edit1; CE5 = p.CE5; CE5Type = p.CE5Type; Edit2 = p.Edit2; Edit4 = p.Edit4; CE15 = p.CE15;
+    CE16 = p.CE16; CE17 = p.CE17;
+    Prate = p.Prate; Srate = p.Srate; CE10 = p.CE10; CE11 = p.CE11; CE9 = p.CE9; CE18 = p.CE18; CE19 = p.CE19;
+    CE12 = p.CE12;
     DBEdit2->setEnabled(false);
     E4->addItems({"NW", "VO", "EX", "RF", "MD"});
     E5->addItems({"ADT", "CHD", "INF"});
@@ -301,29 +316,11 @@ void TModifyUnitedform::buildForm()
     for (QLineEdit* computed : {CE22, CE33, CE3, Edit1, Edit2, CE6, CE17, CE14})
         computed->setStyleSheet(QStringLiteral("background-color: #AEFFAE;"));
 
-    // ---- the hidden panel: rates and local amounts
-    auto* hidden = new QWidget(this);
-    hidden->setObjectName(QStringLiteral("HiddenPanel"));
-    hidden->hide();
+    // ---- hidden: the branch keys twinned with the branch list
     hiddenBoxes_ = vui::buildBoxes(this, nullptr, {
-        {"Prate", {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::Decimal},
-        {"Srate", {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::Decimal},
-        {"CE10",  {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE11",  {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE9",   {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE18",  {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE19",  {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE12",  {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"dbcbbBID", {}, BoxKind::List},
+        {"dbcbbBID", {}, BoxKind::List, vui::kHidden},
     });
-    auto hline = [this](const char* n) { return hiddenBoxes_.get<QLineEdit>(QLatin1String(n)); };
-    Prate = hline("Prate"); Srate = hline("Srate"); CE10 = hline("CE10"); CE11 = hline("CE11"); CE9 = hline("CE9");
-    CE18 = hline("CE18"); CE19 = hline("CE19"); CE12 = hline("CE12");
     dbcbbBID = hiddenBoxes_.get<QComboBox>(QStringLiteral("dbcbbBID"));
-    for (QWidget* w : std::initializer_list<QWidget*>{Prate, Srate, CE10, CE11, CE9, CE18, CE19, CE12, dbcbbBID}) {
-        w->setParent(hidden);
-        w->hide();
-    }
 
     // ---- the navigator
     DBNavigator1 = new QWidget(this);
@@ -480,10 +477,7 @@ void TModifyUnitedform::wireHandlers()
             CE14->setText(zero());
         calOp();
     });
-    for (QComboBox* kind : {CE2Type, CE13Type, CE4Type, CE5Type}) {
-        vui::connect(kind, &QComboBox::activated, this, [this] { calOp(); });
-        vui::onExit(kind, [this] { calOp(); });
-    }
+    prices_->onModeChanged([this] { calOp(); });
     vui::onDblClick(CE14, [this] { ShowPanel(true); });
     vui::onDblClick(E9, [this] { ShowPanel(false); });
     vui::onDblClick(CE3, [this] { CE3DblClick(); });
@@ -1046,9 +1040,7 @@ vui::Form* TModifyUnitedform::DBEdit4DblClick()
 
 void TModifyUnitedform::zeroAmounts()
 {
-    for (QLineEdit* box : {CE1, CE14, CE2, CE22, CE13, CE33, AMZ, CE3, CE4, Edit1, CE5, Edit2, CE6, CE15, CE16, CE17,
-                           CE10, CE11, CE9, CE18, CE19, CE12})
-        box->setText(zero());
+    prices_->zero(zero());
 }
 
 void TModifyUnitedform::E4Exit()
@@ -1158,23 +1150,9 @@ services::PricingInput TModifyUnitedform::pricingInput(QString* badBox) const
     in.modifyForm = true;
     in.purchaseCurrency = E8->currentText();
     in.saleCurrency = XE8->currentText();
-    services::BoxTexts t;
-    t.baseFare = CE1->text();
-    t.taxes = CE14->text();
-    t.vendorCommission = CE2->text();
-    t.vendorDiscount = CE13->text();
-    t.vendorFixed = AMZ->text();
-    t.customerExtra = CE4->text();
-    t.customerDiscount = CE5->text();
-    t.saleExtra = CE15->text();
-    t.saleDiscount = CE16->text();
-    t.saleRate = Edit4->text().isEmpty() ? kOneRate : Edit4->text();
-    t.purchaseRate = Prate->text();
-    t.saleLocalRate = Srate->text();
-    t.vendorCommissionMode = CE2Type->currentText();
-    t.vendorDiscountMode = CE13Type->currentText();
-    t.customerExtraMode = CE4Type->currentText();
-    t.customerDiscountMode = CE5Type->currentText();
+    services::BoxTexts t = prices_->texts();
+    if (t.saleRate.isEmpty())
+        t.saleRate = kOneRate;
     const QString bad = services::readBoxes(t, in);
     if (badBox)
         *badBox = bad;

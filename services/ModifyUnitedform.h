@@ -18,6 +18,7 @@
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Form.h"
 #include "services/ModifyServiceBackend.h"
+#include "services/PricingPanel.h"
 
 #include <functional>
 #include <memory>
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<services::ModifyBackend> backend_;
     services::ModifyLists lists_;
     vui::Boxes boxes_, filterBoxes_, panelBoxes_, hiddenBoxes_;
+    services::PricingPanel* prices_ = nullptr;
     QList<services::ModifyValues> rows_;
     int current_ = -1;
     services::ModifyValues shown_;

@@ -148,51 +148,55 @@ void TUnitedNewAWS::buildForm()
         {"edtrefno",         QStringLiteral("رقم الحجز"),     BoxKind::Edit,   5, 3, 1, 0, "edtremarks", KeyFilter::None, 20},
         {"edtdescription",   QStringLiteral("البيـــــــان"),  BoxKind::Edit,   6, 0, 2, 0, "edt1", KeyFilter::None, 200},
         {"edtremarks",       QStringLiteral("ملاحظات"),       BoxKind::Edit,   6, 2, 2, 0, nullptr, KeyFilter::None, 200},
-        {"cbbusersign",      QStringLiteral("رمز الموظف"),    BoxKind::Combo,  7, 0, 1, 0, "cbbxcurr", KeyFilter::None, 50},
-        // ---- prices
-        {"cbbxcurr",    QStringLiteral("عملة الشراء"),          BoxKind::Combo,  8, 0, 1, 0, "CE1", KeyFilter::None, 10},
-        {"CE1",         QStringLiteral("اساسي مزود"),           BoxKind::Edit,   8, 1, 1, 0, "AdvEdit1", KeyFilter::Decimal},
-        {"AdvEdit1",    QStringLiteral("اجمالي المعاملة"),      BoxKind::Edit,   8, 2, 1, 0, "CE14", KeyFilter::Decimal},
-        {"CE14",        QStringLiteral("ضرائب مزود"),           BoxKind::Edit,   8, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE2",         QStringLiteral("عمولة للمزود"),         BoxKind::Edit,   9, 0, 1, 0, "CE13", KeyFilter::Decimal},
-        {"CE2Btn",      kFixed,                                BoxKind::Button, 9, 1},
-        {"CE22",        {},                                    BoxKind::Edit,   9, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE13",        QStringLiteral("تخفيض من المزود"),      BoxKind::Edit,  10, 0, 1, 0, "AMZ", KeyFilter::Decimal},
-        {"CE13Btn",     kFixed,                                BoxKind::Button,10, 1},
-        {"CE33",        {},                                    BoxKind::Edit,  10, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"AMZ",         QStringLiteral("م. ثابت للمزود"),       BoxKind::Edit,  10, 3, 1, 0, "CE4", KeyFilter::Decimal},
-        {"CE4",         QStringLiteral("م. اضافي على العميل"),  BoxKind::Edit,  11, 0, 1, 0, "CE5", KeyFilter::Decimal},
-        {"CE4Btn",      kFixed,                                BoxKind::Button,11, 1},
-        {"Edit1",       {},                                    BoxKind::Edit,  11, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE3",         QStringLiteral("المستحق للمزود"),       BoxKind::Edit,  11, 3, 1, 0, "CE4", KeyFilter::None, 0, true},
-        {"CE5",         QStringLiteral("تخفيض للعميل"),         BoxKind::Edit,  12, 0, 1, 0, "cbbsalecurr", KeyFilter::Decimal},
-        {"CE5Btn",      kFixed,                                BoxKind::Button,12, 1},
-        {"Edit2",       {},                                    BoxKind::Edit,  12, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE6",         QStringLiteral("المستحق على العميل"),   BoxKind::Edit,  12, 3, 1, 0, "CE10", KeyFilter::None, 0, true},
-        {"cbbsalecurr", QStringLiteral("عملة البيع"),           BoxKind::Combo, 13, 0, 1, 0, nullptr, KeyFilter::None, 10},
-        {"Edit4",       QStringLiteral("سعر التحويل "),         BoxKind::Edit,  13, 1, 1, 0, nullptr, KeyFilter::Decimal},
-        {"CE15",        QStringLiteral("اضافي على العميل"),     BoxKind::Edit,  13, 2, 1, 0, nullptr, KeyFilter::Decimal},
-        {"CE16",        QStringLiteral("تخفيض للعميل بعملة البيع"), BoxKind::Edit, 13, 3, 1, 0, nullptr, KeyFilter::Decimal},
-        {"CE17",        QStringLiteral("صافي المستحق"),         BoxKind::Edit,  14, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"B1",          QStringLiteral("حفظ - F11"),            BoxKind::Button,15, 0},
-        {"B2",          QStringLiteral("تراجع"),                BoxKind::Button,15, 1},
-        {"B3",          QStringLiteral("خروج"),                 BoxKind::Button,15, 2},
-        // ---- hidden: twins of the lists, rates and local amounts, the
-        // debit limit and the pasted text
+        {"cbbusersign",      QStringLiteral("رمز الموظف"),    BoxKind::Combo,  7, 0, 1, 0, nullptr, KeyFilter::None, 50},
+    });
+
+    // ---- prices: the pricing panel, with the two currency lists and the
+    // transaction total of this form in its rows
+    static const QStringList kPrices = {"CE1", "CE14", "CE2", "CE22", "CE13", "CE33", "AMZ", "CE3", "CE4",
+                                        "CE5", "CE6", "Edit1", "Edit2", "CE15", "CE16", "CE17", "AdvEdit1"};
+    prices_ = new services::PricingPanel(this, {{
+        {"cbbxcurr",    QStringLiteral("عملة الشراء"),          BoxKind::Combo,  0, 0, 1, 0, "CE1", KeyFilter::None, 10},
+        {"CE1",         QStringLiteral("اساسي مزود"),           BoxKind::Edit,   0, 1, 1, 0, "AdvEdit1", KeyFilter::Decimal},
+        {"AdvEdit1",    QStringLiteral("اجمالي المعاملة"),      BoxKind::Edit,   0, 2, 1, 0, "CE14", KeyFilter::Decimal},
+        {"CE14",        QStringLiteral("ضرائب مزود"),           BoxKind::Edit,   0, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE2",         QStringLiteral("عمولة للمزود"),         BoxKind::Edit,   1, 0, 1, 0, "CE13", KeyFilter::Decimal},
+        {"CE2Btn",      kFixed,                                BoxKind::Button, 1, 1},
+        {"CE22",        {},                                    BoxKind::Edit,   1, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE13",        QStringLiteral("تخفيض من المزود"),      BoxKind::Edit,   2, 0, 1, 0, "AMZ", KeyFilter::Decimal},
+        {"CE13Btn",     kFixed,                                BoxKind::Button, 2, 1},
+        {"CE33",        {},                                    BoxKind::Edit,   2, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"AMZ",         QStringLiteral("م. ثابت للمزود"),       BoxKind::Edit,   2, 3, 1, 0, "CE4", KeyFilter::Decimal},
+        {"CE4",         QStringLiteral("م. اضافي على العميل"),  BoxKind::Edit,   3, 0, 1, 0, "CE5", KeyFilter::Decimal},
+        {"CE4Btn",      kFixed,                                BoxKind::Button, 3, 1},
+        {"Edit1",       {},                                    BoxKind::Edit,   3, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE3",         QStringLiteral("المستحق للمزود"),       BoxKind::Edit,   3, 3, 1, 0, "CE4", KeyFilter::None, 0, true},
+        {"CE5",         QStringLiteral("تخفيض للعميل"),         BoxKind::Edit,   4, 0, 1, 0, "cbbsalecurr", KeyFilter::Decimal},
+        {"CE5Btn",      kFixed,                                BoxKind::Button, 4, 1},
+        {"Edit2",       {},                                    BoxKind::Edit,   4, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE6",         QStringLiteral("المستحق على العميل"),   BoxKind::Edit,   4, 3, 1, 0, "CE10", KeyFilter::None, 0, true},
+        {"cbbsalecurr", QStringLiteral("عملة البيع"),           BoxKind::Combo,  5, 0, 1, 0, nullptr, KeyFilter::None, 10},
+        {"Edit4",       QStringLiteral("سعر التحويل "),         BoxKind::Edit,   5, 1, 1, 0, nullptr, KeyFilter::Decimal},
+        {"CE15",        QStringLiteral("اضافي على العميل"),     BoxKind::Edit,   5, 2, 1, 0, nullptr, KeyFilter::Decimal},
+        {"CE16",        QStringLiteral("تخفيض للعميل بعملة البيع"), BoxKind::Edit, 5, 3, 1, 0, nullptr, KeyFilter::Decimal},
+        {"CE17",        QStringLiteral("صافي المستحق"),         BoxKind::Edit,   6, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+    }, services::PricingPanel::ModeBoxes::Buttons, kPrices, this});
+    outer->insertWidget(1, prices_);
+    vui::onEnter(boxes_["cbbusersign"], [this] { cbbxcurr->setFocus(); });
+
+    auto* buttons = new QGridLayout;
+    outer->insertLayout(2, buttons);
+    bottom_ = vui::buildBoxes(this, buttons, {
+        {"B1",          QStringLiteral("حفظ - F11"),            BoxKind::Button, 0, 0},
+        {"B2",          QStringLiteral("تراجع"),                BoxKind::Button, 0, 1},
+        {"B3",          QStringLiteral("خروج"),                 BoxKind::Button, 0, 2},
+        // ---- hidden: twins of the lists, the debit limit and the pasted text
         {"cbb2",        {}, BoxKind::List, vui::kHidden},
         {"cbbsrvscode", {}, BoxKind::List, vui::kHidden},
         {"EE8",         {}, BoxKind::List, vui::kHidden},
         {"XE88",        {}, BoxKind::List, vui::kHidden},
         {"EE4",         {}, BoxKind::Edit, vui::kHidden},
         {"Memo1",       {}, BoxKind::Memo, vui::kHidden},
-        {"Prate",       {}, BoxKind::Edit, vui::kHidden},
-        {"Srate",       {}, BoxKind::Edit, vui::kHidden},
-        {"CE9",         {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE10",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE11",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE12",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE18",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE19",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
     });
 
     auto line = [this](const char* name) { return boxes_.get<QLineEdit>(QLatin1String(name)); };
@@ -200,24 +204,32 @@ void TUnitedNewAWS::buildForm()
     auto button = [this](const char* name) { return boxes_.get<QPushButton>(QLatin1String(name)); };
     auto date = [this](const char* name) { return boxes_.get<vui::DateEdit>(QLatin1String(name)); };
     CB1 = line("CB1"); CB2 = line("CB2"); cbbvendglaccno = line("cbbvendglaccno"); xcb3 = combo("xcb3");
-    EE1 = line("EE1"); EE2 = line("EE2"); cbbclientglaccno = line("cbbclientglaccno"); EE4 = line("EE4");
-    cbb1 = combo("cbb1"); cbb2 = combo("cbb2"); dtp1 = date("dtp1"); edttr = line("edttr");
-    SpeedButton1 = button("SpeedButton1"); E2 = combo("E2"); cbbsrvscode = combo("cbbsrvscode");
+    EE1 = line("EE1"); EE2 = line("EE2"); cbbclientglaccno = line("cbbclientglaccno");
+    cbb1 = combo("cbb1"); dtp1 = date("dtp1"); edttr = line("edttr");
+    SpeedButton1 = button("SpeedButton1"); E2 = combo("E2");
     edtcarrier = line("edtcarrier"); edtdocno = line("edtdocno"); BB1 = button("BB1");
     cbbstatus = combo("cbbstatus"); cbbpaxgae = combo("cbbpaxgae"); edtPaxname = line("edtPaxname");
     dtpfrom = date("dtpfrom"); dtpto = date("dtpto"); edtdescription = line("edtdescription");
     edt1 = line("edt1"); edtrefno = line("edtrefno"); edtremarks = line("edtremarks");
     cbbusersign = combo("cbbusersign");
-    cbbxcurr = combo("cbbxcurr"); EE8 = combo("EE8"); cbbsalecurr = combo("cbbsalecurr"); XE88 = combo("XE88");
-    CE1 = line("CE1"); AdvEdit1 = line("AdvEdit1"); CE14 = line("CE14"); CE2 = line("CE2"); CE22 = line("CE22");
-    CE13 = line("CE13"); CE33 = line("CE33"); AMZ = line("AMZ"); CE3 = line("CE3"); CE4 = line("CE4");
-    Edit1 = line("Edit1"); CE5 = line("CE5"); Edit2 = line("Edit2"); CE6 = line("CE6");
-    CE2Btn = button("CE2Btn"); CE13Btn = button("CE13Btn"); CE4Btn = button("CE4Btn"); CE5Btn = button("CE5Btn");
-    Edit4 = line("Edit4"); CE15 = line("CE15"); CE16 = line("CE16"); CE17 = line("CE17");
-    Prate = line("Prate"); Srate = line("Srate"); CE9 = line("CE9"); CE10 = line("CE10"); CE11 = line("CE11");
-    CE12 = line("CE12"); CE18 = line("CE18"); CE19 = line("CE19");
-    Memo1 = boxes_.get<QPlainTextEdit>(QStringLiteral("Memo1"));
-    B1 = button("B1"); B2 = button("B2"); B3 = button("B3");
+    const vui::Boxes& priceBoxes = prices_->boxes();
+    cbbxcurr = priceBoxes.get<QComboBox>(QStringLiteral("cbbxcurr"));
+    cbbsalecurr = priceBoxes.get<QComboBox>(QStringLiteral("cbbsalecurr"));
+    AdvEdit1 = priceBoxes.get<QLineEdit>(QStringLiteral("AdvEdit1"));
+    const services::PricingPanel& p = *prices_;
+    CE1 = p.CE1; CE14 = p.CE14; CE2 = p.CE2; CE22 = p.CE22; CE13 = p.CE13; CE33 = p.CE33; AMZ = p.AMZ; CE3 = p.CE3;
+    CE4 = p.CE4; Edit1 = p.Edit1; CE5 = p.CE5; Edit2 = p.Edit2; CE6 = p.CE6;
+    CE2Btn = p.CE2Btn; CE13Btn = p.CE13Btn; CE4Btn = p.CE4Btn; CE5Btn = p.CE5Btn;
+    Edit4 = p.Edit4; CE15 = p.CE15; CE16 = p.CE16; CE17 = p.CE17;
+    Prate = p.Prate; Srate = p.Srate; CE9 = p.CE9; CE10 = p.CE10; CE11 = p.CE11; CE12 = p.CE12; CE18 = p.CE18;
+    CE19 = p.CE19;
+    auto bottom = [this](const char* name) { return bottom_.get<QPushButton>(QLatin1String(name)); };
+    EE8 = bottom_.get<QComboBox>(QStringLiteral("EE8")); XE88 = bottom_.get<QComboBox>(QStringLiteral("XE88"));
+    cbb2 = bottom_.get<QComboBox>(QStringLiteral("cbb2"));
+    cbbsrvscode = bottom_.get<QComboBox>(QStringLiteral("cbbsrvscode"));
+    EE4 = bottom_.get<QLineEdit>(QStringLiteral("EE4"));
+    Memo1 = bottom_.get<QPlainTextEdit>(QStringLiteral("Memo1"));
+    B1 = bottom("B1"); B2 = bottom("B2"); B3 = bottom("B3");
 
     edtcarrier->setToolTip(QStringLiteral("airlines code like 148, 546"));
     BB1->setToolTip(QStringLiteral("لصق محتويات تذكرة من الاماديوس"));
@@ -296,8 +308,6 @@ void TUnitedNewAWS::buildForm()
     setContextMenuPolicy(Qt::CustomContextMenu);
 
     // ---- start state: the service section waits for a kind
-    for (QPushButton* b : {CE2Btn, CE13Btn, CE4Btn, CE5Btn})
-        b->setText(kFixed);
     Edit4->setText(kOneRate);
     Edit4->setReadOnly(true);
     Prate->setText(kZeroRate);
@@ -322,8 +332,7 @@ void TUnitedNewAWS::wireHandlers()
     vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     vui::connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     vui::connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
-    for (QPushButton* b : {CE2Btn, CE13Btn, CE4Btn, CE5Btn})
-        vui::connect(b, &QPushButton::clicked, this, [this, b] { toggleMode(b); });
+    prices_->onModeChanged([this] { calOp(); });
 
     // ---- parties
     // A customer picked from the list shows its debit limit as a typed one.
@@ -667,22 +676,19 @@ void TUnitedNewAWS::loadSold(const services::SoldService& sold)
 
 void TUnitedNewAWS::zeroAmounts()
 {
-    const QString zero = services::zeroText();
-    for (QLineEdit* box : {Edit1, AdvEdit1, Edit2, CE1, CE3, CE33, CE6, CE9, CE10, CE11, CE12, CE22, CE14, CE15, CE16,
-                           CE17, CE18, CE19})
-        box->setText(zero);
+    prices_->zero({"Edit1", "AdvEdit1", "Edit2", "CE1", "CE3", "CE33", "CE6", "CE9", "CE10", "CE11", "CE12", "CE22",
+                   "CE14", "CE15", "CE16", "CE17", "CE18", "CE19"},
+                  services::zeroText());
 }
 
 void TUnitedNewAWS::zeroPrices()
 {
     const QString zero = services::zeroText();
-    for (QLineEdit* box : {CE1, CE14, CE2, CE22, CE13, CE33, AMZ, CE3, CE4, CE5, CE6, Edit1, Edit2, CE15, CE16, CE17})
-        box->setText(zero);
-    // The panel's taxes too, or its OK button would bring them back as the
-    // vendor taxes of the void.
+    prices_->zero(zero);
+    // The route panel's taxes too, or its OK button would bring them back as
+    // the vendor taxes of the void.
     for (QLineEdit* tax : {xe1, xe2, xe3, xe4, xe5, xe6, xe7, xe77})
         tax->setText(zero);
-    AdvEdit1->setText(zero);
 }
 
 // ---------------------------------------------------------------- staff and field checks
@@ -846,12 +852,6 @@ void TUnitedNewAWS::AdvEdit1Exit()
             xe6->setText(backend_->taxTotal(gather().taxes, status));
         }
     }
-    calOp();
-}
-
-void TUnitedNewAWS::toggleMode(QPushButton* button)
-{
-    button->setText(button->text() == kPercent ? kFixed : kPercent);
     calOp();
 }
 
@@ -1035,20 +1035,22 @@ RegistrationValues TUnitedNewAWS::gather() const
     v.staffSignChecked = cbbusersign->toolTip();
 
     v.purchaseCurrency = cbbxcurr->currentText();
-    v.baseFare = CE1->text();
+    const services::BoxTexts t = prices_->texts();
+    const auto percent = [](const QString& caption) { return services::modeOfCaption(caption) == services::Mode::Percent; };
+    v.baseFare = t.baseFare;
     v.transactionTotal = AdvEdit1->text();
-    v.vendorTaxes = CE14->text();
-    v.vendorCommission = {CE2->text(), CE2Btn->text() == kPercent};
-    v.vendorDiscount = {CE13->text(), CE13Btn->text() == kPercent};
-    v.vendorFixed = AMZ->text();
-    v.companyExtra = {CE4->text(), CE4Btn->text() == kPercent};
-    v.customerDiscount = {CE5->text(), CE5Btn->text() == kPercent};
+    v.vendorTaxes = t.taxes;
+    v.vendorCommission = {t.vendorCommission, percent(t.vendorCommissionMode)};
+    v.vendorDiscount = {t.vendorDiscount, percent(t.vendorDiscountMode)};
+    v.vendorFixed = t.vendorFixed;
+    v.companyExtra = {t.customerExtra, percent(t.customerExtraMode)};
+    v.customerDiscount = {t.customerDiscount, percent(t.customerDiscountMode)};
     v.saleCurrency = cbbsalecurr->currentText();
-    v.saleRate = Edit4->text();
-    v.saleExtra = CE15->text();
-    v.saleDiscount = CE16->text();
-    v.purchaseToLocal = Prate->text();
-    v.saleToLocal = Srate->text();
+    v.saleRate = t.saleRate;
+    v.saleExtra = t.saleExtra;
+    v.saleDiscount = t.saleDiscount;
+    v.purchaseToLocal = t.purchaseRate;
+    v.saleToLocal = t.saleLocalRate;
     v.results = {CE22->text(), CE33->text(), Edit1->text(), Edit2->text(), CE3->text(),  CE6->text(), CE17->text(),
                  CE9->text(),  CE10->text(), CE11->text(),  CE12->text(),  CE18->text(), CE19->text()};
 

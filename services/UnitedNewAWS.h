@@ -10,6 +10,7 @@
 
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Form.h"
+#include "services/PricingPanel.h"
 #include "services/RegistrationFormBackend.h"
 
 #include <functional>
@@ -56,7 +57,7 @@ public:
     vui::DateEdit *dtpfrom, *dtpto;
     QLineEdit *edtdescription, *edt1, *edtrefno, *edtremarks;
     QComboBox* cbbusersign;
-    // prices
+    // prices; the pricing boxes are those of the pricing panel
     QComboBox *cbbxcurr, *EE8, *cbbsalecurr, *XE88;
     QLineEdit *CE1, *AdvEdit1, *CE14, *CE2, *CE22, *CE13, *CE33, *AMZ, *CE3, *CE4, *Edit1, *CE5, *Edit2, *CE6;
     QPushButton *CE2Btn, *CE13Btn, *CE4Btn, *CE5Btn;
@@ -105,7 +106,6 @@ public:
     void Edit4Exit();
     void AdvEdit1Exit();
     void taxBoxExit(QLineEdit* box, bool clearsTotal);
-    void toggleMode(QPushButton* button);
     void B1Click();
     void B2Click();
     void BB1Click();
@@ -140,6 +140,8 @@ private:
 
     std::unique_ptr<services::RegistrationBackend> backend_;
     vui::Boxes boxes_;
+    services::PricingPanel* prices_ = nullptr;
+    vui::Boxes bottom_;
     vui::Boxes panelBoxes_;
     QString lastPriceMessage_;
     bool opened_ = false;

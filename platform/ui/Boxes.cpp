@@ -118,7 +118,7 @@ void applyKeyFilter(QWidget* box, KeyFilter filter)
     }
 }
 
-Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs)
+Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs, QWidget* scope)
 {
     Boxes boxes;
     for (const BoxSpec& spec : specs) {
@@ -164,7 +164,7 @@ Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs)
         const QString nextName = QLatin1String(spec.next);
         QWidget* next = boxes[nextName];
         if (!next)
-            next = form->findChild<QWidget*>(nextName);
+            next = (scope ? scope : form)->findChild<QWidget*>(nextName);
         if (!next)
             throw std::logic_error(std::string("the box after ") + spec.name + " is missing: " + spec.next);
         onEnter(boxes[QLatin1String(spec.name)], [next] { next->setFocus(); });

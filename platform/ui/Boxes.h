@@ -82,7 +82,7 @@ public:
     int count() const { return static_cast<int>(byName_.size()); }
 
 private:
-    friend Boxes buildBoxes(QWidget*, QGridLayout*, const QList<BoxSpec>&);
+    friend Boxes buildBoxes(QWidget*, QGridLayout*, const QList<BoxSpec>&, QWidget*);
     QHash<QString, QWidget*> byName_;
 };
 
@@ -90,9 +90,10 @@ private:
 // already has under that name (made by a base form) is adopted instead. Puts
 // each box with its caption into `grid` (label at cell 2*column, box at
 // 2*column+1), wires Enter to the next box and the key filter, and sets the
-// maximum length, and the exit handler. A `next` that names no child of the
-// form throws std::logic_error.
-Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs);
+// maximum length, and the exit handler. A `next` that is not in the table is
+// looked up under `scope` (the form itself when null: a panel of a form
+// names the form); one that names no such child throws std::logic_error.
+Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs, QWidget* scope = nullptr);
 
 // The key filter on a box made some other way.
 void applyKeyFilter(QWidget* box, KeyFilter filter);

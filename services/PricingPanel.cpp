@@ -1,0 +1,121 @@
+#include "services/PricingPanel.h"
+
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace services {
+
+PricingPanel::PricingPanel(QWidget* form, const Layout& layout)
+    : QWidget(form), modeKind_(layout.modes), zeroed_(layout.zeroed)
+{
+    setObjectName(QStringLiteral("PricingPanel"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    QList<vui::BoxSpec> specs = layout.boxes;
+    using vui::BoxKind;
+    using vui::KeyFilter;
+    for (const char* rate : {"Prate", "Srate"})
+        specs.append({rate, {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, layout.rateFilter});
+    for (const char* local : {"CE10", "CE11", "CE9", "CE18", "CE19", "CE12"})
+        specs.append({local, {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true});
+    boxes_ = vui::buildBoxes(this, grid, specs, layout.scope ? layout.scope : form);
+
+    auto line = [this](const char* name) { return boxes_.get<QLineEdit>(QLatin1String(name)); };
+    CE1 = line("CE1"); CE14 = line("CE14"); CE2 = line("CE2"); CE22 = line("CE22"); CE13 = line("CE13");
+    CE33 = line("CE33"); AMZ = line("AMZ"); CE3 = line("CE3"); CE4 = line("CE4"); Edit1 = line("Edit1");
+    CE5 = line("CE5"); Edit2 = line("Edit2"); CE6 = line("CE6");
+    Edit4 = line("Edit4"); CE15 = line("CE15"); CE16 = line("CE16"); CE17 = line("CE17");
+    Prate = line("Prate"); Srate = line("Srate"); CE9 = line("CE9"); CE10 = line("CE10"); CE11 = line("CE11");
+    CE12 = line("CE12"); CE18 = line("CE18"); CE19 = line("CE19");
+    if (modeKind_ == ModeBoxes::Buttons) {
+        auto button = [this](const char* name) { return boxes_.get<QPushButton>(QLatin1String(name)); };
+        CE2Btn = button("CE2Btn"); CE13Btn = button("CE13Btn"); CE4Btn = button("CE4Btn"); CE5Btn = button("CE5Btn");
+        modes_[VendorCommission] = CE2Btn; modes_[VendorDiscount] = CE13Btn;
+        modes_[CustomerExtra] = CE4Btn; modes_[CustomerDiscount] = CE5Btn;
+        for (QPushButton* b : {CE2Btn, CE13Btn, CE4Btn, CE5Btn})
+            b->setText(captionOf(Mode::Fixed));
+    } else {
+        auto list = [this](const char* name) { return boxes_.get<QComboBox>(QLatin1String(name)); };
+        CE2Type = list("CE2Type"); CE13Type = list("CE13Type"); CE4Type = list("CE4Type"); CE5Type = list("CE5Type");
+        modes_[VendorCommission] = CE2Type; modes_[VendorDiscount] = CE13Type;
+        modes_[CustomerExtra] = CE4Type; modes_[CustomerDiscount] = CE5Type;
+    }
+    for (const QString& name : zeroed_)
+        if (!qobject_cast<QLineEdit*>(boxes_[name]))
+            throw std::logic_error("the pricing panel has no box " + name.toStdString() + " to zero");
+}
+
+static QString modeText(const QWidget* box)
+{
+    if (auto* b = qobject_cast<const QPushButton*>(box))
+        return b->text();
+    return static_cast<const QComboBox*>(box)->currentText();
+}
+
+Mode PricingPanel::mode(Entry entry) const
+{
+    return modeOfCaption(modeText(modes_[entry]));
+}
+
+void PricingPanel::setMode(Entry entry, Mode mode)
+{
+    if (auto* b = qobject_cast<QPushButton*>(modes_[entry])) {
+        b->setText(captionOf(mode));
+        return;
+    }
+    auto* list = static_cast<QComboBox*>(modes_[entry]);
+    list->setCurrentIndex(list->findText(captionOf(mode)));
+}
+
+void PricingPanel::onModeChanged(std::function<void()> changed)
+{
+    for (QWidget* box : modes_) {
+        if (auto* b = qobject_cast<QPushButton*>(box)) {
+            vui::connect(b, &QPushButton::clicked, this, [b, changed] {
+                b->setText(captionOf(modeOfCaption(b->text()) == Mode::Percent ? Mode::Fixed : Mode::Percent));
+                changed();
+            });
+        } else {
+            auto* list = static_cast<QComboBox*>(box);
+            vui::connect(list, &QComboBox::activated, this, [changed] { changed(); });
+            vui::onExit(list, changed);
+        }
+    }
+}
+
+BoxTexts PricingPanel::texts() const
+{
+    BoxTexts t;
+    t.baseFare = CE1->text();
+    t.taxes = CE14->text();
+    t.vendorCommission = CE2->text();
+    t.vendorDiscount = CE13->text();
+    t.vendorFixed = AMZ->text();
+    t.customerExtra = CE4->text();
+    t.customerDiscount = CE5->text();
+    t.saleExtra = CE15->text();
+    t.saleDiscount = CE16->text();
+    t.saleRate = Edit4->text();
+    t.purchaseRate = Prate->text();
+    t.saleLocalRate = Srate->text();
+    t.vendorCommissionMode = modeText(modes_[VendorCommission]);
+    t.vendorDiscountMode = modeText(modes_[VendorDiscount]);
+    t.customerExtraMode = modeText(modes_[CustomerExtra]);
+    t.customerDiscountMode = modeText(modes_[CustomerDiscount]);
+    return t;
+}
+
+void PricingPanel::zero(const QStringList& names, const QString& zeroText) const
+{
+    for (const QString& name : names)
+        boxes_.get<QLineEdit>(name)->setText(zeroText);
+}
+
+} // namespace services
