@@ -189,6 +189,21 @@ void addLedgerRows(ledger::Posting& posting, const EntryKey& key, const Posting&
     }
 }
 
+// The totals of lines already read: the same exact sums as readTotals,
+// without reading the scratch twice.
+Totals totalsOf(const QList<ledger::JournalLine>& lines)
+{
+    Totals t;
+    t.debit = Amount::fromInt(0, money::kMaxPlaces);
+    t.credit = t.debit;
+    for (const ledger::JournalLine& l : lines) {
+        t.debit += l.debit;
+        t.credit += l.credit;
+    }
+    t.lines = int(lines.size());
+    return t;
+}
+
 // A manual entry's lines: no document number of their own, no service code,
 // no operation serial.
 ledger::Posting manualPosting(const core::Context& ctx, const QList<ledger::JournalLine>& lines, const Posting& p)
@@ -300,7 +315,8 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
     checkPosting(posting);
     const QString& t = safe(scratch);
     return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
-        const Totals sums = readTotals(ctx, t);
+        const QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, false);
+        const Totals sums = totalsOf(lines);
         if (const Refusal why = check(sums, false); why != Refusal::None)
             return refuse(why, false);
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
@@ -308,7 +324,7 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
         // drawn: the counter row stays locked only for the rows that carry it
         // (another workstation's save waits on it meanwhile, and on a cluster
         // a save on another node aborts this one while it is held).
-        ledger::Posting entry = manualPosting(ctx, readLines(ctx, t, EntryKey{}, posting, false), posting);
+        ledger::Posting entry = manualPosting(ctx, lines, posting);
         if (auto refusal = entry.check())
             return refusedPosting(*refusal);
         emptyTable(ctx, t);
@@ -335,7 +351,8 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
         throw std::invalid_argument("no journal entry is loaded for modification");
     const QString& t = safe(scratch);
     return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
-        const Totals sums = readTotals(ctx, t);
+        const QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, true);
+        const Totals sums = totalsOf(lines);
         if (const Refusal why = check(sums, true); why != Refusal::None)
             return refuse(why, true);
 
@@ -356,7 +373,7 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
 
         // Lines loaded from `details` keep their row key with every column
         // the form does not show; lines added on the form are new lines.
-        ledger::Posting entry = manualPosting(ctx, readLines(ctx, t, EntryKey{}, posting, true), posting);
+        ledger::Posting entry = manualPosting(ctx, lines, posting);
         if (auto refusal = entry.check())
             return refusedPosting(*refusal);
 

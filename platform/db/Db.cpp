@@ -420,6 +420,25 @@ QVariant Field::asVariant() const
 
 // ---------------------------------------------------------------- Query
 
+namespace {
+
+// The characters the client library escapes in a text value: NUL, the two
+// line ends, the backslash, both quotes and ^Z.
+bool needsEscape(const QString& v)
+{
+    for (const QChar c : v) {
+        switch (c.unicode()) {
+        case 0: case '\n': case '\r': case '\\': case '\'': case '"': case 0x1a:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 Query::Query(Connection& connection) : conn_(&connection) {}
 
 Query::~Query() { close(); }
@@ -572,9 +591,17 @@ QString Query::expandedSql()
                 case QMetaType::QByteArray:
                     out += hexLiteral(value->toByteArray());
                     break;
-                default:
-                    out += conn_->quote(value->toString());
+                default: {
+                    const QString v = value->toString();
+                    // A text without a character that needs escaping is
+                    // written as it stands: the common case, and the one a
+                    // statement of thousands of values spends its time on.
+                    if (needsEscape(v))
+                        out += conn_->quote(v);
+                    else
+                        out += QLatin1Char('\'') + v + QLatin1Char('\'');
                     break;
+                }
                 }
             }
             i = j;
