@@ -230,7 +230,7 @@ ledger::VendorRow vendorRow(const Plan& pl, qint64 usn)
     return v;
 }
 
-void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
+int writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
 {
     QList<ledger::JournalLine> written;
     const NewService& s = pl.s;
@@ -250,7 +250,8 @@ void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
         l.costcenter = ctx.officeId;
         l.srvcode = s.serviceCode;
         l.xcurr = ctx.localCurrency;
-        l.xrate = p.saleLocalRate;
+        // The sale rate (units of sale currency per unit of purchase currency).
+        l.xrate = p.saleRate;
         l.glxcurr = ctx.localCurrency;
         l.seqsn = seqsn;
         written << l;
@@ -270,6 +271,7 @@ void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
     else if (!margin.isZero())
         line(ledger::Side::Credit, s.vendorAccount, margin, s.staffSign);
     ledger::writeJournalLines(ctx, written);
+    return int(written.size());
 }
 
 void insertRow(const core::Context& ctx, const QString& table, const Columns& columns, qint64* lastId)

@@ -40,6 +40,7 @@ protected:
                             "('12', 'شركة النخيل', '113011001', 0), ('13', 'وكالة الواحة', '113011002', 1000), "
                             "('998899', 'حساب الترجيع', '113019999', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
+        vtest::seedWorkedSaleReferences(exec);
     }
 
     void SetUp() override
