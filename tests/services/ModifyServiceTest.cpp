@@ -46,6 +46,7 @@ protected:
                             "('998899', 'حساب الترجيع', '113019999', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001'), "
                             "(8, 'الافريقية', '211011002')"));
+        vtest::seedWorkedSaleReferences(exec);
     }
 
     void SetUp() override

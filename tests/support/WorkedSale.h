@@ -55,19 +55,20 @@ inline services::NewService workedSale(const QString& status = services::kSale)
     return s;
 }
 
-// What the worked ticket and its variants name besides the parties (each
-// suite inserts its own customers and vendors): the currencies LYD and USD
-// and the chart accounts of the customers 12 and 13, the refunds customer,
-// vendor 7 and the discount allowed. `exec` runs one statement.
+// What a save checks beside the parties a suite inserts: the currencies LYD
+// and USD, and a chart account for every customer and vendor in the tables
+// and for the discount allowed. Call it once the parties are in; `exec`
+// runs one statement.
 template <typename Exec>
 void seedWorkedSaleReferences(Exec exec)
 {
     exec(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn, name, decimalplace) VALUES "
                         "('LYD', 1, 'دينار ليبي', 3), ('USD', 2, 'دولار امريكي', 2)"));
-    exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) VALUES "
-                        "('113011001', 'شركة النخيل', 6), ('113011002', 'وكالة الواحة', 6), "
-                        "('113019999', 'حساب الترجيع', 6), ('211011001', 'الليبية', 6), "
-                        "('412011001', 'خصم مسموح به', 6)"));
+    exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) VALUES ('412011001', 'خصم مسموح به', 6)"));
+    exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) "
+                        "SELECT GenAccNo, agency, 6 FROM agencies WHERE GenAccNo IS NOT NULL"));
+    exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) "
+                        "SELECT GLaccno, vendorName, 6 FROM vendors WHERE GLaccno IS NOT NULL"));
 }
 
 } // namespace vtest
