@@ -263,8 +263,10 @@ void lockCustomer(const core::Context& ctx, const QString& account)
 }
 
 // The customer's debt in the local currency, before this service. Read
-// after the customer's row is locked, as the transaction's first plain read,
-// so it sees every save committed for the customer before.
+// after the customer's row is locked, as the transaction's first plain read
+// (which fixes the transaction's view of the tables), so it sees every save
+// for the customer committed before the lock was granted. Any plain read
+// earlier in the transaction would hide them.
 Amount debtOf(const core::Context& ctx, const QString& account)
 {
     vdb::Query q(ctx.company());
@@ -370,6 +372,11 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
     if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(s.settings.discountAccount))
         return refuse(SaveResult::Outcome::Error, rows::noDiscountAccountMessage(), Box::None);
 
+    // Reference data, read before the transaction: the debt read below must
+    // be the transaction's first plain read (see debtOf).
+    if (const std::optional<SaveResult> refused = checkReferences(ctx, s, pl))
+        return *refused;
+
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
             // The refusals that read the database, in the form's order,
@@ -386,8 +393,6 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
                 throw Refused{*dup};
             if (s.settings.noConnection)
                 throw Refused{refuse(SaveResult::Outcome::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"))};
-            if (const std::optional<SaveResult> refused = checkReferences(ctx, s, pl))
-                throw Refused{*refused};
             if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
                 lockCustomer(ctx, s.customerAccount);
                 const Amount debt = debtOf(ctx, s.customerAccount);
