@@ -497,6 +497,8 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
                     cashier.append(c);
             }
             cashier.append({QStringLiteral("tr"), f.tr});
+            if (f.officeId)
+                cashier.append({QStringLiteral("genofficeid"), *f.officeId});
             rows::updateRow(ctx, QStringLiteral("cashier"), QStringLiteral("usn"), loaded.sn, cashier);
         }
     }
@@ -510,6 +512,16 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     ledger::VendorRow v = rows::vendorRow(pl, loaded.sn);
     v.tr = int(f.tr);
     ledger::rewriteServiceVendorRow(ctx, loaded.sn, v, customerChanged);
+    // What the ledgers' writers leave to the service: the route text (the
+    // description), the commission amount and the branch of each row.
+    rows::Columns customerMore{{QStringLiteral("routex"), f.description.trimmed().left(100)},
+                               {QStringLiteral("MonyComm"), 0}};
+    if (f.officeId) {
+        customerMore.append({QStringLiteral("GenOfficeID"), *f.officeId});
+        rows::updateRow(ctx, QStringLiteral("vendorstatment"), QStringLiteral("usn"), loaded.sn,
+                        {{QStringLiteral("officeid"), *f.officeId}});
+    }
+    rows::updateRow(ctx, QStringLiteral("agentmove"), QStringLiteral("usn"), loaded.sn, customerMore);
 
     step("foretax");
     rows::updateRow(ctx, QStringLiteral("foretax"), QStringLiteral("usn"), loaded.sn, rows::taxColumns(pl));
@@ -547,7 +559,7 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     r.audited = writeFieldAudit(ctx, loaded, f);
     r.pricing = p;
     r.reload = true;
-    r.message = QStringLiteral("تم التعديل بنجاح");
+    r.message = f.pricing.isRefund() ? QStringLiteral("تم التعديل بنجاح33") : QStringLiteral("تم التعديل بنجاح22");
     return r;
 }
 

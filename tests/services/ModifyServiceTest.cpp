@@ -106,6 +106,32 @@ protected:
 
 // ---------------------------------------------------------------- the worked sale
 
+// Every column the save writes the modification rewrites: the branch of the
+// cashier item and of both ledger rows, the customer row's route text and
+// commission amount; its completion text says which kind was modified.
+TEST_F(ModifyServiceTest, TheBranchRouteAndCommissionAreRepostedWithTheCompletionText)
+{
+    for (const QString& status : {kSale, kRefund}) {
+        SCOPED_TRACE(status.toStdString());
+        SetUp();
+        LoadedService loaded = savedAndLoaded(worked(status));
+        exec(QStringLiteral("UPDATE agentmove SET MonyComm = 5, routex = 'OLD'"));
+        loaded = *loadService(ctx, loaded.sn);
+        loaded.fields.settings = worked().settings;
+        ServiceFields changed = loaded.fields;
+        changed.officeId = 2;
+        changed.description = QStringLiteral("TIP-CAI");
+        const ModifyResult m = saveModification(ctx, loaded, changed);
+        ASSERT_TRUE(m.saved()) << m.message.toStdString();
+        EXPECT_EQ(m.message, status == kRefund ? QStringLiteral("تم التعديل بنجاح33") : QStringLiteral("تم التعديل بنجاح22"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT genofficeid FROM cashier")), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT GenOfficeID, routex, MonyComm FROM agentmove")),
+                  QStringList{QStringLiteral("2|TIP-CAI|0.0000")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT officeid FROM vendorstatment")), QStringList{QStringLiteral("2")});
+    }
+}
+
+
 TEST_F(ModifyServiceTest, TheWorkedSalesFareAndCustomerChangedInEveryTable)
 {
     LoadedService loaded = savedAndLoaded(worked());
@@ -139,7 +165,7 @@ TEST_F(ModifyServiceTest, TheWorkedSalesFareAndCustomerChangedInEveryTable)
     vclock::setOverride(QDateTime(QDate(2025, 3, 12), QTime(9, 30, 0), QTimeZone::utc()));
     const ModifyResult m = saveModification(ctx, loaded, changed);
     ASSERT_TRUE(m.saved()) << m.message.toStdString();
-    EXPECT_EQ(m.message, QStringLiteral("تم التعديل بنجاح"));
+    EXPECT_EQ(m.message, QStringLiteral("تم التعديل بنجاح22"));
     EXPECT_TRUE(m.reload);
     EXPECT_EQ(m.audited, (QStringList{QStringLiteral("تعديل العميل"), QStringLiteral("تعديل الاساسي")}));
     // 1100 + 250.5 - 7 % (77) is due to the vendor; the customer owes
