@@ -10,6 +10,7 @@
 // alone needs).
 //
 //   build/bench/ServiceSaveBench [saves] [seconds]
+#include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
@@ -226,7 +227,7 @@ void oneProcess(const QString& db, int saves)
     connectTo(c, db);
     const core::Context ctx = contextOn(c, 0);
     DrawTimer draws;
-    services::setSaveFaultHook([&](const QString& step) { draws.step(step); });
+    core::setFaultHook([&](const QString& step) { draws.step(step); });
 
     constexpr int kRounds = 5;
     const int perRound = std::max(1, saves / kRounds);
@@ -254,7 +255,7 @@ void oneProcess(const QString& db, int saves)
             drawShare = double(draws.drawing) / perRound / ns;
         }
     }
-    services::setSaveFaultHook({});
+    core::setFaultHook({});
     mysql_close(h);
     std::printf("one process, %d rounds of %d services, best round of each: saveNewService %.0f/s (%.2f ms each, "
                 "%.0f%% drawing numbers), bare transaction of the same inserts %.0f/s (%.2f ms each); "
@@ -271,7 +272,7 @@ void worker(const QString& db, int id, double seconds, const QString& report)
     connectTo(c, db);
     const core::Context ctx = contextOn(c, id);
     DrawTimer draws;
-    services::setSaveFaultHook([&](const QString& step) { draws.step(step); });
+    core::setFaultHook([&](const QString& step) { draws.step(step); });
     int saves = 0, failed = 0;
     QElapsedTimer clock;
     clock.start();

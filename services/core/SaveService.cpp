@@ -2,7 +2,9 @@
 
 #include "services/core/ServiceRowsShared.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 
@@ -15,17 +17,7 @@ using money::Rate;
 
 namespace {
 
-SaveFaultHook& faultHook()
-{
-    static SaveFaultHook hook;
-    return hook;
-}
-
-void step(const char* name)
-{
-    if (faultHook())
-        faultHook()(QLatin1String(name));
-}
+void step(const char* name) { core::faultPoint(name); }
 
 // A refusal found inside the transaction: rolls it back.
 struct Refused {
@@ -343,8 +335,6 @@ void writeLedgers(const Plan& pl, qint64 usn)
 
 } // namespace
 
-void setSaveFaultHook(SaveFaultHook hook) { faultHook() = std::move(hook); }
-
 QString savedQuestion() { return QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات"); }
 
 SaveResult saveNewService(const core::Context& ctx, const NewService& given)
@@ -423,8 +413,19 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
             int lines = 0;
             const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
             if (pl.journal) {
+                // Through the posting's check: balanced at the company's
+                // decimals, every account in the chart.
+                ledger::Posting posting(ctx, {rows::journalDocno(s), QVariant(), s.serviceCode, s.date});
+                for (const ledger::JournalLine& l : rows::journalLines(pl, QVariant()))
+                    posting.add(l);
+                if (const auto refused = posting.check())
+                    throw Refused{refuse(SaveResult::Outcome::Error, refused->message)};
+                QList<ledger::JournalLine> waiting = posting.lines();
+                for (ledger::JournalLine& l : waiting)
+                    l.key = {0, QStringLiteral("99"), yr};
                 step("details");
-                lines = rows::writeJournal(pl, {0, QStringLiteral("99"), yr}, 0);
+                ledger::writeJournalLines(ctx, waiting);
+                lines = int(waiting.size());
             }
 
             // Every number in one call, last: the counter rows that

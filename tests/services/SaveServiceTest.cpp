@@ -4,6 +4,7 @@
 // duplicate and debt-limit refusals, a failure at every row leaving nothing
 // and no number used, sales in the local currency bought abroad, and
 // several workstations saving at once.
+#include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "platform/clock/Clock.h"
 #include "support/CoreContext.h"
@@ -49,11 +50,11 @@ protected:
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
         clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
                "traceop", "trsn", "numbercounter", "invnoseq", "genusn"});
-        setSaveFaultHook({});
+        core::setFaultHook({});
     }
     void TearDown() override
     {
-        setSaveFaultHook({});
+        core::setFaultHook({});
         vclock::clearOverride();
     }
 
@@ -599,7 +600,7 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
     for (const char* failAt : {"foreigntrans", "cashier", "foretax", "foredetails", "numbers", "details",
                                "agentmove", "vendorstatment", "traceop"}) {
         SCOPED_TRACE(failAt);
-        setSaveFaultHook([failAt](const QString& step) {
+        core::setFaultHook([failAt](const QString& step) {
             if (step == QLatin1String(failAt))
                 throw std::runtime_error("injected");
         });
@@ -610,7 +611,7 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
         EXPECT_EQ(count("genusn"), 0);
         EXPECT_EQ(count("numbercounter"), 0);
     }
-    setSaveFaultHook({});
+    core::setFaultHook({});
     const SaveResult r = save(worked());
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(r.tr, 1);
