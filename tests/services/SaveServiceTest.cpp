@@ -75,6 +75,37 @@ protected:
                                    "GROUP BY EntityNo, Mon, Yr HAVING SUM(madeen) <> SUM(daeen)"));
     }
 
+    // Saves services[w] on workstation w, all at the same moment, each on a
+    // connection of its own; a save that throws leaves its text in failures[w].
+    static std::vector<SaveResult> saveAtOnce(const std::vector<NewService>& services,
+                                              std::vector<std::string>& failures)
+    {
+        const size_t n = services.size();
+        std::vector<std::unique_ptr<vdb::Connection>> connections;
+        for (size_t w = 0; w < n; ++w) {
+            connections.push_back(std::make_unique<vdb::Connection>());
+            vtest::configure(*connections.back(), db->name());
+        }
+        std::latch start{std::ptrdiff_t(n)};
+        std::vector<SaveResult> results(n);
+        failures.assign(n, std::string());
+        std::vector<std::thread> threads;
+        for (size_t w = 0; w < n; ++w) {
+            threads.emplace_back([&, w] {
+                core::Context c = vtest::coreContext(*connections[w]);
+                start.arrive_and_wait();
+                try {
+                    results[w] = saveNewService(c, services[w]);
+                } catch (const std::exception& e) {
+                    failures[w] = e.what();
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        return results;
+    }
+
     static const char* const kServiceTables[];
 };
 
@@ -326,6 +357,42 @@ TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
              s.pricing.saleRate = r("4.85");
          },
          "يجب ان يكون سعر الصرف يساوي 1 في حال تشابه عملة الشراء والبيع", Box::SaleRate},
+        // What the core is handed is checked whoever hands it, not only by the form.
+        {"blank sale currency", [](NewService& s) { s.pricing.saleCurrency = QStringLiteral(" "); },
+         "يجب تحديد عملة البيع", Box::Currency},
+        {"unknown sale currency", [](NewService& s) { s.pricing.saleCurrency = QStringLiteral("XYZ"); },
+         "عملة البيع غير موجودة في قائمة العملات", Box::Currency},
+        {"customer not a number", [](NewService& s) { s.customerNo = QStringLiteral("12a"); },
+         "رقم العميل غير صحيح", Box::Customer},
+        {"customer not in its table", [](NewService& s) { s.customerNo = QStringLiteral("4711"); },
+         "العميل غير موجود في قائمة العملاء", Box::Customer},
+        {"vendor not a number", [](NewService& s) { s.vendorAccount = QStringLiteral("2110-11001"); },
+         "رقم حساب المزود غير صحيح", Box::Vendor},
+        {"vendor not in its table", [](NewService& s) { s.vendorAccount = QStringLiteral("211019999"); },
+         "المزود غير موجود في قائمة المزودين", Box::Vendor},
+        {"account not in the chart", [](NewService& s) { s.customerAccount = QStringLiteral("113099999"); },
+         "الحساب 113099999 غير موجود في دليل الحسابات", Box::Customer},
+        {"discount account not in the chart", [](NewService& s) { s.settings.discountAccount = QStringLiteral("4120"); },
+         "الحساب 4120 غير موجود في دليل الحسابات", Box::None},
+        {"negative base fare", [](NewService& s) { s.pricing.baseFare = a("-1000"); },
+         "لا يمكن ان يكون السعر سالبا", Box::BaseFare},
+        {"14-digit base fare at a rate", [](NewService& s) {
+             s.pricing.baseFare = a("99999999999999");
+             s.pricing.purchaseCurrency = QStringLiteral("USD");
+             s.pricing.saleRate = s.pricing.purchaseRate = r("4.85");
+         },
+         "المبلغ في خانة صافي المستحق أكبر مما يمكن حفظه", Box::NetDue},
+        {"15-digit taxes", [](NewService& s) { s.pricing.taxes = Amount::fromInt(100000000000000LL); },
+         "المبلغ في خانة الضرائب أكبر مما يمكن حفظه", Box::None},
+        {"booking reference over 20", [](NewService& s) {
+             s.airTicket = false;
+             s.refno = QString(21, QLatin1Char('R'));
+         },
+         "النص في خانة رقم الحجز أطول من 20 حرفا", Box::None},
+        {"passenger over 75", [](NewService& s) { s.paxName = QString(76, QLatin1Char('P')); },
+         "النص في خانة اسم الشخص أطول من 75 حرفا", Box::PaxName},
+        {"description over 200", [](NewService& s) { s.description = QString(201, QChar(0x0628)); },
+         "النص في خانة البيان أطول من 200 حرفا", Box::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -439,66 +506,6 @@ TEST_F(SaveServiceTest, ACustomerDiscountNeedsTheDiscountAccount)
     EXPECT_EQ(count("details"), 0);
 }
 
-// What the core is handed is checked whoever hands it: each refused with
-// its message and nothing written.
-TEST_F(SaveServiceTest, WhatTheCoreIsGivenIsCheckedAndRefusedInArabic)
-{
-    const struct {
-        const char* name;
-        std::function<void(NewService&)> change;
-        const char* message;
-        Box focus;
-    } cases[] = {
-        {"blank sale currency", [](NewService& s) { s.pricing.saleCurrency = QStringLiteral(" "); },
-         "يجب تحديد عملة البيع", Box::Currency},
-        {"unknown sale currency", [](NewService& s) { s.pricing.saleCurrency = QStringLiteral("XYZ"); },
-         "عملة البيع غير موجودة في قائمة العملات", Box::Currency},
-        {"customer not a number", [](NewService& s) { s.customerNo = QStringLiteral("12a"); },
-         "رقم العميل غير صحيح", Box::Customer},
-        {"customer not in its table", [](NewService& s) { s.customerNo = QStringLiteral("4711"); },
-         "العميل غير موجود في قائمة العملاء", Box::Customer},
-        {"vendor not a number", [](NewService& s) { s.vendorAccount = QStringLiteral("2110-11001"); },
-         "رقم حساب المزود غير صحيح", Box::Vendor},
-        {"vendor not in its table", [](NewService& s) { s.vendorAccount = QStringLiteral("211019999"); },
-         "المزود غير موجود في قائمة المزودين", Box::Vendor},
-        {"account not in the chart", [](NewService& s) { s.customerAccount = QStringLiteral("113099999"); },
-         "الحساب 113099999 غير موجود في دليل الحسابات", Box::Customer},
-        {"discount account not in the chart", [](NewService& s) { s.settings.discountAccount = QStringLiteral("4120"); },
-         "الحساب 4120 غير موجود في دليل الحسابات", Box::None},
-        {"negative base fare", [](NewService& s) { s.pricing.baseFare = a("-1000"); },
-         "لا يمكن ان يكون السعر سالبا", Box::BaseFare},
-        {"14-digit base fare at a rate", [](NewService& s) {
-             s.pricing.baseFare = a("99999999999999");
-             s.pricing.purchaseCurrency = QStringLiteral("USD");
-             s.pricing.saleRate = s.pricing.purchaseRate = r("4.85");
-         },
-         "المبلغ في خانة صافي المستحق أكبر مما يمكن حفظه", Box::NetDue},
-        {"15-digit taxes", [](NewService& s) { s.pricing.taxes = Amount::fromInt(100000000000000LL); },
-         "المبلغ في خانة الضرائب أكبر مما يمكن حفظه", Box::None},
-        {"booking reference over 20", [](NewService& s) {
-             s.airTicket = false;
-             s.refno = QString(21, QLatin1Char('R'));
-         },
-         "النص في خانة رقم الحجز أطول من 20 حرفا", Box::None},
-        {"passenger over 75", [](NewService& s) { s.paxName = QString(76, QLatin1Char('P')); },
-         "النص في خانة اسم الشخص أطول من 75 حرفا", Box::PaxName},
-        {"description over 200", [](NewService& s) { s.description = QString(201, QChar(0x0628)); },
-         "النص في خانة البيان أطول من 200 حرفا", Box::None},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        NewService s = worked();
-        c.change(s);
-        const SaveResult r = save(s);
-        EXPECT_EQ(r.outcome, SaveResult::Outcome::Warning);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(r.focus, c.focus);
-    }
-    for (const char* t : kServiceTables)
-        EXPECT_EQ(count(t), 0) << t;
-    EXPECT_EQ(count("numbercounter"), 0);
-}
-
 // Eight workstations save for one customer with a debt limit of 3,000 at
 // once: each is tested against the debt the ones before it left, so only as
 // many saves as fit under the limit go through (here three of 1,245.623).
@@ -506,34 +513,18 @@ TEST_F(SaveServiceTest, TheDebtLimitHoldsUnderEightConcurrentSaves)
 {
     exec(QStringLiteral("UPDATE agencies SET maxdebit = 3000 WHERE agencyid = '13'"));
     constexpr int kStations = 8;
-    std::vector<std::unique_ptr<vdb::Connection>> connections;
+    std::vector<NewService> services;
     for (int w = 0; w < kStations; ++w) {
-        connections.push_back(std::make_unique<vdb::Connection>());
-        vtest::configure(*connections.back(), db->name());
+        NewService s = worked();
+        s.customerNo = QStringLiteral("13");
+        s.customerName = QStringLiteral("وكالة الواحة");
+        s.customerAccount = QStringLiteral("113011002");
+        s.debitLimit = a("3000");
+        s.docno = QStringLiteral("55500%1").arg(w);
+        services.push_back(s);
     }
-    std::latch start(kStations);
-    SaveResult results[kStations];
-    std::string failures[kStations];
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kStations; ++w) {
-        threads.emplace_back([&, w] {
-            core::Context c = vtest::coreContext(*connections[size_t(w)]);
-            NewService s = worked();
-            s.customerNo = QStringLiteral("13");
-            s.customerName = QStringLiteral("وكالة الواحة");
-            s.customerAccount = QStringLiteral("113011002");
-            s.debitLimit = a("3000");
-            s.docno = QStringLiteral("55500%1").arg(w);
-            start.arrive_and_wait();
-            try {
-                results[w] = saveNewService(c, s);
-            } catch (const std::exception& e) {
-                failures[w] = e.what();
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
+    std::vector<std::string> failures;
+    const std::vector<SaveResult> results = saveAtOnce(services, failures);
     int saved = 0, asked = 0;
     for (int w = 0; w < kStations; ++w) {
         EXPECT_EQ(failures[w], "");
@@ -690,32 +681,12 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
 TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce)
 {
     constexpr int kStations = 4;
-    std::vector<std::unique_ptr<vdb::Connection>> connections;
-    for (int w = 0; w < kStations; ++w) {
-        connections.push_back(std::make_unique<vdb::Connection>());
-        vtest::configure(*connections.back(), db->name());
-    }
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        std::latch start(kStations);
-        SaveResult results[kStations];
-        std::string failures[kStations];
-        std::vector<std::thread> threads;
-        for (int w = 0; w < kStations; ++w) {
-            threads.emplace_back([&, w] {
-                core::Context c = vtest::coreContext(*connections[size_t(w)]);
-                NewService s = worked();
-                s.docno = QStringLiteral("77700%1").arg(round);
-                start.arrive_and_wait();
-                try {
-                    results[w] = saveNewService(c, s);
-                } catch (const std::exception& e) {
-                    failures[w] = e.what();
-                }
-            });
-        }
-        for (std::thread& t : threads)
-            t.join();
+        NewService s = worked();
+        s.docno = QStringLiteral("77700%1").arg(round);
+        std::vector<std::string> failures;
+        const std::vector<SaveResult> results = saveAtOnce(std::vector<NewService>(kStations, s), failures);
         int saved = 0;
         for (int w = 0; w < kStations; ++w) {
             EXPECT_EQ(failures[w], "");
