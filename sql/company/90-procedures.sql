@@ -114,33 +114,30 @@ BEGIN
   DECLARE vSeq BIGINT;
   DECLARE vTr BIGINT;
   DECLARE vEntry BIGINT DEFAULT 0;
-  DECLARE vLine INT DEFAULT 0;
   CALL spStepInvNo(pInvType, pInvYear, vInv);
   CALL spStepGenUSN(vSeq);
   CALL spDrawTR(vTr);
   IF pLines > 0 THEN
     CALL spDrawEntry(pMon, pYr, vEntry);
-    -- Line by line on the key: a range of keys would also lock the line
-    -- after it, another save's line still waiting for its number.
-    WHILE vLine < pLines DO
-      UPDATE details SET EntityNo = vEntry, Mon = pMon, seqsn = vSeq
-        WHERE sn = pFirstLine + vLine AND Mon = '99' AND Yr = pYr AND EntityNo = 0;
-      IF ROW_COUNT() <> 1 THEN
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the journal lines of the service were not found to number them';
-      END IF;
-      SET vLine = vLine + 1;
-    END WHILE;
+    -- Each line by its key (a list of keys, not a range: a range would also
+    -- lock the line after it, another save's line still waiting for its
+    -- number). A service has at most four lines.
+    UPDATE details SET EntityNo = vEntry, Mon = pMon, seqsn = vSeq
+      WHERE sn IN (pFirstLine, pFirstLine + 1, pFirstLine + 2, pFirstLine + 3) AND sn < pFirstLine + pLines
+        AND Mon = '99' AND Yr = pYr AND EntityNo = 0;
+    IF ROW_COUNT() <> pLines THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the journal lines of the service were not found to number them';
+    END IF;
   END IF;
   UPDATE foreigntrans f JOIN cashier c ON c.usn = f.sn JOIN foretax t ON t.usn = f.sn
-    JOIN foredetails d ON d.usn = f.sn
-    SET f.tr = vTr, f.invno = vInv, f.seqsn = vSeq, c.tr = vTr, c.seqsn = vSeq, t.seqsn = vSeq, d.seqsn = vSeq
+    JOIN foredetails d ON d.usn = f.sn JOIN agentmove a ON a.usn = f.sn JOIN vendorstatment v ON v.usn = f.sn
+    JOIN traceop o ON o.sn = pTrace
+    SET f.tr = vTr, f.invno = vInv, f.seqsn = vSeq, c.tr = vTr, c.seqsn = vSeq, t.seqsn = vSeq, d.seqsn = vSeq,
+        a.tr = vTr, a.seqsn = vSeq, v.tr = vTr, v.seqsn = vSeq, o.usn = vSeq
     WHERE f.sn = pUsn;
   IF ROW_COUNT() = 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the rows of the service were not found to number them';
   END IF;
-  UPDATE agentmove a JOIN vendorstatment v ON v.usn = a.usn
-    SET a.tr = vTr, a.seqsn = vSeq, v.tr = vTr, v.seqsn = vSeq WHERE a.usn = pUsn;
-  UPDATE traceop SET usn = vSeq WHERE sn = pTrace;
   SELECT vInv AS invno, vSeq AS seqsn, vTr AS tr, vEntry AS entityno;
 END$$
 
