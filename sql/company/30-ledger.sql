@@ -28,7 +28,7 @@ CREATE TABLE IF NOT EXISTS details (
   madeen      DECIMAL(18,4) NOT NULL DEFAULT 0,
   daeen       DECIMAL(18,4) NOT NULL DEFAULT 0,
   description VARCHAR(255) NULL,
-  moredesc    VARCHAR(150) NULL,
+  moredesc    VARCHAR(200) NULL,
   docno       VARCHAR(50) NULL,
   costcenter  INT NULL,
   srvcode     INT NULL,
@@ -61,6 +61,12 @@ CREATE INDEX IF NOT EXISTS ix_details_ledger_all ON details
   (AccNo, xcurr, xdate, EntityNo, sn, Mon, Yr, srvcode, costcenter, madeen, daeen, xmadeen, xdaeen, xrate, amount,
    reconcil, tag1x, docno, moredesc, description);
 DROP INDEX IF EXISTS ix_details_ledger ON details;
+
+-- A line's own explanation holds what its writers put there: a sold
+-- service's customer lines carry the service's description (200 characters).
+-- Databases made when the column held 150 are widened here; on a column
+-- already that wide this changes nothing.
+ALTER TABLE details MODIFY moredesc VARCHAR(200) NULL;
 
 -- Templates of a workstation's journal-entry scratch tables. Each workstation
 -- builds its entry in "tempdetails" + its suffix and loads an entry for

@@ -427,6 +427,18 @@ TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
     EXPECT_TRUE(save(exchange).saved());
 }
 
+// A description as long as the service keeps (200) reaches the journal's
+// customer lines whole.
+TEST_F(SaveServiceTest, ALongDescriptionReachesTheJournalWhole)
+{
+    NewService s = worked();
+    s.description = QString(200, QChar(0x0628));
+    const SaveResult r = save(s);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(moredesc) FROM details ORDER BY sn LIMIT 1")),
+              QStringList{QStringLiteral("200")});
+}
+
 TEST_F(SaveServiceTest, ADuplicateIsRefusedWithTheEarlierService)
 {
     ASSERT_TRUE(save(worked()).saved());
