@@ -62,12 +62,6 @@ CREATE INDEX IF NOT EXISTS ix_details_ledger_all ON details
    reconcil, tag1x, docno, moredesc, description);
 DROP INDEX IF EXISTS ix_details_ledger ON details;
 
--- A line's own explanation holds what its writers put there: a sold
--- service's customer lines carry the service's description (200 characters).
--- Databases made when the column held 150 are widened here; on a column
--- already that wide this changes nothing.
-ALTER TABLE details MODIFY moredesc VARCHAR(200) NULL;
-
 -- Templates of a workstation's journal-entry scratch tables. Each workstation
 -- builds its entry in "tempdetails" + its suffix and loads an entry for
 -- modification into "tempmodidetails" + its suffix; the program makes those
