@@ -11,6 +11,7 @@
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
+#include "support/WorkedSale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
                              "('12', 'شركة النخيل', '113011001', 0), ('13', 'وكالة الواحة', '113011002', 0)"));
     c.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001'), "
                              "(8, 'الافريقية', '211011002')"));
+    vtest::seedWorkedSaleReferences([&](const QString& sql) { c.execute(sql); });
     const core::Context ctx = contextOn(c);
 
     QElapsedTimer clock;

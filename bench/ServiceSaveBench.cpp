@@ -1,14 +1,16 @@
 // The save of a sold service. First one process: services saved through
-// saveNewService (checks, duplicate and debt reads, the four numbers drawn,
-// thirteen rows) against a bare transaction of the same inserts sent by a
-// plain client loop with numbers it makes up itself; prints both rates and
-// their ratio (target: at most 2). Then 1 and 8 processes saving services
-// at once into one company for a few seconds: services per second in all
-// and per process, the share of the save spent drawing the numbers, and of
-// that the waiting for the counter rows other saves hold until their commit
-// (the drawing time beyond what one process alone needs).
+// saveNewService (checks, duplicate and reference reads, thirteen rows, the
+// four numbers drawn in one call) against the same statements sent bare by
+// a plain client loop on an open connection, rounds interleaved; prints
+// both rates and their ratio (target: at most 1.3). Then 1, 2, 4 and 8
+// processes saving services at once into one company for a few seconds:
+// services per second in all and per process, the share of the save spent
+// drawing the numbers, and of that the waiting for the counter rows other
+// saves hold until their commit (the drawing time beyond what one process
+// alone needs).
 //
 //   build/bench/ServiceSaveBench [saves] [seconds]
+#include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
@@ -86,19 +88,21 @@ void prepare(const QString& db)
 {
     vdb::Connection c;
     connectTo(c, db);
+    c.execute(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn) VALUES ('LYD', 1)"));
+    c.execute(QStringLiteral("INSERT IGNORE INTO acclist (ano) VALUES ('113011001'), ('211011001'), ('412011001')"));
     for (const char* t : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
                           "details", "traceop", "trsn", "numbercounter", "invnoseq", "genusn"})
         c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
 }
 
-// Time spent drawing the numbers: from the draw of the first to the row
-// written after them.
+// Time spent drawing the numbers: the call that draws them all.
 struct DrawTimer {
     QElapsedTimer clock;
     qint64 drawing = 0;
     bool inDraw = false;
     void step(const QString& s)
     {
+        // "numbers" is the step before the call, "commit" the one after it.
         if (s == QLatin1String("numbers")) {
             clock.start();
             inDraw = true;
@@ -119,66 +123,89 @@ void q(MYSQL* h, const QString& sql)
     }
 }
 
-// The thirteen inserts of one service in one transaction, numbers made up.
+// The statements the save sends, sent bare: the service row, the duplicate
+// and reference reads, the other rows without their numbers, the audit
+// row, the journal lines, the one call that draws and puts the numbers, and
+// the commit.
 void bareSave(MYSQL* h, int i)
 {
-    const QString n = QString::number(i);
     const QString doc = QStringLiteral("8%1").arg(i, 10, 10, QLatin1Char('0'));
     q(h, QStringLiteral("START TRANSACTION"));
     q(h, QStringLiteral(
-             "INSERT INTO foreigntrans (tr, xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, "
+             "INSERT INTO foreigntrans (xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, "
              "Paxname, xfrom, xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, "
              "fccompctype, fccompcvalue, fccompcamount, fcagentdtype, fcagentdvalue, fcagentdamount, lccompcamount, "
              "lcagentdamount, clientdue, description, usersign, refno, vendtax, vdiscount, vdiscountype, vdisvalue, "
-             "carrier, salecurr, salexrate, saleaddamount, saledisamount, fcvndfix, isair, evrate, invno, invType, "
-             "invstatus, js, opid, officeid, seqsn, exchangetkt, paytype) VALUES (%1, '2025-03-10', '211011001', "
-             "'113011001', '1', '%2', 'NW', 'ADT', 'SALEM/ALI MR', '2025-03-10', '2025-03-10', '', 'LYD', 1, 1000, "
+             "carrier, salecurr, salexrate, saleaddamount, saledisamount, fcvndfix, evrate, exchangetkt, paytype, "
+             "tr, isair, invno, invType, invstatus, js, opid, officeid, seqsn) VALUES ('2025-03-10', '211011001', "
+             "'113011001', '1', '%1', 'NW', 'ADT', 'SALEM/ALI MR', '2025-03-10', '2025-03-10', '', 'LYD', 1, 1000, "
              "0, 0, 0, 0, 15, 15, 1, 2, 20, 0, 0, 1245, 'طرابلس - اسطنبول', 'MS', '', 250, 7, 1, 70, '148', 'LYD', 1, "
-             "0, 0, 0, 0, 1, %1, 1, 1, 0, 'BN', 1, %1, '', 0)")
-             .arg(n, doc));
-    q(h, QStringLiteral("SET @usn = LAST_INSERT_ID()"));
+             "0, 0, 0, 1, '', 0, 0, 0, 0, 1, 1, 0, 'BN', 1, 0)")
+             .arg(doc));
+    const QString usn = QString::number(mysql_insert_id(h));
+    auto select = [&](const QString& sql) {
+        q(h, sql);
+        if (MYSQL_RES* r = mysql_store_result(h))
+            mysql_free_result(r);
+    };
+    select(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans WHERE docno = '%1' AND "
+                          "status = 'NW' AND carrier = '148' AND srvscode = '1' AND sn <> %2 FOR UPDATE")
+               .arg(doc, usn));
+    select(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM currnsz WHERE xcurr = 'LYD'), (SELECT COUNT(*) FROM currnsz WHERE xcurr = "
+        "'LYD'), (SELECT COUNT(*) FROM agencies WHERE agencyid = '12'), (SELECT COUNT(*) FROM vendors WHERE GLaccno "
+        "= '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '113011001'), (SELECT COUNT(*) FROM acclist "
+        "WHERE ano = '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '412011001')"));
     q(h, QStringLiteral(
-             "INSERT INTO cashier (xdate, xtime, custid, servcode, airlineid, docno, paxname, total, grandtot, "
-             "dueamount, officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, genaccno, status, agentname, "
-             "extstatus, description, invstatus, tr, remarks, docstatus, xcurr, xrate, amount, usn, seqsn, "
-             "vendorglaccno) VALUES ('2025-03-10', '12:00:00', 12, 1, 148, '%2', 'SALEM/ALI MR', 1245, 1245, 1245, 0, "
-             "0, 'MS', '00', 1, 1, '113011001', 1, 'شركة النخيل', '0', 'طرابلس - اسطنبول', 0, %1, '', 'NW', 'LYD', 1, "
-             "1245, @usn, %1, '211011001')")
-             .arg(n, doc));
-    q(h, QStringLiteral("INSERT INTO foretax (usn, airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, fare, "
-                        "seqsn) VALUES (@usn, '148', '%2', 'NW', 0, 0, 0, 250, 0, 0, 0, 1000, %1)")
-             .arg(n, doc));
-    q(h, QStringLiteral("INSERT INTO foredetails (usn, airlineid, docno, Status, r1, r2, r3, r4, r5, r6, r7, r8, r9, "
-                        "r10, r11, r12, tktype, tktclass, flightno, papertkt, seqsn) VALUES (@usn, '148', '%2', 'NW', "
-                        "'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', 0, '', '', 0, %1)")
-             .arg(n, doc));
-    const char* lines[][3] = {{"113011001", "1245", "0"}, {"412011001", "20", "0"}, {"211011001", "0", "1180"},
-                              {"211011001", "0", "85"}};
-    for (const auto& l : lines)
-        q(h, QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, "
-                            "moredesc, docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, "
-                            "chqflg, seqsn, reconcil, tag1x) VALUES (%1, '03', '2025', '2025-03-10', '%3', %4, %5, "
-                            "'اثبات مبيعات تذاكر طيران', 'MS', '148-%2', 1, 1, 'LYD', 1, %4 + %5, %4, %5, 'LYD', 0, "
-                            "%1, 0, 0)")
-                 .arg(n, doc, QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2])));
+             "INSERT INTO cashier (xdate, custid, servcode, airlineid, docno, paxname, total, grandtot, dueamount, "
+             "genaccno, status, agentname, description, remarks, docstatus, xcurr, xrate, amount, vendorglaccno, "
+             "xtime, officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, extstatus, invstatus, tr, usn, "
+             "seqsn) VALUES ('2025-03-10', 12, 1, 148, '%2', 'SALEM/ALI MR', 1245, 1245, 1245, '113011001', 1, "
+             "'شركة النخيل', 'طرابلس - اسطنبول', '', 'NW', 'LYD', 1, 1245, '211011001', '12:00:00', 0, 0, 'MS', "
+             "'00', 1, 1, '0', 0, 0, %1, 0)")
+             .arg(usn, doc));
+    q(h, QStringLiteral("INSERT INTO foretax (airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, fare, usn, "
+                        "seqsn) VALUES ('148', '%2', 'NW', 0, 0, 0, 250, 0, 0, 0, 1000, %1, 0)")
+             .arg(usn, doc));
+    q(h, QStringLiteral("INSERT INTO foredetails (airlineid, docno, Status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, "
+                        "r11, r12, tktype, tktclass, flightno, papertkt, usn, seqsn) VALUES ('148', '%2', 'NW', "
+                        "'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', 0, '', '', 0, %1, 0)")
+             .arg(usn, doc));
     q(h, QStringLiteral(
              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
              "oldagentid, rfstatus) VALUES (12, '113011001', '2025-03-10', '%2', '0', 0, 0, 1245, 0, 0, '', 1, 1, 1, "
-             "'NW', 'ADT', '', 0, 0, 'SALEM/ALI MR', '', '148', 0, 1, %1, 'LYD', 1245, 1, 1245, 0, @usn, %1, NULL, 0)")
-             .arg(n, doc));
+             "'NW', 'ADT', '', 0, 0, 'SALEM/ALI MR', '', '148', 0, 1, 0, 'LYD', 1245, 1, 1245, 0, %1, 0, NULL, 0)")
+             .arg(usn, doc));
     q(h, QStringLiteral(
              "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
              "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
              "airlineid) VALUES (211011001, 113011001, 1, '2025-03-10', '%2', 0, 'NW', 0, 1180, 0, 'SALEM/ALI MR', "
-             "'LYD', 1, 1180, %1, 1, '0', 0, 1180, @usn, %1, '148')")
-             .arg(n, doc));
+             "'LYD', 1, 1180, 0, 1, '0', 0, 1180, %1, 0, '148')")
+             .arg(usn, doc));
     q(h, QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) "
-                        "VALUES ('BN', '2025-03-10', '12:00:00', 'تسجيل خدمة تذاكر طيران', '%2', 'BENCH', 'Vnd=7', "
-                        "'Cust=12', '1', %1)")
-             .arg(n, doc));
-    q(h, QStringLiteral("INSERT INTO trsn (trsn) VALUES (%1)").arg(n));
+                        "VALUES ('BN', '2025-03-10', '12:00:00', 'تسجيل خدمة تذاكر طيران', '%1', 'BENCH', 'Vnd=7', "
+                        "'Cust=12', '1', 0)")
+             .arg(doc));
+    const QString trace = QString::number(mysql_insert_id(h));
+    QStringList lines;
+    const char* accounts[][3] = {{"113011001", "1245", "0"}, {"412011001", "20", "0"}, {"211011001", "0", "1180"},
+                                 {"211011001", "0", "85"}};
+    for (const auto& l : accounts)
+        lines << QStringLiteral("(0, '99', '2025', '2025-03-10', '%2', %3, %4, 'اثبات مبيعات تذاكر طيران', 'MS', "
+                                "'148-%1', 1, 1, 'LYD', 1, %3 + %4, %3, %4, 'LYD', 0, NULL, 0, 0)")
+                     .arg(doc, QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2]));
+    q(h, QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
+                        "docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, "
+                        "reconcil, tag1x) VALUES ") +
+             lines.join(QStringLiteral(", ")));
+    q(h, QStringLiteral("CALL spServiceNumbers(%1, 'Inv', 2025, '03', '2025', LAST_INSERT_ID(), 4, %2)")
+             .arg(usn, trace));
+    do {
+        if (MYSQL_RES* r = mysql_store_result(h))
+            mysql_free_result(r);
+    } while (mysql_next_result(h) == 0);
     q(h, QStringLiteral("COMMIT"));
 }
 
@@ -191,7 +218,8 @@ void oneProcess(const QString& db, int saves)
     MYSQL* h = mysql_init(nullptr);
     mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port), nullptr, 0)) {
+                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port), nullptr,
+                            CLIENT_MULTI_RESULTS)) {
         std::fprintf(stderr, "%s\n", mysql_error(h));
         std::exit(1);
     }
@@ -199,7 +227,7 @@ void oneProcess(const QString& db, int saves)
     connectTo(c, db);
     const core::Context ctx = contextOn(c, 0);
     DrawTimer draws;
-    services::setSaveFaultHook([&](const QString& step) { draws.step(step); });
+    core::setFaultHook([&](const QString& step) { draws.step(step); });
 
     constexpr int kRounds = 5;
     const int perRound = std::max(1, saves / kRounds);
@@ -209,7 +237,7 @@ void oneProcess(const QString& db, int saves)
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < perRound; ++i)
-            bareSave(h, 1000000 - ++bareNo);  // below the TR numbers the saves draw
+            bareSave(h, ++bareNo);
         bareNs = std::min(bareNs, double(t.nsecsElapsed()) / perRound);
 
         draws.drawing = 0;
@@ -227,11 +255,11 @@ void oneProcess(const QString& db, int saves)
             drawShare = double(draws.drawing) / perRound / ns;
         }
     }
-    services::setSaveFaultHook({});
+    core::setFaultHook({});
     mysql_close(h);
     std::printf("one process, %d rounds of %d services, best round of each: saveNewService %.0f/s (%.2f ms each, "
                 "%.0f%% drawing numbers), bare transaction of the same inserts %.0f/s (%.2f ms each); "
-                "ratio %.2f (target <= 2)\n",
+                "ratio %.2f (target <= 1.3)\n",
                 kRounds, perRound, 1e9 / saveNs, saveNs / 1e6, 100.0 * drawShare, 1e9 / bareNs, bareNs / 1e6,
                 saveNs / bareNs);
 }
@@ -244,7 +272,7 @@ void worker(const QString& db, int id, double seconds, const QString& report)
     connectTo(c, db);
     const core::Context ctx = contextOn(c, id);
     DrawTimer draws;
-    services::setSaveFaultHook([&](const QString& step) { draws.step(step); });
+    core::setFaultHook([&](const QString& step) { draws.step(step); });
     int saves = 0, failed = 0;
     QElapsedTimer clock;
     clock.start();
@@ -343,6 +371,7 @@ int main(int argc, char** argv)
     }
     oneProcess(db.name(), saves);
     const double drawNs = processes(db.name(), 1, seconds);
-    processes(db.name(), 8, seconds, drawNs);
+    for (const int count : {2, 4, 8})
+        processes(db.name(), count, seconds, drawNs);
     return 0;
 }

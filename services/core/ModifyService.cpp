@@ -1,7 +1,9 @@
 #include "services/core/ModifyService.h"
 
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
 #include "services/core/ServiceRowsShared.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -19,17 +21,7 @@ using money::Rate;
 
 namespace {
 
-ModifyFaultHook& faultHook()
-{
-    static ModifyFaultHook hook;
-    return hook;
-}
-
-void step(const char* name)
-{
-    if (faultHook())
-        faultHook()(QLatin1String(name));
-}
+void step(const char* name) { core::faultPoint(name); }
 
 const QString kNull = QStringLiteral("\u0001NULL");
 
@@ -407,17 +399,26 @@ struct Refused {
     ModifyResult result;
 };
 
-// Whether anything the journal entry carries differs between two services.
-QString journalSignature(const core::Context& ctx, const ServiceFields& f, const Pricing& p)
+// The journal entry of the service with operation serial `seqsn` and the
+// key and account of its first line (the customer's), its lines locked;
+// none when it has none.
+struct ServiceEntry {
+    ledger::EntryKey key;
+    qint64 customerLine = 0;
+    QString customerAccount;
+};
+std::optional<ServiceEntry> serviceEntry(const core::Context& ctx, qint64 seqsn)
 {
-    const bool journal = !f.pricing.isRefund() && rows::sameCurrency(f.pricing.saleCurrency, ctx.localCurrency);
-    if (!journal)
-        return QString();
-    return QStringList{f.date.toString(Qt::ISODate), f.customerAccount.trimmed(), f.vendorAccount.trimmed(),
-                       QString::number(f.serviceCode), f.serviceName, f.carrier.trimmed(), f.docno.trimmed(),
-                       f.description, f.staffSign, p.netDueLocal.toString(),
-                       p.customerDiscountLocal.toString(), p.vendorDueLocal.toString(), p.saleLocalRate.toString()}
-        .join(QChar(0x1f));
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, sn, AccNo FROM details WHERE seqsn = :seq ORDER BY sn "
+                            "FOR UPDATE"));
+    q.bind(QStringLiteral("seq"), seqsn);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return ServiceEntry{{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()},
+                        q.field(3).asInt64(),
+                        q.field(4).asString().trimmed()};
 }
 
 // What is still due on the cashier item once its total changes: what
@@ -497,6 +498,8 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
                     cashier.append(c);
             }
             cashier.append({QStringLiteral("tr"), f.tr});
+            if (f.officeId)
+                cashier.append({QStringLiteral("genofficeid"), *f.officeId});
             rows::updateRow(ctx, QStringLiteral("cashier"), QStringLiteral("usn"), loaded.sn, cashier);
         }
     }
@@ -510,35 +513,70 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     ledger::VendorRow v = rows::vendorRow(pl, loaded.sn);
     v.tr = int(f.tr);
     ledger::rewriteServiceVendorRow(ctx, loaded.sn, v, customerChanged);
+    // What the ledgers' writers leave to the service: the route text (the
+    // description), the commission amount and the branch of each row.
+    rows::Columns customerMore{{QStringLiteral("routex"), f.description.trimmed().left(100)},
+                               {QStringLiteral("MonyComm"), 0}};
+    if (f.officeId) {
+        customerMore.append({QStringLiteral("GenOfficeID"), *f.officeId});
+        rows::updateRow(ctx, QStringLiteral("vendorstatment"), QStringLiteral("usn"), loaded.sn,
+                        {{QStringLiteral("officeid"), *f.officeId}});
+    }
+    rows::updateRow(ctx, QStringLiteral("agentmove"), QStringLiteral("usn"), loaded.sn, customerMore);
 
     step("foretax");
     rows::updateRow(ctx, QStringLiteral("foretax"), QStringLiteral("usn"), loaded.sn, rows::taxColumns(pl));
     step("foredetails");
     rows::updateRow(ctx, QStringLiteral("foredetails"), QStringLiteral("usn"), loaded.sn, rows::routeColumns(pl));
 
-    // The journal entry follows the service, under its number when the
-    // month stays, under a new number of the new month otherwise.
-    const ServiceFields old = effective(ctx, loaded.fields);
-    const QString before = journalSignature(ctx, old, price(old.pricing));
-    const QString after = journalSignature(ctx, f, p);
-    if (before != after && loaded.seqsn > 0) {
-        step("details");
-        const std::optional<ledger::EntryKey> was = ledger::removeServiceJournal(ctx, loaded.seqsn);
-        if (pl.journal) {
-            if (!p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount)) {
-                ModifyResult refused;
-                refused.outcome = ModifyResult::Outcome::Error;
-                refused.message = rows::noDiscountAccountMessage();
-                throw Refused{refused};
+    // The journal entry follows the service through its posting, under its
+    // number while the month stays, under a new number of the new month
+    // otherwise. Each line whose account and side stay keeps its row, its
+    // number and its reconciliation marks, and is updated in place only
+    // where what it carries changed; nothing changed, nothing is written.
+    if (loaded.seqsn > 0) {
+        if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount)) {
+            ModifyResult refused;
+            refused.outcome = ModifyResult::Outcome::Error;
+            refused.message = rows::noDiscountAccountMessage();
+            throw Refused{refused};
+        }
+        ledger::Posting posting(ctx, {QString(), loaded.seqsn, loaded.fields.serviceCode, f.date});
+        if (pl.journal)
+            for (const ledger::JournalLine& l : rows::journalLines(pl, loaded.seqsn))
+                posting.add(l);
+        const QString mon = ledger::monthOf(f.date), yr = ledger::yearOf(f.date);
+        auto drawn = [&] {
+            return ledger::EntryKey{
+                core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon, yr};
+        };
+        std::optional<core::Outcome<ledger::Written>> posted;
+        if (const std::optional<ServiceEntry> was = serviceEntry(ctx, loaded.seqsn)) {
+            // A service moved to another customer keeps its customer line,
+            // in place on the new account, without the old account's marks.
+            const bool moved = pl.journal && !posting.lines().isEmpty() &&
+                               posting.lines().first().accno != was->customerAccount;
+            if (moved)
+                posting.lines().first().sn = was->customerLine;
+            const ledger::EntryKey& key = was->key;
+            // Lines the service no longer has (sold abroad, refunded) go, as
+            // a service without an entry has none.
+            posted = posting.rewrite(key, !pl.journal || (key.mon == mon && key.yr == yr) ? key : drawn(),
+                                     ledger::Dropped::Remove);
+            if (moved && posted->saved()) {
+                vdb::Query q(ctx.company());
+                q.setSql(QStringLiteral("UPDATE details SET reconcil = 0, tag1x = 0 WHERE sn = :sn"));
+                q.bind(QStringLiteral("sn"), was->customerLine);
+                q.exec();
             }
-            const QString mon = ledger::monthOf(f.date), yr = ledger::yearOf(f.date);
-            ledger::EntryKey key;
-            if (was && was->mon == mon && was->yr == yr)
-                key = *was;
-            else
-                key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                       mon, yr};
-            rows::writeJournal(pl, key, loaded.seqsn);
+        } else if (pl.journal) {
+            posted = posting.write(drawn());
+        }
+        if (posted && posted->refused()) {
+            ModifyResult refused;
+            refused.outcome = ModifyResult::Outcome::Error;
+            refused.message = posted->message;
+            throw Refused{refused};
         }
     }
 
@@ -547,7 +585,7 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     r.audited = writeFieldAudit(ctx, loaded, f);
     r.pricing = p;
     r.reload = true;
-    r.message = QStringLiteral("تم التعديل بنجاح");
+    r.message = f.pricing.isRefund() ? QStringLiteral("تم التعديل بنجاح33") : QStringLiteral("تم التعديل بنجاح22");
     return r;
 }
 
@@ -952,7 +990,5 @@ QStringList fieldAuditLabels()
         labels << QString::fromUtf8(f.label);
     return labels;
 }
-
-void setModifyFaultHook(ModifyFaultHook hook) { faultHook() = std::move(hook); }
 
 } // namespace services

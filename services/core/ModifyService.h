@@ -250,10 +250,9 @@ ModifyResult saveModification(const core::Context& ctx, const LoadedService& loa
 // (the operations the audit viewers offer as filters).
 QStringList fieldAuditLabels();
 
-// For tests: runs before each table is rewritten ("foreigntrans", "cashier",
-// "agentmove", "vendorstatment", "foretax", "foredetails", "details",
-// "traceop"); an exception thrown there ends the save like a database error.
-using ModifyFaultHook = std::function<void(const QString& step)>;
-void setModifyFaultHook(ModifyFaultHook hook);
+// Tests break a modification part-way through core::setFaultHook
+// (shell/core/FaultHook.h): "foreigntrans", "cashier", "agentmove",
+// "vendorstatment", "foretax", "foredetails", "details" (when the journal
+// changes), "traceop".
 
 } // namespace services

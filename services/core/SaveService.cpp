@@ -2,7 +2,9 @@
 
 #include "services/core/ServiceRowsShared.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 
@@ -15,17 +17,7 @@ using money::Rate;
 
 namespace {
 
-SaveFaultHook& faultHook()
-{
-    static SaveFaultHook hook;
-    return hook;
-}
-
-void step(const char* name)
-{
-    if (faultHook())
-        faultHook()(QLatin1String(name));
-}
+void step(const char* name) { core::faultPoint(name); }
 
 // A refusal found inside the transaction: rolls it back.
 struct Refused {
@@ -58,6 +50,16 @@ QString shortest(const Amount& a)
             t.chop(1);
     }
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
+std::optional<SaveResult> checkGiven(const NewService& s, const Pricing& p);
+
+// Whether an amount fits the amount columns (DECIMAL(18,4)): at most 14
+// whole digits.
+bool fitsColumn(const Amount& a)
+{
+    static const Amount limit = Amount::fromInt(100000000000000LL);
+    return a.abs() < limit;
 }
 
 // The checks of the form, in their order. The pricing of a void is zero
@@ -106,6 +108,66 @@ std::optional<SaveResult> check(const NewService& s, const Pricing& p)
         return warn("يجب تحديد سعر صرف عملة البيع  للعملة المحلية", Box::None);
     if (s.pricing.purchaseCurrency.trimmed() == s.pricing.saleCurrency.trimmed() && s.pricing.saleRate != Rate::one())
         return warn("يجب ان يكون سعر الصرف يساوي 1 في حال تشابه عملة الشراء والبيع", Box::SaleRate);
+    return checkGiven(s, p);
+}
+
+// Longest texts and largest amounts the columns hold, and the box each comes
+// from: what another caller than the form hands over is refused with a
+// message rather than cut or turned down by the server in English.
+std::optional<SaveResult> checkGiven(const NewService& s, const Pricing& p)
+{
+    if (blank(s.pricing.saleCurrency))
+        return warn("يجب تحديد عملة البيع", Box::Currency);
+    if (s.pricing.baseFare.isNegative())
+        return warn("لا يمكن ان يكون السعر سالبا", Box::BaseFare);
+    const struct {
+        const QString& text;
+        int longest;
+        const char* box;
+        Box focus;
+    } texts[] = {
+        {s.docno, 20, "رقم المستند", Box::DocNo},
+        {s.paxName, 75, "اسم الشخص", Box::PaxName},
+        {s.refno, 20, "رقم الحجز", Box::None},
+        {s.exchangedTicket, 20, "رقم التذكرة المستبدلة", Box::None},
+        {s.description, 200, "البيان", Box::None},
+        {s.remarks, 200, "الملاحظات", Box::None},
+        {s.staffSign, 50, "رمز الموظف", Box::StaffSign},
+        {s.customerName, 100, "اسم العميل", Box::Customer},
+        {s.bookingClass, 5, "درجة الحجز", Box::None},
+    };
+    for (const auto& t : texts)
+        if (t.text.trimmed().size() > t.longest)
+            return refuse(SaveResult::Outcome::Warning,
+                          QStringLiteral("النص في خانة %1 أطول من %2 حرفا").arg(QString::fromUtf8(t.box)).arg(t.longest),
+                          t.focus);
+    const PricingInput& in = s.pricing;
+    const struct {
+        Amount amount;
+        const char* box;
+        Box focus;
+    } amounts[] = {
+        {in.baseFare, "السعر", Box::BaseFare},
+        {in.taxes, "الضرائب", Box::None},
+        {in.vendorCommission.value, "عمولة المزود", Box::None},
+        {in.vendorDiscount.value, "التخفيض من المزود", Box::None},
+        {in.vendorFixed, "المبلغ الثابت للمزود", Box::None},
+        {in.customerExtra.value, "الاضافي على العميل", Box::None},
+        {in.customerDiscount.value, "التخفيض للعميل", Box::None},
+        {in.saleExtra, "الاضافي بعملة البيع", Box::None},
+        {in.saleDiscount, "التخفيض بعملة البيع", Box::None},
+        // What the entered amounts come to, in either currency.
+        {p.netDue, "صافي المستحق", Box::NetDue},
+        {p.netDueLocal, "صافي المستحق", Box::NetDue},
+        {p.vendorDue, "المستحق للمزود", Box::None},
+        {p.vendorDueLocal, "المستحق للمزود", Box::None},
+        {p.customerDiscountLocal, "التخفيض للعميل", Box::None},
+    };
+    for (const auto& a : amounts)
+        if (!fitsColumn(a.amount))
+            return refuse(SaveResult::Outcome::Warning,
+                          QStringLiteral("المبلغ في خانة %1 أكبر مما يمكن حفظه").arg(QString::fromUtf8(a.box)),
+                          a.focus);
     return std::nullopt;
 }
 
@@ -135,7 +197,68 @@ std::optional<SaveResult> duplicate(const core::Context& ctx, const NewService& 
                       QStringLiteral(" من المزود رقم ") + q.field(2).asString());
 }
 
-// The customer's debt in the local currency, before this service.
+// The parties, currencies and accounts the service names, all looked up in
+// one statement: each must be in its table.
+std::optional<SaveResult> checkReferences(const core::Context& ctx, const NewService& s, const rows::Plan& pl)
+{
+    bool customerIsNumber = false, vendorIsNumber = false;
+    s.customerNo.trimmed().toLongLong(&customerIsNumber);
+    s.vendorAccount.trimmed().toLongLong(&vendorIsNumber);
+    if (!customerIsNumber)
+        return warn("رقم العميل غير صحيح", Box::Customer);
+    if (!vendorIsNumber)
+        return warn("رقم حساب المزود غير صحيح", Box::Vendor);
+    QStringList accounts{s.customerAccount.trimmed(), s.vendorAccount.trimmed()};
+    if (pl.journal && !pl.p.customerDiscountLocal.isZero())
+        accounts << s.settings.discountAccount.trimmed();
+    if (pl.refund && pl.refundsAccount)
+        accounts << s.settings.refundsAccount.trimmed();
+    vdb::Query q(ctx.company());
+    QString sql = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM currnsz WHERE xcurr = :sc), (SELECT COUNT(*) FROM currnsz WHERE xcurr = :pc), "
+        "(SELECT COUNT(*) FROM agencies WHERE agencyid = :cn), (SELECT COUNT(*) FROM vendors WHERE GLaccno = :va)");
+    for (int k = 0; k < accounts.size(); ++k) {
+        sql += QStringLiteral(", (SELECT COUNT(*) FROM acclist WHERE ano = :a%1)").arg(k);
+        q.bind(QStringLiteral("a%1").arg(k), accounts[k]);
+    }
+    q.setSql(sql);
+    q.bind(QStringLiteral("sc"), s.pricing.saleCurrency.trimmed());
+    q.bind(QStringLiteral("pc"), s.pricing.purchaseCurrency.trimmed());
+    q.bind(QStringLiteral("cn"), s.customerNo.trimmed());
+    q.bind(QStringLiteral("va"), s.vendorAccount.trimmed());
+    q.open();
+    if (q.field(0).asInteger() == 0)
+        return warn("عملة البيع غير موجودة في قائمة العملات", Box::Currency);
+    if (q.field(1).asInteger() == 0)
+        return warn("عملة الشراء غير موجودة في قائمة العملات", Box::Currency);
+    if (q.field(2).asInteger() == 0)
+        return warn("العميل غير موجود في قائمة العملاء", Box::Customer);
+    if (q.field(3).asInteger() == 0)
+        return warn("المزود غير موجود في قائمة المزودين", Box::Vendor);
+    for (int k = 0; k < accounts.size(); ++k)
+        if (q.field(4 + k).asInteger() == 0)
+            return refuse(SaveResult::Outcome::Warning,
+                          QStringLiteral("الحساب ") + accounts[k] + QStringLiteral(" غير موجود في دليل الحسابات"),
+                          k == 0 ? Box::Customer : k == 1 ? Box::Vendor : Box::None);
+    return std::nullopt;
+}
+
+// Locks the customer's row until the save ends: saves for one customer with
+// a debt limit test the limit one after another, each against the debt as
+// the one before left it; saves for other customers do not wait.
+void lockCustomer(const core::Context& ctx, const QString& account)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM agencies WHERE GenAccNo = :a FOR UPDATE"));
+    q.bind(QStringLiteral("a"), account.trimmed());
+    q.open();
+}
+
+// The customer's debt in the local currency, before this service. Read
+// after the customer's row is locked, as the transaction's first plain read
+// (which fixes the transaction's view of the tables), so it sees every save
+// for the customer committed before the lock was granted. Any plain read
+// earlier in the transaction would hide them.
 Amount debtOf(const core::Context& ctx, const QString& account)
 {
     vdb::Query q(ctx.company());
@@ -144,19 +267,6 @@ Amount debtOf(const core::Context& ctx, const QString& account)
     q.bind(QStringLiteral("x1"), account.trimmed()).bind(QStringLiteral("x2"), ctx.localCurrency);
     q.open();
     return -Amount::of(q.field(0), money::kMaxPlaces);
-}
-
-qint64 callNumber(const core::Context& ctx, const QString& sql, const QString& field,
-                  std::initializer_list<std::pair<const char*, QVariant>> params)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(sql);
-    for (const auto& [name, value] : params)
-        q.bind(QLatin1String(name), value);
-    q.open();
-    const qint64 n = q.field(field).asInt64();
-    q.close();
-    return n;
 }
 
 using rows::Plan;
@@ -214,21 +324,6 @@ void insertRoute(const Plan& pl, qint64 usn)
     rows::insertRow(pl.ctx, QStringLiteral("foredetails"), c);
 }
 
-// Puts the numbers drawn last on the rows written before them, in one statement.
-void stampNumbers(const core::Context& ctx, qint64 usn, qint64 tr, qint64 invno, qint64 seqsn)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "UPDATE foreigntrans f JOIN cashier c ON c.usn = f.sn JOIN foretax t ON t.usn = f.sn "
-        "JOIN foredetails d ON d.usn = f.sn "
-        "SET f.tr = :tr, f.invno = :inv, f.seqsn = :seq, c.tr = :tr, c.seqsn = :seq, t.seqsn = :seq, d.seqsn = :seq "
-        "WHERE f.sn = :usn"));
-    q.bind(QStringLiteral("tr"), tr).bind(QStringLiteral("inv"), invno).bind(QStringLiteral("seq"), seqsn);
-    q.bind(QStringLiteral("usn"), usn);
-    if (q.exec() == 0)
-        throw std::logic_error("the rows of the service were not found to number them");
-}
-
 // The TR number and the operation serial follow (ledger::numberServiceRows).
 void writeLedgers(const Plan& pl, qint64 usn)
 {
@@ -239,8 +334,6 @@ void writeLedgers(const Plan& pl, qint64 usn)
 }
 
 } // namespace
-
-void setSaveFaultHook(SaveFaultHook hook) { faultHook() = std::move(hook); }
 
 QString savedQuestion() { return QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات"); }
 
@@ -269,6 +362,11 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
     if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(s.settings.discountAccount))
         return refuse(SaveResult::Outcome::Error, rows::noDiscountAccountMessage(), Box::None);
 
+    // Reference data, read before the transaction: the debt read below must
+    // be the transaction's first plain read (see debtOf).
+    if (const std::optional<SaveResult> refused = checkReferences(ctx, s, pl))
+        return *refused;
+
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
             // The refusals that read the database, in the form's order,
@@ -286,6 +384,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
             if (s.settings.noConnection)
                 throw Refused{refuse(SaveResult::Outcome::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"))};
             if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
+                lockCustomer(ctx, s.customerAccount);
                 const Amount debt = debtOf(ctx, s.customerAccount);
                 if (debt >= s.debitLimit)
                     throw Refused{refuse(SaveResult::Outcome::AskDebt,
@@ -294,7 +393,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
                                              shortest(s.debitLimit) + QStringLiteral(" ، هل ترغب في الاستمرار"))};
             }
 
-            // Every other row that can be written without a number first.
+            // Every row first, without its numbers.
             step("cashier");
             insertCashier(pl, r.usn);
             step("foretax");
@@ -302,35 +401,54 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
             step("foredetails");
             insertRoute(pl, r.usn);
             writeLedgers(pl, r.usn);
-
-            // The numbers: each counter row stays locked from its draw to the
-            // commit, a few statements later.
-            step("numbers");
-            const int year = ctx.workstationNow().date().year();
-            r.invno = callNumber(ctx, QStringLiteral("CALL spInvNo(:t, :y)"), QStringLiteral("InvNo"),
-                                 {{"t", pl.refund ? QStringLiteral("CRN") : QStringLiteral("Inv")}, {"y", year}});
-            r.seqsn = callNumber(ctx, QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"), QStringLiteral("@pusn"),
-                                 {{"p1", 1}});
-            // Drawn under the counter's lock and recorded in trsn, whose key
-            // refuses a number twice: no other service can carry it.
-            r.tr = core::drawNumber(ctx, core::NumberSequence::TR);
-            if (pl.journal) {
-                const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
-                r.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                           mon, yr};
-            }
-            stampNumbers(ctx, r.usn, r.tr, r.invno, r.seqsn);
-            ledger::numberServiceRows(ctx, r.usn, r.tr, r.seqsn);
-            if (pl.journal) {
-                step("details");
-                rows::writeJournal(pl, r.entry, r.seqsn);
-            }
             step("traceop");
-            core::WriteTrace(ctx,
-                             (pl.refund ? QStringLiteral("ترجيع خدمة ") : QStringLiteral("تسجيل خدمة ")) +
-                                 s.serviceName,
-                             s.docno.trimmed(), QStringLiteral("Vnd=") + s.vendorCode.trimmed(),
-                             QStringLiteral("Cust=") + s.customerNo.trimmed(), QString::number(r.seqsn));
+            const qint64 trace =
+                core::WriteTrace(ctx,
+                                 (pl.refund ? QStringLiteral("ترجيع خدمة ") : QStringLiteral("تسجيل خدمة ")) +
+                                     s.serviceName,
+                                 s.docno.trimmed(), QStringLiteral("Vnd=") + s.vendorCode.trimmed(),
+                                 QStringLiteral("Cust=") + s.customerNo.trimmed(), QStringLiteral("0"));
+            // The journal lines wait for their entry number under month "99"
+            // of their year, past every month whose entry numbers are looked for.
+            int lines = 0;
+            const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
+            if (pl.journal) {
+                // Through the posting's check: balanced at the company's
+                // decimals, every account in the chart.
+                ledger::Posting posting(ctx, {rows::journalDocno(s), QVariant(), s.serviceCode, s.date});
+                for (const ledger::JournalLine& l : rows::journalLines(pl, QVariant()))
+                    posting.add(l);
+                if (const auto refused = posting.check())
+                    throw Refused{refuse(SaveResult::Outcome::Error, refused->message)};
+                QList<ledger::JournalLine> waiting = posting.lines();
+                for (ledger::JournalLine& l : waiting)
+                    l.key = {0, QStringLiteral("99"), yr};
+                step("details");
+                ledger::writeJournalLines(ctx, waiting);
+                lines = int(waiting.size());
+            }
+
+            // Every number in one call, last: the counter rows that
+            // serialise concurrent saves stay locked for that call and the
+            // commit only.
+            step("numbers");
+            vdb::Query n(ctx.company());
+            n.setSql(QStringLiteral("CALL spServiceNumbers(:usn, :type, :year, :mon, :yr, ") +
+                     (lines ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("0")) +
+                     QStringLiteral(", :lines, :trace)"));
+            n.bind(QStringLiteral("usn"), r.usn);
+            n.bind(QStringLiteral("type"), pl.refund ? QStringLiteral("CRN") : QStringLiteral("Inv"));
+            n.bind(QStringLiteral("year"), ctx.workstationNow().date().year());
+            n.bind(QStringLiteral("mon"), mon).bind(QStringLiteral("yr"), yr);
+            n.bind(QStringLiteral("lines"), lines).bind(QStringLiteral("trace"), trace);
+            n.open();
+            r.invno = n.field(QStringLiteral("invno")).asInt64();
+            r.seqsn = n.field(QStringLiteral("seqsn")).asInt64();
+            r.tr = n.field(QStringLiteral("tr")).asInt64();
+            if (pl.journal)
+                r.entry = {n.field(QStringLiteral("entityno")).asInt64(), mon, yr};
+            n.close();
+            step("commit");
             return r;
         });
     } catch (const Refused& refused) {

@@ -147,11 +147,10 @@ struct AfterSave {
 AfterSave nextWithSameData(const NewService& saved);
 NewService cleared(const NewService& saved);
 
-// For tests and benchmarks: runs before each row is written, with the row's table name
-// ("foreigntrans", "cashier", "foretax", "foredetails", "numbers", "details",
-// "agentmove", "vendorstatment", "traceop"); an exception thrown there ends
-// the save like any database error would.
-using SaveFaultHook = std::function<void(const QString& step)>;
-void setSaveFaultHook(SaveFaultHook hook);
+// Tests and benchmarks break a save part-way through core::setFaultHook
+// (shell/core/FaultHook.h): its steps are the tables in the order written
+// ("foreigntrans", "cashier", "foretax", "foredetails", "agentmove",
+// "vendorstatment", "traceop", "details"), then "numbers" before the call
+// that draws them and "commit" after it.
 
 } // namespace services

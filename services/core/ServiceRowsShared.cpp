@@ -230,18 +230,22 @@ ledger::VendorRow vendorRow(const Plan& pl, qint64 usn)
     return v;
 }
 
-void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
+QString journalDocno(const NewService& s)
+{
+    return blank(s.carrier) ? s.docno.trimmed() : s.carrier.trimmed() + QLatin1Char('-') + s.docno.trimmed();
+}
+
+QList<ledger::JournalLine> journalLines(const Plan& pl, const QVariant& seqsn)
 {
     QList<ledger::JournalLine> written;
     const NewService& s = pl.s;
     const Pricing& p = pl.p;
     const core::Context& ctx = pl.ctx;
     const int places = ctx.places;
-    const QString docno = blank(s.carrier) ? s.docno.trimmed() : s.carrier.trimmed() + QLatin1Char('-') + s.docno.trimmed();
+    const QString docno = journalDocno(s);
 
     auto line = [&](ledger::Side side, const QString& accno, const Amount& amount, const QString& moredesc) {
         ledger::JournalLine l = ledger::JournalLine::posted(side, amount.rounded(places), amount.rounded(places));
-        l.key = key;
         l.xdate = s.date;
         l.accno = accno.trimmed();
         l.description = QStringLiteral("اثبات مبيعات ") + s.serviceName;
@@ -250,7 +254,8 @@ void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
         l.costcenter = ctx.officeId;
         l.srvcode = s.serviceCode;
         l.xcurr = ctx.localCurrency;
-        l.xrate = p.saleLocalRate;
+        // The sale rate (units of sale currency per unit of purchase currency).
+        l.xrate = p.saleRate;
         l.glxcurr = ctx.localCurrency;
         l.seqsn = seqsn;
         written << l;
@@ -269,7 +274,7 @@ void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn)
         line(ledger::Side::Debit, s.vendorAccount, -margin, s.staffSign);
     else if (!margin.isZero())
         line(ledger::Side::Credit, s.vendorAccount, margin, s.staffSign);
-    ledger::writeJournalLines(ctx, written);
+    return written;
 }
 
 void insertRow(const core::Context& ctx, const QString& table, const Columns& columns, qint64* lastId)

@@ -66,8 +66,12 @@ Columns routeColumns(const Plan& pl);
 // The ledger rows of the service `usn` (tr and seqsn 0).
 ledger::CustomerRow customerRow(const Plan& pl, qint64 usn);
 ledger::VendorRow vendorRow(const Plan& pl, qint64 usn);
-// The journal entry of a non-refund sale in the local currency.
-void writeJournal(const Plan& pl, const ledger::EntryKey& key, qint64 seqsn);
+// The journal lines of a non-refund sale in the local currency, in their
+// order (customer, discount, vendor, margin), without their entry number.
+// `seqsn` null: the operation serial is put on them later.
+QList<ledger::JournalLine> journalLines(const Plan& pl, const QVariant& seqsn);
+// The document key the posting of those lines carries.
+QString journalDocno(const NewService& s);
 
 // "INSERT INTO table (c...) VALUES (:c0...)" with `columns` then `more`.
 void insertRow(const core::Context& ctx, const QString& table, const Columns& columns, qint64* lastId = nullptr);

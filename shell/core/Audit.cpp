@@ -16,7 +16,7 @@ QString leftChars(const QString& s, int n)
     return s.left(units);
 }
 
-void WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1,
+qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1,
                 const QString& More2, const QString& USN)
 {
     const QString usn = USN.isEmpty() ? QStringLiteral("0") : USN;
@@ -38,6 +38,7 @@ void WriteTrace(const Context& ctx, const QString& Operation, const QString& Det
     q.bind(QStringLiteral("comp"), QString::number(ctx.compId));
     q.bind(QStringLiteral("usn"), usn);
     q.exec();
+    return qint64(q.lastInsertId());
 }
 
 } // namespace core

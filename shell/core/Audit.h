@@ -13,8 +13,8 @@ namespace core {
 // One audit row: the context's operator sign, server day and time (one
 // reading of the clock), workstation and company. Operation and Details are
 // cut to 45 characters, More1 and More2 to 25 (whole characters, never half
-// a surrogate pair); an empty USN is stored as 0.
-void WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1 = {},
+// a surrogate pair); an empty USN is stored as 0. Returns the row's key.
+qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1 = {},
                 const QString& More2 = {}, const QString& USN = {});
 
 // The first n characters as a column counts them (code points).

@@ -1,6 +1,7 @@
 #include "shell/core/Numbers.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,13 +25,17 @@ struct SequenceInfo {
     NumberScope::Kind scope;
     const char* maxSelect;     // largest number in use within the scope
     const char* numberInsert;  // the number table's insert, or nullptr
+    // The company's stored routine that draws the number in one call (scope
+    // values, then the number as an OUT parameter), or nullptr: the draw of
+    // a document that takes several numbers at once uses the same routine.
+    const char* routine = nullptr;
 };
 
 const SequenceInfo& infoOf(NumberSequence seq)
 {
     using K = NumberScope::Kind;
     static const SequenceInfo table[] = {
-        {"TR", K::Whole, "SELECT MAX(trsn) FROM trsn", "INSERT INTO trsn (trsn) VALUES (:n)"},
+        {"TR", K::Whole, "SELECT MAX(trsn) FROM trsn", "INSERT INTO trsn (trsn) VALUES (:n)", "spDrawTR"},
         {"ExtTR", K::Whole, "SELECT MAX(trsn) FROM extrsn", "INSERT INTO extrsn (trsn) VALUES (:n)"},
         {"Refund", K::Whole, "SELECT MAX(rfsn) FROM rfsn", "INSERT INTO rfsn (rfsn) VALUES (:n)"},
         {"Invoice", K::Whole, "SELECT MAX(invno) FROM invno", "INSERT INTO invno (invno) VALUES (:n)"},
@@ -45,7 +50,8 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"MultiPetty", K::Whole, "SELECT MAX(sn) FROM multipettysn", "INSERT INTO multipettysn (sn) VALUES (:n)"},
         {"CreditNote", K::Whole, "SELECT MAX(sn) FROM creditnotesn", "INSERT INTO creditnotesn (sn) VALUES (:n)"},
         {"DebitNote", K::Whole, "SELECT MAX(sn) FROM debitnotesn", "INSERT INTO debitnotesn (sn) VALUES (:n)"},
-        {"JournalEntry", K::Month, "SELECT MAX(EntityNo) FROM details WHERE Mon = :v0 AND Yr = :v1", nullptr},
+        {"JournalEntry", K::Month, "SELECT MAX(EntityNo) FROM details WHERE Mon = :v0 AND Yr = :v1", nullptr,
+         "spDrawEntry"},
         {"SubInvoice", K::Customer, "SELECT MAX(subinvno) FROM invoices WHERE custid = :v0", nullptr},
         {"Receipt", K::CashAccount,
          "SELECT MAX(receiptNo) FROM receipt WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 AND srvcode <> 22",
@@ -163,6 +169,24 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
     if (!conn.inTransaction())
         throw std::logic_error("numbers are drawn inside the saving transaction");
     checkScope(info, scope);
+
+    if (info.routine) {
+        vdb::Query q(conn);
+        QStringList params;
+        const QVariantList& values = scope.values();
+        for (int k = 0; k < values.size(); ++k) {
+            params << QStringLiteral(":v%1").arg(k);
+            q.bind(QStringLiteral("v%1").arg(k), values[k]);
+        }
+        params << QStringLiteral("@vantoro_drawn");
+        q.setSql(QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(') +
+                 params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        q.exec();
+        vdb::Query out(conn);
+        out.setSql(QStringLiteral("SELECT @vantoro_drawn"));
+        out.open();
+        return out.field(0).asInt64();
+    }
 
     // The counter row is locked and stepped in one statement that hands
     // this caller the new value; the largest number in use is read (with

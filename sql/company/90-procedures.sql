@@ -3,33 +3,142 @@
 
 DROP PROCEDURE IF EXISTS spGetGenUSN;
 DROP PROCEDURE IF EXISTS spInvNo;
+DROP PROCEDURE IF EXISTS spStepGenUSN;
+DROP PROCEDURE IF EXISTS spStepInvNo;
+DROP PROCEDURE IF EXISTS spDrawTR;
+DROP PROCEDURE IF EXISTS spDrawEntry;
+DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
 
 DELIMITER $$
+
+-- Steps the program-wide operation serial and gives its new value. One
+-- statement advances the counter and hands this caller its value (a separate
+-- read could see another caller's step); the row stays locked until the
+-- caller's transaction ends.
+CREATE PROCEDURE spStepGenUSN(OUT pusn BIGINT)
+BEGIN
+  INSERT INTO genusn (id, usn) VALUES (1, 1) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + 1);
+  SET pusn = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+END$$
 
 -- A new program-wide operation serial for each call. p1 is the kind of
 -- operation; the serial is one sequence for every kind.
 CREATE PROCEDURE spGetGenUSN(IN p1 INT, OUT pusn BIGINT)
 BEGIN
-  -- One statement advances the counter and hands this caller its value
-  -- (a separate read could see another caller's step).
-  INSERT INTO genusn (id, usn) VALUES (1, 1) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + 1);
-  SET pusn = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  CALL spStepGenUSN(pusn);
   SELECT pusn AS `@pusn`;
+END$$
+
+-- Steps the counter of an invoice type in a year and gives its new value.
+-- One statement takes the row's exclusive lock at once (two callers inside
+-- their saving transactions queue instead of deadlocking) and hands this
+-- caller its own value.
+CREATE PROCEDURE spStepInvNo(IN pInvType VARCHAR(10), IN pInvYear INT, OUT pNo INT)
+BEGIN
+  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 1)
+    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1);
+  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
 END$$
 
 -- The next number of an invoice type in a year, one per call.
 CREATE PROCEDURE spInvNo(IN pInvType VARCHAR(10), IN pInvYear INT)
 BEGIN
   DECLARE vNo INT;
-  -- One statement takes the row's exclusive lock at once (two callers inside
-  -- their saving transactions queue instead of deadlocking) and hands this
-  -- caller its own value.
-  INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 1)
-    ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1);
-  SET vNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  CALL spStepInvNo(pInvType, pInvYear, vNo);
   SELECT CONCAT(InvType, '-', InvYr, '-', vNo) AS invoice_No, id, InvType, vNo AS InvNo, InvYr
     FROM invnoseq WHERE InvType = pInvType AND InvYr = pInvYear;
+END$$
+
+-- The next TR number, recorded in trsn, inside the caller's transaction.
+-- The counter row is locked and stepped first; the largest number in use is
+-- read (with its lock) only once the counter row is held, so two savers
+-- never take the two in opposite orders. Numbers written around the counter
+-- (imports, claims of a number) are respected and stepped over.
+CREATE PROCEDURE spDrawTR(OUT pNo BIGINT)
+BEGIN
+  DECLARE vInUse BIGINT;
+  DECLARE vStale INT DEFAULT 0;
+  DECLARE vTaken INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR 1062 SET vTaken = 1;
+  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('TR', '', 1)
+    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
+  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  SELECT COALESCE(MAX(trsn), 0) INTO vInUse FROM trsn FOR UPDATE;
+  IF vInUse >= pNo THEN
+    SET pNo = vInUse + 1;
+    SET vStale = 1;
+  END IF;
+  claim: LOOP
+    SET vTaken = 0;
+    INSERT INTO trsn (trsn) VALUES (pNo);
+    IF vTaken = 0 THEN
+      LEAVE claim;
+    END IF;
+    SELECT GREATEST(pNo, COALESCE(MAX(trsn), 0)) + 1 INTO pNo FROM trsn;
+    SET vStale = 1;
+  END LOOP;
+  IF vStale THEN
+    UPDATE numbercounter SET lastno = pNo WHERE seq = 'TR' AND scope = '';
+  END IF;
+END$$
+
+-- The next journal entry number of a month ("01".."12") and year, inside
+-- the caller's transaction; the same rule as spDrawTR without a number table.
+CREATE PROCEDURE spDrawEntry(IN pMon CHAR(2), IN pYr CHAR(4), OUT pNo BIGINT)
+BEGIN
+  DECLARE vInUse BIGINT;
+  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', CONCAT(pYr, '-', pMon), 1)
+    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
+  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  SELECT COALESCE(MAX(EntityNo), 0) INTO vInUse FROM details WHERE Mon = pMon AND Yr = pYr FOR UPDATE;
+  IF vInUse >= pNo THEN
+    SET pNo = vInUse + 1;
+    UPDATE numbercounter SET lastno = pNo WHERE seq = 'JournalEntry' AND scope = CONCAT(pYr, '-', pMon);
+  END IF;
+END$$
+
+-- Every number of a sold service in one call, at the end of its saving
+-- transaction: the invoice number, the operation serial, the TR number and,
+-- when it has journal lines, the entry number of its month; each is put on
+-- the rows the service has already written (the service `pUsn` and its five
+-- dependent rows, the audit row `pTrace`, and the `pLines` journal lines
+-- from `pFirstLine`, written under month "99" of the year until numbered:
+-- the look-up of a month's largest entry number never reaches them).
+-- The counter rows are locked from here to the commit and for no statement
+-- more. Hands back the numbers as one row.
+CREATE PROCEDURE spServiceNumbers(IN pUsn BIGINT, IN pInvType VARCHAR(10), IN pInvYear INT, IN pMon CHAR(2),
+                                  IN pYr CHAR(4), IN pFirstLine BIGINT, IN pLines INT, IN pTrace BIGINT)
+BEGIN
+  DECLARE vInv INT;
+  DECLARE vSeq BIGINT;
+  DECLARE vTr BIGINT;
+  DECLARE vEntry BIGINT DEFAULT 0;
+  CALL spStepInvNo(pInvType, pInvYear, vInv);
+  CALL spStepGenUSN(vSeq);
+  CALL spDrawTR(vTr);
+  IF pLines > 0 THEN
+    CALL spDrawEntry(pMon, pYr, vEntry);
+    -- Each line by its key (a list of keys, not a range: a range would also
+    -- lock the line after it, another save's line still waiting for its
+    -- number). A service has at most four lines.
+    UPDATE details SET EntityNo = vEntry, Mon = pMon, seqsn = vSeq
+      WHERE sn IN (pFirstLine, pFirstLine + 1, pFirstLine + 2, pFirstLine + 3) AND sn < pFirstLine + pLines
+        AND Mon = '99' AND Yr = pYr AND EntityNo = 0;
+    IF ROW_COUNT() <> pLines THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the journal lines of the service were not found to number them';
+    END IF;
+  END IF;
+  UPDATE foreigntrans f JOIN cashier c ON c.usn = f.sn JOIN foretax t ON t.usn = f.sn
+    JOIN foredetails d ON d.usn = f.sn JOIN agentmove a ON a.usn = f.sn JOIN vendorstatment v ON v.usn = f.sn
+    JOIN traceop o ON o.sn = pTrace
+    SET f.tr = vTr, f.invno = vInv, f.seqsn = vSeq, c.tr = vTr, c.seqsn = vSeq, t.seqsn = vSeq, d.seqsn = vSeq,
+        a.tr = vTr, a.seqsn = vSeq, v.tr = vTr, v.seqsn = vSeq, o.usn = vSeq
+    WHERE f.sn = pUsn;
+  IF ROW_COUNT() = 0 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the rows of the service were not found to number them';
+  END IF;
+  SELECT vInv AS invno, vSeq AS seqsn, vTr AS tr, vEntry AS entityno;
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

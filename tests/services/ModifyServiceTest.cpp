@@ -4,6 +4,7 @@
 // checks refusing with every table left as it was; settlement numbers and
 // paid amounts kept; foreign-currency amounts in their columns; a failure
 // at any table leaving nothing; two workstations modifying the same service.
+#include "shell/core/FaultHook.h"
 #include "services/core/ModifyService.h"
 #include "services/core/SaveService.h"
 #include "platform/clock/Clock.h"
@@ -46,6 +47,7 @@ protected:
                             "('998899', 'حساب الترجيع', '113019999', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001'), "
                             "(8, 'الافريقية', '211011002')"));
+        vtest::seedWorkedSaleReferences(exec);
     }
 
     void SetUp() override
@@ -54,11 +56,11 @@ protected:
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
         clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
                "traceop", "trsn", "numbercounter", "invnoseq", "genusn"});
-        setModifyFaultHook({});
+        core::setFaultHook({});
     }
     void TearDown() override
     {
-        setModifyFaultHook({});
+        core::setFaultHook({});
         vclock::clearOverride();
     }
 
@@ -105,6 +107,65 @@ protected:
 
 // ---------------------------------------------------------------- the worked sale
 
+// The journal lines keep who they are: a change of the description alone
+// leaves their keys, entry number and reconciliation marks; a change of the
+// fare updates the amounts in place and keeps the marks of every line whose
+// account and side stayed.
+TEST_F(ModifyServiceTest, TheJournalLinesKeepTheirKeysNumbersAndMarks)
+{
+    const LoadedService loaded = savedAndLoaded(worked());
+    exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 7"));
+    const QString lines = QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo, madeen, daeen, reconcil, tag1x "
+                                         "FROM details ORDER BY sn");
+    const QStringList before = rows(lines);
+    ASSERT_EQ(before.size(), 4);
+
+    ServiceFields described = loaded.fields;
+    described.description = QStringLiteral("طرابلس - القاهرة");
+    ASSERT_TRUE(saveModification(ctx, loaded, described).saved());
+    EXPECT_EQ(rows(lines), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT moredesc FROM details ORDER BY sn LIMIT 1")),
+              QStringList{QStringLiteral("طرابلس - القاهرة")});
+
+    const LoadedService again = *loadService(ctx, loaded.sn);
+    ServiceFields dearer = again.fields;
+    dearer.settings = loaded.fields.settings;
+    dearer.pricing.baseFare = a("1100");
+    ASSERT_TRUE(saveModification(ctx, again, dearer).saved());
+    EXPECT_EQ(rows(lines), (QStringList{before[0].section(QLatin1Char('|'), 0, 4) + QStringLiteral("|1343.5000|0.0000|1|7"),
+                                        before[1].section(QLatin1Char('|'), 0, 4) + QStringLiteral("|22.0000|0.0000|1|7"),
+                                        before[2].section(QLatin1Char('|'), 0, 4) + QStringLiteral("|0.0000|1273.5000|1|7"),
+                                        before[3].section(QLatin1Char('|'), 0, 4) + QStringLiteral("|0.0000|92.0000|1|7")}));
+    EXPECT_TRUE(unbalanced().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT tr, invno, seqsn FROM foreigntrans")), QStringList{QStringLiteral("1|1|1")});
+}
+
+// Every column the save writes the modification rewrites: the branch of the
+// cashier item and of both ledger rows, the customer row's route text and
+// commission amount; its completion text says which kind was modified.
+TEST_F(ModifyServiceTest, TheBranchRouteAndCommissionAreRepostedWithTheCompletionText)
+{
+    for (const QString& status : {kSale, kRefund}) {
+        SCOPED_TRACE(status.toStdString());
+        SetUp();
+        LoadedService loaded = savedAndLoaded(worked(status));
+        exec(QStringLiteral("UPDATE agentmove SET MonyComm = 5, routex = 'OLD'"));
+        loaded = *loadService(ctx, loaded.sn);
+        loaded.fields.settings = worked().settings;
+        ServiceFields changed = loaded.fields;
+        changed.officeId = 2;
+        changed.description = QStringLiteral("TIP-CAI");
+        const ModifyResult m = saveModification(ctx, loaded, changed);
+        ASSERT_TRUE(m.saved()) << m.message.toStdString();
+        EXPECT_EQ(m.message, status == kRefund ? QStringLiteral("تم التعديل بنجاح33") : QStringLiteral("تم التعديل بنجاح22"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT genofficeid FROM cashier")), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT GenOfficeID, routex, MonyComm FROM agentmove")),
+                  QStringList{QStringLiteral("2|TIP-CAI|0.0000")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT officeid FROM vendorstatment")), QStringList{QStringLiteral("2")});
+    }
+}
+
+
 TEST_F(ModifyServiceTest, TheWorkedSalesFareAndCustomerChangedInEveryTable)
 {
     LoadedService loaded = savedAndLoaded(worked());
@@ -138,7 +199,7 @@ TEST_F(ModifyServiceTest, TheWorkedSalesFareAndCustomerChangedInEveryTable)
     vclock::setOverride(QDateTime(QDate(2025, 3, 12), QTime(9, 30, 0), QTimeZone::utc()));
     const ModifyResult m = saveModification(ctx, loaded, changed);
     ASSERT_TRUE(m.saved()) << m.message.toStdString();
-    EXPECT_EQ(m.message, QStringLiteral("تم التعديل بنجاح"));
+    EXPECT_EQ(m.message, QStringLiteral("تم التعديل بنجاح22"));
     EXPECT_TRUE(m.reload);
     EXPECT_EQ(m.audited, (QStringList{QStringLiteral("تعديل العميل"), QStringLiteral("تعديل الاساسي")}));
     // 1100 + 250.5 - 7 % (77) is due to the vendor; the customer owes
@@ -564,14 +625,14 @@ TEST_F(ModifyServiceTest, AFailureAtAnyTableLeavesEverythingAsItWas)
     for (const char* failAt :
          {"foreigntrans", "cashier", "agentmove", "vendorstatment", "foretax", "foredetails", "details", "traceop"}) {
         SCOPED_TRACE(failAt);
-        setModifyFaultHook([failAt](const QString& step) {
+        core::setFaultHook([failAt](const QString& step) {
             if (step == QLatin1String(failAt))
                 throw std::runtime_error("injected");
         });
         EXPECT_THROW(saveModification(ctx, loaded, f), std::runtime_error);
         EXPECT_EQ(dump(), before);
     }
-    setModifyFaultHook({});
+    core::setFaultHook({});
     EXPECT_TRUE(saveModification(ctx, loaded, f).saved());
 }
 

@@ -60,6 +60,7 @@ inline void loadCompany(void (*exec)(const QString&))
                         " ('998899', 'حساب الترجيع', '113019999', 0, 0, 0)"));
     exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive) values"
                         " (7, 'LIBYAN AIRLINES', '211011001', 0), (8, 'OLD VENDOR', '211011002', 1)"));
+    vtest::seedWorkedSaleReferences(exec);
 }
 
 // The worked ticket (support/WorkedSale.h), its description the route.

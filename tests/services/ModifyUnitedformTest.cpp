@@ -5,6 +5,7 @@
 // positive amounts, the reset that only clears the screen, the pick-lists,
 // the currency, rate, void and route rules, and what the form hands its
 // backend when a change is posted.
+#include "shell/core/FaultHook.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -806,13 +807,13 @@ TEST_F(ModifyFormSaveTest, AFailedSaveKeepsTheEditAndASecondTryWrites)
     const QStringList before = modtest::dump(&FormTest::rows);
     f->CE1->setText(QStringLiteral("1100"));
     f->calOp();
-    services::setModifyFaultHook([](const QString& step) {
+    core::setFaultHook([](const QString& step) {
         if (step == QLatin1String("vendorstatment"))
             throw std::runtime_error("the connection was lost");
     });
     boxes->clear();
     f->nbPost->click();  // the button's guard reports the failure
-    services::setModifyFaultHook({});
+    core::setFaultHook({});
     EXPECT_EQ(modtest::dump(&FormTest::rows), before);
     EXPECT_TRUE(f->modified());
     EXPECT_EQ(f->CE1->text(), "1100");

@@ -5,6 +5,8 @@
 // form handed it.
 #pragma once
 
+#include "support/WorkedSale.h"
+
 #include "services/RegistrationFormBackend.h"
 #include "services/UnitedNewAWS.h"
 #include "shell/MF.h"
@@ -84,6 +86,7 @@ inline void loadCompany(void (*exec)(const QString&))
     exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive, iatano) values"
                         " (201, 'الخطوط الجوية الليبية', '211011001', 0, '12345678'),"
                         " (202, 'مزود موقوف', '211011002', 1, '0')"));
+    vtest::seedWorkedSaleReferences(exec);
     exec("insert into operators (userid, usersign, username) values ('0002', 'AB', 'staff one'),"
          " ('0003', 'KM', 'staff two')");
 }

@@ -283,6 +283,7 @@ protected:
         exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive) values"
                             " (7, 'الليبية', '211011007', 0)"));
         exec("insert into operators (userid, usersign, username) values ('0004', 'MS', 'staff three')");
+        vtest::seedWorkedSaleReferences(&FormTest::exec);
         MF->allowediscountAccNo = QStringLiteral("412011001");
         MF->CanModifyxRate = false;
         MF->GenCompID = 35;

@@ -944,6 +944,7 @@ protected:
         exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive, iatano) values"
                             " (7, 'الليبية', '211011007', 0, '76212345')"));
         exec("insert into operators (userid, usersign, username) values ('0004', 'MS', 'staff three')");
+        vtest::seedWorkedSaleReferences(&FormTest::exec);
         TUnitedNewAWS::setBackendFactory({});
         MF->CanModifyxRate = false;
         MF->GenCompID = 35;

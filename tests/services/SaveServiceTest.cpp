@@ -4,6 +4,7 @@
 // duplicate and debt-limit refusals, a failure at every row leaving nothing
 // and no number used, sales in the local currency bought abroad, and
 // several workstations saving at once.
+#include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "platform/clock/Clock.h"
 #include "support/CoreContext.h"
@@ -40,6 +41,7 @@ protected:
                             "('12', 'شركة النخيل', '113011001', 0), ('13', 'وكالة الواحة', '113011002', 1000), "
                             "('998899', 'حساب الترجيع', '113019999', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
+        vtest::seedWorkedSaleReferences(exec);
     }
 
     void SetUp() override
@@ -48,11 +50,11 @@ protected:
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
         clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
                "traceop", "trsn", "numbercounter", "invnoseq", "genusn"});
-        setSaveFaultHook({});
+        core::setFaultHook({});
     }
     void TearDown() override
     {
-        setSaveFaultHook({});
+        core::setFaultHook({});
         vclock::clearOverride();
     }
 
@@ -71,6 +73,37 @@ protected:
     {
         return rows(QStringLiteral("SELECT EntityNo, Mon, Yr, SUM(madeen) - SUM(daeen) FROM details "
                                    "GROUP BY EntityNo, Mon, Yr HAVING SUM(madeen) <> SUM(daeen)"));
+    }
+
+    // Saves services[w] on workstation w, all at the same moment, each on a
+    // connection of its own; a save that throws leaves its text in failures[w].
+    static std::vector<SaveResult> saveAtOnce(const std::vector<NewService>& services,
+                                              std::vector<std::string>& failures)
+    {
+        const size_t n = services.size();
+        std::vector<std::unique_ptr<vdb::Connection>> connections;
+        for (size_t w = 0; w < n; ++w) {
+            connections.push_back(std::make_unique<vdb::Connection>());
+            vtest::configure(*connections.back(), db->name());
+        }
+        std::latch start{std::ptrdiff_t(n)};
+        std::vector<SaveResult> results(n);
+        failures.assign(n, std::string());
+        std::vector<std::thread> threads;
+        for (size_t w = 0; w < n; ++w) {
+            threads.emplace_back([&, w] {
+                core::Context c = vtest::coreContext(*connections[w]);
+                start.arrive_and_wait();
+                try {
+                    results[w] = saveNewService(c, services[w]);
+                } catch (const std::exception& e) {
+                    failures[w] = e.what();
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        return results;
     }
 
     static const char* const kServiceTables[];
@@ -324,6 +357,42 @@ TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
              s.pricing.saleRate = r("4.85");
          },
          "يجب ان يكون سعر الصرف يساوي 1 في حال تشابه عملة الشراء والبيع", Box::SaleRate},
+        // What the core is handed is checked whoever hands it, not only by the form.
+        {"blank sale currency", [](NewService& s) { s.pricing.saleCurrency = QStringLiteral(" "); },
+         "يجب تحديد عملة البيع", Box::Currency},
+        {"unknown sale currency", [](NewService& s) { s.pricing.saleCurrency = QStringLiteral("XYZ"); },
+         "عملة البيع غير موجودة في قائمة العملات", Box::Currency},
+        {"customer not a number", [](NewService& s) { s.customerNo = QStringLiteral("12a"); },
+         "رقم العميل غير صحيح", Box::Customer},
+        {"customer not in its table", [](NewService& s) { s.customerNo = QStringLiteral("4711"); },
+         "العميل غير موجود في قائمة العملاء", Box::Customer},
+        {"vendor not a number", [](NewService& s) { s.vendorAccount = QStringLiteral("2110-11001"); },
+         "رقم حساب المزود غير صحيح", Box::Vendor},
+        {"vendor not in its table", [](NewService& s) { s.vendorAccount = QStringLiteral("211019999"); },
+         "المزود غير موجود في قائمة المزودين", Box::Vendor},
+        {"account not in the chart", [](NewService& s) { s.customerAccount = QStringLiteral("113099999"); },
+         "الحساب 113099999 غير موجود في دليل الحسابات", Box::Customer},
+        {"discount account not in the chart", [](NewService& s) { s.settings.discountAccount = QStringLiteral("4120"); },
+         "الحساب 4120 غير موجود في دليل الحسابات", Box::None},
+        {"negative base fare", [](NewService& s) { s.pricing.baseFare = a("-1000"); },
+         "لا يمكن ان يكون السعر سالبا", Box::BaseFare},
+        {"14-digit base fare at a rate", [](NewService& s) {
+             s.pricing.baseFare = a("99999999999999");
+             s.pricing.purchaseCurrency = QStringLiteral("USD");
+             s.pricing.saleRate = s.pricing.purchaseRate = r("4.85");
+         },
+         "المبلغ في خانة صافي المستحق أكبر مما يمكن حفظه", Box::NetDue},
+        {"15-digit taxes", [](NewService& s) { s.pricing.taxes = Amount::fromInt(100000000000000LL); },
+         "المبلغ في خانة الضرائب أكبر مما يمكن حفظه", Box::None},
+        {"booking reference over 20", [](NewService& s) {
+             s.airTicket = false;
+             s.refno = QString(21, QLatin1Char('R'));
+         },
+         "النص في خانة رقم الحجز أطول من 20 حرفا", Box::None},
+        {"passenger over 75", [](NewService& s) { s.paxName = QString(76, QLatin1Char('P')); },
+         "النص في خانة اسم الشخص أطول من 75 حرفا", Box::PaxName},
+        {"description over 200", [](NewService& s) { s.description = QString(201, QChar(0x0628)); },
+         "النص في خانة البيان أطول من 200 حرفا", Box::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,6 +425,18 @@ TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
     exchange.pricing.baseFare = Amount();
     exchange.exchangedTicket = QStringLiteral("1482345678900");
     EXPECT_TRUE(save(exchange).saved());
+}
+
+// A description as long as the service keeps (200) reaches the journal's
+// customer lines whole.
+TEST_F(SaveServiceTest, ALongDescriptionReachesTheJournalWhole)
+{
+    NewService s = worked();
+    s.description = QString(200, QChar(0x0628));
+    const SaveResult r = save(s);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(moredesc) FROM details ORDER BY sn LIMIT 1")),
+              QStringList{QStringLiteral("200")});
 }
 
 TEST_F(SaveServiceTest, ADuplicateIsRefusedWithTheEarlierService)
@@ -437,6 +518,37 @@ TEST_F(SaveServiceTest, ACustomerDiscountNeedsTheDiscountAccount)
     EXPECT_EQ(count("details"), 0);
 }
 
+// Eight workstations save for one customer with a debt limit of 3,000 at
+// once: each is tested against the debt the ones before it left, so only as
+// many saves as fit under the limit go through (here three of 1,245.623).
+TEST_F(SaveServiceTest, TheDebtLimitHoldsUnderEightConcurrentSaves)
+{
+    exec(QStringLiteral("UPDATE agencies SET maxdebit = 3000 WHERE agencyid = '13'"));
+    constexpr int kStations = 8;
+    std::vector<NewService> services;
+    for (int w = 0; w < kStations; ++w) {
+        NewService s = worked();
+        s.customerNo = QStringLiteral("13");
+        s.customerName = QStringLiteral("وكالة الواحة");
+        s.customerAccount = QStringLiteral("113011002");
+        s.debitLimit = a("3000");
+        s.docno = QStringLiteral("55500%1").arg(w);
+        services.push_back(s);
+    }
+    std::vector<std::string> failures;
+    const std::vector<SaveResult> results = saveAtOnce(services, failures);
+    int saved = 0, asked = 0;
+    for (int w = 0; w < kStations; ++w) {
+        EXPECT_EQ(failures[w], "");
+        saved += results[w].saved() ? 1 : 0;
+        asked += results[w].outcome == SaveResult::Outcome::AskDebt ? 1 : 0;
+    }
+    EXPECT_EQ(saved, 3);
+    EXPECT_EQ(asked, kStations - 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), SUM(Debit) FROM agentmove WHERE GenAccno = '113011002'")),
+              QStringList{QStringLiteral("3|3736.8690")});
+}
+
 // ---------------------------------------------------------------- currencies
 
 TEST_F(SaveServiceTest, ALocalSaleBoughtAbroadBalancesAtThePurchaseRate)
@@ -491,7 +603,7 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
     for (const char* failAt : {"foreigntrans", "cashier", "foretax", "foredetails", "numbers", "details",
                                "agentmove", "vendorstatment", "traceop"}) {
         SCOPED_TRACE(failAt);
-        setSaveFaultHook([failAt](const QString& step) {
+        core::setFaultHook([failAt](const QString& step) {
             if (step == QLatin1String(failAt))
                 throw std::runtime_error("injected");
         });
@@ -502,7 +614,7 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
         EXPECT_EQ(count("genusn"), 0);
         EXPECT_EQ(count("numbercounter"), 0);
     }
-    setSaveFaultHook({});
+    core::setFaultHook({});
     const SaveResult r = save(worked());
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(r.tr, 1);
@@ -581,32 +693,12 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
 TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce)
 {
     constexpr int kStations = 4;
-    std::vector<std::unique_ptr<vdb::Connection>> connections;
-    for (int w = 0; w < kStations; ++w) {
-        connections.push_back(std::make_unique<vdb::Connection>());
-        vtest::configure(*connections.back(), db->name());
-    }
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        std::latch start(kStations);
-        SaveResult results[kStations];
-        std::string failures[kStations];
-        std::vector<std::thread> threads;
-        for (int w = 0; w < kStations; ++w) {
-            threads.emplace_back([&, w] {
-                core::Context c = vtest::coreContext(*connections[size_t(w)]);
-                NewService s = worked();
-                s.docno = QStringLiteral("77700%1").arg(round);
-                start.arrive_and_wait();
-                try {
-                    results[w] = saveNewService(c, s);
-                } catch (const std::exception& e) {
-                    failures[w] = e.what();
-                }
-            });
-        }
-        for (std::thread& t : threads)
-            t.join();
+        NewService s = worked();
+        s.docno = QStringLiteral("77700%1").arg(round);
+        std::vector<std::string> failures;
+        const std::vector<SaveResult> results = saveAtOnce(std::vector<NewService>(kStations, s), failures);
         int saved = 0;
         for (int w = 0; w < kStations; ++w) {
             EXPECT_EQ(failures[w], "");

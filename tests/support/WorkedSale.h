@@ -55,4 +55,20 @@ inline services::NewService workedSale(const QString& status = services::kSale)
     return s;
 }
 
+// What a save checks beside the parties a suite inserts: the currencies LYD
+// and USD, and a chart account for every customer and vendor in the tables
+// and for the discount allowed. Call it once the parties are in; `exec`
+// runs one statement.
+template <typename Exec>
+void seedWorkedSaleReferences(Exec exec)
+{
+    exec(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn, name, decimalplace) VALUES "
+                        "('LYD', 1, 'دينار ليبي', 3), ('USD', 2, 'دولار امريكي', 2)"));
+    exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) VALUES ('412011001', 'خصم مسموح به', 6)"));
+    exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) "
+                        "SELECT GenAccNo, agency, 6 FROM agencies WHERE GenAccNo IS NOT NULL"));
+    exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) "
+                        "SELECT GLaccno, vendorName, 6 FROM vendors WHERE GLaccno IS NOT NULL"));
+}
+
 } // namespace vtest
