@@ -354,6 +354,7 @@ void TPersonInfo::openList()
 persons::Person TPersonInfo::gather() const
 {
     persons::Person p;
+    p.personid = openedPerson_;
     p.titleid = chosenId(cbbTitleid);
     p.firstName = edtEname->text();
     p.fatherName = edtEFathername->text();
@@ -407,6 +408,7 @@ void TPersonInfo::btn2Click()
     // The boxes and slots are cleared only once the save went through, so a
     // refused save can be tried again as it stands.
     persons::save(MF->context(), operatorId(), p);
+    openedPerson_ = 0;
 
     for (int k = 0; k < persons::SlotCount; ++k)
         clearPicture(k);
@@ -437,6 +439,7 @@ void TPersonInfo::dbgrd1DblClick()
     if (!found)
         return;
     const persons::Person& p = *found;
+    openedPerson_ = p.personid;
     for (int k = 0; k < persons::SlotCount; ++k)
         clearPicture(k);
     edtEname->setText(p.firstName);
