@@ -327,9 +327,7 @@ int TPersonInfo::operatorId() const { return MF ? MF->context().operatorNo() : 0
 
 void TPersonInfo::fillLists()
 {
-    if (!MF)
-        throw std::logic_error("the person file needs the main window");
-    vdb::Connection& c = MF->MyConnection1;
+    vdb::Connection& c = companyConnection();
     using persons::Lookup;
     fillPair(cbbpasstype, cbbxpasstype, persons::entries(c, Lookup::PassType));
     fillPair(cbbNation, cbbxnation, persons::entries(c, Lookup::Nationality));
