@@ -211,7 +211,7 @@ TEST_F(PersonsTest, PassportOfAnotherPersonIsRefusedNamingItsHolder)
     f->edtaname->setText(QStringLiteral("سالم"));
     f->edtEname->setText("Salem");
     f->edtpassno->setText("ab777");
-    f->btn2Click();
+    f->btn2->click();
     ASSERT_EQ(boxes->texts().size(), 1);
     EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("محمد الهادي"))) << boxes->texts()[0].toStdString();
     EXPECT_TRUE(boxes->texts()[0].contains("AB777"));
