@@ -1,5 +1,7 @@
 #include "ledger/core/Chart.h"
 
+#include "refdata/core/Lookups.h"
+
 #include "shell/core/Text.h"
 
 #include <QHash>
@@ -307,9 +309,9 @@ DeleteStatus deleteCheck(vdb::Connection& company, const QString& ano, int depth
     const qint64 number = ano.toLongLong(&numeric);
     if (numeric && exists(QStringLiteral("Select sn From vendorstatment Where vendorid= :X1 limit 1"), number))
         return DeleteStatus::HasMovements;
-    if (exists(QStringLiteral("Select sn From agencies Where GenAccNo= :X1 limit 1"), ano))
+    if (lookups::customerOfAccount(company, ano))
         return DeleteStatus::OwnedByCustomer;
-    if (exists(QStringLiteral("Select sn From vendors Where GLaccno= :X1 limit 1"), ano))
+    if (lookups::vendorOfAccount(company, ano))
         return DeleteStatus::OwnedByVendor;
 
     q.clear();
