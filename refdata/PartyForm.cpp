@@ -132,19 +132,19 @@ vdb::Connection& PartyForm::company() const
     return ::companyConnection();
 }
 
-parties::ChartPlace PartyForm::chartPlace() const { return {MF->GenAccLevel, MF->GenCompID}; }
+parties::ChartPlace PartyForm::chartPlace() const { return {mainContext().settings.GenAccLevel, mainContext().settings.GenCompID}; }
 
 const core::Context& PartyForm::context() const
 {
     return mainContext();
 }
 
-QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? MF->GenClientCode : MF->GenVendorCode; }
+QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? mainContext().settings.GenClientCode : mainContext().settings.GenVendorCode; }
 
 void PartyForm::FormShow()
 {
     TMF::Guarded([this] {
-        const QList<parties::AccountType> types = parties::accountTypes(company(), branchCode(), MF->GenAccLevel);
+        const QList<parties::AccountType> types = parties::accountTypes(company(), branchCode(), mainContext().settings.GenAccLevel);
         QStringList numbers, names;
         for (const parties::AccountType& t : types) {
             numbers << t.ano;
@@ -191,7 +191,7 @@ void PartyForm::proposeNumbers()
     // A loaded party keeps its numbers unless its account box says "0".
     if (modifyMode() && Edit1->text() != QLatin1String("0"))
         return;
-    const parties::AccountProposal account = parties::proposeAccount(company(), type, MF->GenAccLevel);
+    const parties::AccountProposal account = parties::proposeAccount(company(), type, mainContext().settings.GenAccLevel);
     if (account.full) {
         Edit1->clear();
         E0->clear();
@@ -249,7 +249,7 @@ bool PartyForm::XlsChartOfAccounts_To_MySQL(const QString& AXLSFile)
     };
     parties::ImportOutcome outcome;
     try {
-        outcome = kind_ == Kind::Customer ? parties::importCustomers(company(), sheet, MF->GenCompID, progress)
+        outcome = kind_ == Kind::Customer ? parties::importCustomers(company(), sheet, mainContext().settings.GenCompID, progress)
                                           : parties::importVendors(company(), sheet, progress);
     } catch (...) {
         pbImport->hide();
