@@ -155,27 +155,27 @@ QStringList usedAccountsMissing(vdb::Connection& company, const QVector<ChartRow
     QSet<QString> inFile;
     for (const ChartRow& r : rows)
         inFile.insert(r.ano);
+    // Each user of accounts: the query giving (account, two columns that name
+    // the use) and how the use is said.
+    struct User {
+        const char* sql;
+        const char* text;
+    };
+    static const User users[] = {
+        {"select AccNo, count(*), '' from details where AccNo <> '' group by AccNo", "%1 سطر في القيود"},
+        {"select GenAccNo, AgencyID, agency from agencies where GenAccNo <> ''", "العميل %1 %2"},
+        {"select GLaccno, code, vendorname from vendors where GLaccno <> ''", "المزود %1 %2"},
+    };
     QMap<QString, QStringList> uses;
     vdb::Query q(company);
-    q.setSql(QStringLiteral("select AccNo, count(*) from details where AccNo <> '' group by AccNo"));
-    for (q.open(); !q.eof(); q.next()) {
-        const QString ano = q.field(0).asString().trimmed();
-        if (!inFile.contains(ano))
-            uses[ano] << QStringLiteral("%1 سطر في القيود").arg(q.field(1).asInteger());
-    }
-    q.close();
-    q.setSql(QStringLiteral("select GenAccNo, AgencyID, agency from agencies where GenAccNo <> ''"));
-    for (q.open(); !q.eof(); q.next()) {
-        const QString ano = q.field(0).asString().trimmed();
-        if (!inFile.contains(ano))
-            uses[ano] << QStringLiteral("العميل %1 %2").arg(q.field(1).asString(), q.field(2).asString());
-    }
-    q.close();
-    q.setSql(QStringLiteral("select GLaccno, code, vendorname from vendors where GLaccno <> ''"));
-    for (q.open(); !q.eof(); q.next()) {
-        const QString ano = q.field(0).asString().trimmed();
-        if (!inFile.contains(ano))
-            uses[ano] << QStringLiteral("المزود %1 %2").arg(q.field(1).asString(), q.field(2).asString());
+    for (const User& user : users) {
+        q.setSql(QString::fromUtf8(user.sql));
+        for (q.open(); !q.eof(); q.next()) {
+            const QString ano = q.field(0).asString().trimmed();
+            if (!inFile.contains(ano))
+                uses[ano] << QString::fromUtf8(user.text).arg(q.field(1).asString(), q.field(2).asString()).trimmed();
+        }
+        q.close();
     }
     QStringList missing;
     for (auto it = uses.cbegin(); it != uses.cend(); ++it)
