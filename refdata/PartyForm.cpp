@@ -219,7 +219,7 @@ void PartyForm::openChartPicker()
 
 void PartyForm::I1Click()
 {
-    if (!MF->IsVantoroAdmin) {
+    if (!mainContext().rights.IsVantoroAdmin) {
         vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
         return;
     }
