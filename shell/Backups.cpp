@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +82,9 @@ TBackups::~TBackups() = default;
 void TBackups::btn1Click()
 {
     const QString folder = vwin::mapPath(edt2->text().trimmed());
-    QDir().mkdir(folder);
+    // A folder made here holds dumps only: this user alone reads it.
+    if (!QFileInfo::exists(folder) && QDir().mkdir(folder))
+        dump::ownerOnlyFolder(folder);
     const QString file =
         QDir(folder).filePath(dump::fileName(MF->GencompEName, vclock::nowLocal()));
     btn1->setEnabled(false);

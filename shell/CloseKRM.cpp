@@ -25,8 +25,8 @@ namespace {
 
 QString inFolder(const QString& folder, const QString& file)
 {
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(file);
+    // The program's own backup folder: no other local user reads the dumps.
+    return QDir(dump::ownerOnlyFolder(folder)).filePath(file);
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 
 namespace dump {
 
+namespace {
+const QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+} // namespace
+
 const QStringList& dailyTables()
 {
     static const QStringList t = {
@@ -130,6 +134,15 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
     }
 
     const QString part = file + QStringLiteral(".part");
+    // The dump holds the whole company's data: only this user reads it. The
+    // file is made owner-only before the client writes into it.
+    QFile::remove(part);
+    {
+        QFile made(part);
+        if (!made.open(QIODevice::WriteOnly))
+            throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, made.errorString()));
+        made.setPermissions(ownerOnlyFile);
+    }
     QStringList args = {QStringLiteral("--defaults-extra-file=") + optionsPath,
                         QStringLiteral("--default-character-set=utf8mb4"),
                         QStringLiteral("--single-transaction"),
@@ -188,7 +201,10 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
         // The file recreates the database itself before its tables.
         QFile out(file);
         QFile in(part);
-        if (!out.open(QIODevice::WriteOnly) || !in.open(QIODevice::ReadOnly)) {
+        const bool opened = out.open(QIODevice::WriteOnly);
+        if (opened)
+            out.setPermissions(ownerOnlyFile);
+        if (!opened || !in.open(QIODevice::ReadOnly)) {
             QFile::remove(part);
             throw DumpError(QStringLiteral("the dump cannot be written to %1: %2").arg(file, out.errorString()));
         }
@@ -208,10 +224,18 @@ void write(const vdb::Connection& connection, const QStringList& tables, Kind ki
         }
         return;
     }
+    QFile::setPermissions(part, ownerOnlyFile);
     if (!QFile::rename(part, file)) {
         QFile::remove(part);
         throw DumpError(QStringLiteral("the dump cannot be written to %1").arg(file));
     }
+}
+
+QString ownerOnlyFolder(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 QString fileName(const QString& companyEnglishName, const QDateTime& localNow)

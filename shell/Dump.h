@@ -35,13 +35,18 @@ enum class Kind {
 
 // Writes a dump of `tables` of the connection's database into `file`, in one
 // consistent snapshot. Tables of the list that the database lacks are left
-// out (a database of an older version lacks some). The password reaches the
+// out (a database of an older version lacks some). The file is readable by
+// this user alone (600). The password reaches the
 // client through an option file that only this user can read, never through
 // its command line. Throws DumpError on any failure; a partial file is
 // removed.
 // `progress`, when given, hears the percentage of the tables done.
 void write(const vdb::Connection& connection, const QStringList& tables, Kind kind, const QString& file,
            const std::function<void(int percent)>& progress = {}, int timeoutMs = 30 * 60 * 1000);
+
+// Makes the folder (and those above it) when missing and leaves it readable by
+// this user alone, as every dump in it is; returns the folder.
+QString ownerOnlyFolder(const QString& folder);
 
 // "<company>KRMdump<ddMMyyyyHHmm>.sql", with every character of the company
 // name that a file name cannot hold replaced by '_'.

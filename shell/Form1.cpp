@@ -3,8 +3,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
+#include "platform/ui/Handlers.h"
+#include "shell/Form12.h"
+#include "shell/LogThread.h"
 #include "shell/MF.h"
 #include "shell/core/CheckDatabase.h"
+#include "shell/core/QueryConsole.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +61,15 @@ TForm1::TForm1(QWidget* parent) : vui::Form(parent)
     mmoSQL->setPlainText(QStringLiteral("CREATE TABLE complogo (id INT NOT NULL AUTO_INCREMENT, complogo LONGBLOB, "
                                         "PRIMARY KEY (id)) ENGINE=InnoDB"));
     kl->addRow(mmoSQL);
+    edtChallenge = new QLineEdit(check);
+    edtChallenge->setObjectName(QStringLiteral("edtChallenge"));
+    edtChallenge->setReadOnly(true);
+    edtChallenge->setStyleSheet(QStringLiteral("color: red;"));
+    kl->addRow(QStringLiteral("Code"), edtChallenge);
+    edtResponse = new QLineEdit(check);
+    edtResponse->setObjectName(QStringLiteral("edtResponse"));
+    vui::allowDigitsOnly(edtResponse);
+    kl->addRow(QStringLiteral("Key"), edtResponse);
     btnCheck = new QPushButton(QStringLiteral("Check And Update"), check);
     btnCheck->setObjectName(QStringLiteral("btnCheck"));
     kl->addRow(btnCheck);
@@ -84,7 +97,11 @@ bool TForm1::administrator()
 
 void TForm1::log(const QString& line) { mmoLog->appendPlainText(line); }
 
-void TForm1::FormShow() { LoadOptions(); }
+void TForm1::FormShow()
+{
+    LoadOptions();
+    edtChallenge->setText(console::drawChallenge(edtChallenge->text()));
+}
 
 void TForm1::FormClose(bool& allowFree)
 {
@@ -116,8 +133,30 @@ void TForm1::btnCheckClick()
         vui::messageDlg(QStringLiteral("Not connected"), vui::MsgType::Error, vui::mbOK);
         return;
     }
+    const QByteArray key = TForm12::consoleKey();
+    if (key.isEmpty()) {
+        vui::messageDlg(QStringLiteral("لم يتم اعداد مفتاح شاشة الاستعلام لهذا التركيب"), vui::MsgType::Error,
+                        vui::mbOK);
+        return;
+    }
+    // A wrong answer gets no word back; any answer is good for one check only.
+    const bool answered =
+        console::responseMatches(edtChallenge->text(), edtResponse->text(), MF->GetServerDateTime().date(), key);
+    edtChallenge->setText(console::drawChallenge(edtChallenge->text()));
+    edtResponse->clear();
+    if (!answered)
+        return;
     const QString qualified = edtTableName->text().trimmed();
-    const checkdb::Outcome o = checkdb::checkAndUpdate(conMain, qualified, mmoSQL->toPlainText());
+    const QString statement = mmoSQL->toPlainText();
+    if (console::changesAuditTrail(statement)) {
+        vui::messageDlg(console::auditTrailRefusal(), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    WriteLog(QStringLiteral("Check And Update by ") + MF->GenUserSign + QStringLiteral(": ") + qualified +
+             QStringLiteral(": ") + statement.simplified());
+    console::traceStatement(MF->context(), QStringLiteral("Check And Update"),
+                            qualified + QStringLiteral(": ") + statement);
+    const checkdb::Outcome o = checkdb::checkAndUpdate(conMain, qualified, statement);
     const int dot = qualified.indexOf(QLatin1Char('.'));
     const QString database = dot < 0 ? conMain.database : qualified.left(dot);
     const QString table = dot < 0 ? qualified : qualified.mid(dot + 1);
@@ -132,7 +171,7 @@ void TForm1::LoadOptions()
     QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("OPTIONS"));
     for (auto* e : findChildren<QLineEdit*>())
-        if (!e->objectName().isEmpty() && ini.contains(e->objectName()))
+        if (e != edtChallenge && e != edtResponse && !e->objectName().isEmpty() && ini.contains(e->objectName()))
             e->setText(ini.value(e->objectName()).toString());
     for (auto* m : findChildren<QPlainTextEdit*>())
         if (m != mmoLog && !m->objectName().isEmpty() && ini.contains(m->objectName()))
@@ -151,7 +190,8 @@ void TForm1::SaveOptions()
     QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("OPTIONS"));
     for (auto* e : findChildren<QLineEdit*>())
-        if (!e->objectName().isEmpty() && e->echoMode() == QLineEdit::Normal)
+        if (e != edtChallenge && e != edtResponse && !e->objectName().isEmpty() &&
+            e->echoMode() == QLineEdit::Normal)
             ini.setValue(e->objectName(), e->text());
     for (auto* m : findChildren<QPlainTextEdit*>())
         if (m != mmoLog && !m->objectName().isEmpty())

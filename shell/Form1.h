@@ -25,6 +25,9 @@ public:
     QPushButton *btnConnect, *btnDisconnect;
     QLineEdit* edtTableName;
     QPlainTextEdit* mmoSQL;
+    // The check runs free SQL: like the query console, only after the
+    // challenge shown is answered with the console's key.
+    QLineEdit *edtChallenge, *edtResponse;
     QPushButton* btnCheck;
     QPlainTextEdit* mmoLog;
 

@@ -141,9 +141,7 @@ QByteArray TForm12::consoleKey()
     if (qEnvironmentVariableIsSet("VANTORO_CONSOLE_KEY"))
         return qgetenv("VANTORO_CONSOLE_KEY");
     QFile f(vwin::mapPath(KeyFile));
-    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                        QFileDevice::WriteOther;
-    if (!f.exists() || (f.permissions() & others) || !f.open(QIODevice::ReadOnly))
+    if (!vwin::ownerOnly(f.fileName()) || !f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readLine().trimmed();
 }
@@ -182,7 +180,10 @@ void TForm12::BitBtn1Click()
     const QString statement = Memo1->toPlainText();
     if (statement.trimmed().isEmpty())
         return;
-    // The audit row keeps the statement's beginning; the log keeps all of it.
+    if (console::changesAuditTrail(statement)) {
+        vui::messageDlg(console::auditTrailRefusal(), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
     WriteLog(QStringLiteral("QueryForm by ") + MF->GenUserSign + QStringLiteral(": ") + statement.simplified());
     const console::RunResult r = console::runStatement(MF->context(), MyQuery1, statement);
     if (r.hasRows)

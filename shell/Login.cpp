@@ -2,6 +2,7 @@
 
 #include "platform/win/Win.h"
 #include "shell/Lookups.h"
+#include "shell/MF.h"
 
 #include <QSettings>
 
@@ -101,7 +102,7 @@ MailSettings DefaultMailSettings()
     m.authType = 1;
     m.server = iniValue(QStringLiteral("Mail"), QStringLiteral("Server"));
     m.user = iniValue(QStringLiteral("Mail"), QStringLiteral("User"));
-    m.password = iniValue(QStringLiteral("Mail"), QStringLiteral("Password"));
+    m.password = TMF::IniPassword(QStringLiteral("Mail"));
     return m;
 }
 

@@ -90,8 +90,10 @@ TMF::TMF(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("MF"));
     setWindowTitle(QStringLiteral("AccKRM"));
     setLayoutDirection(Qt::RightToLeft);
+    // Both connections give up on an unreachable server alike (and never
+    // later than a read would: Connection::open).
     MyConnection1.connectTimeout = 10;
-    MyConnection2.connectTimeout = 25;
+    MyConnection2.connectTimeout = 10;
 
     BuildMenus();
 
@@ -552,11 +554,9 @@ QString TMF::InstallationPassword()
         return qEnvironmentVariable("VANTORO_DB_PASSWORD");
     QFile f(vwin::mapPath(passwordFilePath));
     // A password file that others can read is not used.
-    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                        QFileDevice::WriteOther;
     if (!f.exists())
         return QString();
-    if (f.permissions() & others) {
+    if (!vwin::ownerOnly(f.fileName())) {
         WriteLog(QStringLiteral("password file C:\\Vantoro\\Vantoro.pwd is not used: others than its owner may "
                                 "read or change it (chmod 600)"));
         return QString();
@@ -564,4 +564,17 @@ QString TMF::InstallationPassword()
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readLine()).trimmed();
+}
+
+QString TMF::IniPassword(const QString& group)
+{
+    const QString path = vwin::programIniPath();
+    QSettings ini(path, QSettings::IniFormat);
+    const QString password = ini.value(group + QStringLiteral("/Password")).toString();
+    if (password.isEmpty() || vwin::ownerOnly(path))
+        return password;
+    WriteLog(QStringLiteral("[%1] Password of %2 is not used: others than its owner may read or change the file "
+                            "(chmod 600)")
+                 .arg(group, QFileInfo(path).fileName()));
+    return QString();
 }

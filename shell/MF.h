@@ -199,6 +199,10 @@ public:
     // The database password of both connections: $VANTORO_DB_PASSWORD, or the
     // first line of "C:\Vantoro\Vantoro.pwd" when only its owner can read it.
     static QString InstallationPassword();
+    // The password of a mail account kept in the program's ini file
+    // ([Mail] or [Reminder]): used only when no one but the file's owner may
+    // read it, as the password file; otherwise empty, with a log line.
+    static QString IniPassword(const QString& group);
 
     // Where start-up ended; the tests and the login read it.
     enum class StartupStage { NotRun, Ended, LoginPending, Done };

@@ -48,7 +48,7 @@ Account ReminderAccount()
     const int port = ini.value(QStringLiteral("Port")).toString().trimmed().toInt(&ok);
     a.port = ok ? port : 25;
     a.user = ini.value(QStringLiteral("User")).toString().trimmed();
-    a.password = ini.value(QStringLiteral("Password")).toString();
+    a.password = TMF::IniPassword(QStringLiteral("Reminder"));
     a.sender = ini.value(QStringLiteral("Sender")).toString().trimmed();
     if (a.sender.isEmpty())
         a.sender = a.user;

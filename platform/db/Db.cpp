@@ -2,12 +2,14 @@
 
 #include <mysql.h>
 #include <errmsg.h>
+#include <mysqld_error.h>
 
 #include <QRegularExpression>
 #include <thread>
 #include <random>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -97,29 +99,63 @@ void Connection::open()
         throw DbError(CR_OUT_OF_MEMORY, QStringLiteral("HY000"), QStringLiteral("out of memory"));
     const QByteArray cs = charset.toUtf8();
     mysql_options(h, MYSQL_SET_CHARSET_NAME, cs.constData());
-    unsigned timeout = connectTimeout > 0 ? unsigned(connectTimeout) : 10u;
-    mysql_options(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     unsigned io = ioTimeout > 0 ? unsigned(ioTimeout) : unsigned(defaultIoTimeout());
+    unsigned timeout = connectTimeout > 0 ? std::min(unsigned(connectTimeout), io) : io;
+    mysql_options(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(h, MYSQL_OPT_READ_TIMEOUT, &io);
     mysql_options(h, MYSQL_OPT_WRITE_TIMEOUT, &io);
     const QByteArray host = server.toUtf8(), user = userName.toUtf8(), pw = password.toUtf8(),
                      db = database.toUtf8();
     if (!mysql_real_connect(h, host.constData(), user.constData(), pw.constData(),
                             db.isEmpty() ? nullptr : db.constData(), unsigned(port), nullptr,
-                            CLIENT_MULTI_RESULTS)) {
-        const unsigned code = mysql_errno(h);
-        const QString state = QString::fromLatin1(mysql_sqlstate(h));
-        const QString msg = QString::fromUtf8(mysql_error(h));
-        mysql_close(h);
-        throwFor(code, state, msg);
-    }
+                            CLIENT_MULTI_RESULTS))
+        raiseConnectFailure(h);
     handle_ = h;
     inTransaction_ = false;
     keepsSaveTokens_ = 0;
     clusterNode_ = 0;
+    savesSincePrune_ = 0;
     if (charset.startsWith(QLatin1String("utf8mb4"), Qt::CaseInsensitive))
         execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
-    execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(kSqlMode)));
+    execute(QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = %2")
+                .arg(QLatin1String(kSqlMode))
+                .arg(kLockWaitSeconds));
+    try {
+        execute(QStringLiteral("SET SESSION idle_write_transaction_timeout = %1").arg(kIdleWriteSeconds));
+    } catch (const DbError& e) {
+        // A server without the setting (not MariaDB, or older than 10.3)
+        // relies on its administrator's own idle limit.
+        if (e.code() != ER_UNKNOWN_SYSTEM_VARIABLE)
+            throw;
+    }
+}
+
+void Connection::raiseConnectFailure(MYSQL* h)
+{
+    const unsigned code = mysql_errno(h);
+    const QString state = QString::fromLatin1(mysql_sqlstate(h));
+    const QString msg = QString::fromUtf8(mysql_error(h));
+    unsigned waited = 0;
+    mysql_get_option(h, MYSQL_OPT_CONNECT_TIMEOUT, &waited);
+    mysql_close(h);
+    switch (code) {
+    case CR_CONNECTION_ERROR:   // a local socket that nobody listens on
+    case CR_CONN_HOST_ERROR:    // refused, unreachable, no answer to the connect
+    case CR_IPSOCK_ERROR:
+    case CR_UNKNOWN_HOST:
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:        // connected, but the server said nothing in time
+    case CR_SERVER_HANDSHAKE_ERR:
+        throw DbError(code, state,
+                      QStringLiteral("تعذر الاتصال بخادم قاعدة البيانات %1 على المنفذ %2: الخادم متوقف أو لا "
+                                     "يمكن الوصول اليه أو لم يجب خلال %3 ثانية (%4)")
+                          .arg(server.isEmpty() ? QStringLiteral("localhost") : server)
+                          .arg(port)
+                          .arg(waited)
+                          .arg(msg));
+    default:
+        throwFor(code, state, msg);
+    }
 }
 
 const char* const Connection::kSqlMode =
@@ -161,7 +197,10 @@ void Connection::raise()
         const int seconds = ioTimeout;
         close();
         throwFor(code, state,
-                 QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات أو لم يجب خلال %1 ثانية، وما لم يكتمل من العملية الجارية لم يحفظ (%2)")
+                 QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات %1 على المنفذ %2 أو لم يجب خلال %3 ثانية، وما لم "
+                                "يكتمل من العملية الجارية لم يحفظ (%4)")
+                     .arg(server.isEmpty() ? QStringLiteral("localhost") : server)
+                     .arg(port)
                      .arg(seconds)
                      .arg(msg));
     }
@@ -917,6 +956,24 @@ bool isLostConnection(const DbError& e)
     return e.code() == CR_SERVER_LOST || e.code() == CR_SERVER_GONE_ERROR;
 }
 
+bool isClusterNode(Connection& connection)
+{
+    if (connection.clusterNode_ == 0) {
+        try {
+            Query q(connection);
+            q.add(QStringLiteral("select coalesce(@@global.wsrep_on, 0)"));
+            q.open();
+            connection.clusterNode_ = q.field(0).asInteger() == 1 ? 1 : -1;
+        } catch (const DbError& e) {
+            // A server without the cluster's variables is a single server.
+            if (isLostConnection(e))
+                throw;
+            connection.clusterNode_ = -1;
+        }
+    }
+    return connection.clusterNode_ > 0;
+}
+
 void catchUp(Connection& connection)
 {
     // A node that lags behind the others (its applier queue not yet empty)
@@ -925,13 +982,7 @@ void catchUp(Connection& connection)
     // slowest node can lose every round until its budget is spent. A causal
     // read (wsrep_sync_wait) returns only once the node has caught up.
     try {
-        if (connection.clusterNode_ == 0) {
-            Query q(connection);
-            q.add(QStringLiteral("select coalesce(@@global.wsrep_on, 0)"));
-            q.open();
-            connection.clusterNode_ = q.field(0).asInteger() == 1 ? 1 : -1;
-        }
-        if (connection.clusterNode_ < 0)
+        if (!isClusterNode(connection))
             return;
         connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
         try {
@@ -944,14 +995,13 @@ void catchUp(Connection& connection)
         }
         connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
     } catch (const DbError&) {
-        // A server without these variables, or one that timed out waiting:
-        // the next attempt simply runs without waiting.
-        if (connection.clusterNode_ == 0)
-            connection.clusterNode_ = -1;
+        // A server that timed out waiting: the next attempt simply runs
+        // without waiting.
     }
 }
 
-QString writeSaveToken(Connection& connection)
+namespace {
+bool keepsSaveTokens(Connection& connection)
 {
     // A database made without the token table saves as before.
     if (connection.keepsSaveTokens_ == 0) {
@@ -961,7 +1011,13 @@ QString writeSaveToken(Connection& connection)
         q.open();
         connection.keepsSaveTokens_ = q.field(0).asInteger() > 0 ? 1 : -1;
     }
-    if (connection.keepsSaveTokens_ < 0)
+    return connection.keepsSaveTokens_ > 0;
+}
+} // namespace
+
+QString writeSaveToken(Connection& connection)
+{
+    if (!keepsSaveTokens(connection))
         return QString();
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Query q(connection);
@@ -971,20 +1027,54 @@ QString writeSaveToken(Connection& connection)
     return token;
 }
 
+void pruneSaveTokens(Connection& connection)
+{
+    if (connection.savesSincePrune_++ % kPruneEverySaves != 0)
+        return;
+    try {
+        if (!keepsSaveTokens(connection))
+            return;
+        // In slices, so that a long-neglected table does not hold the
+        // workstation (or the newest tokens' index gap) for long.
+        Query q(connection);
+        q.add(QStringLiteral("delete from savetokens where savedat < utc_timestamp() - interval 1 day"
+                             " order by savedat limit 10000"));
+        q.exec();
+    } catch (const DbError& e) {
+        // Pruning is housekeeping: a lock wait or a missing right leaves the
+        // old rows for the next turn, and the save goes on.
+        if (isLostConnection(e))
+            throw;
+    }
+}
+
 LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost)
 {
     // The server either committed and then lost us, or rolled back when the
-    // connection went: a fresh connection sees which.
+    // connection went: a fresh connection sees which. A plain read would not
+    // wait for a commit the server is still applying and would answer "not
+    // saved" too early; a locking read waits on the token's row until that
+    // commit or its rollback is done. On a cluster the node first applies
+    // every commit the cluster has made.
     try {
         connection.close();
         connection.open();
+        const bool cluster = isClusterNode(connection);
+        if (cluster)
+            connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
         Query q(connection);
-        q.add(QStringLiteral("select count(*) from savetokens where token = :t"));
+        q.add(QStringLiteral("select count(*) from savetokens where token = :t lock in share mode"));
         q.bind(QStringLiteral("t"), token);
         q.open();
-        return q.field(0).asInteger() > 0 ? LostCommit::Saved : LostCommit::NotSaved;
+        const bool saved = q.field(0).asInteger() > 0;
+        q.close();
+        if (cluster)
+            connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
+        // The locking read ran in a statement of its own: nothing stays locked.
+        return saved ? LostCommit::Saved : LostCommit::NotSaved;
     } catch (const DbError&) {
-        // The server cannot be asked: what happened is unknown.
+        // The server cannot be asked, or the token's row stayed locked
+        // beyond the lock wait: what happened is unknown.
         throw DbError(lost.code(), lost.sqlState(),
                       QStringLiteral("انقطع الاتصال بخادم قاعدة البيانات اثناء الحفظ، ولا يعرف ان كانت العملية قد "
                                      "حفظت: راجعها قبل ان تعيد حفظها (%1)")

@@ -76,7 +76,9 @@ public:
     QString password;
     QString database;
     QString charset = QStringLiteral("utf8mb4");
-    int connectTimeout = 10; // seconds
+    // Seconds a connect may take; never more than ioTimeout, so a server
+    // that accepts and then says nothing is given up as soon as a read would be.
+    int connectTimeout = 10;
     // How long one read or write of a statement may wait on the server
     // before the call fails, so that a frozen server gives an error instead
     // of a frozen window. Longer than any report of the program takes;
@@ -86,6 +88,16 @@ public:
     // The SQL mode every connection sets for itself, whatever the server's
     // default: strict, no silent truncation, no zero dates.
     static const char* const kSqlMode;
+    // Seconds a statement waits on another session's row lock before it
+    // fails with a lock wait (retried by runInTransaction): well inside the
+    // retry budget, so a save that meets a stalled holder is retried and then
+    // told, never frozen for the server's default 50 s.
+    static constexpr int kLockWaitSeconds = 3;
+    // Seconds a transaction that has written may stay idle before the server
+    // ends it and rolls it back: a stalled workstation (a frozen program, a
+    // suspended laptop, a lost network) holding counter rows releases them
+    // within seconds, and its own save is rolled back whole.
+    static constexpr int kIdleWriteSeconds = 4;
 
     void open();
     void close();
@@ -117,6 +129,13 @@ public:
     // Whether the server is a node of a Galera cluster: 0 not asked yet,
     // 1 yes, -1 no. Asked after the first conflict only.
     int clusterNode_ = 0;
+    // Saves run on this connection since it last pruned old save tokens.
+    int savesSincePrune_ = 0;
+
+private:
+    // Throws the error of a connect that failed: when the server could not
+    // be reached, an Arabic message naming the server and its port.
+    [[noreturn]] void raiseConnectFailure(st_mysql* h);
 };
 
 class Query;
@@ -336,6 +355,13 @@ private:
 // Writes a new save token in the open transaction (when the database keeps
 // tokens) and returns it; empty when it does not.
 QString writeSaveToken(Connection& connection);
+// Tokens are only needed until a lost commit is resolved: rows older than a
+// day are deleted on the first save of a connection and every
+// kPruneEverySaves saves after that, outside any transaction.
+inline constexpr int kPruneEverySaves = 1000;
+void pruneSaveTokens(Connection& connection);
+// True when the server is a node of a Galera cluster (asked once per connection).
+bool isClusterNode(Connection& connection);
 // After the answer to COMMIT was lost: reconnects and tells whether the
 // token is there. Without a token: NotSaved is not known, so the lost
 // connection's own error is raised again.
@@ -360,6 +386,8 @@ template <class Work>
 auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
 {
     detail::Backoff backoff(retryPolicy());
+    if (!connection.inTransaction())
+        detail::pruneSaveTokens(connection);
     for (;;) {
         Transaction trx(connection);
         try {

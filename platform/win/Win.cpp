@@ -108,4 +108,12 @@ QString programIniPath()
     return path + QStringLiteral(".ini");
 }
 
+bool ownerOnly(const QString& path)
+{
+    const QFileInfo fi(path);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                        QFileDevice::WriteOther;
+    return fi.exists() && !(fi.permissions() & others);
+}
+
 } // namespace vwin

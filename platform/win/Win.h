@@ -50,4 +50,8 @@ QString keyboardLayoutId(KeyboardLayout layout); // "00000409" / "00000401"
 // extension replaced by ".ini" (no extension on Linux: ".ini" is added).
 QString programIniPath();
 
+// True when the file exists and no one but its owner may read or change it:
+// the rule for every file that holds a password or a key.
+bool ownerOnly(const QString& path);
+
 } // namespace vwin

@@ -6,6 +6,9 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <stdexcept>
 
 namespace console {
 
@@ -39,9 +42,87 @@ bool responseMatches(const QString& challenge, const QString& typed, const QDate
     return !expected.isEmpty() && typed == expected;
 }
 
+namespace {
+
+// The statement's first word, after blanks and plain comments. An executable
+// comment ("/*!...*/", "/*M!...*/") is not skipped: its content runs.
+QString firstWord(const QString& s)
+{
+    int i = 0;
+    const int n = s.size();
+    for (;;) {
+        while (i < n && (s[i].isSpace() || s[i] == u'('))
+            ++i;
+        if (s.mid(i, 2) == QLatin1String("--") || (i < n && s[i] == u'#')) {
+            while (i < n && s[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (s.mid(i, 2) == QLatin1String("/*") && s.mid(i, 3) != QLatin1String("/*!") &&
+            s.mid(i, 4) != QLatin1String("/*M!")) {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        break;
+    }
+    int j = i;
+    while (j < n && (s[j].isLetter() || s[j] == u'_'))
+        ++j;
+    return s.mid(i, j - i).toLower();
+}
+
+} // namespace
+
+bool changesAuditTrail(const QString& statement)
+{
+    static const QRegularExpression namesTrace(QStringLiteral("\\btraceop\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropsDatabase(QStringLiteral("\\bdrop\\s+(database|schema)\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const QString word = firstWord(statement);
+    if (word == QLatin1String("prepare") || word == QLatin1String("execute"))
+        return true;
+    if (dropsDatabase.match(statement).hasMatch())
+        return true;
+    if (!namesTrace.match(statement).hasMatch())
+        return false;
+    // "explain analyze" runs the statement it explains.
+    static const QRegularExpression runsIt(QStringLiteral("\\bexplain\\s+analy[sz]e\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QStringList reads = {QStringLiteral("select"), QStringLiteral("show"), QStringLiteral("describe"),
+                                      QStringLiteral("desc"), QStringLiteral("explain")};
+    return !reads.contains(word) || (word == QLatin1String("explain") && runsIt.match(statement).hasMatch());
+}
+
+QString auditTrailRefusal()
+{
+    return QStringLiteral("لا تنفذ هذه الشاشة جملة قد تغير سجل العمليات (traceop) او تحذفه");
+}
+
+void traceStatement(const core::Context& ctx, const QString& operation, const QString& statement)
+{
+    const QString text = statement.simplified();
+    QStringList parts;
+    for (QString rest = text; !rest.isEmpty();) {
+        const QString part = core::leftChars(rest, 45);
+        parts << part;
+        rest = rest.mid(part.size());
+    }
+    if (parts.isEmpty())
+        parts << QString();
+    vdb::runInTransaction(ctx.company(), [&] {
+        for (int k = 0; k < parts.size(); ++k)
+            core::WriteTrace(ctx, operation, parts[k], QString::number(ctx.operatorLevel),
+                             parts.size() > 1 ? QStringLiteral("%1/%2").arg(k + 1).arg(parts.size()) : QString());
+    });
+}
+
 RunResult runStatement(const core::Context& ctx, vdb::Query& query, const QString& statement)
 {
-    core::WriteTrace(ctx, QStringLiteral("QueryForm"), statement.simplified(), QString::number(ctx.operatorLevel));
+    if (changesAuditTrail(statement))
+        throw std::runtime_error(auditTrailRefusal().toStdString());
+    traceStatement(ctx, QStringLiteral("QueryForm"), statement);
     query.close();
     query.clearParams();
     query.setSql(statement);

@@ -44,11 +44,25 @@ struct RunResult {
     quint64 rows = 0;
 };
 
+// True when a statement could change or remove the audit trail, which the
+// maintenance tools never run: it names `traceop` and is anything but a read
+// (select, show, describe, explain), or it drops a whole database, or its
+// text is not in the statement itself (prepare, execute).
+bool changesAuditTrail(const QString& statement);
+// The refusal the tools show for such a statement.
+QString auditTrailRefusal();
+
+// The audit rows of a statement a maintenance tool runs, written on their own
+// (committed before the statement runs, so even one that fails or ends the
+// session leaves its trace): the statement's whole text, 45 characters a
+// row, under `operation`, the operator level in more1 and, when it takes
+// more than one row, "part/parts" in more2.
+void traceStatement(const core::Context& ctx, const QString& operation, const QString& statement);
+
 // Runs the administrator's statement on `query` (of the context's company
-// connection). The audit row is written first and on its own, so even a
-// statement that fails or ends the session leaves its trace: operation
-// "QueryForm", the statement's beginning as details, the operator level in
-// more1.
+// connection) after its audit rows (operation "QueryForm"). A statement that
+// could change the audit trail is refused (std::runtime_error with
+// auditTrailRefusal()) and nothing runs.
 RunResult runStatement(const core::Context& ctx, vdb::Query& query, const QString& statement);
 
 // ---------------------------------------------------------------- viewer

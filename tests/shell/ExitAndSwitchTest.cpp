@@ -209,6 +209,10 @@ TEST_F(ExitAndSwitchTest, DailyDumpOncePerWorkstationAndDayReadableByTheClient)
         // The company name cannot put the file into another folder.
         EXPECT_TRUE(files[0].startsWith("Acme_Travel_ CoKRMdump")) << files[0].toStdString();
         EXPECT_TRUE(QFileInfo(folder + "/" + files[0]).size() > 0);
+        // The whole company's data: no other local user reads the dump or
+        // the folder.
+        EXPECT_EQ(QFileInfo(folder + "/" + files[0]).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
         if (first.isEmpty())
             first = folder + "/" + files[0];
     }
@@ -359,6 +363,8 @@ TEST_F(ExitAndSwitchTest, BackupFormWritesAFullDumpIntoTheChosenFolder)
     const QStringList files = dumpsIn(vwin::mapPath("C:\\mybackup"));
     ASSERT_EQ(files.size(), 1);
     QFile dumpFile(vwin::mapPath("C:\\mybackup") + "/" + files[0]);
+    EXPECT_EQ(dumpFile.permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+    EXPECT_EQ(QFileInfo(vwin::mapPath("C:\\mybackup")).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
     ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
     const QByteArray text = dumpFile.readAll();
     EXPECT_TRUE(text.startsWith("USE `mysql`;\nDROP DATABASE IF EXISTS `" + db->name().toUtf8() + "`;"));

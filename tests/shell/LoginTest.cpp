@@ -8,6 +8,7 @@
 #include "platform/win/Win.h"
 #include "shell/Authenitication.h"
 #include "shell/Login.h"
+#include "shell/Reminder.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/UserInfo.h"
@@ -621,6 +622,8 @@ TEST_F(LoginTest, MailSettingsFromTheOperatorsRowOrTheDefaults)
         ini.setValue("Mail/User", "office@maker.example");
         ini.setValue("Mail/Password", "p4ss");
     }
+    // A file that holds a password is read by its owner alone.
+    QFile::setPermissions(vwin::programIniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     exec("insert into emailsrv (userid, usersign, jobtitle, Name, xserver, xport, xuser, xpassword, xUseTLS,"
          " xSSLVersion, xAuthType) values ('0001', 'AA', 'Cashier', 'Ahmed Ali', 'mail.x.ly', '587',"
          " 'ahmed@x.ly', 'pw', 3, 2, 2), ('0002', 'XX', 'Other', 'Other', 'o', '1', 'o', 'o', 0, 0, 0)");
@@ -647,6 +650,23 @@ TEST_F(LoginTest, MailSettingsFromTheOperatorsRowOrTheDefaults)
               (QStringList{"Cashier", "Ahmed Ali", "mail.x.ly", "587", "ahmed@x.ly", "pw"}));
     EXPECT_EQ(MF->wSSLVersion, 2);
     EXPECT_EQ(MF->wAuthType, 2);
+
+    // An ini file that others may read keeps its mail password to itself:
+    // [Mail] and [Reminder] alike.
+    {
+        QSettings ini(vwin::programIniPath(), QSettings::IniFormat);
+        ini.setValue("Reminder/Server", "smtp.maker.example");
+        ini.setValue("Reminder/Sender", "office@maker.example");
+        ini.setValue("Reminder/Password", "r3m");
+    }
+    EXPECT_EQ(reminder::ReminderAccount().password, "r3m");
+    QFile::setPermissions(vwin::programIniPath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ReadOther);
+    m = login::DefaultMailSettings();
+    EXPECT_EQ(m.server, "smtp.maker.example");
+    EXPECT_TRUE(m.password.isEmpty());
+    EXPECT_TRUE(reminder::ReminderAccount().password.isEmpty());
 
     // Without the ini file the maker's account stays empty.
     QFile::remove(vwin::programIniPath());

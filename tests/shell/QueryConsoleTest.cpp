@@ -123,7 +123,9 @@ TEST_F(QueryConsoleTest, EveryStatementRunWritesItsAuditRow)
     runWith(f, "delete from no_such_table", answer(f));
     EXPECT_TRUE(boxes->texts().last().contains("no_such_table"));
 
-    EXPECT_EQ(auditRows(), (QStringList{"QueryForm|insert into receipt (receiptno, name) values |4||0",
+    // The rows keep the whole statement, 45 characters a row.
+    EXPECT_EQ(auditRows(), (QStringList{"QueryForm|insert into receipt (receiptno, name) values |4|1/2|0",
+                                        "QueryForm|(7, 'x')|4|2/2|0",
                                         "QueryForm|select receiptno, name from receipt|4||0",
                                         "QueryForm|delete from no_such_table|4||0"}));
 }
@@ -190,6 +192,47 @@ TEST_F(QueryConsoleTest, ServiceDetailTablesWithANumberIgnoreTheDays)
     console::prepareViewer(q, 2, "9", QDate(2025, 1, 1), QDate(2025, 1, 2));
     EXPECT_TRUE(q.expandedSql().endsWith("xdate>= '2025-01-01' and xdate<= '2025-01-02'  and entityno= '9'"))
         << q.expandedSql().toStdString();
+}
+
+// The console runs no statement that could change or remove the audit
+// trail; reading it stays allowed.
+TEST_F(QueryConsoleTest, StatementsThatChangeTheAuditTrailAreRefused)
+{
+    struct Case {
+        const char* statement;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"select * from traceop", false},
+        {"  (select count(*) from `traceop`)", false},
+        {"show create table traceop", false},
+        {"explain select * from traceop", false},
+        {"update receipt set name = 'traceop_x'", false},
+        {"delete from traceop", true},
+        {"DELETE FROM TraceOp WHERE sn > 0", true},
+        {"update `traceop` set details = ''", true},
+        {"truncate table traceop", true},
+        {"drop table traceop", true},
+        {"alter table traceop drop column details", true},
+        {"rename table traceop to t2", true},
+        {"insert into traceop (operation) values ('x')", true},
+        {"/* x */ delete from traceop", true},
+        {"/*!delete from traceop*/", true},
+        {"-- a note\ndelete from x.traceop", true},
+        {"explain analyze delete from traceop", true},
+        {"analyze delete from traceop", true},
+        {"drop database somewhere", true},
+        {"prepare s from @text", true},
+        {"execute s", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(console::changesAuditTrail(c.statement), c.refused) << c.statement;
+
+    exec("insert into traceop (operation, details) values ('kept', 'kept')");
+    TForm12* f = openConsole();
+    runWith(f, "delete from traceop", answer(f));
+    EXPECT_EQ(boxes->texts().last(), console::auditTrailRefusal());
+    EXPECT_EQ(count("select count(*) from traceop where operation = 'kept'"), 1);
 }
 
 } // namespace

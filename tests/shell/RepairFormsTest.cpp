@@ -4,6 +4,7 @@
 // bench's table check; both reached only through hidden administrator items.
 #include "platform/win/Win.h"
 #include "shell/Form1.h"
+#include "shell/core/QueryConsole.h"
 #include "shell/Form14.h"
 #include "shell/MF.h"
 #include "shell/MenuTree.h"
@@ -52,6 +53,17 @@ protected:
     {
         MF->MenuItemClick(QStringLiteral("J16"));
         return Form14.data();
+    }
+
+    static constexpr const char* BenchKey = "bench-key-of-this-installation";
+    static QString benchAnswer(TForm1* f)
+    {
+        return console::expectedResponse(f->edtChallenge->text(), MF->GetServerDateTime().date(), BenchKey);
+    }
+    static void check(TForm1* f)
+    {
+        f->edtResponse->setText(benchAnswer(f));
+        f->btnCheck->click();
     }
 
     QStringList ledger()
@@ -197,8 +209,16 @@ TEST_F(RepairFormsTest, TheBenchChecksATableAndKeepsItsBoxes)
     exec("DROP TABLE IF EXISTS benchlogo");
     f->edtTableName->setText("benchlogo");
     f->mmoSQL->setPlainText("CREATE TABLE benchlogo (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, complogo LONGBLOB)");
+    // Free SQL runs only for the answer to the challenge under the console's
+    // key: without it nothing runs and nothing is said.
+    qputenv("VANTORO_CONSOLE_KEY", BenchKey);
+    f->show();
+    f->edtResponse->setText(QString::number(benchAnswer(f).toInt() + 1));
     f->btnCheck->click();
-    f->btnCheck->click();
+    EXPECT_TRUE(f->mmoLog->toPlainText().isEmpty() || !f->mmoLog->toPlainText().contains("benchlogo"));
+    EXPECT_EQ(count("select count(*) from traceop"), 0);
+    check(f);
+    check(f);
     EXPECT_TRUE(f->mmoLog->toPlainText().endsWith(db->name() + ".benchlogo created\n" + db->name() +
                                                   ".benchlogo exists"))
         << f->mmoLog->toPlainText().toStdString();
@@ -206,9 +226,30 @@ TEST_F(RepairFormsTest, TheBenchChecksATableAndKeepsItsBoxes)
                     "table_name = 'benchlogo'"),
               1);
 
+    // Each check that ran left audit rows with its whole statement.
+    EXPECT_EQ(rows("select operation, details, more2 from traceop order by sn"),
+              (QStringList{"Check And Update|benchlogo: CREATE TABLE benchlogo (id INT NOT|1/3",
+                           "Check And Update| NULL AUTO_INCREMENT PRIMARY KEY, complogo LO|2/3",
+                           "Check And Update|NGBLOB)|3/3",
+                           "Check And Update|benchlogo: CREATE TABLE benchlogo (id INT NOT|1/3",
+                           "Check And Update| NULL AUTO_INCREMENT PRIMARY KEY, complogo LO|2/3",
+                           "Check And Update|NGBLOB)|3/3"}));
+
+    // The audit trail is not the bench's to change.
+    exec("DROP TABLE IF EXISTS benchlogo2");
+    f->edtTableName->setText("benchlogo2");
+    f->mmoSQL->setPlainText("DROP TABLE traceop");
+    check(f);
+    EXPECT_EQ(boxes->texts().last(), console::auditTrailRefusal());
+    EXPECT_EQ(count("select count(*) from information_schema.tables where table_schema = database() and "
+                    "table_name = 'traceop'"),
+              1);
+
+    f->mmoSQL->setPlainText("CREATE TABLE benchlogo (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, complogo LONGBLOB)");
     f->edtTableName->setText("x`; drop table agencies; --");
-    f->btnCheck->click();
+    check(f);
     EXPECT_EQ(boxes->texts().last(), "Invalid database or table name");
+    qunsetenv("VANTORO_CONSOLE_KEY");
 
     f->SaveOptions();
     auto* again = new TForm1;

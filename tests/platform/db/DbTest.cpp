@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QUuid>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -464,6 +465,190 @@ TEST_F(DbTest, AConflictOutlastingTheBudgetSaysTheSaveWasNotMade)
     vdb::retryPolicy() = saved;
     EXPECT_GE(attempts, 3);
     EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'conflict'").toInt(), 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- stalled holders and unreachable servers
+
+#include "support/Locks.h"
+
+namespace {
+
+// The number every save of the company draws from, drawn on `c`.
+qint64 drawUsn(vdb::Connection& c)
+{
+    vdb::Query q(c);
+    q.add("CALL spGetGenUSN(:p1,@pusn)").bind("p1", 1);
+    q.open();
+    return q.field("@pusn").asInt64();
+}
+
+// A workstation that drew its number and then stopped (a frozen program, a
+// suspended laptop) holds the counter row. The server ends its transaction
+// once it has been idle a few seconds, so the other save goes through within
+// its retry budget and the stalled save leaves nothing.
+TEST_F(DbTest, AStalledWorkstationReleasesTheCountersWithinTheBudget)
+{
+    vdb::Connection stalled;
+    vtest::configure(stalled, db->name());
+    stalled.startTransaction();
+    stalled.execute("insert into rt (t) values ('stalled save')");
+    const qint64 stalledNumber = drawUsn(stalled);
+
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    const auto start = std::chrono::steady_clock::now();
+    qint64 number = 0;
+    vdb::runInTransaction(other, [&] {
+        number = drawUsn(other);
+        other.execute("insert into rt (t) values ('other save')");
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, vdb::retryPolicy().budget + std::chrono::seconds(1));
+    // The stalled save was rolled back whole: its number is drawn again and
+    // its row is gone; its workstation is told when it wakes up.
+    EXPECT_EQ(number, stalledNumber);
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'stalled save'").toInt(), 0);
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'other save'").toInt(), 1);
+    EXPECT_THROW(stalled.commit(), vdb::DbError);
+}
+
+// A holder that is not ended (its server keeps idle transactions): the save
+// waits a few seconds per attempt, is retried, and is then told that
+// nothing was saved, instead of waiting the server's default 50 s.
+TEST_F(DbTest, ASaveMeetingAHeldCounterIsToldWithinSeconds)
+{
+    vdb::Connection holder;
+    vtest::configure(holder, db->name());
+    holder.execute("SET SESSION idle_write_transaction_timeout = 0");
+    holder.startTransaction();
+    drawUsn(holder);
+
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        vdb::runInTransaction(c, [&] { drawUsn(c); });
+        FAIL() << "a save behind a held counter must not go through";
+    } catch (const vdb::NotSavedError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("تعارضت مع حفظ متزامن"))) << e.what();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, vdb::retryPolicy().budget + std::chrono::seconds(vdb::Connection::kLockWaitSeconds + 2));
+    holder.rollback();
+}
+
+// The look-up after a lost commit must not answer "not saved" while the
+// save's commit is still being applied: it waits on the token's row and
+// answers what that commit (or its rollback) did.
+TEST_F(DbTest, TheLostCommitLookUpWaitsForACommitStillUnderWay)
+{
+    const vdb::DbError lost(2013, "HY000", "Lost connection to server during query");
+    for (const bool commits : {true, false}) {
+        SCOPED_TRACE(commits ? "the holder commits" : "the holder rolls back");
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        vdb::Connection holder;
+        vtest::configure(holder, db->name());
+        holder.startTransaction();
+        vdb::Query ins(holder);
+        ins.add("insert into savetokens (token, savedat) values (:t, utc_timestamp())").bind("t", token);
+        ins.exec();
+
+        std::atomic<quint64> id{0};
+        std::atomic<bool> done{false};
+        vdb::LostCommit answer = vdb::LostCommit::NotSaved;
+        std::thread lookUp([&] {
+            vdb::Connection c;
+            vtest::configure(c, db->name());
+            c.open();
+            // The look-up reconnects: the new session's id is read by the
+            // test's probe below through the processlist.
+            answer = vdb::detail::resolveLostCommit(c, token, lost);
+            done = true;
+        });
+        // Find the look-up's session: the one waiting on the token's row.
+        for (int i = 0; i < 200 && id == 0 && !done; ++i) {
+            const QVariant v = vtest::value(db->name(),
+                                            "select id from information_schema.processlist where info like "
+                                            "'select count(*) from savetokens%' and db = database() limit 1");
+            if (v.isValid() && !v.isNull())
+                id = v.toULongLong();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(vtest::waitUntilLockWait(id, done)) << "the look-up did not wait for the commit";
+        if (commits)
+            holder.commit();
+        else
+            holder.rollback();
+        lookUp.join();
+        EXPECT_EQ(answer, commits ? vdb::LostCommit::Saved : vdb::LostCommit::NotSaved);
+    }
+}
+
+// Tokens older than a day are pruned by the first save of a connection.
+TEST_F(DbTest, OldSaveTokensArePruned)
+{
+    conn.execute("delete from savetokens");
+    conn.execute("insert into savetokens (token, savedat) values"
+                 " ('old-1', utc_timestamp() - interval 3 day), ('old-2', utc_timestamp() - interval 25 hour),"
+                 " ('fresh', utc_timestamp() - interval 23 hour)");
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    vdb::runInTransaction(c, [&] { c.execute("insert into rt (t) values ('pruning save')"); });
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from savetokens where token like 'old-%'").toInt(), 0);
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from savetokens where token = 'fresh'").toInt(), 1);
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from savetokens").toInt(), 2); // and the new save's
+}
+
+// Every failure to reach the server is told in Arabic with the server and
+// the port, within the connection's timeout: a server that accepts and then
+// says nothing (frozen) and a port nobody listens on (server down).
+TEST_F(DbTest, AnUnreachableServerIsToldInArabicWithItsAddress)
+{
+    const vtest::ServerInfo s = vtest::server();
+    FreezableRelay relay(s.host, s.port);
+    relay.freeze(true);
+    // A port that was free a moment ago: nothing listens there.
+    int closedPort = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        closedPort = ntohs(a.sin_port);
+        ::close(fd);
+    }
+    for (const int port : {relay.port(), closedPort}) {
+        SCOPED_TRACE(port == closedPort ? "down" : "frozen");
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        c.port = port;
+        c.connectTimeout = 25;
+        c.ioTimeout = 1;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            c.open();
+            FAIL() << "an unreachable server must not open";
+        } catch (const vdb::DbError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("تعذر الاتصال بخادم قاعدة البيانات"))) << e.what();
+            EXPECT_TRUE(e.message().contains(s.host)) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::number(port))) << e.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+}
+
+// Every connection waits on others' locks only a few seconds.
+TEST_F(DbTest, EveryConnectionHasAShortLockWait)
+{
+    EXPECT_EQ(vtest::value(db->name(), "select @@session.innodb_lock_wait_timeout").toInt(),
+              vdb::Connection::kLockWaitSeconds);
+    EXPECT_EQ(vtest::value(db->name(), "select @@session.idle_write_transaction_timeout").toInt(),
+              vdb::Connection::kIdleWriteSeconds);
 }
 
 } // namespace
