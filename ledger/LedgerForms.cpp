@@ -14,9 +14,8 @@ namespace ledgerui {
 
 vdb::Connection& company(const char* form)
 {
-    if (!MF)
-        throw std::logic_error(std::string(form) + " needs the main window");
-    return MF->MyConnection1;
+    Q_UNUSED(form);
+    return companyConnection();
 }
 
 QPushButton* addButton(QWidget* form, QHBoxLayout* row, const char* name, const QString& caption)

@@ -3,7 +3,7 @@
 #include "ledger/LedgerForms.h"
 #include "ledger/core/TrialBalance.h"
 #include "platform/ui/Dates.h"
-#include "refdata/Currencies.h"
+#include "refdata/core/Currencies.h"
 #include "shell/MF.h"
 #include "shell/StatusBar.h"
 
@@ -20,9 +20,7 @@ vdb::Connection& company(const char* form) { return ledgerui::company(form); }
 
 const core::Context& context()
 {
-    if (!MF)
-        throw std::logic_error("a report window needs the main window");
-    return MF->context();
+    return mainContext();
 }
 
 QPushButton* button(QWidget* form, const char* name, const QString& caption)

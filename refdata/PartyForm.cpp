@@ -129,18 +129,14 @@ bool PartyForm::modifyMode() const { return BB2->isEnabled(); }
 
 vdb::Connection& PartyForm::company() const
 {
-    if (!MF)
-        throw std::logic_error("the party forms need the main window");
-    return MF->MyConnection1;
+    return ::companyConnection();
 }
 
 parties::ChartPlace PartyForm::chartPlace() const { return {MF->GenAccLevel, MF->GenCompID}; }
 
 const core::Context& PartyForm::context() const
 {
-    if (!MF)
-        throw std::logic_error("the party forms need the main window");
-    return MF->context();
+    return mainContext();
 }
 
 QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? MF->GenClientCode : MF->GenVendorCode; }

@@ -10,6 +10,7 @@
 #include "shell/MF.h"
 #include "shell/Numbers.h"
 #include "shell/Trace.h"
+#include "refdata/core/Lookups.h"
 
 #include <stdexcept>
 
@@ -18,13 +19,6 @@ namespace services {
 RegistrationBackend::~RegistrationBackend() = default;
 
 namespace {
-
-TMF& mainWindow()
-{
-    if (!MF)
-        throw std::logic_error("the registration form needs the main window");
-    return *MF;
-}
 
 int places()
 {
@@ -522,26 +516,16 @@ std::optional<SoldService> SqlRegistrationBackend::findSold(const RegistrationVa
             v.customerAccount = h.field(19).asString();
         }
     }
-    if (!v.vendorAccount.isEmpty()) {
-        vdb::Query q(mf.MyConnection1);
-        q.add(QStringLiteral("select code, vendorname from vendors where glaccno = :x1 limit 1"));
-        q.bind(QStringLiteral("x1"), v.vendorAccount);
-        q.open();
-        if (!q.eof()) {
-            v.vendorNo = q.field(0).asString();
-            v.vendorName = q.field(1).asString();
+    if (!v.vendorAccount.isEmpty())
+        if (const auto vendor = lookups::vendorOfAccount(mf.MyConnection1, v.vendorAccount)) {
+            v.vendorNo = vendor->number;
+            v.vendorName = vendor->name;
         }
-    }
-    if (!v.customerAccount.isEmpty()) {
-        vdb::Query q(mf.MyConnection1);
-        q.add(QStringLiteral("select Agencyid, Agency from agencies where GenAccNo = :x1 limit 1"));
-        q.bind(QStringLiteral("x1"), v.customerAccount);
-        q.open();
-        if (!q.eof()) {
-            v.customerNo = q.field(0).asString();
-            v.customerName = q.field(1).asString();
+    if (!v.customerAccount.isEmpty())
+        if (const auto customer = lookups::customerOfAccount(mf.MyConnection1, v.customerAccount)) {
+            v.customerNo = customer->number;
+            v.customerName = customer->name;
         }
-    }
     return sold;
 }
 
