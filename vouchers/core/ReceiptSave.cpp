@@ -309,7 +309,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 
     // A non-administrator's voucher takes the server's date; the entry's
     // month and year follow the date the voucher keeps.
-    const QDate date = n.settings.administrator ? n.date : ctx.serverNow().date();
+    const QDate date = ctx.rights.IsVantoroAdmin ? n.date : ctx.serverNow().date();
 
     if (n.paymentType != 0) {
         if (n.bank.isEmpty() || n.chequeNo.isEmpty())
@@ -330,7 +330,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
     if (!values)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", box::Rate);
 
-    Plan p{n, *values, date, n.paymentType != 0 && n.settings.onHold ? 1 : 0};
+    Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0};
     return vdb::runInTransaction(ctx.company(), [&] {
         ReceiptResult r;
         SavedReceipt& s = r.saved;

@@ -29,15 +29,13 @@ namespace vouchers {
 
 enum class PartyKind { Customer, Vendor, Other };
 
-// Company and operator settings the save reads besides the context.
-struct ReceiptSettings {
-    bool administrator = false;  // IsVantoroAdmin: keeps the date shown instead of the server's
-    bool onHold = false;         // GenOnHold: non-cash receipts wait for the bank's approval
-};
-
 // What the receipt form gathers (box names of that form).
+//
+// From the context the save reads the operator's administrator flag
+// (IsVantoroAdmin: the date shown is kept instead of the server's) and the
+// company's on-hold setting (GenOnHold: a non-cash receipt waits for the
+// bank's approval).
 struct NewReceipt {
-    ReceiptSettings settings;
     PartyKind kind = PartyKind::Customer;  // RB1, RB2, RB3
 
     QString proposedNo;        // L1: the number shown, a proposal

@@ -287,8 +287,9 @@ TEST_F(ReceiptSaveTest, TheEntryTakesTheMonthOfTheDateTheVoucherKeeps)
     ASSERT_TRUE(res.isSaved());
     EXPECT_EQ(rows("SELECT DISTINCT xdate, Mon, Yr FROM details"), QStringList{"2025-03-10|03|2025"});
     EXPECT_EQ(rows("SELECT xdate FROM receipt"), QStringList{"2025-03-10"});
-    n.settings.administrator = true;
-    res = saveReceipt(ctx, n);
+    core::Context admin = ctx;
+    admin.rights.IsVantoroAdmin = true;
+    res = saveReceipt(admin, n);
     ASSERT_TRUE(res.isSaved());
     EXPECT_EQ(rows("SELECT DISTINCT xdate, Mon, Yr, EntityNo FROM details WHERE seqsn = " +
                    QString::number(res.saved.seqsn)),
@@ -301,8 +302,9 @@ TEST_F(ReceiptSaveTest, AHeldChequeMarksEveryRowOfTheVoucher)
     n.paymentType = 1;
     n.bank = QStringLiteral("مصرف التجارة");
     n.chequeNo = QStringLiteral("991");
-    n.settings.onHold = true;
-    ASSERT_TRUE(saveReceipt(ctx, n).isSaved());
+    core::Context c = ctx;
+    c.settings.GenOnHold = true;
+    ASSERT_TRUE(saveReceipt(c, n).isSaved());
     EXPECT_EQ(rows("SELECT chqflg FROM receipt"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT DISTINCT chqflg FROM details"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT chqflg FROM agentmove"), QStringList{"1"});
