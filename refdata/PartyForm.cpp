@@ -463,7 +463,7 @@ void PartyForm::printList(const QString& title, bool withOperator, const QString
         lines.append(line);
     }
     const QDateTime now = MF->GetServerDateTime();
-    const QString office = MF->PrnOfficeName;
+    const QString office = mainContext().settings.PrnOfficeName;
     const QString user = withOperator ? MF->SB1->panelText(6) : QString();
     const vrep::Columns widths{{12, Qt::AlignCenter}, {20, Qt::AlignCenter}, {50}, {25, Qt::AlignCenter},
                                {22, Qt::AlignCenter}, {22, Qt::AlignCenter}, {39}};

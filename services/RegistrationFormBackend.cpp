@@ -331,12 +331,12 @@ PriceReply SqlRegistrationBackend::price(const RegistrationValues& values)
 
 ServiceSettings serviceSettings()
 {
-    TMF& mf = mainWindow();
+    const core::CompanySettings& company = mainContext().settings;
     ServiceSettings settings;
-    settings.discountAccount = mf.allowediscountAccNo;
-    settings.refundsCustomer = mf.GenRFAccNo;
-    settings.refundsAccount = mf.GenRFAccNoGL;
-    settings.noConnection = mf.IsVudServer && !IsInternetConnected();
+    settings.discountAccount = company.allowediscountAccNo;
+    settings.refundsCustomer = company.GenRFAccNo;
+    settings.refundsAccount = company.GenRFAccNoGL;
+    settings.noConnection = mainWindow().IsVudServer && !IsInternetConnected();
     return settings;
 }
 

@@ -66,8 +66,8 @@ BEGIN
               AND TRIM(IFNULL(LastName, '')) = TRIM(IFNULL(PLastName, ''))
               AND TRIM(IFNULL(AFirstName, '')) = TRIM(IFNULL(PAFirstName, ''))
               AND TRIM(IFNULL(ALastName, '')) = TRIM(IFNULL(PALastName, '')), 1, 0),
-           TRIM(CONCAT_WS(' ', NULLIF(TRIM(CONCAT_WS(' ', AFirstName, AFatherName, ALastName)), ''),
-                          NULLIF(TRIM(CONCAT_WS(' ', FirstName, LastName)), '')))
+           CONCAT_WS(' ', NULLIF(TRIM(AFirstName), ''), NULLIF(TRIM(AFatherName), ''),
+                     NULLIF(TRIM(ALastName), ''), NULLIF(TRIM(FirstName), ''), NULLIF(TRIM(LastName), ''))
       INTO vSame, vHolder
       FROM uxtemppersons WHERE personid = vPerson;
     IF IFNULL(vSame, 0) = 0 THEN

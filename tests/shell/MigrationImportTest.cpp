@@ -128,8 +128,8 @@ TEST_F(MigrationImportTest, AChartWithoutAnAccountInUseIsRefusedNamingItsUsers)
          " ('121011005', 'وكالة النور', 6), ('211011010', 'الافريقية', 6), ('411011001', 'عمولة', 6)");
     exec("DELETE FROM details");
     exec("DELETE FROM vendors");
-    exec("INSERT INTO details (AccNo, madeen, daeen) VALUES ('111011001', 10, 0), ('411011001', 0, 10),"
-         " ('411011001', 0, 5)");
+    exec("INSERT INTO details (EntityNo, Mon, Yr, AccNo, madeen, daeen) VALUES (1, '01', '2026', '111011001', 10, 0),"
+         " (1, '01', '2026', '411011001', 0, 10), (2, '01', '2026', '411011001', 0, 5)");
     exec(QString::fromUtf8("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('5', 'وكالة النور', '121011005')"));
     exec(QString::fromUtf8("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (10, 'الافريقية', '211011010')"));
     const QStringList before = chart();

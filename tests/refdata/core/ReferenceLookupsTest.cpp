@@ -12,12 +12,12 @@
 
 namespace {
 
-class LookupsTest : public vtest::CoreTest {
+class ReferenceLookupsTest : public vtest::CoreTest {
 protected:
     static void SetUpTestSuite() { startSuite(QStringLiteral("lku")); }
 };
 
-TEST_F(LookupsTest, CurrenciesInTheirOrderWithDecimals)
+TEST_F(ReferenceLookupsTest, CurrenciesInTheirOrderWithDecimals)
 {
     clear({"currnsz"});
     exec("insert into currnsz (sn, xcurr, name, decimalplace) values (3, 'EUR', 'يورو', 2), (1, 'LYD', 'دينار', 3),"
@@ -33,7 +33,7 @@ TEST_F(LookupsTest, CurrenciesInTheirOrderWithDecimals)
     EXPECT_TRUE(lookups::currencyCodes(*company).isEmpty());
 }
 
-TEST_F(LookupsTest, BranchesByNumber)
+TEST_F(ReferenceLookupsTest, BranchesByNumber)
 {
     vtest::TempDatabase operators(vtest::TempDatabase::Operators, QStringLiteral("lkuo"));
     vtest::exec(operators.name(), QString::fromUtf8("insert into branches (bid, bname) values (99, 'الادارة'),"
@@ -47,7 +47,7 @@ TEST_F(LookupsTest, BranchesByNumber)
     EXPECT_EQ(list[2].bid, 99);
 }
 
-TEST_F(LookupsTest, PartyOfAnAccountAndAccountNames)
+TEST_F(ReferenceLookupsTest, PartyOfAnAccountAndAccountNames)
 {
     clear({"agencies", "vendors", "acclist"});
     exec(QString::fromUtf8("insert into agencies (agencyid, agency, name, GenAccNo) values"
