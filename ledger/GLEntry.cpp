@@ -43,7 +43,6 @@ void error(const QString& text) { vui::messageDlg(text, vui::MsgType::Error, vui
 void confirm(const QString& text) { vui::messageDlg(text, vui::MsgType::Confirmation, vui::mbOK); }
 
 const QString kWrongValue = QStringLiteral("يجب تحديد القيمة بصورة صحيحة");
-const QString kUnbalanced = QStringLiteral("الجانب الدائن لا يساوي الجانب المدين");
 const QString kNoLines = QStringLiteral("لم يتم تسجيل اي بيانات ");
 const QString kNoEntry = QStringLiteral("يجب تحديد القيد");
 
@@ -771,25 +770,17 @@ void TGLEntry::BitBtn3Click()
 
 bool TGLEntry::saveNew()
 {
-    const journal::SaveResult r = journal::saveNewEntry(ctx(), SVS, posting());
-    switch (r.refusal) {
-    case journal::Refusal::Unbalanced:
-        error(kUnbalanced);
+    const journal::Outcome r = journal::saveNewEntry(ctx(), SVS, posting());
+    if (!r.saved()) {
+        error(r.message);
         return false;
-    case journal::Refusal::Empty:
-    case journal::Refusal::NoDebit:
-        error(kNoLines);
-        return false;
-    case journal::Refusal::OtherDocument:  // a new entry has no writer but this form
-    case journal::Refusal::None:
-        break;
     }
-    GenEntityNo = r.key.entityNo;
-    GenEntityMonth = r.key.mon;
+    GenEntityNo = r.numbers.key.entityNo;
+    GenEntityMonth = r.numbers.key.mon;
     // The number proposed on the form may have been taken by another
     // workstation meanwhile: the operator is told the number saved.
     confirm(QStringLiteral("تم تسجيل القيد بنجاح") + QLatin1Char('\n') + QStringLiteral("رقم القيد ") +
-            QChar(0x2066) + journal::reference(r.key) + QChar(0x2069));
+            QChar(0x2066) + journal::reference(r.numbers.key) + QChar(0x2069));
     BitBtn3Click();
     return true;
 }
@@ -801,29 +792,17 @@ bool TGLEntry::saveModified()
         error(t.lines == 0 ? kNoLines : kNoEntry);
         return false;
     }
-    const journal::SaveResult r = journal::saveModifiedEntry(ctx(), SVSModify, loaded_, posting(), loadedLines_ > 0);
-    switch (r.refusal) {
-    case journal::Refusal::Unbalanced:
-        error(kUnbalanced);
+    const journal::Outcome r = journal::saveModifiedEntry(ctx(), SVSModify, loaded_, posting(), loadedLines_ > 0);
+    if (!r.saved()) {
+        error(r.message);
         return false;
-    case journal::Refusal::Empty:
-        error(kNoLines);
-        return false;
-    case journal::Refusal::NoDebit:
-        error(kNoEntry);
-        return false;
-    case journal::Refusal::OtherDocument:
-        error(journal::otherDocumentMessage(r.document));
-        return false;
-    case journal::Refusal::None:
-        break;
     }
-    GenEntityNo = r.key.entityNo;
-    GenEntityMonth = r.key.mon;
+    GenEntityNo = r.numbers.key.entityNo;
+    GenEntityMonth = r.numbers.key.mon;
     // A modified entry that was not the last of its month moves to the next
     // number of its month: the operator is told the number it has now.
     confirm(QStringLiteral("تم تعديل القيد بنجاح") + QLatin1Char('\n') + QStringLiteral("رقم القيد ") +
-            QChar(0x2066) + journal::reference(r.key) + QChar(0x2069));
+            QChar(0x2066) + journal::reference(r.numbers.key) + QChar(0x2069));
     BitBtn3Click();
     focusBox(E1);
     return true;

@@ -219,21 +219,17 @@ void OpenBalanceForm::saveSide(ledger::Side side)
         if (vui::messageDlg(question, vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
             return;
     }
-    const openbal::Result r = openbal::save(ctx, in);
+    const auto r = openbal::save(ctx, in);
     if (!r.saved()) {
-        vui::messageDlg(openbal::message(r.refusal, party_), vui::MsgType::Error, vui::mbOK);
-        switch (r.refusal) {
-        case openbal::Refusal::NoAmount: E2->setFocus(); break;
-        case openbal::Refusal::NoCurrency: ComboBox1->setFocus(); break;
-        case openbal::Refusal::NoRate: edtRate->setFocus(); break;
-        case openbal::Refusal::NoOffset:
-        case openbal::Refusal::OffsetIsAccount: edtOffset->setFocus(); break;
-        default: EE1->setFocus(); break;
-        }
+        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+        if (QWidget* box = findChild<QWidget*>(r.focus))
+            box->setFocus();
+        else
+            EE1->setFocus();
         return;
     }
-    GenEntityNo = QString::number(r.key.entityNo);
-    GenEntityMonth = r.key.mon;
+    GenEntityNo = QString::number(r.numbers.key.entityNo);
+    GenEntityMonth = r.numbers.key.mon;
     vui::messageDlg(doneMessage(side), vui::MsgType::Confirmation, vui::mbOK);
 
     syncing_ = true;

@@ -1,5 +1,6 @@
 #include "ledger/core/JournalEntry.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -61,6 +62,38 @@ Refusal check(const Totals& t, bool modification)
     return Refusal::None;
 }
 
+Outcome refuse(Refusal why, bool modification, const QString& document = {})
+{
+    QString message;
+    switch (why) {
+    case Refusal::None: break;
+    case Refusal::Unbalanced: message = QStringLiteral("الجانب الدائن لا يساوي الجانب المدين"); break;
+    case Refusal::Empty: message = QStringLiteral("لم يتم تسجيل اي بيانات "); break;
+    case Refusal::NoDebit:
+        message = modification ? QStringLiteral("يجب تحديد القيد") : QStringLiteral("لم يتم تسجيل اي بيانات ");
+        break;
+    case Refusal::OtherDocument: message = otherDocumentMessage(document); break;
+    case Refusal::NoAccount:
+    case Refusal::UnknownAccount: break;  // the posting layer's own text
+    }
+    Outcome r = Outcome::refuse(why, message, QString(), core::Severity::Error);
+    r.numbers.document = document;
+    return r;
+}
+
+// The posting layer's refusal as the entry's.
+Outcome refusedPosting(const core::Outcome<>& p)
+{
+    Outcome r = Outcome::refusedAs(p);
+    switch (p.reasonAs<ledger::PostingRefusal>()) {
+    case ledger::PostingRefusal::Unbalanced: r.reason = int(Refusal::Unbalanced); break;
+    case ledger::PostingRefusal::NoAccount: r.reason = int(Refusal::NoAccount); break;
+    case ledger::PostingRefusal::UnknownAccount: r.reason = int(Refusal::UnknownAccount); break;
+    case ledger::PostingRefusal::None: break;
+    }
+    return r;
+}
+
 // The scratch lines as journal lines of the entry `key`, in their order. The
 // modification scratch also holds the columns the form does not show.
 QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& table, const EntryKey& key,
@@ -108,14 +141,15 @@ QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& ta
 }
 
 // One customer-ledger row and one vendor-ledger row per line on a
-// customer's or a vendor's account, vendors first.
-void writeLedgerRows(const core::Context& ctx, const QList<ledger::JournalLine>& lines, const EntryKey& key,
-                     const Posting& p)
+// customer's or a vendor's account; whose account it is comes from the
+// posting's one read of its accounts.
+void addLedgerRows(ledger::Posting& posting, const EntryKey& key, const Posting& p)
 {
     const QString ref = reference(key);
-    for (const ledger::JournalLine& l : lines) {
+    const QHash<QString, ledger::AccountFacts>& facts = posting.accounts();
+    for (const ledger::JournalLine& l : posting.lines()) {
         const QString accno = l.accno.trimmed();
-        if (accno.isEmpty() || !ledger::isVendorAccount(ctx, accno))
+        if (accno.isEmpty() || !facts.value(accno).vendor)
             continue;
         ledger::VendorRow v;
         v.vendorId = accno.toLongLong();
@@ -129,13 +163,11 @@ void writeLedgerRows(const core::Context& ctx, const QList<ledger::JournalLine>&
         v.xcurr = l.xcurr;
         v.xrate = l.xrate;
         v.amount = l.amount;
-        ledger::writeVendorRow(ctx, v);
+        posting.add(v);
     }
-    for (const ledger::JournalLine& l : lines) {
+    for (const ledger::JournalLine& l : posting.lines()) {
         const QString accno = l.accno.trimmed();
-        if (accno.isEmpty())
-            continue;
-        const std::optional<qint64> agency = ledger::customerOfAccount(ctx, accno);
+        const std::optional<qint64> agency = accno.isEmpty() ? std::nullopt : facts.value(accno).customer;
         if (!agency)
             continue;
         ledger::CustomerRow c;
@@ -153,8 +185,33 @@ void writeLedgerRows(const core::Context& ctx, const QList<ledger::JournalLine>&
         c.xcurr = l.xcurr;
         c.amount = l.amount;
         c.xrate = l.xrate;
-        ledger::writeCustomerRow(ctx, c);
+        posting.add(c);
     }
+}
+
+// The totals of lines already read: the same exact sums as readTotals,
+// without reading the scratch twice.
+Totals totalsOf(const QList<ledger::JournalLine>& lines)
+{
+    Totals t;
+    t.debit = Amount::fromInt(0, money::kMaxPlaces);
+    t.credit = t.debit;
+    for (const ledger::JournalLine& l : lines) {
+        t.debit += l.debit;
+        t.credit += l.credit;
+    }
+    t.lines = int(lines.size());
+    return t;
+}
+
+// A manual entry's lines: no document number of their own, no service code,
+// no operation serial.
+ledger::Posting manualPosting(const core::Context& ctx, const QList<ledger::JournalLine>& lines, const Posting& p)
+{
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), QVariant(), p.date});
+    for (const ledger::JournalLine& l : lines)
+        posting.add(l);
+    return posting;
 }
 
 void deleteLedgerRows(const core::Context& ctx, const EntryKey& key)
@@ -253,53 +310,51 @@ Totals totals(const core::Context& ctx, const QString& table) { return readTotal
 
 // ---------------------------------------------------------------- save
 
-SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting)
+Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting)
 {
     checkPosting(posting);
     const QString& t = safe(scratch);
-    return vdb::runInTransaction(ctx.company(), [&] {
-        SaveResult r;
-        const Totals sums = readTotals(ctx, t);
-        r.refusal = check(sums, false);
-        if (!r.saved())
-            return r;
+    return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
+        const QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, false);
+        const Totals sums = totalsOf(lines);
+        if (const Refusal why = check(sums, false); why != Refusal::None)
+            return refuse(why, false);
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
-        r.lines = sums.lines;
         // Everything that does not need the entry's number comes before it is
         // drawn: the counter row stays locked only for the rows that carry it
         // (another workstation's save waits on it meanwhile, and on a cluster
         // a save on another node aborts this one while it is held).
-        QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, false);
+        ledger::Posting entry = manualPosting(ctx, lines, posting);
+        if (auto refusal = entry.check())
+            return refusedPosting(*refusal);
         emptyTable(ctx, t);
+        Saved r;
+        r.lines = sums.lines;
         r.key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon,
                  yr};
-        for (ledger::JournalLine& l : lines) {
-            l.key = r.key;
-            ledger::writeJournalLine(ctx, l);
-        }
-        writeLedgerRows(ctx, lines, r.key, posting);
+        addLedgerRows(entry, r.key, posting);
+        const auto written = entry.write(r.key);
+        if (!written.saved())
+            return refusedPosting(core::Outcome<>::refusedAs(written));
         r.ledgerRows = true;
         core::WriteTrace(ctx, QStringLiteral("Insert MJ"), reference(r.key), posting.explanation, QString(),
                          QStringLiteral("0"));
-        return r;
+        return Outcome::done(r);
     });
 }
 
-SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
-                             const Posting& posting, bool loadedHadLines)
+Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
+                          const Posting& posting, bool loadedHadLines)
 {
     checkPosting(posting);
     if (!loaded.valid())
         throw std::invalid_argument("no journal entry is loaded for modification");
     const QString& t = safe(scratch);
-    return vdb::runInTransaction(ctx.company(), [&] {
-        SaveResult r;
-        r.previous = loaded;
-        const Totals sums = readTotals(ctx, t);
-        r.refusal = check(sums, true);
-        if (!r.saved())
-            return r;
-        r.lines = sums.lines;
+    return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
+        const QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, true);
+        const Totals sums = totalsOf(lines);
+        if (const Refusal why = check(sums, true); why != Refusal::None)
+            return refuse(why, true);
 
         // The old lines stay locked until the modification is committed, so
         // that a second workstation's modification of the same entry waits.
@@ -312,11 +367,15 @@ SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, c
             q.open();
             oldLines = q.field(0).asInteger();
         }
-        r.document = oldLines > 0 ? writingDocument(ctx, loaded) : QString();
-        if (!r.document.isEmpty()) {
-            r.refusal = Refusal::OtherDocument;
-            return r;
-        }
+        const QString document = oldLines > 0 ? writingDocument(ctx, loaded) : QString();
+        if (!document.isEmpty())
+            return refuse(Refusal::OtherDocument, true, document);
+
+        // Lines loaded from `details` keep their row key with every column
+        // the form does not show; lines added on the form are new lines.
+        ledger::Posting entry = manualPosting(ctx, lines, posting);
+        if (auto refusal = entry.check())
+            return refusedPosting(*refusal);
 
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
         // Only the last entry of its month keeps its number when it keeps its
@@ -326,34 +385,26 @@ SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, c
                           && core::lastNumber(ctx.company(), core::NumberSequence::JournalEntry,
                                               core::NumberScope::month(mon, yr))
                                  == loaded.entityNo;
-
-        if (oldLines > 0) {
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
-            bindKey(q, loaded);
-            q.exec();
+        if (oldLines > 0)
             deleteLedgerRows(ctx, loaded);
-        }
-        // Drawn after the old lines are gone and as late as the rows allow,
-        // so the month's counter row stays locked briefly.
-        const qint64 no = keep ? loaded.entityNo
-                               : core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                  core::NumberScope::month(mon, yr));
-        r.key = {no, mon, yr};
-
-        // Lines loaded from `details` go back under their own row key with
-        // every column the form does not show; lines added on the form take
-        // a new key and the defaults.
-        const QList<ledger::JournalLine> lines = readLines(ctx, t, r.key, posting, true);
-        for (const ledger::JournalLine& l : lines)
-            ledger::writeJournalLine(ctx, l);
-
-        writeLedgerRows(ctx, lines, r.key, posting);
+        // Drawn as late as the rows allow, so the month's counter row stays
+        // locked briefly.
+        Saved r;
+        r.previous = loaded;
+        r.lines = sums.lines;
+        r.key = {keep ? loaded.entityNo
+                      : core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                 mon, yr};
+        addLedgerRows(entry, r.key, posting);
+        const auto written = oldLines > 0 ? entry.rewrite(loaded, r.key, ledger::Dropped::Remove, false)
+                                          : entry.write(r.key);
+        if (!written.saved())
+            return refusedPosting(core::Outcome<>::refusedAs(written));
         r.ledgerRows = true;
         core::WriteTrace(ctx, QStringLiteral("Modify MJ"), reference(r.previous), QString(), QString(),
                          QStringLiteral("0"));
         emptyTable(ctx, t);
-        return r;
+        return Outcome::done(r);
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include "ledger/core/LedgerRows.h"
 #include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
 #include "shell/core/Money.h"
 
 #include <QDate>
@@ -78,6 +79,8 @@ enum class Refusal {
     Empty,       // no line
     NoDebit,     // a modified entry whose debit total is 0
     OtherDocument,  // the entry was written by another document (a voucher, a service)
+    NoAccount,      // a line without an account
+    UnknownAccount, // a line on an account the chart does not have
 };
 
 // The refusal for an entry that another document wrote: such an entry and
@@ -85,15 +88,16 @@ enum class Refusal {
 // own form, so that the journal and the sub-ledgers never disagree.
 QString otherDocumentMessage(const QString& document);
 
-struct SaveResult {
-    Refusal refusal = Refusal::None;
+// What a saved entry gives back (core::Outcome::numbers). A refusal
+// carries the journal::Refusal as its reason and the operator's message.
+struct Saved {
     EntryKey key;       // the entry as saved
     EntryKey previous;  // a modification: the entry as it was loaded
     int lines = 0;
     bool ledgerRows = false;  // customer and vendor ledger rows were written
     QString document;         // OtherDocument: the document that wrote the entry
-    bool saved() const { return refusal == Refusal::None; }
 };
+using Outcome = core::Outcome<Saved>;
 
 // What a save takes besides the scratch lines and the context.
 struct Posting {
@@ -104,15 +108,18 @@ struct Posting {
 // Saves the lines of `scratch` (the new-entry scratch) as a new entry under
 // the next number of its month, drawn inside the transaction, writes the
 // ledger rows of the lines on customer and vendor accounts and the audit row
-// ("Insert MJ") and empties the scratch. A refusal writes nothing. Any
-// failure leaves every table as it was.
-SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting);
+// ("Insert MJ") and empties the scratch, through the posting layer
+// (ledger/core/Posting.h). A refusal writes nothing. Any failure leaves
+// every table as it was.
+Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Posting& posting);
 
 // Replaces the entry `loaded` with the lines of `scratch` (the modification
 // scratch), with the audit row "Modify MJ". The entry keeps its number only
 // when it was the last of its month and keeps its month; any other takes
 // the next number of its (new) month, drawn inside the transaction, and
-// leaves its old number as a gap. An entry number without lines is no entry
+// leaves its old number as a gap. A line loaded from the entry keeps its
+// row (its key, reconciliation mark and tag) and is rewritten only when
+// something it carries changed; a line taken out is removed. An entry number without lines is no entry
 // to keep a number for: it takes the next number too. Every column that the
 // form does not show is written back as it was loaded. An entry that another
 // document wrote (its lines carry a `srvcode`) is refused with
@@ -120,7 +127,7 @@ SaveResult saveNewEntry(const core::Context& ctx, const QString& scratch, const 
 // `loadedHadLines` false: the number was loaded without lines (typed on the
 // form); nothing under it is replaced, and the lines are saved as an entry
 // of their own under the next number.
-SaveResult saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
+Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
                              const Posting& posting, bool loadedHadLines = true);
 
 struct LoadedEntry {

@@ -42,172 +42,156 @@ JournalLine JournalLine::posted(Side side, const money::Amount& local, const mon
     return l;
 }
 
+namespace {
+
+// One journal line as a row of `details`: every column once, beside its value.
+void journalRow(vdb::Insert& ins, const JournalLine& l)
+{
+    ins.row();
+    // NULL lets the table give the line a new key.
+    ins.set(QStringLiteral("sn"), l.sn ? QVariant(*l.sn) : QVariant(QMetaType::fromType<qint64>()))
+        .set(QStringLiteral("EntityNo"), l.key.entityNo)
+        .set(QStringLiteral("Mon"), l.key.mon)
+        .set(QStringLiteral("Yr"), l.key.yr)
+        .set(QStringLiteral("xdate"), l.xdate)
+        .set(QStringLiteral("AccNo"), l.accno)
+        .set(QStringLiteral("madeen"), text(l.debit))
+        .set(QStringLiteral("daeen"), text(l.credit))
+        .set(QStringLiteral("description"), l.description)
+        .set(QStringLiteral("moredesc"), l.moredesc)
+        .set(QStringLiteral("docno"), l.docno)
+        .set(QStringLiteral("costcenter"), orNull(l.costcenter, QMetaType::fromType<int>()))
+        .set(QStringLiteral("srvcode"), orNull(l.srvcode, QMetaType::fromType<int>()))
+        .set(QStringLiteral("xcurr"), l.xcurr)
+        .set(QStringLiteral("xrate"), l.xrate.toVariant())
+        .set(QStringLiteral("amount"), text(l.amount))
+        .set(QStringLiteral("xmadeen"), text(l.xdebit))
+        .set(QStringLiteral("xdaeen"), text(l.xcredit))
+        .set(QStringLiteral("glxcurr"), l.glxcurr)
+        .set(QStringLiteral("chqflg"), l.chqflg)
+        .set(QStringLiteral("seqsn"), orNull(l.seqsn, QMetaType::fromType<qint64>()))
+        .set(QStringLiteral("reconcil"), l.reconcil)
+        .set(QStringLiteral("tag1x"), l.tag1x);
+}
+
+money::Amount customerAmount(const core::Context& ctx, const CustomerRow& r)
+{
+    if (r.signedAmount)
+        return *r.signedAmount;
+    const bool foreign = r.xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0;
+    return foreign && !r.credit.isZero() ? -r.amount : r.amount;
+}
+
+void customerRow(vdb::Insert& ins, const core::Context& ctx, const CustomerRow& r)
+{
+    ins.row();
+    ins.set(QStringLiteral("agentid"), r.agentId)
+        .set(QStringLiteral("GenAccno"), r.accno)
+        .set(QStringLiteral("XDate"), r.xdate)
+        .set(QStringLiteral("Docno"), r.docno)
+        .set(QStringLiteral("Orderno"), r.orderno)
+        .set(QStringLiteral("PrcComm"), text(r.prcComm))
+        .set(QStringLiteral("MonyComm"), text(r.monyComm))
+        .set(QStringLiteral("Debit"), text(r.debit))
+        .set(QStringLiteral("Credit"), text(r.credit))
+        .set(QStringLiteral("Balance"), 0)
+        .set(QStringLiteral("Remarks"), r.remarks)
+        .set(QStringLiteral("OpID"), r.opid.value_or(ctx.operatorNo()))
+        .set(QStringLiteral("GenCompID"), r.compId.value_or(ctx.compId))
+        .set(QStringLiteral("GenOfficeID"), r.officeId.value_or(ctx.officeId))
+        .set(QStringLiteral("Status"), r.status)
+        .set(QStringLiteral("paxage"), r.paxage)
+        .set(QStringLiteral("exchangetkt"), r.exchangetkt)
+        .set(QStringLiteral("fare"), text(r.fare))
+        .set(QStringLiteral("grandtot"), text(r.grandtot))
+        .set(QStringLiteral("paxname"), r.paxname)
+        .set(QStringLiteral("routex"), r.routex)
+        .set(QStringLiteral("airlineid"), r.airlineid)
+        .set(QStringLiteral("exchangeamount"), text(r.exchangeamount))
+        .set(QStringLiteral("srvcode"), r.srvcode)
+        .set(QStringLiteral("tr"), r.tr)
+        .set(QStringLiteral("xcurr"), r.xcurr)
+        .set(QStringLiteral("amount"), text(customerAmount(ctx, r)))
+        .set(QStringLiteral("xrate"), r.xrate.toVariant())
+        .set(QStringLiteral("xdebit"), text(r.xdebit))
+        .set(QStringLiteral("xcredit"), text(r.xcredit))
+        .set(QStringLiteral("usn"), r.usn)
+        .set(QStringLiteral("seqsn"), r.seqsn)
+        .set(QStringLiteral("oldagentid"), r.oldagentid.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                                  : QVariant(r.oldagentid))
+        .set(QStringLiteral("rfstatus"), r.rfstatus);
+}
+
+void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)
+{
+    ins.row();
+    ins.set(QStringLiteral("vendorid"), r.vendorId)
+        .set(QStringLiteral("Agentid"), r.agentId)
+        .set(QStringLiteral("srvstype"), r.srvstype)
+        .set(QStringLiteral("XDate"), r.xdate)
+        .set(QStringLiteral("Docno"), r.docno)
+        .set(QStringLiteral("invoiceno"), r.invoiceno)
+        .set(QStringLiteral("status"), r.status)
+        .set(QStringLiteral("Debit"), text(r.debit))
+        .set(QStringLiteral("Credit"), text(r.credit))
+        .set(QStringLiteral("Balance"), 0)
+        .set(QStringLiteral("Description"), r.description)
+        .set(QStringLiteral("xcurr"), r.xcurr)
+        .set(QStringLiteral("xrate"), r.xrate.toVariant())
+        .set(QStringLiteral("amount"), text(r.amount))
+        .set(QStringLiteral("tr"), r.tr)
+        .set(QStringLiteral("officeid"), r.officeId.value_or(ctx.officeId))
+        .set(QStringLiteral("compromise"), r.compromise)
+        .set(QStringLiteral("xdebit"), text(r.xdebit))
+        .set(QStringLiteral("xcredit"), text(r.xcredit))
+        .set(QStringLiteral("usn"), r.usn)
+        .set(QStringLiteral("seqsn"), r.seqsn)
+        .set(QStringLiteral("airlineid"),
+             r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
+}
+
+} // namespace
+
 qint64 writeJournalLine(const core::Context& ctx, const JournalLine& l)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
-        "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
-        "VALUES (:sn, :n, :m, :y, :xdate, :acc, :madeen, :daeen, :descr, :moredesc, :docno, :cc, :srv, :xcurr, "
-        ":xrate, :amount, :xmadeen, :xdaeen, :gl, :chq, :seqsn, :rec, :tag)"));
-    // NULL lets the table give the line a new key.
-    q.bind(QStringLiteral("sn"), l.sn ? QVariant(*l.sn) : QVariant(QMetaType::fromType<qint64>()));
-    q.bind(QStringLiteral("n"), l.key.entityNo);
-    q.bind(QStringLiteral("m"), l.key.mon);
-    q.bind(QStringLiteral("y"), l.key.yr);
-    q.bind(QStringLiteral("xdate"), l.xdate);
-    q.bind(QStringLiteral("acc"), l.accno);
-    q.bind(QStringLiteral("madeen"), text(l.debit));
-    q.bind(QStringLiteral("daeen"), text(l.credit));
-    q.bind(QStringLiteral("descr"), l.description);
-    q.bind(QStringLiteral("moredesc"), l.moredesc);
-    q.bind(QStringLiteral("docno"), l.docno);
-    q.bind(QStringLiteral("cc"), orNull(l.costcenter, QMetaType::fromType<int>()));
-    q.bind(QStringLiteral("srv"), orNull(l.srvcode, QMetaType::fromType<int>()));
-    q.bind(QStringLiteral("xcurr"), l.xcurr);
-    q.bind(QStringLiteral("xrate"), l.xrate.toVariant());
-    q.bind(QStringLiteral("amount"), text(l.amount));
-    q.bind(QStringLiteral("xmadeen"), text(l.xdebit));
-    q.bind(QStringLiteral("xdaeen"), text(l.xcredit));
-    q.bind(QStringLiteral("gl"), l.glxcurr);
-    q.bind(QStringLiteral("chq"), l.chqflg);
-    q.bind(QStringLiteral("seqsn"), orNull(l.seqsn, QMetaType::fromType<qint64>()));
-    q.bind(QStringLiteral("rec"), l.reconcil);
-    q.bind(QStringLiteral("tag"), l.tag1x);
-    q.exec();
-    return l.sn ? *l.sn : qint64(q.lastInsertId());
+    vdb::Insert ins(QStringLiteral("details"));
+    journalRow(ins, l);
+    ins.exec(ctx.company());
+    return l.sn ? *l.sn : qint64(ins.lastInsertId());
 }
 
-void writeCustomerRow(const core::Context& ctx, const CustomerRow& r)
-{
-    const bool foreign = r.xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0;
-    const money::Amount amount =
-        r.signedAmount ? *r.signedAmount : foreign && !r.credit.isZero() ? -r.amount : r.amount;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
-        "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
-        "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
-        "oldagentid, rfstatus) "
-        "VALUES (:agentid, :acc, :xdate, :ref, :orderno, :prc, :mony, :debit, :credit, 0, :remarks, :opid, :comp, "
-        ":office, :status, :paxage, :exch, :fare, :grand, :paxname, :routex, :airline, :exchamount, :code, :tr, "
-        ":xcurr, :amount, :xrate, :xdebit, :xcredit, :usn, :seqsn, :old, :rf)"));
-    q.bind(QStringLiteral("agentid"), r.agentId);
-    q.bind(QStringLiteral("acc"), r.accno);
-    q.bind(QStringLiteral("xdate"), r.xdate);
-    q.bind(QStringLiteral("ref"), r.docno);
-    q.bind(QStringLiteral("orderno"), r.orderno);
-    q.bind(QStringLiteral("prc"), text(r.prcComm));
-    q.bind(QStringLiteral("mony"), text(r.monyComm));
-    q.bind(QStringLiteral("debit"), text(r.debit));
-    q.bind(QStringLiteral("credit"), text(r.credit));
-    q.bind(QStringLiteral("remarks"), r.remarks);
-    q.bind(QStringLiteral("opid"), ctx.operatorNo());
-    q.bind(QStringLiteral("comp"), ctx.compId);
-    q.bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("status"), r.status);
-    q.bind(QStringLiteral("paxage"), r.paxage);
-    q.bind(QStringLiteral("exch"), r.exchangetkt);
-    q.bind(QStringLiteral("fare"), text(r.fare));
-    q.bind(QStringLiteral("grand"), text(r.grandtot));
-    q.bind(QStringLiteral("paxname"), r.paxname);
-    q.bind(QStringLiteral("routex"), r.routex);
-    q.bind(QStringLiteral("airline"), r.airlineid);
-    q.bind(QStringLiteral("exchamount"), text(r.exchangeamount));
-    q.bind(QStringLiteral("code"), r.srvcode);
-    q.bind(QStringLiteral("tr"), r.tr);
-    q.bind(QStringLiteral("xcurr"), r.xcurr);
-    q.bind(QStringLiteral("amount"), text(amount));
-    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
-    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
-    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
-    q.bind(QStringLiteral("usn"), r.usn);
-    q.bind(QStringLiteral("seqsn"), r.seqsn);
-    q.bind(QStringLiteral("old"), r.oldagentid.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                                         : QVariant(r.oldagentid));
-    q.bind(QStringLiteral("rf"), r.rfstatus);
-    q.exec();
-}
+void writeCustomerRow(const core::Context& ctx, const CustomerRow& r) { writeCustomerRows(ctx, {r}); }
 
-void writeVendorRow(const core::Context& ctx, const VendorRow& r)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
-        "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
-        "airlineid) "
-        "VALUES (:vendorid, :agentid, :code, :xdate, :ref, :inv, :status, :debit, :credit, 0, :descr, :xcurr, "
-        ":xrate, :amount, :tr, :office, :compromise, :xdebit, :xcredit, :usn, :seqsn, :airline)"));
-    q.bind(QStringLiteral("vendorid"), r.vendorId);
-    q.bind(QStringLiteral("agentid"), r.agentId);
-    q.bind(QStringLiteral("code"), r.srvstype);
-    q.bind(QStringLiteral("xdate"), r.xdate);
-    q.bind(QStringLiteral("ref"), r.docno);
-    q.bind(QStringLiteral("inv"), r.invoiceno);
-    q.bind(QStringLiteral("status"), r.status);
-    q.bind(QStringLiteral("debit"), text(r.debit));
-    q.bind(QStringLiteral("credit"), text(r.credit));
-    q.bind(QStringLiteral("descr"), r.description);
-    q.bind(QStringLiteral("xcurr"), r.xcurr);
-    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
-    q.bind(QStringLiteral("amount"), text(r.amount));
-    q.bind(QStringLiteral("tr"), r.tr);
-    q.bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("compromise"), r.compromise);
-    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
-    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
-    q.bind(QStringLiteral("usn"), r.usn);
-    q.bind(QStringLiteral("seqsn"), r.seqsn);
-    q.bind(QStringLiteral("airline"), r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
-    q.exec();
-}
+void writeVendorRow(const core::Context& ctx, const VendorRow& r) { writeVendorRows(ctx, {r}); }
 
 void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines)
 {
     if (lines.isEmpty())
         return;
-    QString sql = QStringLiteral(
-        "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
-        "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
-    for (int k = 0; k < lines.size(); ++k) {
-        if (k > 0)
-            sql += QLatin1String(", ");
-        sql += QStringLiteral("(:n%1, :m%1, :y%1, :xdate%1, :acc%1, :madeen%1, :daeen%1, :descr%1, :moredesc%1, "
-                              ":docno%1, :cc%1, :srv%1, :xcurr%1, :xrate%1, :amount%1, :xmadeen%1, :xdaeen%1, :gl%1, "
-                              ":chq%1, :seqsn%1, :rec%1, :tag%1)")
-                   .arg(k);
-    }
-    vdb::Query q(ctx.company());
-    q.setSql(sql);
-    for (int k = 0; k < lines.size(); ++k) {
-        const JournalLine& l = lines[k];
-        if (l.sn)
-            throw std::invalid_argument("writeJournalLines writes new lines only");
-        const QString n = QString::number(k);
-        q.bind(QStringLiteral("n") + n, l.key.entityNo);
-        q.bind(QStringLiteral("m") + n, l.key.mon);
-        q.bind(QStringLiteral("y") + n, l.key.yr);
-        q.bind(QStringLiteral("xdate") + n, l.xdate);
-        q.bind(QStringLiteral("acc") + n, l.accno);
-        q.bind(QStringLiteral("madeen") + n, text(l.debit));
-        q.bind(QStringLiteral("daeen") + n, text(l.credit));
-        q.bind(QStringLiteral("descr") + n, l.description);
-        q.bind(QStringLiteral("moredesc") + n, l.moredesc);
-        q.bind(QStringLiteral("docno") + n, l.docno);
-        q.bind(QStringLiteral("cc") + n, orNull(l.costcenter, QMetaType::fromType<int>()));
-        q.bind(QStringLiteral("srv") + n, orNull(l.srvcode, QMetaType::fromType<int>()));
-        q.bind(QStringLiteral("xcurr") + n, l.xcurr);
-        q.bind(QStringLiteral("xrate") + n, l.xrate.toVariant());
-        q.bind(QStringLiteral("amount") + n, text(l.amount));
-        q.bind(QStringLiteral("xmadeen") + n, text(l.xdebit));
-        q.bind(QStringLiteral("xdaeen") + n, text(l.xcredit));
-        q.bind(QStringLiteral("gl") + n, l.glxcurr);
-        q.bind(QStringLiteral("chq") + n, l.chqflg);
-        q.bind(QStringLiteral("seqsn") + n, orNull(l.seqsn, QMetaType::fromType<qint64>()));
-        q.bind(QStringLiteral("rec") + n, l.reconcil);
-        q.bind(QStringLiteral("tag") + n, l.tag1x);
-    }
-    q.exec();
+    vdb::Insert ins(QStringLiteral("details"));
+    for (const JournalLine& l : lines)
+        journalRow(ins, l);
+    ins.exec(ctx.company());
+}
+
+void writeCustomerRows(const core::Context& ctx, const QList<CustomerRow>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    vdb::Insert ins(QStringLiteral("agentmove"));
+    for (const CustomerRow& r : rows)
+        customerRow(ins, ctx, r);
+    ins.exec(ctx.company());
+}
+
+void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    vdb::Insert ins(QStringLiteral("vendorstatment"));
+    for (const VendorRow& r : rows)
+        vendorRow(ins, ctx, r);
+    ins.exec(ctx.company());
 }
 
 void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn)
@@ -226,9 +210,7 @@ quint64 rewriteServiceCustomerRow(const core::Context& ctx, qint64 usn, const Cu
 {
     if (usn <= 0)
         throw std::invalid_argument("a service's rows are found by its usn");
-    const bool foreign = r.xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0;
-    const money::Amount amount =
-        r.signedAmount ? *r.signedAmount : foreign && !r.credit.isZero() ? -r.amount : r.amount;
+    const money::Amount amount = customerAmount(ctx, r);
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("UPDATE agentmove SET XDate = :xdate, Docno = :ref, Debit = :debit, Credit = :credit, "
                             "xdebit = :xdebit, xcredit = :xcredit, amount = :amount, xcurr = :xcurr, xrate = :xrate, "

@@ -100,6 +100,9 @@ struct CustomerRow {
     money::Amount xdebit, xcredit;
     qint64 usn = 0;        // the service row (foreigntrans.sn)
     qint64 seqsn = 0;      // the operation serial
+    // Who wrote the row; none: the context's operator, company and branch
+    // (a rewritten row keeps its first writer's).
+    std::optional<int> opid, compId, officeId;
     QString oldagentid;    // the customer a row booked on another account concerns; empty: NULL
     int rfstatus = 0;      // 1: a refund awaiting approval
 };
@@ -129,15 +132,19 @@ struct VendorRow {
     qint64 usn = 0;
     qint64 seqsn = 0;
     std::optional<QString> airlineid;  // none: NULL
+    std::optional<int> officeId;       // the writing branch; none: the context's
 };
 // Writes the row with the context's branch.
 void writeVendorRow(const core::Context& ctx, const VendorRow& row);
 
 // ---- a sold service's rows
 
-// Writes the lines of one entry in a single statement (a sold service's
-// entry, written inside the save after its number is drawn).
+// Writes the lines of one entry in a single statement (a line with `sn`
+// keeps it, the others take new keys).
 void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines);
+// The same for ledger rows: one statement for all of them.
+void writeCustomerRows(const core::Context& ctx, const QList<CustomerRow>& rows);
+void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows);
 
 // A sold service writes its ledger rows before it draws its numbers, so
 // that the counter rows (which serialise every save of the company) stay

@@ -1,6 +1,8 @@
 #include "ledger/core/OpeningBalances.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 
 #include <QList>
@@ -72,108 +74,238 @@ PartyAccount partyAccount(const core::Context& ctx, Party party, const QString& 
     return p;
 }
 
-struct OldLine {
+// What an earlier opening balance of the party in this currency left: its
+// ledger (or voucher) row, locked, and the operation serial that ties it to
+// its entry.
+struct Former {
+    bool found = false;
+    qint64 seqsn = 0;
+    // The customer-ledger row's columns that a rewrite keeps.
+    QString accno, docno, paxname, description;
+    Amount grandtot;
+    std::optional<int> opid, compId, officeId;
+    qint64 agentId = 0;
+};
+
+Former formerCustomerRow(const core::Context& ctx, qint64 agentId, const QString& xcurr)
+{
+    Former f;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT GenAccno, Docno, paxname, grandtot, OpID, GenCompID, GenOfficeID, seqsn "
+                            "FROM agentmove WHERE agentid = :id AND srvcode = :c AND xcurr = :x ORDER BY sn FOR UPDATE"));
+    q.bind(QStringLiteral("id"), agentId).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
+    q.open();
+    if (q.eof())
+        return f;
+    f.found = true;
+    f.accno = q.field(0).asString();
+    f.docno = q.field(1).asString();
+    f.paxname = q.field(2).asString();
+    f.grandtot = Amount::of(q.field(3), ctx.places);
+    auto number = [&](int k) { return q.field(k).isNull() ? std::nullopt : std::optional<int>(q.field(k).asInteger()); };
+    f.opid = number(4);
+    f.compId = number(5);
+    f.officeId = number(6);
+    f.seqsn = q.field(7).asInt64();
+    return f;
+}
+
+Former formerVendorRow(const core::Context& ctx, qint64 vendorAcc, const QString& xcurr)
+{
+    Former f;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT Agentid, Docno, Description, officeid, seqsn FROM vendorstatment "
+                            "WHERE vendorid = :id AND srvstype = :c AND xcurr = :x ORDER BY sn FOR UPDATE"));
+    q.bind(QStringLiteral("id"), vendorAcc).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
+    q.open();
+    if (q.eof())
+        return f;
+    f.found = true;
+    f.agentId = q.field(0).asInt64();
+    f.docno = q.field(1).asString();
+    f.description = q.field(2).asString();
+    if (!q.field(3).isNull())
+        f.officeId = q.field(3).asInteger();
+    f.seqsn = q.field(4).asInt64();
+    return f;
+}
+
+Former formerVoucher(const core::Context& ctx, const QString& accno, const QString& xcurr)
+{
+    Former f;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :a AND xcurr = :x "
+                            "UNION ALL SELECT seqsn FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :a "
+                            "AND xcurr = :x FOR UPDATE"));
+    q.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
+    q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("x"), xcurr);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        f.found = true;
+        f.seqsn = std::max(f.seqsn, q.field(0).asInt64());
+    }
+    return f;
+}
+
+// Whether another customer keeps an opening balance in this currency on the
+// same ledger account: then an entry without an operation serial (written
+// before openings carried one) cannot be told to be this customer's.
+bool accountShared(const core::Context& ctx, const QString& accno, qint64 agentId, const QString& xcurr)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM agentmove WHERE GenAccno = :a AND srvcode = :c AND xcurr = :x "
+                            "AND agentid <> :id LIMIT 1"));
+    q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("c"), kOpeningCode);
+    q.bind(QStringLiteral("x"), xcurr).bind(QStringLiteral("id"), agentId);
+    q.open();
+    return !q.eof();
+}
+
+// The opened account's line of the earlier entry, locked: found by the
+// opening's operation serial, or, for an opening written before openings
+// carried one, by account, code and currency (when `byAccount`).
+struct FormerLine {
     qint64 sn = 0;
     EntryKey key;
     QVariant costcenter;
     QString moredesc;
+    bool withoutSerial = false;
 };
 
-// The opened account's earlier opening lines in this currency, locked.
-QList<OldLine> oldLines(const core::Context& ctx, const QString& accno, const QString& xcurr)
+std::optional<FormerLine> formerLine(const core::Context& ctx, const QString& accno, const QString& xcurr,
+                                     qint64 seqsn, bool byAccount)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT sn, EntityNo, Mon, Yr, costcenter, moredesc FROM details "
-                            "WHERE AccNo = :a AND srvcode = :c AND xcurr = :x AND docno = :a "
-                            "ORDER BY sn FOR UPDATE"));
-    q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
-    q.open();
-    QList<OldLine> lines;
-    for (; !q.eof(); q.next()) {
-        OldLine l;
-        l.sn = q.field(0).asInt64();
-        l.key = {q.field(1).asInt64(), q.field(2).asString(), q.field(3).asString()};
-        l.costcenter = q.field(4).asVariant();
-        l.moredesc = q.field(5).asString();
-        lines << l;
+    const QString columns = QStringLiteral("SELECT sn, EntityNo, Mon, Yr, costcenter, moredesc FROM details ");
+    if (seqsn > 0) {
+        q.setSql(columns + QStringLiteral("WHERE seqsn = :s AND srvcode = :c AND AccNo = :a AND docno = :a "
+                                          "ORDER BY sn LIMIT 1 FOR UPDATE"));
+        q.bind(QStringLiteral("s"), seqsn);
+    } else if (byAccount) {
+        q.setSql(columns + QStringLiteral("WHERE AccNo = :a AND srvcode = :c AND xcurr = :x AND docno = :a "
+                                          "AND (seqsn IS NULL OR seqsn = 0) ORDER BY sn LIMIT 1 FOR UPDATE"));
+        q.bind(QStringLiteral("x"), xcurr);
+    } else {
+        return std::nullopt;
     }
-    return lines;
+    q.bind(QStringLiteral("a"), accno).bind(QStringLiteral("c"), kOpeningCode);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    FormerLine l;
+    l.sn = q.field(0).asInt64();
+    l.key = {q.field(1).asInt64(), q.field(2).asString(), q.field(3).asString()};
+    l.costcenter = q.field(4).asVariant();
+    l.moredesc = q.field(5).asString();
+    l.withoutSerial = seqsn <= 0;
+    return l;
 }
 
-// Writes the entry: the opened account on the balance's side, the offset
-// account on the other. An earlier opening of the same account and currency
-// is replaced; its number is kept while the entry stays in its month.
-EntryKey writeEntry(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
-                    const Amount& amount, const Amount& local)
+// A new operation serial, shared by the entry and the ledger or voucher row
+// of the opening balance so that each finds the other.
+qint64 drawSerial(const core::Context& ctx)
 {
-    const QList<OldLine> old = oldLines(ctx, accno, in.xcurr);
-    const QString mon = ledger::monthOf(in.date), yr = ledger::yearOf(in.date);
-    for (const OldLine& l : old) {
-        vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
-                                  "AND srvcode = :c AND docno = :a"));
-        del.bind(QStringLiteral("n"), l.key.entityNo).bind(QStringLiteral("m"), l.key.mon);
-        del.bind(QStringLiteral("y"), l.key.yr).bind(QStringLiteral("c"), kOpeningCode);
-        del.bind(QStringLiteral("a"), accno);
-        del.exec();
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("CALL spGetGenUSN(:kind, @pusn)"));
+    q.bind(QStringLiteral("kind"), kOpeningCode);
+    q.open();
+    const qint64 n = q.field(0).asInt64();
+    q.close();
+    return n;
+}
+
+core::Outcome<Saved> refused(Refusal why, Party party)
+{
+    QString box;
+    switch (why) {
+    case Refusal::NoAmount: box = QStringLiteral("E2"); break;
+    case Refusal::NoCurrency: box = QStringLiteral("ComboBox1"); break;
+    case Refusal::NoRate: box = QStringLiteral("edtRate"); break;
+    case Refusal::NoOffset:
+    case Refusal::OffsetIsAccount: box = QStringLiteral("edtOffset"); break;
+    default: box = QStringLiteral("EE1"); break;
     }
-    // A number moved to another month would meet that month's own entries.
-    const bool keep = !old.isEmpty() && old.first().key.mon == mon && old.first().key.yr == yr;
-    const EntryKey key{keep ? old.first().key.entityNo
-                            : core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                               core::NumberScope::month(mon, yr)),
-                       mon, yr};
+    return core::Outcome<Saved>::refuse(why, message(why, party), box, core::Severity::Error);
+}
+
+// The opening's journal lines: the opened account on the balance's side,
+// the offset account on the other. An earlier opening of the same party and
+// currency is rewritten in place (its lines keep their rows), keeping its
+// number while the entry stays in its month.
+core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, const Input& in, const QString& accno,
+                                          const Rate& rate, const Amount& amount, const Amount& local, qint64 seqsn,
+                                          const std::optional<FormerLine>& former)
+{
+    const QString mon = ledger::monthOf(in.date), yr = ledger::yearOf(in.date);
+    ledger::Posting posting(ctx, ledger::DocumentKey{accno, seqsn, kOpeningCode, in.date});
 
     const Side other = in.side == Side::Debit ? Side::Credit : Side::Debit;
     ledger::JournalLine line = ledger::JournalLine::posted(in.side, local, amount);
-    line.key = key;
-    line.xdate = in.date;
     line.accno = accno;
     line.description = in.description;
-    line.moredesc = old.isEmpty() ? kOpenBalance : old.first().moredesc;
-    line.docno = accno;
-    line.costcenter = old.isEmpty() ? QVariant(ctx.officeId) : old.first().costcenter;
-    line.srvcode = kOpeningCode;
+    line.moredesc = former ? former->moredesc : kOpenBalance;
+    line.costcenter = former ? former->costcenter : QVariant(ctx.officeId);
     line.xcurr = in.xcurr;
     line.xrate = rate;
-    line.glxcurr = ctx.localCurrency;
-    if (!old.isEmpty())
-        line.sn = old.first().sn;
-    ledger::writeJournalLine(ctx, line);
+    if (former)
+        line.sn = former->sn;  // the opened account's line keeps its row on either side
+    posting.add(line);
 
     ledger::JournalLine offset = ledger::JournalLine::posted(other, local, amount);
-    offset.key = key;
-    offset.xdate = in.date;
     offset.accno = in.offsetAccno.trimmed();
     offset.description = in.description;
     offset.moredesc = kOpenBalance;
-    offset.docno = accno;  // the opened account: the entry is found by it
     offset.costcenter = line.costcenter;
-    offset.srvcode = kOpeningCode;
     offset.xcurr = in.xcurr;
     offset.xrate = rate;
-    offset.glxcurr = ctx.localCurrency;
-    ledger::writeJournalLine(ctx, offset);
-    return key;
+    posting.add(offset);
+    if (auto refusal = posting.check())
+        return core::Outcome<ledger::Written>::refusedAs(*refusal);
+
+    if (!former) {
+        return posting.write(
+            {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon, yr});
+    }
+    if (former->withoutSerial) {
+        // An entry written before openings carried a serial takes this one.
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("UPDATE details SET seqsn = :s WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                                "AND srvcode = :c AND docno = :a AND (seqsn IS NULL OR seqsn = 0)"));
+        q.bind(QStringLiteral("s"), seqsn).bind(QStringLiteral("n"), former->key.entityNo);
+        q.bind(QStringLiteral("m"), former->key.mon).bind(QStringLiteral("y"), former->key.yr);
+        q.bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("a"), accno);
+        q.exec();
+    }
+    // A number moved to another month would meet that month's own entries.
+    const bool keep = former->key.mon == mon && former->key.yr == yr;
+    const EntryKey key{keep ? former->key.entityNo
+                            : core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                               core::NumberScope::month(mon, yr)),
+                       mon, yr};
+    return posting.rewrite(former->key, key, ledger::Dropped::Remove);
 }
 
-// The context of the operator, branch and company that wrote a row: a
-// rewritten ledger row keeps them.
-core::Context keptContext(const core::Context& ctx, const QVariant& opid, const QVariant& comp,
-                          const QVariant& office)
+void deleteRows(const core::Context& ctx, const QString& sql, const QVariant& id, const QString& xcurr)
 {
-    core::Context k = ctx;
-    if (opid.isValid() && !opid.isNull())
-        k.operatorId = opid.toString();
-    if (comp.isValid() && !comp.isNull())
-        k.compId = comp.toInt();
-    if (office.isValid() && !office.isNull())
-        k.officeId = office.toInt();
-    return k;
+    vdb::Query del(ctx.company());
+    del.setSql(sql);
+    del.bind(QStringLiteral("id"), id).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
+    del.exec();
+}
+
+// The side's amount in the currency columns: the value on its own side.
+template <class Row>
+void currencySides(Row& r, Side side, const Amount& amount, const core::Context& ctx)
+{
+    const Amount none = Amount::fromInt(0, amount.places());
+    r.xdebit = side == Side::Debit ? amount : none;
+    r.xcredit = side == Side::Credit ? amount : none;
+    r.debit = side == Side::Debit ? r.debit : ctx.zero();
+    r.credit = side == Side::Credit ? r.credit : ctx.zero();
 }
 
 void writeCustomer(const core::Context& ctx, const Input& in, qint64 agentId, const QString& accno, const Rate& rate,
-                   const Amount& amount, const Amount& local)
+                   const Amount& amount, const Amount& local, qint64 seqsn, const Former& former)
 {
     ledger::CustomerRow r;
     r.agentId = agentId;
@@ -182,40 +314,37 @@ void writeCustomer(const core::Context& ctx, const Input& in, qint64 agentId, co
     r.remarks = QStringLiteral("0");
     r.paxname = in.description;
     r.grandtot = amount;
-    core::Context writer = ctx;
-
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT GenAccno, Docno, paxname, grandtot, OpID, GenCompID, GenOfficeID FROM agentmove "
-                            "WHERE agentid = :id AND srvcode = :c AND xcurr = :x ORDER BY sn FOR UPDATE"));
-    q.bind(QStringLiteral("id"), agentId).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), in.xcurr);
-    q.open();
-    if (!q.eof()) {
-        r.accno = q.field(0).asString();
-        r.docno = q.field(1).asString();
-        r.paxname = q.field(2).asString();
-        r.grandtot = Amount::of(q.field(3), ctx.places);
-        writer = keptContext(ctx, q.field(4).asVariant(), q.field(5).asVariant(), q.field(6).asVariant());
-        q.close();
-        vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("DELETE FROM agentmove WHERE agentid = :id AND srvcode = :c AND xcurr = :x"));
-        del.bind(QStringLiteral("id"), agentId).bind(QStringLiteral("c"), kOpeningCode);
-        del.bind(QStringLiteral("x"), in.xcurr);
-        del.exec();
+    if (former.found) {
+        r.accno = former.accno;
+        r.docno = former.docno;
+        r.paxname = former.paxname;
+        r.grandtot = former.grandtot;
+        r.opid = former.opid;
+        r.compId = former.compId;
+        r.officeId = former.officeId;
+        deleteRows(ctx, QStringLiteral("DELETE FROM agentmove WHERE agentid = :id AND srvcode = :c AND xcurr = :x"),
+                   agentId, in.xcurr);
     }
     r.xdate = in.date;
-    r.debit = in.side == Side::Debit ? local : ctx.zero();
-    r.credit = in.side == Side::Credit ? local : ctx.zero();
+    r.debit = local;
+    r.credit = local;
+    currencySides(r, in.side, amount, ctx);
     r.srvcode = kOpeningCode;
     r.xcurr = in.xcurr;
     r.xrate = rate;
+    // What the customer owes in the currency: a credit lowers it, in the
+    // local currency as in a foreign one.
+    r.signedAmount = in.side == Side::Credit ? -amount : amount;
     r.amount = amount;
     r.routex = kOpenBalance;
     r.airlineid = QString();
-    ledger::writeCustomerRow(writer, r);
+    r.seqsn = seqsn;
+    core::faultPoint("agentmove");
+    ledger::writeCustomerRow(ctx, r);
 }
 
 void writeVendor(const core::Context& ctx, const Input& in, qint64 code, qint64 vendorAcc, const Rate& rate,
-                 const Amount& amount, const Amount& local)
+                 const Amount& amount, const Amount& local, qint64 seqsn, const Former& former)
 {
     ledger::VendorRow r;
     r.vendorId = vendorAcc;
@@ -223,80 +352,85 @@ void writeVendor(const core::Context& ctx, const Input& in, qint64 code, qint64 
     r.docno = QString::number(code);
     r.description = in.description;
     r.status = QStringLiteral("NW");
-    core::Context writer = ctx;
-
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Agentid, Docno, Description, officeid FROM vendorstatment "
-                            "WHERE vendorid = :id AND srvstype = :c AND xcurr = :x ORDER BY sn FOR UPDATE"));
-    q.bind(QStringLiteral("id"), vendorAcc).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), in.xcurr);
-    q.open();
-    if (!q.eof()) {
-        r.agentId = q.field(0).asInt64();
-        r.docno = q.field(1).asString();
-        r.description = q.field(2).asString();
-        writer = keptContext(ctx, QVariant(), QVariant(), q.field(3).asVariant());
-        q.close();
-        vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("DELETE FROM vendorstatment WHERE vendorid = :id AND srvstype = :c AND xcurr = :x"));
-        del.bind(QStringLiteral("id"), vendorAcc).bind(QStringLiteral("c"), kOpeningCode);
-        del.bind(QStringLiteral("x"), in.xcurr);
-        del.exec();
+    if (former.found) {
+        r.agentId = former.agentId;
+        r.docno = former.docno;
+        r.description = former.description;
+        r.officeId = former.officeId;
+        deleteRows(ctx, QStringLiteral("DELETE FROM vendorstatment WHERE vendorid = :id AND srvstype = :c AND xcurr = :x"),
+                   vendorAcc, in.xcurr);
     }
     r.srvstype = kOpeningCode;
     r.xdate = in.date;
-    r.debit = in.side == Side::Debit ? local : ctx.zero();
-    r.credit = in.side == Side::Credit ? local : ctx.zero();
+    r.debit = local;
+    r.credit = local;
+    currencySides(r, in.side, amount, ctx);
     r.xcurr = in.xcurr;
     r.xrate = rate;
     // Positive on both sides, as a service gives a vendor's credit.
     r.amount = amount;
-    ledger::writeVendorRow(writer, r);
+    r.seqsn = seqsn;
+    core::faultPoint("vendorstatment");
+    ledger::writeVendorRow(ctx, r);
 }
 
-// One voucher row numbered 99999 of the balance's kind; an earlier one of
-// either kind for the account and currency goes, so the vouchers say what
-// the journal says.
+// One voucher row numbered 99999 of the balance's kind, carrying the
+// entry's operation serial; an earlier one of either kind for the account
+// and currency goes, so the vouchers say what the journal says.
 void writeVoucher(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
-                  const Amount& amount)
+                  const Amount& amount, qint64 seqsn)
 {
-    vdb::Query del(ctx.company());
-    del.setSql(QStringLiteral("DELETE FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :a AND xcurr = :x"));
-    del.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
-    del.bind(QStringLiteral("a"), accno).bind(QStringLiteral("x"), in.xcurr);
-    del.exec();
-    vdb::Query del2(ctx.company());
-    del2.setSql(QStringLiteral("DELETE FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :a AND xcurr = :x"));
-    del2.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
-    del2.bind(QStringLiteral("a"), accno).bind(QStringLiteral("x"), in.xcurr);
-    del2.exec();
-
-    const QTime now = ctx.workstationNow().time();
-    vdb::Query q(ctx.company());
-    if (in.side == Side::Debit) {
-        q.setSql(QStringLiteral(
-            "INSERT INTO receipt (receiptno, srvcode, servcode, xdate, duedate, xtime, docno, name, description, "
-            "xmoney, amount, PType, bank, chequeno, clientbankaccno, fracc, toacc, glaccno, opid, usersign, compid, "
-            "officeid, invoce_no, xcurr, toxcurr, xrate, xstatus, chqflg, seqsn) "
-            "VALUES (:no, :c, :cs, :d, :d, :t, 'Client', :n, :n, :m, :m, 0, '', '', '0', :a, :a, :a, 0, :u, :comp, "
-            ":off, 0, :x, :x, :r, 'NW', 0, 0)"));
-        q.bind(QStringLiteral("cs"), QString::number(kOpeningCode));
-        q.bind(QStringLiteral("n"), QStringLiteral("رصيد مرحل"));
-    } else {
-        q.setSql(QStringLiteral(
-            "INSERT INTO paidout (returnno, srvcode, xdate, xtime, docno, name, description, xmoney, amount, PType, "
-            "bank, chequeno, fracc, toacc, glaccno, opid, usersign, compid, officeid, cvstatus, invoce_no, status, "
-            "xcurr, toxcurr, xrate, xstatus, seqsn) "
-            "VALUES (:no, :c, :d, :t, '0', :n, :n, :m, :m, 0, '', '', :a, :a, :a, 0, :u, :comp, :off, 2, 0, 'GLP', "
-            ":x, :x, :r, 'NW', 0)"));
-        q.bind(QStringLiteral("n"), QStringLiteral("رصيد افتتاحي"));
+    for (const QString& sql : {QStringLiteral("DELETE FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x"),
+                               QStringLiteral("DELETE FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x")}) {
+        vdb::Query del(ctx.company());
+        del.setSql(sql);
+        del.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
+        del.bind(QStringLiteral("id"), accno).bind(QStringLiteral("x"), in.xcurr);
+        del.exec();
     }
-    q.bind(QStringLiteral("no"), kVoucherNo).bind(QStringLiteral("c"), kOpeningCode);
-    q.bind(QStringLiteral("d"), in.date).bind(QStringLiteral("t"), now.toString(QStringLiteral("HH:mm:ss")));
-    q.bind(QStringLiteral("m"), amount.toVariant()).bind(QStringLiteral("a"), accno);
-    q.bind(QStringLiteral("u"), ctx.userSign).bind(QStringLiteral("comp"), ctx.compId);
-    q.bind(QStringLiteral("off"), ctx.officeId).bind(QStringLiteral("x"), in.xcurr);
-    q.bind(QStringLiteral("r"), rate.toVariant());
-    q.exec();
+
+    const bool receipt = in.side == Side::Debit;
+    const QString name = receipt ? QStringLiteral("رصيد مرحل") : QStringLiteral("رصيد افتتاحي");
+    vdb::Insert ins(receipt ? QStringLiteral("receipt") : QStringLiteral("paidout"));
+    ins.set(receipt ? QStringLiteral("receiptno") : QStringLiteral("returnno"), kVoucherNo)
+        .set(QStringLiteral("srvcode"), kOpeningCode);
+    if (receipt)
+        ins.set(QStringLiteral("servcode"), QString::number(kOpeningCode));
+    ins.set(QStringLiteral("xdate"), in.date);
+    if (receipt)
+        ins.set(QStringLiteral("duedate"), in.date);
+    ins.set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
+        .set(QStringLiteral("docno"), receipt ? QStringLiteral("Client") : QStringLiteral("0"))
+        .set(QStringLiteral("name"), name)
+        .set(QStringLiteral("description"), name)
+        .set(QStringLiteral("xmoney"), amount.toVariant())
+        .set(QStringLiteral("amount"), amount.toVariant())
+        .set(QStringLiteral("PType"), 0)
+        .set(QStringLiteral("bank"), QString())
+        .set(QStringLiteral("chequeno"), QString());
+    if (receipt)
+        ins.set(QStringLiteral("clientbankaccno"), QStringLiteral("0"));
+    ins.set(QStringLiteral("fracc"), accno)
+        .set(QStringLiteral("toacc"), accno)
+        .set(QStringLiteral("glaccno"), accno)
+        .set(QStringLiteral("opid"), 0)
+        .set(QStringLiteral("usersign"), ctx.userSign)
+        .set(QStringLiteral("compid"), ctx.compId)
+        .set(QStringLiteral("officeid"), ctx.officeId);
+    if (!receipt)
+        ins.set(QStringLiteral("cvstatus"), 2);
+    ins.set(QStringLiteral("invoce_no"), 0);
+    if (!receipt)
+        ins.set(QStringLiteral("status"), QStringLiteral("GLP"));
+    ins.set(QStringLiteral("xcurr"), in.xcurr)
+        .set(QStringLiteral("toxcurr"), in.xcurr)
+        .set(QStringLiteral("xrate"), rate.toVariant())
+        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
+    if (receipt)
+        ins.set(QStringLiteral("chqflg"), 0);
+    ins.set(QStringLiteral("seqsn"), seqsn);
+    core::faultPoint(receipt ? "receipt" : "paidout");
+    ins.exec(ctx.company());
 }
 
 void recordOffset(const core::Context& ctx, const QString& accno)
@@ -350,13 +484,10 @@ QString offsetAccount(const core::Context& ctx)
     return q.eof() ? QString() : q.field(0).asString().trimmed();
 }
 
-Result save(const core::Context& ctx, const Input& in)
+core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
 {
-    Result r;
-    auto refuse = [&](Refusal why) {
-        r.refusal = why;
-        return r;
-    };
+    using O = core::Outcome<Saved>;
+    auto refuse = [&](Refusal why) { return refused(why, in.party); };
     if (in.partyNo.trimmed().isEmpty())
         return refuse(Refusal::NoParty);
     const std::optional<Amount> amount =
@@ -378,42 +509,61 @@ Result save(const core::Context& ctx, const Input& in)
     const qint64 vendorAcc = party.accno.toLongLong(&numeric);
     if (party.accno.isEmpty() || (in.party == Party::Vendor && !numeric))
         return refuse(Refusal::NoAccount);
-    // The sub-ledgers follow the journal: a customer's or vendor's account
-    // is opened only with its ledger row, from its own window.
+    const QString offset = in.offsetAccno.trimmed();
+    // Both accounts' facts in one read. The sub-ledgers follow the journal:
+    // a customer's or vendor's account is opened only with its ledger row,
+    // from its own window.
+    const QHash<QString, ledger::AccountFacts> facts = ledger::accountFacts(ctx, {party.accno, offset});
     auto ledgerAccount = [&](const QString& accno) {
-        return ledger::customerOfAccount(ctx, accno).has_value() || ledger::isVendorAccount(ctx, accno);
+        const ledger::AccountFacts f = facts.value(accno);
+        return f.customer.has_value() || f.vendor;
     };
     if (in.party == Party::Other && ledgerAccount(party.accno))
         return refuse(Refusal::PartyAccount);
-    const QString offset = in.offsetAccno.trimmed();
-    if (offset.isEmpty() || !accountInChart(ctx, offset) || ledgerAccount(offset))
+    if (offset.isEmpty() || !facts.value(offset).inChart || ledgerAccount(offset))
         return refuse(Refusal::NoOffset);
     if (offset == party.accno)
         return refuse(Refusal::OffsetIsAccount);
 
+    Saved r;
     r.accno = party.accno;
     r.amount = *amount;
     r.local = amount->times(rate, ctx.places);
     Input input = in;
     input.xcurr = in.xcurr.trimmed();
     input.offsetAccno = offset;
-    r.key = vdb::runInTransaction(ctx.company(), [&] {
-        const EntryKey key = writeEntry(ctx, input, party.accno, rate, r.amount, r.local);
+    return vdb::runInTransaction(ctx.company(), [&]() -> O {
+        // The earlier opening of this party and currency, by its own row.
+        Former former;
+        switch (input.party) {
+        case Party::Customer: former = formerCustomerRow(ctx, party.number, input.xcurr); break;
+        case Party::Vendor: former = formerVendorRow(ctx, vendorAcc, input.xcurr); break;
+        case Party::Other: former = formerVoucher(ctx, party.accno, input.xcurr); break;
+        }
+        // An opening written before openings carried a serial is found by its
+        // account, unless another customer shares the account.
+        const bool byAccount = input.party != Party::Customer ||
+                               (former.found && !accountShared(ctx, party.accno, party.number, input.xcurr));
+        const std::optional<FormerLine> line = formerLine(ctx, party.accno, input.xcurr, former.seqsn, byAccount);
+        const qint64 seqsn = former.seqsn > 0 ? former.seqsn : drawSerial(ctx);
+        const auto written = writeEntry(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
+        if (!written.saved())
+            return O::refusedAs(written);
+        r.key = written.numbers.entry;
         switch (input.party) {
         case Party::Customer:
-            writeCustomer(ctx, input, party.number, party.accno, rate, r.amount, r.local);
+            writeCustomer(ctx, input, party.number, party.accno, rate, r.amount, r.local, seqsn, former);
             break;
         case Party::Vendor:
-            writeVendor(ctx, input, party.number, vendorAcc, rate, r.amount, r.local);
+            writeVendor(ctx, input, party.number, vendorAcc, rate, r.amount, r.local, seqsn, former);
             break;
         case Party::Other:
-            writeVoucher(ctx, input, party.accno, rate, r.amount);
+            writeVoucher(ctx, input, party.accno, rate, r.amount, seqsn);
             break;
         }
         recordOffset(ctx, offset);
-        return key;
+        return O::done(r);
     });
-    return r;
 }
 
 } // namespace openbal

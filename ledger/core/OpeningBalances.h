@@ -6,10 +6,14 @@
 // (the company's opening-balances account, openbalset) on the other, so the
 // journal stays balanced. Beside it a customer gets one customer-ledger row,
 // a vendor one vendor-ledger row, and another account one voucher row
-// numbered 99999 (a receipt for a debit, a payment for a credit). A later
-// save for the same account (customer, vendor) and currency replaces all of
-// them. Amounts in a foreign currency are kept as typed in the currency
-// columns and at the rate in the local ones.
+// numbered 99999 (a receipt for a debit, a payment for a credit). The
+// entry's lines and that row share one operation serial (`seqsn`), by which
+// a later save for the same party (customer, vendor, account) and currency
+// finds and replaces all of them: two customers on one ledger account keep
+// an entry each. Amounts in a foreign currency are kept as typed in the
+// currency columns (`amount`, and `xdebit`/`xcredit` on the balance's side)
+// and at the rate in the local ones; a customer's credit stores `amount`
+// negative.
 //
 // Every save runs in one transaction: all of its rows or none.
 #pragma once
@@ -17,6 +21,7 @@
 #include "ledger/core/LedgerRows.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -59,17 +64,18 @@ enum class Refusal {
 // The operator's message for a refusal (the vendor window names the vendor).
 QString message(Refusal refusal, Party party);
 
-struct Result {
-    Refusal refusal = Refusal::None;
+// What a saved opening balance gives back (core::Outcome::numbers). A
+// refusal carries the Refusal as its reason, message(), and the box to
+// focus.
+struct Saved {
     ledger::EntryKey key;   // the entry as saved
     QString accno;          // the opened account
     money::Amount amount;   // in xcurr
     money::Amount local;    // in the local currency
-    bool saved() const { return refusal == Refusal::None; }
 };
 
-// Checks and saves; a refusal writes nothing.
-Result save(const core::Context& ctx, const Input& input);
+// Checks and saves, through the posting layer; a refusal writes nothing.
+core::Outcome<Saved> save(const core::Context& ctx, const Input& input);
 
 // The rate of xcurr in the local currency from the rate table; one for the
 // local currency, zero when the table has none.

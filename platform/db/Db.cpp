@@ -420,6 +420,25 @@ QVariant Field::asVariant() const
 
 // ---------------------------------------------------------------- Query
 
+namespace {
+
+// The characters the client library escapes in a text value: NUL, the two
+// line ends, the backslash, both quotes and ^Z.
+bool needsEscape(const QString& v)
+{
+    for (const QChar c : v) {
+        switch (c.unicode()) {
+        case 0: case '\n': case '\r': case '\\': case '\'': case '"': case 0x1a:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 Query::Query(Connection& connection) : conn_(&connection) {}
 
 Query::~Query() { close(); }
@@ -429,6 +448,7 @@ void Query::clear()
     close();
     lines_.clear();
     params_.clear();
+    paramIndex_.clear();
 }
 
 Query& Query::add(const QString& line)
@@ -445,9 +465,11 @@ void Query::setSql(const QString& sql)
 
 QVariant& Query::param(const QString& name)
 {
-    for (auto& p : params_)
-        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
-            return p.second;
+    const QString key = name.toCaseFolded();
+    const auto found = paramIndex_.constFind(key);
+    if (found != paramIndex_.constEnd())
+        return params_[*found].second;
+    paramIndex_.insert(key, int(params_.size()));
     params_.append({name, QVariant()});
     // A parameter that is named but never given a value stays invalid and is
     // refused at run time; callers that want NULL say so with a null QVariant
@@ -461,7 +483,17 @@ Query& Query::bind(const QString& name, const QVariant& value)
     return *this;
 }
 
-void Query::clearParams() { params_.clear(); }
+void Query::clearParams()
+{
+    params_.clear();
+    paramIndex_.clear();
+}
+
+const QVariant* Query::findParam(const QString& name) const
+{
+    const auto found = paramIndex_.constFind(name.toCaseFolded());
+    return found == paramIndex_.constEnd() ? nullptr : &params_[*found].second;
+}
 
 QString Query::expandedSql()
 {
@@ -513,10 +545,7 @@ QString Query::expandedSql()
             while (j < n && isIdentChar(text[j]))
                 ++j;
             const QString name = text.mid(i + 1, j - i - 1);
-            const QVariant* value = nullptr;
-            for (const auto& p : params_)
-                if (p.first.compare(name, Qt::CaseInsensitive) == 0)
-                    value = &p.second;
+            const QVariant* value = findParam(name);
             if (!value || !value->isValid())
                 throw DbError(0, QStringLiteral("HY000"),
                               QStringLiteral("parameter :%1 has no value").arg(name));
@@ -562,9 +591,17 @@ QString Query::expandedSql()
                 case QMetaType::QByteArray:
                     out += hexLiteral(value->toByteArray());
                     break;
-                default:
-                    out += conn_->quote(value->toString());
+                default: {
+                    const QString v = value->toString();
+                    // A text without a character that needs escaping is
+                    // written as it stands: the common case, and the one a
+                    // statement of thousands of values spends its time on.
+                    if (needsEscape(v))
+                        out += conn_->quote(v);
+                    else
+                        out += QLatin1Char('\'') + v + QLatin1Char('\'');
                     break;
+                }
                 }
             }
             i = j;
@@ -680,6 +717,82 @@ Field Query::field(const QString& name) const
 }
 
 int Query::fieldType(int index) const { return fieldTypes_.value(index); }
+
+// ---------------------------------------------------------------- Insert
+
+Insert::Insert(const QString& table) : table_(table)
+{
+    if (!isSafeName(table))
+        throw std::invalid_argument("unsafe table name: \"" + table.toStdString() + '"');
+}
+
+void Insert::closeRow() const
+{
+    if (rows_ > 0 && column_ != columns_.size())
+        throw std::logic_error("row " + std::to_string(rows_) + " of the insert into " + table_.toStdString() +
+                               " sets " + std::to_string(column_) + " of its " + std::to_string(columns_.size()) +
+                               " columns");
+}
+
+Insert& Insert::row()
+{
+    closeRow();
+    ++rows_;
+    column_ = 0;
+    return *this;
+}
+
+Insert& Insert::set(const QString& column, const QVariant& value)
+{
+    if (rows_ == 0)
+        row();
+    if (rows_ == 1) {
+        if (!isSafeName(column))
+            throw std::invalid_argument("unsafe column name: \"" + column.toStdString() + '"');
+        if (columns_.contains(column, Qt::CaseInsensitive))
+            throw std::logic_error("column " + column.toStdString() + " set twice");
+        columns_.append(column);
+    } else if (column_ >= columns_.size() || columns_[column_].compare(column, Qt::CaseInsensitive) != 0) {
+        throw std::logic_error("the rows of the insert into " + table_.toStdString() +
+                               " set different columns: " + column.toStdString());
+    }
+    values_.append(value);
+    ++column_;
+    return *this;
+}
+
+QString Insert::sql() const
+{
+    QString s;
+    s.reserve(32 + columns_.size() * 12 * (rows_ + 1));
+    s += QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + columns_.join(QStringLiteral(", ")) +
+         QStringLiteral(") VALUES ");
+    int k = 0;
+    for (int r = 0; r < rows_; ++r) {
+        s += r ? QStringLiteral(", (") : QStringLiteral("(");
+        for (int c = 0; c < columns_.size(); ++c, ++k) {
+            if (c)
+                s += QStringLiteral(", ");
+            s += QStringLiteral(":v") + QString::number(k);
+        }
+        s += QLatin1Char(')');
+    }
+    return s;
+}
+
+quint64 Insert::exec(Connection& connection)
+{
+    closeRow();
+    if (rows_ == 0)
+        return 0;
+    Query q(connection);
+    q.setSql(sql());
+    for (int k = 0; k < values_.size(); ++k)
+        q.bind(QStringLiteral("v") + QString::number(k), values_[k]);
+    const quint64 n = q.exec();
+    lastInsertId_ = q.lastInsertId();
+    return n;
+}
 
 // ---------------------------------------------------------------- StoredProc
 

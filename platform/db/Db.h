@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -197,12 +198,56 @@ private:
     Connection* conn_;
     QStringList lines_;
     QVector<std::pair<QString, QVariant>> params_;
+    // Where each parameter is in params_, by its case-folded name: a
+    // statement of thousands of parameters binds and expands in time
+    // proportional to them, not to their square.
+    QHash<QString, int> paramIndex_;
+    const QVariant* findParam(const QString& name) const;
     st_mysql_res* res_ = nullptr;
     char** row_ = nullptr;
     unsigned long* lengths_ = nullptr;
     QStringList fieldNames_;
     QVector<int> fieldTypes_;
     quint64 rowsAffected_ = 0;
+    quint64 lastInsertId_ = 0;
+};
+
+// An INSERT that names each column once, beside its value, for one row or
+// for many rows in one statement:
+//
+//     vdb::Insert ins(QStringLiteral("details"));
+//     for (const Line& l : lines) {
+//         ins.row();                                   // starts a row
+//         ins.set(QStringLiteral("AccNo"), l.accno)
+//            .set(QStringLiteral("madeen"), l.debit.toVariant());
+//     }
+//     ins.exec(connection);                            // one statement
+//
+// Every row sets the same columns in the same order (std::logic_error
+// otherwise). Values are bound like query parameters; table and column
+// names must pass isSafeName().
+class Insert {
+public:
+    explicit Insert(const QString& table);
+    // Starts the next row; the first set() starts the first row itself.
+    Insert& row();
+    Insert& set(const QString& column, const QVariant& value);
+    int rows() const { return rows_; }
+    bool isEmpty() const { return rows_ == 0; }
+    // The statement with its ":vN" parameters (for the tests and benches).
+    QString sql() const;
+    // Runs it; returns the rows written. lastInsertId() is the key given to
+    // the first row (the rows of one statement take consecutive keys).
+    quint64 exec(Connection& connection);
+    quint64 lastInsertId() const { return lastInsertId_; }
+
+private:
+    void closeRow() const;
+    QString table_;
+    QStringList columns_;
+    QVector<QVariant> values_;  // row after row
+    int rows_ = 0;
+    int column_ = 0;  // the next column of the current row
     quint64 lastInsertId_ = 0;
 };
 

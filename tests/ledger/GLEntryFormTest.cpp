@@ -186,7 +186,7 @@ protected:
         journal::Posting p;
         p.date = Today;
         p.explanation = QStringLiteral("قيد محفوظ");
-        return journal::saveNewEntry(ctx, s.lines, p).key;
+        return journal::saveNewEntry(ctx, s.lines, p).numbers.key;
     }
 
     // The load protocol of the forms that open an entry on a journal line.

@@ -88,7 +88,7 @@ protected:
     }
 
     // A balanced two-line manual entry: customer 12 debit, vendor credit.
-    static SaveResult saveSimple(const QDate& date, const QString& amount = QStringLiteral("100.000"))
+    static Outcome saveSimple(const QDate& date, const QString& amount = QStringLiteral("100.000"))
     {
         add(scratch.lines, Side::Debit, QStringLiteral("113011001"), QStringLiteral("LYD"), QStringLiteral("1"),
             amount, date, QStringLiteral("D1"));
@@ -172,10 +172,10 @@ TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAu
     EXPECT_EQ(t.credit, money::Amount::fromMinor(599041, 3));
 
     // The save writes its own audit row in its transaction.
-    const SaveResult r = saveNewEntry(ctx, scratch.lines, posting(March, QStringLiteral("تسوية حسابات مارس")));
+    const Outcome r = saveNewEntry(ctx, scratch.lines, posting(March, QStringLiteral("تسوية حسابات مارس")));
     ASSERT_TRUE(r.saved());
-    EXPECT_EQ(r.key, (EntryKey{1, QStringLiteral("03"), QStringLiteral("2025")}));
-    EXPECT_EQ(r.lines, 3);
+    EXPECT_EQ(r.numbers.key, (EntryKey{1, QStringLiteral("03"), QStringLiteral("2025")}));
+    EXPECT_EQ(r.numbers.lines, 3);
 
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, costcenter, "
@@ -212,8 +212,8 @@ TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAu
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM tempdetails01")).isEmpty());
 
     // The next entry of the month takes the next number.
-    EXPECT_EQ(saveSimple(March).key.entityNo, 2);
-    EXPECT_EQ(saveSimple(QDate(2025, 4, 1)).key.entityNo, 1);
+    EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 2);
+    EXPECT_EQ(saveSimple(QDate(2025, 4, 1)).numbers.key.entityNo, 1);
 }
 
 TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
@@ -239,7 +239,7 @@ TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
             add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
                 a, March);
         const auto before = snapshot();
-        EXPECT_EQ(saveNewEntry(ctx, scratch.lines, posting(March)).refusal, c.expected);
+        EXPECT_EQ(saveNewEntry(ctx, scratch.lines, posting(March)).reasonAs<Refusal>(), c.expected);
         // No audit row either.
         EXPECT_EQ(snapshot()[QStringLiteral("traceop")], before[QStringLiteral("traceop")]);
         EXPECT_EQ(snapshot(), before);
@@ -250,13 +250,13 @@ TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
     add(scratch.modify, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("0.001"), March);
     auto before = snapshot();
-    EXPECT_EQ(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
+    EXPECT_EQ(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March)).reasonAs<Refusal>(),
               Refusal::Unbalanced);
     EXPECT_EQ(snapshot(), before);
     exec(QStringLiteral("DELETE FROM tempmodidetails01"));
     exec(QStringLiteral("INSERT INTO tempmodidetails01 (AccNo, madeen, daeen) VALUES ('111011001', 0, 0)"));
     before = snapshot();
-    EXPECT_EQ(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March)).refusal,
+    EXPECT_EQ(saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March)).reasonAs<Refusal>(),
               Refusal::NoDebit);
     EXPECT_EQ(snapshot(), before);
 }
@@ -270,7 +270,7 @@ TEST_F(JournalEntryTest, BalanceIsDecidedOnWholeMinorUnits)
         QStringLiteral("0.1"), March);
     add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("0.2"), March);
-    const SaveResult r = saveNewEntry(ctx, scratch.lines, posting(March));
+    const Outcome r = saveNewEntry(ctx, scratch.lines, posting(March));
     ASSERT_TRUE(r.saved());
     EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) - SUM(daeen) FROM details")), QStringList{"0.0000"});
     // No customer or vendor account: no ledger rows.
@@ -316,8 +316,8 @@ TEST_F(JournalEntryTest, CompaniesOfZeroToFourDecimalsKeepAndBalanceTheirOwnDeci
             add(scratch.lines, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
                 QStringLiteral("1"), a, March);
         const auto before = snapshot();
-        const SaveResult r = saveNewEntry(ctx, scratch.lines, posting(March));
-        EXPECT_EQ(r.refusal, c.expected);
+        const Outcome r = saveNewEntry(ctx, scratch.lines, posting(March));
+        EXPECT_EQ(r.reasonAs<Refusal>(), c.expected);
         if (c.expected != Refusal::None) {
             EXPECT_EQ(snapshot(), before);
             continue;
@@ -378,9 +378,9 @@ TEST_F(JournalEntryTest, FailurePartWayLeavesTheOldStateWhole)
     }
     // The lines of the failed new save (the last case) are saved once the
     // table is back.
-    const SaveResult again = saveNewEntry(ctx, scratch.lines, posting(March));
+    const Outcome again = saveNewEntry(ctx, scratch.lines, posting(March));
     ASSERT_TRUE(again.saved());
-    EXPECT_EQ(again.key.entityNo, 2);
+    EXPECT_EQ(again.numbers.key.entityNo, 2);
 }
 
 TEST_F(JournalEntryTest, AnotherDocumentsEntryIsRefusedAndKeepsEverything)
@@ -411,15 +411,15 @@ TEST_F(JournalEntryTest, AnotherDocumentsEntryIsRefusedAndKeepsEverything)
 
     // Such an entry and its ledger rows change only through the receipt's
     // own form: the journal form is refused before anything is written.
-    const SaveResult r =
+    const Outcome r =
         saveModifiedEntry(ctx, scratch.modify, key, posting(QDate(2025, 3, 11), QStringLiteral("قبض مصحح")));
-    EXPECT_EQ(r.refusal, Refusal::OtherDocument);
-    EXPECT_EQ(r.document, QStringLiteral("سند قبض رقم 111011001-000015"));
-    EXPECT_EQ(otherDocumentMessage(r.document),
+    EXPECT_EQ(r.reasonAs<Refusal>(), Refusal::OtherDocument);
+    EXPECT_EQ(r.numbers.document, QStringLiteral("سند قبض رقم 111011001-000015"));
+    EXPECT_EQ(otherDocumentMessage(r.numbers.document),
               QStringLiteral("هذا القيد من سند قبض رقم 111011001-000015، ولا يعدل ولا يحذف الا من شاشة ذلك المستند"));
     const DeleteResult d = deleteEntry(ctx, key);
     EXPECT_TRUE(d.refused());
-    EXPECT_EQ(d.document, r.document);
+    EXPECT_EQ(d.document, r.numbers.document);
     EXPECT_EQ(d.lines, 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM details ORDER BY sn")), detailsBefore);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove")), ledgerBefore);
@@ -434,8 +434,8 @@ TEST_F(JournalEntryTest, AnotherDocumentsEntryIsRefusedAndKeepsEverything)
 
 TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
 {
-    ASSERT_EQ(saveSimple(March).key.entityNo, 1);
-    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).key.entityNo, 2);
+    ASSERT_EQ(saveSimple(March).numbers.key.entityNo, 1);
+    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).numbers.key.entityNo, 2);
     const EntryKey first = EntryKey::of(1, March);
     EXPECT_TRUE(isManualEntry(ctx, first));
 
@@ -447,16 +447,16 @@ TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
     add(scratch.modify, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("120"), March, QStringLiteral("D2"));
     exec(QStringLiteral("DELETE FROM traceop"));
-    const SaveResult r = saveModifiedEntry(ctx, scratch.modify, first, posting(March, QStringLiteral("معدل")));
+    const Outcome r = saveModifiedEntry(ctx, scratch.modify, first, posting(March, QStringLiteral("معدل")));
     ASSERT_TRUE(r.saved());
-    EXPECT_EQ(r.previous, first);
+    EXPECT_EQ(r.numbers.previous, first);
     // The audit row names the entry as it was loaded.
     EXPECT_EQ(rows(QStringLiteral("SELECT OpID, Operation, details, PC, GenCompID FROM traceop")),
               QStringList{QStringLiteral("AH|Modify MJ|1 / 03 / 2025|WS-TEST|35")});
     // Entry 1 was not the last of its month: it moves to the month's next
     // number and leaves a gap at 1.
     const EntryKey third = EntryKey::of(3, March);
-    EXPECT_EQ(r.key, third);
+    EXPECT_EQ(r.numbers.key, third);
     EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen FROM details ORDER BY EntityNo, sn")),
               (QStringList{"2|113011001|30.0000|0.0000", "2|211011001|0.0000|30.0000", "3|113011002|120.0000|0.0000",
                            "3|211011001|0.0000|120.0000"}));
@@ -467,21 +467,21 @@ TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
 
     // Now the last of March, it keeps its number when modified again.
     loadEntry(ctx, scratch.modify, third);
-    const SaveResult again = saveModifiedEntry(ctx, scratch.modify, third, posting(QDate(2025, 3, 20)));
+    const Outcome again = saveModifiedEntry(ctx, scratch.modify, third, posting(QDate(2025, 3, 20)));
     ASSERT_TRUE(again.saved());
-    EXPECT_EQ(again.key, third);
+    EXPECT_EQ(again.numbers.key, third);
 
     // Moved to April it takes April's next number; March keeps a gap at 3.
     loadEntry(ctx, scratch.modify, third);
-    const SaveResult moved = saveModifiedEntry(ctx, scratch.modify, third, posting(QDate(2025, 4, 3)));
+    const Outcome moved = saveModifiedEntry(ctx, scratch.modify, third, posting(QDate(2025, 4, 3)));
     ASSERT_TRUE(moved.saved());
-    EXPECT_EQ(moved.key, (EntryKey{1, QStringLiteral("04"), QStringLiteral("2025")}));
+    EXPECT_EQ(moved.numbers.key, (EntryKey{1, QStringLiteral("04"), QStringLiteral("2025")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon FROM details ORDER BY Mon")),
               (QStringList{"2|03", "1|04"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno FROM agentmove ORDER BY Docno")),
               (QStringList{"1 / 04 / 2025", "2 / 03 / 2025"}));
     // March's next entry does not reuse the gaps.
-    EXPECT_EQ(saveSimple(March).key.entityNo, 4);
+    EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 4);
 }
 
 // A number typed on the form that has no lines is no entry: lines saved as
@@ -489,7 +489,7 @@ TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
 // a new entry saved at the same time could draw too.
 TEST_F(JournalEntryTest, AModificationOfANumberWithoutLinesTakesTheNextNumber)
 {
-    ASSERT_EQ(saveSimple(March).key.entityNo, 1);
+    ASSERT_EQ(saveSimple(March).numbers.key.entityNo, 1);
     const EntryKey typed = EntryKey::of(2, March);
     EXPECT_EQ(loadEntry(ctx, scratch.modify, typed).lines, 0);
     add(scratch.modify, Side::Debit, QStringLiteral("113011002"), QStringLiteral("LYD"), QStringLiteral("1"),
@@ -497,10 +497,10 @@ TEST_F(JournalEntryTest, AModificationOfANumberWithoutLinesTakesTheNextNumber)
     add(scratch.modify, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
         QStringLiteral("40"), March);
     // Another workstation saves a new entry first: it draws 2.
-    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).key.entityNo, 2);
-    const SaveResult r = saveModifiedEntry(ctx, scratch.modify, typed, posting(March), false);
+    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).numbers.key.entityNo, 2);
+    const Outcome r = saveModifiedEntry(ctx, scratch.modify, typed, posting(March), false);
     ASSERT_TRUE(r.saved());
-    EXPECT_EQ(r.key, EntryKey::of(3, March));
+    EXPECT_EQ(r.numbers.key, EntryKey::of(3, March));
     // The other workstation's entry 2 is whole.
     EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen FROM details ORDER BY EntityNo, sn")),
               (QStringList{"1|113011001|100.0000|0.0000", "1|211011001|0.0000|100.0000",
@@ -554,10 +554,10 @@ TEST_F(JournalEntryTest, ConcurrentSavesOfOneMonthGetDistinctNumbers)
                         QStringLiteral("10"), March, tag, QString(), &c);
                     add(table, Side::Credit, QStringLiteral("411011001"), QStringLiteral("LYD"),
                         QStringLiteral("1"), QStringLiteral("10"), March, tag, QString(), &c);
-                    const SaveResult r = saveNewEntry(c, table, posting(March));
+                    const Outcome r = saveNewEntry(c, table, posting(March));
                     if (!r.saved())
                         throw std::runtime_error("refused");
-                    numbers[w] << r.key.entityNo;
+                    numbers[w] << r.numbers.key.entityNo;
                 }
             } catch (const std::exception& e) {
                 failures[w] = e.what();

@@ -1,6 +1,8 @@
 // Opening balances without a window: the balanced entry, the ledger rows and
 // voucher rows beside it, foreign currencies at their rate, rewrites, and
 // refusals and failures that leave nothing behind.
+#include "ledger/core/ConsistencyChecks.h"
+#include "ledger/core/EntryChecks.h"
 #include "ledger/core/OpeningBalances.h"
 #include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
@@ -85,7 +87,7 @@ TEST_F(OpeningBalancesTest, CustomerBalanceInLocalAndForeignCurrency)
         SCOPED_TRACE(std::string(c.xcurr) + " at " + std::to_string(c.places));
         SetUp();
         ctx.places = c.places;
-        const openbal::Result r = openbal::save(ctx, input(Party::Customer, "12", c.xcurr, c.typed));
+        const auto r = openbal::save(ctx, input(Party::Customer, "12", c.xcurr, c.typed));
         ASSERT_TRUE(r.saved());
         const QString amount = QLatin1String(c.amount), local = QLatin1String(c.local), rate = QLatin1String(c.rate);
         EXPECT_EQ(journal(),
@@ -97,16 +99,15 @@ TEST_F(OpeningBalancesTest, CustomerBalanceInLocalAndForeignCurrency)
                                                   .arg(local, amount, QLatin1String(c.xcurr), rate)});
 
         // The credit saved over it replaces both: one entry under the same
-        // number, balanced, and one ledger row. A foreign credit lowers what
-        // the customer owes in the currency.
+        // number, balanced, and one ledger row. A credit lowers what the
+        // customer owes in the currency, the local one included.
         ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", c.xcurr, c.typed, Side::Credit)).saved());
         EXPECT_EQ(journal(),
                   (QStringList{QStringLiteral("1|01|113011001|0.0000|%1|0.0000|%2|%2|%3|%4|22|113011001")
                                    .arg(local, amount, QLatin1String(c.xcurr), rate),
                                QStringLiteral("1|01|311|%1|0.0000|%2|0.0000|%2|%3|%4|22|113011001")
                                    .arg(local, amount, QLatin1String(c.xcurr), rate)}));
-        const QString signedAmount = QLatin1String(c.xcurr) == QLatin1String("USD") ? QStringLiteral("-") + amount
-                                                                                     : amount;
+        const QString signedAmount = QStringLiteral("-") + amount;
         EXPECT_EQ(customerRows(), QStringList{QStringLiteral("12|113011001|0.0000|%1|%2|%3|%4|22|رصيد اول المدة")
                                                   .arg(local, signedAmount, QLatin1String(c.xcurr), rate)});
     }
@@ -120,10 +121,10 @@ TEST_F(OpeningBalancesTest, RewriteKeepsTheEntryInItsMonthAndTheFirstSavesColumn
     openbal::Input later = input(Party::Customer, "12", "LYD", "70");
     later.description = QStringLiteral("تعديل");
     later.date = QDate(2025, 2, 10);
-    const openbal::Result r = openbal::save(ctx, later);
+    const auto r = openbal::save(ctx, later);
     ASSERT_TRUE(r.saved());
     // Another month: a number of its own, never one of that month's entries.
-    EXPECT_EQ(r.key, ledger::EntryKey::of(1, QDate(2025, 2, 10)));
+    EXPECT_EQ(r.numbers.key, ledger::EntryKey::of(1, QDate(2025, 2, 10)));
     EXPECT_EQ(rows(QStringLiteral("SELECT Mon, AccNo, madeen, daeen, description, costcenter FROM details ORDER BY AccNo")),
               (QStringList{QStringLiteral("02|113011001|70.0000|0.0000|تعديل|1"),
                            QStringLiteral("02|311|0.0000|70.0000|تعديل|1")}));
@@ -199,7 +200,7 @@ TEST_F(OpeningBalancesTest, RefusalsWriteNothing)
         SCOPED_TRACE(c.name);
         openbal::Input in = input(c.party, c.no, c.xcurr, c.amount);
         in.offsetAccno = QLatin1String(c.offset);
-        EXPECT_EQ(openbal::save(ctx, in).refusal, c.refusal);
+        EXPECT_EQ(openbal::save(ctx, in).reasonAs<openbal::Refusal>(), c.refusal);
         EXPECT_FALSE(openbal::message(c.refusal, c.party).isEmpty());
     }
     for (const char* t : {"details", "agentmove", "vendorstatment", "receipt", "paidout", "openbalset"})
@@ -215,6 +216,101 @@ TEST_F(OpeningBalancesTest, FailingLedgerRowLeavesNoJournalLine)
     EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen FROM details ORDER BY sn")),
               (QStringList{QStringLiteral("113011001|50.0000|0.0000"), QStringLiteral("311|0.0000|50.0000")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit FROM agentmove")), QStringList{QStringLiteral("50.0000|0.0000")});
+}
+
+// The currency columns of the ledger rows hold the value on the balance's
+// side, and a customer's credit is negative in `amount`, in the local
+// currency as in dollars (rate 4.8525).
+TEST_F(OpeningBalancesTest, LedgerRowsKeepTheCurrencyMovementOnItsSide)
+{
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "USD", "200")).saved());
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "150", Side::Credit)).saved());
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Vendor, "7", "USD", "200", Side::Credit)).saved());
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Vendor, "7", "LYD", "80")).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, Debit, Credit, xdebit, xcredit, amount FROM agentmove ORDER BY xcurr")),
+              (QStringList{"LYD|0.0000|150.0000|0.0000|150.0000|-150.0000",
+                           "USD|970.5000|0.0000|200.0000|0.0000|200.0000"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, Debit, Credit, xdebit, xcredit, amount FROM vendorstatment "
+                                  "ORDER BY xcurr")),
+              (QStringList{"LYD|80.0000|0.0000|80.0000|0.0000|80.0000",
+                           "USD|0.0000|970.5000|0.0000|200.0000|200.0000"}));
+}
+
+// The voucher row of another account's opening balance and its entry's
+// lines carry one operation serial, so the checks of vouchers without an
+// entry do not list it.
+TEST_F(OpeningBalancesTest, VoucherRowsAndTheirEntryShareOneSerial)
+{
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300")).saved());
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011001", "USD", "40", Side::Credit)).saved());
+    const QStringList serials = rows(QStringLiteral(
+        "SELECT r.seqsn, COUNT(d.sn) FROM (SELECT seqsn FROM receipt UNION ALL SELECT seqsn FROM paidout) r "
+        "LEFT JOIN details d ON d.seqsn = r.seqsn GROUP BY r.seqsn ORDER BY r.seqsn"));
+    ASSERT_EQ(serials.size(), 2);
+    for (const QString& s : serials) {
+        EXPECT_NE(s.section(QLatin1Char('|'), 0, 0), QStringLiteral("0"));
+        EXPECT_EQ(s.section(QLatin1Char('|'), 1, 1), QStringLiteral("2"));
+    }
+    EXPECT_TRUE(entrychecks::receiptsWithoutEntry(ctx, QDate(2025, 1, 1), QDate(2025, 12, 31)).isEmpty());
+    EXPECT_TRUE(entrychecks::paymentsWithoutEntry(ctx, QDate(2025, 1, 1), QDate(2025, 12, 31)).isEmpty());
+    EXPECT_EQ(dcheck::run(ctx, dcheck::Check::ReceiptsToJournal, {}).count(), 0);
+    EXPECT_EQ(dcheck::run(ctx, dcheck::Check::PaymentsToJournal, {}).count(), 0);
+    // Saved again on the other side, it keeps its serial and its entry.
+    const QString before = value(QStringLiteral("SELECT seqsn FROM receipt"));
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Other, "111011001", "LYD", "300", Side::Credit)).saved());
+    EXPECT_EQ(value(QStringLiteral("SELECT seqsn FROM paidout WHERE xcurr = 'LYD'")), before);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM details WHERE seqsn = ") + before), QStringLiteral("2"));
+}
+
+// Two customers on one ledger account (a company database made before
+// accounts were unique to a customer): each keeps an entry of its own, and
+// saving one again rewrites only its own.
+TEST_F(OpeningBalancesTest, CustomersSharingAnAccountKeepAnEntryEach)
+{
+    exec(QStringLiteral("ALTER TABLE agencies DROP INDEX ux_agencies_genaccno"));
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('14', 'فرع النخيل', '113011001')"));
+    struct Restore {
+        ~Restore()
+        {
+            exec(QStringLiteral("DELETE FROM agencies WHERE agencyid = '14'"));
+            exec(QStringLiteral("ALTER TABLE agencies ADD UNIQUE KEY ux_agencies_genaccno (GenAccNo)"));
+        }
+    } restore;
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "100")).saved());
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "14", "LYD", "40", Side::Credit)).saved());
+    EXPECT_EQ(journal(),
+              (QStringList{"1|01|113011001|100.0000|0.0000|100.0000|0.0000|100.0000|LYD|1.000000|22|113011001",
+                           "1|01|311|0.0000|100.0000|0.0000|100.0000|100.0000|LYD|1.000000|22|113011001",
+                           "2|01|113011001|0.0000|40.0000|0.0000|40.0000|40.0000|LYD|1.000000|22|113011001",
+                           "2|01|311|40.0000|0.0000|40.0000|0.0000|40.0000|LYD|1.000000|22|113011001"}));
+    ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "120")).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen FROM details ORDER BY EntityNo, sn")),
+              (QStringList{"1|113011001|120.0000|0.0000", "1|311|0.0000|120.0000", "2|113011001|0.0000|40.0000",
+                           "2|311|40.0000|0.0000"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Debit, Credit FROM agentmove ORDER BY agentid")),
+              (QStringList{"12|120.0000|0.0000", "14|0.0000|40.0000"}));
+}
+
+// An opening written before openings carried a serial (NULL on its lines, 0
+// on its ledger row) is still found by its account and rewritten, and takes
+// a serial then.
+TEST_F(OpeningBalancesTest, AnOpeningWithoutASerialIsRewrittenByItsAccount)
+{
+    exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
+                        "docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr) VALUES "
+                        "(5, '01', '2025', '2025-01-01', '113011001', 60, 0, 'قديم', 'Open Balance', '113011001', 1, 22, "
+                        "'LYD', 1, 60, 60, 0, 'LYD'), "
+                        "(5, '01', '2025', '2025-01-01', '311', 0, 60, 'قديم', 'Open Balance', '113011001', 1, 22, "
+                        "'LYD', 1, 60, 0, 60, 'LYD')"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Debit, srvcode, xcurr, amount, xrate, "
+                        "seqsn) VALUES (12, '113011001', '2025-01-01', '113011001', 60, 22, 'LYD', 60, 1, 0)"));
+    const auto r = openbal::save(ctx, input(Party::Customer, "12", "LYD", "75"));
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(r.numbers.key, ledger::EntryKey::of(5, QDate(2025, 1, 1)));
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen, seqsn > 0 FROM details ORDER BY sn")),
+              (QStringList{"5|113011001|75.0000|0.0000|1", "5|311|0.0000|75.0000|1"}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM agentmove a JOIN details d ON d.seqsn = a.seqsn")),
+              QStringLiteral("2"));
 }
 
 TEST_F(OpeningBalancesTest, OffsetAccountIsRemembered)

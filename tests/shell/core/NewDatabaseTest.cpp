@@ -216,7 +216,7 @@ TEST(NewDatabase, CreatedDatabaseTakesAJournalEntry)
     journal::Posting posting;
     posting.date = day;
     posting.explanation = QStringLiteral("قيد افتتاحي");
-    const journal::SaveResult saved = journal::saveNewEntry(ctx, scratch.lines, posting);
+    const journal::Outcome saved = journal::saveNewEntry(ctx, scratch.lines, posting);
     ASSERT_TRUE(saved.saved());
     EXPECT_EQ(vtest::rows(db.name, QStringLiteral("SELECT AccNo, madeen, daeen FROM details ORDER BY madeen DESC")),
               (QStringList{"111011001|250.5000|0.0000", "411011001|0.0000|250.5000"}));

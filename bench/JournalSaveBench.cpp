@@ -1,0 +1,229 @@
+// Saving a journal entry of 2, 10 and 50 lines through the program (the
+// scratch lines of a workstation, saved by journal::saveNewEntry) against the
+// same rows sent bare by a plain client on an open connection: one
+// transaction that steps the month's counter, inserts the lines, the
+// customer- and vendor-ledger rows and the audit row, and commits. Rounds
+// are interleaved; the medians and their ratio are printed for each size
+// (target: at most 1.5, and not growing with the lines). Also prints what
+// binding and expanding the parameters of a 50-line insert costs (target:
+// at most 1 ms).
+#include "ledger/core/JournalEntry.h"
+#include "platform/db/Db.h"
+#include "shell/core/Context.h"
+#include "support/TestDb.h"
+
+#include <mysql.h>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const QDate kDay(2025, 3, 10);
+// Debit lines on a customer and a cash account, credit lines on a vendor and
+// a revenue account: a quarter of the lines write a customer-ledger row and
+// a quarter a vendor-ledger row.
+const char* const kDebit[] = {"113011001", "111011001"};
+const char* const kCredit[] = {"211011001", "411011001"};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void fillScratch(const core::Context& ctx, const QString& table, int lines)
+{
+    journal::clearLines(ctx, table);
+    for (int k = 0; k < lines; ++k) {
+        journal::LineInput l;
+        l.side = k % 2 == 0 ? ledger::Side::Debit : ledger::Side::Credit;
+        l.date = kDay;
+        l.accno = QLatin1String(k % 2 == 0 ? kDebit[(k / 2) % 2] : kCredit[(k / 2) % 2]);
+        l.moredesc = QStringLiteral("سطر %1").arg(k);
+        l.docno = QStringLiteral("D%1").arg(k);
+        l.costcenter = 1;
+        l.xcurr = QStringLiteral("LYD");
+        l.rate = money::Rate::one();
+        l.amount = l.local = money::Amount::fromInt(100 + k / 2, 3);
+        journal::addLine(ctx, table, l);
+    }
+}
+
+QString text(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
+
+// The same rows as the program writes, sent by a plain client.
+void bareSave(MYSQL* h, int lines, int round)
+{
+    auto run = [&](const QString& sql) {
+        const QByteArray b = sql.toUtf8();
+        if (mysql_real_query(h, b.constData(), b.size()) != 0) {
+            std::fprintf(stderr, "%s\n", mysql_error(h));
+            std::exit(1);
+        }
+        if (MYSQL_RES* r = mysql_store_result(h))
+            mysql_free_result(r);
+    };
+    run(QStringLiteral("START TRANSACTION"));
+    run(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('bare', '03/2025', 1) "
+                       "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1)"));
+    const QString no = QString::number(100000 + qint64(mysql_insert_id(h)));
+    const QString ref = no + QStringLiteral(" / 03 / 2025");
+    QString details = QStringLiteral(
+        "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
+    QString customers = QStringLiteral(
+        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, Debit, Credit, Remarks, Status, paxname, "
+        "srvcode, xcurr, amount, xrate, OpID, GenCompID, GenOfficeID) VALUES ");
+    QString vendors = QStringLiteral(
+        "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, status, Debit, Credit, Description, "
+        "xcurr, xrate, amount, officeid) VALUES ");
+    bool firstC = true, firstV = true;
+    for (int k = 0; k < lines; ++k) {
+        const bool debit = k % 2 == 0;
+        const QString acc = QLatin1String(debit ? kDebit[(k / 2) % 2] : kCredit[(k / 2) % 2]);
+        const QString amount = QString::number(100 + k / 2) + QStringLiteral(".000");
+        const QString dr = debit ? amount : QStringLiteral("0"), cr = debit ? QStringLiteral("0") : amount;
+        const QString moredesc = text(QStringLiteral("سطر %1").arg(k)), docno = text(QStringLiteral("D%1").arg(k));
+        details += (k ? QStringLiteral(", (") : QStringLiteral("(")) + no +
+                   QStringLiteral(", '03', '2025', '2025-03-10', ") + text(acc) + QStringLiteral(", ") + dr +
+                   QStringLiteral(", ") + cr + QStringLiteral(", 'bare', ") + moredesc + QStringLiteral(", ") + docno +
+                   QStringLiteral(", 1, NULL, 'LYD', 1, ") + amount + QStringLiteral(", ") + dr + QStringLiteral(", ") +
+                   cr + QStringLiteral(", 'LYD', 0, NULL, 0, 0)");
+        if (acc == QLatin1String("113011001")) {
+            customers += (firstC ? QStringLiteral("(") : QStringLiteral(", (")) + QStringLiteral("12, '113011001', '2025-03-10', ") +
+                         text(ref) + QStringLiteral(", ") + docno + QStringLiteral(", ") + dr + QStringLiteral(", ") +
+                         cr + QStringLiteral(", 'bare', 'GL', ") + moredesc + QStringLiteral(", 19, 'LYD', ") + amount +
+                         QStringLiteral(", 1, 1, 35, 1)");
+            firstC = false;
+        }
+        if (acc == QLatin1String("211011001")) {
+            vendors += (firstV ? QStringLiteral("(") : QStringLiteral(", (")) + QStringLiteral("211011001, 0, 19, '2025-03-10', ") +
+                       text(ref) + QStringLiteral(", 'GL', ") + dr + QStringLiteral(", ") + cr +
+                       QStringLiteral(", 'bare', 'LYD', 1, ") + amount + QStringLiteral(", 1)");
+            firstV = false;
+        }
+    }
+    run(details);
+    if (!firstC)
+        run(customers);
+    if (!firstV)
+        run(vendors);
+    run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) "
+                       "VALUES ('AH', '2025-03-10', '10:00:00', 'Insert MJ', ") +
+        text(ref) + QStringLiteral(", 'WS', 'b%1', '', 35, '0')").arg(round));
+    run(QStringLiteral("COMMIT"));
+}
+
+// Binding and expanding the parameters of a 50-line insert of `details`.
+double bindMicros(vdb::Connection& c)
+{
+    std::vector<double> times;
+    for (int round = 0; round < 15; ++round) {
+        QElapsedTimer t;
+        t.start();
+        vdb::Insert ins(QStringLiteral("details"));
+        for (int k = 0; k < 50; ++k) {
+            ins.row();
+            ins.set(QStringLiteral("sn"), QVariant(QMetaType::fromType<qint64>()));
+            const char* cols[] = {"EntityNo", "Mon", "Yr", "xdate", "AccNo", "madeen", "daeen", "description",
+                                  "moredesc", "docno", "costcenter", "srvcode", "xcurr", "xrate", "amount",
+                                  "xmadeen", "xdaeen", "glxcurr", "chqflg", "seqsn", "reconcil", "tag1x"};
+            for (const char* col : cols)
+                ins.set(QLatin1String(col), QStringLiteral("%1").arg(k));
+        }
+        vdb::Query q(c);
+        q.setSql(ins.sql());
+        for (int k = 0; k < 50 * 23; ++k)
+            q.bind(QStringLiteral("v%1").arg(k), QStringLiteral("12.500"));
+        const QString sql = q.expandedSql();
+        times.push_back(t.nsecsElapsed() / 1000.0);
+        if (sql.isEmpty())
+            std::exit(1);
+    }
+    return median(times);
+}
+
+qint64 questions(vdb::Connection& c)
+{
+    vdb::Query q(c);
+    q.setSql(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+    q.open();
+    return q.field(1).asInt64();
+}
+
+} // namespace
+
+int main()
+{
+    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("bjs"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    c.open();
+    c.execute(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011001', 'عميل', 6), "
+                             "('211011001', 'مزود', 6), ('111011001', 'الخزينة', 6), ('411011001', 'ايراد', 6)"));
+    c.execute(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'عميل', '113011001')"));
+    c.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'مزود', '211011001')"));
+
+    core::Context ctx;
+    ctx.connection = &c;
+    ctx.operatorId = QStringLiteral("0001");
+    ctx.userSign = QStringLiteral("AH");
+    ctx.officeId = 1;
+    ctx.compId = 35;
+    ctx.localCurrency = QStringLiteral("LYD");
+    ctx.places = 3;
+    ctx.pcName = QStringLiteral("WS-BENCH");
+    ctx.scratchSuffix = QStringLiteral("b1");
+    const journal::Scratch scratch = journal::scratchNames(ctx.scratchSuffix);
+    journal::ensureScratchTables(c, scratch);
+
+    const vtest::ServerInfo s = vtest::server();
+    MYSQL* h = mysql_init(nullptr);
+    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), db.name().toUtf8().constData(), unsigned(s.port), nullptr,
+                            0)) {
+        std::fprintf(stderr, "%s\n", mysql_error(h));
+        return 1;
+    }
+
+    const int rounds = 9;
+    std::printf("journal save: program against the same rows sent bare (medians of %d rounds, ms)\n", rounds);
+    std::printf("%6s %10s %10s %7s %11s\n", "lines", "program", "bare", "ratio", "statements");
+    for (int lines : {2, 10, 50}) {
+        std::vector<double> program, bare;
+        for (int round = 0; round < rounds + 1; ++round) {
+            fillScratch(ctx, scratch.lines, lines);
+            QElapsedTimer t;
+            t.start();
+            const auto r = journal::saveNewEntry(ctx, scratch.lines, {kDay, QStringLiteral("قيد القياس")});
+            const double p = t.nsecsElapsed() / 1e6;
+            if (!r.saved()) {
+                std::fprintf(stderr, "the entry was refused\n");
+                return 1;
+            }
+            t.restart();
+            bareSave(h, lines, round);
+            const double b = t.nsecsElapsed() / 1e6;
+            if (round > 0) {  // the first round warms both up
+                program.push_back(p);
+                bare.push_back(b);
+            }
+        }
+        const double mp = median(program), mb = median(bare);
+        // The statements of one more save, counted by the server.
+        fillScratch(ctx, scratch.lines, lines);
+        const qint64 before = questions(c);
+        journal::saveNewEntry(ctx, scratch.lines, {kDay, QStringLiteral("قيد القياس")});
+        const qint64 statements = questions(c) - before - 1;
+        std::printf("%6d %10.2f %10.2f %7.2f %11lld\n", lines, mp, mb, mp / mb, statements);
+    }
+    std::printf("binding and expanding a 50-line insert (1,150 parameters): %.0f us\n", bindMicros(c));
+    mysql_close(h);
+    return 0;
+}

@@ -1,0 +1,419 @@
+#include "ledger/core/Posting.h"
+
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+
+#include <QSet>
+
+#include <stdexcept>
+
+namespace ledger {
+
+namespace {
+
+using money::Amount;
+using money::Rate;
+
+QVariant nullInt() { return QVariant(QMetaType::fromType<qint64>()); }
+bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
+// A line's side, from its local amounts and then its currency ones; a line
+// of zeros has none and matches only another line of zeros.
+enum class LineSide { Debit, Credit, None };
+LineSide sideOf(const JournalLine& l)
+{
+    if (!l.debit.isZero() || !l.xdebit.isZero())
+        return LineSide::Debit;
+    if (!l.credit.isZero() || !l.xcredit.isZero())
+        return LineSide::Credit;
+    return LineSide::None;
+}
+
+// NULL, an empty text and a missing value are one for the comparison of a
+// carried column; numbers compare as their text.
+QString carried(const QVariant& v) { return isSet(v) ? v.toString().trimmed() : QString(); }
+
+// Whether the line writes anything the stored line does not hold.
+bool differs(const JournalLine& a, const JournalLine& b)
+{
+    return !(a.key == b.key && a.xdate == b.xdate && a.accno.trimmed() == b.accno.trimmed() && a.debit == b.debit &&
+             a.credit == b.credit && a.description == b.description && a.moredesc == b.moredesc &&
+             a.docno == b.docno && carried(a.costcenter) == carried(b.costcenter) &&
+             carried(a.srvcode) == carried(b.srvcode) && a.xcurr.trimmed() == b.xcurr.trimmed() &&
+             a.xrate == b.xrate && a.amount == b.amount && a.xdebit == b.xdebit && a.xcredit == b.xcredit &&
+             a.glxcurr.trimmed() == b.glxcurr.trimmed() && a.chqflg == b.chqflg && carried(a.seqsn) == carried(b.seqsn));
+}
+
+// The entry's former lines of the document, locked until the transaction ends.
+QList<JournalLine> formerLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, xdate, AccNo, madeen, daeen, description, moredesc, docno, costcenter, "
+                            "srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x "
+                            "FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y AND srvcode <=> :c "
+                            "AND seqsn <=> :s") +
+             (key.docno.isEmpty() ? QString() : QStringLiteral(" AND docno = :d")) +
+             QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.bind(QStringLiteral("n"), entry.entityNo).bind(QStringLiteral("m"), entry.mon).bind(QStringLiteral("y"), entry.yr);
+    q.bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
+    q.bind(QStringLiteral("s"), isSet(key.seqsn) ? key.seqsn : nullInt());
+    if (!key.docno.isEmpty())
+        q.bind(QStringLiteral("d"), key.docno);
+    q.open();
+    QList<JournalLine> lines;
+    auto amount = [&](int k) { return Amount::of(q.field(k), money::kMaxPlaces); };
+    for (; !q.eof(); q.next()) {
+        JournalLine l;
+        l.sn = q.field(0).asInt64();
+        l.key = entry;
+        l.xdate = q.field(1).asDate();
+        l.accno = q.field(2).asString();
+        l.debit = amount(3);
+        l.credit = amount(4);
+        l.description = q.field(5).asString();
+        l.moredesc = q.field(6).asString();
+        l.docno = q.field(7).asString();
+        l.costcenter = q.field(8).asVariant();
+        l.srvcode = q.field(9).asVariant();
+        l.xcurr = q.field(10).asString();
+        l.xrate = Rate::of(q.field(11));
+        l.amount = amount(12);
+        l.xdebit = amount(13);
+        l.xcredit = amount(14);
+        l.glxcurr = q.field(15).asString();
+        l.chqflg = q.field(16).asInteger();
+        l.seqsn = q.field(17).asVariant();
+        l.reconcil = q.field(18).asInteger();
+        l.tag1x = q.field(19).asInteger();
+        lines << l;
+    }
+    return lines;
+}
+
+void updateLine(const core::Context& ctx, const JournalLine& l)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE details SET EntityNo = :n, Mon = :m, Yr = :y, xdate = :xdate, AccNo = :acc, "
+                            "madeen = :madeen, daeen = :daeen, description = :descr, moredesc = :more, docno = :docno, "
+                            "costcenter = :cc, srvcode = :srv, xcurr = :xcurr, xrate = :xrate, amount = :amount, "
+                            "xmadeen = :xmadeen, xdaeen = :xdaeen, glxcurr = :gl, chqflg = :chq, seqsn = :seqsn "
+                            "WHERE sn = :sn"));
+    q.bind(QStringLiteral("n"), l.key.entityNo).bind(QStringLiteral("m"), l.key.mon).bind(QStringLiteral("y"), l.key.yr);
+    q.bind(QStringLiteral("xdate"), l.xdate).bind(QStringLiteral("acc"), l.accno);
+    q.bind(QStringLiteral("madeen"), l.debit.toVariant()).bind(QStringLiteral("daeen"), l.credit.toVariant());
+    q.bind(QStringLiteral("descr"), l.description).bind(QStringLiteral("more"), l.moredesc);
+    q.bind(QStringLiteral("docno"), l.docno);
+    q.bind(QStringLiteral("cc"), isSet(l.costcenter) ? l.costcenter : nullInt());
+    q.bind(QStringLiteral("srv"), isSet(l.srvcode) ? l.srvcode : nullInt());
+    q.bind(QStringLiteral("xcurr"), l.xcurr).bind(QStringLiteral("xrate"), l.xrate.toVariant());
+    q.bind(QStringLiteral("amount"), l.amount.toVariant());
+    q.bind(QStringLiteral("xmadeen"), l.xdebit.toVariant()).bind(QStringLiteral("xdaeen"), l.xcredit.toVariant());
+    q.bind(QStringLiteral("gl"), l.glxcurr).bind(QStringLiteral("chq"), l.chqflg);
+    q.bind(QStringLiteral("seqsn"), isSet(l.seqsn) ? l.seqsn : nullInt());
+    q.bind(QStringLiteral("sn"), *l.sn);
+    q.exec();
+}
+
+// "sn IN (:k0, :k1, ...)" with its parameters bound.
+QString inList(vdb::Query& q, const QList<qint64>& sns)
+{
+    QStringList names;
+    for (int k = 0; k < sns.size(); ++k) {
+        names << QStringLiteral(":k%1").arg(k);
+        q.bind(QStringLiteral("k%1").arg(k), sns[k]);
+    }
+    return QStringLiteral("sn IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
+{
+    if (!customers.isEmpty()) {
+        core::faultPoint("agentmove");
+        writeCustomerRows(ctx, customers);
+    }
+    if (!vendors.isEmpty()) {
+        core::faultPoint("vendorstatment");
+        writeVendorRows(ctx, vendors);
+    }
+}
+
+} // namespace
+
+QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos)
+{
+    QHash<QString, AccountFacts> facts;
+    QStringList wanted;
+    for (const QString& a : accnos) {
+        const QString t = a.trimmed();
+        if (!t.isEmpty() && !facts.contains(t)) {
+            facts.insert(t, AccountFacts{});
+            wanted << t;
+        }
+    }
+    if (wanted.isEmpty())
+        return facts;
+    // One statement for every account: the chart's name, and whose account
+    // it is among the customers and the vendors.
+    vdb::Query q(ctx.company());
+    QStringList names;
+    for (int k = 0; k < wanted.size(); ++k) {
+        names << QStringLiteral(":a%1").arg(k);
+        q.bind(QStringLiteral("a%1").arg(k), wanted[k]);
+    }
+    const QString in = names.join(QStringLiteral(", "));
+    q.setSql(QStringLiteral("SELECT x.ano, MAX(x.chart), MAX(x.aname), MAX(x.customer), MAX(x.vendor) FROM ("
+                            "SELECT ano, 1 AS chart, aname, NULL AS customer, 0 AS vendor FROM acclist WHERE ano IN (%1) "
+                            "UNION ALL SELECT GenAccNo, 0, NULL, MIN(CAST(agencyid AS SIGNED)), 0 FROM agencies "
+                            "WHERE GenAccNo IN (%1) GROUP BY GenAccNo "
+                            "UNION ALL SELECT GLaccno, 0, NULL, NULL, 1 FROM vendors WHERE GLaccno IN (%1) "
+                            "GROUP BY GLaccno) x GROUP BY x.ano")
+                 .arg(in));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString accno = q.field(0).asString().trimmed();
+        auto it = facts.find(accno);
+        if (it == facts.end())
+            continue;
+        it->inChart = q.field(1).asInteger() == 1;
+        it->name = q.field(2).asString();
+        if (!q.field(3).isNull())
+            it->customer = q.field(3).asInt64();
+        it->vendor = q.field(4).asInteger() == 1;
+    }
+    return facts;
+}
+
+Posting::Posting(const core::Context& ctx, DocumentKey key) : ctx_(ctx), key_(std::move(key)) {}
+
+JournalLine& Posting::add(JournalLine l)
+{
+    if (!isSet(l.srvcode))
+        l.srvcode = key_.srvcode;
+    if (!isSet(l.seqsn))
+        l.seqsn = key_.seqsn;
+    if (l.docno.isEmpty())
+        l.docno = key_.docno;
+    if (!l.xdate.isValid())
+        l.xdate = key_.date;
+    if (l.glxcurr.isEmpty())
+        l.glxcurr = ctx_.localCurrency;
+    lines_ << l;
+    return lines_.last();
+}
+
+CustomerRow& Posting::add(CustomerRow row)
+{
+    customers_ << row;
+    return customers_.last();
+}
+
+VendorRow& Posting::add(VendorRow row)
+{
+    vendors_ << row;
+    return vendors_.last();
+}
+
+const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
+{
+    QStringList missing;
+    auto want = [&](const QString& a) {
+        const QString t = a.trimmed();
+        if (!t.isEmpty() && !accounts_.contains(t) && !missing.contains(t))
+            missing << t;
+    };
+    for (const JournalLine& l : lines_)
+        want(l.accno);
+    for (const QString& a : more)
+        want(a);
+    if (!missing.isEmpty())
+        accounts_.insert(accountFacts(ctx_, missing));
+    return accounts_;
+}
+
+std::optional<core::Outcome<>> Posting::check()
+{
+    Amount debit = ctx_.zero(), credit = ctx_.zero();
+    for (const JournalLine& l : lines_) {
+        debit += l.debit;
+        credit += l.credit;
+    }
+    if (debit.rounded(ctx_.places) != credit.rounded(ctx_.places))
+        return core::Outcome<>::refuse(
+            PostingRefusal::Unbalanced,
+            QStringLiteral("القيد غير متوازن: مجموع المدين %1 ومجموع الدائن %2")
+                .arg(debit.rounded(ctx_.places).toString(), credit.rounded(ctx_.places).toString()),
+            QString(), core::Severity::Error);
+    for (const JournalLine& l : lines_)
+        if (l.accno.trimmed().isEmpty())
+            return core::Outcome<>::refuse(PostingRefusal::NoAccount,
+                                           QStringLiteral("يوجد سطر في القيد بدون رقم حساب"), QString(),
+                                           core::Severity::Error);
+    const QHash<QString, AccountFacts>& facts = accounts();
+    for (const JournalLine& l : lines_)
+        if (!facts.value(l.accno.trimmed()).inChart)
+            return core::Outcome<>::refuse(
+                PostingRefusal::UnknownAccount,
+                QStringLiteral("الحساب %1 غير موجود في دليل الحسابات").arg(l.accno.trimmed()), QString(),
+                core::Severity::Error);
+    return std::nullopt;
+}
+
+core::Outcome<Written> Posting::write(const EntryKey& entry)
+{
+    if (auto refusal = check())
+        return core::Outcome<Written>::refusedAs(*refusal);
+    if (!entry.valid() && !lines_.isEmpty())
+        throw std::invalid_argument("a posting's journal lines need an entry number");
+    Written w;
+    w.entry = entry;
+    for (JournalLine& l : lines_)
+        l.key = entry;
+    if (!lines_.isEmpty()) {
+        core::faultPoint("details");
+        writeJournalLines(ctx_, lines_);
+        w.inserted = int(lines_.size());
+    }
+    writeLedgerRows(ctx_, customers_, vendors_);
+    return core::Outcome<Written>::done(w);
+}
+
+core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey& entry, Dropped dropped,
+                                        bool byAccount)
+{
+    if (auto refusal = check())
+        return core::Outcome<Written>::refusedAs(*refusal);
+    if (!entry.valid() || !previous.valid())
+        throw std::invalid_argument("a rewritten posting needs the entry as it was and as it is");
+    Written w;
+    w.entry = entry;
+    const QList<JournalLine> former = formerLines(ctx_, key_, previous);
+    QList<bool> used(former.size(), false);
+    QList<int> match(lines_.size(), -1);
+    // A line that names its row keeps it; the others take the first former
+    // line left on their account and side.
+    for (int i = 0; i < lines_.size(); ++i) {
+        if (!lines_[i].sn)
+            continue;
+        for (int k = 0; k < former.size(); ++k)
+            if (!used[k] && former[k].sn == lines_[i].sn) {
+                used[k] = true;
+                match[i] = k;
+                break;
+            }
+        if (match[i] < 0)
+            lines_[i].sn.reset();  // no longer this document's: a new line
+    }
+    for (int i = 0; byAccount && i < lines_.size(); ++i) {
+        if (match[i] >= 0)
+            continue;
+        for (int k = 0; k < former.size(); ++k)
+            if (!used[k] && former[k].accno.trimmed() == lines_[i].accno.trimmed() &&
+                sideOf(former[k]) == sideOf(lines_[i])) {
+                used[k] = true;
+                match[i] = k;
+                break;
+            }
+    }
+
+    QList<JournalLine> added;
+    bool touched = false;
+    for (int i = 0; i < lines_.size(); ++i) {
+        JournalLine& l = lines_[i];
+        l.key = entry;
+        if (match[i] < 0) {
+            l.sn.reset();
+            added << l;
+            continue;
+        }
+        const JournalLine& f = former[match[i]];
+        l.sn = f.sn;
+        l.reconcil = f.reconcil;
+        l.tag1x = f.tag1x;
+        if (differs(l, f)) {
+            if (!touched)
+                core::faultPoint("details");
+            touched = true;
+            updateLine(ctx_, l);
+            ++w.updated;
+        }
+    }
+    QList<qint64> gone;
+    for (int k = 0; k < former.size(); ++k)
+        if (!used[k]) {
+            const JournalLine& f = former[k];
+            // A line already zero in the same entry has nothing left to drop.
+            if (dropped == Dropped::Zero && sideOf(f) == LineSide::None && f.amount.isZero() && previous == entry)
+                continue;
+            gone << *f.sn;
+        }
+    if (!gone.isEmpty() || !added.isEmpty()) {
+        if (!touched)
+            core::faultPoint("details");
+    }
+    if (!gone.isEmpty()) {
+        vdb::Query q(ctx_.company());
+        if (dropped == Dropped::Remove) {
+            q.setSql(QStringLiteral("DELETE FROM details WHERE ") + inList(q, gone));
+        } else {
+            q.bind(QStringLiteral("n"), entry.entityNo).bind(QStringLiteral("m"), entry.mon);
+            q.bind(QStringLiteral("y"), entry.yr);
+            q.setSql(QStringLiteral("UPDATE details SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0, "
+                                    "EntityNo = :n, Mon = :m, Yr = :y WHERE ") +
+                     inList(q, gone));
+        }
+        q.exec();
+        w.dropped = int(gone.size());
+    }
+    if (!added.isEmpty()) {
+        writeJournalLines(ctx_, added);
+        w.inserted = int(added.size());
+    }
+    writeLedgerRows(ctx_, customers_, vendors_);
+    return core::Outcome<Written>::done(w);
+}
+
+int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks)
+{
+    const bool serial = isSet(key.seqsn) && key.seqsn.toLongLong() != 0;
+    if (!serial && !entry.valid())
+        throw std::invalid_argument("a void finds its rows by the operation serial or the entry, not by the "
+                                    "document number alone");
+    core::faultPoint("details");
+    vdb::Query q(ctx.company());
+    QString where = QStringLiteral(" WHERE srvcode <=> :c");
+    q.bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
+    if (serial) {
+        where += QStringLiteral(" AND seqsn = :s");
+        q.bind(QStringLiteral("s"), key.seqsn);
+    }
+    if (entry.valid()) {
+        where += QStringLiteral(" AND EntityNo = :n AND Mon = :m AND Yr = :y");
+        q.bind(QStringLiteral("n"), entry.entityNo).bind(QStringLiteral("m"), entry.mon);
+        q.bind(QStringLiteral("y"), entry.yr);
+    }
+    if (!key.docno.isEmpty()) {
+        where += QStringLiteral(" AND docno = :d");
+        q.bind(QStringLiteral("d"), key.docno);
+    }
+    q.setSql(QStringLiteral("UPDATE details SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0") + where);
+    const int lines = int(q.exec());
+    if (!serial)
+        return lines;
+
+    auto zero = [&](const char* step, const QString& sql) {
+        core::faultPoint(step);
+        vdb::Query z(ctx.company());
+        z.setSql(sql);
+        z.bind(QStringLiteral("s"), key.seqsn).bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
+        z.bind(QStringLiteral("r"), marks.remark).bind(QStringLiteral("st"), marks.status);
+        z.exec();
+    };
+    zero("agentmove", QStringLiteral("UPDATE agentmove SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, "
+                                     "Remarks = :r, Status = :st WHERE seqsn = :s AND srvcode <=> :c"));
+    zero("vendorstatment",
+         QStringLiteral("UPDATE vendorstatment SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, "
+                        "Description = :r, status = :st WHERE seqsn = :s AND srvstype <=> :c"));
+    return lines;
+}
+
+} // namespace ledger

@@ -1,0 +1,307 @@
+// The posting layer of every document: what it refuses (with nothing
+// written), what a modification keeps of each journal line, and what a void
+// zeroes.
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+using ledger::DocumentKey;
+using ledger::EntryKey;
+using ledger::JournalLine;
+using ledger::Posting;
+using ledger::PostingRefusal;
+using ledger::Side;
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+const QDate March(2025, 3, 10);
+
+class PostingTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("post"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011001', 'شركة النخيل', 6), "
+                            "('211011001', 'الليبية', 6), ('411011001', 'ايراد التذاكر', 6), "
+                            "('411011002', 'ايراد الفنادق', 6)"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011001')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
+    }
+    void SetUp() override
+    {
+        clear({"details", "agentmove", "vendorstatment"});
+        ctx = vtest::coreContext(*company);
+    }
+
+    static Amount money(const char* text) { return *Amount::parse(QLatin1String(text), 3); }
+    static JournalLine line(Side side, const char* accno, const char* local, const char* desc = "بيع تذكرة")
+    {
+        JournalLine l = JournalLine::posted(side, money(local), money(local));
+        l.accno = QLatin1String(accno);
+        l.description = QString::fromUtf8(desc);
+        l.xcurr = QStringLiteral("LYD");
+        l.xrate = Rate::one();
+        l.costcenter = 1;
+        return l;
+    }
+    static DocumentKey key(qint64 seqsn = 501) { return {QStringLiteral("INV-9"), seqsn, 3, March}; }
+    static ledger::CustomerRow customer(const char* debit)
+    {
+        ledger::CustomerRow c;
+        c.agentId = 12;
+        c.accno = QStringLiteral("113011001");
+        c.xdate = March;
+        c.docno = QStringLiteral("INV-9");
+        c.debit = money(debit);
+        c.credit = money("0");
+        c.srvcode = 3;
+        c.xcurr = QStringLiteral("LYD");
+        c.amount = money(debit);
+        c.xrate = Rate::one();
+        c.seqsn = 501;
+        return c;
+    }
+    // A sale of 100: customer debit, revenue 90 and vendor 10 credit.
+    static void sale(Posting& p, const char* total = "100", const char* revenue = "90", const char* vendor = "10",
+                     const char* desc = "بيع تذكرة")
+    {
+        p.add(line(Side::Debit, "113011001", total, desc));
+        p.add(line(Side::Credit, "411011001", revenue, desc));
+        p.add(line(Side::Credit, "211011001", vendor, desc));
+    }
+    static QStringList journal()
+    {
+        return rows(QStringLiteral("SELECT sn, EntityNo, AccNo, madeen, daeen, description, srvcode, seqsn, docno, "
+                                   "reconcil, tag1x FROM details ORDER BY sn"));
+    }
+    template <class Work>
+    static auto inTransaction(Work&& work)
+    {
+        return vdb::runInTransaction(ctx.company(), std::forward<Work>(work));
+    }
+};
+
+TEST_F(PostingTest, RefusesAnUnbalancedSetOrALineWithoutAKnownAccountAndWritesNothing)
+{
+    const struct {
+        const char* name;
+        const char* debitAccount;
+        const char* debit;
+        const char* creditAccount;
+        const char* credit;
+        PostingRefusal expected;
+        const char* message;
+    } cases[] = {
+        {"a thousandth apart", "113011001", "100.001", "411011001", "100.000", PostingRefusal::Unbalanced,
+         "القيد غير متوازن: مجموع المدين 100.001 ومجموع الدائن 100.000"},
+        {"no account", "", "100", "411011001", "100", PostingRefusal::NoAccount, "يوجد سطر في القيد بدون رقم حساب"},
+        {"blank account", "   ", "100", "411011001", "100", PostingRefusal::NoAccount,
+         "يوجد سطر في القيد بدون رقم حساب"},
+        {"account not in the chart", "113011001", "100", "499999999", "100", PostingRefusal::UnknownAccount,
+         "الحساب 499999999 غير موجود في دليل الحسابات"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = inTransaction([&] {
+            Posting p(ctx, key());
+            p.add(line(Side::Debit, c.debitAccount, c.debit));
+            p.add(line(Side::Credit, c.creditAccount, c.credit));
+            p.add(customer("100"));
+            return p.write(EntryKey::of(1, March));
+        });
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.reasonAs<PostingRefusal>(), c.expected);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM details")).isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM agentmove")).isEmpty());
+    }
+    // Balanced at the company's three decimals: written.
+    const auto r = inTransaction([&] {
+        Posting p(ctx, key());
+        p.add(line(Side::Debit, "113011001", "100.0004"));
+        p.add(line(Side::Credit, "411011001", "100"));
+        return p.write(EntryKey::of(1, March));
+    });
+    EXPECT_TRUE(r.saved());
+}
+
+TEST_F(PostingTest, WritesEveryRowUnderTheKeyAndReadsTheAccountsInOneGo)
+{
+    const auto r = inTransaction([&] {
+        Posting p(ctx, key());
+        sale(p);
+        p.add(customer("100"));
+        const auto& facts = p.accounts();
+        EXPECT_EQ(facts.value(QStringLiteral("113011001")).customer, std::optional<qint64>(12));
+        EXPECT_TRUE(facts.value(QStringLiteral("211011001")).vendor);
+        EXPECT_EQ(facts.value(QStringLiteral("411011001")).name, QStringLiteral("ايراد التذاكر"));
+        EXPECT_FALSE(facts.value(QStringLiteral("411011001")).customer.has_value());
+        return p.write(EntryKey::of(4, March));
+    });
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(r.numbers.inserted, 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, srvcode, seqsn, docno, glxcurr "
+                                  "FROM details ORDER BY sn")),
+              (QStringList{"4|03|2025|2025-03-10|113011001|100.0000|0.0000|3|501|INV-9|LYD",
+                           "4|03|2025|2025-03-10|411011001|0.0000|90.0000|3|501|INV-9|LYD",
+                           "4|03|2025|2025-03-10|211011001|0.0000|10.0000|3|501|INV-9|LYD"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Debit, seqsn, srvcode FROM agentmove")),
+              QStringList{"12|100.0000|501|3"});
+}
+
+// A modification keeps each line whose account and side are unchanged:
+// its key, its reconciliation mark and its tag. Nothing changed: the
+// journal is not touched at all.
+TEST_F(PostingTest, RewriteKeepsLineIdentityAndMarks)
+{
+    const EntryKey entry = EntryKey::of(4, March);
+    inTransaction([&] {
+        Posting p(ctx, key());
+        sale(p);
+        return p.write(entry);
+    });
+    exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 5 WHERE AccNo = '113011001'"));
+    exec(QStringLiteral("UPDATE details SET reconcil = 1 WHERE AccNo = '211011001'"));
+    const QStringList before = journal();
+    auto rewrite = [&](auto build) {
+        return inTransaction([&] {
+            Posting p(ctx, key());
+            build(p);
+            return p.rewrite(entry, entry);
+        });
+    };
+
+    // The same lines: nothing written.
+    const auto same = rewrite([](Posting& p) { sale(p); });
+    ASSERT_TRUE(same.saved());
+    EXPECT_FALSE(same.numbers.journalChanged());
+    EXPECT_EQ(journal(), before);
+
+    // The fare changes: the amounts change in place, every mark stays.
+    const auto fare = rewrite([](Posting& p) { sale(p, "120", "108", "12"); });
+    ASSERT_TRUE(fare.saved());
+    EXPECT_EQ(fare.numbers.updated, 3);
+    EXPECT_EQ(fare.numbers.inserted, 0);
+    const QString sn0 = before[0].section(QLatin1Char('|'), 0, 0), sn1 = before[1].section(QLatin1Char('|'), 0, 0),
+                  sn2 = before[2].section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(journal(), (QStringList{sn0 + "|4|113011001|120.0000|0.0000|بيع تذكرة|3|501|INV-9|1|5",
+                                      sn1 + "|4|411011001|0.0000|108.0000|بيع تذكرة|3|501|INV-9|0|0",
+                                      sn2 + "|4|211011001|0.0000|12.0000|بيع تذكرة|3|501|INV-9|1|0"}));
+
+    // The revenue moves to another account: that line is zeroed and a new
+    // one added; the customer and vendor lines keep their keys and marks.
+    const auto moved = rewrite([](Posting& p) {
+        p.add(line(Side::Debit, "113011001", "120"));
+        p.add(line(Side::Credit, "411011002", "108"));
+        p.add(line(Side::Credit, "211011001", "12"));
+    });
+    ASSERT_TRUE(moved.saved());
+    EXPECT_EQ(moved.numbers.updated, 0);
+    EXPECT_EQ(moved.numbers.inserted, 1);
+    EXPECT_EQ(moved.numbers.dropped, 1);
+    const QStringList after = journal();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ(after[0], sn0 + "|4|113011001|120.0000|0.0000|بيع تذكرة|3|501|INV-9|1|5");
+    EXPECT_EQ(after[1], sn1 + "|4|411011001|0.0000|0.0000|بيع تذكرة|3|501|INV-9|0|0");
+    EXPECT_EQ(after[2], sn2 + "|4|211011001|0.0000|12.0000|بيع تذكرة|3|501|INV-9|1|0");
+    EXPECT_TRUE(after[3].endsWith("|4|411011002|0.0000|108.0000|بيع تذكرة|3|501|INV-9|0|0"));
+
+    // Only the description of one line: that line alone is rewritten.
+    const auto described = rewrite([](Posting& p) {
+        p.add(line(Side::Debit, "113011001", "120", "بيع تذكرة معدل"));
+        p.add(line(Side::Credit, "411011002", "108"));
+        p.add(line(Side::Credit, "211011001", "12"));
+    });
+    EXPECT_EQ(described.numbers.updated, 1);
+    EXPECT_EQ(described.numbers.dropped, 0);  // the zeroed line stays as it is
+    EXPECT_EQ(journal()[0], sn0 + "|4|113011001|120.0000|0.0000|بيع تذكرة معدل|3|501|INV-9|1|5");
+
+    // An unbalanced modification is refused and changes nothing.
+    const QStringList kept = journal();
+    const auto refused = rewrite([](Posting& p) { sale(p, "120", "100", "12"); });
+    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(journal(), kept);
+}
+
+// A void zeroes only the rows of the document's own key: another document
+// that shares its number (another operation) keeps its rows.
+TEST_F(PostingTest, VoidZeroesTheDocumentsOwnRowsByItsKey)
+{
+    for (qint64 seqsn : {501, 502}) {
+        inTransaction([&] {
+            Posting p(ctx, key(seqsn));
+            sale(p);
+            ledger::CustomerRow c = customer("100");
+            c.seqsn = seqsn;
+            p.add(c);
+            ledger::VendorRow v;
+            v.vendorId = 211011001;
+            v.srvstype = 3;
+            v.xdate = March;
+            v.docno = QStringLiteral("INV-9");
+            v.credit = money("10");
+            v.debit = money("0");
+            v.xcurr = QStringLiteral("LYD");
+            v.xrate = Rate::one();
+            v.amount = money("10");
+            v.seqsn = seqsn;
+            p.add(v);
+            return p.write(EntryKey::of(seqsn - 500, March));
+        });
+    }
+    const int zeroed = inTransaction(
+        [&] { return ledger::voidDocument(ctx, key(501), EntryKey::of(1, March), {QStringLiteral("VOID"), QStringLiteral("VD")}); });
+    EXPECT_EQ(zeroed, 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, seqsn, SUM(madeen), SUM(daeen), COUNT(*) FROM details "
+                                  "GROUP BY EntityNo, seqsn ORDER BY seqsn")),
+              (QStringList{"1|501|0.0000|0.0000|3", "2|502|100.0000|100.0000|3"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT seqsn, Debit, amount, Remarks, Status FROM agentmove ORDER BY seqsn")),
+              (QStringList{"501|0.0000|0.0000|VOID|VD", "502|100.0000|100.0000||"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT seqsn, Credit, Description, status FROM vendorstatment ORDER BY seqsn")),
+              (QStringList{"501|0.0000|VOID|VD", "502|10.0000||"}));
+    // The document number alone finds nothing to void.
+    EXPECT_THROW(ledger::voidDocument(ctx, {QStringLiteral("INV-9"), QVariant(), 3, March}, EntryKey{}, {}),
+                 std::invalid_argument);
+}
+
+// A failure part-way (here before the customer rows) leaves nothing of the
+// posting behind.
+TEST_F(PostingTest, AFailureBeforeALedgerTableLeavesNothing)
+{
+    core::ScopedFaultHook hook([](const QString& step) {
+        if (step == QLatin1String("agentmove"))
+            throw vdb::DbError(0, QStringLiteral("HY000"), QStringLiteral("broken"));
+    });
+    EXPECT_THROW(inTransaction([&] {
+                     Posting p(ctx, key());
+                     sale(p);
+                     p.add(customer("100"));
+                     return p.write(EntryKey::of(1, March));
+                 }),
+                 vdb::DbError);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM details")).isEmpty());
+}
+
+// The insert builder: one column list, rows that must agree with it.
+TEST_F(PostingTest, InsertBuilderNamesEachColumnOnceAndRefusesRowsThatDisagree)
+{
+    vdb::Insert ins(QStringLiteral("details"));
+    ins.set(QStringLiteral("AccNo"), QStringLiteral("1")).set(QStringLiteral("madeen"), 2);
+    ins.row().set(QStringLiteral("AccNo"), QStringLiteral("3")).set(QStringLiteral("madeen"), 4);
+    EXPECT_EQ(ins.sql(), QStringLiteral("INSERT INTO details (AccNo, madeen) VALUES (:v0, :v1), (:v2, :v3)"));
+    EXPECT_EQ(ins.rows(), 2);
+    vdb::Insert bad(QStringLiteral("details"));
+    bad.set(QStringLiteral("AccNo"), 1);
+    bad.row();
+    EXPECT_THROW(bad.set(QStringLiteral("madeen"), 1), std::logic_error);
+    EXPECT_THROW(vdb::Insert(QStringLiteral("details; DROP TABLE x")), std::invalid_argument);
+    vdb::Insert col(QStringLiteral("details"));
+    EXPECT_THROW(col.set(QStringLiteral("a b"), 1), std::invalid_argument);
+}
+
+} // namespace
