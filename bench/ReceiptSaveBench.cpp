@@ -150,7 +150,7 @@ void oneProcess(const QString& db, int saves)
         t.start();
         for (int i = 0; i < perRound; ++i) {
             const vouchers::ReceiptResult r = vouchers::saveReceipt(ctx, receipt());
-            if (!r.isSaved()) {
+            if (!r.saved()) {
                 std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
                 std::exit(1);
             }
@@ -173,7 +173,7 @@ void worker(const QString& db, int id, double seconds, const QString& report)
     clock.start();
     while (clock.elapsed() < seconds * 1000) {
         try {
-            if (vouchers::saveReceipt(ctx, receipt()).isSaved())
+            if (vouchers::saveReceipt(ctx, receipt()).saved())
                 ++saves;
             else
                 ++failed;
@@ -231,6 +231,12 @@ int main(int argc, char** argv)
     const double seconds = args.value(2).toDouble() > 0 ? args.value(2).toDouble() : 5;
 
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("rcpbench"));
+    {
+        vdb::Connection c;
+        vtest::configure(c, db.name());
+        c.execute(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES "
+                                 "('111011001', 'الخزينة الرئيسية', 6), ('113011001', 'شركة النخيل', 6)"));
+    }
     oneProcess(db.name(), saves);
     processes(db.name(), 1, seconds);
     processes(db.name(), 8, seconds);

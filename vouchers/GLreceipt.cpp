@@ -72,7 +72,7 @@ void moveOnEnter(QWidget* from, QWidget* to)
 }
 
 // Keeps parallel lists on one index.
-void follow(QComboBox* from, std::initializer_list<QComboBox*> others, bool& syncing)
+void follow(QComboBox* from, const QList<QComboBox*>& others, bool& syncing)
 {
     vui::connect(from, &QComboBox::currentIndexChanged, from, [from, others, &syncing] {
         if (syncing)
@@ -531,6 +531,12 @@ void TGLreceipt::cbb2Exit()
 
 void TGLreceipt::refreshNumber()
 {
+    // Before a box and its currency are chosen no voucher is numbered under
+    // them: the first number.
+    if (EE6->currentText().trimmed().isEmpty() || XE7->currentText().isEmpty()) {
+        L1->setText(core::sixDigits(1));
+        return;
+    }
     L1->setText(NextReceiptNo(MF->GenOfficeID, XE7->currentText(), EE6->currentText().trimmed()));
 }
 
@@ -580,7 +586,7 @@ void TGLreceipt::B1Click()
     if (r.refused()) {
         B1->setEnabled(true);
         vui::messageDlg(r.message,
-                        r.severity == vouchers::ReceiptResult::Severity::Warning ? vui::MsgType::Warning
+                        r.severity == core::Severity::Warning ? vui::MsgType::Warning
                                                                                   : vui::MsgType::Error,
                         vui::mbOK);
         if (!r.focus.isEmpty())
@@ -588,11 +594,11 @@ void TGLreceipt::B1Click()
         return;
     }
     // The number and date the voucher was saved under, shown for the print.
-    L1->setText(core::sixDigits(r.saved.receiptNo));
-    DTP1->setDate(r.saved.date);
-    GenEntityNo = QString::number(r.saved.entry.entityNo);
-    GenEntityMonth = r.saved.entry.mon;
-    GenSeqSn = r.saved.seqsn;
+    L1->setText(core::sixDigits(r.numbers.receiptNo));
+    DTP1->setDate(r.numbers.date);
+    GenEntityNo = QString::number(r.numbers.entry.entityNo);
+    GenEntityMonth = r.numbers.entry.mon;
+    GenSeqSn = r.numbers.seqsn;
     B3Click();
     vui::messageDlg(vouchers::savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
     resetAfterSave();

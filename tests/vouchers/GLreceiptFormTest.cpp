@@ -103,14 +103,15 @@ TEST_F(GLreceiptFormTest, ASaveShowsTheSavedNumberAndPrintsTwoCopiesWithTheAmoun
     EXPECT_EQ(rows(QStringLiteral("SELECT receiptno, docno, servcode, xmoney FROM receipt WHERE docno = 'Vendor'")),
               QStringList{"2|Vendor|16|500.0000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
-              (QStringList{"طباعة ايصال قبض|000002|الليبية|500.000|1", "استلام نقدية|000002 |5|500.000|1"}));
+              (QStringList{"استلام نقدية|000002 |5|500.000|1", "طباعة ايصال قبض|000002|الليبية|500.000|1"}));
 
     ASSERT_EQ(printed.outputs().size(), 1);
     EXPECT_EQ(printed.outputs()[0].kind, vrep::Output::Print);
     EXPECT_EQ(printed.outputs()[0].pageCount, 1);
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
     EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال قبض"))), 2) << text.toStdString();
-    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("خمسمائة دينار"))), 2) << text.toStdString();
+    // The amount and its equivalent in words, on each copy.
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("خمسمائة دينار لا غير"))), 4) << text.toStdString();
     EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("نسخة المكتب"))), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("000002")));
 

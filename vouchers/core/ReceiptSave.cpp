@@ -1,7 +1,9 @@
 #include "vouchers/core/ReceiptSave.h"
 
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
@@ -17,16 +19,15 @@ namespace {
 
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-ReceiptResult refuse(const char* message, const QString& focus = {},
-                     ReceiptResult::Severity severity = ReceiptResult::Severity::Error)
+ReceiptResult refuse(const char* message, const QString& focus = {}, core::Severity severity = core::Severity::Error)
 {
-    ReceiptResult r;
-    r.kind = ReceiptResult::Kind::Refused;
-    r.message = QString::fromUtf8(message);
-    r.focus = focus;
-    r.severity = severity;
-    return r;
+    return ReceiptResult::refuse(QString::fromUtf8(message), focus, severity);
 }
+
+// A refusal of the posting layer found inside the transaction: rolls it back.
+struct Refused {
+    ReceiptResult result;
+};
 
 // The first check of the form's chain that fails, in its order.
 std::optional<ReceiptResult> check(const NewReceipt& n)
@@ -137,6 +138,7 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedRec
 void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
+    core::faultPoint("receipt");
     static const char* const docnos[] = {"Client", "Vendor", "Other"};
     static const char* const codes[] = {"4", "16", "0"};
     const int k = int(n.kind);
@@ -178,7 +180,7 @@ void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt
     q.exec();
 }
 
-void writeCustomerRows(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
     const Amount zero = ctx.zero();
@@ -202,16 +204,14 @@ void writeCustomerRows(const core::Context& ctx, const Plan& p, const SavedRecei
     c.xdebit = zero;
     c.xcredit = n.equivalent.abs();
     c.seqsn = s.seqsn;
-    ledger::writeCustomerRow(ctx, c);
-    if (p.chqflg != 0) {
-        // The ledger row writer has no held-cheque column; the row is found
-        // by its own operation serial.
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("UPDATE agentmove SET chqflg = 1 WHERE seqsn = :s AND srvcode = 4"));
-        q.bind(QStringLiteral("s"), s.seqsn);
-        q.exec();
-    }
+    return c;
+}
 
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    const NewReceipt& n = p.n;
+    const Amount zero = ctx.zero();
+    core::faultPoint("invmovement");
     invoicing::MovementRow m;
     m.agencyId = n.partyCode.trimmed();
     m.accno = n.partyAccount.trimmed();
@@ -231,7 +231,7 @@ void writeCustomerRows(const core::Context& ctx, const Plan& p, const SavedRecei
     invoicing::writeMovement(ctx, m);
 }
 
-void writeVendorRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
     ledger::VendorRow v;
@@ -249,17 +249,26 @@ void writeVendorRow(const core::Context& ctx, const Plan& p, const SavedReceipt&
     v.amount = n.equivalent;
     v.xcredit = n.equivalent.abs();
     v.seqsn = s.seqsn;
-    ledger::writeVendorRow(ctx, v);
-    if (p.chqflg != 0) {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("UPDATE vendorstatment SET chqflg = 1 WHERE seqsn = :s AND srvstype = 4"));
-        q.bind(QStringLiteral("s"), s.seqsn);
-        q.exec();
-    }
+    return v;
+}
+
+// The ledger rows' writers keep no held-cheque column: a held cheque marks
+// the voucher's own rows, found by its operation serial.
+void markHeld(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    if (p.chqflg == 0 || p.n.kind == PartyKind::Other)
+        return;
+    vdb::Query q(ctx.company());
+    q.setSql(p.n.kind == PartyKind::Customer
+                 ? QStringLiteral("UPDATE agentmove SET chqflg = 1 WHERE seqsn = :s AND srvcode = 4")
+                 : QStringLiteral("UPDATE vendorstatment SET chqflg = 1 WHERE seqsn = :s AND srvstype = 4"));
+    q.bind(QStringLiteral("s"), s.seqsn);
+    q.exec();
 }
 
 void writeTrace(const core::Context& ctx, const NewReceipt& n, const SavedReceipt& s)
 {
+    core::faultPoint("traceop");
     core::WriteTrace(ctx, QStringLiteral("استلام نقدية"), core::sixDigits(s.receiptNo) + QLatin1Char(' '),
                      n.partyCode, n.amountText, QString::number(s.seqsn));
 }
@@ -314,9 +323,9 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
     if (n.paymentType != 0) {
         if (n.bank.isEmpty() || n.chequeNo.isEmpty())
             return refuse("في حالة استلام اي مبلغ غير نقدي يجب تحديد اسم المصرف ورقم الصك او المستند", {},
-                          ReceiptResult::Severity::Warning);
+                          core::Severity::Warning);
         if (const std::optional<QString> bank = chequeUsed(ctx, n.chequeNo)) {
-            ReceiptResult r = refuse("يوجد صك بنفس الرقم على مصرف - ", {}, ReceiptResult::Severity::Warning);
+            ReceiptResult r = refuse("يوجد صك بنفس الرقم على مصرف - ", {}, core::Severity::Warning);
             r.message += *bank;
             return r;
         }
@@ -331,43 +340,45 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", box::Rate);
 
     Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0};
-    return vdb::runInTransaction(ctx.company(), [&] {
-        ReceiptResult r;
-        SavedReceipt& s = r.saved;
-        s.date = date;
-        s.localValue = values->localValue;
-        const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
-        s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon,
-                   yr};
-        s.seqsn = operationSerial(ctx);
-        s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
-                                       core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
-                                                                      n.cashAccount.trimmed()));
-        s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            SavedReceipt s;
+            s.date = date;
+            s.localValue = values->localValue;
+            core::faultPoint("numbers");
+            const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
+            s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                       mon, yr};
+            s.seqsn = operationSerial(ctx);
+            s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
+                                           core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
+                                                                          n.cashAccount.trimmed()));
+            s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
 
-        const QList<ledger::JournalLine> lines = {line(ctx, p, s, true), line(ctx, p, s, false)};
-        switch (n.kind) {
-        case PartyKind::Customer:
-            ledger::writeJournalLines(ctx, lines);
+            ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
+            posting.add(line(ctx, p, s, true));
+            posting.add(line(ctx, p, s, false));
+            if (n.kind == PartyKind::Customer)
+                posting.add(customerRow(ctx, p, s));
+            else if (n.kind == PartyKind::Vendor)
+                posting.add(vendorRow(ctx, p, s));
+            const core::Outcome<ledger::Written> written = posting.write(s.entry);
+            if (written.refused())
+                throw Refused{ReceiptResult::refusedAs(written)};
+            markHeld(ctx, p, s);
             writeReceiptRow(ctx, p, s);
-            writeCustomerRows(ctx, p, s);
-            // The customer's receipt has always left its audit row twice:
-            // once with its postings and once when it is confirmed.
+            if (n.kind == PartyKind::Customer) {
+                writeMovement(ctx, p, s);
+                // The customer's receipt has always left its audit row twice:
+                // once with its postings and once when it is confirmed.
+                writeTrace(ctx, n, s);
+            }
             writeTrace(ctx, n, s);
-            break;
-        case PartyKind::Vendor:
-            writeVendorRow(ctx, p, s);
-            writeReceiptRow(ctx, p, s);
-            ledger::writeJournalLines(ctx, lines);
-            break;
-        case PartyKind::Other:
-            writeReceiptRow(ctx, p, s);
-            ledger::writeJournalLines(ctx, lines);
-            break;
-        }
-        writeTrace(ctx, n, s);
-        return r;
-    });
+            return ReceiptResult::done(s);
+        });
+    } catch (const Refused& refused) {
+        return refused.result;
+    }
 }
 
 } // namespace vouchers

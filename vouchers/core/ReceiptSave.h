@@ -13,10 +13,13 @@
 // box), the journal entry number (per month) and the operation serial are
 // drawn inside it, so the number a form proposes when it opens is only a
 // proposal: the saved voucher carries the number returned here. A failure at
-// any row leaves nothing.
+// any row leaves nothing. The journal lines and the party's ledger row go
+// through the posting layer (ledger/core/Posting.h), which refuses lines
+// that do not balance or name an account the chart does not know.
 #pragma once
 
 #include "ledger/core/LedgerRows.h"
+#include "shell/core/Outcome.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
@@ -85,18 +88,9 @@ struct SavedReceipt {
     QString docno;              // the box, "-", the six-digit number
 };
 
-struct ReceiptResult {
-    enum class Kind { Saved, Refused };
-    enum class Severity { Warning, Error };
-    Kind kind = Kind::Saved;
-    QString message;  // Refused: why
-    QString focus;    // Refused: the box to focus, empty for none
-    Severity severity = Severity::Error;
-    SavedReceipt saved;
-
-    bool isSaved() const { return kind == Kind::Saved; }
-    bool refused() const { return kind == Kind::Refused; }
-};
+// Saved: the numbers above; refused: the message, the box to focus and
+// whether it is a warning or an error. Nothing is written on a refusal.
+using ReceiptResult = core::Outcome<SavedReceipt>;
 
 // The values of one of the four currency cases (box currency B, account
 // currency A, local currency L).

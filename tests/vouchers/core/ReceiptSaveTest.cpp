@@ -5,6 +5,7 @@
 // two workstations saving into one box at once.
 #include "vouchers/core/ReceiptSave.h"
 #include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,9 @@ protected:
         startSuite(QStringLiteral("rcp"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1201012')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (5, 'الليبية', '2101005')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
+                            "('110102', 'خزينة الفرع', 6), ('1201012', 'شركة النخيل', 6), ('2101005', 'الليبية', 6), "
+                            "('3101001', 'ايرادات اخرى', 6)"));
     }
 
     void SetUp() override
@@ -93,9 +97,9 @@ protected:
 TEST_F(ReceiptSaveTest, AVendorReceiptInTheLocalCurrencyWritesItsRowsRowByRow)
 {
     const ReceiptResult res = saveReceipt(ctx, vendor500());
-    ASSERT_TRUE(res.isSaved()) << res.message.toStdString();
-    EXPECT_EQ(res.saved.receiptNo, 1);
-    EXPECT_EQ(res.saved.docno, "110101-000001");
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(res.numbers.receiptNo, 1);
+    EXPECT_EQ(res.numbers.docno, "110101-000001");
 
     EXPECT_EQ(rows("SELECT vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, Description, "
                    "xcurr, xrate, amount, officeid, seqsn, compromise, xdebit, xcredit FROM vendorstatment"),
@@ -121,7 +125,7 @@ TEST_F(ReceiptSaveTest, AVendorReceiptInTheLocalCurrencyWritesItsRowsRowByRow)
 TEST_F(ReceiptSaveTest, ACustomerReceiptPostsBothCustomerLedgersUnderItsSerial)
 {
     const ReceiptResult res = saveReceipt(ctx, customer("250"));
-    ASSERT_TRUE(res.isSaved()) << res.message.toStdString();
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
     EXPECT_EQ(rows("SELECT agentid, GenAccno, Docno, Debit, Credit, Remarks, Status, paxname, routex, srvcode, xcurr, "
                    "amount, grandtot, xdebit, xcredit, seqsn FROM agentmove"),
               QStringList{"12|1201012|110101-000001|0.0000|250.0000|0|NW|دفعة على الحساب سالم|نقدا  |4|LYD|-250.0000|"
@@ -174,9 +178,9 @@ TEST_F(ReceiptSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKin
             n.rate = r(c.rate);
             n.equivalent = a(c.equivalent);
             const ReceiptResult res = saveReceipt(ctx, n);
-            ASSERT_TRUE(res.isSaved()) << res.message.toStdString();
-            EXPECT_EQ(res.saved.localValue, a(c.local));
-            const QString seq = QString::number(res.saved.seqsn);
+            ASSERT_TRUE(res.saved()) << res.message.toStdString();
+            EXPECT_EQ(res.numbers.localValue, a(c.local));
+            const QString seq = QString::number(res.numbers.seqsn);
             EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen), COUNT(*), MIN(xcurr), MAX(xcurr) FROM details WHERE seqsn = " +
                            seq),
                       QStringList{QStringLiteral("%1|%1|2|%2|%2").arg(QLatin1String(c.local), QLatin1String(c.box))});
@@ -255,13 +259,13 @@ TEST_F(ReceiptSaveTest, AChequeNumberOfAnotherLiveReceiptIsRefusedAndAVoidedOneI
     n.paymentType = 1;
     n.bank = QStringLiteral("مصرف الجمهورية");
     n.chequeNo = QStringLiteral("CH-77");
-    ASSERT_TRUE(saveReceipt(ctx, n).isSaved());
+    ASSERT_TRUE(saveReceipt(ctx, n).saved());
     n.bank = QStringLiteral("مصرف الوحدة");
     const ReceiptResult again = saveReceipt(ctx, n);
     ASSERT_TRUE(again.refused());
     EXPECT_EQ(again.message, QStringLiteral("يوجد صك بنفس الرقم على مصرف - مصرف الجمهورية"));
     exec(QStringLiteral("UPDATE receipt SET xstatus = 'VO'"));
-    EXPECT_TRUE(saveReceipt(ctx, n).isSaved());
+    EXPECT_TRUE(saveReceipt(ctx, n).saved());
 }
 
 TEST_F(ReceiptSaveTest, AnOperatorWithoutTheReceiptRightOnTheBoxIsRefused)
@@ -274,7 +278,7 @@ TEST_F(ReceiptSaveTest, AnOperatorWithoutTheReceiptRightOnTheBoxIsRefused)
     EXPECT_EQ(count("receipt"), 0);
     NewReceipt other = vendor500();
     other.cashAccount = QStringLiteral("110102");
-    EXPECT_TRUE(saveReceipt(ctx, other).isSaved());
+    EXPECT_TRUE(saveReceipt(ctx, other).saved());
 }
 
 TEST_F(ReceiptSaveTest, TheEntryTakesTheMonthOfTheDateTheVoucherKeeps)
@@ -284,15 +288,15 @@ TEST_F(ReceiptSaveTest, TheEntryTakesTheMonthOfTheDateTheVoucherKeeps)
     NewReceipt n = vendor500();
     n.date = QDate(2025, 2, 27);
     ReceiptResult res = saveReceipt(ctx, n);
-    ASSERT_TRUE(res.isSaved());
+    ASSERT_TRUE(res.saved());
     EXPECT_EQ(rows("SELECT DISTINCT xdate, Mon, Yr FROM details"), QStringList{"2025-03-10|03|2025"});
     EXPECT_EQ(rows("SELECT xdate FROM receipt"), QStringList{"2025-03-10"});
     core::Context admin = ctx;
     admin.rights.IsVantoroAdmin = true;
     res = saveReceipt(admin, n);
-    ASSERT_TRUE(res.isSaved());
+    ASSERT_TRUE(res.saved());
     EXPECT_EQ(rows("SELECT DISTINCT xdate, Mon, Yr, EntityNo FROM details WHERE seqsn = " +
-                   QString::number(res.saved.seqsn)),
+                   QString::number(res.numbers.seqsn)),
               QStringList{"2025-02-27|02|2025|1"});
 }
 
@@ -304,7 +308,7 @@ TEST_F(ReceiptSaveTest, AHeldChequeMarksEveryRowOfTheVoucher)
     n.chequeNo = QStringLiteral("991");
     core::Context c = ctx;
     c.settings.GenOnHold = true;
-    ASSERT_TRUE(saveReceipt(c, n).isSaved());
+    ASSERT_TRUE(saveReceipt(c, n).saved());
     EXPECT_EQ(rows("SELECT chqflg FROM receipt"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT DISTINCT chqflg FROM details"), QStringList{"1"});
     EXPECT_EQ(rows("SELECT chqflg FROM agentmove"), QStringList{"1"});
@@ -326,10 +330,31 @@ TEST_F(ReceiptSaveTest, AFailureAtTheLastRowLeavesNothingAndNoNumberUsed)
             EXPECT_EQ(count(t), 0) << t;
         exec(QStringLiteral("DROP TRIGGER fail_traceop"));
     }
+    // A failure before each of the customer receipt's tables, the last included.
+    for (const char* step : {"numbers", "details", "agentmove", "receipt", "invmovement", "traceop"}) {
+        core::ScopedFaultHook hook([step](const QString& s) {
+            if (s == QLatin1String(step))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        EXPECT_THROW(saveReceipt(ctx, customer("40")), vdb::DbError) << step;
+        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop"})
+            EXPECT_EQ(count(t), 0) << step << " " << t;
+    }
     const ReceiptResult res = saveReceipt(ctx, vendor500());
-    ASSERT_TRUE(res.isSaved());
-    EXPECT_EQ(res.saved.receiptNo, 1);
-    EXPECT_EQ(res.saved.entry.entityNo, 1);
+    ASSERT_TRUE(res.saved());
+    EXPECT_EQ(res.numbers.receiptNo, 1);
+    EXPECT_EQ(res.numbers.entry.entityNo, 1);
+}
+
+TEST_F(ReceiptSaveTest, AnAccountTheChartDoesNotKnowIsRefusedByThePosting)
+{
+    NewReceipt n = vendor500();
+    n.cashAccount = QStringLiteral("119999");
+    const ReceiptResult res = saveReceipt(ctx, n);
+    ASSERT_TRUE(res.refused());
+    for (const char* t : {"receipt", "details", "vendorstatment", "traceop"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(saveReceipt(ctx, vendor500()).numbers.receiptNo, 1);
 }
 
 TEST_F(ReceiptSaveTest, TwoWorkstationsSavingIntoOneBoxGetDistinctConsecutiveNumbers)
@@ -352,9 +377,9 @@ TEST_F(ReceiptSaveTest, TwoWorkstationsSavingIntoOneBoxGetDistinctConsecutiveNum
                 for (int i = 0; i < kEach; ++i) {
                     // Both show the same proposal: it is only a proposal.
                     const ReceiptResult res = saveReceipt(c, customer("10"));
-                    if (!res.isSaved())
+                    if (!res.saved())
                         throw std::runtime_error(res.message.toStdString());
-                    numbers[w] << res.saved.receiptNo;
+                    numbers[w] << res.numbers.receiptNo;
                 }
             } catch (const std::exception& e) {
                 failures[w] = e.what();
