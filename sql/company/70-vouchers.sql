@@ -52,28 +52,17 @@ CREATE TABLE IF NOT EXISTS Cancel_recet (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- ---------------------------------------------------------------- receipts
--- Every column a receipt voucher writes. `CasaClosed` (1 locked, 0 open) is
--- set and cleared by the cash-box period lock; `chqflg` marks a cheque held
--- until the bank confirms it. A row inserted without `srvcode` must still
+-- `CasaClosed` (1 locked, 0 open) is set and cleared by the cash-box period
+-- lock; `chqflg` marks a cheque held until the bank confirms it; `seqsn` is
+-- the operation that ties a voucher to its journal and ledger rows. The
+-- other columns a voucher writes come with the opening balances' script
+-- (71-openbalance-vouchers.sql). A row inserted without `srvcode` must still
 -- count in the numbering (only 22, an opening balance, stands outside), so
 -- it is never null.
 ALTER TABLE receipt
-  ADD COLUMN IF NOT EXISTS xtime           TIME NULL,
-  ADD COLUMN IF NOT EXISTS duedate         DATE NULL,
-  ADD COLUMN IF NOT EXISTS description     VARCHAR(255) NULL,
-  ADD COLUMN IF NOT EXISTS amount          DECIMAL(18,4) NULL,
-  ADD COLUMN IF NOT EXISTS clientbankaccno VARCHAR(50) NULL,
-  ADD COLUMN IF NOT EXISTS glaccno         VARCHAR(20) NULL,
-  ADD COLUMN IF NOT EXISTS opid            INT NULL,
-  ADD COLUMN IF NOT EXISTS compid          INT NULL,
-  ADD COLUMN IF NOT EXISTS usersign        VARCHAR(20) NULL,
-  ADD COLUMN IF NOT EXISTS invoce_no       INT NULL,
-  ADD COLUMN IF NOT EXISTS toxcurr         VARCHAR(10) NULL,
-  ADD COLUMN IF NOT EXISTS xrate           DECIMAL(18,6) NULL,
-  ADD COLUMN IF NOT EXISTS servcode        VARCHAR(10) NULL,
-  ADD COLUMN IF NOT EXISTS chqflg          TINYINT(1) NOT NULL DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS seqsn           BIGINT NULL,
-  ADD COLUMN IF NOT EXISTS CasaClosed      TINYINT(1) NOT NULL DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS chqflg     TINYINT(1) NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS seqsn      BIGINT NULL,
+  ADD COLUMN IF NOT EXISTS CasaClosed TINYINT(1) NOT NULL DEFAULT 0;
 UPDATE receipt SET srvcode = 0 WHERE srvcode IS NULL;
 ALTER TABLE receipt MODIFY COLUMN srvcode INT NOT NULL DEFAULT 0;
 UPDATE receipt SET xstatus = 'NW' WHERE xstatus IS NULL;

@@ -7,14 +7,12 @@
 #include "platform/clock/Clock.h"
 #include "support/CoreContext.h"
 #include "support/FormTesting.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
-#include <latch>
-#include <memory>
-#include <thread>
 
 using money::Amount;
 using namespace invoicing;
@@ -150,34 +148,15 @@ TEST_F(InvoiceRecordsTest, AFailingLineLeavesNoRowAndNoNumber)
 TEST_F(InvoiceRecordsTest, TwoWorkstationsSavingInvoicesGetDistinctNumbersAllRecorded)
 {
     constexpr int kStations = 2, kEach = 10;
-    std::vector<std::unique_ptr<vdb::Connection>> connections;
-    for (int w = 0; w < kStations; ++w) {
-        connections.push_back(std::make_unique<vdb::Connection>());
-        vtest::configure(*connections.back(), db->name());
-    }
-    std::latch start(kStations);
-    std::string failures[kStations];
     QList<SavedInvoice> saved[kStations];
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kStations; ++w) {
-        threads.emplace_back([&, w] {
-            core::Context c = vtest::coreContext(*connections[size_t(w)]);
-            start.arrive_and_wait();
-            try {
-                for (int i = 0; i < kEach; ++i) {
-                    NewInvoice inv = invoice(20 + (i % 2));
-                    inv.lines.removeFirst();
-                    saved[w] << saveInvoice(c, inv);
-                }
-            } catch (const std::exception& e) {
-                failures[w] = e.what();
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
+    const std::vector<std::string> failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+        for (int i = 0; i < kEach; ++i) {
+            NewInvoice inv = invoice(20 + (i % 2));
+            inv.lines.removeFirst();
+            saved[w] << saveInvoice(c, inv);
+        }
+    });
     QSet<qint64> invnos;
-    QSet<QString> subs;
     for (int w = 0; w < kStations; ++w) {
         EXPECT_EQ(failures[w], "");
         for (const SavedInvoice& s : saved[w])

@@ -7,15 +7,14 @@
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 #include <QTimeZone>
 
-#include <latch>
-#include <memory>
-#include <thread>
+#include <stdexcept>
 
 using money::Amount;
 using money::Rate;
@@ -360,34 +359,16 @@ TEST_F(ReceiptSaveTest, AnAccountTheChartDoesNotKnowIsRefusedByThePosting)
 TEST_F(ReceiptSaveTest, TwoWorkstationsSavingIntoOneBoxGetDistinctConsecutiveNumbers)
 {
     constexpr int kStations = 2, kEach = 10;
-    std::vector<std::unique_ptr<vdb::Connection>> connections;
-    for (int w = 0; w < kStations; ++w) {
-        connections.push_back(std::make_unique<vdb::Connection>());
-        vtest::configure(*connections.back(), db->name());
-    }
-    std::latch start(kStations);
-    std::string failures[kStations];
     QList<qint64> numbers[kStations];
-    std::vector<std::thread> threads;
-    for (int w = 0; w < kStations; ++w) {
-        threads.emplace_back([&, w] {
-            core::Context c = vtest::coreContext(*connections[size_t(w)]);
-            start.arrive_and_wait();
-            try {
-                for (int i = 0; i < kEach; ++i) {
-                    // Both show the same proposal: it is only a proposal.
-                    const ReceiptResult res = saveReceipt(c, customer("10"));
-                    if (!res.saved())
-                        throw std::runtime_error(res.message.toStdString());
-                    numbers[w] << res.numbers.receiptNo;
-                }
-            } catch (const std::exception& e) {
-                failures[w] = e.what();
-            }
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
+    const std::vector<std::string> failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+        for (int i = 0; i < kEach; ++i) {
+            // Both show the same proposal: it is only a proposal.
+            const ReceiptResult res = saveReceipt(c, customer("10"));
+            if (!res.saved())
+                throw std::runtime_error(res.message.toStdString());
+            numbers[w] << res.numbers.receiptNo;
+        }
+    });
     QSet<qint64> all;
     for (int w = 0; w < kStations; ++w) {
         EXPECT_EQ(failures[w], "");
