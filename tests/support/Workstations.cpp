@@ -20,7 +20,7 @@ std::vector<std::string> atOnce(const QString& database, int count,
         configure(*connections.back(), database);
     }
     std::latch start(count);
-    std::vector<std::string> failures(size_t(count));
+    std::vector<std::string> failures(static_cast<size_t>(count));
     std::vector<std::thread> threads;
     for (int w = 0; w < count; ++w) {
         threads.emplace_back([&, w] {
