@@ -1,6 +1,7 @@
 // Fetching 100,000 rows through the database layer against a bare client
-// library loop on the same query. Prints both times and their ratio
-// (target: at most 1.15).
+// library loop on the same query, both on connections opened once, rounds
+// taken in turns. Prints both medians and their ratio (target: at most 1.15).
+#include "BareClient.h"
 #include "support/TestDb.h"
 
 #include <mysql.h>
@@ -40,17 +41,11 @@ Totals viaLayer(vdb::Connection& c)
     return t;
 }
 
-Totals bare(const vtest::ServerInfo& s, const QString& db)
+// The same loop on a bare client connection that stays open, as the
+// layer's own does.
+Totals bare(MYSQL* h)
 {
     Totals t;
-    MYSQL* h = mysql_init(nullptr);
-    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port),
-                            nullptr, 0)) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        std::exit(1);
-    }
     mysql_query(h, kQuery);
     MYSQL_RES* r = mysql_store_result(h);
     while (MYSQL_ROW row = mysql_fetch_row(r)) {
@@ -75,7 +70,6 @@ Totals bare(const vtest::ServerInfo& s, const QString& db)
                       .day();
     }
     mysql_free_result(r);
-    mysql_close(h);
     return t;
 }
 
@@ -91,22 +85,24 @@ int main()
     c.execute("insert into benchrows select seq, concat('عميل رقم ', seq), seq * 1.125,"
               " date_add('2025-01-01', interval seq mod 365 day) from seq_1_to_100000");
 
-    double best[2] = {1e18, 1e18};
-    Totals a, b;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        b = bare(vtest::server(), db.name());
-        best[0] = std::min(best[0], double(t.nsecsElapsed()));
-        t.restart();
-        a = viaLayer(c);
-        best[1] = std::min(best[1], double(t.nsecsElapsed()));
+    const vtest::ServerInfo server = vtest::server();
+    MYSQL* h = mysql_init(nullptr);
+    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(h, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
+                            server.password.toUtf8().constData(), db.name().toUtf8().constData(),
+                            unsigned(server.port), nullptr, 0)) {
+        std::fprintf(stderr, "%s\n", mysql_error(h));
+        return 1;
     }
+    Totals a, b;
+    // Rounds in turns on two open connections; medians of seven.
+    const auto [layer, bareTime] = bench::inTurns(7, [&] { a = viaLayer(c); }, [&] { b = bare(h); });
+    mysql_close(h);
     if (a.ids != b.ids || a.minor != b.minor || a.chars != b.chars || a.days != b.days) {
         std::fprintf(stderr, "the two loops read different values\n");
         return 1;
     }
-    std::printf("100000 rows: bare client %.1f ms, layer %.1f ms, ratio %.3f (target <= 1.15)\n",
-                best[0] / 1e6, best[1] / 1e6, best[1] / best[0]);
+    std::printf("100000 rows: bare client %.1f ms, layer %.1f ms, ratio %.3f (target <= 1.15)\n", bareTime / 1e6,
+                layer / 1e6, layer / bareTime);
     return 0;
 }

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 using accountledger::Look;
-using reportui::money3NoZero;
 
 vui::FormRef<TAcc_Move> Acc_Move;
 
@@ -77,9 +76,9 @@ void TAcc_Move::B1Click()
     reportui::showRows(DBGrid2, list_.lines.size());
 
     const journallists::Totals& t = list_.totals;
-    Edit1->setText(money3NoZero(t.debit));
-    Edit2->setText(money3NoZero(t.credit));
-    Edit3->setText(money3NoZero(t.debit - t.credit));
+    Edit1->setText(money::shown(t.debit, 3, money::Shown::NoLeadingZero));
+    Edit2->setText(money::shown(t.credit, 3, money::Shown::NoLeadingZero));
+    Edit3->setText(money::shown(t.debit - t.credit, 3, money::Shown::NoLeadingZero));
     ledgerui::applyLook(Edit1, t.debit.isNegative() ? Look::Red : Look::Lime);
     ledgerui::applyLook(Edit2, t.credit.isNegative() ? Look::Red : Look::Lime);
     const bool credit = t.credit >= t.debit;
@@ -104,13 +103,13 @@ void TAcc_Move::B3Click()
                       QStringLiteral("شرح القيد")}},
         static_cast<int>(list.lines.size()), [list, blank](int r) -> QList<vrep::Cell> {
             const journallists::Line& l = list.lines[r];
-            return {QString::number(l.entityNo), vui::formatDate(l.xdate), blank(money3NoZero(l.debit)),
-                    blank(money3NoZero(l.credit)), blank(l.docno), l.moredesc, l.description};
+            return {QString::number(l.entityNo), vui::formatDate(l.xdate), blank(money::shown(l.debit, 3, money::Shown::NoLeadingZero)),
+                    blank(money::shown(l.credit, 3, money::Shown::NoLeadingZero)), blank(l.docno), l.moredesc, l.description};
         });
     // The balance on its side: the credit side shows it as the balance box
     // does (zero or below), the debit side as a positive figure.
     const bool credit = t.credit >= t.debit;
-    const QString debitSide = credit ? QString() : money3NoZero((t.credit - t.debit).abs());
+    const QString debitSide = credit ? QString() : money::shown((t.credit - t.debit).abs(), 3, money::Shown::NoLeadingZero);
     const QString creditSide = credit ? Edit3->text() : QString();
     const QString debit = Edit1->text(), creditTotal = Edit2->text();
     report.summary = [columns, debit, creditTotal, debitSide, creditSide](vrep::Band& b) {

@@ -44,124 +44,6 @@ vui::FormRef<TAnalysis_Acc_Move> Analysis_Acc_Move;
 
 namespace ledgerui {
 
-// ---------------------------------------------------------------- grid
-
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-void GridModel::setColumns(const QList<Column>& columns)
-{
-    beginResetModel();
-    columns_ = columns;
-    endResetModel();
-}
-
-void GridModel::reset(int rows)
-{
-    beginResetModel();
-    rows_ = rows;
-    endResetModel();
-}
-
-int GridModel::columnIndex(const QString& name) const
-{
-    for (int c = 0; c < columns_.size(); ++c)
-        if (columns_[c].name.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
-}
-
-QString GridModel::text(int row, const QString& column) const
-{
-    const int c = columnIndex(column);
-    if (c < 0 || row < 0 || row >= rows_)
-        return {};
-    const Column& col = columns_[c];
-    if (col.tick)
-        return col.tick(row) ? QStringLiteral("1") : QStringLiteral("0");
-    return col.text ? col.text(row) : QString();
-}
-
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-
-int GridModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
-}
-
-QVariant GridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
-        return {};
-    const Column& col = columns_[index.column()];
-    switch (role) {
-    case Qt::DisplayRole:
-        if (col.tick)
-            return {};
-        return col.text ? col.text(index.row()) : QString();
-    case Qt::CheckStateRole:
-        if (col.tick)
-            return col.tick(index.row()) ? Qt::Checked : Qt::Unchecked;
-        return {};
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment((col.amount ? Qt::AlignTrailing : Qt::AlignLeading)
-                                                 | Qt::AlignVCenter));
-    case Qt::BackgroundRole:
-        if (highlighted && highlighted(index.row()))
-            return QColor(204, 255, 204);
-        return {};
-    case Qt::ForegroundRole:
-        if (highlighted && highlighted(index.row()))
-            return QColor(Qt::blue);
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return section >= 0 && section < columns_.size() ? QVariant(columns_[section].caption) : QVariant();
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
-{
-    setModel(model_);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    horizontalHeader()->setCursor(Qt::PointingHandCursor);
-    verticalHeader()->setDefaultSectionSize(22);
-}
-
-int Grid::rowCount() const { return model_->rowCount(); }
-
-int Grid::currentRow() const
-{
-    const QModelIndex i = currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
-
-void Grid::setCurrentRow(int row)
-{
-    if (row < 0 || row >= model_->rowCount()) {
-        setCurrentIndex({});
-        return;
-    }
-    const QModelIndex i = model_->index(row, 0);
-    setCurrentIndex(i);
-    scrollTo(i);
-}
-
-void Grid::keyPressEvent(QKeyEvent* event)
-{
-    // No grid of the program deletes rows by itself.
-    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier))
-        return;
-    QTableView::keyPressEvent(event);
-}
-
 // ---------------------------------------------------------------- check-list
 
 CheckListEdit::CheckListEdit(const QStringList& items, QWidget* parent) : QLineEdit(parent)
@@ -246,15 +128,7 @@ void CheckListEdit::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------- small helpers
 
-void applyLook(QLineEdit* box, Look look)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, look == Look::Lime ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    p.setColor(QPalette::Text, look == Look::Lime ? QColor(0, 0, 255) : QColor(255, 255, 0));
-    box->setPalette(p);
-}
-
-void clearLook(QLineEdit* box) { box->setPalette(QPalette()); }
+void applyLook(QLineEdit* box, Look look) { reportui::paintTotal(box, look == Look::Lime); }
 
 void makeAccountBox(QLineEdit* box)
 {
@@ -266,41 +140,6 @@ void makeAccountBox(QLineEdit* box)
                && !box->selectedText().contains(QLatin1Char('.'));
     });
 }
-
-QLineEdit* makeTotalBox(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(true);
-    box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    box->setLayoutDirection(Qt::LeftToRight);
-    return box;
-}
-
-QDate today()
-{
-    if (MF && MF->ServerDate.isValid())
-        return MF->ServerDate.date();
-    return vwin::nowLocal().date();
-}
-
-QString periodLine(const QDate& from, const QDate& to)
-{
-    const QString f = QStringLiteral("yyyy/MM/dd");
-    return QStringLiteral("عن  الفترة من ") + vrep::ltr(from.toString(f)) + QStringLiteral(" الى ") + QStringLiteral(" ")
-           + vrep::ltr(to.toString(f));
-}
-
-int places() { return MF ? money::placesOf(MF->GenDecimalplaces) : 3; }
-
-QString amountText(const money::Amount& value) { return accountledger::formatAmount(value, places()); }
-QString amountTextNoZero(const money::Amount& value) { return accountledger::formatAmountNoZero(value, places()); }
-QString plainText(const money::Amount& value) { return accountledger::formatPlain(value, places()); }
-
-// As the amounts print it, so that a zero amount compares equal.
-QString zeroText() { return amountText(money::Amount()); }
-
-QString blankIfZero(const QString& text) { return text == zeroText() ? QString() : text; }
 
 vui::Form* openJournalEntry(const QDate& xdate, int entityNo)
 {
@@ -341,8 +180,6 @@ bool openAccountSearch(int place)
     return true;
 }
 
-QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء فتح برنامج الجداول الالكترونية الاكسل"); }
-
 } // namespace ledgerui
 
 // ================================================================ the form
@@ -356,8 +193,6 @@ const QString reportDateFormat = QStringLiteral("yyyy/MM/dd");
 using ledgerui::boldRuled;
 using ledgerui::headStyle;
 using ledgerui::ruled;
-using ledgerui::amountText;
-using ledgerui::plainText;
 
 } // namespace
 
@@ -435,7 +270,7 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     vui::connect(EE7, &QComboBox::currentIndexChanged, this, [this](int i) { EE6->setCurrentIndex(i); });
 
     // ---- the grids
-    using Col = ledgerui::GridModel::Column;
+    using Col = vui::RowGridModel::Column;
     const auto& L = ledger_;
     DBGrid2->gridModel()->setColumns({
         Col{"EntityNo", "ر. القيد", [&L](int r) { return QString::number(L.lines[r].entityNo); }},
@@ -445,8 +280,8 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
         Col{"AccNo", "ر.الحساب", [&L](int r) { return L.lines[r].accNo; }},
         Col{"aname", "اسم الحســــــــاب", [&L](int r) { return L.lines[r].accName; }},
         Col{"xcurr", "العملة", [&L](int r) { return L.lines[r].xcurr; }},
-        Col{"Madeen", "مدين", [&L](int r) { return amountText(L.lines[r].debit); }, true},
-        Col{"Daeen", "دائن", [&L](int r) { return amountText(L.lines[r].credit); }, true},
+        Col{"Madeen", "مدين", [&L](int r) { return money::shown(L.lines[r].debit, ledgerui::places()); }, true},
+        Col{"Daeen", "دائن", [&L](int r) { return money::shown(L.lines[r].credit, ledgerui::places()); }, true},
         Col{"moredesc", "البيــــان", [&L](int r) { return L.lines[r].moredesc; }},
         Col{"description", "شرح القيد", [&L](int r) { return L.lines[r].description; }},
         Col{"chequeno", "رقم الصك", [&L](int r) { return L.lines[r].chequeNo; }},
@@ -457,10 +292,10 @@ TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
     DBGrid2->gridModel()->highlighted = [&L](int r) { return L.lines[r].reconciled; };
 
     const auto& B = balances_;
-    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(B, ledgerui::amountText) + QList<Col>{
+    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(B, money::Shown::Grouped) + QList<Col>{
         Col{"xcurr", "العملة", [&B](int r) { return B.lines[r].xcurr; }},
         Col{"xrate", "س. الصرف", [&B](int r) { return B.lines[r].xrate.toString(); }, true},
-        Col{"amount", "القيمة", [&B](int r) { return amountText(B.lines[r].amount); }, true},
+        Col{"amount", "القيمة", [&B](int r) { return money::shown(B.lines[r].amount, ledgerui::places()); }, true},
     });
 
     // ---- menus
@@ -584,14 +419,14 @@ void TAnalysis_Acc_Move::readLedger()
     ledger_ = loadLedger(company(), *shown_);
     fillLedgerGrid();
 
-    Edit1->setText(amountText(ledger_.all.debit));
-    Edit2->setText(amountText(ledger_.all.credit));
-    Edit3->setText(amountText(ledger_.all.balance()));
+    Edit1->setText(money::shown(ledger_.all.debit, ledgerui::places()));
+    Edit2->setText(money::shown(ledger_.all.credit, ledgerui::places()));
+    Edit3->setText(money::shown(ledger_.all.balance(), ledgerui::places()));
     // The state boxes add up the lines the list shows, in the list's amounts.
     if (const std::optional<Totals> state = ledger_.stateTotals(shown_->view)) {
-        edt1->setText(amountText(state->debit));
-        edt2->setText(amountText(state->credit));
-        edt3->setText(amountText(state->balance()));
+        edt1->setText(money::shown(state->debit, ledgerui::places()));
+        edt2->setText(money::shown(state->credit, ledgerui::places()));
+        edt3->setText(money::shown(state->balance(), ledgerui::places()));
     }
 }
 
@@ -624,9 +459,9 @@ void TAnalysis_Acc_Move::N1Click()
         // Under "all" the state boxes show the reconciled lines of the same
         // rows, and their label says so.
         lbl4->setText(QStringLiteral("القيود المسواة"));
-        edt1->setText(amountText(ledger_.reconciled.debit));
-        edt2->setText(amountText(ledger_.reconciled.credit));
-        edt3->setText(amountText(ledger_.reconciled.balance()));
+        edt1->setText(money::shown(ledger_.reconciled.debit, ledgerui::places()));
+        edt2->setText(money::shown(ledger_.reconciled.credit, ledgerui::places()));
+        edt3->setText(money::shown(ledger_.reconciled.balance(), ledgerui::places()));
     }
 }
 
@@ -690,17 +525,17 @@ void TAnalysis_Acc_Move::printLedger()
         const LedgerLine& l = lines[row];
         b.row(columns,
               {QString::number(row + 1), QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)),
-               vrep::ltr(plainText(l.debit)), vrep::ltr(plainText(l.credit)), l.docno, l.moredesc,
+               vrep::ltr(money::shown(l.debit, ledgerui::places(), money::Shown::Plain)), vrep::ltr(money::shown(l.credit, ledgerui::places(), money::Shown::Plain)), l.docno, l.moredesc,
                l.description, l.bank, l.chequeNo},
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
         const vrep::Style bold = boldRuled();
         b.row(columns,
-              {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(plainText(sums.debit)),
-               vrep::ltr(plainText(sums.credit))},
+              {vrep::Cell(QStringLiteral("المجموع"), 3), vrep::ltr(money::shown(sums.debit, ledgerui::places(), money::Shown::Plain)),
+               vrep::ltr(money::shown(sums.credit, ledgerui::places(), money::Shown::Plain))},
               bold);
-        b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(plainText(sums.balance())), 2)},
+        b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(money::shown(sums.balance(), ledgerui::places(), money::Shown::Plain)), 2)},
               bold);
     };
     vrep::preview(vrep::render(report), this);
@@ -726,15 +561,15 @@ void TAnalysis_Acc_Move::printBalances()
         const BalanceLine& l = lines[row];
         b.row(columns,
               {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(reportDateFormat)),
-               vrep::ltr(amountText(l.debit)), vrep::ltr(amountText(l.credit)), vrep::ltr(amountText(l.balance)),
+               vrep::ltr(money::shown(l.debit, ledgerui::places())), vrep::ltr(money::shown(l.credit, ledgerui::places())), vrep::ltr(money::shown(l.balance, ledgerui::places())),
                l.docno, l.moredesc, l.description},
               ruled());
     };
     report.summary = [columns, sums](vrep::Band& b) {
         const vrep::Style bold = boldRuled();
         b.row(columns,
-              {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(amountText(sums.debit)),
-               vrep::ltr(amountText(sums.credit)), vrep::ltr(amountText(sums.balance()))},
+              {vrep::Cell(QStringLiteral("الرصيد"), 2), vrep::ltr(money::shown(sums.debit, ledgerui::places())),
+               vrep::ltr(money::shown(sums.credit, ledgerui::places())), vrep::ltr(money::shown(sums.balance(), ledgerui::places()))},
               bold);
     };
     vrep::preview(vrep::render(report), this);
@@ -747,8 +582,8 @@ void TAnalysis_Acc_Move::BitBtn2Click()
     QVector<QVariantList> rows;
     rows.reserve(ledger_.lines.size());
     for (const LedgerLine& l : ledger_.lines)
-        rows.append({l.entityNo, l.xdate, plainText(l.debit), plainText(l.credit), l.moredesc, l.description,
-                     l.docno, l.bank, l.chequeNo, l.tag, l.xcurr, plainText(l.amount)});
+        rows.append({l.entityNo, l.xdate, money::shown(l.debit, ledgerui::places(), money::Shown::Plain), money::shown(l.credit, ledgerui::places(), money::Shown::Plain), l.moredesc, l.description,
+                     l.docno, l.bank, l.chequeNo, l.tag, l.xcurr, money::shown(l.amount, ledgerui::places(), money::Shown::Plain)});
     vsheet::ExportOptions options;
     options.title = QStringLiteral("AccountLedger");
     options.headings = {QStringLiteral("رقم القيد"), QStringLiteral("التاريخ"), QStringLiteral("مدين"),

@@ -4,21 +4,21 @@
 // balances view with a running balance over the account and the accounts
 // below it, two printed reports and a spreadsheet export.
 //
-// Also the pieces the three ledger forms share: the read-only grid over
-// computed rows, the tag check-list, the looks of the total boxes, the
-// report heading, and the ways into the journal entry and the pick-lists.
+// Also the pieces the three ledger forms share: the tag check-list, the
+// looks of the total boxes, the report heading, and the ways into the
+// journal entry and the pick-lists.
 #pragma once
 
-#include "ledger/AccountLedger.h"
+#include "ledger/core/AccountLedger.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RowGrid.h"
+#include "shell/ReportWindow.h"
 
-#include <QAbstractTableModel>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QList>
 #include <QString>
-#include <QTableView>
 
 #include <functional>
 #include <optional>
@@ -44,69 +44,6 @@ class DateEdit;
 }
 
 namespace ledgerui {
-
-// A read-only table over rows the form holds: each column gives its text
-// (or tick) for a row index; amounts line up on their last digit.
-class GridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    struct Column {
-        Column(QString name, QString caption, std::function<QString(int row)> text, bool amount = false)
-            : name(std::move(name)), caption(std::move(caption)), text(std::move(text)), amount(amount)
-        {
-        }
-        // A tick box instead of text.
-        static Column ticks(QString name, QString caption, std::function<bool(int row)> tick)
-        {
-            Column c(std::move(name), std::move(caption), {});
-            c.tick = std::move(tick);
-            return c;
-        }
-        QString name;     // looked up by tests and handlers
-        QString caption;  // the heading shown
-        std::function<QString(int row)> text;
-        bool amount = false;
-        std::function<bool(int row)> tick;
-    };
-
-    explicit GridModel(QObject* parent = nullptr);
-    void setColumns(const QList<Column>& columns);
-    // The rows changed: now `rows` of them.
-    void reset(int rows);
-    // Rows drawn in blue on light green (the reconciled lines).
-    std::function<bool(int row)> highlighted;
-
-    int columnIndex(const QString& name) const;  // -1 when absent
-    QString text(int row, const QString& column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<Column> columns_;
-    int rows_ = 0;
-};
-
-// A grid of whole rows over a GridModel; the cursor is a pointing hand over
-// the title row.
-class Grid : public QTableView {
-    Q_OBJECT
-public:
-    explicit Grid(QWidget* parent = nullptr);
-    GridModel* gridModel() const { return model_; }
-    int rowCount() const;
-    int currentRow() const;  // -1 when there is none
-    void setCurrentRow(int row);
-    QString text(int row, const QString& column) const { return model_->text(row, column); }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    GridModel* model_;
-};
 
 // A box listing the ticked items of a check-list ("0" to "12" for the
 // tags), joined by " , "; clicking it (or Down, Space) drops the list down.
@@ -134,19 +71,21 @@ private:
 
 // Lime with blue text, or red with yellow text.
 void applyLook(QLineEdit* box, accountledger::Look look);
-// The box's own colours again.
-void clearLook(QLineEdit* box);
+
+// The report windows' kit, used by the ledger windows by these names.
+using reportui::blankIfZero;
+using reportui::clearLook;
+using reportui::company;
+using reportui::exportFailedText;
+using reportui::exportRows;
+using reportui::makeTotalBox;
+using reportui::periodLine;
+using reportui::places;
+using reportui::today;
+using reportui::zeroText;
 
 // The account box takes digits, editing keys and one decimal point.
 void makeAccountBox(QLineEdit* box);
-// A read-only total box; amounts read left to right whatever the form's direction.
-QLineEdit* makeTotalBox(QWidget* parent, const char* name);
-// The day the date pickers start on: the main window's server date.
-QDate today();
-
-// The period line of the reports: dates as yyyy/mm/dd.
-QString periodLine(const QDate& from, const QDate& to);
-
 // The heading of the ledger reports.
 struct Heading {
     QString office;
@@ -156,18 +95,6 @@ struct Heading {
     QDateTime printed;
     QString operatorName;  // empty: not printed
 };
-
-// The company's decimal places (its number format, 3 when there is none):
-// the ledgers show their amounts at them.
-int places();
-// An amount in the ledgers' masks at the company's places.
-QString amountText(const money::Amount& value);        // "###,###,##0.000"
-QString amountTextNoZero(const money::Amount& value);  // "###,###,###.000"
-QString plainText(const money::Amount& value);         // "0.000"
-
-// The company's zero text; a report leaves a value that prints exactly as it blank.
-QString zeroText();
-QString blankIfZero(const QString& text);
 
 // Opens the journal entry on one entry for modification, embedded in the
 // main window: tick the modification mode, set the date and the entry
@@ -179,9 +106,6 @@ vui::Form* openJournalEntry(const QDate& xdate, int entityNo);
 bool openChartPicker(int callerCode);
 // The account search pick-list with its caller code, modally.
 bool openAccountSearch(int place);
-
-// The failure of a workbook export, in the operator's words.
-QString exportFailedText();
 
 } // namespace ledgerui
 
@@ -215,8 +139,8 @@ public:
     QLabel* lbl4;           // "القيود المسواة" / "الغير مسواة"
     QLineEdit *edt1, *edt2, *edt3;
     QStackedWidget* pages;
-    ledgerui::Grid* DBGrid2;  // the detailed list
-    ledgerui::Grid* DBGrid1;  // the balances view
+    vui::RowGrid* DBGrid2;  // the detailed list
+    vui::RowGrid* DBGrid1;  // the balances view
     QMenu* PopupMenu1;
     QAction* N1;            // "تحديد / الغاء تحديد"
     QMenu* PopupMenu2;

@@ -27,9 +27,6 @@ using namespace accountledger;
 using ledgerui::boldRuled;
 using ledgerui::headStyle;
 using ledgerui::ruled;
-using ledgerui::amountText;
-using ledgerui::amountTextNoZero;
-using ledgerui::plainText;
 // In these reports a value that prints as the company's zero is left blank.
 constexpr auto cell = ledgerui::blankCell;
 
@@ -53,15 +50,15 @@ TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : vui::Form(parent)
     ledgerui::addPages(this, layout);
     ledgerui::addHeadedTotals(this, layout);
 
-    using Col = ledgerui::GridModel::Column;
+    using Col = vui::RowGridModel::Column;
     const auto& S = sums_;
     DBGrid2->gridModel()->setColumns({
         Col{"AccNo", "ر.الحساب", [&S](int r) { return S.accounts[r].accNo; }},
         Col{"AName", "اسم الحســــــــاب", [&S](int r) { return S.accounts[r].accName; }},
-        Col{"Madeen", "مدين", [&S](int r) { return amountText(S.accounts[r].totals.debit); }, true},
-        Col{"Daeen", "دائن", [&S](int r) { return amountText(S.accounts[r].totals.credit); }, true},
+        Col{"Madeen", "مدين", [&S](int r) { return money::shown(S.accounts[r].totals.debit, ledgerui::places()); }, true},
+        Col{"Daeen", "دائن", [&S](int r) { return money::shown(S.accounts[r].totals.credit, ledgerui::places()); }, true},
     });
-    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(balances_, ledgerui::amountTextNoZero));
+    DBGrid1->gridModel()->setColumns(ledgerui::balanceColumns(balances_, money::Shown::NoLeadingZero));
 
     F41 = ledgerui::addSearchMenu(this, PopupMenu1, "PopupMenu1", [this] { F41Click(); });
     ledgerui::connectCommon(this);
@@ -128,8 +125,8 @@ void TAnalysis_Acc_Move2::B3Click()
         QStringLiteral("حركة حساب تحليلي"), shown_.name, shown_.accNo, shown_.period, true));
     // The totals as read, not as a box happens to show them.
     const Totals& totals = Rep == QLatin1String("1") ? sums_.totals : balances_.totals;
-    const QString debit = amountText(totals.debit), credit = amountText(totals.credit),
-                  balance = amountText(totals.balance());
+    const QString debit = money::shown(totals.debit, ledgerui::places()), credit = money::shown(totals.credit, ledgerui::places()),
+                  balance = money::shown(totals.balance(), ledgerui::places());
 
     if (Rep == QLatin1String("1")) {
         const QVector<AccountSum> rows = sums_.accounts;
@@ -142,8 +139,8 @@ void TAnalysis_Acc_Move2::B3Click()
         report.detail = [rows, columns](vrep::Band& b, int row) {
             const AccountSum& s = rows[row];
             b.row(columns,
-                  {vrep::ltr(s.accNo), ledgerui::blankIfZero(s.accName), cell(amountText(s.totals.debit)),
-                   cell(amountText(s.totals.credit))},
+                  {vrep::ltr(s.accNo), ledgerui::blankIfZero(s.accName), cell(money::shown(s.totals.debit, ledgerui::places())),
+                   cell(money::shown(s.totals.credit, ledgerui::places()))},
                   ruled());
         };
         report.summary = [columns, debit, credit, debitSide, creditSide](vrep::Band& b) {
@@ -163,8 +160,8 @@ void TAnalysis_Acc_Move2::B3Click()
             const BalanceLine& l = rows[row];
             b.row(columns,
                   {QString::number(l.entityNo), vrep::ltr(l.xdate.toString(QStringLiteral("yyyy/MM/dd"))),
-                   cell(amountTextNoZero(l.debit)), cell(amountTextNoZero(l.credit)),
-                   cell(amountTextNoZero(l.balance)), ledgerui::blankIfZero(l.docno),
+                   cell(money::shown(l.debit, ledgerui::places(), money::Shown::NoLeadingZero)), cell(money::shown(l.credit, ledgerui::places(), money::Shown::NoLeadingZero)),
+                   cell(money::shown(l.balance, ledgerui::places(), money::Shown::NoLeadingZero)), ledgerui::blankIfZero(l.docno),
                    ledgerui::blankIfZero(l.moredesc), ledgerui::blankIfZero(l.description)},
                   ruled());
         };
@@ -183,11 +180,11 @@ void TAnalysis_Acc_Move2::BitBtn2Click()
     using K = vsheet::ColumnKind;
     if (Rep == QLatin1String("1")) {
         for (const AccountSum& s : sums_.accounts)
-            rows.append({s.accNo, s.accName, plainText(s.totals.debit), plainText(s.totals.credit)});
+            rows.append({s.accNo, s.accName, money::shown(s.totals.debit, ledgerui::places(), money::Shown::Plain), money::shown(s.totals.credit, ledgerui::places(), money::Shown::Plain)});
         options.kinds = {K::Text, K::Text, K::Number, K::Number};
     } else if (Rep == QLatin1String("2")) {
         for (const BalanceLine& l : balances_.lines)
-            rows.append({l.entityNo, l.xdate, plainText(l.debit), plainText(l.credit), plainText(l.balance),
+            rows.append({l.entityNo, l.xdate, money::shown(l.debit, ledgerui::places(), money::Shown::Plain), money::shown(l.credit, ledgerui::places(), money::Shown::Plain), money::shown(l.balance, ledgerui::places(), money::Shown::Plain),
                          l.moredesc, l.description, l.docno});
         options.kinds = {K::Auto, K::Date, K::Number, K::Number, K::Number, K::Text, K::Text, K::Text};
     } else {

@@ -26,8 +26,8 @@ public:
     QLineEdit *Edit1, *Edit2, *Edit3;  // "مجموع المدين", "مجموع الدائن", "الرصيد"
     QLabel* lblSide;
     QStackedWidget* pages;
-    ledgerui::Grid* DBGrid2;  // per account
-    ledgerui::Grid* DBGrid1;  // balances view
+    vui::RowGrid* DBGrid2;  // per account
+    vui::RowGrid* DBGrid1;  // balances view
     QMenu* PopupMenu1;
     QAction* F41;
 

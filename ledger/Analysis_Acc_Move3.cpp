@@ -25,8 +25,6 @@
 #include <stdexcept>
 
 using namespace accountledger;
-using ledgerui::amountText;
-using ledgerui::plainText;
 
 vui::FormRef<TAnalysis_Acc_Move3> Analysis_Acc_Move3;
 
@@ -53,20 +51,20 @@ TAnalysis_Acc_Move3::TAnalysis_Acc_Move3(QWidget* parent) : vui::Form(parent)
 
     ledgerui::addButtons(this, layout);
 
-    DBGrid2 = new ledgerui::Grid(this);
+    DBGrid2 = new vui::RowGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     layout->addWidget(DBGrid2, 1);
 
     ledgerui::addHeadedTotals(this, layout);
 
-    using Col = ledgerui::GridModel::Column;
+    using Col = vui::RowGridModel::Column;
     const auto& S = summary_;
     DBGrid2->gridModel()->setColumns({
         Col{"xdate", "التاريخ", [&S](int r) { return vui::formatDate(S.lines[r].xdate); }},
         Col{"AccNo", "ر.الحساب", [&S](int r) { return S.lines[r].accNo; }},
         Col{"aname", "اسم الحســــــــاب", [&S](int r) { return S.lines[r].accName; }},
-        Col{"Madeen", "مدين", [&S](int r) { return amountText(S.lines[r].debit); }, true},
-        Col{"Daeen", "دائن", [&S](int r) { return amountText(S.lines[r].credit); }, true},
+        Col{"Madeen", "مدين", [&S](int r) { return money::shown(S.lines[r].debit, ledgerui::places()); }, true},
+        Col{"Daeen", "دائن", [&S](int r) { return money::shown(S.lines[r].credit, ledgerui::places()); }, true},
         Col{"description", "البيان", [&S](int r) { return S.lines[r].description; }},
         Col{"moredesc", "التفاصيل", [&S](int r) { return S.lines[r].moredesc; }},
     });
@@ -118,8 +116,8 @@ void TAnalysis_Acc_Move3::B3Click()
     const QVector<SummaryLine> rows = summary_.lines;
     const vrep::Columns columns{{10, Qt::AlignCenter}, {26, vrep::AlignAmount}, {26, vrep::AlignAmount},
                                 {45}, {45}, {38}};
-    const QString debit = amountText(summary_.totals.debit),
-                  credit = amountText(summary_.totals.credit);
+    const QString debit = money::shown(summary_.totals.debit, ledgerui::places()),
+                  credit = money::shown(summary_.totals.credit, ledgerui::places());
     const QString debitSide = repDebitBalance, creditSide = repCreditBalance;
 
     vrep::Report report = ledgerui::headedReport(ledgerui::reportHeading(
@@ -131,8 +129,8 @@ void TAnalysis_Acc_Move3::B3Click()
     report.detail = [rows, columns](vrep::Band& b, int row) {
         const SummaryLine& l = rows[row];
         b.row(columns,
-              {QString::number(row + 1), ledgerui::blankCell(amountText(l.debit)),
-               ledgerui::blankCell(amountText(l.credit)), ledgerui::blankIfZero(l.accName),
+              {QString::number(row + 1), ledgerui::blankCell(money::shown(l.debit, ledgerui::places())),
+               ledgerui::blankCell(money::shown(l.credit, ledgerui::places())), ledgerui::blankIfZero(l.accName),
                ledgerui::blankIfZero(l.description), ledgerui::blankIfZero(l.moredesc)},
               ledgerui::ruled());
     };
@@ -151,8 +149,8 @@ void TAnalysis_Acc_Move3::BitBtn2Click()
     QVector<QVariantList> rows;
     rows.reserve(summary_.lines.size());
     for (const SummaryLine& l : summary_.lines)
-        rows.append({l.xdate.toString(QStringLiteral("yyyy/MM/dd")), l.accNo, l.accName, plainText(l.debit),
-                     plainText(l.credit), l.description, l.moredesc});
+        rows.append({l.xdate.toString(QStringLiteral("yyyy/MM/dd")), l.accNo, l.accName, money::shown(l.debit, ledgerui::places(), money::Shown::Plain),
+                     money::shown(l.credit, ledgerui::places(), money::Shown::Plain), l.description, l.moredesc});
     vsheet::ExportOptions options;
     options.title = QStringLiteral("MainAccountSummary");
     options.headings = {QStringLiteral("التاريخ"), QStringLiteral("رقم الحساب"), QStringLiteral("اسم الحساب"),

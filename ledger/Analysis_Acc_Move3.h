@@ -25,7 +25,7 @@ public:
     QPushButton* B4;        // "اغلاق"
     QLineEdit *Edit1, *Edit2, *Edit3;
     QLabel* lblSide;
-    ledgerui::Grid* DBGrid2;
+    vui::RowGrid* DBGrid2;
     QMenu* PopupMenu1;
     QAction* F41;
 

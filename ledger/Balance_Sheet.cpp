@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using reportui::money3;
 
 vui::FormRef<TBalance_Sheet> Balance_Sheet;
 
@@ -43,7 +42,7 @@ TBalance_Sheet::TBalance_Sheet(QWidget* parent) : vui::Form(parent)
                          {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
                          {QStringLiteral("مجموع ارصدة دائنة"), Edit5}});
 
-    using Col = ledgerui::GridModel::Column;
+    using Col = vui::RowGridModel::Column;
     using Row = trialbal::SheetRow;
     using reportui::amountColumn;
     const auto& rows = shown_.rows;
@@ -93,8 +92,8 @@ void TBalance_Sheet::B3Click()
                       QStringLiteral("مجموع دائن"), QStringLiteral("رصيد مدين"), QStringLiteral("رصيد دائن")}},
         static_cast<int>(bs.rows.size()), [bs](int r) -> QList<vrep::Cell> {
             const trialbal::SheetRow& row = bs.rows[r];
-            return {row.accNo, row.accName, money3(row.debit), money3(row.credit), money3(row.balDebit),
-                    money3(row.balCredit)};
+            return {row.accNo, row.accName, money::shown(row.debit, 3), money::shown(row.credit, 3), money::shown(row.balDebit, 3),
+                    money::shown(row.balCredit, 3)};
         });
     const QList<vrep::Cell> sums{QString(),      QStringLiteral("المجموع"), Edit1->text(),
                                  Edit2->text(), Edit3->text(),            Edit5->text()};

@@ -11,8 +11,8 @@ class QPushButton;
 namespace vui {
 class DateEdit;
 }
-namespace ledgerui {
-class Grid;
+namespace vui {
+class RowGrid;
 }
 
 class TBalance_Sheet : public vui::Form {
@@ -23,7 +23,7 @@ public:
 
     vui::DateEdit *DTP1, *DTP2;
     QPushButton *B1, *B3, *B4;
-    ledgerui::Grid* DBGrid2;
+    vui::RowGrid* DBGrid2;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit5;
 
     const trialbal::BalanceSheet& shown() const { return shown_; }

@@ -1,6 +1,7 @@
 #include "ledger/GLEntry.h"
 
 #include "ledger/GLEntryPrint.h"
+#include "platform/report/DocumentReport.h"
 #include "ledger/tvAcc_Chart.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -876,7 +877,7 @@ void TGLEntry::B2Click()
     v.lines = glprint::readLines(company(), modeTable(), p);
     v.debitTotal = Edit1->text();
     v.creditTotal = Edit2->text();
-    v.logo = glprint::companyLogo();
+    v.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
     if (modificationMode()) {
         v.entityNo = E1->text().trimmed().toLongLong();
     } else {

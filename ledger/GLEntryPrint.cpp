@@ -1,11 +1,10 @@
 #include "ledger/GLEntryPrint.h"
 
+#include "platform/report/DocumentReport.h"
+#include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
-#include "platform/win/Win.h"
 #include "shell/core/Money.h"
-
-#include <QFile>
 
 #include <stdexcept>
 
@@ -55,48 +54,30 @@ QList<VoucherLine> readLines(vdb::Connection& company, const QString& scratchTab
     return lines;
 }
 
-QByteArray companyLogo()
-{
-    QFile f(vwin::mapPath(QStringLiteral("C:\\logo.bmp")));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 vrep::Report voucherReport(const Voucher& v)
 {
-    vrep::Report r;
-    r.title = QStringLiteral("قيد يومية رقم ") + entryLabel(v.entityNo, v.date);
-    r.rowCount = int(v.lines.size());
-    const vrep::Style ruled{.borders = vrep::BoxBorder};
-
-    r.pageHeader = [v](vrep::Band& b, const vrep::PageInfo&) {
-        // The logo's frame keeps its place when there is no logo.
-        b.picture(QRectF(65, 0, 60, 20), v.logo, Qt::IgnoreAspectRatio);
-        b.setHeight(22);
-        b.paragraph(v.officeName, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
+    const vrep::Style ruled = vrep::ruledStyle();
+    vrep::DocumentFrame f;
+    f.title = QStringLiteral("قيد يومية رقم ") + entryLabel(v.entityNo, v.date);
+    // The logo stretched to its frame over the office's name.
+    f.letterhead = {.logo = v.logo, .logoMode = Qt::IgnoreAspectRatio, .office = v.officeName};
+    f.footer = v.officeFooter;
+    f.heading = [v](vrep::Band& b) {
         b.paragraph(QStringLiteral("قيد يومية رقم ") + vrep::ltr(entryLabel(v.entityNo, v.date)),
                     {.size = 13, .bold = true, .align = Qt::AlignHCenter});
         b.paragraph(QStringLiteral("تاريخ القيد ") + vrep::ltr(vui::formatDate(v.date)),
                     {.align = Qt::AlignHCenter});
         b.space(3);
     };
-    r.columnHeader = [ruled](vrep::Band& b, const vrep::PageInfo&) {
-        vrep::Style head = ruled;
-        head.bold = true;
-        head.fill = QColor(225, 225, 225);
-        head.align = Qt::AlignHCenter;
-        b.row(columns(),
-              {QStringLiteral("منـــــــــــــه"), QStringLiteral("لـــــــــــــــه"), QStringLiteral("اسم الحساب"),
-               QStringLiteral("البيـــــــــــان"), QStringLiteral("رقم المستند"), QStringLiteral("الرقم بالدليل")},
-              head);
-    };
-    r.detail = [v, ruled](vrep::Band& b, int row) {
+    f.columns = columns();
+    f.headings = {QStringLiteral("منـــــــــــــه"), QStringLiteral("لـــــــــــــــه"), QStringLiteral("اسم الحساب"),
+                  QStringLiteral("البيـــــــــــان"), QStringLiteral("رقم المستند"), QStringLiteral("الرقم بالدليل")};
+    f.rowCount = int(v.lines.size());
+    f.row = [v](int row) -> QList<vrep::Cell> {
         const VoucherLine& l = v.lines.at(row);
-        b.row(columns(), {vrep::ltr(l.debit), vrep::ltr(l.credit), l.accountName, l.explanation, l.docNo, l.accNo},
-              ruled);
+        return {vrep::ltr(l.debit), vrep::ltr(l.credit), l.accountName, l.explanation, l.docNo, l.accNo};
     };
-    r.summary = [v, ruled](vrep::Band& b) {
+    f.closing = [v, ruled](vrep::Band& b) {
         vrep::Style total = ruled;
         total.bold = true;
         b.row(columns(), {vrep::ltr(v.debitTotal), vrep::ltr(v.creditTotal)}, total);
@@ -110,10 +91,7 @@ vrep::Report voucherReport(const Voucher& v)
         b.space(8);
         b.row(signatures, {kDots, kDots, kDots});
     };
-    r.pageFooter = [v](vrep::Band& b, const vrep::PageInfo&) {
-        b.paragraph(v.officeFooter, {.size = 9, .align = Qt::AlignHCenter});
-    };
-    return r;
+    return vrep::documentReport(f);
 }
 
 void printVoucher(const Voucher& voucher)

@@ -41,9 +41,6 @@ QString entryLabel(qint64 entityNo, const QDate& date);
 // is in the chart, in the order they were added), amounts at `places`.
 QList<VoucherLine> readLines(vdb::Connection& company, const QString& scratchTable, int places);
 
-// The bytes of "C:\logo.bmp" on the mapped drive; empty when there is none.
-QByteArray companyLogo();
-
 vrep::Report voucherReport(const Voucher& voucher);
 
 // Prints on the default printer; when the workstation cannot print (no

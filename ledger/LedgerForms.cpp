@@ -12,12 +12,6 @@
 
 namespace ledgerui {
 
-vdb::Connection& company(const char* form)
-{
-    Q_UNUSED(form);
-    return companyConnection();
-}
-
 QPushButton* addButton(QWidget* form, QHBoxLayout* row, const char* name, const QString& caption)
 {
     auto* b = new QPushButton(caption, form);
@@ -26,9 +20,10 @@ QPushButton* addButton(QWidget* form, QHBoxLayout* row, const char* name, const 
     return b;
 }
 
-QList<GridModel::Column> balanceColumns(const accountledger::Balances& B, QString (*amount)(const money::Amount&))
+QList<vui::RowGridModel::Column> balanceColumns(const accountledger::Balances& B, money::Shown style)
 {
-    using Col = GridModel::Column;
+    auto amount = [style](const money::Amount& a) { return money::shown(a, places(), style); };
+    using Col = vui::RowGridModel::Column;
     return {
         Col{"EntityNo", "ر. القيد", [&B](int r) { return QString::number(B.lines[r].entityNo); }},
         Col{"XDate", "التاريخ", [&B](int r) { return vui::formatDate(B.lines[r].xdate); }},
@@ -86,9 +81,9 @@ void clearTotals(const TotalBoxes& boxes)
 void showTotals(const TotalBoxes& boxes, const accountledger::Totals& t)
 {
     using namespace accountledger;
-    boxes.debit->setText(amountText(t.debit));
-    boxes.credit->setText(amountText(t.credit));
-    boxes.balance->setText(amountText(t.balance()));
+    boxes.debit->setText(money::shown(t.debit, ledgerui::places()));
+    boxes.credit->setText(money::shown(t.credit, ledgerui::places()));
+    boxes.balance->setText(money::shown(t.balance(), ledgerui::places()));
     applyLook(boxes.debit, amountLook(t.debit));
     applyLook(boxes.credit, amountLook(t.credit));
     applyLook(boxes.balance, balanceLook(t));
@@ -125,19 +120,6 @@ vrep::Report headedReport(const Heading& heading)
                              .lines = {{QStringLiteral("رقم الحساب") + QStringLiteral(" : ") + vrep::ltr(heading.accNo), true},
                                        {heading.period, true},
                                        {printed}}});
-}
-
-void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options,
-                vsheet::ExportResult& result)
-{
-    try {
-        result = vsheet::exportRows(rows, options);
-    } catch (const vsheet::SheetError&) {
-        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    if (result.open == vsheet::OpenState::Failed)
-        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
 }
 
 } // namespace ledgerui

@@ -30,9 +30,6 @@ namespace ledgerui {
 
 // ---------------------------------------------------------------- building
 
-// The company database of a ledger form; `form` names it in the error
-// when there is no main window.
-vdb::Connection& company(const char* form);
 
 // The account row (lblAccNo, E1, SpeedButton1, Edit4) and the period row
 // (DTP1, DTP2, CheckBox1) in a grid at the top of a ledger form; the grid,
@@ -100,9 +97,9 @@ void addPages(Form* f, QVBoxLayout* layout)
 {
     f->pages = new QStackedWidget(f);
     f->pages->setObjectName(QStringLiteral("pages"));
-    f->DBGrid2 = new Grid(f->pages);
+    f->DBGrid2 = new vui::RowGrid(f->pages);
     f->DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    f->DBGrid1 = new Grid(f->pages);
+    f->DBGrid1 = new vui::RowGrid(f->pages);
     f->DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     f->pages->addWidget(f->DBGrid2);
     f->pages->addWidget(f->DBGrid1);
@@ -134,9 +131,9 @@ void addHeadedTotals(Form* f, QVBoxLayout* layout)
     reportui::addBalanceTotals(f, layout, f->Edit1, f->Edit2, f->Edit3, f->lblSide);
 }
 
-// The columns of a balances view over `balances`, amounts written by `amount`.
-QList<GridModel::Column> balanceColumns(const accountledger::Balances& balances,
-                                        QString (*amount)(const money::Amount&));
+// The columns of a balances view over `balances`, amounts shown at the
+// company's places in `style`.
+QList<vui::RowGridModel::Column> balanceColumns(const accountledger::Balances& balances, money::Shown style);
 
 // The form's menu `name` with its one entry F41 "بحث في الدليل" (F4),
 // opened by a right click on the form; the entry runs `f41Click`.
@@ -182,7 +179,7 @@ void showTotals(const TotalBoxes& boxes, const accountledger::Totals& totals);
 
 // Opens the journal entry on the grid's current line, if any.
 template <class Lines>
-void openEntryAt(const Grid* grid, const Lines& lines)
+void openEntryAt(const vui::RowGrid* grid, const Lines& lines)
 {
     const int row = grid->currentRow();
     if (row < 0 || row >= lines.size())
@@ -206,10 +203,5 @@ Heading reportHeading(const QString& title, const QString& name, const QString& 
                       const accountledger::Period& period, bool withOperator);
 // A report with the heading on every page and the page number below.
 vrep::Report headedReport(const Heading& heading);
-
-// Writes the rows into a workbook; a failure, to write or to open it, is
-// told to the operator. `result` takes the outcome unless writing failed.
-void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options,
-                vsheet::ExportResult& result);
 
 } // namespace ledgerui

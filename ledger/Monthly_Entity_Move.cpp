@@ -67,7 +67,7 @@ void TMonthly_Entity_Move::B1Click()
     monthName_ = CB1->currentText();
     list_ = journallists::monthLines(reportui::context(), CB1->currentIndex() + 1, SE2->value());
     reportui::showRows(DBGrid2, list_.lines.size());
-    reportui::showCreditBalance(*this, reportui::money3NoZero);
+    reportui::showCreditBalance(*this, 3, money::Shown::NoLeadingZero);
 }
 
 void TMonthly_Entity_Move::B3Click()

@@ -1,4 +1,5 @@
 #include "ledger/OpenBaList.h"
+#include "shell/core/AmountText.h"
 
 #include "platform/db/Db.h"
 #include "platform/report/ListReport.h"
@@ -27,12 +28,7 @@ vui::FormRef<TOpenBaList> OpenBaList;
 
 namespace {
 
-const QString kMoneyMask = QStringLiteral("###,###,##0.000");
-
-QString money3(const QVariant& v)
-{
-    return money::Amount::of(v).format(kMoneyMask);
-}
+QString money3(const QVariant& v) { return money::shown(money::Amount::of(v), 3); }
 
 // Debit and credit with three decimals, whatever the company keeps.
 class MoneyDelegate : public QStyledItemDelegate {
@@ -198,31 +194,54 @@ void TOpenBaList::edt3Exit()
     edt4->setText(lookups::accountName(MF->MyConnection1, edt3->text().trimmed()));
 }
 
+namespace {
+
+// A balance is listed in its own currency, under its code: the local
+// columns for the local currency (or none), the currency columns for any
+// other. Ledger rows saved before their currency columns were filled keep
+// the currency amount only in `amount`; it stands in for a zero there.
+const QString kLocalRow = QStringLiteral("COALESCE(a.xcurr, '') IN ('', :local)");
+
+QString partyAmounts()
+{
+    return QStringLiteral("IF(%1, a.debit, IF(a.debit = 0, 0, COALESCE(NULLIF(a.xdebit, 0), ABS(a.amount)))) as debit, "
+                          "IF(%1, a.credit, IF(a.credit = 0, 0, COALESCE(NULLIF(a.xcredit, 0), ABS(a.amount)))) "
+                          "as credit")
+        .arg(kLocalRow);
+}
+
+} // namespace
+
 void TOpenBaList::B1Click()
 {
     vdb::Query q(MF->MyConnection1);
+    q.bind(QStringLiteral("local"), MF->GenxCurr);
     QString party;
     QVariant partyValue;
     if (RB2->isChecked()) {
-        q.add(QStringLiteral("Select a.xdate, a.vendorid as id, b.vendorName as name, a.xcurr, a.debit, a.credit, "
-                             "a.description from vendorstatment a join vendors b on a.vendorid = b.GLaccno"));
+        q.add(QStringLiteral("Select a.xdate, a.vendorid as id, b.vendorName as name, a.xcurr, %1, "
+                             "a.description from vendorstatment a join vendors b on a.vendorid = b.GLaccno")
+                  .arg(partyAmounts()));
         q.add(QStringLiteral("where a.srvstype = 22"));
         if (chk1->isChecked() && !edt2->text().isEmpty()) {
             party = QStringLiteral("and b.code = :party");
             partyValue = edt1->text().trimmed().toLongLong();
         }
     } else if (RB3->isChecked()) {
-        q.add(QStringLiteral("Select a.xdate, a.accno as id, b.aname as name, a.xcurr, a.madeen as debit, "
-                             "a.daeen as credit, a.description from details a join acclist b on a.accno = b.ano"));
+        q.add(QStringLiteral("Select a.xdate, a.accno as id, b.aname as name, a.xcurr, "
+                             "IF(%1, a.madeen, a.xmadeen) as debit, IF(%1, a.daeen, a.xdaeen) as credit, "
+                             "a.description from details a join acclist b on a.accno = b.ano")
+                  .arg(kLocalRow));
         q.add(QStringLiteral("where a.srvcode = 22"));
         if (chk2->isChecked() && !edt4->text().isEmpty()) {
             party = QStringLiteral("and b.ano = :party");
             partyValue = edt3->text().trimmed();
         }
     } else {
-        q.add(QStringLiteral("Select a.xdate, a.agentid as id, b.agency as name, a.xcurr, a.debit, a.credit, "
+        q.add(QStringLiteral("Select a.xdate, a.agentid as id, b.agency as name, a.xcurr, %1, "
                              "a.paxname as description from agentmove a "
-                             "join agencies b on a.agentid = CAST(b.agencyid AS SIGNED)"));
+                             "join agencies b on a.agentid = CAST(b.agencyid AS SIGNED)")
+                  .arg(partyAmounts()));
         q.add(QStringLiteral("where a.srvcode = 22"));
         if (CB5->isChecked() && !Edit5->text().isEmpty()) {
             party = QStringLiteral("and a.agentid = :party");

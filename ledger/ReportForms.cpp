@@ -3,7 +3,7 @@
 #include "ledger/LedgerForms.h"
 #include "ledger/core/TrialBalance.h"
 #include "platform/ui/Dates.h"
-#include "refdata/core/Currencies.h"
+#include "refdata/Currencies.h"
 #include "shell/MF.h"
 #include "shell/StatusBar.h"
 
@@ -16,20 +16,6 @@
 
 namespace reportui {
 
-vdb::Connection& company(const char* form) { return ledgerui::company(form); }
-
-const core::Context& context()
-{
-    return mainContext();
-}
-
-QPushButton* button(QWidget* form, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, form);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QComboBox* currencyBox(QWidget* form, const char* name)
 {
     auto* box = new QComboBox(form);
@@ -39,79 +25,6 @@ QComboBox* currencyBox(QWidget* form, const char* name)
     box->setCurrentIndex(-1);
     box->setEditText(QString());
     return box;
-}
-
-ledgerui::Grid* grid(QWidget* form, const char* name)
-{
-    auto* g = new ledgerui::Grid(form);
-    g->setObjectName(QLatin1String(name));
-    return g;
-}
-
-vui::DateEdit* dateBox(QWidget* form, const char* name)
-{
-    auto* box = new vui::DateEdit(form);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QString money3(const money::Amount& value) { return value.format(QStringLiteral("###,###,##0.000")); }
-QString money3NoZero(const money::Amount& value) { return value.format(QStringLiteral("###,###,###.000")); }
-
-void showPair(QLineEdit* a, QLineEdit* b, bool agree)
-{
-    const auto look = agree ? accountledger::Look::Lime : accountledger::Look::Red;
-    ledgerui::applyLook(a, look);
-    ledgerui::applyLook(b, look);
-}
-
-void showPair(QLineEdit* a, QLineEdit* b, const money::Amount& x, const money::Amount& y)
-{
-    a->setText(money3(x));
-    b->setText(money3(y));
-    showPair(a, b, trialbal::agree(x, y));
-}
-
-void addTopRow(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields,
-               const QList<QPushButton*>& buttons)
-{
-    auto* top = new QHBoxLayout;
-    for (const auto& [label, field] : fields) {
-        top->addWidget(new QLabel(label, form));
-        top->addWidget(field);
-    }
-    for (QPushButton* b : buttons)
-        top->addWidget(b);
-    top->addStretch();
-    layout->addLayout(top);
-}
-
-void addTotals(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QLineEdit*>>& boxes, QLabel* side)
-{
-    auto* totals = new QGridLayout;
-    for (int i = 0; i < boxes.size(); ++i)
-        totals->addWidget(new QLabel(boxes[i].first, form), 0, i);
-    for (int i = 0; i < boxes.size(); ++i)
-        totals->addWidget(boxes[i].second, 1, i);
-    if (side)
-        totals->addWidget(side, 1, static_cast<int>(boxes.size()));
-    layout->addLayout(totals);
-}
-
-void addBalanceTotals(QWidget* form, QVBoxLayout* layout, QLineEdit* debit, QLineEdit* credit, QLineEdit* balance,
-                      QLabel* side)
-{
-    addTotals(form, layout,
-              {{QStringLiteral("مجموع المدين"), debit},
-               {QStringLiteral("مجموع الدائن"), credit},
-               {QStringLiteral("الرصيد"), balance}},
-              side);
-}
-
-void showRows(ledgerui::Grid* grid, qsizetype count)
-{
-    grid->gridModel()->reset(static_cast<int>(count));
-    grid->setCurrentRow(count == 0 ? -1 : 0);
 }
 
 } // namespace reportui
@@ -139,14 +52,14 @@ LineColumn lineColumn(const QString& name, const QString& caption, bool masked)
         {"xrate", [](const L& l) { return l.xrate.toString(); }},
     };
     static const QList<std::pair<const char*, QString (*)(const L&)>> masks{
-        {"Madeen", [](const L& l) { return money3NoZero(l.debit); }},
-        {"Daeen", [](const L& l) { return money3NoZero(l.credit); }},
-        {"amount", [](const L& l) { return money3NoZero(l.amount); }},
+        {"Madeen", [](const L& l) { return money::shown(l.debit, 3, money::Shown::NoLeadingZero); }},
+        {"Daeen", [](const L& l) { return money::shown(l.credit, 3, money::Shown::NoLeadingZero); }},
+        {"amount", [](const L& l) { return money::shown(l.amount, 3, money::Shown::NoLeadingZero); }},
     };
     static const QList<std::pair<const char*, QString (*)(const L&)>> plain{
-        {"Madeen", [](const L& l) { return money3(l.debit); }},
-        {"Daeen", [](const L& l) { return money3(l.credit); }},
-        {"amount", [](const L& l) { return money3(l.amount); }},
+        {"Madeen", [](const L& l) { return money::shown(l.debit, 3); }},
+        {"Daeen", [](const L& l) { return money::shown(l.credit, 3); }},
+        {"amount", [](const L& l) { return money::shown(l.amount, 3); }},
     };
     for (const auto& t : texts)
         if (name == QLatin1String(t.first))
@@ -157,9 +70,9 @@ LineColumn lineColumn(const QString& name, const QString& caption, bool masked)
     throw std::logic_error("no journal-line column " + name.toStdString());
 }
 
-void setLineColumns(ledgerui::Grid* grid, const journallists::List& list, const QList<LineColumn>& columns)
+void setLineColumns(vui::RowGrid* grid, const journallists::List& list, const QList<LineColumn>& columns)
 {
-    QList<ledgerui::GridModel::Column> cols;
+    QList<vui::RowGridModel::Column> cols;
     for (const LineColumn& c : columns) {
         auto text = c.text;
         cols.append({QLatin1String(c.name), c.caption, [&list, text](int r) { return text(list.lines[r]); },
@@ -188,9 +101,10 @@ void JournalListParts::layOut(QWidget* form, const QList<std::pair<QString, QWid
     addBalanceTotals(form, layout, Edit1, Edit2, Edit3, lblSide);
 }
 
-void showCreditBalance(const JournalListParts& parts, QString (*format)(const money::Amount&))
+void showCreditBalance(const JournalListParts& parts, int places, money::Shown style)
 {
     const journallists::Totals& t = parts.list().totals;
+    auto format = [places, style](const money::Amount& a) { return money::shown(a, places, style); };
     parts.Edit1->setText(format(t.debit));
     parts.Edit2->setText(format(t.credit));
     parts.Edit3->setText(format(t.credit - t.debit));
@@ -223,8 +137,8 @@ vrep::Report dayBookReport(const QString& title, const journallists::List& list,
                       QStringLiteral("البيان")}},
         static_cast<int>(list.lines.size()), [list](int r) -> QList<vrep::Cell> {
             const journallists::Line& l = list.lines[r];
-            return {QString::number(r + 1), QString::number(l.entityNo), vui::formatDate(l.xdate), money3(l.debit),
-                    money3(l.credit), l.accNo, l.accName, l.description, l.docno, l.moredesc};
+            return {QString::number(r + 1), QString::number(l.entityNo), vui::formatDate(l.xdate), money::shown(l.debit, 3),
+                    money::shown(l.credit, 3), l.accNo, l.accName, l.description, l.docno, l.moredesc};
         });
     report.setLandscape();
     report.summary = [columns, debit, credit](vrep::Band& b) {

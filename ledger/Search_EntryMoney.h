@@ -8,8 +8,8 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-namespace ledgerui {
-class Grid;
+namespace vui {
+class RowGrid;
 }
 
 class TSearch_EntryMoney : public vui::Form {
@@ -21,7 +21,7 @@ public:
     QLineEdit* E1;   // the amount
     QRadioButton *rb1, *rb2, *rb3;
     QPushButton *BitBtn3, *B3;
-    ledgerui::Grid* DBGrid1;
+    vui::RowGrid* DBGrid1;
 
     const journallists::List& list() const { return list_; }
 

@@ -21,7 +21,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-using reportui::money3;
+#include <algorithm>
+
 
 vui::FormRef<TTrialBalance> TrialBalance;
 
@@ -87,7 +88,7 @@ TTrialBalance::TTrialBalance(QWidget* parent) : vui::Form(parent)
                          {QStringLiteral("مجموع ارصدة مدينة"), Edit3},
                          {QStringLiteral("مجموع ارصدة دائنة"), Edit5}});
 
-    using Col = ledgerui::GridModel::Column;
+    using Col = vui::RowGridModel::Column;
     using Row = trialbal::Row;
     using reportui::amountColumn;
     const auto& rows = shown_.rows;
@@ -114,6 +115,8 @@ TTrialBalance::~TTrialBalance() = default;
 
 void TTrialBalance::FormShow()
 {
+    // As deep as the chart goes, so that its posting accounts can be listed.
+    se1->setMaximum(std::max(5, trialbal::chartDepth(reportui::context())));
     for (QLineEdit* box : {Edit1, Edit2, Edit3, Edit5})
         box->clear();
 }
@@ -163,8 +166,8 @@ void TTrialBalance::B3Click()
                       QStringLiteral("رصيد مدين"), QStringLiteral("رصيد دائن")}},
         static_cast<int>(tb.rows.size()), [tb](int r) -> QList<vrep::Cell> {
             const trialbal::Row& row = tb.rows[r];
-            return {row.accNo,           row.accName,          money3(row.prevDebit), money3(row.prevCredit),
-                    money3(row.debit),   money3(row.credit),   money3(row.balDebit),  money3(row.balCredit)};
+            return {row.accNo,           row.accName,          money::shown(row.prevDebit, 3), money::shown(row.prevCredit, 3),
+                    money::shown(row.debit, 3),   money::shown(row.credit, 3),   money::shown(row.balDebit, 3),  money::shown(row.balCredit, 3)};
         });
     report.setLandscape();
     const QList<vrep::Cell> sums{QString(),      QStringLiteral("المجموع"), edt1->text(),  edt2->text(),

@@ -20,8 +20,8 @@ class QSpinBox;
 namespace vui {
 class DateEdit;
 }
-namespace ledgerui {
-class Grid;
+namespace vui {
+class RowGrid;
 }
 
 class TTrialBalance : public vui::Form {
@@ -30,7 +30,7 @@ public:
     explicit TTrialBalance(QWidget* parent = nullptr);
     ~TTrialBalance() override;
 
-    QSpinBox* se1;             // level, 1 to 5
+    QSpinBox* se1;             // level, 1 to the chart's depth
     QComboBox* cbbCurr;
     QLineEdit* edtAccNo;       // account-number prefix
     QCheckBox* chk1;           // "حسب التاريخ"
@@ -39,7 +39,7 @@ public:
     // whose six figures are all zero are left out either way.
     QCheckBox* chkZeroValue;
     QPushButton *B1, *B3, *btn1, *B4;
-    ledgerui::Grid* DBGrid2;
+    vui::RowGrid* DBGrid2;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit5, *edt1, *edt2;
 
     const trialbal::TrialBalance& shown() const { return shown_; }

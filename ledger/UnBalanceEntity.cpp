@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using reportui::money3;
 
 vui::FormRef<TUnBalanceEntity> UnBalanceEntity;
 
@@ -90,7 +89,7 @@ void TUnBalanceEntity::FormShow()
 
 void TUnBalanceEntity::B1Click()
 {
-    using Col = ledgerui::GridModel::Column;
+    using Col = vui::RowGridModel::Column;
     const core::Context& ctx = reportui::context();
     const auto& E = entries_;
     const auto& V = vouchers_;
@@ -105,9 +104,9 @@ void TUnBalanceEntity::B1Click()
             Col{"Docno", "Docno", [&E](int r) { return E[r].docno; }},
         };
     };
-    auto debit = Col{"Madeen", "Madeen", [&E](int r) { return money3(E[r].debit); }, true};
-    auto credit = Col{"Daeen", "Daeen", [&E](int r) { return money3(E[r].credit); }, true};
-    auto diff = Col{"diff", "diff", [&E](int r) { return money3(E[r].diff()); }, true};
+    auto debit = Col{"Madeen", "Madeen", [&E](int r) { return money::shown(E[r].debit, 3); }, true};
+    auto credit = Col{"Daeen", "Daeen", [&E](int r) { return money::shown(E[r].credit, 3); }, true};
+    auto diff = Col{"diff", "diff", [&E](int r) { return money::shown(E[r].diff(), 3); }, true};
 
     if (rb1->isChecked() || rb2->isChecked()) {
         vouchers_.clear();

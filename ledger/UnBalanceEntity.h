@@ -13,8 +13,8 @@ class QRadioButton;
 namespace vui {
 class DateEdit;
 }
-namespace ledgerui {
-class Grid;
+namespace vui {
+class RowGrid;
 }
 
 class TUnBalanceEntity : public vui::Form {
@@ -28,7 +28,7 @@ public:
     vui::DateEdit *DTP1, *DTP2;
     QComboBox* cbb2;       // currency
     QPushButton *B1, *B4;
-    ledgerui::Grid* DBGrid2;
+    vui::RowGrid* DBGrid2;
 
     const QVector<entrychecks::Entry>& entries() const { return entries_; }
     const QVector<entrychecks::Voucher>& vouchers() const { return vouchers_; }

@@ -48,7 +48,7 @@ void TYear_Entity_Move::B1Click()
 {
     list_ = journallists::yearLines(reportui::context(), SE2->value());
     reportui::showRows(DBGrid2, list_.lines.size());
-    reportui::showCreditBalance(*this, ledgerui::plainText);
+    reportui::showCreditBalance(*this, ledgerui::places(), money::Shown::Plain);
 }
 
 void TYear_Entity_Move::B3Click()

@@ -138,13 +138,13 @@ TPersonInfo::TPersonInfo(QWidget* parent) : vui::Form(parent)
         {"edtTEL2",        QStringLiteral("هاتف2"),           BoxKind::Edit,  5, 1, 1, 0, nullptr, KeyFilter::None, 20},
         {"edt2",           QStringLiteral("بريد الكتروني"),   BoxKind::Edit,  5, 2, 1, 0, nullptr, KeyFilter::None, 20},
         {"edt3",           QStringLiteral("ملاحظات"),         BoxKind::Edit,  5, 3, 1, 0, nullptr, KeyFilter::None, 20},
-        {"cbbTitleid",     {}, BoxKind::List},
-        {"cbbxGender",     {}, BoxKind::List},
-        {"cbbxnation",     {}, BoxKind::List},
-        {"cbbxBCountry",   {}, BoxKind::List},
-        {"cbbxMaritals",   {}, BoxKind::List},
-        {"cbbxeducation",  {}, BoxKind::List},
-        {"cbbxrelationid", {}, BoxKind::List},
+        {"cbbTitleid",     {}, BoxKind::List, vui::kHidden},
+        {"cbbxGender",     {}, BoxKind::List, vui::kHidden},
+        {"cbbxnation",     {}, BoxKind::List, vui::kHidden},
+        {"cbbxBCountry",   {}, BoxKind::List, vui::kHidden},
+        {"cbbxMaritals",   {}, BoxKind::List, vui::kHidden},
+        {"cbbxeducation",  {}, BoxKind::List, vui::kHidden},
+        {"cbbxrelationid", {}, BoxKind::List, vui::kHidden},
         {"btn2",           QStringLiteral("حفظ"),             BoxKind::Button, 6, 0},
         {"btn3",           QStringLiteral("اغلاق"),           BoxKind::Button, 6, 1},
     });
@@ -195,8 +195,8 @@ TPersonInfo::TPersonInfo(QWidget* parent) : vui::Form(parent)
         {"edtpassissuecity",    QStringLiteral("مدينة الاصدار"),  BoxKind::Edit,  2, 0, 1, 0, "edtgfname", KeyFilter::None, 20},
         {"dtpassvalidto",       QStringLiteral("صالح لغاية"),     BoxKind::Date,  2, 1, 1, 0, "cbbBCountry"},
         {"edtMRZ",              QStringLiteral("MRZ"),            BoxKind::Edit,  3, 0, 2, 0, "edtgfname", KeyFilter::None, 90},
-        {"cbbxpasstype",        {}, BoxKind::List},
-        {"cbbxpassissuecountry", {}, BoxKind::List},
+        {"cbbxpasstype",        {}, BoxKind::List, vui::kHidden},
+        {"cbbxpassissuecountry", {}, BoxKind::List, vui::kHidden},
     });
     // clang-format on
     edtpassno2 = pp.get<QLineEdit>("edtpassno2");

@@ -37,7 +37,9 @@ const QString kNotInList = QStringLiteral("هذا الاختيار غير موج
 const QString kNotFound = QStringLiteral("لم يتم العثور على اي معاملة وفق شروط البحث المحددة");
 const QString kBadRate = QStringLiteral("سعر الصرف غير صحيح");
 const QString kZeroKey = QStringLiteral("لا يمكن تعديل معاملة برقم مرجعي يساوي صفر");
-const QString kModified = QStringLiteral("تم التعديل بنجاح");
+// The completion texts of a modification, a refund's apart.
+const QString kModified = QStringLiteral("تم التعديل بنجاح22");
+const QString kRefundModified = QStringLiteral("تم التعديل بنجاح33");
 const QString kOneRate = QStringLiteral("1.000000");
 const QString kRateFormat = QStringLiteral("0.000000");
 
@@ -227,11 +229,11 @@ void TModifyUnitedform::buildForm()
     boxes_ = vui::buildBoxes(this, grid, {
         {"CB1",   QStringLiteral("رقم المزود"),   BoxKind::List,  0, 0, 1, 0, "CB3"},
         {"CB2",   {},                             BoxKind::List,  0, 1},
-        {"CB3",   {},                             BoxKind::Combo, 0, 2, 1, 0, "E1"},
+        {"CB3",   {},                             BoxKind::Combo, 0, 2, 1, 0, "E1", KeyFilter::None, 20},
         {"E1",    QStringLiteral("طلب الاصدار"),  BoxKind::Edit,  0, 3, 1, 0, "EE1"},
         {"EE1",   QStringLiteral("رقم العميل"),   BoxKind::List,  1, 0, 1, 0, "EE3"},
         {"EE2",   {},                             BoxKind::List,  1, 1},
-        {"EE3",   {},                             BoxKind::Combo, 1, 2, 1, 0, "DTP1"},
+        {"EE3",   {},                             BoxKind::Combo, 1, 2, 1, 0, "DTP1", KeyFilter::None, 20},
         {"DTP1",  QStringLiteral("التاريخ"),      BoxKind::Date,  1, 3, 1, 0, "E22"},
         {"E22",   {},                             BoxKind::List,  2, 0, 1, 0, "Edit3"},
         {"E2",    QStringLiteral("نوع الخدمة"),   BoxKind::List,  2, 1},
@@ -247,11 +249,11 @@ void TModifyUnitedform::buildForm()
         {"dbedtrefno", QStringLiteral("التذكرة المستبدلة"), BoxKind::Edit, 5, 1, 1, 0, nullptr, KeyFilter::None, 20},
         {"E7",    QStringLiteral("ملاحظات"),      BoxKind::Edit,  5, 2, 2, 0, "E8", KeyFilter::None, 200},
         {"DBEdit1", QStringLiteral("رمز الموظف"), BoxKind::Edit,  6, 0, 1, 0, nullptr, KeyFilter::None, 50},
-        {"DBEdit2", QStringLiteral("المشغل"),     BoxKind::Edit,  6, 1},
+        {"DBEdit2", QStringLiteral("المشغل"),     BoxKind::Edit,  6, 1, 1, 0, nullptr, KeyFilter::None, 50},
         {"dblkcbbclientglaccno", QStringLiteral("طريقة السداد"), BoxKind::List, 6, 2},
         {"dblkcbbBName", QStringLiteral("الفرع"), BoxKind::List,  6, 3},
         // ---- prices
-        {"E8",    QStringLiteral("عملة الشراء"),  BoxKind::Combo, 7, 0, 1, 0, "CE1"},
+        {"E8",    QStringLiteral("عملة الشراء"),  BoxKind::Combo, 7, 0, 1, 0, "CE1", KeyFilter::None, 10},
         {"CE1",   QStringLiteral("اساسي مزود"),   BoxKind::Edit,  7, 1, 1, 0, "CE14", KeyFilter::Decimal},
         {"CE14",  QStringLiteral("ضرائب مزود"),   BoxKind::Edit,  7, 2, 1, 0, "CE2", KeyFilter::None, 0, true},
         {"CE3",   QStringLiteral("المستحق للمزود"), BoxKind::Edit, 7, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
@@ -269,7 +271,7 @@ void TModifyUnitedform::buildForm()
         {"CE5",   QStringLiteral("تخفيض للعميل"), BoxKind::Edit, 11, 0, 1, 0, "CE5Type", KeyFilter::Decimal},
         {"CE5Type", {},                           BoxKind::List, 11, 1, 1, 0, "XE8"},
         {"Edit2", {},                             BoxKind::Edit, 11, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"XE8",   QStringLiteral("عملة البيع"),   BoxKind::Combo, 12, 0},
+        {"XE8",   QStringLiteral("عملة البيع"),   BoxKind::Combo, 12, 0, 1, 0, nullptr, KeyFilter::None, 10},
         {"Edit4", QStringLiteral("سعر الصرف"),    BoxKind::Edit, 12, 1, 1, 0, nullptr, KeyFilter::Decimal},
         {"CE15",  QStringLiteral("اضافي بعملة البيع"), BoxKind::Edit, 12, 2, 1, 0, "CE16", KeyFilter::Decimal},
         {"CE16",  QStringLiteral("تخفيض بعملة البيع"), BoxKind::Edit, 12, 3, 1, 0, "BB1", KeyFilter::Decimal},
@@ -533,10 +535,9 @@ void TModifyUnitedform::FormShow()
     for (QComboBox* c : {EE1, EE2, EE3})
         c->setEnabled(!customerLocked);
     loadLists();
-    E8->setCurrentIndex(-1);
-    E8->setEditText(QString());
-    XE8->setCurrentIndex(-1);
-    XE8->setEditText(QString());
+    // Filling the lists chose their first entries: the boxes of the shown
+    // service stay empty until a service is loaded.
+    clearRow();
     const QDate d = today();
     for (vui::DateEdit* box : {DTP11, DTP22, DTP1, DTP2, DTP3})
         box->setDate(d);
@@ -886,7 +887,7 @@ bool TModifyUnitedform::Post(bool postButton)
     request.edited = gather(&bad);
     if (!bad.isEmpty()) {
         services::ModifyReply r;
-        r.message = QStringLiteral("'%1' قيمة غير صحيحة").arg(findChild<QLineEdit*>(bad)->text());
+        r.message = services::badAmountMessage(services::boxCaption(bad), findChild<QLineEdit*>(bad)->text());
         r.type = vui::MsgType::Error;
         r.focusBox = bad;
         showReply(r);
@@ -914,8 +915,12 @@ bool TModifyUnitedform::Post(bool postButton)
     const services::ModifyReply saved = backend_->save(request);
     if (!saved.ok)
         return refused(saved);
-    vui::messageDlg(saved.message.isEmpty() ? kModified : saved.message, vui::MsgType::Information, vui::mbOK);
-    IsDisplayed = 1;
+    // A refund's reload tells the count again; any other stays quiet on the
+    // changed service.
+    const bool refund = request.edited.isRefund();
+    vui::messageDlg(refund ? kRefundModified : kModified, vui::MsgType::Information, vui::mbOK);
+    if (!refund)
+        IsDisplayed = 1;
     BB1Click();
     return true;
 }
@@ -1182,15 +1187,23 @@ void TModifyUnitedform::calOp()
     const services::PricingInput in = pricingInput(&bad);
     if (!bad.isEmpty()) {
         QLineEdit* box = findChild<QLineEdit*>(bad);
-        vui::messageDlg(QStringLiteral("'%1' قيمة غير صحيحة").arg(box ? box->text() : bad), vui::MsgType::Error,
-                        vui::mbOK);
+        vui::messageDlg(services::badAmountMessage(services::boxCaption(bad), box ? box->text() : bad),
+                        vui::MsgType::Error, vui::mbOK);
         return;
     }
+    // The rate priced is the rate shown and saved.
+    if (Edit4->text().trimmed().isEmpty())
+        Edit4->setText(kOneRate);
     const services::Pricing p = services::price(in);
-    CE22->setText(shownAmount(p.vendorCommissionBox));
-    CE33->setText(shownAmount(p.vendorDiscountBox));
-    Edit1->setText(shownAmount(p.customerExtraBox));
-    Edit2->setText(shownAmount(p.customerDiscountBox));
+    // A fixed entry's amount box shows the entry as typed.
+    auto entered = [](QLineEdit* amount, const QLineEdit* entry, const QComboBox* kind, const money::Amount& a) {
+        amount->setText(services::amountBoxText(services::modeOfCaption(kind->currentText()), entry->text(),
+                                                shownAmount(a)));
+    };
+    entered(CE22, CE2, CE2Type, p.vendorCommissionBox);
+    entered(CE33, CE13, CE13Type, p.vendorDiscountBox);
+    entered(Edit1, CE4, CE4Type, p.customerExtraBox);
+    entered(Edit2, CE5, CE5Type, p.customerDiscountBox);
     CE3->setText(shownAmount(p.vendorDue));
     CE6->setText(shownAmount(p.customerDue));
     CE17->setText(shownAmount(p.netDue));

@@ -1,5 +1,7 @@
 #include "services/RegistrationFormBackend.h"
 
+#include <QHash>
+
 #include "platform/db/Db.h"
 #include "services/core/Pricing.h"
 #include "services/core/RegistrationLists.h"
@@ -204,7 +206,6 @@ Reply refusal(const QString& message, vui::MsgType type, const QString& box)
     return r;
 }
 
-const QString kBadValue = QStringLiteral("قيمة غير صحيحة، يرجى التصحيح");
 
 // The pricing input of the boxes; a box whose text is no number is named
 // in the refusal and nothing is priced.
@@ -232,8 +233,17 @@ std::optional<Reply> readPricing(const RegistrationValues& v, PricingInput& in)
     b.customerExtraMode = caption(v.companyExtra);
     b.customerDiscountMode = caption(v.customerDiscount);
     const QString bad = readBoxes(b, in);
-    if (!bad.isEmpty())
-        return refusal(kBadValue, vui::MsgType::Error, bad);
+    if (!bad.isEmpty()) {
+        const QHash<QString, QString> texts = {
+            {QStringLiteral("CE1"), b.baseFare},          {QStringLiteral("CE14"), b.taxes},
+            {QStringLiteral("CE2"), b.vendorCommission},  {QStringLiteral("CE13"), b.vendorDiscount},
+            {QStringLiteral("AMZ"), b.vendorFixed},       {QStringLiteral("CE4"), b.customerExtra},
+            {QStringLiteral("CE5"), b.customerDiscount},  {QStringLiteral("CE15"), b.saleExtra},
+            {QStringLiteral("CE16"), b.saleDiscount},     {QStringLiteral("Edit4"), b.saleRate},
+            {QStringLiteral("Prate"), b.purchaseRate},    {QStringLiteral("Srate"), b.saleLocalRate},
+        };
+        return refusal(badAmountMessage(boxCaption(bad), texts.value(bad)), vui::MsgType::Error, bad);
+    }
     return std::nullopt;
 }
 
@@ -266,7 +276,8 @@ std::optional<money::Amount> amountBox(const QString& text, const char* box, std
 {
     const auto a = readAmount(text);
     if (!a && !refused)
-        refused = refusal(kBadValue, vui::MsgType::Error, QString::fromLatin1(box));
+        refused = refusal(badAmountMessage(boxCaption(QString::fromLatin1(box)), text), vui::MsgType::Error,
+                          QString::fromLatin1(box));
     return a;
 }
 

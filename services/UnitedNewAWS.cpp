@@ -42,6 +42,7 @@ const QString kZeroRate = QStringLiteral("0.000000");
 const QString kPercent = QStringLiteral("%");
 const QString kFixed = QStringLiteral("=");
 const QString kElectronic = QStringLiteral("الكترونية");
+constexpr int kRefNoLength = 20;  // foreigntrans.refno
 
 TUnitedNewAWS::BackendFactory& backendFactory()
 {
@@ -119,11 +120,13 @@ void TUnitedNewAWS::buildForm()
     // has an Enter rule of its own (wireHandlers).
     boxes_ = vui::buildBoxes(this, grid, {
         // ---- parties
-        {"CB1",              QStringLiteral("رقم المزود"),    BoxKind::Edit,   0, 0, 1, 0, "xcb3"},
+        {"CB1",              QStringLiteral("رقم المزود"),    BoxKind::Edit,   0, 0, 1, 0, "xcb3", KeyFilter::None, 18, false,
+         [this] { CB1Exit(); }, vui::ExitWhen::Changed},
         {"CB2",              {},                              BoxKind::Edit,   0, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"cbbvendglaccno",   {},                              BoxKind::Edit,   0, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"xcb3",             QStringLiteral("نوع الاصدار"),   BoxKind::List,   0, 3, 1, 0, "EE1"},
-        {"EE1",              QStringLiteral("رقم العميل"),    BoxKind::Edit,   1, 0, 1, 0, "cbb1"},
+        {"EE1",              QStringLiteral("رقم العميل"),    BoxKind::Edit,   1, 0, 1, 0, "cbb1", KeyFilter::None, 10, false,
+         [this] { EE1Exit(); }},
         {"EE2",              {},                              BoxKind::Edit,   1, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"cbbclientglaccno", {},                              BoxKind::Edit,   1, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"cbb1",             QStringLiteral("ط. السداد"),     BoxKind::Combo,  1, 3, 1, 0, "dtp1"},
@@ -132,10 +135,11 @@ void TUnitedNewAWS::buildForm()
         {"SpeedButton1",     QStringLiteral("+"),             BoxKind::Button, 2, 2},
         {"E2",               QStringLiteral("نوع الخدمة"),    BoxKind::List,   2, 3},
         // ---- the service
-        {"edtcarrier",       {},                              BoxKind::Edit,   3, 0, 1, 0, nullptr, KeyFilter::Digits, 3},
+        {"edtcarrier",       {},                              BoxKind::Edit,   3, 0, 1, 0, nullptr, KeyFilter::Digits, 3, false,
+         [this] { edtcarrierExit(); }, vui::ExitWhen::Changed},
         {"edtdocno",         QStringLiteral("رقم المستند"),   BoxKind::Edit,   3, 1, 1, 0, nullptr, KeyFilter::None, 20},
         {"BB1",              QStringLiteral("لصق"),           BoxKind::Button, 3, 2},
-        {"cbbstatus",        QStringLiteral("الحالة"),        BoxKind::Combo,  3, 3, 1, 0, "cbbpaxgae"},
+        {"cbbstatus",        QStringLiteral("الحالة"),        BoxKind::Combo,  3, 3, 1, 0, "cbbpaxgae", KeyFilter::None, 2},
         {"cbbpaxgae",        QStringLiteral("الفئة العمرية"), BoxKind::Combo,  4, 0, 1, 0, "edtPaxname", KeyFilter::None, 3},
         {"edtPaxname",       QStringLiteral("الاســـــــم"),   BoxKind::Edit,   4, 1, 2, 0, "dtpfrom", KeyFilter::None, 75},
         {"dtpfrom",          QStringLiteral("من"),            BoxKind::Date,   5, 0, 1, 0, "dtpto"},
@@ -144,9 +148,9 @@ void TUnitedNewAWS::buildForm()
         {"edtrefno",         QStringLiteral("رقم الحجز"),     BoxKind::Edit,   5, 3, 1, 0, "edtremarks", KeyFilter::None, 20},
         {"edtdescription",   QStringLiteral("البيـــــــان"),  BoxKind::Edit,   6, 0, 2, 0, "edt1", KeyFilter::None, 200},
         {"edtremarks",       QStringLiteral("ملاحظات"),       BoxKind::Edit,   6, 2, 2, 0, nullptr, KeyFilter::None, 200},
-        {"cbbusersign",      QStringLiteral("رمز الموظف"),    BoxKind::Combo,  7, 0, 1, 0, "cbbxcurr"},
+        {"cbbusersign",      QStringLiteral("رمز الموظف"),    BoxKind::Combo,  7, 0, 1, 0, "cbbxcurr", KeyFilter::None, 50},
         // ---- prices
-        {"cbbxcurr",    QStringLiteral("عملة الشراء"),          BoxKind::Combo,  8, 0, 1, 0, "CE1"},
+        {"cbbxcurr",    QStringLiteral("عملة الشراء"),          BoxKind::Combo,  8, 0, 1, 0, "CE1", KeyFilter::None, 10},
         {"CE1",         QStringLiteral("اساسي مزود"),           BoxKind::Edit,   8, 1, 1, 0, "AdvEdit1", KeyFilter::Decimal},
         {"AdvEdit1",    QStringLiteral("اجمالي المعاملة"),      BoxKind::Edit,   8, 2, 1, 0, "CE14", KeyFilter::Decimal},
         {"CE14",        QStringLiteral("ضرائب مزود"),           BoxKind::Edit,   8, 3, 1, 0, nullptr, KeyFilter::None, 0, true},
@@ -165,7 +169,7 @@ void TUnitedNewAWS::buildForm()
         {"CE5Btn",      kFixed,                                BoxKind::Button,12, 1},
         {"Edit2",       {},                                    BoxKind::Edit,  12, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"CE6",         QStringLiteral("المستحق على العميل"),   BoxKind::Edit,  12, 3, 1, 0, "CE10", KeyFilter::None, 0, true},
-        {"cbbsalecurr", QStringLiteral("عملة البيع"),           BoxKind::Combo, 13, 0},
+        {"cbbsalecurr", QStringLiteral("عملة البيع"),           BoxKind::Combo, 13, 0, 1, 0, nullptr, KeyFilter::None, 10},
         {"Edit4",       QStringLiteral("سعر التحويل "),         BoxKind::Edit,  13, 1, 1, 0, nullptr, KeyFilter::Decimal},
         {"CE15",        QStringLiteral("اضافي على العميل"),     BoxKind::Edit,  13, 2, 1, 0, nullptr, KeyFilter::Decimal},
         {"CE16",        QStringLiteral("تخفيض للعميل بعملة البيع"), BoxKind::Edit, 13, 3, 1, 0, nullptr, KeyFilter::Decimal},
@@ -175,24 +179,21 @@ void TUnitedNewAWS::buildForm()
         {"B3",          QStringLiteral("خروج"),                 BoxKind::Button,15, 2},
         // ---- hidden: twins of the lists, rates and local amounts, the
         // debit limit and the pasted text
-        {"cbb2",        {}, BoxKind::List},
-        {"cbbsrvscode", {}, BoxKind::List},
-        {"EE8",         {}, BoxKind::List},
-        {"XE88",        {}, BoxKind::List},
-        {"EE4",         {}, BoxKind::Edit},
-        {"Memo1",       {}, BoxKind::Memo},
-        {"Prate",       {}, BoxKind::Edit},
-        {"Srate",       {}, BoxKind::Edit},
-        {"CE9",         {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE10",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE11",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE12",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE18",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"CE19",        {}, BoxKind::Edit, -1, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"cbb2",        {}, BoxKind::List, vui::kHidden},
+        {"cbbsrvscode", {}, BoxKind::List, vui::kHidden},
+        {"EE8",         {}, BoxKind::List, vui::kHidden},
+        {"XE88",        {}, BoxKind::List, vui::kHidden},
+        {"EE4",         {}, BoxKind::Edit, vui::kHidden},
+        {"Memo1",       {}, BoxKind::Memo, vui::kHidden},
+        {"Prate",       {}, BoxKind::Edit, vui::kHidden},
+        {"Srate",       {}, BoxKind::Edit, vui::kHidden},
+        {"CE9",         {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE10",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE11",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE12",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE18",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CE19",        {}, BoxKind::Edit, vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
     });
-    for (const char* hidden : {"cbb2", "cbbsrvscode", "EE8", "XE88", "EE4", "Memo1", "Prate", "Srate", "CE9", "CE10",
-                               "CE11", "CE12", "CE18", "CE19"})
-        boxes_[QLatin1String(hidden)]->hide();
 
     auto line = [this](const char* name) { return boxes_.get<QLineEdit>(QLatin1String(name)); };
     auto combo = [this](const char* name) { return boxes_.get<QComboBox>(QLatin1String(name)); };
@@ -325,8 +326,6 @@ void TUnitedNewAWS::wireHandlers()
         vui::connect(b, &QPushButton::clicked, this, [this, b] { toggleMode(b); });
 
     // ---- parties
-    vui::onExit(EE1, [this] { EE1Exit(); });
-    vui::onExit(CB1, [this] { CB1Exit(); });
     // A customer picked from the list shows its debit limit as a typed one.
     vui::connect(cbbclientglaccno, &QLineEdit::textChanged, this, [this](const QString& account) {
         EE4->setText(account.isEmpty() ? QString() : backend_->debitLimitOf(account));
@@ -348,7 +347,6 @@ void TUnitedNewAWS::wireHandlers()
             edtdocno->setFocus();
     });
     vui::onExit(edtdocno, [this] { edtdocnoExit(); });
-    vui::onExit(edtcarrier, [this] { edtcarrierExit(); });
     vui::onEnter(edtdocno, [this] { focusAndDrop(cbbstatus); });
     vui::onExit(cbbstatus, [this] { cbbstatusExit(); });
     vui::onExit(cbbpaxgae, [this] { cbbpaxgaeExit(); });
@@ -564,8 +562,9 @@ void TUnitedNewAWS::E2Exit()
     // A ticket's description is its route, written by the panel.
     edtdescription->setReadOnly(ticket);
     BB1->setEnabled(ticket);
-    // A booking reference of the reservation system has six characters.
-    edtrefno->setMaxLength(ticket ? 6 : 32767);
+    // A booking reference of the reservation system has six characters;
+    // other services keep theirs within the column.
+    edtrefno->setMaxLength(ticket ? 6 : kRefNoLength);
     if (ticket)
         edtcarrier->setFocus();
     else
@@ -581,7 +580,7 @@ void TUnitedNewAWS::E2Enter()
         edtcarrier->setReadOnly(kind != 0);
         edtdescription->setReadOnly(kind == 0);
         BB1->setEnabled(kind == 0);
-        edtrefno->setMaxLength(kind == 0 ? 6 : 32767);
+        edtrefno->setMaxLength(kind == 0 ? 6 : kRefNoLength);
     }
     if (kind == 0 && vui::canFocus(edtcarrier))
         edtcarrier->setFocus();
@@ -679,6 +678,11 @@ void TUnitedNewAWS::zeroPrices()
     const QString zero = services::zeroText();
     for (QLineEdit* box : {CE1, CE14, CE2, CE22, CE13, CE33, AMZ, CE3, CE4, CE5, CE6, Edit1, Edit2, CE15, CE16, CE17})
         box->setText(zero);
+    // The panel's taxes too, or its OK button would bring them back as the
+    // vendor taxes of the void.
+    for (QLineEdit* tax : {xe1, xe2, xe3, xe4, xe5, xe6, xe7, xe77})
+        tax->setText(zero);
+    AdvEdit1->setText(zero);
 }
 
 // ---------------------------------------------------------------- staff and field checks
@@ -871,10 +875,14 @@ void TUnitedNewAWS::calOp()
 
 void TUnitedNewAWS::writeResults(const services::PriceResults& r)
 {
-    CE22->setText(r.vendorCommissionAmount);
-    CE33->setText(r.vendorDiscountAmount);
-    Edit1->setText(r.companyExtraAmount);
-    Edit2->setText(r.customerDiscountAmount);
+    // A fixed entry's amount box shows the entry as typed.
+    auto entered = [](QLineEdit* amount, const QLineEdit* entry, const QPushButton* mode, const QString& computed) {
+        amount->setText(services::amountBoxText(services::modeOfCaption(mode->text()), entry->text(), computed));
+    };
+    entered(CE22, CE2, CE2Btn, r.vendorCommissionAmount);
+    entered(CE33, CE13, CE13Btn, r.vendorDiscountAmount);
+    entered(Edit1, CE4, CE4Btn, r.companyExtraAmount);
+    entered(Edit2, CE5, CE5Btn, r.customerDiscountAmount);
     CE3->setText(r.dueToVendor);
     CE6->setText(r.dueFromCustomer);
     CE17->setText(r.netDue);
@@ -1124,6 +1132,10 @@ void TUnitedNewAWS::B2Click()
         }
     }
     zeroAmounts();
+    // The emptied vendor and carrier are what the operator starts from: a
+    // vendor typed or pasted next is a new one and proposes its commissions.
+    vui::markEntered(CB1);
+    vui::markEntered(edtcarrier);
     // The modes and rates of a cleared service, as the save defines it: an
     // entry typed after the clear is never a percentage left over from the
     // last service.

@@ -141,15 +141,36 @@ QByteArray logoFile()
 }
 
 // The archive columns the form shows (those that stay bound after a
-// search), by box.
-const QList<std::pair<const char*, const char*>>& archiveColumns()
+// search), by box, with their captions.
+struct ArchiveColumn {
+    const char* box;
+    const char* column;
+    QString caption;
+};
+
+const QList<ArchiveColumn>& archiveColumns()
 {
-    static const QList<std::pair<const char*, const char*>> columns = {
-        {"DBEdit1", "agentid"}, {"DBEdit4", "airlineid"}, {"DBEdit6", "tktstatus"}, {"DBEdit7", "tktno"},
-        {"DBEdit8", "pnr"},     {"DBEdit12", "tktype"},   {"DBEdit13", "paxname"},  {"DBEdit14", "frx"},
-        {"DBEdit15", "tox1"},   {"DBEdit16", "tox2"},     {"DBEdit17", "tox3"},     {"DBEdit18", "tox4"},
-        {"DBEdit19", "tox6"},   {"DBEdit20", "tox7"},     {"DBEdit21", "tox8"},     {"DBEdit22", "tox9"},
-        {"DBEdit23", "tox10"},  {"DBEdit24", "remarks"},  {"DBEdit46", "opid"},     {"DBEdit47", "tr"},
+    static const QList<ArchiveColumn> columns = {
+        {"DBEdit1", "agentid", QStringLiteral("رقم العميل")},
+        {"DBEdit4", "airlineid", QStringLiteral("رمز الناقل")},
+        {"DBEdit6", "tktstatus", QStringLiteral("الحالة")},
+        {"DBEdit7", "tktno", QStringLiteral("رقم التذكرة")},
+        {"DBEdit8", "pnr", QStringLiteral("PNR")},
+        {"DBEdit12", "tktype", QStringLiteral("نوع التذكرة")},
+        {"DBEdit13", "paxname", QStringLiteral("اسم المسافر")},
+        {"DBEdit14", "frx", QStringLiteral("من")},
+        {"DBEdit15", "tox1", QStringLiteral("الى 1")},
+        {"DBEdit16", "tox2", QStringLiteral("الى 2")},
+        {"DBEdit17", "tox3", QStringLiteral("الى 3")},
+        {"DBEdit18", "tox4", QStringLiteral("الى 4")},
+        {"DBEdit19", "tox6", QStringLiteral("الى 6")},
+        {"DBEdit20", "tox7", QStringLiteral("الى 7")},
+        {"DBEdit21", "tox8", QStringLiteral("الى 8")},
+        {"DBEdit22", "tox9", QStringLiteral("الى 9")},
+        {"DBEdit23", "tox10", QStringLiteral("الى 10")},
+        {"DBEdit24", "remarks", QStringLiteral("ملاحظات")},
+        {"DBEdit46", "opid", QStringLiteral("رمز الموظف")},
+        {"DBEdit47", "tr", QStringLiteral("TR طلب الاصدار")},
     };
     return columns;
 }
@@ -230,11 +251,13 @@ void Tsearch_tkt::buildForm()
     auto* archive = new QGroupBox(QStringLiteral("ارشيف"), this);
     auto* agrid = new QGridLayout(archive);
     int i = 0;
-    for (const auto& [box, column] : archiveColumns()) {
-        QLineEdit* e = line(box, archive);
+    for (const ArchiveColumn& c : archiveColumns()) {
+        QLineEdit* e = line(c.box, archive);
         e->setReadOnly(true);
-        archiveBoxes.insert(QLatin1String(column), e);
-        agrid->addWidget(new QLabel(QLatin1String(column), archive), i / 4, (i % 4) * 2);
+        archiveBoxes.insert(QLatin1String(c.column), e);
+        auto* label = new QLabel(c.caption, archive);
+        label->setBuddy(e);
+        agrid->addWidget(label, i / 4, (i % 4) * 2);
         agrid->addWidget(e, i / 4, (i % 4) * 2 + 1);
         ++i;
     }
@@ -394,9 +417,12 @@ void Tsearch_tkt::searchRegistered()
                          " ((a.fcvendcamount + a.vendtax - a.vdisvalue + a.vdisvalue + a.fccompcamount"
                          " - a.fcagentdamount) * a.xrate) - a.saledisamount + a.saleaddamount as tax,"));
     q.add(QStringLiteral(" a.clientdue, a.usersign, a.opid, a.description, c.agency, d.vendorname, e.servname"));
-    q.add(QStringLiteral(" from foreigntrans a, agencies c, vendors d, services e"));
-    q.add(QStringLiteral(" where c.genaccno = a.clientglaccno and d.glaccno = a.vendglaccno"
-                         " and e.servcode = a.srvscode"));
+    // A service whose customer, vendor or kind has left its list is still
+    // found, with that name empty.
+    q.add(QStringLiteral(" from foreigntrans a left join agencies c on c.genaccno = a.clientglaccno"
+                         " left join vendors d on d.glaccno = a.vendglaccno"
+                         " left join services e on e.servcode = a.srvscode"
+                         " where 1 = 1"));
     QLineEdit* box = criterionBox();
     if (box) {
         const char* column = box == Edit1 ? "refno" : box == Edit2 ? "docno" : box == Edit3 ? "tr" : "paxname";

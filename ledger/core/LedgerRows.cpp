@@ -164,34 +164,37 @@ void writeCustomerRow(const core::Context& ctx, const CustomerRow& r) { writeCus
 
 void writeVendorRow(const core::Context& ctx, const VendorRow& r) { writeVendorRows(ctx, {r}); }
 
+namespace {
+
+// Every row in one statement.
+template <class Row, class Fill>
+void writeRows(const core::Context& ctx, const QString& table, const QList<Row>& rows, Fill fill)
+{
+    if (rows.isEmpty())
+        return;
+    vdb::Insert ins(table);
+    for (const Row& r : rows)
+        fill(ins, r);
+    ins.exec(ctx.company());
+}
+
+} // namespace
+
 void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines)
 {
-    if (lines.isEmpty())
-        return;
-    vdb::Insert ins(QStringLiteral("details"));
-    for (const JournalLine& l : lines)
-        journalRow(ins, l);
-    ins.exec(ctx.company());
+    writeRows(ctx, QStringLiteral("details"), lines, journalRow);
 }
 
 void writeCustomerRows(const core::Context& ctx, const QList<CustomerRow>& rows)
 {
-    if (rows.isEmpty())
-        return;
-    vdb::Insert ins(QStringLiteral("agentmove"));
-    for (const CustomerRow& r : rows)
-        customerRow(ins, ctx, r);
-    ins.exec(ctx.company());
+    writeRows(ctx, QStringLiteral("agentmove"), rows,
+              [&](vdb::Insert& ins, const CustomerRow& r) { customerRow(ins, ctx, r); });
 }
 
 void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows)
 {
-    if (rows.isEmpty())
-        return;
-    vdb::Insert ins(QStringLiteral("vendorstatment"));
-    for (const VendorRow& r : rows)
-        vendorRow(ins, ctx, r);
-    ins.exec(ctx.company());
+    writeRows(ctx, QStringLiteral("vendorstatment"), rows,
+              [&](vdb::Insert& ins, const VendorRow& r) { vendorRow(ins, ctx, r); });
 }
 
 void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn)

@@ -2,6 +2,8 @@
 
 #include "platform/db/Db.h"
 
+#include <algorithm>
+
 namespace trialbal {
 
 namespace {
@@ -45,6 +47,14 @@ Row net(const QString& accNo, const QString& accName, const Amount& openDebit, c
     return r;
 }
 
+int chartDepth(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT MAX(acclevel) FROM acclist"));
+    q.open();
+    return std::max(1, q.eof() ? 0 : q.field(0).asInteger());
+}
+
 bool agree(const Amount& a, const Amount& b, int places) { return a.rounded(places) == b.rounded(places); }
 
 QString trialBalanceSql(bool byDate, bool withPrefix)
@@ -56,20 +66,25 @@ QString trialBalanceSql(bool byDate, bool withPrefix)
     // each length the level's accounts have, so it finds its accounts by the
     // chart's key instead of trying every account against every number.
     // The opening lines and the lines before the period are netted together,
-    // so one sum per side takes both.
+    // so one sum per side takes both; the lines after the period are left
+    // out, and the period is what remains: the total less the previous
+    // balance (two conditional sums instead of four). A currency's trial
+    // balance holds every line in that currency whatever the account's own
+    // currency (a dollar line on a customer kept in dinars is still a dollar
+    // line), so each currency's trial balance balances and together they
+    // make the whole.
     const QString opening = QStringLiteral("srvcode <=> 22");
     const QString previous = byDate ? opening + QStringLiteral(" OR xdate < :d1") : opening;
-    const QString period = byDate ? QStringLiteral("NOT (%1) AND xdate <= :d2").arg(previous)
-                                  : QStringLiteral("NOT (%1)").arg(opening);
+    const QString upToEnd = byDate ? QStringLiteral(" AND (%1 OR xdate <= :d2)").arg(opening) : QString();
     QString sql = QStringLiteral(
-                      "SELECT a.ano, a.aname, SUM(s.pm), SUM(s.pd), SUM(s.tm), SUM(s.td) "
+                      "SELECT a.ano, a.aname, SUM(s.pm), SUM(s.pd), SUM(s.m - s.pm), SUM(s.d - s.pd) "
                       "FROM (SELECT AccNo, SUM(IF(%1, madeen, 0)) pm, SUM(IF(%1, daeen, 0)) pd, "
-                      "SUM(IF(%2, madeen, 0)) tm, SUM(IF(%2, daeen, 0)) td "
-                      "FROM details WHERE xcurr = :cur GROUP BY AccNo) s "
-                      "JOIN (SELECT DISTINCT CHAR_LENGTH(ano) k FROM acclist WHERE acclevel = :lvl AND xcurr = :cur) l "
+                      "SUM(madeen) m, SUM(daeen) d "
+                      "FROM details WHERE xcurr = :cur%2 GROUP BY AccNo) s "
+                      "JOIN (SELECT DISTINCT CHAR_LENGTH(ano) k FROM acclist WHERE acclevel = :lvl) l "
                       "JOIN acclist a ON a.ano = LEFT(s.AccNo, l.k) "
-                      "WHERE a.acclevel = :lvl AND a.xcurr = :cur ")
-                      .arg(previous, period);
+                      "WHERE a.acclevel = :lvl ")
+                      .arg(previous, upToEnd);
     if (withPrefix)
         sql += QStringLiteral("AND a.ano LIKE :prefix ");
     sql += QStringLiteral("GROUP BY a.ano, a.aname ORDER BY a.ano");

@@ -68,6 +68,10 @@ Row net(const QString& accNo, const QString& accName, const Amount& openDebit, c
 // with its own. An empty currency is refused and reads nothing.
 Result run(const core::Context& ctx, const Request& request);
 
+// The deepest level of the chart (at least 1): the levels a trial balance
+// can be asked for.
+int chartDepth(const core::Context& ctx);
+
 // Whether two totals print alike at `places` decimals (what the total boxes
 // show): the check of a pair of totals.
 bool agree(const Amount& a, const Amount& b, int places = 3);

@@ -499,7 +499,7 @@ QString Query::expandedSql()
 {
     const QString text = sql();
     QString out;
-    out.reserve(text.size() + 64);
+    out.reserve(text.size() + 64 + params_.size() * 12);
     const int n = text.size();
     int i = 0;
     while (i < n) {

@@ -8,9 +8,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
 
@@ -46,6 +48,17 @@ PreviewDialog::PreviewDialog(const Document& document, QWidget* parent)
         if (!document_.print(*printer, &error))
             qWarning() << "vrep: preview:" << error;
     });
+
+    // Opened at a readable size: most of the screen, the page as wide as
+    // the window allows (not the whole page shrunk into a thin window).
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(area.width() * 9 / 10, area.height() * 9 / 10);
+        resize(size);
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    if (auto* widget = findChild<QPrintPreviewWidget*>())
+        widget->fitToWidth();
 
     savePdf_ = new QAction(QString::fromUtf8("حفظ كملف PDF"), this);
     savePdf_->setObjectName(QStringLiteral("savePdf"));
@@ -95,7 +108,6 @@ void preview(const Document& document, QWidget* parent)
     if (vui::terminated())
         return;
     PreviewDialog dialog(document, parent);
-    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
 

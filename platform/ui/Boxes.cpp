@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace vui {
 
@@ -89,6 +91,13 @@ void applyKeyFilter(QWidget* box, KeyFilter filter)
     case KeyFilter::None: return;
     case KeyFilter::Digits: allowDigitsOnly(box); return;
     case KeyFilter::Decimal:
+        // Pasted or dropped text passes no key filter: the validator keeps
+        // out anything but an amount's characters (a sign, digits, the
+        // grouping commas and one point); where the commas stand is the
+        // reader's to judge, as for a typed amount.
+        if (auto* edit = qobject_cast<QLineEdit*>(box); edit && !edit->validator())
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("\\s*-?[0-9,]*\\.?[0-9]*\\s*")), edit));
         onKeyPress(box, [box](QKeyEvent* event) {
             if (!typesText(event))
                 return false;
@@ -132,6 +141,14 @@ Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs)
                 m->setReadOnly(true);
         }
         applyKeyFilter(box, spec.filter);
+        if (spec.row == kHidden)
+            box->hide();
+        if (spec.exit) {
+            if (spec.exitWhen == ExitWhen::Changed)
+                onExitChanged(box, spec.exit);
+            else
+                onExit(box, spec.exit);
+        }
 
         if (grid && spec.row >= 0) {
             if (captionBeside(spec.kind) && !spec.caption.isEmpty())

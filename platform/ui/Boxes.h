@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 
 class QGridLayout;
@@ -36,11 +37,23 @@ enum class KeyFilter {
     Latin,    // the letters A-Z and a-z (IATA codes, signs)
 };
 
+// The row of a box the form keeps out of sight (an id list twinned with a
+// shown list, a rate kept for the save): never placed and never shown.
+inline constexpr int kHidden = -2;
+
+// When a box's exit handler runs.
+enum class ExitWhen {
+    Left,     // every time the focus leaves the box
+    Changed,  // only when its text differs from the text it had when entered:
+              // a box the focus merely passes through keeps what it proposed
+};
+
 struct BoxSpec {
     const char* name = nullptr;       // the object name (and the form's member name)
     QString caption{};                // the label before the box; a check box's or button's text
     BoxKind kind = BoxKind::Edit;
     int row = -1;                     // the place in the grid; -1 leaves the box out of it
+                                      // (the form places it), kHidden hides it
     int column = 0;                   // a column is a label cell and a box cell
     int span = 1;                     // box cells the box takes
     int width = 0;                    // fixed width in pixels; 0 lets the grid decide
@@ -48,6 +61,8 @@ struct BoxSpec {
     KeyFilter filter = KeyFilter::None;
     int maxLength = 0;                // of a line box or a typed-in list; 0: no limit
     bool readOnly = false;
+    std::function<void()> exit{};     // the box's exit handler (Handlers.h onExit)
+    ExitWhen exitWhen = ExitWhen::Left;
 };
 
 // The boxes made (or adopted) by buildBoxes, by name.
@@ -75,8 +90,8 @@ private:
 // already has under that name (made by a base form) is adopted instead. Puts
 // each box with its caption into `grid` (label at cell 2*column, box at
 // 2*column+1), wires Enter to the next box and the key filter, and sets the
-// maximum length. A `next` that names no child of the form throws
-// std::logic_error.
+// maximum length, and the exit handler. A `next` that names no child of the
+// form throws std::logic_error.
 Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs);
 
 // The key filter on a box made some other way.

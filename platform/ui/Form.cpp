@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QMdiSubWindow>
 #include <QShowEvent>
 
@@ -85,8 +88,20 @@ protected:
                 return false;
             // A key whose handler failed is dropped.
             bool drop = true;
-            runGuarded([&] { drop = form->FormKeyDown(static_cast<QKeyEvent*>(event)); }, form);
-            return drop;
+            auto* key = static_cast<QKeyEvent*>(event);
+            runGuarded([&] { drop = form->FormKeyDown(key); }, form);
+            if (drop)
+                return true;
+            // The Enter chains of the forms end on buttons ("عرض", "حفظ"):
+            // Enter on a focused button presses it, as Space does.
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            if (button && button->isEnabled() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+                && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)) {
+                button->click();
+                return true;
+            }
+            return false;
         }
         return false;
     }

@@ -6,6 +6,7 @@
 #include "Guard.h"
 
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -140,6 +141,36 @@ std::function<bool(QKeyEvent*)> underGuard(QWidget* box, std::function<bool(QKey
 void onExit(QWidget* box, std::function<void()> handler)
 {
     new ExitWatcher(box, underGuard(box, std::move(handler)));
+}
+
+namespace {
+
+const char* const kEntered = "vui_entered";
+
+QString boxText(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    return {};
+}
+
+} // namespace
+
+void onExitChanged(QWidget* box, std::function<void()> handler)
+{
+    box->setProperty(kEntered, boxText(box));
+    new FocusInWatcher(box, [box] { box->setProperty(kEntered, boxText(box)); });
+    new ExitWatcher(box, underGuard(box, [box, handler = std::move(handler)] {
+        if (boxText(box) != box->property(kEntered).toString())
+            handler();
+    }));
+}
+
+void markEntered(QWidget* box)
+{
+    box->setProperty(kEntered, boxText(box));
 }
 
 void onEnter(QWidget* box, std::function<void()> handler)

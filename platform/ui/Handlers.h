@@ -20,6 +20,15 @@ namespace vui {
 // for a while, nor for a box the focus never reached (when an exit handler
 // sends the focus back before it arrived).
 void onExit(QWidget* box, std::function<void()> handler);
+// As onExit, but only when the box's text (a line box's, a list's current
+// text) differs from what it held when the focus entered it. A box whose
+// exit proposes defaults then keeps what the operator changed since, when
+// the focus only passes through it (a panel closing, a box disabled).
+void onExitChanged(QWidget* box, std::function<void()> handler);
+// Takes the box's present text as the one it was entered with: a form that
+// empties its boxes while the focus stays in one (a clear, a paste) makes
+// what is typed or pasted next a change.
+void markEntered(QWidget* box);
 
 // Enter or Return in the box; the key is swallowed.
 void onEnter(QWidget* box, std::function<void()> handler);

@@ -2,6 +2,8 @@
 
 #include "platform/db/Db.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace services {
@@ -43,23 +45,78 @@ bool isServiceStatus(const QString& status)
     return status == kSale || status == kExchange || status == kVoid || status == kRefund || status == kModification;
 }
 
+bool amountTooLarge(const QString& text)
+{
+    int digits = 0;
+    bool leading = true;
+    for (const QChar c : text.trimmed()) {
+        if (c == u'.')
+            break;
+        if (c == u'0' && leading)
+            continue;
+        if (c.isDigit()) {
+            leading = false;
+            ++digits;
+        }
+    }
+    return digits >= 14;
+}
+
 std::optional<Amount> readAmount(const QString& text, int places)
 {
-    QString t = text;
-    t.remove(QLatin1Char(','));
+    if (amountTooLarge(text))
+        return std::nullopt;
     money::ParseOptions o;
     o.emptyIsZero = true;
-    return Amount::parse(t.trimmed(), places, o);
+    o.allowGrouping = true;
+    return Amount::parse(text.trimmed(), places, o);
+}
+
+QString badAmountMessage(const QString& caption, const QString& text)
+{
+    if (amountTooLarge(text))
+        return QStringLiteral("المبلغ في خانة \"%1\" اكبر من المسموح به").arg(caption.trimmed());
+    return QStringLiteral("'%1' قيمة غير صحيحة في خانة \"%2\"").arg(text, caption.trimmed());
+}
+
+QString amountBoxText(Mode mode, const QString& entry, const QString& computed)
+{
+    return mode == Mode::Fixed && !entry.trimmed().isEmpty() ? entry : computed;
+}
+
+QString boxCaption(const QString& box)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("CE1"), QStringLiteral("اساسي مزود")},
+        {QStringLiteral("AdvEdit1"), QStringLiteral("اجمالي المعاملة")},
+        {QStringLiteral("CE14"), QStringLiteral("ضرائب مزود")},
+        {QStringLiteral("CE2"), QStringLiteral("عمولة للمزود")},
+        {QStringLiteral("CE13"), QStringLiteral("تخفيض من المزود")},
+        {QStringLiteral("AMZ"), QStringLiteral("م. ثابت للمزود")},
+        {QStringLiteral("CE4"), QStringLiteral("م. اضافي على العميل")},
+        {QStringLiteral("CE5"), QStringLiteral("تخفيض للعميل")},
+        {QStringLiteral("CE15"), QStringLiteral("اضافي على العميل")},
+        {QStringLiteral("CE16"), QStringLiteral("تخفيض للعميل بعملة البيع")},
+        {QStringLiteral("Edit4"), QStringLiteral("سعر التحويل")},
+        {QStringLiteral("Prate"), QStringLiteral("سعر صرف عملة الشراء")},
+        {QStringLiteral("Srate"), QStringLiteral("سعر صرف عملة البيع")},
+        {QStringLiteral("EE4"), QStringLiteral("سقف المديونية")},
+        {QStringLiteral("xe1"), QStringLiteral("WV")}, {QStringLiteral("xe2"), QStringLiteral("YR")},
+        {QStringLiteral("xe3"), QStringLiteral("YQ")}, {QStringLiteral("xe4"), QStringLiteral("XT")},
+        {QStringLiteral("xe5"), QStringLiteral("LY")}, {QStringLiteral("xe7"), QStringLiteral("CP")},
+        {QStringLiteral("xe77"), QStringLiteral("PE")},
+    };
+    return captions.value(box, box);
 }
 
 std::optional<Rate> readRate(const QString& text)
 {
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    t = t.trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return Rate();
-    return Rate::parse(t);
+    money::ParseOptions o;
+    o.allowGrouping = true;
+    return Rate::parse(t, o);
 }
 
 QString readBoxes(const BoxTexts& b, PricingInput& in)

@@ -46,10 +46,26 @@ inline const QString kRefund = QStringLiteral("RF");
 inline const QString kModification = QStringLiteral("MD");
 bool isServiceStatus(const QString& status);
 
-// An amount box as typed: every "," removed, blanks trimmed, an empty box
-// reads 0; rounded half away from zero to `places`. nullopt for a text that
-// is no number (a lone ".", letters); never throws.
+// An amount box as typed or pasted: blanks trimmed, an empty box reads 0,
+// "," only between groups of three digits as the form shows amounts
+// ("1,250.5"; "1,2,3" is no number); rounded half away from zero to
+// `places`. nullopt for a text that is no number (a lone ".", letters) or
+// beyond what an amount column holds (amountTooLarge); never throws.
 std::optional<money::Amount> readAmount(const QString& text, int places = money::kMaxPlaces);
+// The amount columns keep 14 digits before the point, and the local
+// equivalents multiply by a rate: 14 digits and more are refused.
+bool amountTooLarge(const QString& text);
+// The refusal of an amount box the readers above refuse, naming the box by
+// its caption: too large, or no number.
+QString badAmountMessage(const QString& caption, const QString& text);
+// The text of a percent-or-fixed entry's amount box (CE22, CE33, Edit1,
+// Edit2): a fixed entry shows as typed ("15" stays "15"), a percentage (or
+// an empty entry) its computed amount as `computed` gives it.
+QString amountBoxText(Mode mode, const QString& entry, const QString& computed);
+
+// The caption of a pricing box by its name ("CE1" "اساسي مزود"), as both
+// service forms show it; the name itself for a box it does not know.
+QString boxCaption(const QString& box);
 // A rate box ("4.852500", "1,000.5"); empty reads 0. nullopt for no number.
 std::optional<money::Rate> readRate(const QString& text);
 

@@ -495,18 +495,27 @@ const ReceiptLabels& frenchLabels()
 }
 
 // The fare calculation that starts after the label on line `i` and may run
-// on over the next two lines (continued from column 22) up to "NUC".
+// on over the next two lines up to "NUC". A continuation line stands under
+// the calculation (from column 22) as the system prints it, or wherever its
+// text starts when the blanks before it were lost in the copy: it is read
+// from its first character either way.
 QString fareCalculation(const QStringList& lines, qsizetype i, qsizetype after)
 {
+    auto continued = [](const QString& line) {
+        qsizetype start = 0;
+        while (start < line.size() && line[start].isSpace())
+            ++start;
+        return line.mid(start);
+    };
     const QString first = lineAt(lines, i).mid(after);
     if (const qsizetype n = first.indexOf(QLatin1String("NUC")); n >= 0)
         return first.left(n);
-    const QString second = lineAt(lines, i + 1);
+    const QString second = continued(lineAt(lines, i + 1));
     if (const qsizetype n = second.indexOf(QLatin1String("NUC")); n >= 0)
-        return first + QLatin1Char(' ') + second.left(n).mid(21);
-    const QString third = lineAt(lines, i + 2);
+        return first + QLatin1Char(' ') + second.left(n);
+    const QString third = continued(lineAt(lines, i + 2));
     if (const qsizetype n = third.indexOf(QLatin1String("NUC")); n >= 0)
-        return first + QLatin1Char(' ') + second.mid(21) + QLatin1Char(' ') + third.left(n).mid(21);
+        return first + QLatin1Char(' ') + second + QLatin1Char(' ') + third.left(n);
     return {};
 }
 

@@ -28,7 +28,7 @@ CREATE TABLE IF NOT EXISTS details (
   madeen      DECIMAL(18,4) NOT NULL DEFAULT 0,
   daeen       DECIMAL(18,4) NOT NULL DEFAULT 0,
   description VARCHAR(255) NULL,
-  moredesc    VARCHAR(150) NULL,
+  moredesc    VARCHAR(200) NULL,
   docno       VARCHAR(50) NULL,
   costcenter  INT NULL,
   srvcode     INT NULL,
@@ -49,8 +49,18 @@ CREATE TABLE IF NOT EXISTS details (
 
 -- The account ledgers read the lines of one account in one currency by date
 -- and entry; InnoDB ends every index with the row key, which completes that
--- order. Created apart from the table so that existing databases get it too.
-CREATE INDEX IF NOT EXISTS ix_details_ledger ON details (AccNo, xcurr, xdate, EntityNo);
+-- order (named here, so that the columns after it do not break it). The
+-- index also holds every other column the ledgers and their
+-- balances listing show, so a ledger is read from the index alone in one
+-- pass over the account's own entries: its time follows the account's lines,
+-- not the journal's size, also when the journal no longer fits the server's
+-- memory (the lines of one account lie scattered over the whole table).
+-- Created apart from the table so that existing databases get it too; it
+-- takes the place of the narrower index of earlier versions.
+CREATE INDEX IF NOT EXISTS ix_details_ledger_all ON details
+  (AccNo, xcurr, xdate, EntityNo, sn, Mon, Yr, srvcode, costcenter, madeen, daeen, xmadeen, xdaeen, xrate, amount,
+   reconcil, tag1x, docno, moredesc, description);
+DROP INDEX IF EXISTS ix_details_ledger ON details;
 
 -- Templates of a workstation's journal-entry scratch tables. Each workstation
 -- builds its entry in "tempdetails" + its suffix and loads an entry for
@@ -67,7 +77,7 @@ CREATE TABLE IF NOT EXISTS tempdetails (
   daeen       DECIMAL(18,4) NOT NULL DEFAULT 0,
   madeen      DECIMAL(18,4) NOT NULL DEFAULT 0,
   description VARCHAR(255) NULL,
-  moredesc    VARCHAR(150) NULL,
+  moredesc    VARCHAR(200) NULL,
   docno       VARCHAR(50) NULL,
   costcenter  INT NULL,
   xcurr       VARCHAR(10) NULL,
@@ -92,7 +102,7 @@ CREATE TABLE IF NOT EXISTS tempmodidetails (
   daeen       DECIMAL(18,4) NOT NULL DEFAULT 0,
   madeen      DECIMAL(18,4) NOT NULL DEFAULT 0,
   description VARCHAR(255) NULL,
-  moredesc    VARCHAR(150) NULL,
+  moredesc    VARCHAR(200) NULL,
   docno       VARCHAR(50) NULL,
   costcenter  INT NULL,
   xcurr       VARCHAR(10) NULL,

@@ -9,7 +9,8 @@
 -- widened with their template. Values are kept: every amount gains a
 -- decimal and a DOUBLE rate is rounded once to six decimals. An amount of
 -- fifteen whole digits, which a DECIMAL(18,4) cannot hold, stops the change
--- of its table with an error instead of being cut.
+-- of its table with an error instead of being cut. A text column listed
+-- with its length is lengthened the same way, its texts kept.
 
 DROP PROCEDURE IF EXISTS vtxWidenMoneyColumns;
 
@@ -34,7 +35,8 @@ BEGIN
     scratch TINYINT NOT NULL,  -- 1: also every table named tbl + a suffix
     col VARCHAR(64) NOT NULL,
     scale INT NOT NULL,
-    def VARCHAR(100) NOT NULL
+    def VARCHAR(100) NOT NULL,
+    len INT NULL  -- a text column: its length (scale 0)
   );
   INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
   ('currnsz', 0, 'xrate', 6, 'DECIMAL(18,6) NULL'),
@@ -166,6 +168,13 @@ BEGIN
   ('tkthistory', 0, 'officecomm', 4, 'DECIMAL(18,4) NULL'),
   ('tkthistory', 0, 'agentcomm', 4, 'DECIMAL(18,4) NULL'),
   ('tkthistory', 0, 'credit', 4, 'DECIMAL(18,4) NULL');
+  -- One text column once shorter than what its writers write: the journal's
+  -- remark carries a service's description (200 characters), which 150
+  -- refused with the server's "Data too long".
+  INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def, len) VALUES
+  ('details', 0, 'moredesc', 0, 'VARCHAR(200) NULL', 200),
+  ('tempdetails', 1, 'moredesc', 0, 'VARCHAR(200) NULL', 200),
+  ('tempmodidetails', 1, 'moredesc', 0, 'VARCHAR(200) NULL', 200);
 
   -- Narrower: not a DECIMAL at all (the old DOUBLE rate), or fewer decimals
   -- or fewer whole digits than the definition.
@@ -182,7 +191,9 @@ BEGIN
      AND (c.TABLE_NAME = m.tbl
           OR (m.scratch = 1 AND c.TABLE_NAME REGEXP CONCAT('^', m.tbl, '[A-Za-z0-9]+$')))
     WHERE c.TABLE_SCHEMA = DATABASE()
-      AND (c.DATA_TYPE <> 'decimal' OR c.NUMERIC_SCALE < m.scale OR c.NUMERIC_PRECISION - c.NUMERIC_SCALE < 18 - m.scale)
+      AND ((m.len IS NULL AND (c.DATA_TYPE <> 'decimal' OR c.NUMERIC_SCALE < m.scale
+                                OR c.NUMERIC_PRECISION - c.NUMERIC_SCALE < 18 - m.scale))
+           OR (m.len IS NOT NULL AND c.CHARACTER_MAXIMUM_LENGTH < m.len))
     GROUP BY c.TABLE_NAME;
 
   OPEN todo;
@@ -206,3 +217,4 @@ DELIMITER ;
 
 CALL vtxWidenMoneyColumns();
 DROP PROCEDURE vtxWidenMoneyColumns;
+

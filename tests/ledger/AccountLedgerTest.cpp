@@ -3,7 +3,8 @@
 // period), a sub-account, an account missing from the chart, receipts and a
 // payment behind some lines (one receipt twice, one voided, one of another
 // branch). The figures are worked out by hand below, line by line.
-#include "ledger/AccountLedger.h"
+#include "ledger/core/AccountLedger.h"
+#include "shell/core/AmountText.h"
 #include "ledger/Acc_Search_Frm.h"
 #include "ledger/Analysis_Acc_Move.h"
 #include "ledger/Analysis_Acc_Move2.h"
@@ -220,9 +221,9 @@ TEST(AccountLedgerFormat, AmountsRatesLooksAndSides)
     };
     for (const auto& a : amounts) {
         const Amount v = Amount::fromMinor(a.thousandths, 3);
-        EXPECT_EQ(formatAmount(v, 3), a.amount);
-        EXPECT_EQ(formatAmountNoZero(v, 3), a.noZero);
-        EXPECT_EQ(formatPlain(v, 3), a.plain);
+        EXPECT_EQ(money::shown(v, 3), a.amount);
+        EXPECT_EQ(money::shown(v, 3, money::Shown::NoLeadingZero), a.noZero);
+        EXPECT_EQ(money::shown(v, 3, money::Shown::Plain), a.plain);
     }
     EXPECT_EQ(Rate::fromMicros(4850000).toString(), "4.850000");
     EXPECT_EQ(Rate::fromMicros(1).toString(), "0.000001");
@@ -542,7 +543,7 @@ TEST_F(AccountLedgerTest, ShowListsTotalsAndColoursTheReconciledLines)
     EXPECT_EQ(f->edt3->text(), "0.000");
     EXPECT_EQ(f->lbl4->text(), caption);
 
-    ledgerui::Grid* g = f->DBGrid2;
+    vui::RowGrid* g = f->DBGrid2;
     EXPECT_EQ(g->text(0, "bank"), QStringLiteral("مصرف الجمهورية"));
     EXPECT_EQ(g->text(0, "chequeno"), "CHQ-7");
     EXPECT_EQ(g->text(0, "Madeen"), "1,000.000");

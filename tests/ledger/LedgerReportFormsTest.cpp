@@ -107,6 +107,20 @@ TEST_F(LedgerReportFormsTest, TrialBalanceAsksForACurrencyThenShowsItsTotals)
     EXPECT_TRUE(text.contains(QStringLiteral("2025/03/31")));
 }
 
+TEST_F(LedgerReportFormsTest, TheLevelBoxGoesAsDeepAsTheChart)
+{
+    // The book's chart has four levels: the box offers five as it always did.
+    TTrialBalance* f = open(TrialBalance);
+    EXPECT_EQ(f->se1->maximum(), 5);
+    deleteForms(TrialBalance);
+    // A chart of six levels: its posting accounts can be listed.
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                        "('11300101', 'فرع', 5, 'LYD'), ('1130010101', 'فرع الفرع', 6, 'LYD')"));
+    f = open(TrialBalance);
+    EXPECT_EQ(f->se1->maximum(), 6);
+    exec(QStringLiteral("DELETE FROM acclist WHERE ano IN ('11300101', '1130010101')"));
+}
+
 TEST_F(LedgerReportFormsTest, DoubleClickOpensTheAccountLedgerOnTheRow)
 {
     TTrialBalance* f = open(TrialBalance);

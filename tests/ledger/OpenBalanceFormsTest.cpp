@@ -245,7 +245,10 @@ TEST_F(OpenBalanceFormsTest, ListShowsEachKindWithItsFilters)
     f->B1Click();
     ASSERT_EQ(f->DB2->rowCount(), 2);
     EXPECT_EQ(f->DB2->value(0, "id").toString(), "12");
-    EXPECT_EQ(f->DB2->value(0, "credit").toString(), "48.5250");
+    // The dollar balance in dollars under its code, not its local value (48.525).
+    EXPECT_EQ(f->DB2->value(0, "xcurr").toString(), "USD");
+    EXPECT_EQ(money::Amount::of(f->DB2->value(0, "credit")), money::Amount::fromDecimalText(QStringLiteral("10")));
+    EXPECT_EQ(money::Amount::of(f->DB2->value(0, "debit")), money::Amount());
     EXPECT_EQ(f->DB2->value(1, "name").toString(), QStringLiteral("الواحة"));
 
     // A customer filter counts only once the name is found.
@@ -282,7 +285,11 @@ TEST_F(OpenBalanceFormsTest, ListShowsEachKindWithItsFilters)
     EXPECT_EQ(f->DB2->rowCount(), 0);
     f->cbb1->setCurrentIndex(f->cbb1->findText(QStringLiteral("USD")));
     f->B1Click();
-    EXPECT_EQ(f->DB2->rowCount(), 2);
+    ASSERT_EQ(f->DB2->rowCount(), 2);
+    // The journal's dollar lines in dollars too, on both sides.
+    const money::Amount ten = money::Amount::fromDecimalText(QStringLiteral("10"));
+    EXPECT_EQ(money::Amount::of(f->DB2->value(0, "debit")) + money::Amount::of(f->DB2->value(0, "credit")), ten);
+    EXPECT_EQ(money::Amount::of(f->DB2->value(1, "debit")) + money::Amount::of(f->DB2->value(1, "credit")), ten);
 }
 
 TEST_F(OpenBalanceFormsTest, ListPrintsAndExportsTheRowsShown)

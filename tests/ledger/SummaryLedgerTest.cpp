@@ -3,7 +3,7 @@
 // accounts and a sub-account, lines in two currencies and two months (and
 // one in March), and a line on an account missing from the chart. The
 // figures are worked out by hand below.
-#include "ledger/AccountLedger.h"
+#include "ledger/core/AccountLedger.h"
 #include "ledger/Analysis_Acc_Move2.h"
 #include "ledger/Analysis_Acc_Move3.h"
 #include "ledger/GLEntry.h"

@@ -108,6 +108,16 @@ TEST_F(PersonsTest, ScriptsRunAgainOnAFilledDatabase)
     EXPECT_NE(persons::save(MF->context(), 7, p), id);
 }
 
+TEST_F(PersonsTest, TheHiddenIdListsAreNeverShown)
+{
+    TPersonInfo* f = open(PersonInfo);
+    ASSERT_TRUE(f->isVisible());
+    for (QComboBox* ids : {f->cbbTitleid, f->cbbxGender, f->cbbxnation, f->cbbxBCountry, f->cbbxMaritals,
+                           f->cbbxeducation, f->cbbxrelationid, f->cbbxpasstype, f->cbbxpassissuecountry})
+        EXPECT_FALSE(ids->isVisible()) << ids->objectName().toStdString();
+    EXPECT_TRUE(f->cbbNation->isVisibleTo(f));
+}
+
 TEST_F(PersonsTest, PicturesSurviveOpeningAndSavingAgain)
 {
     const QString face = pictureFile("face.png", "PNG", Qt::red);

@@ -118,6 +118,78 @@ TEST_F(ModifyFormTest, OpensFromTheMenuWithItsLists)
     EXPECT_FALSE(f->modified());
 }
 
+TEST_F(ModifyFormTest, TheServiceBoxesStayEmptyUntilAServiceIsLoaded)
+{
+    TModifyUnitedform* f = openForm();
+    for (QComboBox* box : {f->CB1, f->CB2, f->CB3, f->EE1, f->EE2, f->EE3, f->E2, f->E22, f->dblkcbbclientglaccno,
+                           f->dblkcbbBName, f->dbcbbBID, f->E8, f->XE8, f->DBlookcb1, f->DBlookcb2}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->currentIndex(), -1);
+        EXPECT_TRUE(box->currentText().isEmpty());
+    }
+    // Found and then cleared: empty again.
+    modtest::sell(modtest::worked());
+    findDoc();
+    EXPECT_EQ(f->CB1->currentText(), "7");
+    f->BB2Click();
+    EXPECT_TRUE(f->CB1->currentText().isEmpty());
+    EXPECT_TRUE(f->dblkcbbBName->currentText().isEmpty());
+}
+
+TEST_F(ModifyFormTest, TextBoxesKeepToTheirColumns)
+{
+    TModifyUnitedform* f = openForm();
+    const struct {
+        QWidget* box;
+        const char* table;
+        const char* column;
+    } columns[] = {
+        {f->CB3, "foreigntrans", "vendglaccno"}, {f->EE3, "foreigntrans", "clientglaccno"},
+        {f->Edit3, "foreigntrans", "carrier"},   {f->E3, "foreigntrans", "docno"},
+        {f->E6, "foreigntrans", "Paxname"},      {f->E9, "foreigntrans", "description"},
+        {f->E10, "foreigntrans", "refno"},       {f->dbedtrefno, "foreigntrans", "exchangetkt"},
+        {f->E7, "foreigntrans", "remarks"},      {f->DBEdit1, "foreigntrans", "usersign"},
+        {f->DBEdit2, "foreigntrans", "opid"},    {f->E8, "foreigntrans", "xcurr"},
+        {f->XE8, "foreigntrans", "salecurr"},    {f->xcb2, "foredetails", "flightno"},
+        {f->xcb4, "foredetails", "tktclass"},    {f->mr[0], "foredetails", "r1"},
+    };
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        const int length = count(QStringLiteral("select character_maximum_length from information_schema.columns"
+                                                " where table_schema = database() and table_name = '%1'"
+                                                " and column_name = '%2'")
+                                     .arg(QLatin1String(c.table), QLatin1String(c.column)));
+        ASSERT_GT(length, 0);
+        const QLineEdit* line = qobject_cast<QLineEdit*>(c.box);
+        if (auto* combo = qobject_cast<QComboBox*>(c.box))
+            line = combo->lineEdit();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->maxLength(), length);
+    }
+}
+
+TEST_F(ModifyFormTest, TheRateAndFixedAmountsShownAreTheOnesSaved)
+{
+    modtest::sell(modtest::worked());
+    TModifyUnitedform* f = findDoc();
+    // A fixed extra shows in its amount box as typed.
+    f->CE4->setText("20");
+    f->calOp();
+    EXPECT_EQ(f->Edit1->text(), "20");
+    // An emptied sale rate is priced, shown and saved as 1.
+    f->CE1->setText(QStringLiteral("1100"));
+    f->Edit4->clear();
+    f->calOp();
+    EXPECT_EQ(f->Edit4->text(), "1.000000");
+    f->nbPost->click();
+    ASSERT_EQ(script.saved.size(), 1);
+    const services::ModifyValues& e = script.saved.first().edited;
+    EXPECT_EQ(e.saleRate, money::Rate::one());
+    EXPECT_EQ(e.customerExtra.value, amount("20"));
+    // 1100 + 250.5 + 20 - 2 % of 1100, at the rate shown.
+    EXPECT_EQ(e.netDue, amount("1348.5"));
+}
+
 TEST_F(ModifyFormTest, CustomerBoxesFollowInstallationAndLevel)
 {
     const struct {
@@ -397,7 +469,7 @@ TEST_F(ModifyFormTest, APostHandsTheLoadedAndTheChangedValues)
     EXPECT_EQ(r.places, 3);
     EXPECT_EQ(r.localCurrency, "LYD");
     // Told, and shown again without the count message.
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح22")});
     EXPECT_EQ(f->GenUSN, usn);
     // The fake wrote nothing: the reload shows the stored service.
     EXPECT_EQ(f->E6->text(), "SALEM/ALI MR");
@@ -494,7 +566,7 @@ TEST_F(ModifyFormSaveTest, TheFareAndTheCustomerChangedInTheBoxesReachEveryTable
     f->EE3->setCurrentText(QStringLiteral("113011002"));
     EXPECT_EQ(f->EE1->currentText(), "13");
     EXPECT_TRUE(f->Post());
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح22")});
 
     EXPECT_EQ(rows(QStringLiteral("select clientglaccno, vendglaccno, fcrvendprice, vdisvalue, fcagentdamount,"
                                   " fccompcamount, clientdue, vendtax, paytype, paxname, fccompctype from foreigntrans")),
@@ -533,7 +605,7 @@ TEST_F(ModifyFormSaveTest, TheFareAndTheCustomerChangedInTheBoxesReachEveryTable
     f->dblkcbbclientglaccno->setCurrentIndex(0);
     boxes->clear();
     EXPECT_TRUE(f->Post());
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح22")});
     // 15 % of 1100 is the customer's extra now.
     EXPECT_EQ(rows(QStringLiteral("select fccompctype, fccompcamount, clientdue, paytype from foreigntrans")),
               QStringList{QStringLiteral("1|165.0000|1493.5000|1")});
@@ -617,7 +689,9 @@ TEST_F(ModifyFormSaveTest, ARefundModifiedOnTheFormKeepsItsSigns)
     f->calOp();
     boxes->clear();
     EXPECT_TRUE(f->Post());
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    // A refund's own completion text, and its reload tells the count again.
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم التعديل بنجاح33"),
+                                           QStringLiteral("تم العثور على عدد 1 معاملة")}));
     // Due back from the vendor 1273.5; to the customer 1273.5 - 15 + 22.
     EXPECT_EQ(rows(QStringLiteral("select status, fcrvendprice, fcagentdamount, vdisvalue, clientdue, vendtax,"
                                   " fccompcamount from foreigntrans")),
@@ -658,7 +732,7 @@ TEST_F(ModifyFormSaveTest, AForeignCurrencyFareChangeSavesTheNetDueShown)
     const QString shownDue = f->CE17->text();
     boxes->clear();
     EXPECT_TRUE(f->Post());
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح22")});
     const QStringList saved =
         rows(QStringLiteral("select clientdue, evrate from foreigntrans where sn = %1").arg(sold));
     ASSERT_EQ(saved.size(), 1);
@@ -745,7 +819,7 @@ TEST_F(ModifyFormSaveTest, AFailedSaveKeepsTheEditAndASecondTryWrites)
     // Nothing was written, so the service is still the one shown: the retry saves.
     boxes->clear();
     EXPECT_TRUE(f->Post());
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح")});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح22")});
     EXPECT_EQ(rows(QStringLiteral("select fcrvendprice, clientdue from foreigntrans")),
               QStringList{QStringLiteral("1100.0000|1343.5000")});
     EXPECT_EQ(rows(QStringLiteral("select Credit from vendorstatment")), QStringList{QStringLiteral("1273.5000")});

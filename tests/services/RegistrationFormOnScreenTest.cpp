@@ -115,6 +115,48 @@ TEST_F(RegistrationKeysTest, EnterWalksTheFormForAServiceOtherThanTheTicket)
     EXPECT_FALSE(f->panelShown());
 }
 
+TEST_F(RegistrationKeysTest, EnterOnTheSaveButtonSaves)
+{
+    TUnitedNewAWS* f = openForm();
+    script.saveReply.message = QStringLiteral("يجب تحديد المزود");
+    f->B1->setFocus();
+    QApplication::processEvents();
+    enter();
+    EXPECT_EQ(script.saved.size(), 1);
+}
+
+TEST_F(RegistrationKeysTest, ClosingTheRoutePanelKeepsTheOperatorsDiscount)
+{
+    services::ProposedCommissions p;
+    p.customerDiscount = services::PercentOrFixed{"5", true};
+    script.commissions = p;
+    TUnitedNewAWS* f = openForm();
+    f->CB1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(f->CB1, "201");
+    enter();  // a new vendor: its default commissions are proposed
+    ASSERT_EQ(script.commissionsAsked.size(), 1);
+    EXPECT_EQ(f->CE5->text(), "5");
+    EXPECT_EQ(f->CE5Btn->text(), "%");
+
+    // The operator gives this customer no discount, then opens and closes
+    // the ticket's route panel; the focus passes the vendor box on its way.
+    f->CE5->setText("0");
+    f->CE5Btn->setText("=");
+    f->E2->setCurrentIndex(0);
+    f->E2Exit();
+    f->ShowPC();
+    QApplication::processEvents();
+    f->CB1->setFocus();
+    QApplication::processEvents();
+    f->SpeedButton2Click();
+    QApplication::processEvents();
+    EXPECT_FALSE(f->panelShown());
+    EXPECT_EQ(script.commissionsAsked.size(), 1);
+    EXPECT_EQ(f->CE5->text(), "0");
+    EXPECT_EQ(f->CE5Btn->text(), "=");
+}
+
 TEST_F(RegistrationKeysTest, TheTicketGoesToTheCarrierAndThroughTheRoutePanel)
 {
     TUnitedNewAWS* f = openForm();

@@ -11,6 +11,7 @@
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "services/RegistrationFormBackend.h"
+#include "services/core/SaveService.h"
 #include "services/UnitedNewAWS.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -288,7 +289,7 @@ TEST_F(RegistrationFormTest, EachServiceKindOpensItsBoxes)
     } cases[] = {
         {"no kind at start", -2, false, false, false, false, 20, nullptr},
         {"the air ticket", 0, true, false, true, true, 6, f->edtcarrier},
-        {"a hotel", 1, true, true, false, false, 32767, f->edtdocno},
+        {"a hotel", 1, true, true, false, false, 20, f->edtdocno},  // foreigntrans.refno
         {"the ticket again", 0, true, false, true, true, 6, f->edtcarrier},
         {"no kind chosen", -1, false, false, true, false, 6, nullptr},
     };
@@ -645,6 +646,51 @@ TEST_F(RegistrationFormTest, PricingAnswersReachTheResultBoxes)
     EXPECT_EQ(f->CE3->text(), "128.000");
 }
 
+TEST_F(RegistrationFormTest, FixedEntriesShowAsTypedAndBoxesKeepToTheirColumns)
+{
+    script.priceReply.ok = true;
+    script.priceReply.results.companyExtraAmount = "15.000";
+    script.priceReply.results.customerDiscountAmount = "20.000";
+    TUnitedNewAWS* f = openForm();
+    f->CE4->setText("15");
+    f->CE5->setText("1,000");
+    f->calOp();
+    EXPECT_EQ(f->Edit1->text(), "15");
+    EXPECT_EQ(f->Edit2->text(), "1,000");
+    f->CE5Btn->click();  // a percentage shows its computed amount
+    EXPECT_EQ(f->Edit2->text(), "20.000");
+
+    // Every text box holds no more than the column it is saved in.
+    chooseKind(f, 1);  // a hotel: the booking reference is not the system's six characters
+    const struct {
+        QWidget* box;
+        const char* table;
+        const char* column;
+    } columns[] = {
+        {f->EE1, "agencies", "agencyid"},          {f->edtcarrier, "foreigntrans", "carrier"},
+        {f->edtdocno, "foreigntrans", "docno"},    {f->cbbstatus, "foreigntrans", "status"},
+        {f->cbbpaxgae, "foreigntrans", "paxage"},  {f->edtPaxname, "foreigntrans", "Paxname"},
+        {f->edtdescription, "foreigntrans", "description"}, {f->edt1, "foreigntrans", "exchangetkt"},
+        {f->edtrefno, "foreigntrans", "refno"},    {f->edtremarks, "foreigntrans", "remarks"},
+        {f->cbbusersign, "foreigntrans", "usersign"}, {f->cbbxcurr, "foreigntrans", "xcurr"},
+        {f->cbbsalecurr, "foreigntrans", "salecurr"}, {f->xcb2, "foredetails", "flightno"},
+        {f->xR[0], "foredetails", "r1"},          {f->xR[11], "foredetails", "r12"},
+    };
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        const int length = count(QStringLiteral("select character_maximum_length from information_schema.columns"
+                                                " where table_schema = database() and table_name = '%1'"
+                                                " and column_name = '%2'")
+                                     .arg(QLatin1String(c.table), QLatin1String(c.column)));
+        ASSERT_GT(length, 0);
+        const QLineEdit* line = qobject_cast<QLineEdit*>(c.box);
+        if (auto* combo = qobject_cast<QComboBox*>(c.box))
+            line = combo->lineEdit();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->maxLength(), length);
+    }
+}
+
 TEST_F(RegistrationFormTest, VoidZeroesThePricesAndOtherStatusesAskForTheSoldService)
 {
     TUnitedNewAWS* f = openForm();
@@ -998,6 +1044,67 @@ protected:
     static inline const QDate kMarch10{2025, 3, 10};
 };
 
+TEST_F(RegistrationFormSaveTest, AVoidShownAsZeroSaves)
+{
+    TUnitedNewAWS* f = openForm();
+    typeWorkedSale(f);
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    ASSERT_EQ(rowsOf("foreigntrans"), 1);
+
+    // The void of the ticket just sold: choosing the status loads it and
+    // zeroes its prices; the route panel is passed again on the way.
+    typeWorkedSale(f);
+    pick(f->cbbstatus, "VO");
+    f->cbbstatusExit();
+    f->ShowPC();
+    f->SpeedButton2Click();
+    for (QLineEdit* box : {f->CE1, f->CE14, f->CE3, f->CE6, f->CE17, f->xe6})
+        EXPECT_EQ(box->text(), "0.000") << box->objectName().toStdString();
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{services::savedQuestion()});
+    EXPECT_EQ(rows(QStringLiteral("select status, fcrvendprice, vendtax, clientdue from foreigntrans"
+                                  " where status = 'VO'")),
+              QStringList{QStringLiteral("VO|0.0000|0.0000|0.0000")});
+}
+
+TEST_F(RegistrationFormSaveTest, PastedAmountsAreReadLikeTypedOnes)
+{
+    TUnitedNewAWS* f = openForm();
+    typeWorkedSale(f);
+    const struct {
+        QLineEdit* box;
+        const char* pasted;
+        QString told;
+    } cases[] = {
+        {f->CE1, "1,2,3", QStringLiteral("'1,2,3' قيمة غير صحيحة في خانة \"اساسي مزود\"")},
+        {f->CE1, "12345678901234", QStringLiteral("المبلغ في خانة \"اساسي مزود\" اكبر من المسموح به")},
+        {f->CE5, "99999999999999.5", QStringLiteral("المبلغ في خانة \"تخفيض للعميل\" اكبر من المسموح به")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const QString before = c.box->text();
+        c.box->clear();
+        c.box->insert(QString::fromLatin1(c.pasted));
+        boxes->clear();
+        f->calOp();
+        EXPECT_EQ(boxes->texts(), QStringList{c.told});
+        boxes->clear();
+        f->B1->click();
+        EXPECT_EQ(boxes->texts(), QStringList{c.told});
+        EXPECT_EQ(rowsOf("foreigntrans"), 0);
+        c.box->setText(before);
+    }
+    // Commas where the form puts them are read.
+    f->CE1->setText("1,000.125");
+    boxes->clear();
+    f->calOp();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    EXPECT_EQ(f->CE17->text(), "1245.623");
+}
+
 TEST_F(RegistrationFormSaveTest, TheWorkedSaleFromAnEmptyScreenToItsRows)
 {
     TUnitedNewAWS* f = openForm();
@@ -1007,7 +1114,7 @@ TEST_F(RegistrationFormSaveTest, TheWorkedSaleFromAnEmptyScreenToItsRows)
     EXPECT_EQ(f->CE14->text(), "250.500");
     EXPECT_EQ(f->edtdescription->text(), "TIP-IST-TIP");
     EXPECT_EQ(f->CE33->text(), "70.009");
-    EXPECT_EQ(f->Edit1->text(), "15.000");
+    EXPECT_EQ(f->Edit1->text(), "15");  // a fixed extra as typed
     EXPECT_EQ(f->Edit2->text(), "20.003");
     EXPECT_EQ(f->CE3->text(), "1180.616");
     EXPECT_EQ(f->CE6->text(), "1245.623");

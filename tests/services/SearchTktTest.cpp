@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,6 +233,40 @@ TEST_F(SearchTktTest, TheArchiveByEachCriterionWithItsNamesAndRoute)
     f->nbFirst->click();
     f->nbLast->click();
     EXPECT_EQ(f->DBEdit2->text(), QStringLiteral("جهة خاصة"));
+}
+
+TEST_F(SearchTktTest, AServiceWhosePartiesLeftTheListsIsStillFound)
+{
+    modtest::sell(modtest::worked());
+    exec("delete from agencies where genaccno = (select clientglaccno from foreigntrans)");
+    exec("delete from vendors where glaccno = (select vendglaccno from foreigntrans)");
+    Tsearch_tkt* f = openForm();
+    choose(f->CB2, f->Edit2, "1482345678901");
+    vrep::OutputRecorder printed;
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم العثور علي عدد 1 تذاكر")});
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_TRUE(vtest::pdfText(printed.outputs()[0].pdfPath).contains(QLatin1String("1482345678901")));
+}
+
+TEST_F(SearchTktTest, ArchiveBoxesCarryCaptionsNotColumnNames)
+{
+    Tsearch_tkt* f = openForm();
+    QStringList captions;
+    for (QLabel* label : f->findChildren<QLabel*>())
+        captions << label->text();
+    for (const char* column : {"agentid", "airlineid", "tktstatus", "tktno", "pnr", "tktype", "paxname", "frx", "tox1",
+                               "tox10", "remarks", "opid", "tr"})
+        EXPECT_FALSE(captions.contains(QLatin1String(column))) << column;
+    // Each archive box has its caption beside it.
+    for (QLineEdit* box : f->archiveBoxes) {
+        bool captioned = false;
+        for (QLabel* label : f->findChildren<QLabel*>())
+            captioned = captioned || (label->buddy() == box && !label->text().isEmpty());
+        EXPECT_TRUE(captioned) << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("رقم التذكرة")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("TR طلب الاصدار")));
 }
 
 TEST(ArchiveRoute, JoinsThePointsAsTheArchiveDoes)

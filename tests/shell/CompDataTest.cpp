@@ -7,6 +7,7 @@
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
+#include "support/QtApp.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -88,16 +89,7 @@ protected:
         f.write(data);
         return path;
     }
-    static QByteArray picture(const char* format, QColor color)
-    {
-        QImage image(24, 16, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, format);
-        return out;
-    }
+    static QByteArray picture(const char* format, QColor color) { return vtest::encodedPicture(format, color); }
     void answerFile(const QString& path)
     {
         fileAnswers.answer(path);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -25,9 +26,9 @@ QString script(const QString& file)
     return QString::fromUtf8(f.readAll());
 }
 
-// The creation scripts as they were before the widening: amounts at three
-// decimals, the currency's rate a DOUBLE, and no widening script.
-void loadEarlierSchema(vdb::Connection& c)
+// The creation scripts without the widening script, each as `earlier`
+// makes it of the present one.
+void loadEarlierScripts(vdb::Connection& c, const std::function<void(const QString& file, QString& text)>& earlier)
 {
     const QStringList files = QDir(vtest::sqlDir() + QStringLiteral("/company"))
                                   .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
@@ -35,13 +36,22 @@ void loadEarlierSchema(vdb::Connection& c)
         if (f.contains(QStringLiteral("widen")))
             continue;
         QString text = script(f);
+        earlier(f, text);
+        vdb::runScript(c, text);
+    }
+}
+
+// The creation scripts as they were before the widening: amounts at three
+// decimals, the currency's rate a DOUBLE, and no widening script.
+void loadEarlierSchema(vdb::Connection& c)
+{
+    loadEarlierScripts(c, [](const QString& f, QString& text) {
         text.replace(QStringLiteral("DECIMAL(18,4)"), QStringLiteral("DECIMAL(18,3)"));
         if (f.startsWith(QStringLiteral("20-")))
             text.replace(QRegularExpression(QStringLiteral("(CREATE TABLE IF NOT EXISTS currnsz \\([^;]*?xrate\\s+)"
                                                            "DECIMAL\\(18,6\\)")),
                          QStringLiteral("\\1DOUBLE"));
-        vdb::runScript(c, text);
-    }
+    });
 }
 
 // table.column -> column type, of every column of the listed kinds.
@@ -138,6 +148,38 @@ TEST(WidenMoney, AnEarlierDatabaseKeepsItsValuesAndTakesFourDecimals)
     vtest::loadScript(db.name(), QStringLiteral("company/95-widen-money.sql"));
     EXPECT_EQ(columnTypes(c), after);
     EXPECT_EQ(text(c, QStringLiteral("select madeen from details where sn = 3")), "0.0001");
+}
+
+TEST(WidenMoney, TheJournalRemarkHoldsAServiceDescription)
+{
+    TempDatabase db(TempDatabase::Empty, QStringLiteral("widen"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    c.open();
+    // The journal's remark as the earlier scripts made it: 150 characters,
+    // while a service's description (which the save writes there) holds 200.
+    loadEarlierScripts(c, [](const QString&, QString& text) {
+        text.replace(QStringLiteral("moredesc    VARCHAR(200)"), QStringLiteral("moredesc    VARCHAR(150)"));
+    });
+    c.execute(QStringLiteral("CREATE TABLE tempdetailsws07 LIKE tempdetails"));
+    const QString lengths = QStringLiteral(
+        "select group_concat(concat(table_name, '=', character_maximum_length) order by table_name)"
+        " from information_schema.columns where table_schema = database() and column_name = 'moredesc'");
+    ASSERT_EQ(text(c, lengths), "details=150,tempdetails=150,tempdetailsws07=150,tempmodidetails=150");
+    c.execute(QStringLiteral("insert into details (sn, EntityNo, Mon, Yr, AccNo, moredesc) values"
+                             " (1, 1, '01', '2025', '1101', 'TIP-IST-TIP')"));
+
+    for (int run = 0; run < 2; ++run) {
+        vtest::loadScript(db.name(), QStringLiteral("company/95-widen-money.sql"));
+        EXPECT_EQ(text(c, lengths), "details=200,tempdetails=200,tempdetailsws07=200,tempmodidetails=200");
+    }
+    EXPECT_EQ(text(c, QStringLiteral("select moredesc from details")), "TIP-IST-TIP");
+    const QString longest(200, QChar(0x0628));  // Arabic letters, as descriptions are
+    vdb::Query q(c);
+    q.add(QStringLiteral("update details set moredesc = :d where sn = 1"));
+    q.bind(QStringLiteral("d"), longest);
+    q.exec();
+    EXPECT_EQ(text(c, QStringLiteral("select char_length(moredesc) from details")), "200");
 }
 
 TEST(WidenMoney, ANewDatabaseIsLeftAsItsScriptsMadeIt)

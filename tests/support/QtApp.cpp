@@ -3,6 +3,8 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 
 #include <stdexcept>
 
@@ -24,6 +26,17 @@ QApplication& ensureApp()
     auto* app = new QApplication(argc, argv);
     vui::initApplication(*app, QStringLiteral("Vantoro"));
     return *app;
+}
+
+QByteArray encodedPicture(const char* format, const QColor& color, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return out;
 }
 
 } // namespace vtest

@@ -1,6 +1,10 @@
 // The one QApplication of a test binary that needs widgets.
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
+
 class QApplication;
 
 namespace vtest {
@@ -9,5 +13,9 @@ namespace vtest {
 // says otherwise) with the program's settings: right to left, the program's
 // default font and date format. Later calls return the same object.
 QApplication& ensureApp();
+
+// A picture of one colour encoded in `format` ("BMP", "PNG"), as a logo or
+// a scanned document arrives in a file.
+QByteArray encodedPicture(const char* format, const QColor& color, QSize size = QSize(24, 16));
 
 } // namespace vtest

@@ -135,7 +135,8 @@ TEST_F(LedgerReportsTest, TrialBalanceLevelsPrefixesAndPeriods)
         {"opening inside the period",
          {4, "LYD", "111", true, jan1, mar31},
          {"111001|1000|0|300|400|900|0"}},
-        {"dollars", {4, "USD", {}, true, kFeb1, kFeb28}, {"111002|0|0|485|0|485|0"}},
+        // Every dollar line, also the one on the vendor kept in dinars.
+        {"dollars", {4, "USD", {}, true, kFeb1, kFeb28}, {"111002|0|0|485|0|485|0", "211001|0|0|0|485|0|485"}},
         {"unknown currency", {4, "EUR", {}, true, kFeb1, kFeb28}, {}},
     };
     for (const Case& c : cases) {

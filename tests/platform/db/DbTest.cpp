@@ -92,6 +92,28 @@ TEST_F(DbTest, ParametersAreNeverPastedIntoLiteralsOrComments)
     EXPECT_EQ(inj.field("c").asInteger(), 0);
 }
 
+// Many parameters: each found by its name whatever its case, a second bind
+// of a name replaces the value, and a multi-row insert of the builder writes
+// every row with its own values.
+TEST_F(DbTest, ThousandsOfParametersBindByNameAndInsertInOneStatement)
+{
+    vdb::Insert ins(QStringLiteral("rt"));
+    for (int k = 0; k < 700; ++k) {
+        ins.row();
+        ins.set(QStringLiteral("t"), QStringLiteral("سطر %1 'x'").arg(k)).set(QStringLiteral("N"), k)
+            .set(QStringLiteral("amt"), QStringLiteral("%1.125").arg(k));
+    }
+    EXPECT_EQ(ins.exec(conn), 700u);
+    vdb::Query q(conn);
+    q.add("select count(*), sum(n), sum(amt), min(t), max(length(t)) from rt where n <> :Skip and t like :like");
+    q.bind("skip", 1).bind("SKIP", -1).bind("Like", QStringLiteral("سطر %"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 700);
+    EXPECT_EQ(q.field(1).asInt64(), 699 * 700 / 2);
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("244737.500"));
+    EXPECT_EQ(q.field(3).asString(), QStringLiteral("سطر 0 'x'"));
+}
+
 TEST_F(DbTest, NavigationOverRows)
 {
     vdb::Query ins(conn);

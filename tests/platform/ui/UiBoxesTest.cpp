@@ -140,6 +140,55 @@ TEST_F(BoxesTest, EnterMovesToTheNamedBoxAlsoOneMadeElsewhere)
     EXPECT_EQ(QApplication::focusWidget(), b["E1"]);
 }
 
+TEST_F(BoxesTest, HiddenBoxesStayHiddenAndRowsNameTheirExits)
+{
+    QStringList exits;
+    // clang-format off
+    const vui::Boxes b = vui::buildBoxes(form, grid, {
+        {"E1",  "المزود", BoxKind::Edit, 0, 0, 1, 0, nullptr, KeyFilter::None, 0, false,
+         [&] { exits << "E1"; }, vui::ExitWhen::Changed},
+        {"E2",  "العميل", BoxKind::Edit, 0, 1, 1, 0, nullptr, KeyFilter::None, 0, false, [&] { exits << "E2"; }},
+        {"ids", {},       BoxKind::List, vui::kHidden},
+        {"rate", {},      BoxKind::Edit, vui::kHidden},
+        {"out", {},       BoxKind::Combo},  // placed by the form itself
+    });
+    // clang-format on
+    form->layout()->addWidget(b["out"]);
+    form->show();
+    QApplication::setActiveWindow(form);
+    // A hidden id list is never shown as a stray empty drop-down.
+    EXPECT_FALSE(b["ids"]->isVisible());
+    EXPECT_FALSE(b["rate"]->isVisible());
+    EXPECT_TRUE(b["out"]->isVisible());
+    EXPECT_TRUE(b["E1"]->isVisible());
+
+    b["E1"]->setFocus();
+    b["E2"]->setFocus();
+    base->setFocus();
+    EXPECT_EQ(exits, QStringList{"E2"});  // E1 only passed through
+    b["E1"]->setFocus();
+    type(b["E1"], "7");
+    base->setFocus();
+    EXPECT_EQ(exits, (QStringList{"E2", "E1"}));
+}
+
+TEST_F(BoxesTest, AmountBoxesRefusePastedTextThatIsNoAmount)
+{
+    const vui::Boxes b = vui::buildBoxes(form, grid, {{"amt", {}, BoxKind::Edit, 0, 0, 1, 0, nullptr, KeyFilter::Decimal}});
+    auto* amt = b.get<QLineEdit>("amt");
+    const struct {
+        const char* pasted;
+        const char* kept;
+    } cases[] = {{"1,250.5", "1,250.5"}, {"-15", "-15"}, {"12abc", ""}, {"1.2.3", ""}, {"١٢", ""}, {"1,2,3", "1,2,3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        amt->clear();
+        amt->insert(QString::fromUtf8(c.pasted));  // what a paste does
+        // Where the commas stand is checked by the amount's reader, as for a typed amount.
+        EXPECT_EQ(amt->text(), QString::fromUtf8(c.kept));
+    }
+}
+
 TEST_F(BoxesTest, ANextBoxThatDoesNotExistIsRefusedAtOnce)
 {
     EXPECT_THROW(vui::buildBoxes(form, grid, {{"E5", {}, BoxKind::Edit, 0, 0, 1, 0, "Missing"}}), std::logic_error);

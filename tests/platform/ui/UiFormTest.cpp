@@ -7,6 +7,8 @@
 #include <QScrollBar>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -375,6 +377,35 @@ TEST_F(EmbeddedTest, FormSeesKeysOnceBeforeItsBoxes)
     QTest::keyClick(f->Edit1, Qt::Key_A);
     EXPECT_EQ(f->keysSeen, (QList<int>{Qt::Key_F2, Qt::Key_F5, Qt::Key_X, Qt::Key_A}));
     EXPECT_EQ(f->Edit1->text(), "a");  // the handled x never reached the box
+    f->Close();
+}
+
+TEST_F(EmbeddedTest, EnterOnAFocusedButtonPressesIt)
+{
+    FormRef<TestForm> f = new TestForm;
+    auto* show = new QPushButton(QStringLiteral("عرض"), f);
+    auto* tick = new QCheckBox(QStringLiteral("الحالة"), f);
+    f->layout()->addWidget(show);
+    f->layout()->addWidget(tick);
+    int pressed = 0;
+    QObject::connect(show, &QPushButton::clicked, [&] { ++pressed; });
+    f->showEmbedded();
+    show->setFocus();
+    QTest::keyClick(show, Qt::Key_Return);
+    QTest::keyClick(show, Qt::Key_Enter);
+    EXPECT_EQ(pressed, 2);
+    // The form still sees the key first and may keep it.
+    f->onKey = [](QKeyEvent* e) { return e->key() == Qt::Key_Return; };
+    QTest::keyClick(show, Qt::Key_Return);
+    EXPECT_EQ(pressed, 2);
+    f->onKey = {};
+    show->setEnabled(false);
+    QTest::keyClick(show, Qt::Key_Return);
+    EXPECT_EQ(pressed, 2);
+    // A check box is not pressed by Enter: its chain moves on instead.
+    tick->setFocus();
+    QTest::keyClick(tick, Qt::Key_Return);
+    EXPECT_FALSE(tick->isChecked());
     f->Close();
 }
 

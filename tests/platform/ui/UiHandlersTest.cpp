@@ -83,6 +83,30 @@ TEST_F(HandlersTest, ExitRunsWhenFocusLeavesByTabOrByCode)
     EXPECT_EQ(seen.size(), 3);
 }
 
+TEST_F(HandlersTest, ExitWhenChangedRunsOnlyForANewValue)
+{
+    QStringList seen;
+    E3->setFocus();
+    vui::onExitChanged(E1, [&] { seen << E1->text(); });
+    E1->setText("201");
+    E1->setFocus();
+    E2->setFocus();  // only passed through: what it proposed stays
+    EXPECT_TRUE(seen.isEmpty());
+    E1->setFocus();
+    typeText(E1, "5");
+    E2->setFocus();
+    EXPECT_EQ(seen, QStringList{"2015"});
+    E1->setFocus();
+    E3->setFocus();
+    EXPECT_EQ(seen.size(), 1);
+    // Changed and changed back while inside: the same value, no exit.
+    E1->setFocus();
+    typeText(E1, "9");
+    QTest::keyClick(E1, Qt::Key_Backspace);
+    E2->setFocus();
+    EXPECT_EQ(seen.size(), 1);
+}
+
 TEST_F(HandlersTest, ExitOfBoxesMadeOfSeveralWidgets)
 {
     auto* date = new DateEdit(QDate(2025, 3, 15), window);

@@ -203,7 +203,8 @@ TEST(Pricing, BoxesAsTyped)
         const char* value;  // nullptr: no number
     } amounts[] = {
         {"", "0"},        {"   ", "0"},        {"0", "0"},     {"0.000", "0"},       {"1,250.5", "1250.5"},
-        {"1,2,5,0", "1250"}, {" 12 ", "12"}, {"-3.25", "-3.25"}, {".5", "0.5"},      {".", nullptr},
+        {"1,2,5,0", nullptr}, {"1,2,3", nullptr}, {"12,50", nullptr}, {"1,250,000.5", "1250000.5"}, {" 12 ", "12"},
+        {"1234567890123", "1234567890123"}, {"12345678901234", nullptr}, {"99999999999999.5", nullptr}, {"-3.25", "-3.25"}, {".5", "0.5"},      {".", nullptr},
         {"12a", nullptr}, {"1.2.3", nullptr},
     };
     for (const auto& c : amounts) {
@@ -218,6 +219,12 @@ TEST(Pricing, BoxesAsTyped)
     EXPECT_EQ(readRate(QStringLiteral("")).value(), Rate());
     EXPECT_EQ(readRate(QStringLiteral("1,000.5")).value(), r("1000.5"));
     EXPECT_FALSE(readRate(QStringLiteral("x")).has_value());
+    EXPECT_FALSE(readRate(QStringLiteral("4,85")).has_value());
+    // A refusal names the box, and tells a too large amount apart.
+    EXPECT_EQ(badAmountMessage(boxCaption(QStringLiteral("CE1")), QStringLiteral("12345678901234")),
+              QStringLiteral("المبلغ في خانة \"اساسي مزود\" اكبر من المسموح به"));
+    EXPECT_EQ(badAmountMessage(boxCaption(QStringLiteral("CE5")), QStringLiteral("1,2,3")),
+              QStringLiteral("'1,2,3' قيمة غير صحيحة في خانة \"تخفيض للعميل\""));
 
     BoxTexts b;
     b.baseFare = QStringLiteral("1,000");

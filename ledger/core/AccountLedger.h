@@ -27,17 +27,6 @@ namespace accountledger {
 using money::Amount;
 using money::Rate;
 
-// The ledgers' masks at the company's decimal places (0 to 4; a 3-decimal
-// company gets the program's "###,###,##0.000"), the value rounded half
-// away from zero to them.
-// "###,###,##0.000": "1,250.500", "0.000", "-75.000".
-QString formatAmount(const Amount& value, int places);
-// "###,###,###.000": like formatAmount, but a value below one shows no
-// leading zero (".000", ".500", "-.250").
-QString formatAmountNoZero(const Amount& value, int places);
-// "0.000": "1250.500", without separators.
-QString formatPlain(const Amount& value, int places);
-
 struct Totals {
     Amount debit;
     Amount credit;

@@ -1,20 +1,13 @@
-#include "ledger/AccountLedger.h"
+#include "ledger/core/AccountLedger.h"
+#include "shell/core/AmountText.h"
+
+#include "ledger/core/RunningBalance.h"
 
 #include <stdexcept>
 
 namespace accountledger {
 
 namespace {
-
-// The ledgers' mask at `places` decimals: "###,###,##0.000" at three.
-QString mask(int places, bool grouped, bool leadingZero)
-{
-    QString m = grouped ? QStringLiteral("###,###,##") : QString();
-    m += leadingZero ? QLatin1Char('0') : QLatin1Char('#');
-    if (places > 0)
-        m += QLatin1Char('.') + QString(places, QLatin1Char('0'));
-    return m;
-}
 
 // Every amount column keeps four decimals: the values are read as stored.
 Amount amountOf(const vdb::Field& field) { return Amount::of(field, money::kMaxPlaces); }
@@ -27,6 +20,19 @@ void addPeriod(vdb::Query& q, const Period& period)
     q.add(QStringLiteral("  and d.xdate between :dfrom and :dto"));
     q.bind(QStringLiteral("dfrom"), period.from);
     q.bind(QStringLiteral("dto"), period.to);
+}
+
+// The lines of the accounts whose numbers begin with `prefix`, with their
+// accounts. The prefix is put on the chart's side of the join too (the same
+// condition, as the numbers are equal): the server then starts from the few
+// accounts of the prefix and reads each one's lines from the ledger index,
+// instead of walking every account of the chart through the index and
+// filtering their lines.
+void fromLinesOf(vdb::Query& q, const QString& prefix)
+{
+    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
+    q.add(QStringLiteral("where d.AccNo like :pfx and a.ano like :pfx"));
+    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
 }
 
 // The voucher that produced a line: same document number (cash account,
@@ -51,9 +57,6 @@ QString voucherOf(const char* table, const char* numberColumn, int srvcode)
 
 } // namespace
 
-QString formatAmount(const Amount& value, int places) { return value.format(mask(places, true, true)); }
-QString formatAmountNoZero(const Amount& value, int places) { return value.format(mask(places, true, false)); }
-QString formatPlain(const Amount& value, int places) { return value.format(mask(places, false, true)); }
 
 Look amountLook(const Amount& total) { return total.isNegative() ? Look::Red : Look::Lime; }
 
@@ -66,8 +69,8 @@ QString sideCaption(Side side) { return side == Side::Debit ? QStringLiteral("م
 ReportBalance reportBalance(const Totals& totals, int places)
 {
     if (balanceSide(totals) == Side::Debit)
-        return {formatAmount(totals.balance(), places), QString()};
-    return {QString(), formatAmount(totals.balance(), places)};
+        return {money::shown(totals.balance(), places), QString()};
+    return {QString(), money::shown(totals.balance(), places)};
 }
 
 QString accountName(vdb::Connection& company, const QString& accNo)
@@ -137,7 +140,8 @@ Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
     const bool byTag = tagsApply(request);
     Ledger out;
     out.lines.reserve(q.recordCount());
-    Amount running;
+    // The statement gives the lines in date, entry and line order.
+    ledger::RunningBalance running;
     for (; !q.eof(); q.next()) {
         const Amount debit = amountOf(q.field(fDebit));
         const Amount credit = amountOf(q.field(fCredit));
@@ -159,8 +163,7 @@ Ledger loadLedger(vdb::Connection& company, const LedgerRequest& request)
         l.accName = q.field(fName).asString();
         l.debit = debit;
         l.credit = credit;
-        running += debit - credit;
-        l.balance = running;
+        l.balance = running.post(request.currency, debit, credit);
         l.moredesc = q.field(fMore).asString();
         l.description = q.field(fDesc).asString();
         l.docno = q.field(fDoc).asString();
@@ -226,9 +229,7 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
     vdb::Query q(company);
     q.add(QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen, d.description,"));
     q.add(QStringLiteral("  d.moredesc, d.docno, d.xcurr, d.xrate, d.amount, d.tag1x"));
-    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx"));
-    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+    fromLinesOf(q, prefix);
     if (!currency.isEmpty()) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);
@@ -239,7 +240,8 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
 
     Balances out;
     out.lines.reserve(q.recordCount());
-    Amount running;
+    // In local amounts, so every currency runs as one; nothing brought forward.
+    ledger::RunningBalance running;
     for (; !q.eof(); q.next()) {
         BalanceLine l;
         l.sn = q.field(0).asInteger();
@@ -249,8 +251,7 @@ Balances loadBalances(vdb::Connection& company, const QString& prefix, const QSt
         l.accName = q.field(4).asString();
         l.debit = amountOf(q.field(5));
         l.credit = amountOf(q.field(6));
-        running += l.debit - l.credit;
-        l.balance = running;
+        l.balance = running.post(QString(), l.debit, l.credit);
         l.description = q.field(7).asString();
         l.moredesc = q.field(8).asString();
         l.docno = q.field(9).asString();
@@ -270,9 +271,7 @@ AccountSums loadAccountSums(vdb::Connection& company, const QString& prefix, con
 {
     vdb::Query q(company);
     q.add(QStringLiteral("select d.AccNo, a.aname, sum(d.madeen), sum(d.daeen)"));
-    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx"));
-    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+    fromLinesOf(q, prefix);
     addPeriod(q, period);
     q.add(QStringLiteral("group by d.AccNo, a.aname order by d.AccNo"));
     q.open();
@@ -297,9 +296,7 @@ Summary loadMainAccountSummary(vdb::Connection& company, const QString& prefix, 
     q.add(local ? QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen,")
                 : QStringLiteral("select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.xmadeen, d.xdaeen,"));
     q.add(QStringLiteral("  d.description, d.moredesc"));
-    q.add(QStringLiteral("from details d join acclist a on a.ano = d.AccNo"));
-    q.add(QStringLiteral("where d.AccNo like :pfx"));
-    q.bind(QStringLiteral("pfx"), vdb::likeBeginning(prefix));
+    fromLinesOf(q, prefix);
     if (!local) {
         q.add(QStringLiteral("  and d.xcurr = :curr"));
         q.bind(QStringLiteral("curr"), currency);

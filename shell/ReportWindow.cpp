@@ -1,0 +1,178 @@
+#include "shell/ReportWindow.h"
+
+#include "platform/report/Report.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/win/Win.h"
+#include "shell/MF.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+#include <string>
+
+namespace reportui {
+
+vdb::Connection& company(const char* form)
+{
+    if (!MF)
+        throw std::logic_error(std::string(form) + " needs the main window");
+    return MF->MyConnection1;
+}
+
+const core::Context& context()
+{
+    if (!MF)
+        throw std::logic_error("a report window needs the main window");
+    return MF->context();
+}
+
+int places() { return MF ? money::placesOf(MF->GenDecimalplaces) : 3; }
+
+QDate today()
+{
+    if (MF && MF->ServerDate.isValid())
+        return MF->ServerDate.date();
+    return vwin::nowLocal().date();
+}
+
+QPushButton* button(QWidget* form, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, form);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+vui::RowGrid* grid(QWidget* form, const char* name)
+{
+    auto* g = new vui::RowGrid(form);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+vui::DateEdit* dateBox(QWidget* form, const char* name)
+{
+    auto* box = new vui::DateEdit(form);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QLineEdit* makeTotalBox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    box->setLayoutDirection(Qt::LeftToRight);
+    return box;
+}
+
+void paintTotal(QLineEdit* box, bool agree)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, agree ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    p.setColor(QPalette::Text, agree ? QColor(0, 0, 255) : QColor(255, 255, 0));
+    box->setPalette(p);
+}
+
+void clearLook(QLineEdit* box) { box->setPalette(QPalette()); }
+
+void showPair(QLineEdit* a, QLineEdit* b, bool agree)
+{
+    paintTotal(a, agree);
+    paintTotal(b, agree);
+}
+
+void showPair(QLineEdit* a, QLineEdit* b, const money::Amount& x, const money::Amount& y)
+{
+    a->setText(money::shown(x, 3));
+    b->setText(money::shown(y, 3));
+    // The boxes are compared as they show: totals apart by less than half
+    // of the third decimal agree.
+    showPair(a, b, a->text() == b->text());
+}
+
+void addTopRow(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields,
+               const QList<QPushButton*>& buttons)
+{
+    auto* top = new QHBoxLayout;
+    for (const auto& [label, field] : fields) {
+        top->addWidget(new QLabel(label, form));
+        top->addWidget(field);
+    }
+    for (QPushButton* b : buttons)
+        top->addWidget(b);
+    top->addStretch();
+    layout->addLayout(top);
+}
+
+void addTotals(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QLineEdit*>>& boxes, QLabel* side)
+{
+    auto* totals = new QGridLayout;
+    for (int i = 0; i < boxes.size(); ++i)
+        totals->addWidget(new QLabel(boxes[i].first, form), 0, i);
+    for (int i = 0; i < boxes.size(); ++i)
+        totals->addWidget(boxes[i].second, 1, i);
+    if (side)
+        totals->addWidget(side, 1, static_cast<int>(boxes.size()));
+    layout->addLayout(totals);
+}
+
+void addBalanceTotals(QWidget* form, QVBoxLayout* layout, QLineEdit* debit, QLineEdit* credit, QLineEdit* balance,
+                      QLabel* side)
+{
+    addTotals(form, layout,
+              {{QStringLiteral("مجموع المدين"), debit},
+               {QStringLiteral("مجموع الدائن"), credit},
+               {QStringLiteral("الرصيد"), balance}},
+              side);
+}
+
+void showRows(vui::RowGrid* grid, qsizetype count)
+{
+    grid->gridModel()->reset(static_cast<int>(count));
+    grid->setCurrentRow(count == 0 ? -1 : 0);
+}
+
+QString periodLine(const QDate& from, const QDate& to)
+{
+    const QString f = QStringLiteral("yyyy/MM/dd");
+    return QStringLiteral("عن  الفترة من ") + vrep::ltr(from.toString(f)) + QStringLiteral(" الى ") + QStringLiteral(" ")
+           + vrep::ltr(to.toString(f));
+}
+
+QString zeroText() { return money::shown(money::Amount(), places()); }
+
+QString blankIfZero(const QString& text) { return text == zeroText() ? QString() : text; }
+
+void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options, vsheet::ExportResult& result)
+{
+    try {
+        result = vsheet::exportRows(rows, options);
+    } catch (const vsheet::SheetError&) {
+        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    if (result.open == vsheet::OpenState::Failed)
+        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+}
+
+void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result)
+{
+    const vui::RowGridModel* m = grid->gridModel();
+    vsheet::ExportOptions options;
+    options.title = title;
+    options.headings = m->headings();
+    for (const auto& c : m->columns())
+        options.kinds.append(c.amount ? vsheet::ColumnKind::Number : vsheet::ColumnKind::Text);
+    exportRows(m->table(), options, result);
+}
+
+QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء فتح برنامج الجداول الالكترونية الاكسل"); }
+
+} // namespace reportui

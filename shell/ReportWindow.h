@@ -1,0 +1,101 @@
+// What every list, report and statement window builds alike, whatever its
+// subsystem: the company connection and the operator context, buttons and
+// date boxes, the grid over the window's loaded rows (platform/ui/RowGrid),
+// the row of fields and buttons at the top and the total boxes at the
+// bottom, the colours of a pair of totals that must agree, the period line
+// of a print, the company's places and zero, and the export of a grid or of
+// rows through the sheet layer. Amounts are shown by money::shown.
+#pragma once
+
+#include "platform/sheet/Sheet.h"
+#include "platform/ui/RowGrid.h"
+#include "shell/core/AmountText.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include <utility>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+namespace vdb {
+class Connection;
+}
+namespace vui {
+class DateEdit;
+}
+
+namespace reportui {
+
+// The company database of a report window; `form` names it in the error
+// when there is no main window.
+vdb::Connection& company(const char* form);
+// The operator context of the main window.
+const core::Context& context();
+// The company's decimal places (its number format; 3 when there is none).
+int places();
+// The day the date boxes start on: the main window's server date.
+QDate today();
+
+QPushButton* button(QWidget* form, const char* name, const QString& caption);
+vui::RowGrid* grid(QWidget* form, const char* name);
+vui::DateEdit* dateBox(QWidget* form, const char* name);
+// A read-only total box; amounts read left to right whatever the form's direction.
+QLineEdit* makeTotalBox(QWidget* parent, const char* name);
+
+// The looks of a total box: lime with blue text (`agree`), or red with
+// yellow text; clearLook gives the box its own colours again.
+void paintTotal(QLineEdit* box, bool agree);
+void clearLook(QLineEdit* box);
+// A pair of totals that must agree: both lime, or both red.
+void showPair(QLineEdit* a, QLineEdit* b, bool agree);
+// The two totals shown at three places and coloured by whether they show alike.
+void showPair(QLineEdit* a, QLineEdit* b, const money::Amount& x, const money::Amount& y);
+
+// A grid column of `member` of each of `rows` (which the form keeps),
+// shown at three places.
+template <class Row>
+vui::RowGridModel::Column amountColumn(const QString& name, const QString& caption, const QVector<Row>& rows,
+                                       money::Amount Row::*member)
+{
+    return {name, caption, [&rows, member](int r) { return money::shown(rows[r].*member, 3); }, true};
+}
+
+// The row at the top of a report window, added to `layout`: each field
+// after its label, then the buttons, the rest of the row empty.
+void addTopRow(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QWidget*>>& fields,
+               const QList<QPushButton*>& buttons);
+// Total boxes side by side, each under its heading, and `side` (when given)
+// after the last box; added to `layout`.
+void addTotals(QWidget* form, QVBoxLayout* layout, const QList<std::pair<QString, QLineEdit*>>& boxes,
+               QLabel* side = nullptr);
+// The debit, credit and balance boxes under "مجموع المدين", "مجموع الدائن"
+// and "الرصيد", with the balance's side after them.
+void addBalanceTotals(QWidget* form, QVBoxLayout* layout, QLineEdit* debit, QLineEdit* credit, QLineEdit* balance,
+                      QLabel* side);
+// The grid with `count` rows, standing on the first when there is one.
+void showRows(vui::RowGrid* grid, qsizetype count);
+
+// The period line of the prints: "عن  الفترة من 2025/01/01 الى  2025/01/31".
+QString periodLine(const QDate& from, const QDate& to);
+// The company's zero as the amounts show it; a print leaves a value that
+// shows exactly as it blank.
+QString zeroText();
+QString blankIfZero(const QString& text);
+
+// Writes `rows` to a workbook and opens it; a failure is told to the
+// operator. `result` keeps where it went.
+void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options, vsheet::ExportResult& result);
+// The grid as it stands (headings, rows, the totals row), amounts as numbers.
+void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result);
+// The failure of a workbook export, in the operator's words.
+QString exportFailedText();
+
+} // namespace reportui
