@@ -1,26 +1,12 @@
 #include "vouchers/VoucherPrint.h"
 
+#include "platform/report/DocumentReport.h"
 #include "platform/report/Output.h"
-#include "platform/win/Win.h"
 #include "shell/core/Audit.h"
-
-#include <QFile>
 
 namespace vouchers {
 
 namespace {
-
-// The logo: "C:\logo.bmp", replaced by "C:\logo.png" when that exists too.
-QByteArray logoFile()
-{
-    QByteArray logo;
-    for (const char* path : {"C:\\logo.bmp", "C:\\logo.png"}) {
-        QFile f(vwin::mapPath(QLatin1String(path)));
-        if (f.exists() && f.open(QIODevice::ReadOnly))
-            logo = f.readAll();
-    }
-    return logo;
-}
 
 // One copy of the voucher in a frame `height` mm tall from `top`.
 void copy(vrep::Band& b, const VoucherData& v, double top, double height, bool office)
@@ -145,7 +131,7 @@ VoucherData receiptVoucher(const core::Context& ctx)
     v.englishLines = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
     v.englishFonts = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
     v.footer = s.PrnOfficeFooter;
-    v.logo = logoFile();
+    v.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp"), QStringLiteral("C:\\logo.png")});
     return v;
 }
 

@@ -3,7 +3,10 @@
 // company's letterhead and logo, the voucher's data, the amount in figures
 // and in words, its equivalent in the account currency, the cheque data and
 // the cashier's signature. One layout for receipts and payments, new ones,
-// modifications and reprints: the caller fills the titles and texts.
+// modifications and reprints: the caller fills the titles and texts. The
+// two copies differ (the office copy adds the box, the entry and its mark),
+// so the layout draws both itself; the logo is the documents' own
+// (vrep::logoFile).
 #pragma once
 
 #include "platform/report/Report.h"
