@@ -94,7 +94,7 @@ int save(const core::Context& ctx, int userid, const Person& p)
         // passport number while nobody else may take it.
         vdb::Query opened(company);
         opened.setSql(QStringLiteral("set @uxOpenedPerson = :p"));
-        opened.bind(QStringLiteral("p"), p.personid > 0 ? QVariant(p.personid) : QVariant());
+        opened.bind(QStringLiteral("p"), p.personid > 0 ? QVariant(p.personid) : QVariant(QMetaType::fromType<int>()));
         opened.exec();
         vdb::StoredProc proc(company);
         proc.procName = QStringLiteral("uxsp_InserttempPersons2");
