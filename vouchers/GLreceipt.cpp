@@ -514,8 +514,13 @@ void TGLreceipt::Edit9Exit()
         EE4->setText(a.rounded(casaPlaces).toString());
     } else {
         // Typing the equivalent fixes the rate: equivalent / amount, six decimals.
-        const long double micros = (long double)eq.units() * 1000000.0L / (long double)a.units();
-        Edit8->setText(Rate::fromMicros(qint64(micros < 0 ? micros - 0.5L : micros + 0.5L)).toString());
+        // Exact: both amounts are in the same units, rounded half away from zero.
+        const __int128 num = __int128(eq.units()) * 1000000, den = a.units();
+        __int128 q = num / den;
+        const __int128 r = num % den;
+        if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
+            q += ((num < 0) != (den < 0)) ? -1 : 1;
+        Edit8->setText(Rate::fromMicros(qint64(q)).toString());
     }
     setWords();
     Edit9->setText(eq.rounded(accountPlaces).toString());

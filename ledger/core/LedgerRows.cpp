@@ -119,7 +119,8 @@ void customerRow(vdb::Insert& ins, const core::Context& ctx, const CustomerRow& 
         .set(QStringLiteral("seqsn"), r.seqsn)
         .set(QStringLiteral("oldagentid"), r.oldagentid.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                                                   : QVariant(r.oldagentid))
-        .set(QStringLiteral("rfstatus"), r.rfstatus);
+        .set(QStringLiteral("rfstatus"), r.rfstatus)
+        .set(QStringLiteral("chqflg"), r.chqflg);
 }
 
 void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)
@@ -147,7 +148,8 @@ void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)
         .set(QStringLiteral("usn"), r.usn)
         .set(QStringLiteral("seqsn"), r.seqsn)
         .set(QStringLiteral("airlineid"),
-             r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
+             r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()))
+        .set(QStringLiteral("chqflg"), r.chqflg);
 }
 
 } // namespace

@@ -105,6 +105,7 @@ struct CustomerRow {
     std::optional<int> opid, compId, officeId;
     QString oldagentid;    // the customer a row booked on another account concerns; empty: NULL
     int rfstatus = 0;      // 1: a refund awaiting approval
+    int chqflg = 0;        // 1: paid by a cheque held until the bank confirms it
 };
 // Writes the row with the context's operator number, company and branch.
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);
@@ -132,6 +133,7 @@ struct VendorRow {
     qint64 usn = 0;
     qint64 seqsn = 0;
     std::optional<QString> airlineid;  // none: NULL
+    int chqflg = 0;        // 1: paid by a cheque held until the bank confirms it
     std::optional<int> officeId;       // the writing branch; none: the context's
 };
 // Writes the row with the context's branch.

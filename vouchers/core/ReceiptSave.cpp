@@ -185,6 +185,7 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
     const NewReceipt& n = p.n;
     const Amount zero = ctx.zero();
     ledger::CustomerRow c;
+    c.chqflg = p.chqflg;
     c.agentId = n.partyCode.trimmed().toLongLong();
     c.accno = n.partyAccount.trimmed();
     c.xdate = p.date;
@@ -235,6 +236,7 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const Saved
 {
     const NewReceipt& n = p.n;
     ledger::VendorRow v;
+    v.chqflg = p.chqflg;
     v.vendorId = n.partyAccount.trimmed().toLongLong();
     v.agentId = v.vendorId;
     v.srvstype = 4;
@@ -250,20 +252,6 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const Saved
     v.xcredit = n.equivalent.abs();
     v.seqsn = s.seqsn;
     return v;
-}
-
-// The ledger rows' writers keep no held-cheque column: a held cheque marks
-// the voucher's own rows, found by its operation serial.
-void markHeld(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
-{
-    if (p.chqflg == 0 || p.n.kind == PartyKind::Other)
-        return;
-    vdb::Query q(ctx.company());
-    q.setSql(p.n.kind == PartyKind::Customer
-                 ? QStringLiteral("UPDATE agentmove SET chqflg = 1 WHERE seqsn = :s AND srvcode = 4")
-                 : QStringLiteral("UPDATE vendorstatment SET chqflg = 1 WHERE seqsn = :s AND srvstype = 4"));
-    q.bind(QStringLiteral("s"), s.seqsn);
-    q.exec();
 }
 
 void writeTrace(const core::Context& ctx, const NewReceipt& n, const SavedReceipt& s)
@@ -365,7 +353,6 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
             const core::Outcome<ledger::Written> written = posting.write(s.entry);
             if (written.refused())
                 throw Refused{ReceiptResult::refusedAs(written)};
-            markHeld(ctx, p, s);
             writeReceiptRow(ctx, p, s);
             if (n.kind == PartyKind::Customer) {
                 writeMovement(ctx, p, s);
