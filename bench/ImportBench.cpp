@@ -5,7 +5,7 @@
 // with the size of the table: target within 1.5 times the first. Prints both
 // times and their ratio.
 #include "platform/sheet/Sheet.h"
-#include "refdata/Parties.h"
+#include "refdata/PartyImport.h"
 #include "support/TestDb.h"
 
 #include <QElapsedTimer>

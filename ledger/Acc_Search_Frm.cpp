@@ -52,9 +52,7 @@ int TAcc_Search_Frm::ShowPicker(int place, QWidget* parent)
 
 void TAcc_Search_Frm::search()
 {
-    if (!MF)
-        throw std::logic_error("the account search needs the main window");
-    vdb::Query q(MF->MyConnection1);
+    vdb::Query q(companyConnection());
     q.add(QStringLiteral("Select ano, aname From acclist"));
     q.add(itemIndex() == 1 ? QStringLiteral("where ANo Like :X1") : QStringLiteral("where AName Like :X1"));
     q.add(QStringLiteral("order by ano"));

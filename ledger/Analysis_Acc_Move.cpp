@@ -12,7 +12,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
-#include "refdata/Currencies.h"
+#include "refdata/core/Currencies.h"
 #include "shell/FormTable.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"

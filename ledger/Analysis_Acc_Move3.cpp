@@ -7,7 +7,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
-#include "refdata/Currencies.h"
+#include "refdata/core/Currencies.h"
 #include "shell/MF.h"
 
 #include <QAction>

@@ -11,6 +11,7 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/Numbers.h"
+#include "refdata/core/Lookups.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,13 +36,6 @@
 vui::FormRef<TGLEntry> GLEntry;
 
 namespace {
-
-TMF& mainWindow()
-{
-    if (!MF)
-        throw std::logic_error("the journal entry form needs the main window");
-    return *MF;
-}
 
 vdb::Connection& company() { return mainWindow().MyConnection1; }
 const core::Context& ctx() { return mainWindow().context(); }
@@ -412,15 +406,10 @@ void TGLEntry::fillBranches()
     const QSignalBlocker b6(Edit6), b7(Edit7);
     Edit6->clear();
     Edit7->clear();
-    vdb::Query& q = mainWindow().MyQuery7;
-    q.clear();
-    q.add(QStringLiteral("Select bid, bname From branches"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        Edit6->addItem(q.field(0).asString());
-        Edit7->addItem(q.field(1).asString());
+    for (const lookups::Branch& b : lookups::branches(operatorsConnection())) {
+        Edit6->addItem(QString::number(b.bid));
+        Edit7->addItem(b.bname);
     }
-    q.close();
     Edit6->setCurrentIndex(Edit6->count() > 0 ? 0 : -1);
     Edit7->setCurrentIndex(Edit7->count() > 0 ? 0 : -1);
 }
@@ -428,14 +417,7 @@ void TGLEntry::fillBranches()
 void TGLEntry::fillCurrencies()
 {
     const QString local = mainWindow().GenxCurr;
-    QStringList codes;
-    {
-        vdb::Query q(company());
-        q.setSql(QStringLiteral("Select xcurr from currnsz order by sn"));
-        q.open();
-        for (; !q.eof(); q.next())
-            codes << q.field(0).asString();
-    }
+    const QStringList codes = lookups::currencyCodes(company());
     const QSignalBlocker b7(XE7), b77(XE77);
     XE7->clear();
     XE77->clear();

@@ -9,6 +9,7 @@
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 #include "shell/core/Money.h"
+#include "refdata/core/Lookups.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -147,11 +148,7 @@ TOpenBaList::~TOpenBaList() = default;
 void TOpenBaList::FormShow()
 {
     cbb1->clear();
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("Select xcurr from currnsz order by sn"));
-    q.open();
-    for (; !q.eof(); q.next())
-        cbb1->addItem(q.field(0).asString());
+    cbb1->addItems(lookups::currencyCodes(MF->MyConnection1));
     cbb1->setCurrentIndex(-1);
 }
 
@@ -194,7 +191,7 @@ void TOpenBaList::edt1Exit()
 
 void TOpenBaList::edt3Exit()
 {
-    edt4->setText(lookUp(QStringLiteral("Select aname from acclist where ano = :x1"), edt3->text().trimmed()));
+    edt4->setText(lookups::accountName(MF->MyConnection1, edt3->text().trimmed()));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "refdata/core/Lookups.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -135,11 +136,7 @@ void OpenBalanceForm::FormShow()
 {
     DTP1->setDate(vclock::nowLocal().date());
     ComboBox1->clear();
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("Select xcurr from currnsz order by sn"));
-    q.open();
-    for (; !q.eof(); q.next())
-        ComboBox1->addItem(q.field(0).asString());
+    ComboBox1->addItems(lookups::currencyCodes(MF->MyConnection1));
     ComboBox1->setCurrentIndex(-1);
     edtRate->clear();
     for (QComboBox* l : lists())

@@ -3,7 +3,7 @@
 #include "ledger/LedgerForms.h"
 #include "ledger/core/TrialBalance.h"
 #include "platform/ui/Dates.h"
-#include "refdata/Currencies.h"
+#include "refdata/core/Currencies.h"
 #include "shell/MF.h"
 #include "shell/StatusBar.h"
 

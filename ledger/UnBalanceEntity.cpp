@@ -6,7 +6,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "refdata/Currencies.h"
+#include "refdata/core/Currencies.h"
 #include "shell/MF.h"
 
 #include <QCheckBox>

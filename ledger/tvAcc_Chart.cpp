@@ -8,9 +8,10 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
-#include "refdata/Cities.h"
+#include "refdata/core/Cities.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "refdata/core/Lookups.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -366,12 +367,8 @@ void TtvAcc_Chart::LoadTree()
 void TtvAcc_Chart::fillCurrencies()
 {
     const QString typed = cbbxcurr->currentText();
-    vdb::Query q(companyConnection());
-    q.add(QStringLiteral("Select xcurr from currnsz order by sn"));
-    q.open();
     cbbxcurr->clear();
-    for (; !q.eof(); q.next())
-        cbbxcurr->addItem(q.field(0).asString());
+    cbbxcurr->addItems(lookups::currencyCodes(companyConnection()));
     cbbxcurr->setCurrentIndex(-1);
     cbbxcurr->setCurrentText(typed);
 }

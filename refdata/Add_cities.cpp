@@ -2,7 +2,7 @@
 
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
-#include "refdata/Cities.h"
+#include "refdata/core/Cities.h"
 #include "shell/MF.h"
 
 #include <QLineEdit>

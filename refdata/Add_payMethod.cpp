@@ -4,7 +4,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "refdata/RefLists2.h"
+#include "refdata/core/RefLists2.h"
 #include "shell/MF.h"
 
 #include <QLineEdit>

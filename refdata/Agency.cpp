@@ -143,7 +143,7 @@ TAgency::TAgency(QWidget* parent) : PartyForm(Kind::Customer, parent)
         model->setCaption(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]));
     DBGrid1->setItemDelegate(new CustomerRows(DBGrid1));
 
-    vui::onExit(E9, [this] { normaliseDecimal(E9, MF->GenDecimalplaces); });
+    vui::onExit(E9, [this] { normaliseDecimal(E9, mainContext().settings.GenDecimalplaces); });
     vui::onExit(cbb1, [this] { groupBoxExit(cbb1); });
     vui::onExit(cbb2, [this] { groupBoxExit(cbb2); });
 
@@ -226,7 +226,7 @@ parties::Customer TAgency::gather() const
 
 bool TAgency::normaliseAmounts()
 {
-    if (!normaliseDecimal(E9, MF->GenDecimalplaces)) {
+    if (!normaliseDecimal(E9, mainContext().settings.GenDecimalplaces)) {
         refuse(QStringLiteral("أقصى مديونية غير صحيحة"), E9);
         return false;
     }
@@ -280,7 +280,7 @@ void TAgency::B1Click()
     if (!normaliseAmounts())
         return;
     if (ComboBox1->currentText().isEmpty())
-        ComboBox1->setEditText(MF->GenxCurr);
+        ComboBox1->setEditText(mainContext().settings.GenxCurr);
 
     if (stored(parties::addCustomer(context(), gather(), chartPlace()), kSaved))
         emptyAfterSave(false);
@@ -309,7 +309,7 @@ void TAgency::DBGrid1DblClick()
     E7->setText(c->site);
     E8->setText(c->notes);
     // Shown at the company's decimals, as the box itself writes it.
-    E9->setText(parties::formatDecimal(c->maxdebit, MF->GenDecimalplaces).value_or(c->maxdebit));
+    E9->setText(parties::formatDecimal(c->maxdebit, mainContext().settings.GenDecimalplaces).value_or(c->maxdebit));
     Edit1->setText(c->GenAccNo);
     Edit5->setText(c->ename);
     showText(ComboBox1, c->xcurr);
@@ -335,7 +335,7 @@ void TAgency::BB2Click()
         || !typeUsable(QStringLiteral("يجب ادخال نوع العميل  بصورة صحيحة")))
         return;
     if (ComboBox1->currentText().isEmpty())
-        ComboBox1->setEditText(MF->GenxCurr);
+        ComboBox1->setEditText(mainContext().settings.GenxCurr);
 
     if (!stored(parties::modifyCustomer(context(), GenSn, gather(), chartPlace()), kSaved))
         return;

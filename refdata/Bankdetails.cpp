@@ -30,9 +30,7 @@ const QStringList kCaptions = {QStringLiteral("Acc.  Title"), QStringLiteral("Co
 
 vdb::Connection& company()
 {
-    if (!MF)
-        throw std::logic_error("the bank details form needs the main window");
-    return MF->MyConnection1;
+    return companyConnection();
 }
 
 } // namespace

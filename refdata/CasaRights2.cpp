@@ -153,7 +153,7 @@ void TCasaRights2::FillOperators()
 
 void TCasaRights2::FillAccounts()
 {
-    accounts_ = casarights::grantableAccounts(companyConnection(), MF->GenAccLevel, MF->GenCashAcc, MF->GenBankAcc);
+    accounts_ = casarights::grantableAccounts(companyConnection(), mainContext().settings.GenAccLevel, mainContext().settings.GenCashAcc, mainContext().settings.GenBankAcc);
     syncing_ = true;
     cbb4->clear();
     cbb5->clear();

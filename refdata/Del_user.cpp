@@ -3,7 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "refdata/Operators.h"
+#include "refdata/core/Operators.h"
 #include "shell/MF.h"
 
 #include <QComboBox>

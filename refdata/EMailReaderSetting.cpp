@@ -3,7 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "refdata/RefLists2.h"
+#include "refdata/core/RefLists2.h"
 #include "shell/MF.h"
 #include "shell/RefListForm.h"
 
@@ -93,9 +93,7 @@ void TEMailReaderSetting::B1Click()
         edt2->setFocus();
         return;
     }
-    if (!MF)
-        throw std::logic_error("the mail reader settings need the main window");
-    vdb::Connection& operators = MF->MyConnection2;
+    vdb::Connection& operators = operatorsConnection();
     const mailreaders::Mailbox mailbox{edt0->text(), edt1->text(), edt2->text(), edt3->text()};
     if (mailreaders::exists(operators, mailbox.xmail)) {
         if (vui::messageDlg(QStringLiteral("هذا البريد موجود سابقاً، هل ترغب في تعديل بياناته"),

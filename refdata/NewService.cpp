@@ -3,7 +3,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "refdata/RefLists.h"
+#include "refdata/core/RefLists.h"
 #include "shell/MF.h"
 
 #include <QLineEdit>

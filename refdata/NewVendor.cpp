@@ -177,7 +177,7 @@ bool TNewVendor::normalisePercents(const QList<QLineEdit*>& formatted)
     for (QLineEdit* box : percentBoxes()) {
         if (box->text().trimmed().isEmpty())
             box->setText(QStringLiteral("0"));
-        const QString format = formatted.contains(box) ? MF->GenDecimalplaces : QString();
+        const QString format = formatted.contains(box) ? mainContext().settings.GenDecimalplaces : QString();
         if (!normaliseDecimal(box, format)) {
             refuse(QStringLiteral("نسبة العمولة غير صحيحة"), box);
             return false;
@@ -208,7 +208,7 @@ void TNewVendor::emptyAfterSave()
         box->clear();
     emptyList(CB1);
     emptyList(CB2);
-    const QString zero = parties::formatDecimal(QStringLiteral("0"), MF->GenDecimalplaces).value_or("0");
+    const QString zero = parties::formatDecimal(QStringLiteral("0"), mainContext().settings.GenDecimalplaces).value_or("0");
     for (QLineEdit* box : percentBoxes())
         box->setText(zero);
     Edit2->setText(QStringLiteral("0"));
@@ -260,7 +260,7 @@ void TNewVendor::DBGrid1DblClick()
     Edit7->setText(v->unicode);
     E1->setText(v->vendorName);
     auto percent = [](const QString& value) {
-        return parties::formatDecimal(value, MF->GenDecimalplaces).value_or(value);
+        return parties::formatDecimal(value, mainContext().settings.GenDecimalplaces).value_or(value);
     };
     edt2->setText(percent(v->cashprcnt));
     Edit4->setText(percent(v->officecomm));

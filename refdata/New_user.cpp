@@ -4,7 +4,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "refdata/Operators.h"
+#include "refdata/core/Operators.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/Trace.h"

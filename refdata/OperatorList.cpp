@@ -155,7 +155,7 @@ void TOperatorList::btnPrintClick()
     }
 
     const QDateTime now = MF->GetServerDateTime();
-    const QString office = MF->PrnOfficeName;
+    const QString office = mainContext().settings.PrnOfficeName;
     const vrep::Columns columns{{12, Qt::AlignCenter}, {28}, {16, Qt::AlignCenter}, {60}, {14, Qt::AlignCenter},
                                 {25, Qt::AlignCenter}, {25, Qt::AlignCenter}};
     const vrep::Report report = vrep::listReport(

@@ -5,7 +5,7 @@
 
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Form.h"
-#include "refdata/Operators.h"
+#include "refdata/core/Operators.h"
 
 #include <optional>
 

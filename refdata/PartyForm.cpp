@@ -129,26 +129,22 @@ bool PartyForm::modifyMode() const { return BB2->isEnabled(); }
 
 vdb::Connection& PartyForm::company() const
 {
-    if (!MF)
-        throw std::logic_error("the party forms need the main window");
-    return MF->MyConnection1;
+    return ::companyConnection();
 }
 
-parties::ChartPlace PartyForm::chartPlace() const { return {MF->GenAccLevel, MF->GenCompID}; }
+parties::ChartPlace PartyForm::chartPlace() const { return {mainContext().settings.GenAccLevel, mainContext().settings.GenCompID}; }
 
 const core::Context& PartyForm::context() const
 {
-    if (!MF)
-        throw std::logic_error("the party forms need the main window");
-    return MF->context();
+    return mainContext();
 }
 
-QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? MF->GenClientCode : MF->GenVendorCode; }
+QString PartyForm::branchCode() const { return kind_ == Kind::Customer ? mainContext().settings.GenClientCode : mainContext().settings.GenVendorCode; }
 
 void PartyForm::FormShow()
 {
     TMF::Guarded([this] {
-        const QList<parties::AccountType> types = parties::accountTypes(company(), branchCode(), MF->GenAccLevel);
+        const QList<parties::AccountType> types = parties::accountTypes(company(), branchCode(), mainContext().settings.GenAccLevel);
         QStringList numbers, names;
         for (const parties::AccountType& t : types) {
             numbers << t.ano;
@@ -195,7 +191,7 @@ void PartyForm::proposeNumbers()
     // A loaded party keeps its numbers unless its account box says "0".
     if (modifyMode() && Edit1->text() != QLatin1String("0"))
         return;
-    const parties::AccountProposal account = parties::proposeAccount(company(), type, MF->GenAccLevel);
+    const parties::AccountProposal account = parties::proposeAccount(company(), type, mainContext().settings.GenAccLevel);
     if (account.full) {
         Edit1->clear();
         E0->clear();
@@ -223,7 +219,7 @@ void PartyForm::openChartPicker()
 
 void PartyForm::I1Click()
 {
-    if (!MF->IsVantoroAdmin) {
+    if (!mainContext().rights.IsVantoroAdmin) {
         vui::messageDlg(QStringLiteral("Should be Vantoro admin"), vui::MsgType::Error, vui::mbOK);
         return;
     }
@@ -253,7 +249,7 @@ bool PartyForm::XlsChartOfAccounts_To_MySQL(const QString& AXLSFile)
     };
     parties::ImportOutcome outcome;
     try {
-        outcome = kind_ == Kind::Customer ? parties::importCustomers(company(), sheet, MF->GenCompID, progress)
+        outcome = kind_ == Kind::Customer ? parties::importCustomers(company(), sheet, mainContext().settings.GenCompID, progress)
                                           : parties::importVendors(company(), sheet, progress);
     } catch (...) {
         pbImport->hide();
@@ -467,7 +463,7 @@ void PartyForm::printList(const QString& title, bool withOperator, const QString
         lines.append(line);
     }
     const QDateTime now = MF->GetServerDateTime();
-    const QString office = MF->PrnOfficeName;
+    const QString office = mainContext().settings.PrnOfficeName;
     const QString user = withOperator ? MF->SB1->panelText(6) : QString();
     const vrep::Columns widths{{12, Qt::AlignCenter}, {20, Qt::AlignCenter}, {50}, {25, Qt::AlignCenter},
                                {22, Qt::AlignCenter}, {22, Qt::AlignCenter}, {39}};

@@ -6,7 +6,7 @@
 
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Form.h"
-#include "refdata/Parties.h"
+#include "refdata/PartyImport.h"
 
 #include <QString>
 #include <QStringList>

@@ -327,9 +327,7 @@ int TPersonInfo::operatorId() const { return MF ? MF->context().operatorNo() : 0
 
 void TPersonInfo::fillLists()
 {
-    if (!MF)
-        throw std::logic_error("the person file needs the main window");
-    vdb::Connection& c = MF->MyConnection1;
+    vdb::Connection& c = companyConnection();
     using persons::Lookup;
     fillPair(cbbpasstype, cbbxpasstype, persons::entries(c, Lookup::PassType));
     fillPair(cbbNation, cbbxnation, persons::entries(c, Lookup::Nationality));
@@ -354,6 +352,7 @@ void TPersonInfo::openList()
 persons::Person TPersonInfo::gather() const
 {
     persons::Person p;
+    p.personid = openedPerson_;
     p.titleid = chosenId(cbbTitleid);
     p.firstName = edtEname->text();
     p.fatherName = edtEFathername->text();
@@ -407,6 +406,7 @@ void TPersonInfo::btn2Click()
     // The boxes and slots are cleared only once the save went through, so a
     // refused save can be tried again as it stands.
     persons::save(MF->context(), operatorId(), p);
+    openedPerson_ = 0;
 
     for (int k = 0; k < persons::SlotCount; ++k)
         clearPicture(k);
@@ -437,6 +437,7 @@ void TPersonInfo::dbgrd1DblClick()
     if (!found)
         return;
     const persons::Person& p = *found;
+    openedPerson_ = p.personid;
     for (int k = 0; k < persons::SlotCount; ++k)
         clearPicture(k);
     edtEname->setText(p.firstName);

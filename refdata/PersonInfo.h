@@ -76,6 +76,9 @@ public:
 private:
     void fillLists();
     persons::Person gather() const;
+    // The person opened from the list, until the next save: it may keep its
+    // own passport number.
+    int openedPerson_ = 0;
     // A stored picture shows only by its type; a file just chosen shows
     // whatever its type.
     void showPicture(int slot, const QByteArray& bytes, int type, bool guessFormat);

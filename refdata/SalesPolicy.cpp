@@ -100,9 +100,7 @@ void TSalesPolicy::FormShow()
 
 void TSalesPolicy::loadPolicies()
 {
-    if (!MF)
-        throw std::logic_error("the sales-policy screen needs the main window");
-    vdb::Query q(MF->MyConnection1);
+    vdb::Query q(companyConnection());
     q.add(QStringLiteral("Select ID, sn, name"));
     q.add(QStringLiteral("From salespolicy"));
     q.add(QStringLiteral("Where status= :x1"));

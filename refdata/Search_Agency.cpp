@@ -24,9 +24,7 @@ TSearch_Agency::~TSearch_Agency() = default;
 
 void TSearch_Agency::search()
 {
-    if (!MF)
-        throw std::logic_error("the customer search needs the main window");
-    vdb::Query q(MF->MyConnection1);
+    vdb::Query q(companyConnection());
     q.add(QStringLiteral("Select cast(AgencyID as signed) as ID,  Agency as name, GenAccNo as gl,tel1, tel2, email"
                          "  From agencies"));
     const bool hideSpecial = MF->OperatorLevel < 2;

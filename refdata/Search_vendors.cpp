@@ -23,9 +23,7 @@ TSearch_vendors::~TSearch_vendors() = default;
 
 void TSearch_vendors::search()
 {
-    if (!MF)
-        throw std::logic_error("the vendor search needs the main window");
-    vdb::Query q(MF->MyConnection1);
+    vdb::Query q(companyConnection());
     q.add(QStringLiteral("Select Cast(code as Signed) as code, vendorname, glaccno From vendors"));
     const QString text = E1->text();
     if (!text.isEmpty()) {

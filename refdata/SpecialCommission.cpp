@@ -177,7 +177,8 @@ void TSpecialCommission::FillLists()
         b->clear();
     }
     vdb::Query q(companyConnection());
-    q.add(QStringLiteral("select agencyid, name, GenAccNo from agencies"));
+    // `agency` is the customer's name; `name` is its representative.
+    q.add(QStringLiteral("select agencyid, agency, GenAccNo from agencies"));
     // Below level 2 an operator may not pick the parties that are not customers.
     if (MF->OperatorLevel < 2)
         q.add(QStringLiteral("where isnotclient <> 1"));
@@ -186,7 +187,7 @@ void TSpecialCommission::FillLists()
     for (; !q.eof(); q.next()) {
         QSignalBlocker b1(EE1), b2(EE2), b3(EE0);
         EE1->addItem(q.field(QStringLiteral("agencyid")).asString());
-        EE2->addItem(q.field(QStringLiteral("name")).asString());
+        EE2->addItem(q.field(QStringLiteral("agency")).asString());
         EE0->addItem(q.field(QStringLiteral("GenAccNo")).asString());
     }
     for (QComboBox* b : {EE1, EE2, EE0}) {
@@ -298,7 +299,7 @@ void TSpecialCommission::BitBtn2Click()
     }
     const QDateTime now = MF->GetServerDateTime();
     const vrep::Report report = vrep::listReport(
-        {.office = MF->PrnOfficeName,
+        {.office = mainContext().settings.PrnOfficeName,
          .title = QStringLiteral("قائمة باسماء الجهات التي تتمتع بعمولة خاصة"),
          .lines = {{vrep::printedAt(now, QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"),
                                     QStringLiteral("الوقت"))}},

@@ -209,11 +209,9 @@ bool TTelephone_Book::FormKeyDown(QKeyEvent* event)
 
 void TTelephone_Book::Load_Telephone_Catagory(QComboBox* CatID, QComboBox* CatName)
 {
-    if (!MF)
-        throw std::logic_error("the phone book needs the main window");
     CatID->clear();
     CatName->clear();
-    for (const phonebook::Group& g : phonebook::groups(MF->MyConnection1)) {
+    for (const phonebook::Group& g : phonebook::groups(companyConnection())) {
         CatID->addItem(QString::number(g.catId));
         CatName->addItem(g.name);
     }

@@ -274,7 +274,7 @@ void TTraceOp::Print1Click()
     const vrep::Columns columns{{14, Qt::AlignCenter}, {20, Qt::AlignCenter}, {16, Qt::AlignCenter}, {38}, {38},
                                 {26}, {26}};
     const vrep::Report report = vrep::listReport(
-        {.office = MF->PrnOfficeName,
+        {.office = mainContext().settings.PrnOfficeName,
          .title = QStringLiteral("متابعة حركة المشغلين"),
          .lines = {{vrep::printedAt(now, QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"),
                                     QStringLiteral("الوقت"))}},

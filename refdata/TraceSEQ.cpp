@@ -30,9 +30,7 @@ void TTraceSEQ::DisplaySEQ(qint64 Seqsn)
 {
     if (Seqsn == 0)
         return;
-    if (!MF)
-        throw std::logic_error("the operation's audit rows need the main window");
-    vdb::Query q(MF->MyConnection1);
+    vdb::Query q(companyConnection());
     audittrail::openOperation(q, Seqsn);
     DBGrid1->reload(q);
     audittrail::arrangeGrid(DBGrid1);

@@ -10,6 +10,7 @@
 #include "refdata/core/IssuingStaff.h"
 #include "shell/MF.h"
 #include "shell/RefListForm.h"
+#include "refdata/core/Lookups.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -132,13 +133,10 @@ void TUserSigns::FillBranches()
         QSignalBlocker block(c);
         c->clear();
     }
-    vdb::Query q(operatorsConnection());
-    q.setSql(QStringLiteral("Select bid, bname From branches order by bid"));
-    q.open();
-    for (; !q.eof(); q.next()) {
+    for (const lookups::Branch& b : lookups::branches(operatorsConnection())) {
         QSignalBlocker b1(cbbBid), b2(cbbBname);
-        cbbBid->addItem(q.field(QStringLiteral("bid")).asString());
-        cbbBname->addItem(q.field(QStringLiteral("bname")).asString());
+        cbbBid->addItem(QString::number(b.bid));
+        cbbBname->addItem(b.bname);
     }
     for (QComboBox* c : {cbbBid, cbbBname}) {
         QSignalBlocker block(c);

@@ -28,8 +28,7 @@ namespace {
 
 void requireMainWindow()
 {
-    if (!MF)
-        throw std::logic_error("the VIDECOM staff need the main window");
+    mainWindow();
 }
 
 // The chosen item's number; 0 when none is chosen or it is not a number.

@@ -213,7 +213,7 @@ void TvendorsSpecialCommission::BitBtn2Click()
     }
     const QDateTime now = MF->GetServerDateTime();
     const vrep::Report report = vrep::listReport(
-        {.office = MF->PrnOfficeName,
+        {.office = mainContext().settings.PrnOfficeName,
          .title = QStringLiteral("قائمة باسماء الجهات التي تتمتع بعمولة خاصة"),
          .lines = {{vrep::printedAt(now, QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"),
                                     QStringLiteral("الوقت"))}},

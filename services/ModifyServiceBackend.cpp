@@ -5,6 +5,7 @@
 #include "services/core/ModifyService.h"
 #include "services/core/Pricing.h"
 #include "shell/MF.h"
+#include "refdata/core/Lookups.h"
 
 #include <stdexcept>
 
@@ -13,13 +14,6 @@ namespace services {
 ModifyBackend::~ModifyBackend() = default;
 
 namespace {
-
-TMF& mainWindow()
-{
-    if (!MF)
-        throw std::logic_error("the modify-service form needs the main window");
-    return *MF;
-}
 
 bool allDigits(const QString& text)
 {
@@ -57,13 +51,7 @@ ModifyLists SqlModifyBackend::loadLists()
         for (; !q.eof(); q.next())
             lists.services.append({q.field(0).asString(), q.field(1).asString()});
     }
-    {
-        vdb::Query q(company);
-        q.add(QStringLiteral("select xcurr from currnsz order by sn"));
-        q.open();
-        for (; !q.eof(); q.next())
-            lists.currencies.append(q.field(0).asString());
-    }
+    lists.currencies = lookups::currencyCodes(company);
     {
         vdb::Query q(company);
         q.add(QStringLiteral("select GenAccNo from agencies where agencyid <> '998899' and agencyid <> '778877'"
@@ -93,7 +81,8 @@ ModifyLists SqlModifyBackend::loadLists()
             lists.vendors.append({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(),
                                   q.field(3).asInteger() == 0});
     }
-    lists.branches = pairs(mf.MyConnection2, QStringLiteral("select bid, bname from branches order by bid"));
+    for (const lookups::Branch& b : lookups::branches(mf.MyConnection2))
+        lists.branches.append({QString::number(b.bid), b.bname});
     lists.payTypes = pairs(company, QStringLiteral("select payid, payname from paytypes order by payid"));
     for (const LookupItem& kind : pairs(company, QStringLiteral("select id, name from discountypes order by id")))
         lists.discountKinds.append(kind.text);

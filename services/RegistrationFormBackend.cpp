@@ -12,6 +12,7 @@
 #include "shell/MF.h"
 #include "shell/Numbers.h"
 #include "shell/Trace.h"
+#include "refdata/core/Lookups.h"
 
 #include <stdexcept>
 
@@ -20,13 +21,6 @@ namespace services {
 RegistrationBackend::~RegistrationBackend() = default;
 
 namespace {
-
-TMF& mainWindow()
-{
-    if (!MF)
-        throw std::logic_error("the registration form needs the main window");
-    return *MF;
-}
 
 int places()
 {
@@ -326,12 +320,12 @@ PriceReply SqlRegistrationBackend::price(const RegistrationValues& values)
 
 ServiceSettings serviceSettings()
 {
-    TMF& mf = mainWindow();
+    const core::CompanySettings& company = mainContext().settings;
     ServiceSettings settings;
-    settings.discountAccount = mf.allowediscountAccNo;
-    settings.refundsCustomer = mf.GenRFAccNo;
-    settings.refundsAccount = mf.GenRFAccNoGL;
-    settings.noConnection = mf.IsVudServer && !IsInternetConnected();
+    settings.discountAccount = company.allowediscountAccNo;
+    settings.refundsCustomer = company.GenRFAccNo;
+    settings.refundsAccount = company.GenRFAccNoGL;
+    settings.noConnection = mainWindow().IsVudServer && !IsInternetConnected();
     return settings;
 }
 
@@ -504,26 +498,16 @@ std::optional<SoldService> SqlRegistrationBackend::findSold(const RegistrationVa
             v.customerAccount = h.field(19).asString();
         }
     }
-    if (!v.vendorAccount.isEmpty()) {
-        vdb::Query q(mf.MyConnection1);
-        q.add(QStringLiteral("select code, vendorname from vendors where glaccno = :x1 limit 1"));
-        q.bind(QStringLiteral("x1"), v.vendorAccount);
-        q.open();
-        if (!q.eof()) {
-            v.vendorNo = q.field(0).asString();
-            v.vendorName = q.field(1).asString();
+    if (!v.vendorAccount.isEmpty())
+        if (const auto vendor = lookups::vendorOfAccount(mf.MyConnection1, v.vendorAccount)) {
+            v.vendorNo = vendor->number;
+            v.vendorName = vendor->name;
         }
-    }
-    if (!v.customerAccount.isEmpty()) {
-        vdb::Query q(mf.MyConnection1);
-        q.add(QStringLiteral("select Agencyid, Agency from agencies where GenAccNo = :x1 limit 1"));
-        q.bind(QStringLiteral("x1"), v.customerAccount);
-        q.open();
-        if (!q.eof()) {
-            v.customerNo = q.field(0).asString();
-            v.customerName = q.field(1).asString();
+    if (!v.customerAccount.isEmpty())
+        if (const auto customer = lookups::customerOfAccount(mf.MyConnection1, v.customerAccount)) {
+            v.customerNo = customer->number;
+            v.customerName = customer->name;
         }
-    }
     return sold;
 }
 

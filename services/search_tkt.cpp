@@ -410,9 +410,7 @@ void Tsearch_tkt::fillHeader()
 
 void Tsearch_tkt::searchRegistered()
 {
-    if (!MF)
-        throw std::logic_error("the ticket search needs the main window");
-    vdb::Query q(MF->MyConnection1);
+    vdb::Query q(companyConnection());
     q.add(QStringLiteral("select a.refno, c.agencyid, d.code, a.sn, a.tr, a.xdate, a.vendglaccno as issueagent,"
                          " a.clientglaccno, a.srvscode, a.carrier, a.docno, a.status, a.paxage,"));
     q.add(QStringLiteral(" a.paxname, a.xfrom, a.xto, a.remarks, a.xcurr, a.xrate, a.fcrvendprice as fare,"
@@ -468,9 +466,7 @@ void Tsearch_tkt::searchRegistered()
 
 void Tsearch_tkt::searchArchive()
 {
-    if (!MF)
-        throw std::logic_error("the ticket search needs the main window");
-    vdb::Query q(MF->MyConnection1);
+    vdb::Query q(companyConnection());
     q.add(QStringLiteral("select a.agentid, a.airlineid, a.tktno, a.pnr, a.tktype, a.tktstatus, a.paxname, a.frx,"
                          " a.tox1, a.tox2, a.tox3, a.tox4, a.tox5, a.tox6, a.tox7, a.tox8, a.tox9, a.tox10, a.tox11,"
                          " a.issuedate, a.issueopid, a.remarks, a.issueopid as opid, a.tr, a.paxage,"
@@ -570,7 +566,7 @@ void Tsearch_tkt::DBEdit4Change()
         return;
     // Numbers that are no whole number find nobody.
     if (wholeNumber(airline)) {
-        vdb::Query q(MF->MyConnection1);
+        vdb::Query q(companyConnection());
         q.add(QStringLiteral("select vendorname from vendors where code = :X1"));
         q.bind(QStringLiteral("X1"), airline.trimmed().toLongLong());
         q.open();
@@ -580,7 +576,7 @@ void Tsearch_tkt::DBEdit4Change()
     const QString agent = row.value(QStringLiteral("agentid"));
     DBEdit2->clear();
     if (wholeNumber(agent)) {
-        vdb::Query q(MF->MyConnection1);
+        vdb::Query q(companyConnection());
         q.add(QStringLiteral("select agency from agencies where agencyid = :X1"));
         // Parties that are not clients stay hidden from the lower levels.
         if (MF->OperatorLevel < 2)

@@ -62,9 +62,7 @@ QString iniValue(const QString& group, const QString& key)
 
 vdb::Connection& operatorsDb()
 {
-    if (!MF)
-        throw std::logic_error("the mail settings need the main window");
-    return MF->MyConnection2;
+    return operatorsConnection();
 }
 
 } // namespace

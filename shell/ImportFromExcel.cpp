@@ -38,16 +38,7 @@ std::optional<migration::Cells> readCells(const QString& windowsPath)
         vui::messageDlg(e.message(), vui::MsgType::Error, vui::mbOK);
         return std::nullopt;
     }
-    migration::Cells cells;
-    cells.reserve(sheet.rowCount());
-    for (const auto& row : sheet.rows) {
-        QStringList texts;
-        texts.reserve(row.size());
-        for (const vsheet::Cell& c : row)
-            texts << c.valueText();
-        cells << texts;
-    }
-    return cells;
+    return sheet.texts();
 }
 
 bool report(const migration::Outcome& outcome, const QString& success)

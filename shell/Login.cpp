@@ -4,9 +4,6 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 
-#include <QCryptographicHash>
-
-#include <iconv.h>
 #include <QSettings>
 
 #include <stdexcept>
@@ -44,47 +41,9 @@ OperatorRow rowOf(const vdb::Query& q, const QString& passwordField)
 
 } // namespace
 
-QByteArray Windows1256Bytes(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    iconv_t cd = iconv_open("CP1256", "UTF-8");
-    if (cd == iconv_t(-1))
-        return utf8;
-    QByteArray out(utf8.size() * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    char* dst = out.data();
-    size_t outLeft = size_t(out.size());
-    const size_t done = iconv(cd, &in, &inLeft, &dst, &outLeft);
-    iconv_close(cd);
-    // A character the code page does not have: the password could never have
-    // been typed on the original workstations, so its UTF-8 bytes serve.
-    if (done == size_t(-1) || inLeft != 0)
-        return utf8;
-    out.truncate(out.size() - int(outLeft));
-    return out;
-}
-
-QString SHA1Hex(const QString& text)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(Windows1256Bytes(text), QCryptographicHash::Sha1).toHex());
-}
-
-bool PasswordMatches(const QString& password, const QString& storedHash)
-{
-    return SHA1Hex(password) == storedHash;
-}
-
 QList<Branch> ReadBranches(vdb::Connection& operators)
 {
-    vdb::Query q(operators);
-    q.add(QStringLiteral("Select bid, bname From branches order by bid"));
-    q.open();
-    QList<Branch> out;
-    for (; !q.eof(); q.next())
-        out.append({q.field(QStringLiteral("bid")).asInteger(), q.field(QStringLiteral("bname")).asString()});
-    return out;
+    return lookups::branches(operators);
 }
 
 bool PasswordColumnExists(vdb::Connection& operators, const QString& database, const QString& column)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Text.h"
+#include "refdata/core/Lookups.h"
 
 #include <QList>
 #include <QString>
@@ -13,24 +15,12 @@
 
 namespace login {
 
-// The text in the Arabic Windows code page (1256), the bytes the agency's
-// workstations always hashed; a text with a character outside the code page
-// gives its UTF-8 bytes. For ASCII both are the same.
-QByteArray Windows1256Bytes(const QString& text);
+// The password digest lives in the core, beside the operators' writer.
+using vtext::PasswordMatches;
+using vtext::SHA1Hex;
+using vtext::Windows1256Bytes;
 
-// The SHA-1 digest of the text's Windows-1256 bytes as 40 lower-case
-// hexadecimal characters: the form in which operators' passwords are stored,
-// so that digests written by the earlier program still match.
-QString SHA1Hex(const QString& text);
-
-// A password matches a stored digest only exactly: the digest is of the
-// password's own letters, so another letter case is another password.
-bool PasswordMatches(const QString& password, const QString& storedHash);
-
-struct Branch {
-    int bid = 0;
-    QString bname;
-};
+using Branch = lookups::Branch;
 QList<Branch> ReadBranches(vdb::Connection& operators);
 
 // Whether the operators table of `database` has the password column.

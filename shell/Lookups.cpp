@@ -15,13 +15,6 @@
 
 namespace {
 
-TMF& mainWindow()
-{
-    if (!MF)
-        throw std::logic_error("the shared lookups need the main window");
-    return *MF;
-}
-
 QWidget* boxOrFocus(QWidget* box)
 {
     return box ? box : QApplication::focusWidget();
@@ -74,24 +67,6 @@ void Convert_To_Arabic(QWidget* box)
 }
 
 QString GetPCName() { return vwin::computerName().left(256); }
-
-QString ScrambleText(const QString& text, qint32 seed)
-{
-    // A 32-bit linear congruential generator; each draw's top eight bits are
-    // the value in 0..255.
-    quint32 state = quint32(seed);
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        state = state * 0x08088405u + 1u;
-        const char16_t r = char16_t(state >> 24);
-        // Only the low byte is scrambled. The high byte is kept as it is, so
-        // a password with characters beyond Latin-1 (Arabic letters) comes
-        // back whole; a surrogate stays a surrogate of the same kind.
-        out.append(QChar(char16_t((c.unicode() & 0xFF00u) | ((c.unicode() ^ r) & 0x00FFu))));
-    }
-    return out;
-}
 
 QString FloatToStr3(double value)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "shell/core/Money.h"
+#include "shell/core/Text.h"
 
 #include <QString>
 
@@ -44,12 +45,9 @@ void Convert_To_Arabic(QWidget* box = nullptr);
 // system cannot tell.
 QString GetPCName();
 
-// The seed every caller scrambles and unscrambles stored e-mail passwords with.
-inline constexpr qint32 ScrambleSeed = 0x56544F52;
-
-// Scrambles a text with a pseudo-random stream drawn from `seed`; applying it
-// again with the same seed gives the text back.
-QString ScrambleText(const QString& text, qint32 seed);
+// The scrambler of stored e-mail passwords lives in the core.
+using vtext::ScrambleSeed;
+using vtext::ScrambleText;
 
 // The value with exactly three decimals and a point ("12.500"), rounded half
 // away from zero on the value's shortest decimal form.

@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Guard.h"
 #include "shell/StatusBar.h"
+#include "shell/core/CompanySettings.h"
 #include "shell/core/Context.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ class Form;
 class MainArea;
 }
 
-class TMF : public QMainWindow {
+class TMF : public QMainWindow, public core::CompanySettings, public core::OperatorRights {
     Q_OBJECT
 public:
     explicit TMF(QWidget* parent = nullptr);
@@ -62,23 +63,9 @@ public:
     QDateTime ServerDate;
     QString ShortDateFormat;
 
-    // ---- company settings (geninfo)
-    int GenCompID = 0;
-    QString PrnOfficeName, PrnOfficeFooter, GencompEName, Geniata, Genamadeus, Genlogoname, GenURL;
-    QString GenAirFilePath, GenAirfileFormat, GenAirFileSuffix;
-    int TRPrint = 0;
-    QString GenAT1, GenAT2, GenAT3, GenAT4, GenET1, GenET2, GenET3, GenET4;
-    QString GenAF1, GenAF2, GenAF3, GenAF4, GenEF1, GenEF2, GenEF3, GenEF4;
-    QString GenRFAccNo, GenRFAccNoGL;
-    bool GenOnHold = false;
-    QString GenxCurr, Genxcurrname, GenxCurrMinor, GenDecimalplaces;
-    QString xplaces0, xplaces1, xplaces2, xplaces3, xplaces4;
-
-    // ---- chart of accounts
-    int GenAccLevel = 0;
-    QString GenClientCode, GenVendorCode, GenCashAcc, GenBankAcc, GenPettyCashCode,
-        GenMIChequeCollect, allowediscountAccNo;
-    int MaxAccNoLength = 0;
+    // ---- company settings (geninfo) and the chart defaults: the fields of
+    // core::CompanySettings, which this window inherits (GenCompID, GenAT1,
+    // GenxCurr, GenDecimalplaces, GenAccLevel, GenClientCode, ...).
 
     // ---- operator (filled by the login)
     QString OperatorIDNo;
@@ -90,10 +77,8 @@ public:
     int WUseTLS = 0;
     int wSSLVersion = 0, wAuthType = 0;
 
-    // ---- capability flags
-    bool IsVantoroAdmin = false, CashInv = false, CreditInv = false, CanModifyxRate = false,
-         GenDeleteRecord = false, CanRFCash = false, CanVoidRFRequest = false,
-         CanReconciliation = false;
+    // ---- capability flags: the fields of core::OperatorRights, which this
+    // window inherits (IsVantoroAdmin, CashInv, ..., CanReconciliation).
 
     // ---- visual style
     QString xxStyleName;
@@ -252,8 +237,14 @@ private:
 
 extern QPointer<TMF> MF;
 
-// The main window's company and operators connections, for the forms and
-// routines that work with the main window; std::logic_error without one.
+// The operator's context of the main window (connections, operator, rights,
+// company settings), for the forms and routines that work with the main
+// window; std::logic_error without one. The one place that asks whether
+// there is a main window.
+const core::Context& mainContext();
+// The main window itself, for what is not on the context yet.
+TMF& mainWindow();
+// Its company and operators connections.
 vdb::Connection& companyConnection();
 vdb::Connection& operatorsConnection();
 

@@ -8,9 +8,7 @@ namespace {
 
 const core::Context& ctx()
 {
-    if (!MF)
-        throw std::logic_error("number routines need the main window");
-    return MF->context();
+    return mainContext();
 }
 
 int next(NumberSequence seq, const NumberScope& scope = {}) { return int(core::nextNumber(ctx(), seq, scope)); }

@@ -152,6 +152,7 @@ void TPortfolio::SB2Click()
     request.name = name;
     request.programAccount = newdb::currentAccount(companyConnection());
     request.scriptsDir = newdb::scriptsDir();
+    request.operatorsDatabase = operatorsConnection().database;
     const newdb::Outcome outcome = newdb::createDatabase(MyConnection2, request);
     forgetPassword();
 

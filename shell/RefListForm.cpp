@@ -64,9 +64,7 @@ RefListForm::RefListForm(QWidget* parent, const QString& name, const QString& ti
 
 vdb::Connection& RefListForm::companyConnection() const
 {
-    if (!MF)
-        throw std::logic_error(std::string(what_) + " needs the main window");
-    return MF->MyConnection1;
+    return ::companyConnection();
 }
 
 void RefListForm::reloadGrid(vui::Grid* grid, const QString& sql) const

@@ -104,10 +104,8 @@ Outcome Run(vdb::Connection& operators, const QDate& day, const std::function<vo
 void SendReminder(const QString& ReceiverEmail, const QString& xtitle, const QString& xbody)
 {
     Q_UNUSED(ReceiverEmail);
-    if (!MF)
-        throw std::logic_error("the reminder needs the main window");
     const reminder::Outcome outcome =
-        reminder::Run(MF->MyConnection2, MF->ServerDate.date(), [&](const QStringList& recipients) {
+        reminder::Run(operatorsConnection(), mainWindow().ServerDate.date(), [&](const QStringList& recipients) {
             const reminder::Account a = reminder::requireAccount();
             TMailer::SendMail(a.server, a.port, {QString()}, xbody, xtitle, a.sender, recipients, a.user, a.password,
                               a.tls);

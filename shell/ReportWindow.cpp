@@ -20,17 +20,11 @@ namespace reportui {
 
 vdb::Connection& company(const char* form)
 {
-    if (!MF)
-        throw std::logic_error(std::string(form) + " needs the main window");
-    return MF->MyConnection1;
+    Q_UNUSED(form);
+    return companyConnection();
 }
 
-const core::Context& context()
-{
-    if (!MF)
-        throw std::logic_error("a report window needs the main window");
-    return MF->context();
-}
+const core::Context& context() { return mainContext(); }
 
 int places() { return MF ? money::placesOf(MF->GenDecimalplaces) : 3; }
 

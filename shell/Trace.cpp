@@ -10,9 +10,7 @@ namespace {
 
 const core::Context& ctx()
 {
-    if (!MF)
-        throw std::logic_error("the audit trail and the shared row writers need the main window");
-    return MF->context();
+    return mainContext();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "refdata/core/Lookups.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -87,13 +88,10 @@ void TxBranchange::FormCreate()
 {
     edt1->setText(QString::number(MF->GenOfficeID));
     edt3->setText(MF->GenBranchName);
-    vdb::Query q(MF->MyConnection2);
-    q.add(QStringLiteral("Select bid, bname From branches"));
-    q.open();
     syncing_ = true;
-    for (; !q.eof(); q.next()) {
-        cbb1->addItem(q.field(0).asString());
-        cbb4->addItem(q.field(1).asString());
+    for (const lookups::Branch& b : lookups::branches(MF->MyConnection2)) {
+        cbb1->addItem(QString::number(b.bid));
+        cbb4->addItem(b.bname);
     }
     cbb1->setCurrentIndex(-1);
     cbb4->setCurrentIndex(-1);

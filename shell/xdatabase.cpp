@@ -121,17 +121,11 @@ void Txdatabase::B1Click()
     vdb::Connection company, operators;
     copySettings(mf.MyConnection1, company, chosen);
     copySettings(mf.MyConnection2, operators, operatorsDb);
-    vdb::Query geninfo(operators);
-    int accLevel = 0;
+    std::optional<core::CompanySettings> settings;
     try {
         company.open();
         operators.open();
-        geninfo.add(QStringLiteral("Select * From geninfo"));
-        geninfo.open();
-        vdb::Query depth(company);
-        depth.add(QStringLiteral("Select max(acclevel) as maxAccLevel from acclist"));
-        depth.open();
-        accLevel = depth.field(QStringLiteral("maxAccLevel")).asInteger();
+        settings = core::readCompanySettings(operators, company);
     } catch (const vdb::DbError& e) {
         vui::messageDlg(QStringLiteral("لا يمكن الانتقال الى قاعدة البيانات ") + chosen + QStringLiteral("\n") +
                             e.message(),
@@ -139,7 +133,7 @@ void Txdatabase::B1Click()
         CB1->setFocus();
         return;
     }
-    if (geninfo.isEmpty()) {
+    if (!settings) {
         vui::messageDlg(QStringLiteral("لا يوجد بيانات للشركة") + QStringLiteral("\n") + chosen,
                         vui::MsgType::Error, vui::mbOK);
         CB1->setFocus();
@@ -165,9 +159,8 @@ void Txdatabase::B1Click()
     }
     mf.GenxDataBase = chosen;
     mf.setWindowTitle(chosen);
-    mf.LoadCompanySettings(geninfo);
-    mf.GenAccLevel = accLevel;
-    mf.SetChartDefaults(accLevel);
+    // The new company's settings replace the old ones whole.
+    static_cast<core::CompanySettings&>(mf) = *settings;
     mf.SB1->setPanelText(0, mf.PrnOfficeName);
     mf.SB2->setPanelText(3, QString::number(mf.GenCompID));
     mf.RefreshContext();

@@ -1,6 +1,7 @@
 #include "ledger/core/LedgerRows.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 
 #include <stdexcept>
 
@@ -300,22 +301,15 @@ std::optional<EntryKey> removeServiceJournal(const core::Context& ctx, qint64 se
 
 std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT agencyid FROM agencies WHERE GenAccNo = :a LIMIT 1"));
-    q.bind(QStringLiteral("a"), accno);
-    q.open();
-    if (q.eof())
+    const auto customer = lookups::customerOfAccount(ctx.company(), accno);
+    if (!customer)
         return std::nullopt;
-    return q.field(0).asString().trimmed().toLongLong();
+    return customer->number.toLongLong();
 }
 
 bool isVendorAccount(const core::Context& ctx, const QString& accno)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT GLaccno FROM vendors WHERE GLaccno = :a LIMIT 1"));
-    q.bind(QStringLiteral("a"), accno);
-    q.open();
-    return !q.eof();
+    return lookups::vendorOfAccount(ctx.company(), accno).has_value();
 }
 
 } // namespace ledger

@@ -513,6 +513,20 @@ void finishSheet(Sheet& sheet, const QString& path)
 
 // ---------------------------------------------------------------- choosing the reader
 
+QVector<QStringList> Sheet::texts() const
+{
+    QVector<QStringList> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) {
+        QStringList line;
+        line.reserve(row.size());
+        for (const Cell& c : row)
+            line << c.valueText();
+        out << line;
+    }
+    return out;
+}
+
 Sheet readSheet(const QString& path)
 {
     const QByteArray head = detail::fileHead(path);

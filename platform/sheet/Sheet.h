@@ -91,6 +91,9 @@ struct Sheet {
     // 1-based; a cell outside the used range is an empty cell.
     const Cell& cell(int row, int column) const;
     QVector<QVector<QVariant>> values() const;
+    // Every cell as the spreadsheet shows it (Cell::valueText), rows[0] being
+    // row 1: what the window-free importers read.
+    QVector<QStringList> texts() const;
 };
 
 // Reads the first worksheet (in the workbook's order) of an .xlsx or .xls

@@ -89,6 +89,13 @@ int save(const core::Context& ctx, int userid, const Person& p)
     const QStringList names = saveParameters();
     static_assert(std::size(values) == 48);
     return vdb::runInTransaction(company, [&] {
+        // The procedure takes no person id: the person the form opened is
+        // handed over in a session variable, so that person may keep its own
+        // passport number while nobody else may take it.
+        vdb::Query opened(company);
+        opened.setSql(QStringLiteral("set @uxOpenedPerson = :p"));
+        opened.bind(QStringLiteral("p"), p.personid > 0 ? QVariant(p.personid) : QVariant(QMetaType::fromType<int>()));
+        opened.exec();
         vdb::StoredProc proc(company);
         proc.procName = QStringLiteral("uxsp_InserttempPersons2");
         for (int i = 0; i < names.size(); ++i)

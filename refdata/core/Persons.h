@@ -38,7 +38,7 @@ struct Picture {
 enum Slot { Face = 0, Page1, Page2, Page3, Page4, Page5, SlotCount };
 
 struct Person {
-    int personid = 0;  // as read back; a save does not use it
+    int personid = 0;  // as read back; on a save, the person opened (0: none)
     int seqid = 0;
     int titleid = kNoValue;
     // English names
@@ -74,8 +74,11 @@ SaveCheck check(const Person& person);
 
 // Saves the person for the operator `userid` in one transaction (the three
 // rows are written together or not at all) and returns its id. A passport
-// number already on file names that person, whose rows are rewritten; any
-// other save adds a person. A picture is stored exactly as given; an empty
+// number already on file names that person, whose rows are rewritten when it
+// is the person saved (the one opened, `personid`, or one of the same first
+// names and surnames); a passport number of anybody else is refused by the
+// server with a message naming its holder, and nothing is written. Any other
+// save adds a person. A picture is stored exactly as given; an empty
 // slot stores none. A person failing check() raises std::invalid_argument.
 int save(const core::Context& ctx, int userid, const Person& person);
 

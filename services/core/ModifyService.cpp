@@ -7,6 +7,7 @@
 #include "services/core/ServiceRowsShared.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "refdata/core/Lookups.h"
 
 #include <QHash>
 #include <QSet>
@@ -134,13 +135,10 @@ int firstServiceCode(const core::Context& ctx)
 // the account is no customer's.
 std::optional<std::pair<QString, QString>> customerOf(const core::Context& ctx, const QString& account)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"));
-    q.bind(QStringLiteral("k"), account.trimmed());
-    q.open();
-    if (q.eof())
+    const auto customer = lookups::customerOfAccount(ctx.company(), account);
+    if (!customer)
         return std::nullopt;
-    return std::make_pair(q.field(0).asString().trimmed(), q.field(1).asString());
+    return std::make_pair(customer->number, customer->name);
 }
 
 // ---------------------------------------------------------------- pricing
@@ -774,14 +772,14 @@ std::optional<LoadedService> loadService(const core::Context& ctx, qint64 sn)
     // service whose vendor, customer, kind or payment type has left its
     // list still loads.
     Beside b;
-    b.vendorCode = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
-                          vendorAccount);
-    b.vendorName = lookUp(ctx, QStringLiteral("SELECT code, vendorName FROM vendors WHERE GLaccno = :k LIMIT 1"),
-                          vendorAccount, 1);
-    b.customerNo = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
-                          customerAccount);
-    b.customerName = lookUp(ctx, QStringLiteral("SELECT agencyid, agency FROM agencies WHERE GenAccNo = :k LIMIT 1"),
-                            customerAccount, 1);
+    if (const auto vendor = lookups::vendorOfAccount(ctx.company(), vendorAccount)) {
+        b.vendorCode = vendor->number;
+        b.vendorName = vendor->name;
+    }
+    if (const auto customer = lookups::customerOfAccount(ctx.company(), customerAccount)) {
+        b.customerNo = customer->number;
+        b.customerName = customer->name;
+    }
     b.serviceName = lookUp(ctx, QStringLiteral("SELECT servname FROM services WHERE servcode = :k"),
                            txt("foreigntrans.srvscode").toInt());
     b.payName = lookUp(ctx, QStringLiteral("SELECT payname FROM paytypes WHERE payid = :k"),

@@ -1,5 +1,7 @@
 #include "services/core/RegistrationLists.h"
 
+#include "refdata/core/Lookups.h"
+
 #include "shell/core/Numbers.h"
 
 #include <stdexcept>
@@ -27,13 +29,7 @@ QList<ListItem> paymentTypes(const core::Context& ctx)
 
 QStringList currencies(const core::Context& ctx)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("select xcurr from currnsz order by sn"));
-    q.open();
-    QStringList codes;
-    for (; !q.eof(); q.next())
-        codes.append(q.field(QStringLiteral("xcurr")).asString());
-    return codes;
+    return lookups::currencyCodes(ctx.company());
 }
 
 QList<ListItem> services(const core::Context& ctx)

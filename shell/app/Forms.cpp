@@ -95,6 +95,8 @@
 #include "refdata/Um_AddNation.h"
 #include "refdata/Um_AddRelative.h"
 #include "refdata/um_Personal_Info.h"
+// Receipt vouchers.
+#include "vouchers/GLreceipt.h"
 
 void registerAllForms()
 {
@@ -214,4 +216,8 @@ void registerAllForms()
     registerForm("TUm_AddRelative", Um_AddRelative);
     registerForm("TUm_AddHotel", Um_AddHotel);
     registerForm("Tum_Personal_Info", um_Personal_Info);
+
+    // Receipt vouchers; the account pickers know the form as "GLReceipt".
+    registerForm("TGLreceipt", GLReceipt);
+    registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
 }

@@ -13,6 +13,21 @@ vdb::Connection& Context::company() const
     return *connection;
 }
 
+vdb::Connection& Context::operators() const
+{
+    if (!operatorsConnection)
+        throw std::logic_error("the operator context has no operators connection");
+    return *operatorsConnection;
+}
+
+void Context::setSettings(const CompanySettings& s)
+{
+    settings = s;
+    compId = s.GenCompID;
+    localCurrency = s.GenxCurr;
+    places = money::placesOf(s.GenDecimalplaces);
+}
+
 int Context::operatorNo() const
 {
     bool ok = false;

@@ -1,11 +1,12 @@
 // What the window-free code needs to know about who is working where: the
-// company connection, the operator, the workstation, the company settings
-// that postings read, and the clock. The main window builds one at login
+// company and operators connections, the operator with his rights, the
+// workstation, the company settings, and the clock. The main window builds one at login
 // and after a database switch; tests build one on a test database. Every
 // audit row, number draw, row writer and posting takes it, so none of them
 // reads a window.
 #pragma once
 
+#include "shell/core/CompanySettings.h"
 #include "shell/core/Money.h"
 
 #include <QDateTime>
@@ -38,10 +39,22 @@ struct Context {
     QString tempProforma;    // GenTempProforma
     QString tempurProforma;  // GenTempurProforma
 
-    // ---- company settings
+    // ---- the operators database (login, rights, geninfo, branches)
+    vdb::Connection* operatorsConnection = nullptr;
+    // The connection; std::logic_error when the context has none.
+    vdb::Connection& operators() const;
+
+    // ---- the operator's rights flags (set by the login)
+    OperatorRights rights;
+
+    // ---- company settings: the whole `geninfo` row with the chart defaults,
+    // and the three that nearly every posting reads, kept under their own names.
+    CompanySettings settings;
     int compId = 0;            // GenCompID
     QString localCurrency;     // GenxCurr
     int places = 3;            // decimals of amounts (money::placesOf(GenDecimalplaces))
+    // Takes the settings and the three fields that follow from them.
+    void setSettings(const CompanySettings& s);
 
     // ---- the clock (vclock, which the tests override)
     // The server's date and time: the workstation's UTC plus two hours.

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <stdexcept>
+
 namespace repair {
 
 namespace {
@@ -127,22 +129,39 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
         struct Voucher {
             QDate xdate;
             QString receiptno;
-            money::Amount xmoney;
+            money::Amount xmoney;  // in the voucher's currency
             QString name;
+            QString xcurr;
+            money::Rate xrate;     // local currency per unit of xcurr
         };
         QVector<Voucher> vouchers;
         QSet<QString> numbers;
         if (!customer.account.isEmpty()) {
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("Select a.toacc, a.xdate, a.receiptno, a.xmoney, a.name, a.docno From receipt a "
+            q.setSql(QStringLiteral("Select a.toacc, a.xdate, a.receiptno, a.xmoney, a.name, a.docno, a.xcurr, a.xrate"
+                                    " From receipt a "
                                     "where a.toacc= :x1 and (a.srvcode is null or a.srvcode <> :x2) order by a.sn"));
             // An opening balance keeps its own ledger row; its voucher is no payment.
             q.bind(QStringLiteral("x2"), OpeningBalanceCode);
             q.bind(QStringLiteral("x1"), customer.account);
             q.open();
             for (; !q.eof(); q.next()) {
+                // A voucher without a currency is one of the local currency.
+                QString xcurr = q.field(6).asString().trimmed();
+                if (xcurr.isEmpty())
+                    xcurr = ctx.localCurrency;
+                money::Rate rate = money::Rate::one();
+                if (xcurr != ctx.localCurrency) {
+                    rate = money::Rate::of(q.field(7));
+                    // Booking a foreign payment at some guessed rate would
+                    // put a wrong local value on the customer: refuse.
+                    if (rate.isZero())
+                        throw std::runtime_error(QStringLiteral("ايصال القبض رقم %1 بعملة %2 بلا سعر صرف: لم يتغير شيء")
+                                                     .arg(q.field(2).asString(), xcurr)
+                                                     .toStdString());
+                }
                 vouchers.append({q.field(1).asDate(), q.field(2).asString(),
-                                 money::Amount::of(q.field(3), ctx.places), q.field(4).asString()});
+                                 money::Amount::of(q.field(3), ctx.places), q.field(4).asString(), xcurr, rate});
                 numbers.insert(q.field(2).asString());
             }
         }
@@ -165,11 +184,16 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
         }
 
         for (const Voucher& v : vouchers) {
-            ledger::CustomerRow row =
-                localRow(ctx, customer.agencyId, customer.account, v.xdate, v.receiptno, ctx.zero(), v.xmoney);
+            // The credit in the local currency is the voucher's amount at
+            // its own rate; the row keeps the amount in the voucher's currency.
+            ledger::CustomerRow row = localRow(ctx, customer.agencyId, customer.account, v.xdate, v.receiptno,
+                                               ctx.zero(), v.xmoney.times(v.xrate, ctx.places));
             row.paxname = v.name;
             row.srvcode = 4;
+            row.xcurr = v.xcurr;
+            row.xrate = v.xrate;
             row.amount = v.xmoney;
+            row.xcredit = v.xmoney;
             ledger::writeCustomerRow(ctx, row);
             ++r.written;
         }

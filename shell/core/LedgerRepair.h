@@ -28,7 +28,10 @@ struct Result {
 };
 
 // Writes one credit row per receipt voucher on the customer's account
-// (receipt.toacc; the vouchers of opening balances are not payments), dated with the voucher's day. The customer's receipt
+// (receipt.toacc; the vouchers of opening balances are not payments), dated with the voucher's day,
+// in the voucher's currency at its rate (the local value is the amount times
+// the rate; a voucher without a currency is a local one; a foreign voucher
+// without a rate refuses the whole repair with std::runtime_error). The customer's receipt
 // credit rows that carry one of these receipt numbers are removed first, each by its row
 // number, so running the repair twice leaves one row per voucher and no
 // other credit row of the customer is touched.

@@ -1,6 +1,7 @@
 #include "shell/core/Lookups.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 
 namespace core {
 
@@ -41,11 +42,8 @@ money::Rate GetExchangeRate(const Context& ctx, const QString& fromCurr, const Q
 
 QString GetAccountName(const Context& ctx, const QString& accNo)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("select aname from acclist where length(ano)>3 and ano= :x1"));
-    q.bind(QStringLiteral("x1"), accNo);
-    q.open();
-    return q.isEmpty() ? QString() : q.field(QStringLiteral("aname")).asString();
+    // Main accounts (three characters or fewer) are never posted to.
+    return accNo.size() > 3 ? lookups::accountName(ctx.company(), accNo) : QString();
 }
 
 } // namespace core

@@ -5,6 +5,7 @@
 #include "shell/core/Text.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 namespace migration {
@@ -144,13 +145,60 @@ ChartCheck checkChart(const Cells& cells, int currentDepth)
     return check;
 }
 
+namespace {
+
+// The accounts that journal lines, customers or vendors use and that the
+// file does not hold, each with what uses it; empty when the file keeps
+// every account in use.
+QStringList usedAccountsMissing(vdb::Connection& company, const QVector<ChartRow>& rows)
+{
+    QSet<QString> inFile;
+    for (const ChartRow& r : rows)
+        inFile.insert(r.ano);
+    // Each user of accounts: the query giving (account, two columns that name
+    // the use) and how the use is said.
+    struct User {
+        const char* sql;
+        const char* text;
+    };
+    static const User users[] = {
+        {"select AccNo, count(*), '' from details where AccNo <> '' group by AccNo", "%1 سطر في القيود"},
+        {"select GenAccNo, AgencyID, agency from agencies where GenAccNo <> ''", "العميل %1 %2"},
+        {"select GLaccno, code, vendorname from vendors where GLaccno <> ''", "المزود %1 %2"},
+    };
+    QMap<QString, QStringList> uses;
+    vdb::Query q(company);
+    for (const User& user : users) {
+        q.setSql(QString::fromUtf8(user.sql));
+        for (q.open(); !q.eof(); q.next()) {
+            const QString ano = q.field(0).asString().trimmed();
+            if (!inFile.contains(ano))
+                uses[ano] << QString::fromUtf8(user.text).arg(q.field(1).asString(), q.field(2).asString()).trimmed();
+        }
+        q.close();
+    }
+    QStringList missing;
+    for (auto it = uses.cbegin(); it != uses.cend(); ++it)
+        missing << QStringLiteral("%1 (%2)").arg(it.key(), it.value().join(QStringLiteral("، ")));
+    return missing;
+}
+
+} // namespace
+
 Outcome importChart(const core::Context& ctx, const Cells& cells, int currentDepth)
 {
     const ChartCheck check = checkChart(cells, currentDepth);
     if (!check.outcome.ok())
         return check.outcome;
-    return writeAll(ctx, check.rows.size(), [&](int& current) {
+    // Replacing the chart must not strand the postings and parties on it:
+    // every account in use has to be in the file. Checked inside the
+    // transaction, so nothing can start using another account meanwhile.
+    QStringList missing;
+    Outcome written = writeAll(ctx, check.rows.size(), [&](int& current) {
         current = 0;
+        missing = usedAccountsMissing(ctx.company(), check.rows);
+        if (!missing.isEmpty())
+            return;
         vdb::Query del(ctx.company());
         del.setSql(QStringLiteral("Delete from Acclist"));
         del.exec();
@@ -167,6 +215,13 @@ Outcome importChart(const core::Context& ctx, const Cells& cells, int currentDep
         current = 0;
         core::WriteTrace(ctx, AuditOperation, QStringLiteral("acclist"), QString::number(check.rows.size()));
     });
+    if (missing.isEmpty())
+        return written;
+    constexpr int kNamed = 10;
+    QString list = QStringList(missing.mid(0, kNamed)).join(QStringLiteral("؛ "));
+    if (missing.size() > kNamed)
+        list += QStringLiteral("؛ و%1 حسابات اخرى").arg(missing.size() - kNamed);
+    return failure(0, QStringLiteral("لم يستورد الدليل ولم يتغير شيء: حسابات مستخدمة غير موجودة في الملف: %1").arg(list));
 }
 
 // ---------------------------------------------------------------- customers

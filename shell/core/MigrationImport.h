@@ -63,7 +63,9 @@ struct ChartCheck {
 // program can go on numbering the chart after the import.
 ChartCheck checkChart(const Cells& cells, int currentDepth);
 // Checks, then replaces every account of the chart with the file's, each
-// with its level and the installation number, plus one audit row.
+// with its level and the installation number, plus one audit row. An
+// account that journal lines, a customer or a vendor use and that the file
+// lacks refuses the whole import, naming each such account and its users.
 Outcome importChart(const core::Context& ctx, const Cells& cells, int currentDepth);
 
 // ---------------------------------------------------------------- customers

@@ -57,6 +57,38 @@ int countOf(vdb::Connection& c, const QString& sql, const QString& name)
     return q.eof() ? 0 : q.field(0).asInteger();
 }
 
+// A database name as an SQL identifier.
+QString identifier(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+// Copies the rows of `table` that `where` selects from the database `from`
+// into the same table of the connection's current database, by the columns
+// both tables have. Returns the rows copied.
+quint64 copyRows(vdb::Connection& c, const QString& from, const QString& table, const QString& where)
+{
+    vdb::Query q(c);
+    q.setSql(QStringLiteral("SELECT a.COLUMN_NAME FROM information_schema.COLUMNS a"
+                            " JOIN information_schema.COLUMNS b ON b.TABLE_SCHEMA = :from"
+                            " AND b.TABLE_NAME = a.TABLE_NAME AND b.COLUMN_NAME = a.COLUMN_NAME"
+                            " WHERE a.TABLE_SCHEMA = DATABASE() AND a.TABLE_NAME = :t ORDER BY a.ORDINAL_POSITION"));
+    q.bind(QStringLiteral("from"), from);
+    q.bind(QStringLiteral("t"), table);
+    q.open();
+    QStringList columns;
+    for (; !q.eof(); q.next())
+        columns << identifier(q.field(0).asString());
+    q.close();
+    if (columns.isEmpty())
+        return 0;
+    const QString list = columns.join(QStringLiteral(", "));
+    return c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1 %4")
+                         .arg(identifier(table), list, identifier(from), where));
+}
+
 } // namespace
 
 NameCheck checkName(const QString& name)
@@ -284,6 +316,26 @@ Outcome createDatabase(vdb::Connection& admin, const Request& request)
         if (!current.isEmpty())
             run.what += QStringLiteral("، عند الملف ") + current;
         return fail(run, e);
+    }
+
+    // Without an operator and a company row nobody could log into a
+    // database that keeps its own operators.
+    if (!sharesOperators(name) && !request.operatorsDatabase.isEmpty()) {
+        Step seed = named(QStringLiteral("نسخ المدير 0000 وبيانات الشركة والفروع من %1").arg(request.operatorsDatabase));
+        try {
+            if (copyRows(admin, request.operatorsDatabase, QStringLiteral("login"), QStringLiteral("WHERE userid = '0000'"))
+                != 1)
+                throw std::runtime_error(
+                    QStringLiteral("لا يوجد المدير 0000 في %1").arg(request.operatorsDatabase).toStdString());
+            if (copyRows(admin, request.operatorsDatabase, QStringLiteral("geninfo"), QStringLiteral("LIMIT 1")) != 1)
+                throw std::runtime_error(
+                    QStringLiteral("لا توجد بيانات الشركة في %1").arg(request.operatorsDatabase).toStdString());
+            copyRows(admin, request.operatorsDatabase, QStringLiteral("branches"), QString());
+            seed.ok = true;
+            out.steps << seed;
+        } catch (const std::exception& e) {
+            return fail(seed, e);
+        }
     }
 
     out.created = true;

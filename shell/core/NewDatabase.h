@@ -63,6 +63,11 @@ struct Request {
     QString name;            // as typed; checked and folded to lower case
     QString programAccount;  // currentAccount() of the program's company connection
     QString scriptsDir;      // scriptsDir() in the program
+    // The operators database the program works with. A database that keeps
+    // its own operators starts with what a company sharing this one sees:
+    // its reserved administrator "0000" (with his password), its company
+    // row of `geninfo` and its branches. Empty: nothing is copied.
+    QString operatorsDatabase;
 };
 
 struct Step {

@@ -2,6 +2,8 @@
 // forms so that a number is judged the same way wherever it is entered.
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <QStringView>
 
 namespace vtext {
@@ -9,5 +11,26 @@ namespace vtext {
 // True for a text of ASCII digits only, and not empty. Arabic-Indic digits
 // and signs are refused: the columns these texts go to hold Latin digits.
 bool isDigits(QStringView text);
+
+// The text in the Arabic Windows code page (1256), the bytes the agency's
+// workstations always hashed; a text with a character outside the code page
+// gives its UTF-8 bytes. For ASCII both are the same.
+QByteArray Windows1256Bytes(const QString& text);
+
+// The SHA-1 digest of the text's Windows-1256 bytes as 40 lower-case
+// hexadecimal characters: the form in which operators' passwords are stored,
+// so that digests written by the earlier program still match.
+QString SHA1Hex(const QString& text);
+
+// A password matches a stored digest only exactly: the digest is of the
+// password's own letters, so another letter case is another password.
+bool PasswordMatches(const QString& password, const QString& storedHash);
+
+// The seed every caller scrambles and unscrambles stored e-mail passwords with.
+inline constexpr qint32 ScrambleSeed = 0x56544F52;
+
+// Scrambles a text with a pseudo-random stream drawn from `seed`; applying it
+// again with the same seed gives the text back.
+QString ScrambleText(const QString& text, qint32 seed);
 
 } // namespace vtext

@@ -50,3 +50,28 @@ CREATE TABLE IF NOT EXISTS Cancel_recet (
   XTime   TIME NULL,
   PRIMARY KEY (sn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- ---------------------------------------------------------------- receipts
+-- `CasaClosed` (1 locked, 0 open) is set and cleared by the cash-box period
+-- lock; `chqflg` marks a cheque held until the bank confirms it; `seqsn` is
+-- the operation that ties a voucher to its journal and ledger rows. The
+-- other columns a voucher writes come with the opening balances' script
+-- (71-openbalance-vouchers.sql). A row inserted without `srvcode` must still
+-- count in the numbering (only 22, an opening balance, stands outside), so
+-- it is never null.
+ALTER TABLE receipt
+  ADD COLUMN IF NOT EXISTS chqflg     TINYINT(1) NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS seqsn      BIGINT NULL,
+  ADD COLUMN IF NOT EXISTS CasaClosed TINYINT(1) NOT NULL DEFAULT 0;
+UPDATE receipt SET srvcode = 0 WHERE srvcode IS NULL;
+ALTER TABLE receipt MODIFY COLUMN srvcode INT NOT NULL DEFAULT 0;
+UPDATE receipt SET xstatus = 'NW' WHERE xstatus IS NULL;
+ALTER TABLE receipt MODIFY COLUMN xstatus VARCHAR(10) NOT NULL DEFAULT 'NW';
+CREATE INDEX IF NOT EXISTS ix_receipt_seqsn ON receipt (seqsn);
+CREATE INDEX IF NOT EXISTS ix_receipt_cheque ON receipt (chequeno);
+CREATE INDEX IF NOT EXISTS ix_receipt_period ON receipt (xdate, xcurr, officeid);
+
+-- The payment vouchers' lock flag, set by the same period lock.
+ALTER TABLE paidout
+  ADD COLUMN IF NOT EXISTS CasaClosed TINYINT(1) NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS chqflg     TINYINT(1) NOT NULL DEFAULT 0;

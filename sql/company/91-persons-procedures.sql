@@ -20,10 +20,12 @@ DROP PROCEDURE IF EXISTS uxsp_UpdateDeleteMaritalStatus;
 DELIMITER $$
 
 -- A person with its passport and pictures, in three rows. A passport number
--- already on file names the same person: the save then rewrites that
--- person's three rows in place instead of adding a second person, so a
--- person opened and saved again stays one person. Answers with the person's
--- id.
+-- already on file names the person who holds it: when that is the person
+-- being saved (the one the workstation opened, handed in @uxOpenedPerson, or
+-- one with the same first names and surnames) its three rows are rewritten
+-- in place, so a person opened and saved again stays one person. A passport
+-- number held by anybody else is refused, naming the holder, and nothing is
+-- written. Answers with the person's id.
 CREATE PROCEDURE uxsp_InserttempPersons2(
   IN PTitleid INT,
   IN PFirstName VARCHAR(50), IN PFatherName VARCHAR(50), IN PGrandName VARCHAR(50),
@@ -45,6 +47,9 @@ CREATE PROCEDURE uxsp_InserttempPersons2(
 BEGIN
   DECLARE vPerson INT DEFAULT NULL;
   DECLARE vPPNo VARCHAR(20) DEFAULT UPPER(TRIM(IFNULL(pPPNo, '')));
+  DECLARE vSame INT DEFAULT NULL;
+  DECLARE vHolder VARCHAR(200) DEFAULT NULL;
+  DECLARE vMessage VARCHAR(128) DEFAULT NULL;
   IF TRIM(IFNULL(PFirstName, '')) = '' AND TRIM(IFNULL(PAFirstName, '')) = '' THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال الاسم بصورة صحيحة';
   END IF;
@@ -55,6 +60,21 @@ BEGIN
     -- The lock keeps two workstations saving the same passport from
     -- making two persons of it.
     SELECT MIN(personid) INTO vPerson FROM uxpassportemp WHERE PPNo = vPPNo FOR UPDATE;
+  END IF;
+  IF vPerson IS NOT NULL AND vPerson <> IFNULL(@uxOpenedPerson, 0) THEN
+    SELECT IF(TRIM(IFNULL(FirstName, '')) = TRIM(IFNULL(PFirstName, ''))
+              AND TRIM(IFNULL(LastName, '')) = TRIM(IFNULL(PLastName, ''))
+              AND TRIM(IFNULL(AFirstName, '')) = TRIM(IFNULL(PAFirstName, ''))
+              AND TRIM(IFNULL(ALastName, '')) = TRIM(IFNULL(PALastName, '')), 1, 0),
+           CONCAT_WS(' ', NULLIF(TRIM(AFirstName), ''), NULLIF(TRIM(AFatherName), ''),
+                     NULLIF(TRIM(ALastName), ''), NULLIF(TRIM(FirstName), ''), NULLIF(TRIM(LastName), ''))
+      INTO vSame, vHolder
+      FROM uxtemppersons WHERE personid = vPerson;
+    IF IFNULL(vSame, 0) = 0 THEN
+      SET vMessage = LEFT(CONCAT('رقم الجواز ', vPPNo, ' مسجل باسم ', IFNULL(vHolder, ''),
+                                 ' (رقم ', vPerson, ')، لم يحفظ شيء'), 128);
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vMessage;
+    END IF;
   END IF;
   IF vPerson IS NULL THEN
     INSERT INTO uxtemppersons (userid, paxageid, Titleid, FirstName, FatherName, GrandName, LastName,

@@ -6,7 +6,7 @@
 #include "platform/win/Win.h"
 #include "refdata/Add_AccType.h"
 #include "refdata/Add_cities.h"
-#include "refdata/Cities.h"
+#include "refdata/core/Cities.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/win/Win.h"
-#include "refdata/Currencies.h"
+#include "refdata/core/Currencies.h"
 #include "refdata/VendorCurrency.h"
 #include "refdata/XChange.h"
 #include "shell/MF.h"

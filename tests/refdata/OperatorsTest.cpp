@@ -9,7 +9,7 @@
 #include "refdata/Del_user.h"
 #include "refdata/New_user.h"
 #include "refdata/OperatorList.h"
-#include "refdata/Operators.h"
+#include "refdata/core/Operators.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"

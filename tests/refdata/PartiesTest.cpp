@@ -10,7 +10,7 @@
 #include "platform/ui/Grid.h"
 #include "refdata/Agency.h"
 #include "refdata/NewVendor.h"
-#include "refdata/Parties.h"
+#include "refdata/PartyImport.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"

@@ -199,6 +199,64 @@ TEST_F(PersonsTest, PicturesSurviveOpeningAndSavingAgain)
     EXPECT_EQ(rows("select facetype, page1type from uxpassphototemp"), QStringList{"9|0"});
 }
 
+TEST_F(PersonsTest, PassportOfAnotherPersonIsRefusedNamingItsHolder)
+{
+    const QString face = pictureFile("face.png", "PNG", Qt::red);
+    TPersonInfo* f = open(PersonInfo);
+    f->edtaname->setText(QStringLiteral("محمد"));
+    f->edtsurname->setText(QStringLiteral("الهادي"));
+    f->edtEname->setText("Mohamed");
+    f->edtpassno->setText("AB777");
+    files->answer(face);
+    f->loadButton[persons::Face]->click();
+    f->btn2Click();
+    ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("تم اضافة هذه البيانات بنجاح")});
+    const QString before = rows("select a.personid, a.userid, a.AFirstName, a.ALastName, a.FirstName, b.PPNo,"
+                                " hex(c.face1) from uxtemppersons a join uxpassportemp b using (personid)"
+                                " join uxpassphototemp c using (personid)").join('\n');
+
+    // Another person typed with the same passport number, by the form and by
+    // another operator through the core: refused, naming the holder.
+    boxes->clear();
+    f->edtaname->setText(QStringLiteral("سالم"));
+    f->edtEname->setText("Salem");
+    f->edtpassno->setText("ab777");
+    f->btn2->click();
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("محمد الهادي"))) << boxes->texts()[0].toStdString();
+    EXPECT_TRUE(boxes->texts()[0].contains("AB777"));
+    EXPECT_EQ(f->edtpassno->text(), "ab777");
+
+    persons::Person other;
+    other.aFirstName = QStringLiteral("علي");
+    other.aLastName = QStringLiteral("سالم");
+    other.ppNo = "AB777";
+    EXPECT_THROW(persons::save(MF->context(), 9, other), vdb::DbError);
+    EXPECT_FALSE(MF->MyConnection1.inTransaction());
+
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 1);
+    EXPECT_EQ(rows("select a.personid, a.userid, a.AFirstName, a.ALastName, a.FirstName, b.PPNo,"
+                   " hex(c.face1) from uxtemppersons a join uxpassportemp b using (personid)"
+                   " join uxpassphototemp c using (personid)").join('\n'),
+              before);
+
+    // The holder opened from the list may correct its name and keep its
+    // passport; the same names without opening are the same person too.
+    boxes->clear();
+    f->dbgrd1->setCurrentRow(0);
+    boxes->answer(vui::mrYes);
+    f->dbgrd1DblClick();
+    f->edtEname->setText("Muhammad");
+    f->btn2Click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم اضافة هذه البيانات بنجاح"));
+    EXPECT_EQ(rows("select FirstName from uxtemppersons"), QStringList{"Muhammad"});
+    persons::Person same = *persons::load(MF->MyConnection1, value("select personid from uxtemppersons").toInt());
+    same.personid = 0;
+    same.tel1 = "0910000000";
+    EXPECT_EQ(persons::save(MF->context(), 1, same), value("select personid from uxtemppersons").toInt());
+    EXPECT_EQ(count("select count(*) from uxtemppersons"), 1);
+}
+
 TEST_F(PersonsTest, RefusedSaveWritesNothingAndKeepsTheForm)
 {
     const QString face = pictureFile("face.png", "PNG", Qt::red);

@@ -11,7 +11,7 @@
 #include "refdata/Add_tags.h"
 #include "refdata/Bankdetails.h"
 #include "refdata/EMailReaderSetting.h"
-#include "refdata/RefLists2.h"
+#include "refdata/core/RefLists2.h"
 #include "refdata/SalesPolicy.h"
 #include "refdata/SubAgent.h"
 #include "shell/FormTable.h"

@@ -6,7 +6,7 @@
 #include "refdata/Add_Airlines.h"
 #include "refdata/Add_Group.h"
 #include "refdata/NewService.h"
-#include "refdata/RefLists.h"
+#include "refdata/core/RefLists.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 

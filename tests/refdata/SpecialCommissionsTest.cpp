@@ -41,9 +41,11 @@ protected:
             "insert into vendors (code, vendorName, GLaccno, officecomm, agentcomm, inactive) values"
             " (10, 'الافريقية', '2110010', 7, 3.5, 0), (20, 'البراق', '2110020', 5, 2, 0),"
             " (30, 'متوقف', '2110030', 1, 1, 1)"));
-        exec(QString::fromUtf8("insert into agencies (agencyid, name, GenAccNo, isnotclient) values"
-                               " ('5', 'وكالة النور', '1210005', 0), ('12', 'وكالة الأمل', '1210012', 0),"
-                               " ('40', 'جهة داخلية', '1210040', 1)"));
+        // `agency` holds the customer's name, `name` its representative: the
+        // form must list and store the former.
+        exec(QString::fromUtf8("insert into agencies (agencyid, agency, name, GenAccNo, isnotclient) values"
+                               " ('5', 'وكالة النور', 'سالم', '1210005', 0), ('12', 'وكالة الأمل', 'علي', '1210012', 0),"
+                               " ('40', 'جهة داخلية', 'خالد', '1210040', 1)"));
         exec(QString::fromUtf8("insert into airlines (CompID, code, name, status) values"
                                " (148, 'LN', 'الليبية', 1), (831, 'YL', 'ليبيا للطيران', 1),"
                                " (999, 'XX', 'متوقفة', 0)"));

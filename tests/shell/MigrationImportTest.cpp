@@ -122,6 +122,49 @@ TEST_F(MigrationImportTest, ABrokenChartChangesNothingAndNamesItsRow)
     EXPECT_TRUE(auditRows().isEmpty());
 }
 
+TEST_F(MigrationImportTest, AChartWithoutAnAccountInUseIsRefusedNamingItsUsers)
+{
+    exec("INSERT INTO acclist (ano, aname, acclevel) VALUES ('111011001', 'خزينة الفرع', 6),"
+         " ('121011005', 'وكالة النور', 6), ('211011010', 'الافريقية', 6), ('411011001', 'عمولة', 6)");
+    exec("DELETE FROM details");
+    exec("DELETE FROM vendors");
+    exec("INSERT INTO details (EntityNo, Mon, Yr, AccNo, madeen, daeen) VALUES (1, '01', '2026', '111011001', 10, 0),"
+         " (1, '01', '2026', '411011001', 0, 10), (2, '01', '2026', '411011001', 0, 5)");
+    exec(QString::fromUtf8("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('5', 'وكالة النور', '121011005')"));
+    exec(QString::fromUtf8("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (10, 'الافريقية', '211011010')"));
+    const QStringList before = chart();
+
+    // The file keeps the cash account only: the commission account of the
+    // postings, the customer's and the vendor's accounts are missing.
+    writeBook(TImportFromExcel::chartFile2010(), sixLevelChart, 3);
+    form->Button1->click();
+    ASSERT_EQ(boxes->texts().size(), 1);
+    const QString message = boxes->texts().first();
+    for (const QString& part : {QStringLiteral("411011001 (2 سطر في القيود)"),
+                                QStringLiteral("121011005 (العميل 5 وكالة النور)"),
+                                QStringLiteral("211011010 (المزود 10 الافريقية)")})
+        EXPECT_TRUE(message.contains(part)) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("111011001"))) << message.toStdString();
+    EXPECT_EQ(chart(), before);
+    EXPECT_TRUE(auditRows().isEmpty());
+
+    // With every account in use in the file the chart is replaced.
+    boxes->clear();
+    QVector<QVariantList> full = sixLevelChart;
+    full << QVariantList{12, "مدينون"} << QVariantList{121, "العملاء"} << QVariantList{12101, "عملاء"}
+         << QVariantList{121011, "عملاء محليون"} << QVariantList{121011005, "وكالة النور"}
+         << QVariantList{21, "دائنون"} << QVariantList{211, "المزودون"} << QVariantList{21101, "مزودون"}
+         << QVariantList{211011, "مزودون محليون"} << QVariantList{211011010, "الافريقية"} << QVariantList{4, "الايرادات"}
+         << QVariantList{41, "ايرادات"} << QVariantList{411, "العمولات"} << QVariantList{41101, "عمولات"}
+         << QVariantList{411011, "عمولات البيع"} << QVariantList{411011001, "عمولة"};
+    writeBook(TImportFromExcel::chartFile2010(), full, 3);
+    form->Button1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"Table has been exported!"});
+    EXPECT_EQ(chart().size(), full.size());
+    exec("DELETE FROM details");
+    exec("DELETE FROM vendors");
+}
+
 TEST_F(MigrationImportTest, AMissingFileSaysWhichAndKeepsTheChart)
 {
     exec("INSERT INTO acclist (ano, aname, acclevel) VALUES ('9', 'قديم', 1)");

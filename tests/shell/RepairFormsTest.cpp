@@ -111,6 +111,33 @@ TEST_F(RepairFormsTest, ReceiptsArePostedAgainReplacingOnlyTheirOwnRows)
     EXPECT_EQ(count("select count(*) from traceop"), 2);
 }
 
+TEST_F(RepairFormsTest, ReceiptsArePostedInTheirOwnCurrencyAndRate)
+{
+    exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name, xcurr, xrate) VALUES "
+         "(8, '1201001', '2025-03-04', 200, 'دولار', 'USD', 4.85), "
+         "(9, '1201001', '2025-03-05', 60, 'دينار', 'LYD', 1), "
+         "(10, '1201001', '2025-03-06', 40, 'بلا عملة', NULL, NULL)");
+    TForm14* f = openRepair();
+    ASSERT_NE(f, nullptr);
+    f->Edit4->setText("101");
+    f->Edit4Exit();
+    f->Button1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"OK"});
+    EXPECT_EQ(rows("select Docno, Credit, xcurr, amount, xrate, xcredit from agentmove order by Docno"),
+              (QStringList{"10|40.0000|LYD|40.0000|1.000000|40.0000", "8|970.0000|USD|-200.0000|4.850000|200.0000",
+                           "9|60.0000|LYD|60.0000|1.000000|60.0000"}));
+
+    // A foreign voucher without a rate: refused, and the ledger stays.
+    boxes->clear();
+    const QStringList before = ledger();
+    exec("INSERT INTO receipt (receiptno, toacc, xdate, xmoney, name, xcurr) VALUES "
+         "(11, '1201001', '2025-03-07', 10, 'يورو', 'EUR')");
+    f->Button1->click();
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("ايصال القبض رقم 11"))) << boxes->texts()[0].toStdString();
+    EXPECT_EQ(ledger(), before);
+}
+
 TEST_F(RepairFormsTest, AnUnknownCustomerAndANonAdministratorChangeNothing)
 {
     exec("INSERT INTO agentmove (agentid, Docno, Credit, srvcode) VALUES (101, '5', 100, 4)");

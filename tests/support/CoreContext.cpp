@@ -16,8 +16,11 @@ core::Context coreContext(vdb::Connection& connection, int places)
     c.scratchSuffix = QStringLiteral("01");
     c.tempProforma = QStringLiteral("temproforma01");
     c.tempurProforma = QStringLiteral("tempurchproforma01");
-    c.compId = 35;
-    c.localCurrency = QStringLiteral("LYD");
+    core::CompanySettings settings;
+    settings.GenCompID = 35;
+    settings.GenxCurr = QStringLiteral("LYD");
+    settings.GenDecimalplaces = places > 0 ? QStringLiteral("0.") + QString(places, QLatin1Char('0')) : QStringLiteral("0");
+    c.setSettings(settings);
     c.places = places;
     return c;
 }

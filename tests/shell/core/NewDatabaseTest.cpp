@@ -5,6 +5,7 @@
 // logs into and saves a journal entry in, and creations that fail part-way
 // (a refused grant, a failing script) leaving nothing behind.
 #include "ledger/core/JournalEntry.h"
+#include "shell/Login.h"
 #include "platform/db/Db.h"
 #include "shell/core/NewDatabase.h"
 #include "support/CoreContext.h"
@@ -27,7 +28,10 @@ namespace {
 // A database name of this test run, dropped again when the test ends
 // whatever happened to it.
 struct OwnName {
-    explicit OwnName(const char* stem) : name(QStringLiteral("qorv_%1%2").arg(QLatin1String(stem)).arg(::getpid())) {}
+    explicit OwnName(const char* stem, const char* prefix = "qorv_")
+        : name(QStringLiteral("%1%2%3").arg(QLatin1String(prefix), QLatin1String(stem)).arg(::getpid()))
+    {
+    }
     ~OwnName()
     {
         try {
@@ -55,11 +59,11 @@ QString account()
 }
 
 newdb::Outcome create(const QString& name, const QString& programAccount = account(),
-                      const QString& dir = vtest::sqlDir())
+                      const QString& dir = vtest::sqlDir(), const QString& operators = {})
 {
     vdb::Connection admin;
     vtest::configure(admin);
-    return newdb::createDatabase(admin, {name, programAccount, dir});
+    return newdb::createDatabase(admin, {name, programAccount, dir, operators});
 }
 
 void write(const QString& path, const QByteArray& text)
@@ -216,6 +220,58 @@ TEST(NewDatabase, CreatedDatabaseTakesAJournalEntry)
     ASSERT_TRUE(saved.saved());
     EXPECT_EQ(vtest::rows(db.name, QStringLiteral("SELECT AccNo, madeen, daeen FROM details ORDER BY madeen DESC")),
               (QStringList{"111011001|250.5000|0.0000", "411011001|0.0000|250.5000"}));
+}
+
+// A "krm..." database keeps its own operators: it starts with the reserved
+// administrator, the company row and the branches of the operators database
+// the program works with, so the administrator can log into it; without an
+// administrator to copy the creation fails and leaves nothing.
+TEST(NewDatabase, OwnOperatorsDatabaseGetsTheAdministratorAndTheCompany)
+{
+    vtest::TempDatabase operators(vtest::TempDatabase::Operators, QStringLiteral("ndops"));
+    vtest::exec(operators.name(), QStringLiteral(
+        "INSERT INTO login (userid, username, password50, userlevel, usersign, officeid) VALUES "
+        "('0000', 'مدير النظام', '%1', 4, 'AD', 1), ('0001', 'موظف', '%2', 2, 'AS', 1)")
+        .arg(login::SHA1Hex(QStringLiteral("s3cret")), login::SHA1Hex(QStringLiteral("1234"))));
+    vtest::exec(operators.name(), QStringLiteral(
+        "INSERT INTO geninfo (genCompID, compname, currsymbole, currdecimal) VALUES (7, 'شركة الاختبار', 'LYD', 3)"));
+    vtest::exec(operators.name(), QStringLiteral("INSERT INTO branches (bid, bname) VALUES (1, 'الرئيسي'), (2, 'فرع')"));
+
+    OwnName db("nd", "krm_");
+    const newdb::Outcome out = create(db.name, account(), vtest::sqlDir(), operators.name());
+    ASSERT_TRUE(out.created) << out.report().toStdString();
+    ASSERT_EQ(out.steps.size(), 4);
+    EXPECT_TRUE(out.steps[3].ok);
+
+    // The login routine finds the administrator with his password.
+    vdb::Connection c;
+    vtest::configure(c, db.name);
+    ASSERT_TRUE(login::PasswordColumnExists(c, db.name, QStringLiteral("password50")));
+    const std::optional<login::OperatorRow> admin = login::ReadOperator(c, QStringLiteral("password50"), 0);
+    ASSERT_TRUE(admin.has_value());
+    EXPECT_EQ(admin->userid, "0000");
+    EXPECT_EQ(admin->userlevel, 4);
+    EXPECT_TRUE(login::PasswordMatches(QStringLiteral("s3cret"), admin->hash));
+    EXPECT_TRUE(login::BranchAllowed(*admin, QStringLiteral("2")));
+    EXPECT_FALSE(login::ReadOperator(c, QStringLiteral("password50"), 1).has_value());
+    EXPECT_EQ(login::ReadBranches(c).size(), 2);
+    EXPECT_EQ(vtest::rows(db.name, QStringLiteral("SELECT genCompID, compname, currsymbole FROM geninfo")),
+              QStringList{QStringLiteral("7|شركة الاختبار|LYD")});
+
+    // A "qorv..." database shares the operators: nothing is copied.
+    OwnName shared("nd_sh");
+    const newdb::Outcome sharedOut = create(shared.name, account(), vtest::sqlDir(), operators.name());
+    ASSERT_TRUE(sharedOut.created);
+    EXPECT_EQ(sharedOut.steps.size(), 3);
+
+    // No administrator to copy: reported, and the database removed.
+    vtest::exec(operators.name(), QStringLiteral("DELETE FROM login WHERE userid = '0000'"));
+    OwnName bare("nd_bare", "krm_");
+    const newdb::Outcome failed = create(bare.name, account(), vtest::sqlDir(), operators.name());
+    EXPECT_FALSE(failed.created);
+    EXPECT_TRUE(failed.removed);
+    EXPECT_TRUE(failed.report().contains(QStringLiteral("0000"))) << failed.report().toStdString();
+    EXPECT_FALSE(exists(bare.name));
 }
 
 // The program's account is another one than the creating account, and

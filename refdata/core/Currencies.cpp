@@ -1,8 +1,10 @@
-#include "refdata/Currencies.h"
+#include "refdata/core/Currencies.h"
+
+#include "refdata/core/Lookups.h"
 
 #include "shell/core/Audit.h"
 
-#include "platform/win/Win.h"
+#include "platform/clock/Clock.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -121,7 +123,7 @@ void insertPair(vdb::Connection& company, const QString& from, const QString& to
 void writeHistory(vdb::Connection& company, const QString& from, const QString& to, const Rate& rate,
                   const QString& opsign)
 {
-    const QDateTime now = vwin::nowLocal();
+    const QDateTime now = vclock::nowLocal();
     const QDateTime toMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
     vdb::Query q(company);
     q.add(QStringLiteral("insert into ratehistory (xdate, frcurr, tocurr, xrate, xrateSale, opsign, remarks, status)"));
@@ -146,13 +148,7 @@ std::optional<Currency> find(vdb::Connection& company, const QString& code)
 
 QStringList codes(vdb::Connection& company)
 {
-    vdb::Query q(company);
-    q.add(QStringLiteral("select xcurr from currnsz order by sn"));
-    q.open();
-    QStringList out;
-    for (; !q.eof(); q.next())
-        out << q.field(0).asString();
-    return out;
+    return lookups::currencyCodes(company);
 }
 
 bool currencyInUse(vdb::Connection& company, const QString& code)

@@ -8,7 +8,8 @@
 #pragma once
 
 #include "platform/db/Db.h"
-#include "shell/Login.h"
+#include "shell/core/Text.h"
+#include "refdata/core/Lookups.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,7 @@
 #include <optional>
 
 // The digest under which a password is stored (one routine with the login's).
-using login::SHA1Hex;
+using vtext::SHA1Hex;
 
 namespace operators {
 
@@ -30,10 +31,7 @@ bool isOperatorNumber(const QString& userid);
 // Two Latin letters (either case).
 bool isOperatorSign(const QString& usersign);
 
-struct Branch {
-    int bid = 0;
-    QString bname;
-};
+using Branch = lookups::Branch;
 // Every branch, by number.
 QList<Branch> branches(vdb::Connection& ops);
 

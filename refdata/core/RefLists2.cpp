@@ -1,6 +1,5 @@
-#include "refdata/RefLists2.h"
+#include "refdata/core/RefLists2.h"
 
-#include "shell/Lookups.h"
 #include "shell/core/Audit.h"
 
 #include <QStringList>

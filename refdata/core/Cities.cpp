@@ -1,4 +1,4 @@
-#include "refdata/Cities.h"
+#include "refdata/core/Cities.h"
 
 #include "shell/core/Audit.h"
 

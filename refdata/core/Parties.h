@@ -15,12 +15,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
 
 #include <optional>
-
-namespace vsheet {
-struct Sheet;
-}
 
 namespace parties {
 
@@ -153,12 +153,14 @@ struct ImportOutcome {
 // is written, and all are written in one transaction.
 // `progress` (when given) hears how many of the rows have been checked and
 // then written, so that the form can show it instead of a frozen window.
+// The sheet comes as its cells' texts, rows[0] being row 1 (the windowed
+// side reads the workbook: refdata/PartyImport.h).
 using ImportProgress = std::function<void(int done, int total)>;
-ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId,
+using Cells = QVector<QStringList>;
+ImportOutcome importCustomers(vdb::Connection& company, const Cells& sheet, int compId,
                               const ImportProgress& progress = {});
 // Vendors from row 3 on: B number, C name, D account, E telephone, F type.
-ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet,
-                            const ImportProgress& progress = {});
+ImportOutcome importVendors(vdb::Connection& company, const Cells& sheet, const ImportProgress& progress = {});
 
 // ---------------------------------------------------------------- texts
 

@@ -1,6 +1,5 @@
-#include "refdata/Operators.h"
+#include "refdata/core/Operators.h"
 
-#include "shell/Lookups.h"
 #include "shell/core/Text.h"
 
 #include <QVariant>
@@ -62,13 +61,7 @@ bool isOperatorSign(const QString& usersign)
 
 QList<Branch> branches(vdb::Connection& ops)
 {
-    vdb::Query q(ops);
-    q.add(QStringLiteral("Select bid, bname From branches order by bid"));
-    q.open();
-    QList<Branch> out;
-    for (; !q.eof(); q.next())
-        out.append({q.field(0).asInteger(), q.field(1).asString()});
-    return out;
+    return lookups::branches(ops);
 }
 
 QList<Operator> list(vdb::Connection& ops, bool withReservedAdmin)
@@ -159,7 +152,7 @@ AddResult addOperator(vdb::Connection& ops, const NewOperator& op, const QString
             q.bind(QStringLiteral("t"), op.tel);
             q.bind(QStringLiteral("e"), op.email);
             q.bind(QStringLiteral("pc"), op.pcname);
-            q.bind(QStringLiteral("ep"), ScrambleText(op.emailpass, ScrambleSeed));
+            q.bind(QStringLiteral("ep"), vtext::ScrambleText(op.emailpass, vtext::ScrambleSeed));
             q.exec();
             return AddResult::Added;
         });

@@ -1,8 +1,7 @@
-#include "refdata/Parties.h"
+#include "refdata/core/Parties.h"
 
 #include "shell/core/Audit.h"
 
-#include "platform/sheet/Sheet.h"
 
 #include <QHash>
 #include <QSet>
@@ -251,18 +250,20 @@ struct RowRefused {
     QString reason;
 };
 
-QString cellText(const vsheet::Sheet& sheet, int row, int column)
+QString cellText(const Cells& sheet, int row, int column)
 {
-    return sheet.cell(row, column).valueText().trimmed();
+    if (row < 1 || row > sheet.size())
+        return QString();
+    return sheet[row - 1].value(column - 1).trimmed();
 }
 
 // Reads rows 3 onwards and checks each on its own and against the rows
 // above it; throws RowRefused at the first row that cannot be stored.
-QList<ImportRow> readImportRows(const vsheet::Sheet& sheet, bool vendors)
+QList<ImportRow> readImportRows(const Cells& sheet, bool vendors)
 {
     QList<ImportRow> rows;
     QSet<QString> numbers, accounts;
-    for (int r = 3; r <= sheet.rowCount(); ++r) {
+    for (int r = 3; r <= sheet.size(); ++r) {
         ImportRow row{r, cellText(sheet, r, 2), cellText(sheet, r, 3), cellText(sheet, r, 4), cellText(sheet, r, 5),
                       cellText(sheet, r, 6)};
         if (row.number.isEmpty() && row.name.isEmpty() && row.account.isEmpty() && row.tel.isEmpty()
@@ -299,7 +300,7 @@ QList<ImportRow> readImportRows(const vsheet::Sheet& sheet, bool vendors)
 }
 
 template <class Check, class Insert>
-ImportOutcome importRows(vdb::Connection& company, const vsheet::Sheet& sheet, bool vendors, Check&& check,
+ImportOutcome importRows(vdb::Connection& company, const Cells& sheet, bool vendors, Check&& check,
                          Insert&& insert, const ImportProgress& progress)
 {
     int current = 0;
@@ -652,7 +653,7 @@ Refusal deleteVendor(vdb::Connection& company, int sn)
 
 // ---------------------------------------------------------------- imports
 
-ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& sheet, int compId,
+ImportOutcome importCustomers(vdb::Connection& company, const Cells& sheet, int compId,
                               const ImportProgress& progress)
 {
     return importRows(
@@ -673,7 +674,7 @@ ImportOutcome importCustomers(vdb::Connection& company, const vsheet::Sheet& she
         progress);
 }
 
-ImportOutcome importVendors(vdb::Connection& company, const vsheet::Sheet& sheet, const ImportProgress& progress)
+ImportOutcome importVendors(vdb::Connection& company, const Cells& sheet, const ImportProgress& progress)
 {
     return importRows(
         company, sheet, true,

@@ -1,4 +1,4 @@
-#include "refdata/RefLists.h"
+#include "refdata/core/RefLists.h"
 
 #include "shell/core/Audit.h"
 

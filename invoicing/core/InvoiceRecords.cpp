@@ -1,0 +1,181 @@
+#include "invoicing/core/InvoiceRecords.h"
+
+#include "platform/db/Db.h"
+#include "shell/core/Numbers.h"
+
+#include <stdexcept>
+
+namespace invoicing {
+
+namespace {
+
+QVariant money(const money::Amount& a, int places) { return a.rounded(places).toVariant(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- invmovement
+
+void writeMovement(const core::Context& ctx, const MovementRow& r)
+{
+    if (r.seqsn <= 0)
+        throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
+        "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) "
+        "VALUES (:agency, :acc, :xdate, :docno, :debit, :credit, 0, :remarks, :pax, :descr, :opid, :comp, 1, :kind, "
+        ":xcurr, :xrate, :amount, :seqsn)"));
+    q.bind(QStringLiteral("agency"), r.agencyId);
+    q.bind(QStringLiteral("acc"), r.accno);
+    q.bind(QStringLiteral("xdate"), r.xdate);
+    q.bind(QStringLiteral("docno"), r.docno);
+    q.bind(QStringLiteral("debit"), money(r.debit, ctx.places));
+    q.bind(QStringLiteral("credit"), money(r.credit, ctx.places));
+    q.bind(QStringLiteral("remarks"), r.remarks);
+    q.bind(QStringLiteral("pax"), r.paxname);
+    q.bind(QStringLiteral("descr"), r.description);
+    q.bind(QStringLiteral("opid"), r.opid);
+    q.bind(QStringLiteral("comp"), ctx.compId);
+    q.bind(QStringLiteral("kind"), int(r.kind));
+    q.bind(QStringLiteral("xcurr"), r.xcurr);
+    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
+    q.bind(QStringLiteral("amount"), r.amount.rounded(money::kMaxPlaces).toVariant());
+    q.bind(QStringLiteral("seqsn"), r.seqsn);
+    q.exec();
+}
+
+// ---------------------------------------------------------------- cashier
+
+quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    if (key.usn > 0) {
+        q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = :inv WHERE usn = :usn"));
+        q.bind(QStringLiteral("usn"), key.usn);
+    } else {
+        if (key.docno.trimmed().isEmpty())
+            throw std::invalid_argument("a cashier mark needs the service key or its document");
+        q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = :inv "
+                                "WHERE docno = :doc AND airlineid = :air AND status = :st"));
+        q.bind(QStringLiteral("doc"), key.docno.trimmed());
+        bool ok = false;
+        const int air = key.airlineid.trimmed().toInt(&ok);
+        q.bind(QStringLiteral("air"), ok ? air : 0);
+        q.bind(QStringLiteral("st"), key.status);
+    }
+    q.bind(QStringLiteral("inv"), invno);
+    return q.exec();
+}
+
+// ---------------------------------------------------------------- the invoice
+
+money::Amount grandTotal(const NewInvoice& inv, int places)
+{
+    money::Amount t = money::Amount::fromInt(0, places);
+    for (const InvoiceLine& l : inv.lines)
+        t += l.amount + l.srvsmony;
+    return (t + inv.sprcn - inv.discount).rounded(places);
+}
+
+namespace {
+
+qint64 operationSerial(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
+    q.bind(QStringLiteral("p1"), 6);  // the kind of an invoice; the serial is one sequence for all kinds
+    q.open();
+    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
+    q.close();
+    return n;
+}
+
+void writeLine(const core::Context& ctx, const NewInvoice& inv, const InvoiceLine& l, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, amount, srvsmony, "
+        "paxname, description, remarks, opid, gencompid, tr, usn, seqsn, qty, price, status) "
+        "VALUES (:inv, :xdate, :code, :cust, :name, :doc, :air, :amount, :fee, :pax, :descr, :remarks, :opid, "
+        ":comp, :tr, :usn, :seqsn, :qty, :price, 1)"));
+    q.bind(QStringLiteral("inv"), invno);
+    q.bind(QStringLiteral("xdate"), l.xdate);
+    q.bind(QStringLiteral("code"), l.srvcode);
+    q.bind(QStringLiteral("cust"), inv.custid);
+    q.bind(QStringLiteral("name"), inv.custname);
+    q.bind(QStringLiteral("doc"), l.docno);
+    q.bind(QStringLiteral("air"), l.airlineid);
+    q.bind(QStringLiteral("amount"), money(l.amount, ctx.places));
+    q.bind(QStringLiteral("fee"), money(l.srvsmony, ctx.places));
+    q.bind(QStringLiteral("pax"), l.paxname);
+    q.bind(QStringLiteral("descr"), l.description);
+    q.bind(QStringLiteral("remarks"), l.remarks);
+    q.bind(QStringLiteral("opid"), ctx.userSign);
+    q.bind(QStringLiteral("comp"), ctx.compId);
+    q.bind(QStringLiteral("tr"), l.tr);
+    q.bind(QStringLiteral("usn"), l.usn);
+    q.bind(QStringLiteral("seqsn"), l.serviceSeqsn);
+    q.bind(QStringLiteral("qty"), l.qty);
+    q.bind(QStringLiteral("price"), money(l.price, ctx.places));
+    q.exec();
+}
+
+} // namespace
+
+SavedInvoice saveInvoice(const core::Context& ctx, const NewInvoice& inv)
+{
+    if (inv.custid <= 0)
+        throw std::invalid_argument("an invoice needs its customer");
+    const money::Amount total = grandTotal(inv, ctx.places);
+    return vdb::runInTransaction(ctx.company(), [&] {
+        SavedInvoice s;
+        s.total = total;
+        s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
+        s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
+        s.seqsn = operationSerial(ctx);
+        const QString docno = core::sixDigits(s.invno);
+
+        vdb::Query h(ctx.company());
+        h.setSql(QStringLiteral(
+            "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, company, "
+            "remarks, Description, OpID, GenCompID, xcurr, xrate) "
+            "VALUES (:inv, :sub, :xdate, :cust, :name, :doc, :total, :total, :sprcn, :company, :remarks, :remarks, "
+            ":opid, :comp, :xcurr, :xrate)"));
+        h.bind(QStringLiteral("inv"), s.invno).bind(QStringLiteral("sub"), s.subinvno);
+        h.bind(QStringLiteral("xdate"), inv.xdate).bind(QStringLiteral("cust"), inv.custid);
+        h.bind(QStringLiteral("name"), inv.custname).bind(QStringLiteral("doc"), docno);
+        h.bind(QStringLiteral("total"), money(total, ctx.places));
+        h.bind(QStringLiteral("sprcn"), money(inv.sprcn, ctx.places));
+        h.bind(QStringLiteral("company"), inv.company).bind(QStringLiteral("remarks"), inv.remarks);
+        h.bind(QStringLiteral("opid"), ctx.userSign).bind(QStringLiteral("comp"), ctx.compId);
+        h.bind(QStringLiteral("xcurr"), inv.xcurr).bind(QStringLiteral("xrate"), inv.xrate.toVariant());
+        h.exec();
+        s.sn = qint64(h.lastInsertId());
+
+        for (const InvoiceLine& l : inv.lines) {
+            writeLine(ctx, inv, l, s.invno);
+            if (l.cashier)
+                markCashierInvoiced(ctx, *l.cashier, s.invno);
+        }
+
+        MovementRow m;
+        m.agencyId = QString::number(inv.custid);
+        m.accno = inv.accno;
+        m.xdate = inv.xdate;
+        m.docno = docno;
+        const money::Amount zero = ctx.zero();
+        m.debit = total.isNegative() ? zero : total;
+        m.credit = total.isNegative() ? -total : zero;
+        m.description = inv.movementDescription;
+        m.opid = ctx.userSign;
+        m.kind = MovementKind::Invoice;
+        m.xcurr = inv.xcurr;
+        m.xrate = inv.xrate;
+        m.amount = total;
+        m.seqsn = s.seqsn;
+        writeMovement(ctx, m);
+        return s;
+    });
+}
+
+} // namespace invoicing

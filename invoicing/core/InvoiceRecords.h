@@ -1,0 +1,122 @@
+// The records every invoice writer shares: the header (`invoices`), its
+// lines (`invdetails`), the customer's ledger by invoices (`invmovement`)
+// and the invoicing marks of the cashier file (`cashier`).
+//
+// All writers join the open transaction of the context's connection; an
+// invoice is one save (saveInvoice), whose numbers are drawn inside it:
+// the invoice number from the one sequence every invoice writer shares
+// (recorded in the number table `invno`), the customer's own running number
+// and the operation serial that every row of the invoice carries.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace invoicing {
+
+// ---- the customer's ledger by invoices (`invmovement`)
+
+// optype: what kind of posting a row is.
+enum class MovementKind { Invoice = 1, Voucher = 2, CreditNote = 14 };
+
+struct MovementRow {
+    QString agencyId;          // customer number
+    QString accno;             // the customer's account (GenAccno); empty for the invoice builder
+    QDate xdate;
+    QString docno;             // the invoice as six digits, or the voucher's document number
+    money::Amount debit, credit;
+    QString remarks;
+    QString paxname;
+    QString description;
+    QString opid;              // the operator sign or number, as the writer keeps it
+    MovementKind kind = MovementKind::Invoice;
+    QString xcurr;
+    money::Rate xrate;
+    money::Amount amount;      // in xcurr, signed as given
+    // The operation that wrote the row. Several operations may carry the same
+    // document number (an invoice, its cash payment, a returns invoice), so
+    // a later modification or void finds its own rows by this serial:
+    // std::invalid_argument when it is not set.
+    qint64 seqsn = 0;
+};
+// Writes the row with the context's company; Status 1, Balance 0.
+void writeMovement(const core::Context& ctx, const MovementRow& row);
+
+// ---- cashier marks
+
+// Which cashier rows an invoice marks. The service key `usn` when the writer
+// knows it; otherwise the document, its carrier and the cashier status (1 a
+// sale, 2 a refund) together: a ticket number alone may be a sale and its
+// refund, or the same number of two carriers.
+struct CashierKey {
+    qint64 usn = 0;            // 0: unknown
+    QString docno;
+    QString airlineid;
+    int status = 1;
+};
+// Sets `invstatus` 1 and `invno` on the rows of `key`; returns how many.
+// std::invalid_argument for a key without usn and without docno.
+quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno);
+
+// ---- an invoice
+
+struct InvoiceLine {
+    QDate xdate;               // the service's date
+    int srvcode = 0;
+    QString docno;
+    QString airlineid = QStringLiteral("0");
+    money::Amount amount;
+    money::Amount srvsmony;    // the service fee of a typed line
+    QString paxname;
+    QString description;
+    QString remarks;
+    QString tr;                // "9999999" marks a typed line
+    qint64 usn = 0;            // the service (foreigntrans.sn); 0 when not known
+    qint64 serviceSeqsn = 0;   // the service's operation serial, when known
+    int qty = 0;
+    money::Amount price;
+    // The cashier row the line comes from; none for a typed line.
+    std::optional<CashierKey> cashier;
+};
+
+struct NewInvoice {
+    QDate xdate;
+    int custid = 0;
+    QString custname;
+    QString accno;             // the customer's account; empty for the builder
+    QString company;           // the addressee line
+    QString remarks;
+    QString xcurr;
+    money::Rate xrate;
+    money::Amount sprcn;       // services percentage or fee
+    money::Amount discount;
+    QList<InvoiceLine> lines;
+    // The posting's description ("فاتورة مبيعات آجلة"...); empty for the builder.
+    QString movementDescription;
+};
+
+struct SavedInvoice {
+    qint64 invno = 0;
+    qint64 subinvno = 0;
+    qint64 seqsn = 0;
+    qint64 sn = 0;             // invoices.sn
+    money::Amount total;       // the grand total posted
+};
+
+// The grand total: the lines and their fees, plus the services, less the
+// discount.
+money::Amount grandTotal(const NewInvoice& invoice, int places);
+
+// Writes the invoice whole in one transaction: the numbers, the header, its
+// lines, the debit (or, below zero, the credit) in the ledger by invoices,
+// and the cashier marks of its lines. Nothing is written when
+// any row fails. std::invalid_argument for an invoice without a customer.
+SavedInvoice saveInvoice(const core::Context& ctx, const NewInvoice& invoice);
+
+} // namespace invoicing

@@ -1,0 +1,167 @@
+// The chart of accounts (`acclist` of the company database): the numbering
+// of new sub-accounts, the writes of the chart form and the check and write
+// of an imported chart, as plain functions over a connection to the company
+// database. The workbook export and reading and the printed list are the
+// windowed side's (ledger/Chart.h).
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+namespace chart {
+
+// ---------------------------------------------------------------- levels
+
+// Accounts longer than this many digits are never numbered by the chart.
+inline constexpr int MaxNumberLength = 9;
+
+// Digits of an account number on `level` of a chart `depth` levels deep:
+// 1, 2, 3, 5, 6, 9 for depth 6 and 1, 2, 4, 6, 9 for depth 5; 0 for any
+// other depth or level.
+int numberLength(int depth, int level);
+
+// The level of an account: its stored `acclevel`, or (for an account written
+// without one, as the customer and vendor forms may) the level its number's
+// length stands for; 0 when neither tells.
+int levelOf(int storedLevel, const QString& ano, int depth);
+
+// A posting account is one whose number is longer than three characters.
+inline bool isPostingAccount(const QString& ano) { return ano.size() > 3; }
+
+// ---------------------------------------------------------------- reading
+
+struct Account {
+    QString ano;
+    QString aname;
+    int acclevel = 0;  // 0 when not stored
+    QString xcurr;
+};
+
+// Every account in number order (the order of the tree).
+QList<Account> accounts(vdb::Connection& company);
+
+struct AccountDetails {
+    QString ano;
+    QString aname;
+    int acclevel = 0;
+    QString xcurr;
+    QString accgroup;
+    QString accName_En;
+    QString accShortn;
+};
+std::optional<AccountDetails> find(vdb::Connection& company, const QString& ano);
+
+// ---------------------------------------------------------------- adding
+
+// What the operator gives a new account, or the new values of one.
+struct AccountValues {
+    QString aname;
+    QString xcurr;       // a currency code as typed; empty for none
+    QString accgroup;    // a group number of acctypeindx; empty for none
+    QString accName_En;
+    QString accShortn;
+};
+
+enum class AddStatus {
+    Added,          // the account was written
+    Proposed,       // nextNumber() only: the number the add would give
+    NoName,
+    UnknownDepth,   // the chart is neither 5 nor 6 levels deep
+    ParentMissing,  // the parent is no longer in the chart
+    ParentUnknownLevel,
+    DeepestLevel,   // the parent is on the chart's deepest level
+    RangeFull,      // every number of the parent's range is taken
+    NumberTaken,
+};
+
+struct AddResult {
+    AddStatus status = AddStatus::ParentMissing;
+    QString parent;
+    QString ano;        // the new number, when one was computed
+    int acclevel = 0;   // the new account's level
+    int capacity = 0;   // sub-accounts the parent can hold
+    // The box the form shows for the status (the confirmation for Added).
+    QString message() const;
+};
+
+// The number the next sub-account of `parent` gets: the parent's number
+// followed by a sequence part as wide as the step from the parent's level to
+// the next (one digit, two, or three), one above the largest sequence part
+// of the parent's sub-accounts, starting at 1. A sequence part that no
+// longer fits its width is refused (RangeFull) rather than spilling into a
+// neighbour's range. Status Proposed when a number was found.
+AddResult nextNumber(vdb::Connection& company, const QString& parent, int depth);
+
+// Adds a sub-account under `parent` with the next number, in one
+// transaction that holds the parent's row while it numbers and writes, so
+// that two workstations adding under one parent do not take one number.
+AddResult addSubAccount(vdb::Connection& company, const QString& parent, int depth, const AccountValues& values);
+
+// Writes one account with the given number and level: `acctype` 0 for an
+// odd first digit and 1 for an even one, `accgroup` "-1" when none is given.
+// A number in use writes nothing (NumberTaken).
+AddStatus insertAccount(vdb::Connection& company, const QString& ano, int acclevel, const AccountValues& values);
+
+// ---------------------------------------------------------------- changing
+
+// Renames the account; with `allValues` also writes its group ("0" when
+// none), English name, short name and currency. The number and level never
+// change. False when the account is no longer in the chart.
+bool updateAccount(vdb::Connection& company, const QString& ano, const AccountValues& values, bool allValues);
+
+enum class DeleteStatus { Deleted, Allowed, NotFound, TopLevel, HasMovements, HasSubAccounts, OwnedByCustomer,
+                          OwnedByVendor };
+QString message(DeleteStatus status);
+
+// Whether the account may be deleted: not a level-1 account, no journal line
+// and no customer- or vendor-ledger row on its number, not the account of a
+// customer or a vendor, no sub-account (an account whose number begins with
+// its own). Allowed when nothing stands in the way.
+DeleteStatus checkDelete(vdb::Connection& company, const QString& ano, int depth);
+// Checks again and deletes, in one transaction.
+DeleteStatus deleteAccount(vdb::Connection& company, const QString& ano, int depth);
+
+// ---------------------------------------------------------------- import
+
+struct ImportRow {
+    int acclevel = 0;
+    QString ano;
+    QString aname;
+};
+
+// A sheet checked as a whole before anything is written. From row 2 on,
+// each row holds the level in column A, the number in B and the name in C;
+// a sheet whose column A is empty on every row takes the level from column
+// D, where the chart's own export writes it. Empty rows are skipped.
+struct ImportCheck {
+    QVector<ImportRow> rows;
+    QString error;  // the first problem, naming its row; empty when none
+    bool ok() const { return error.isEmpty(); }
+};
+//
+// The accounts must also make a chart of `depth` levels (5 or 6; any other
+// value takes the file's own deepest level when that is 5 or 6, else 6): no
+// level deeper than that, every number as long as its level's number is on
+// such a chart, and every account below level 1 under a parent of the level
+// above that the file holds too. So nothing is emptied for a file that
+// would leave a chart the program cannot number.
+// The sheet comes as its cells' texts, rows[0] being row 1 (the windowed
+// side reads the workbook: ledger/Chart.h).
+using Cells = QVector<QStringList>;
+ImportCheck checkSheet(const Cells& sheet, int depth = 0);
+
+// The currency every imported account gets.
+inline const QString ImportCurrency = QStringLiteral("LYD");
+
+// Replaces every account with the rows, in one transaction: when any row is
+// refused the chart stays as it was.
+void replaceChart(vdb::Connection& company, const QVector<ImportRow>& rows);
+
+} // namespace chart

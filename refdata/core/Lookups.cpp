@@ -1,0 +1,69 @@
+#include "refdata/core/Lookups.h"
+
+namespace lookups {
+
+namespace {
+
+std::optional<Party> partyOf(vdb::Connection& company, const QString& sql, const QString& accno)
+{
+    vdb::Query q(company);
+    q.setSql(sql);
+    q.bind(QStringLiteral("a"), accno.trimmed());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return Party{q.field(0).asString().trimmed(), q.field(1).asString()};
+}
+
+} // namespace
+
+QList<Currency> currencies(vdb::Connection& company)
+{
+    vdb::Query q(company);
+    q.setSql(QStringLiteral("select xcurr, decimalplace from currnsz order by sn"));
+    q.open();
+    QList<Currency> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asString(), q.field(1).asInteger()});
+    return out;
+}
+
+QStringList currencyCodes(vdb::Connection& company)
+{
+    QStringList codes;
+    for (const Currency& c : currencies(company))
+        codes << c.code;
+    return codes;
+}
+
+QList<Branch> branches(vdb::Connection& operators)
+{
+    vdb::Query q(operators);
+    q.setSql(QStringLiteral("select bid, bname from branches order by bid"));
+    q.open();
+    QList<Branch> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asInteger(), q.field(1).asString()});
+    return out;
+}
+
+std::optional<Party> customerOfAccount(vdb::Connection& company, const QString& accno)
+{
+    return partyOf(company, QStringLiteral("select AgencyID, agency from agencies where GenAccNo = :a limit 1"), accno);
+}
+
+std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno)
+{
+    return partyOf(company, QStringLiteral("select code, vendorName from vendors where GLaccno = :a limit 1"), accno);
+}
+
+QString accountName(vdb::Connection& company, const QString& accno)
+{
+    vdb::Query q(company);
+    q.setSql(QStringLiteral("select aname from acclist where ano = :a"));
+    q.bind(QStringLiteral("a"), accno);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+} // namespace lookups

@@ -1,0 +1,48 @@
+// What many forms and postings read of the reference data, each read in one
+// place: the currency list with its decimals, the branch list, the customer
+// and the vendor that own a ledger account, and an account's name.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace lookups {
+
+// ---- currencies (`currnsz` of the company database), in the list's order
+struct Currency {
+    QString code;      // xcurr
+    int decimals = 0;  // decimalplace
+};
+QList<Currency> currencies(vdb::Connection& company);
+// Their codes alone, for the currency boxes.
+QStringList currencyCodes(vdb::Connection& company);
+
+// ---- branches (`branches` of the operators database), by number
+struct Branch {
+    int bid = 0;
+    QString bname;
+};
+QList<Branch> branches(vdb::Connection& operators);
+
+// ---- the party of a ledger account
+struct Party {
+    QString number;  // agencies.AgencyID (trimmed) or vendors.code
+    QString name;    // agencies.agency or vendors.vendorName
+};
+// The customer whose account (`agencies.GenAccNo`) it is; none when it is
+// no customer's.
+std::optional<Party> customerOfAccount(vdb::Connection& company, const QString& accno);
+// The vendor whose account (`vendors.GLaccno`) it is; none when it is no
+// vendor's.
+std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno);
+
+// ---- the chart
+// The name of an account of any level; empty for an unknown number.
+QString accountName(vdb::Connection& company, const QString& accno);
+
+} // namespace lookups

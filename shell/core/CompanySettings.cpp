@@ -1,0 +1,117 @@
+#include "shell/core/CompanySettings.h"
+
+namespace core {
+
+void CompanySettings::loadCompanyRow(const vdb::Query& q, bool onFormClose)
+{
+    auto text = [&](const char* column) { return q.field(QLatin1String(column)).asString(); };
+
+    GenCompID = q.field(QStringLiteral("genCompID")).asInteger();
+    PrnOfficeName = text("compname");
+    GencompEName = text("compename");
+    PrnOfficeFooter = text("footer");
+    GenAT1 = text("at1");
+    GenAT2 = text("at2");
+    GenAT3 = text("at3");
+    GenAT4 = text("at4");
+    GenET1 = text("et1");
+    GenET2 = text("et2");
+    GenET3 = text("et3");
+    GenET4 = text("et4");
+    GenAF1 = text("af1");
+    GenAF2 = text("af2");
+    GenAF3 = text("af3");
+    GenAF4 = text("af4");
+    GenEF1 = text("ef1");
+    GenEF2 = text("ef2");
+    GenEF3 = text("ef3");
+    GenEF4 = text("ef4");
+    Geniata = text("iataid");
+    Genamadeus = text("amadeusid");
+    Genlogoname = text("logo");
+    // Ticket-file folders are stored with '_' where the path has '\'.
+    GenAirFilePath = text("airfilepath").replace(QLatin1Char('_'), QLatin1Char('\\'));
+    GenAirfileFormat = text("airfileformat");
+    GenAirFileSuffix = text("AirFileSuffix");
+    TRPrint = q.field(QStringLiteral("trprint")).asInteger();
+    GenOnHold = q.field(QStringLiteral("onhold")).asBoolean();
+    if (onFormClose)
+        return;
+
+    // These take effect at the next start only.
+    GenURL = text("url");
+    GenRFAccNo = text("RFAccFT");
+    GenRFAccNoGL = text("RFAccGL");
+    GenxCurr = text("currsymbole");
+    if (GenxCurr.isEmpty())
+        GenxCurr = QStringLiteral("LYD");
+    Genxcurrname = text("CurrName");
+    if (Genxcurrname.isEmpty())
+        Genxcurrname = QStringLiteral("دينار");
+    GenxCurrMinor = text("currMinor");
+    if (GenxCurrMinor.isEmpty())
+        GenxCurrMinor = QStringLiteral("درهم");
+    switch (q.field(QStringLiteral("currdecimal")).asInteger()) {
+    case 0:
+    case 3:
+        GenDecimalplaces = QStringLiteral("0.000");
+        break;
+    case 1:
+        GenDecimalplaces = QStringLiteral("0.0");
+        break;
+    case 2:
+        GenDecimalplaces = QStringLiteral("0.00");
+        break;
+    case 4:
+        GenDecimalplaces = QStringLiteral("0.0000");
+        break;
+    default:
+        GenDecimalplaces.clear();
+        break;
+    }
+    xplaces0 = QStringLiteral("0");
+    xplaces1 = QStringLiteral("0.0");
+    xplaces2 = QStringLiteral("0.00");
+    xplaces3 = QStringLiteral("0.000");
+    xplaces4 = QStringLiteral("0.0000");
+}
+
+void CompanySettings::setChartDefaults(int depth)
+{
+    struct Defaults {
+        const char *client, *vendor, *cash, *bank, *petty, *cheque, *discount;
+    };
+    static const Defaults six{"113", "211", "111", "112", "115", "42002", "5101"};
+    static const Defaults five{"1103", "2101", "1101", "1102", "110403", "4205", "5101"};
+    const Defaults* d = depth == 6 ? &six : depth == 5 ? &five : nullptr;
+    auto set = [&](QString& field, const char* value) {
+        field = d ? QString::fromLatin1(value) : QString();
+    };
+    set(GenClientCode, d ? d->client : nullptr);
+    set(GenVendorCode, d ? d->vendor : nullptr);
+    set(GenCashAcc, d ? d->cash : nullptr);
+    set(GenBankAcc, d ? d->bank : nullptr);
+    set(GenPettyCashCode, d ? d->petty : nullptr);
+    set(GenMIChequeCollect, d ? d->cheque : nullptr);
+    set(allowediscountAccNo, d ? d->discount : nullptr);
+    MaxAccNoLength = d ? 9 : 0;
+}
+
+std::optional<CompanySettings> readCompanySettings(vdb::Connection& operators, vdb::Connection& company)
+{
+    vdb::Query geninfo(operators);
+    geninfo.add(QStringLiteral("Select * From geninfo"));
+    geninfo.open();
+    if (geninfo.isEmpty())
+        return std::nullopt;
+    CompanySettings s;
+    s.loadCompanyRow(geninfo);
+    vdb::Query depth(company);
+    depth.add(QStringLiteral("Select max(acclevel) as maxAccLevel from acclist"));
+    depth.open();
+    s.GenAccLevel = depth.field(QStringLiteral("maxAccLevel")).asInteger();
+    s.setChartDefaults(s.GenAccLevel);
+    return s;
+}
+
+} // namespace core

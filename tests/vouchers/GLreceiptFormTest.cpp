@@ -1,0 +1,139 @@
+// The receipt form over real databases: the boxes it lists, the currency and
+// equivalent arithmetic, a save through the form showing the number it was
+// saved under, and the printed voucher (two copies on one sheet, the amount
+// in words, its audit row).
+#include "vouchers/GLreceipt.h"
+
+#include "platform/report/Output.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class GLreceiptFormTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("rcf"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                            "('12', 'شركة النخيل', '113011001', 0)"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('5', 'الليبية', '211011005')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                            "('111011001', 'الخزينة الرئيسية', 6, 'LYD'), ('112011001', 'مصرف الجمهورية', 6, 'USD'), "
+                            "('113011001', 'شركة النخيل', 6, 'LYD'), ('211011005', 'الليبية', 6, 'LYD')"));
+        exec(QStringLiteral("DELETE FROM currnsz"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
+                            "('LYD', 'دينار', 'درهم', 3, 1), ('USD', 'دولار', 'سنت', 2, 2)"));
+        exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('LYD', 'USD', 0.2)"));
+        exec(QStringLiteral("DELETE FROM paymethods"));
+        exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop",
+                              "numbercounter"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(GLReceipt);
+        FormTest::TearDown();
+    }
+
+    static TGLreceipt* form() { return open(GLReceipt); }
+
+    // Chooses the LYD box and leaves its boxes as the operator would.
+    static void chooseBox(TGLreceipt* f, const char* box)
+    {
+        f->EE6->setCurrentIndex(f->EE6->findText(QLatin1String(box)));
+        f->EE6Exit();
+    }
+};
+
+TEST_F(GLreceiptFormTest, LeavingTheAccountCurrencyFetchesTheRateAndTheEquivalentAtItsDecimals)
+{
+    TGLreceipt* f = form();
+    EXPECT_EQ(f->EE6->count(), 2);  // every cash and bank account while no right is given
+    chooseBox(f, "111011001");
+    EXPECT_EQ(f->xe8->currentText(), "LYD");  // the account currency starts as the box's
+    f->EE4->setText(QStringLiteral("100"));
+    f->EE4Exit();
+    f->xe8->setCurrentIndex(f->xe8->findText(QStringLiteral("USD")));
+    f->xe8Exit();
+    EXPECT_EQ(f->Edit8->text(), "0.200000");
+    EXPECT_EQ(f->Edit9->text(), "20.00");
+    EXPECT_FALSE(f->Edit1->text().isEmpty());
+    // Typing the equivalent fixes the rate.
+    f->Edit9->setText(QStringLiteral("150"));
+    f->Edit9Exit();
+    EXPECT_EQ(f->Edit8->text(), "1.500000");
+    EXPECT_EQ(f->Edit9->text(), "150.00");
+}
+
+TEST_F(GLreceiptFormTest, ASaveShowsTheSavedNumberAndPrintsTwoCopiesWithTheAmountInWords)
+{
+    TGLreceipt* f = form();
+    f->RB2->click();
+    chooseBox(f, "111011001");
+    f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("5")));
+    f->Edit5->setText(QStringLiteral("سالم"));
+    f->EE4->setText(QStringLiteral("500"));
+    f->EE4Exit();
+    f->cbb2->setCurrentIndex(0);
+    // Another workstation saved a receipt into the box after the form
+    // proposed its number: the save takes the next one all the same.
+    EXPECT_EQ(f->L1->text(), "000001");
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (1, 1, 'LYD', "
+                        "'111011001', 4)"));
+    vrep::OutputRecorder printed;
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT receiptno, docno, servcode, xmoney FROM receipt WHERE docno = 'Vendor'")),
+              QStringList{"2|Vendor|16|500.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
+              (QStringList{"استلام نقدية|000002 |5|500.000|1", "طباعة ايصال قبض|000002|الليبية|500.000|1"}));
+
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(printed.outputs()[0].kind, vrep::Output::Print);
+    EXPECT_EQ(printed.outputs()[0].pageCount, 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال قبض"))), 2) << text.toStdString();
+    // The amount and its equivalent in words, on each copy.
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("خمسمائة دينار لا غير"))), 4) << text.toStdString();
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("نسخة المكتب"))), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("000002")));
+
+    // Ready for the next voucher: the box stays, the number is the next one.
+    EXPECT_EQ(f->EE6->currentText(), "111011001");
+    EXPECT_EQ(f->L1->text(), "000003");
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+}
+
+TEST_F(GLreceiptFormTest, ARefusalNamesItsMessageAndKeepsWhatWasTyped)
+{
+    TGLreceipt* f = form();
+    f->RB1->click();
+    chooseBox(f, "111011001");
+    f->EE4->setText(QStringLiteral("75"));
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد جهة الدفع")});
+    EXPECT_EQ(f->EE4->text(), "75");
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 0);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "vouchers/VoucherPrint.h"
+
+#include "platform/report/DocumentReport.h"
+#include "platform/report/Output.h"
+#include "shell/core/Audit.h"
+
+namespace vouchers {
+
+namespace {
+
+// One copy of the voucher in a frame `height` mm tall from `top`.
+void copy(vrep::Band& b, const VoucherData& v, double top, double height, bool office)
+{
+    const double w = b.width();
+    vrep::Style frame;
+    frame.borders = vrep::BoxBorder;
+    frame.borderWidth = 0.8;
+    b.frame(QRectF(0, top, w, height), frame);
+
+    // Letterhead: Arabic lines at the reading start, English at the other
+    // side, the logo between them.
+    const double side = w * 0.38;
+    static const double sizes[] = {16, 12, 8, 6};
+    static const double englishSizes[] = {12, 12, 8, 6};
+    double y = top + 2;
+    for (int i = 0; i < 4; ++i) {
+        vrep::Style s;
+        s.size = sizes[i];
+        s.bold = i > 0;
+        s.family = v.arabicFonts.value(i);
+        s.align = Qt::AlignHCenter;
+        y = b.text(QRectF(0, y, side, 0), v.arabicLines.value(i), s);
+    }
+    y = top + 2;
+    for (int i = 0; i < 4; ++i) {
+        vrep::Style s;
+        s.size = englishSizes[i];
+        s.bold = i < 3;
+        s.family = v.englishFonts.value(i);
+        s.align = Qt::AlignHCenter;
+        y = b.text(QRectF(w - side, y, side, 0), v.englishLines.value(i), s);
+    }
+    b.picture(QRectF(side, top + 2, w - 2 * side, 30), v.logo);
+
+    vrep::Style caption;
+    caption.size = 12;
+    caption.bold = true;
+    vrep::Style value;
+    value.size = 12;
+    value.bold = true;
+    value.family = QStringLiteral("Times New Roman");
+    value.borders = vrep::BottomBorder;
+    vrep::Style title = value;
+    title.size = 16;
+    title.align = Qt::AlignHCenter;
+    title.borders = vrep::BoxBorder;
+
+    y = top + 34;
+    b.text(QRectF(3, y, 18, 7), QStringLiteral("الفرع"), caption);
+    b.text(QRectF(21, y, 50, 7), v.branch, value);
+    b.text(QRectF(w / 2 - 30, y, 60, 8), v.title + QLatin1Char(' ') + vrep::ltr(v.number), title);
+    b.text(QRectF(w - 60, y, 18, 7), QStringLiteral("التاريخ"), caption);
+    b.text(QRectF(w - 42, y, 39, 7), vrep::ltr(v.date.toString(QStringLiteral("dd/MM/yyyy"))), value);
+
+    auto row = [&](double at, const QString& cap, const QString& text) {
+        b.text(QRectF(3, at, 28, 7), cap, caption);
+        b.text(QRectF(31, at, w - 34, 7), text, value);
+    };
+    y += 11;
+    row(y, v.partyCaption,
+        v.partyCode + QStringLiteral(" - ") + v.partyName + QStringLiteral(" / ") + v.payer);
+    y += 9;
+    row(y, QStringLiteral("وذلك عن"), office ? v.statement : v.statement + QStringLiteral(" - "));
+    y += 9;
+    b.text(QRectF(3, y, 28, 7), QStringLiteral("القيمة"), caption);
+    b.text(QRectF(31, y, 40, 7), vrep::ltr(voucherFigure(v.amount)), value);
+    b.text(QRectF(74, y, 26, 7), QStringLiteral("نوع العملة"), caption);
+    b.text(QRectF(100, y, 20, 7), v.currency, value);
+    b.text(QRectF(124, y, 26, 7), v.methodCaption, caption);
+    b.text(QRectF(150, y, w - 153, 7), v.method, value);
+    y += 9;
+    row(y, QStringLiteral("بالحروف"), v.words);
+    y += 9;
+    vrep::Style small = value;
+    small.size = 10;
+    b.text(QRectF(3, y, 28, 7), QStringLiteral("مايعادل"), caption);
+    b.text(QRectF(31, y, w - 34, 7),
+           vrep::ltr(voucherFigure(v.equivalent)) + QStringLiteral(" / ") + v.accountCurrency + QStringLiteral(" / ") +
+               vrep::ltr(v.rate) + QStringLiteral(" / ") + v.equivalentWords,
+           small);
+    y += 9;
+    b.text(QRectF(3, y, 28, 7), QStringLiteral("صك رقم"), caption);
+    b.text(QRectF(31, y, 55, 7), v.cheque, value);
+    b.text(QRectF(90, y, 26, 7), QStringLiteral("مسحوب على"), caption);
+    b.text(QRectF(116, y, w - 119, 7), v.bank, value);
+    y += 9;
+    if (office) {
+        b.text(QRectF(3, y, 28, 7), QStringLiteral("في حساب"), caption);
+        b.text(QRectF(31, y, 100, 7), v.cashAccount, value);
+        b.text(QRectF(134, y, 22, 7), QStringLiteral("رقم القيد"), caption);
+        b.text(QRectF(156, y, w - 159, 7), vrep::ltr(v.entry), value);
+        y += 9;
+    }
+    b.text(QRectF(w / 2 - 40, y, 80, 6), QStringLiteral("امين الخزينة"), caption);
+    b.text(QRectF(w / 2 - 40, y + 6, 80, 6), v.cashier, caption);
+    if (office) {
+        vrep::Style mark = value;
+        mark.borders = vrep::NoBorder;
+        b.text(QRectF(3, y + 6, 40, 6), QStringLiteral("نسخة المكتب"), mark);
+    }
+    if (!v.footer.isEmpty()) {
+        vrep::Style foot;
+        foot.size = 7;
+        foot.align = Qt::AlignHCenter;
+        b.text(QRectF(0, top + height - 6, w, 5), v.footer, foot);
+    }
+}
+
+} // namespace
+
+VoucherData receiptVoucher(const core::Context& ctx)
+{
+    const core::CompanySettings& s = ctx.settings;
+    VoucherData v;
+    v.title = QStringLiteral("ايصال قبض");
+    v.partyCaption = QStringLiteral("استلمت من ");
+    v.methodCaption = QStringLiteral("طريقة الدفع");
+    v.auditOperation = QStringLiteral("طباعة ايصال قبض");
+    v.arabicLines = {s.GenAT1, s.GenAT2, s.GenAT3, s.GenAT4};
+    v.arabicFonts = {s.GenAF1, s.GenAF2, s.GenAF3, s.GenAF4};
+    v.englishLines = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
+    v.englishFonts = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
+    v.footer = s.PrnOfficeFooter;
+    v.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp"), QStringLiteral("C:\\logo.png")});
+    return v;
+}
+
+QString voucherFigure(const money::Amount& amount) { return amount.rounded(3).formatted(true); }
+
+vrep::Report voucherReport(const VoucherData& v)
+{
+    vrep::Report r;
+    r.title = v.title + QLatin1Char(' ') + v.number;
+    r.margins = QMarginsF(5, 10, 5, 5);
+    r.titleBand = [v](vrep::Band& b) {
+        // Both copies on the one sheet: the upper half and the lower half.
+        b.setHeight(270);
+        copy(b, v, 0, 125, false);
+        copy(b, v, 140, 130, true);
+    };
+    return r;
+}
+
+bool printReceipt(const core::Context& ctx, const VoucherData& v)
+{
+    if (!vrep::printDirect(vrep::render(voucherReport(v))))
+        return false;
+    core::WriteTrace(ctx, v.auditOperation, v.number, v.partyName, v.amountText, QString::number(v.seqsn));
+    return true;
+}
+
+} // namespace vouchers

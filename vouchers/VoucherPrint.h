@@ -1,0 +1,67 @@
+// The printed voucher: one A4 sheet with the voucher twice, the upper copy
+// handed over and the office copy below it, each in its frame with the
+// company's letterhead and logo, the voucher's data, the amount in figures
+// and in words, its equivalent in the account currency, the cheque data and
+// the cashier's signature. One layout for receipts and payments, new ones,
+// modifications and reprints: the caller fills the titles and texts. The
+// two copies differ (the office copy adds the box, the entry and its mark),
+// so the layout draws both itself; the logo is the documents' own
+// (vrep::logoFile).
+#pragma once
+
+#include "platform/report/Report.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace vouchers {
+
+struct VoucherData {
+    QString title;             // "ايصال قبض"
+    QString partyCaption;      // "استلمت من "
+    QString methodCaption;     // "طريقة الدفع"
+    QString auditOperation;    // the audit row of the print ("طباعة ايصال قبض")
+    QStringList arabicLines, arabicFonts, englishLines, englishFonts;  // the letterhead, four of each
+    QByteArray logo;
+    QString footer;
+    QString branch;
+    QString number;            // six digits
+    QDate date;
+    QString partyCode, partyName, payer;
+    QString statement;
+    money::Amount amount;
+    QString amountText;        // as typed, for the audit row
+    QString currency;
+    QString method;
+    QString words;             // the amount in words
+    money::Amount equivalent;
+    QString accountCurrency;
+    QString rate;
+    QString equivalentWords;
+    QString cheque, bank;
+    QString cashAccount;       // office copy: the box, " - ", its name
+    QString entry;             // office copy: entry number " / " month
+    QString cashier;           // the operator who entered it
+    qint64 seqsn = 0;
+};
+
+// A receipt's voucher with the company's letterhead, logo and footer and
+// the receipt's captions; the caller fills the voucher's own values.
+VoucherData receiptVoucher(const core::Context& ctx);
+
+// "###,###,###,##0.000": the figure the voucher prints.
+QString voucherFigure(const money::Amount& amount);
+
+vrep::Report voucherReport(const VoucherData& voucher);
+
+// Prints on the default printer without a preview (a workstation that cannot
+// print shows the error); after the print, one audit row with the number,
+// the party's name, the amount and the operation serial. Returns whether it
+// printed.
+bool printReceipt(const core::Context& ctx, const VoucherData& voucher);
+
+} // namespace vouchers

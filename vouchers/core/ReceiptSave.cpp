@@ -1,0 +1,384 @@
+#include "vouchers/core/ReceiptSave.h"
+
+#include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Numbers.h"
+
+#include <stdexcept>
+
+namespace vouchers {
+
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+ReceiptResult refuse(const char* message, const QString& focus = {}, core::Severity severity = core::Severity::Error)
+{
+    return ReceiptResult::refuse(QString::fromUtf8(message), focus, severity);
+}
+
+// A refusal of the posting layer found inside the transaction: rolls it back.
+struct Refused {
+    ReceiptResult result;
+};
+
+// The first check of the form's chain that fails, in its order.
+std::optional<ReceiptResult> check(const NewReceipt& n)
+{
+    if (n.proposedNo.trimmed().isEmpty())
+        return refuse("يجب تحديد رقم الايصال", box::Number);
+    if (n.partyName.isEmpty())
+        return refuse("يجب  تحديد جهة الدفع", box::PartyCode);
+    if (n.amountText.isEmpty())
+        return refuse("يجب  تحديد المبلغ المدفوع", box::Amount);
+    if (n.paymentType == -1)
+        return refuse("يجب  تحديد طريقة الدفع");
+    if (n.statement.isEmpty())
+        return refuse("يجب  تحديد البيــان", box::Statement);
+    if (n.paymentType == 1 && n.chequeNo.isEmpty())
+        return refuse("يجب  تحديد رقم الصك", box::Cheque);
+    if (n.paymentType == 1 && n.bank.isEmpty())
+        return refuse("يجب  تحديد اسم المصرف", box::Bank);
+    if (n.rate.isZero())
+        return refuse("سعر الصرف يجب ان لا يساوي صفر", box::Rate);
+    if (n.cashAccountName.isEmpty())
+        return refuse("يجب  تحديد الحساب المستلم", box::CashAccountName);
+    if (n.accountCurrency.isEmpty())
+        return refuse("يجب  تحديد نوع العملة", box::AccountCurrency);
+    if (n.boxCurrency.isEmpty())
+        return refuse("يجب  تحديد نوع العملة", box::CashAccount);
+    if (n.dueDate < n.date)
+        return refuse("تاريخ الاستحقاق يجب ان يكون اكبر من او يساوي تاريخ القبض", box::PartyCode);
+    return std::nullopt;
+}
+
+// Another non-void receipt anywhere in the company with this cheque or
+// document number: its bank.
+std::optional<QString> chequeUsed(const core::Context& ctx, const QString& chequeNo)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT Bank FROM receipt WHERE chequeno = :x1 AND xstatus <> :x2 LIMIT 1"));
+    q.bind(QStringLiteral("x1"), chequeNo).bind(QStringLiteral("x2"), QStringLiteral("VO"));
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
+}
+
+qint64 operationSerial(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
+    q.bind(QStringLiteral("p1"), 4);
+    q.open();
+    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
+    q.close();
+    return n;
+}
+
+struct Plan {
+    const NewReceipt& n;
+    CurrencyCase values;
+    QDate date;
+    int chqflg = 0;
+};
+
+ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool cash)
+{
+    const NewReceipt& n = p.n;
+    const Amount zero = ctx.zero();
+    const Amount local = p.values.localValue;
+    ledger::JournalLine l;
+    l.key = s.entry;
+    l.xdate = p.date;
+    l.accno = cash ? n.cashAccount.trimmed() : n.partyAccount.trimmed();
+    l.debit = cash ? local : zero;
+    l.credit = cash ? zero : local;
+    l.description = n.statement;
+    l.moredesc = n.payer;
+    l.docno = s.docno;
+    l.costcenter = ctx.officeId;
+    l.srvcode = 4;
+    l.xcurr = n.boxCurrency;
+    l.glxcurr = ctx.localCurrency;
+    l.chqflg = p.chqflg;
+    l.seqsn = s.seqsn;
+    // The customer's lines carry the case's rate and other value; the
+    // vendor's and another account's the form's rate and equivalent.
+    Amount side;
+    switch (n.kind) {
+    case PartyKind::Customer:
+        l.xrate = p.values.journalRate;
+        l.amount = p.values.otherValue;
+        side = p.values.otherValue.abs();
+        break;
+    case PartyKind::Vendor:
+        l.xrate = n.rate;
+        l.amount = n.equivalent;
+        side = local;
+        break;
+    case PartyKind::Other:
+        l.xrate = n.rate;
+        l.amount = n.equivalent;
+        side = n.equivalent;
+        break;
+    }
+    l.xdebit = cash ? side : zero;
+    l.xcredit = cash ? zero : side;
+    return l;
+}
+
+void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    const NewReceipt& n = p.n;
+    core::faultPoint("receipt");
+    static const char* const docnos[] = {"Client", "Vendor", "Other"};
+    static const char* const codes[] = {"4", "16", "0"};
+    const int k = int(n.kind);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
+        "fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, glaccno, amount, "
+        "duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) "
+        "VALUES (:no, :xdate, :xtime, :docno, :name, :descr, :xmoney, :ptype, :bank, :cheque, :fracc, :toacc, 0, "
+        ":comp, :office, :sign, :entry, :xcurr, :xrate, :servcode, :glaccno, :amount, :due, :toxcurr, :clientbank, "
+        ":chq, :seqsn, 'NW')"));
+    q.bind(QStringLiteral("no"), s.receiptNo);
+    q.bind(QStringLiteral("xdate"), p.date);
+    q.bind(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")));
+    q.bind(QStringLiteral("docno"), QLatin1String(docnos[k]));
+    q.bind(QStringLiteral("name"), n.payer);
+    q.bind(QStringLiteral("descr"), n.statement);
+    q.bind(QStringLiteral("xmoney"), n.amount.toVariant());
+    q.bind(QStringLiteral("ptype"), n.paymentType);
+    q.bind(QStringLiteral("bank"), n.bank);
+    q.bind(QStringLiteral("cheque"), n.chequeNo.left(45));
+    q.bind(QStringLiteral("fracc"), n.cashAccount.trimmed());
+    q.bind(QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed());
+    q.bind(QStringLiteral("comp"), ctx.compId);
+    q.bind(QStringLiteral("office"), ctx.officeId);
+    q.bind(QStringLiteral("sign"), ctx.userSign);
+    q.bind(QStringLiteral("entry"), s.entry.entityNo);
+    q.bind(QStringLiteral("xcurr"), n.boxCurrency);
+    q.bind(QStringLiteral("xrate"), n.rate.toVariant());
+    q.bind(QStringLiteral("servcode"), QLatin1String(codes[k]));
+    q.bind(QStringLiteral("glaccno"), n.partyAccount.trimmed());
+    q.bind(QStringLiteral("amount"), n.equivalent.toVariant());
+    q.bind(QStringLiteral("due"), n.dueDate);
+    q.bind(QStringLiteral("toxcurr"), n.accountCurrency);
+    q.bind(QStringLiteral("clientbank"), n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(25))
+                                                                        : QVariant(QMetaType::fromType<QString>()));
+    q.bind(QStringLiteral("chq"), p.chqflg);
+    q.bind(QStringLiteral("seqsn"), s.seqsn);
+    q.exec();
+}
+
+ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    const NewReceipt& n = p.n;
+    const Amount zero = ctx.zero();
+    ledger::CustomerRow c;
+    c.agentId = n.partyCode.trimmed().toLongLong();
+    c.accno = n.partyAccount.trimmed();
+    c.xdate = p.date;
+    c.docno = s.docno;
+    c.debit = zero;
+    c.credit = p.values.localValue;
+    c.remarks = QStringLiteral("0");
+    c.status = QStringLiteral("NW");
+    c.paxname = n.statement + QLatin1Char(' ') + n.payer;
+    c.routex = n.paymentName + QLatin1Char(' ') + n.chequeNo + QLatin1Char(' ') + n.bank;
+    c.airlineid = QString();
+    c.srvcode = 4;
+    c.xcurr = n.accountCurrency;
+    c.xrate = n.rate;
+    c.signedAmount = -n.equivalent;
+    c.grandtot = -n.equivalent;
+    c.xdebit = zero;
+    c.xcredit = n.equivalent.abs();
+    c.seqsn = s.seqsn;
+    return c;
+}
+
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    const NewReceipt& n = p.n;
+    const Amount zero = ctx.zero();
+    core::faultPoint("invmovement");
+    invoicing::MovementRow m;
+    m.agencyId = n.partyCode.trimmed();
+    m.accno = n.partyAccount.trimmed();
+    m.xdate = p.date;
+    m.docno = s.docno;
+    m.debit = zero;
+    m.credit = p.values.localValue;
+    m.remarks = n.statement;
+    m.opid = ctx.operatorId;
+    m.paxname = n.payer;
+    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo);
+    m.kind = invoicing::MovementKind::Voucher;
+    m.xcurr = n.accountCurrency;
+    m.xrate = n.rate;
+    m.amount = -n.equivalent;
+    m.seqsn = s.seqsn;
+    invoicing::writeMovement(ctx, m);
+}
+
+ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    const NewReceipt& n = p.n;
+    ledger::VendorRow v;
+    v.vendorId = n.partyAccount.trimmed().toLongLong();
+    v.agentId = v.vendorId;
+    v.srvstype = 4;
+    v.xdate = p.date;
+    v.docno = s.docno;
+    v.status = QStringLiteral("RC");
+    v.debit = ctx.zero();
+    v.credit = n.equivalent;
+    v.description = n.statement;
+    v.xcurr = n.accountCurrency;
+    v.xrate = n.rate;
+    v.amount = n.equivalent;
+    v.xcredit = n.equivalent.abs();
+    v.seqsn = s.seqsn;
+    return v;
+}
+
+// The ledger rows' writers keep no held-cheque column: a held cheque marks
+// the voucher's own rows, found by its operation serial.
+void markHeld(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    if (p.chqflg == 0 || p.n.kind == PartyKind::Other)
+        return;
+    vdb::Query q(ctx.company());
+    q.setSql(p.n.kind == PartyKind::Customer
+                 ? QStringLiteral("UPDATE agentmove SET chqflg = 1 WHERE seqsn = :s AND srvcode = 4")
+                 : QStringLiteral("UPDATE vendorstatment SET chqflg = 1 WHERE seqsn = :s AND srvstype = 4"));
+    q.bind(QStringLiteral("s"), s.seqsn);
+    q.exec();
+}
+
+void writeTrace(const core::Context& ctx, const NewReceipt& n, const SavedReceipt& s)
+{
+    core::faultPoint("traceop");
+    core::WriteTrace(ctx, QStringLiteral("استلام نقدية"), core::sixDigits(s.receiptNo) + QLatin1Char(' '),
+                     n.partyCode, n.amountText, QString::number(s.seqsn));
+}
+
+} // namespace
+
+std::optional<CurrencyCase> currencyCase(const QString& boxCurr, const QString& accountCurr, const QString& local,
+                                         const Amount& amount, const Rate& rate, const Amount& equivalent,
+                                         const Rate& boxToLocal, int places)
+{
+    const bool boxLocal = same(boxCurr, local), accountLocal = same(accountCurr, local);
+    CurrencyCase c;
+    c.journalRate = rate;
+    if (boxLocal) {
+        c.number = accountLocal ? 1 : 2;
+        c.localValue = amount.rounded(places);
+        c.otherValue = equivalent;
+    } else if (accountLocal) {
+        c.number = 3;
+        c.localValue = equivalent.rounded(places);
+        c.otherValue = amount;
+    } else {
+        c.number = 4;
+        if (boxToLocal.isZero())
+            return std::nullopt;
+        c.journalRate = boxToLocal;
+        c.localValue = amount.times(boxToLocal, money::kMaxPlaces).rounded(places);
+        c.otherValue = equivalent;
+    }
+    return c;
+}
+
+QString savedMessage() { return QStringLiteral("تمت عملية تسجيل الإيصال المالي"); }
+
+ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
+{
+    if (!n.date.isValid() || !n.dueDate.isValid())
+        throw std::invalid_argument("a receipt needs its date and due date");
+    if (std::optional<ReceiptResult> refused = check(n))
+        return *refused;
+
+    // The operator must hold the receipt right on the box (the rights keep
+    // the operator number in its "0000" form).
+    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    if (!core::HasCasaRight(ctx, operatorNo, n.cashAccount.trimmed(), QStringLiteral("R")))
+        return refuse("لا توجد لديك صلاحية القبض على هذه الخزينة", box::CashAccount);
+
+    // A non-administrator's voucher takes the server's date; the entry's
+    // month and year follow the date the voucher keeps.
+    const QDate date = ctx.rights.IsVantoroAdmin ? n.date : ctx.serverNow().date();
+
+    if (n.paymentType != 0) {
+        if (n.bank.isEmpty() || n.chequeNo.isEmpty())
+            return refuse("في حالة استلام اي مبلغ غير نقدي يجب تحديد اسم المصرف ورقم الصك او المستند", {},
+                          core::Severity::Warning);
+        if (const std::optional<QString> bank = chequeUsed(ctx, n.chequeNo)) {
+            ReceiptResult r = refuse("يوجد صك بنفس الرقم على مصرف - ", {}, core::Severity::Warning);
+            r.message += *bank;
+            return r;
+        }
+    }
+
+    const Rate boxToLocal = same(n.boxCurrency, ctx.localCurrency) || same(n.accountCurrency, ctx.localCurrency)
+                                ? Rate()
+                                : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
+    const std::optional<CurrencyCase> values = currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency,
+                                                            n.amount, n.rate, n.equivalent, boxToLocal, ctx.places);
+    if (!values)
+        return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", box::Rate);
+
+    Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0};
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            SavedReceipt s;
+            s.date = date;
+            s.localValue = values->localValue;
+            core::faultPoint("numbers");
+            const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
+            s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                       mon, yr};
+            s.seqsn = operationSerial(ctx);
+            s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
+                                           core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
+                                                                          n.cashAccount.trimmed()));
+            s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
+
+            ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
+            posting.add(line(ctx, p, s, true));
+            posting.add(line(ctx, p, s, false));
+            if (n.kind == PartyKind::Customer)
+                posting.add(customerRow(ctx, p, s));
+            else if (n.kind == PartyKind::Vendor)
+                posting.add(vendorRow(ctx, p, s));
+            const core::Outcome<ledger::Written> written = posting.write(s.entry);
+            if (written.refused())
+                throw Refused{ReceiptResult::refusedAs(written)};
+            markHeld(ctx, p, s);
+            writeReceiptRow(ctx, p, s);
+            if (n.kind == PartyKind::Customer) {
+                writeMovement(ctx, p, s);
+                // The customer's receipt has always left its audit row twice:
+                // once with its postings and once when it is confirmed.
+                writeTrace(ctx, n, s);
+            }
+            writeTrace(ctx, n, s);
+            return ReceiptResult::done(s);
+        });
+    } catch (const Refused& refused) {
+        return refused.result;
+    }
+}
+
+} // namespace vouchers

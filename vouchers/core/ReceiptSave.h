@@ -1,0 +1,117 @@
+// The save of a new receipt voucher: money received into a cash box or bank
+// account from a customer, a vendor or any other account.
+//
+// Window-free: the receipt form gathers its boxes into a NewReceipt, calls
+// saveReceipt and shows what comes back (a refusal with the box to focus, or
+// the numbers the voucher was saved under), then prints the voucher and
+// clears itself for the next one.
+//
+// Everything one voucher writes is one transaction: the `receipt` row, the
+// two journal lines (cash box debited, party credited), by party kind the
+// customer's ledger row and ledger-by-invoices row or the vendor's ledger
+// row, and the audit row. The receipt number (per branch, box currency and
+// box), the journal entry number (per month) and the operation serial are
+// drawn inside it, so the number a form proposes when it opens is only a
+// proposal: the saved voucher carries the number returned here. A failure at
+// any row leaves nothing. The journal lines and the party's ledger row go
+// through the posting layer (ledger/core/Posting.h), which refuses lines
+// that do not balance or name an account the chart does not know.
+#pragma once
+
+#include "ledger/core/LedgerRows.h"
+#include "shell/core/Outcome.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace vouchers {
+
+enum class PartyKind { Customer, Vendor, Other };
+
+// What the receipt form gathers (box names of that form).
+//
+// From the context the save reads the operator's administrator flag
+// (IsVantoroAdmin: the date shown is kept instead of the server's) and the
+// company's on-hold setting (GenOnHold: a non-cash receipt waits for the
+// bank's approval).
+struct NewReceipt {
+    PartyKind kind = PartyKind::Customer;  // RB1, RB2, RB3
+
+    QString proposedNo;        // L1: the number shown, a proposal
+    QDate date;                // DTP1
+    QDate dueDate;             // DTP2
+    QString cashAccount;       // EE6
+    QString cashAccountName;   // EE7
+    QString boxCurrency;       // XE7 (cbbxcurr)
+    QString partyCode;         // EE1
+    QString partyName;         // EE2
+    QString partyAccount;      // EE0
+    QString accountCurrency;   // xe8
+    QString payer;             // Edit5
+    QString amountText;        // EE4 as typed (the audit row keeps it)
+    money::Amount amount;      // EE4, in the box currency
+    money::Rate rate;          // Edit8: box currency -> account currency
+    money::Amount equivalent;  // Edit9, in the account currency
+    int paymentType = -1;      // PaymentIndex: paymethods.PType, -1 none chosen
+    QString paymentName;       // cbb2
+    QString bank;              // EE8
+    QString chequeNo;          // EE9
+    QString clientBankAccount; // Edit3
+    QString statement;         // EE5
+};
+
+// The boxes a refusal puts the focus on (object names of the form).
+namespace box {
+inline const QString Number = QStringLiteral("L1");
+inline const QString PartyCode = QStringLiteral("EE1");
+inline const QString Amount = QStringLiteral("EE4");
+inline const QString Statement = QStringLiteral("EE5");
+inline const QString Cheque = QStringLiteral("EE9");
+inline const QString Bank = QStringLiteral("EE8");
+inline const QString Rate = QStringLiteral("Edit8");
+inline const QString CashAccount = QStringLiteral("EE6");
+inline const QString CashAccountName = QStringLiteral("EE7");
+inline const QString AccountCurrency = QStringLiteral("xe8");
+} // namespace box
+
+// The numbers of a saved voucher.
+struct SavedReceipt {
+    qint64 receiptNo = 0;
+    qint64 seqsn = 0;
+    ledger::EntryKey entry;
+    QDate date;                 // the date the voucher keeps (after the date rule)
+    money::Amount localValue;   // what the journal debits and credits
+    QString docno;              // the box, "-", the six-digit number
+};
+
+// Saved: the numbers above; refused: the message, the box to focus and
+// whether it is a warning or an error. Nothing is written on a refusal.
+using ReceiptResult = core::Outcome<SavedReceipt>;
+
+// The values of one of the four currency cases (box currency B, account
+// currency A, local currency L).
+struct CurrencyCase {
+    int number = 0;              // 1: B=L A=L, 2: B=L A≠L, 3: B≠L A=L, 4: B≠L A≠L
+    money::Rate journalRate;     // the rate the customer's journal lines carry
+    money::Amount localValue;    // what the journal debits and credits, in L
+    money::Amount otherValue;    // the customer's journal lines' `amount`
+};
+// `boxToLocal` is read only for case 4 (the rate from B to L; zero when none
+// is known). Case 4 without that rate has no local value: none.
+std::optional<CurrencyCase> currencyCase(const QString& box, const QString& account, const QString& local,
+                                         const money::Amount& amount, const money::Rate& rate,
+                                         const money::Amount& equivalent, const money::Rate& boxToLocal,
+                                         int places);
+
+// Checks, refuses or saves (see the top of this file). A database error
+// propagates with nothing written.
+ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& receipt);
+
+// The confirmation the form shows after a save.
+QString savedMessage();
+
+} // namespace vouchers
