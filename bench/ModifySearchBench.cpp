@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < count; ++i) {
-        const services::SaveResult r = services::saveNewService(ctx, ticket(i));
+        const services::SaveOutcome r = services::saveNewService(ctx, ticket(i));
         if (!r.saved()) {
             std::fprintf(stderr, "save %d refused: %s\n", i, qPrintable(r.message));
             return 1;

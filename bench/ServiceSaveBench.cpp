@@ -243,7 +243,7 @@ void oneProcess(const QString& db, int saves)
         draws.drawing = 0;
         t.start();
         for (int i = 0; i < perRound; ++i) {
-            const services::SaveResult r = services::saveNewService(ctx, ticket(0, ++saveNo));
+            const services::SaveOutcome r = services::saveNewService(ctx, ticket(0, ++saveNo));
             if (!r.saved()) {
                 std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
                 std::exit(1);

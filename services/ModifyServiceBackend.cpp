@@ -173,10 +173,10 @@ ModifyReply SqlModifyBackend::save(const ModifyRequest& request)
     const Prepared p = prepare(request);
     if (!p.loaded)
         return p.refused;
-    const ModifyResult r = saveModification(context(), *p.loaded, p.changed);
+    const ModifyOutcome r = saveModification(context(), *p.loaded, p.changed);
     // Saved, or changed elsewhere: the snapshot has served, the form loads
     // the service again.
-    if (r.saved() || r.reload)
+    if (reloads(r))
         loaded_.remove(request.stored.usn);
     return replyOf(r, request.postButton);
 }
@@ -202,7 +202,7 @@ SqlModifyBackend::Prepared SqlModifyBackend::prepare(const ModifyRequest& reques
     // service read again since then (or changed by another workstation
     // before a first read here) is shown again before it is changed.
     if (usn > 0 && (!l || valuesOf(*l) != request.stored)) {
-        const ModifyResult changed = changedElsewhere(!l);
+        const ModifyOutcome changed = changedElsewhere(!l);
         p.refused = replyOf(changed, request.postButton);
         return p;
     }
@@ -371,22 +371,20 @@ void applyChanges(const ModifyValues& b, const ModifyValues& a, ServiceFields& f
     take(b.taxes.penalty, a.taxes.penalty, f.taxes.penalty);
 }
 
-ModifyReply replyOf(const ModifyResult& r, bool postButton)
+ModifyReply replyOf(const ModifyOutcome& r, bool postButton)
 {
-    using Outcome = ModifyResult::Outcome;
+    const bool error = r.refused() && r.severity == core::Severity::Error;
     ModifyReply reply;
     reply.ok = r.saved();
     reply.message = r.message;
-    reply.type = r.outcome == Outcome::Saved     ? vui::MsgType::Information
-                 : r.outcome == Outcome::Warning ? vui::MsgType::Warning
-                                                 : vui::MsgType::Error;
-    reply.focusBox = boxName(r.focus);
-    reply.quiet = r.quiet;
+    reply.type = r.saved() ? vui::MsgType::Information : error ? vui::MsgType::Error : vui::MsgType::Warning;
+    reply.focusBox = r.focus;
+    reply.quiet = isQuiet(r);
     // Missing data (a warning) is corrected on the screen. A change that a
     // settled row forbids (an error) is dropped at the post button and kept
     // when the operator was moving on; a service changed elsewhere is
     // always shown again.
-    reply.reload = r.refused() && (r.reload || (postButton && r.outcome == Outcome::Error));
+    reply.reload = r.refused() && (reloads(r) || (postButton && error));
     return reply;
 }
 

@@ -275,6 +275,6 @@ ModifyValues valuesOf(const LoadedService& loaded);
 void applyChanges(const ModifyValues& before, const ModifyValues& after, ServiceFields& fields);
 // The form's answer for a result of the core; `postButton` as in
 // ModifyRequest.
-ModifyReply replyOf(const ModifyResult& result, bool postButton);
+ModifyReply replyOf(const ModifyOutcome& result, bool postButton);
 
 } // namespace services

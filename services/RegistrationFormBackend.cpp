@@ -170,28 +170,6 @@ QString SqlRegistrationBackend::taxTotal(const TaxBreakdown& taxes, const QStrin
 
 namespace {
 
-// The engines' box names of a refusal, as the form's object names.
-QString boxName(Box box)
-{
-    switch (box) {
-    case Box::None: return {};
-    case Box::Vendor: return QStringLiteral("CB1");
-    case Box::Customer: return QStringLiteral("EE1");
-    case Box::Service: return QStringLiteral("E2");
-    case Box::Carrier: return QStringLiteral("edtcarrier");
-    case Box::DocNo: return QStringLiteral("edtdocno");
-    case Box::Status: return QStringLiteral("cbbstatus");
-    case Box::PaxAge: return QStringLiteral("cbbpaxgae");
-    case Box::PaxName: return QStringLiteral("edtPaxname");
-    case Box::Currency: return QStringLiteral("cbbxcurr");
-    case Box::BaseFare: return QStringLiteral("CE1");
-    case Box::NetDue: return QStringLiteral("CE17");
-    case Box::StaffSign: return QStringLiteral("cbbusersign");
-    case Box::SaleRate: return QStringLiteral("Edit4");
-    }
-    return {};
-}
-
 QString caption(const PercentOrFixed& entry)
 {
     return entry.percent ? QStringLiteral("%") : QStringLiteral("=");
@@ -404,25 +382,18 @@ SaveReply SqlRegistrationBackend::save(const RegistrationValues& v)
     s.medium = qMax(0, registration::ticketMedia().indexOf(v.ticketMedium));
     s.debtConfirmed = v.debtConfirmed;
 
-    const SaveResult r = saveNewService(mf.context(), s);
+    const SaveOutcome r = saveNewService(mf.context(), s);
     reply.message = r.message;
-    reply.focusBox = boxName(r.focus);
-    switch (r.outcome) {
-    case SaveResult::Outcome::Saved:
+    reply.focusBox = r.focus;
+    if (r.saved()) {
         reply.ok = true;
         reply.type = vui::MsgType::Information;
-        reply.seqSn = r.seqsn;
-        break;
-    case SaveResult::Outcome::Warning:
-        reply.type = vui::MsgType::Warning;
-        break;
-    case SaveResult::Outcome::Error:
-        reply.type = vui::MsgType::Error;
-        break;
-    case SaveResult::Outcome::AskDebt:
+        reply.seqSn = r.numbers.seqsn;
+    } else if (r.asking()) {
         reply.type = vui::MsgType::Warning;
         reply.askDebt = true;
-        break;
+    } else {
+        reply.type = r.severity == core::Severity::Error ? vui::MsgType::Error : vui::MsgType::Warning;
     }
     return reply;
 }

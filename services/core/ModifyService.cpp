@@ -196,25 +196,15 @@ NewService asNewService(const ServiceFields& f)
 
 // ---------------------------------------------------------------- checks
 
-ModifyResult refusal(ModifyResult::Outcome outcome, const char* message, ModifyBox focus = ModifyBox::None,
-                     bool quiet = false)
+ModifyOutcome warn(const char* message, ModifyBox focus)
 {
-    ModifyResult r;
-    r.outcome = outcome;
-    r.message = QString::fromUtf8(message);
-    r.focus = focus;
-    r.quiet = quiet;
-    return r;
+    return ModifyOutcome::refuse(QString::fromUtf8(message), boxName(focus), core::Severity::Warning);
 }
 
-ModifyResult warn(const char* message, ModifyBox focus)
+ModifyOutcome error(const char* message, bool quiet = false)
 {
-    return refusal(ModifyResult::Outcome::Warning, message, focus);
-}
-
-ModifyResult error(const char* message, bool quiet = false)
-{
-    return refusal(ModifyResult::Outcome::Error, message, ModifyBox::None, quiet);
+    return ModifyOutcome::refuse(quiet ? ModifyRefusal::SettledParty : ModifyRefusal::None,
+                                 QString::fromUtf8(message), QString(), core::Severity::Error);
 }
 
 const char* const kCustomerAmount = "تم تغيير القيمة المستحقة على العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
@@ -238,7 +228,7 @@ bool movementChanged(const core::Context& ctx, const LedgerRow& row, const QStri
 }
 
 // The checks, in their order, against the ledger rows as read.
-std::optional<ModifyResult> check(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& given,
+std::optional<ModifyOutcome> check(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& given,
                                   const Pricing& p, const LedgerRow& customer, const LedgerRow& vendor)
 {
     if (loaded.sn <= 0)
@@ -394,7 +384,7 @@ QStringList writeFieldAudit(const core::Context& ctx, const LoadedService& loade
 // ---------------------------------------------------------------- the re-post
 
 struct Refused {
-    ModifyResult result;
+    ModifyOutcome result;
 };
 
 // The journal entry of the service with operation serial `seqsn` and the
@@ -433,7 +423,7 @@ Amount newDue(const Amount& newTotal, const Amount& oldTotal, const Amount& oldD
     return due;
 }
 
-ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& given)
+ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& given)
 {
     // The service as it is now, locked: another workstation's change since
     // the load is not overwritten.
@@ -446,7 +436,7 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, true);
     ServiceFields f = effective(ctx, given);
     const Pricing p = price(f.pricing);
-    if (std::optional<ModifyResult> refused = check(ctx, loaded, given, p, customer, vendor))
+    if (std::optional<ModifyOutcome> refused = check(ctx, loaded, given, p, customer, vendor))
         throw Refused{*refused};
     if (!sameText(f.customerAccount, loaded.fields.customerAccount)) {
         const auto party = customerOf(ctx, f.customerAccount);
@@ -534,10 +524,7 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
     // where what it carries changed; nothing changed, nothing is written.
     if (loaded.seqsn > 0) {
         if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount)) {
-            ModifyResult refused;
-            refused.outcome = ModifyResult::Outcome::Error;
-            refused.message = rows::noDiscountAccountMessage();
-            throw Refused{refused};
+            throw Refused{ModifyOutcome::refuse(rows::noDiscountAccountMessage(), QString(), core::Severity::Error)};
         }
         ledger::Posting posting(ctx, {QString(), loaded.seqsn, loaded.fields.serviceCode, f.date});
         if (pl.journal)
@@ -571,20 +558,16 @@ ModifyResult repost(const core::Context& ctx, const LoadedService& loaded, const
             posted = posting.write(drawn());
         }
         if (posted && posted->refused()) {
-            ModifyResult refused;
-            refused.outcome = ModifyResult::Outcome::Error;
-            refused.message = posted->message;
-            throw Refused{refused};
+            throw Refused{ModifyOutcome::refuse(posted->message, QString(), core::Severity::Error)};
         }
     }
 
     step("traceop");
-    ModifyResult r;
+    Modified r;
     r.audited = writeFieldAudit(ctx, loaded, f);
     r.pricing = p;
-    r.reload = true;
-    r.message = f.pricing.isRefund() ? QStringLiteral("تم التعديل بنجاح33") : QStringLiteral("تم التعديل بنجاح22");
-    return r;
+    return ModifyOutcome::done(r, f.pricing.isRefund() ? QStringLiteral("تم التعديل بنجاح33")
+                                                       : QStringLiteral("تم التعديل بنجاح22"));
 }
 
 // ---------------------------------------------------------------- loading
@@ -924,19 +907,19 @@ Amount modifiedTaxTotal(const core::Context& ctx, const ServiceFields& fields)
     return taxTotal(fields.taxes, fields.pricing.status, ctx.places, true);
 }
 
-ModifyResult checkModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed)
+ModifyOutcome checkModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed)
 {
     const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, false);
     const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, false);
     const Pricing p = priceModified(ctx, changed);
-    if (std::optional<ModifyResult> refused = check(ctx, loaded, changed, p, customer, vendor))
+    if (std::optional<ModifyOutcome> refused = check(ctx, loaded, changed, p, customer, vendor))
         return *refused;
-    ModifyResult ok;
+    Modified ok;
     ok.pricing = p;
-    return ok;
+    return ModifyOutcome::done(ok);
 }
 
-ModifyResult saveModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed)
+ModifyOutcome saveModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed)
 {
     if (loaded.sn <= 0)
         return error("لا يمكن تعديل معاملة برقم مرجعي يساوي صفر");
@@ -949,14 +932,23 @@ ModifyResult saveModification(const core::Context& ctx, const LoadedService& loa
     }
 }
 
-ModifyResult changedElsewhere(bool gone)
+ModifyOutcome changedElsewhere(bool gone)
 {
-    ModifyResult r = refusal(ModifyResult::Outcome::Changed,
-                             gone ? "لم تعد هذه الخدمة موجودة، ربما حذفها مستخدم آخر. لم يتم حفظ التعديل"
-                                  : "تم تعديل هذه الخدمة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. "
-                                    "اعرض الخدمة من جديد ثم أعد التعديل");
-    r.reload = true;
-    return r;
+    return ModifyOutcome::refuse(ModifyRefusal::Changed,
+                                 gone ? QStringLiteral("لم تعد هذه الخدمة موجودة، ربما حذفها مستخدم آخر. لم يتم حفظ التعديل")
+                                      : QStringLiteral("تم تعديل هذه الخدمة من مستخدم آخر بعد عرضها، لم يتم حفظ التعديل. "
+                                                       "اعرض الخدمة من جديد ثم أعد التعديل"),
+                                 QString(), core::Severity::Error);
+}
+
+bool reloads(const ModifyOutcome& r)
+{
+    return r.saved() || (r.refused() && r.reasonAs<ModifyRefusal>() == ModifyRefusal::Changed);
+}
+
+bool isQuiet(const ModifyOutcome& r)
+{
+    return r.refused() && r.reasonAs<ModifyRefusal>() == ModifyRefusal::SettledParty;
 }
 
 QString boxName(ModifyBox box)

@@ -18,8 +18,8 @@
 //      fields) to refuse early; saveModification(ctx, loaded, fields) runs
 //      the same checks again inside its transaction and writes only when
 //      they pass. The form shows the result's message (a warning or an
-//      error, focusing `focus`), and after a save, or a result with
-//      `reload`, loads the service again.
+//      error, focusing `focus`), and after a save, or a refusal for which
+//      reloads() holds, loads the service again.
 //
 // Amounts in ServiceFields are absolute values, as the form shows them,
 // whatever the status; the status says where the signs go. A refund ("RF")
@@ -53,13 +53,14 @@
 // Two workstations: the save locks the service's rows and compares them with
 // the snapshot in `loaded`; when another workstation changed the service
 // after it was loaded, nothing is written and the result says so
-// (Outcome::Changed, reload).
+// (ModifyRefusal::Changed, which reloads).
 #pragma once
 
 #include "services/core/Pricing.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 
 #include <QDate>
 #include <QList>
@@ -202,49 +203,55 @@ enum class ModifyBox { None, Customer, Vendor, Service, Carrier, DocNo, Status, 
 // "E5", "E6", "E8", "XE8", "CE1", "CE17", "Prate", "Srate"; "" for None).
 QString boxName(ModifyBox box);
 
-struct ModifyResult {
-    enum class Outcome {
-        Saved,
-        Warning,  // missing data: show as a warning, focus `focus`
-        Error,    // refused (zero key, a settled ledger row): show as an error
-        Changed,  // another workstation changed or deleted the service since it was loaded
-    };
-    Outcome outcome = Outcome::Saved;
-    QString message;
-    ModifyBox focus = ModifyBox::None;
-    // The next load of the form shows no count message (WhoCallMe): set by
-    // the refusals of a changed customer or vendor of a settled row.
-    bool quiet = false;
-    // The form loads the service again (after a save, or when the service
-    // changed elsewhere) so that it shows what is stored.
-    bool reload = false;
-
-    // After a save: the amounts written and the audit labels written, in order.
-    Pricing pricing;
-    QStringList audited;
-
-    bool saved() const { return outcome == Outcome::Saved; }
-    bool refused() const { return !saved(); }
+// Why a modification was refused, beyond its message (core::Outcome::reason).
+enum class ModifyRefusal {
+    None = 0,
+    // Another workstation changed or deleted the service since it was loaded.
+    Changed,
+    // The customer or vendor of a settled ledger row was changed.
+    SettledParty,
 };
 
+// What a modification reports (core::Outcome::numbers): the amounts (after
+// a save, as written; after checkModification, as priced) and, after a
+// save, the audit labels written, in order.
+struct Modified {
+    Pricing pricing;
+    QStringList audited;
+};
+
+// A modification's answer: saved, with the completion message as
+// `message`; or refused, with its message, the box to focus (boxName), its
+// severity (Warning: missing data; Error: refused: a zero key, a settled
+// ledger row, a service changed elsewhere) and its ModifyRefusal.
+using ModifyOutcome = core::Outcome<Modified>;
+
+// The form loads the service again (after a save, or when the service
+// changed elsewhere) so that it shows what is stored.
+bool reloads(const ModifyOutcome& r);
+// The next load of the form shows no count message (WhoCallMe): the
+// refusals of a changed customer or vendor of a settled row.
+bool isQuiet(const ModifyOutcome& r);
+
 // The refusal of a save whose service another workstation changed since it
-// was loaded (`gone`: deleted): Outcome::Changed, reload. Also what a form
-// backend answers when the row it is handed is not the one it loaded.
-ModifyResult changedElsewhere(bool gone);
+// was loaded (`gone`: deleted): ModifyRefusal::Changed, which reloads. Also
+// what a form backend answers when the row it is handed is not the one it
+// loaded.
+ModifyOutcome changedElsewhere(bool gone);
 
 // The checks before the change is posted, in their order; reads the ledger
 // rows of the service (found by the service's key, usn) and writes nothing.
 // Saved (no message) when the change may be posted. At the post button the
 // form reloads the service after a refusal (the edit is dropped); when the
 // operator moves to another row it keeps the edit for correction.
-ModifyResult checkModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed);
+ModifyOutcome checkModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed);
 
 // Locks the service's rows, refuses when another workstation changed them
 // since `loaded`, runs checkModification on the locked rows and then
 // re-posts the change (see the top of this file), all in one transaction.
 // A refusal writes nothing. A database error propagates with nothing
 // written. On success the message is the completion message.
-ModifyResult saveModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed);
+ModifyOutcome saveModification(const core::Context& ctx, const LoadedService& loaded, const ServiceFields& changed);
 
 // The audit labels of the changed fields, in the order they are written
 // (the operations the audit viewers offer as filters).

@@ -21,19 +21,17 @@ void step(const char* name) { core::faultPoint(name); }
 
 // A refusal found inside the transaction: rolls it back.
 struct Refused {
-    SaveResult result;
+    SaveOutcome result;
 };
 
-SaveResult refuse(SaveResult::Outcome outcome, const QString& message, Box focus = Box::None)
+using core::Severity;
+
+SaveOutcome refuse(Severity severity, const QString& message, Box focus = Box::None)
 {
-    SaveResult r;
-    r.outcome = outcome;
-    r.message = message;
-    r.focus = focus;
-    return r;
+    return SaveOutcome::refuse(message, boxName(focus), severity);
 }
 
-SaveResult warn(const char* message, Box focus) { return refuse(SaveResult::Outcome::Warning, QString::fromUtf8(message), focus); }
+SaveOutcome warn(const char* message, Box focus) { return refuse(Severity::Warning, QString::fromUtf8(message), focus); }
 
 using rows::blank;
 
@@ -52,7 +50,7 @@ QString shortest(const Amount& a)
     return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
-std::optional<SaveResult> checkGiven(const NewService& s, const Pricing& p);
+std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p);
 
 // Whether an amount fits the amount columns (DECIMAL(18,4)): at most 14
 // whole digits.
@@ -64,7 +62,7 @@ bool fitsColumn(const Amount& a)
 
 // The checks of the form, in their order. The pricing of a void is zero
 // whatever is typed, so the void's own check prices the boxes as a sale.
-std::optional<SaveResult> check(const NewService& s, const Pricing& p)
+std::optional<SaveOutcome> check(const NewService& s, const Pricing& p)
 {
     const QString& status = s.pricing.status;
     const bool voidOrExchange = status == kVoid || status == kExchange;
@@ -114,7 +112,7 @@ std::optional<SaveResult> check(const NewService& s, const Pricing& p)
 // Longest texts and largest amounts the columns hold, and the box each comes
 // from: what another caller than the form hands over is refused with a
 // message rather than cut or turned down by the server in English.
-std::optional<SaveResult> checkGiven(const NewService& s, const Pricing& p)
+std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p)
 {
     if (blank(s.pricing.saleCurrency))
         return warn("يجب تحديد عملة البيع", Box::Currency);
@@ -138,7 +136,7 @@ std::optional<SaveResult> checkGiven(const NewService& s, const Pricing& p)
     };
     for (const auto& t : texts)
         if (t.text.trimmed().size() > t.longest)
-            return refuse(SaveResult::Outcome::Warning,
+            return refuse(Severity::Warning,
                           QStringLiteral("النص في خانة %1 أطول من %2 حرفا").arg(QString::fromUtf8(t.box)).arg(t.longest),
                           t.focus);
     const PricingInput& in = s.pricing;
@@ -165,7 +163,7 @@ std::optional<SaveResult> checkGiven(const NewService& s, const Pricing& p)
     };
     for (const auto& a : amounts)
         if (!fitsColumn(a.amount))
-            return refuse(SaveResult::Outcome::Warning,
+            return refuse(Severity::Warning,
                           QStringLiteral("المبلغ في خانة %1 أكبر مما يمكن حفظه").arg(QString::fromUtf8(a.box)),
                           a.focus);
     return std::nullopt;
@@ -175,7 +173,7 @@ std::optional<SaveResult> checkGiven(const NewService& s, const Pricing& p)
 // `besides`: the row this save has just written, which a locking read looks
 // past; it waits for a rival save of the same service still under way and
 // then sees it.
-std::optional<SaveResult> duplicate(const core::Context& ctx, const NewService& s, const QString& carrier,
+std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService& s, const QString& carrier,
                                     qint64 besides = 0)
 {
     vdb::Query q(ctx.company());
@@ -191,7 +189,7 @@ std::optional<SaveResult> duplicate(const core::Context& ctx, const NewService& 
     q.open();
     if (q.eof())
         return std::nullopt;
-    return refuse(SaveResult::Outcome::Error,
+    return refuse(Severity::Error,
                   QStringLiteral("توجد خدمة  سابقة بنفس الرقم بتاريخ ") + dmy(q.field(0).asDate()) +
                       QStringLiteral(" علي حساب الجهة رقم ") + q.field(1).asString() + QStringLiteral("\r\n") +
                       QStringLiteral(" من المزود رقم ") + q.field(2).asString());
@@ -199,7 +197,7 @@ std::optional<SaveResult> duplicate(const core::Context& ctx, const NewService& 
 
 // The parties, currencies and accounts the service names, all looked up in
 // one statement: each must be in its table.
-std::optional<SaveResult> checkReferences(const core::Context& ctx, const NewService& s, const rows::Plan& pl)
+std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewService& s, const rows::Plan& pl)
 {
     bool customerIsNumber = false, vendorIsNumber = false;
     s.customerNo.trimmed().toLongLong(&customerIsNumber);
@@ -237,7 +235,7 @@ std::optional<SaveResult> checkReferences(const core::Context& ctx, const NewSer
         return warn("المزود غير موجود في قائمة المزودين", Box::Vendor);
     for (int k = 0; k < accounts.size(); ++k)
         if (q.field(4 + k).asInteger() == 0)
-            return refuse(SaveResult::Outcome::Warning,
+            return refuse(Severity::Warning,
                           QStringLiteral("الحساب ") + accounts[k] + QStringLiteral(" غير موجود في دليل الحسابات"),
                           k == 0 ? Box::Customer : k == 1 ? Box::Vendor : Box::None);
     return std::nullopt;
@@ -337,7 +335,28 @@ void writeLedgers(const Plan& pl, qint64 usn)
 
 QString savedQuestion() { return QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات"); }
 
-SaveResult saveNewService(const core::Context& ctx, const NewService& given)
+QString boxName(Box box)
+{
+    switch (box) {
+    case Box::None: return {};
+    case Box::Vendor: return QStringLiteral("CB1");
+    case Box::Customer: return QStringLiteral("EE1");
+    case Box::Service: return QStringLiteral("E2");
+    case Box::Carrier: return QStringLiteral("edtcarrier");
+    case Box::DocNo: return QStringLiteral("edtdocno");
+    case Box::Status: return QStringLiteral("cbbstatus");
+    case Box::PaxAge: return QStringLiteral("cbbpaxgae");
+    case Box::PaxName: return QStringLiteral("edtPaxname");
+    case Box::Currency: return QStringLiteral("cbbxcurr");
+    case Box::BaseFare: return QStringLiteral("CE1");
+    case Box::NetDue: return QStringLiteral("CE17");
+    case Box::StaffSign: return QStringLiteral("cbbusersign");
+    case Box::SaleRate: return QStringLiteral("Edit4");
+    }
+    return {};
+}
+
+SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
 {
     if (!given.date.isValid())
         throw std::invalid_argument("a service needs its date");
@@ -347,7 +366,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
     // The void step: the amounts typed for a void are cleared before
     // anything is read from them, the local ones included.
     const Pricing typed = price(s.pricing);
-    if (const std::optional<SaveResult> refused = check(s, typed))
+    if (const std::optional<SaveOutcome> refused = check(s, typed))
         return *refused;
     if (s.pricing.isVoid()) {
         PricingInput& in = s.pricing;
@@ -360,11 +379,11 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
     Plan pl(s, p, ctx);
     rows::prepare(pl);
     if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(s.settings.discountAccount))
-        return refuse(SaveResult::Outcome::Error, rows::noDiscountAccountMessage(), Box::None);
+        return refuse(Severity::Error, rows::noDiscountAccountMessage(), Box::None);
 
     // Reference data, read before the transaction: the debt read below must
     // be the transaction's first plain read (see debtOf).
-    if (const std::optional<SaveResult> refused = checkReferences(ctx, s, pl))
+    if (const std::optional<SaveOutcome> refused = checkReferences(ctx, s, pl))
         return *refused;
 
     try {
@@ -375,22 +394,31 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
             // the service row back. The duplicate test runs once the service
             // row is written: a second workstation saving the same service at
             // once waits there for the first and is refused once it is saved.
-            SaveResult r;
+            SavedService r;
             r.pricing = p;
             step("foreigntrans");
             r.usn = insertService(pl);
-            if (const std::optional<SaveResult> dup = duplicate(ctx, s, pl.carrier, r.usn))
+            if (const std::optional<SaveOutcome> dup = duplicate(ctx, s, pl.carrier, r.usn))
                 throw Refused{*dup};
             if (s.settings.noConnection)
-                throw Refused{refuse(SaveResult::Outcome::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"))};
+                throw Refused{refuse(Severity::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"))};
             if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
                 lockCustomer(ctx, s.customerAccount);
                 const Amount debt = debtOf(ctx, s.customerAccount);
                 if (debt >= s.debitLimit)
-                    throw Refused{refuse(SaveResult::Outcome::AskDebt,
-                                         QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") +
-                                             shortest(debt) + QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") +
-                                             shortest(s.debitLimit) + QStringLiteral(" ، هل ترغب في الاستمرار"))};
+                    throw Refused{SaveOutcome::ask(
+                        QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + shortest(debt) +
+                            QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + shortest(s.debitLimit) +
+                            QStringLiteral(" ، هل ترغب في الاستمرار"),
+                        [ctx, given](bool yes) {
+                            // Yes: the same service saved past the limit;
+                            // No: nothing is saved.
+                            if (!yes)
+                                return SaveOutcome::refuse(QString());
+                            NewService confirmed = given;
+                            confirmed.debtConfirmed = true;
+                            return saveNewService(ctx, confirmed);
+                        })};
             }
 
             // Every row first, without its numbers.
@@ -419,7 +447,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
                 for (const ledger::JournalLine& l : rows::journalLines(pl, QVariant()))
                     posting.add(l);
                 if (const auto refused = posting.check())
-                    throw Refused{refuse(SaveResult::Outcome::Error, refused->message)};
+                    throw Refused{refuse(Severity::Error, refused->message)};
                 QList<ledger::JournalLine> waiting = posting.lines();
                 for (ledger::JournalLine& l : waiting)
                     l.key = {0, QStringLiteral("99"), yr};
@@ -449,7 +477,7 @@ SaveResult saveNewService(const core::Context& ctx, const NewService& given)
                 r.entry = {n.field(QStringLiteral("entityno")).asInt64(), mon, yr};
             n.close();
             step("commit");
-            return r;
+            return SaveOutcome::done(r);
         });
     } catch (const Refused& refused) {
         return refused.result;

@@ -32,6 +32,7 @@
 #include "services/core/Pricing.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 
 #include <QDate>
 #include <QString>
@@ -100,31 +101,31 @@ enum class Box {
     StaffSign, SaleRate
 };
 
-struct SaveResult {
-    enum class Outcome {
-        Saved,
-        Warning,      // a check failed: show `message` as a warning, focus `focus`
-        Error,        // refused because of existing records (or no connection): show as an error
-        AskDebt,      // ask `message` with Yes/No; Yes: save again with debtConfirmed
-    };
-    Outcome outcome = Outcome::Saved;
-    QString message;
-    Box focus = Box::None;
+// The box's object name on the registration form ("CB1", "EE1", "E2",
+// "edtcarrier", "edtdocno", "cbbstatus", "cbbpaxgae", "edtPaxname",
+// "cbbxcurr", "CE1", "CE17", "cbbusersign", "Edit4"; "" for None).
+QString boxName(Box box);
 
-    // A saved service: its numbers.
+// The numbers of a saved service (core::Outcome::numbers).
+struct SavedService {
     qint64 usn = 0;      // foreigntrans.sn
     qint64 seqsn = 0;    // operation serial
     qint64 tr = 0;       // TR number
     qint64 invno = 0;    // from spInvNo
     ledger::EntryKey entry;  // the journal entry; invalid when none was written
     Pricing pricing;     // the amounts as saved
-
-    bool saved() const { return outcome == Outcome::Saved; }
 };
+
+// What a save answers: saved with its numbers; refused with the message,
+// the box to focus (boxName) and its severity (Warning: a check failed;
+// Error: refused because of existing records, or no connection); or the
+// debt question, whose answer Yes saves the same service again with
+// debtConfirmed and No saves nothing (a refusal without a message).
+using SaveOutcome = core::Outcome<SavedService>;
 
 // Checks, refuses or saves (see the top of this file). A database error
 // other than a refusal propagates with nothing written.
-SaveResult saveNewService(const core::Context& ctx, const NewService& service);
+SaveOutcome saveNewService(const core::Context& ctx, const NewService& service);
 
 // The confirmation the form asks after a save.
 QString savedQuestion();

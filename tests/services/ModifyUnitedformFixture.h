@@ -74,9 +74,9 @@ inline services::NewService worked(const QString& status = services::kSale)
 // Saves through the real routine; the service's sn.
 inline qint64 sell(const services::NewService& s)
 {
-    const services::SaveResult r = services::saveNewService(MF->context(), s);
+    const services::SaveOutcome r = services::saveNewService(MF->context(), s);
     EXPECT_TRUE(r.saved()) << r.message.toStdString();
-    return r.usn;
+    return r.numbers.usn;
 }
 
 // Every row of the tables a modification may touch, for before/after

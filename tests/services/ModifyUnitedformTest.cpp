@@ -829,7 +829,8 @@ TEST_F(ModifyFormSaveTest, AFailedSaveKeepsTheEditAndASecondTryWrites)
 
 TEST(ModifyReplies, TheCoresAnswersMapToTheForm)
 {
-    using Outcome = services::ModifyResult::Outcome;
+    // The kinds of answer the core gives.
+    enum class Outcome { Saved, Warning, Error, Changed };
     using services::ModifyBox;
     const struct {
         Outcome outcome;
@@ -851,12 +852,17 @@ TEST(ModifyReplies, TheCoresAnswersMapToTheForm)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(&c - cases));
-        services::ModifyResult r;
-        r.outcome = c.outcome;
-        r.focus = c.focus;
-        r.quiet = c.quiet;
-        r.reload = c.reload;
-        r.message = QStringLiteral("m");
+        using services::ModifyOutcome;
+        using services::ModifyRefusal;
+        const QString m = QStringLiteral("m");
+        const ModifyRefusal why = c.quiet ? ModifyRefusal::SettledParty : ModifyRefusal::None;
+        const ModifyOutcome r =
+            c.outcome == Outcome::Saved     ? ModifyOutcome::done({}, m)
+            : c.outcome == Outcome::Warning ? ModifyOutcome::refuse(why, m, services::boxName(c.focus))
+            : c.outcome == Outcome::Error
+                ? ModifyOutcome::refuse(why, m, services::boxName(c.focus), core::Severity::Error)
+                : ModifyOutcome::refuse(ModifyRefusal::Changed, m, QString(), core::Severity::Error);
+        EXPECT_EQ(services::reloads(r), c.reload);
         const services::ModifyReply reply = services::replyOf(r, c.button);
         EXPECT_EQ(reply.ok, c.ok);
         EXPECT_EQ(reply.type, c.type);

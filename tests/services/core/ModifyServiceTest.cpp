@@ -29,6 +29,17 @@ using namespace services;
 
 namespace {
 
+// A modification's answer, as the cases below tell them apart.
+enum class Kind { Saved, Warning, Error, Changed };
+Kind kindOf(const ModifyOutcome& m)
+{
+    if (m.saved())
+        return Kind::Saved;
+    if (m.reasonAs<ModifyRefusal>() == ModifyRefusal::Changed)
+        return Kind::Changed;
+    return m.severity == core::Severity::Warning ? Kind::Warning : Kind::Error;
+}
+
 Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
 Rate r(const char* text) { return *Rate::parse(QString::fromLatin1(text)); }
 
@@ -76,9 +87,9 @@ protected:
     // settings filled in as the form fills them.
     static LoadedService savedAndLoaded(const NewService& s)
     {
-        const SaveResult saved = saveNewService(ctx, s);
+        const SaveOutcome saved = saveNewService(ctx, s);
         EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
-        std::optional<LoadedService> l = loadService(ctx, saved.usn);
+        std::optional<LoadedService> l = loadService(ctx, saved.numbers.usn);
         EXPECT_TRUE(l.has_value());
         l->fields.settings = s.settings;
         return *l;
@@ -155,7 +166,7 @@ TEST_F(ModifyServiceTest, TheBranchRouteAndCommissionAreRepostedWithTheCompletio
         ServiceFields changed = loaded.fields;
         changed.officeId = 2;
         changed.description = QStringLiteral("TIP-CAI");
-        const ModifyResult m = saveModification(ctx, loaded, changed);
+        const ModifyOutcome m = saveModification(ctx, loaded, changed);
         ASSERT_TRUE(m.saved()) << m.message.toStdString();
         EXPECT_EQ(m.message, status == kRefund ? QStringLiteral("تم التعديل بنجاح33") : QStringLiteral("تم التعديل بنجاح22"));
         EXPECT_EQ(rows(QStringLiteral("SELECT genofficeid FROM cashier")), QStringList{QStringLiteral("2")});
@@ -197,15 +208,15 @@ TEST_F(ModifyServiceTest, TheWorkedSalesFareAndCustomerChangedInEveryTable)
     EXPECT_TRUE(checkModification(ctx, loaded, changed).saved());
     const QString cashierTime = rows(QStringLiteral("SELECT xtime FROM cashier")).value(0);
     vclock::setOverride(QDateTime(QDate(2025, 3, 12), QTime(9, 30, 0), QTimeZone::utc()));
-    const ModifyResult m = saveModification(ctx, loaded, changed);
+    const ModifyOutcome m = saveModification(ctx, loaded, changed);
     ASSERT_TRUE(m.saved()) << m.message.toStdString();
     EXPECT_EQ(m.message, QStringLiteral("تم التعديل بنجاح22"));
-    EXPECT_TRUE(m.reload);
-    EXPECT_EQ(m.audited, (QStringList{QStringLiteral("تعديل العميل"), QStringLiteral("تعديل الاساسي")}));
+    EXPECT_TRUE(reloads(m));
+    EXPECT_EQ(m.numbers.audited, (QStringList{QStringLiteral("تعديل العميل"), QStringLiteral("تعديل الاساسي")}));
     // 1100 + 250.5 - 7 % (77) is due to the vendor; the customer owes
     // 1273.5 + 15 - 2 % (22) + 77 = 1343.5.
-    EXPECT_EQ(m.pricing.vendorDue, a("1273.5"));
-    EXPECT_EQ(m.pricing.netDue, a("1343.5"));
+    EXPECT_EQ(m.numbers.pricing.vendorDue, a("1273.5"));
+    EXPECT_EQ(m.numbers.pricing.netDue, a("1343.5"));
 
     EXPECT_EQ(rows(QStringLiteral("SELECT tr, clientglaccno, vendglaccno, fcrvendprice, vdisvalue, fcagentdamount, "
                                   "fccompcamount, clientdue, vendtax, invno, seqsn, opid, officeid, usersign, "
@@ -253,9 +264,9 @@ TEST_F(ModifyServiceTest, TheWorkedSalesFareAndCustomerChangedInEveryTable)
     const QStringList before = dump();
     ServiceFields same = again.fields;
     same.settings = changed.settings;
-    const ModifyResult n = saveModification(ctx, again, same);
+    const ModifyOutcome n = saveModification(ctx, again, same);
     ASSERT_TRUE(n.saved()) << n.message.toStdString();
-    EXPECT_TRUE(n.audited.isEmpty());
+    EXPECT_TRUE(n.numbers.audited.isEmpty());
     EXPECT_EQ(dump(), before);
 }
 
@@ -299,7 +310,7 @@ TEST_F(ModifyServiceTest, EachAuditedFieldWritesOneRowWithOldAndNew)
         const LoadedService loaded = savedAndLoaded(worked());
         ServiceFields f = loaded.fields;
         c.change(f);
-        const ModifyResult m = saveModification(ctx, loaded, f);
+        const ModifyOutcome m = saveModification(ctx, loaded, f);
         ASSERT_TRUE(m.saved()) << m.message.toStdString();
         if (*c.label == 0) {
             EXPECT_TRUE(modificationAudit().isEmpty());
@@ -337,7 +348,7 @@ TEST_F(ModifyServiceTest, TheJournalMovesWithTheDateAndLeavesWithAForeignSale)
     usd.settings = f.settings;
     usd.pricing.purchaseCurrency = usd.pricing.saleCurrency = QStringLiteral("USD");
     usd.pricing.purchaseRate = usd.pricing.saleLocalRate = r("4.85");
-    const ModifyResult m = saveModification(ctx, again, usd);
+    const ModifyOutcome m = saveModification(ctx, again, usd);
     ASSERT_TRUE(m.saved()) << m.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, xrate, amount, xdebit, Debit FROM agentmove")),
@@ -374,10 +385,10 @@ TEST_F(ModifyServiceTest, ARefundModifiedKeepsItsSignsAndItsBooking)
         ServiceFields f = loaded.fields;
         f.pricing.baseFare = a("1100");
         f.remarks = QStringLiteral("ترجيع معدل");
-        const ModifyResult m = saveModification(ctx, loaded, f);
+        const ModifyOutcome m = saveModification(ctx, loaded, f);
         ASSERT_TRUE(m.saved()) << m.message.toStdString();
         // Due back from the vendor 1273.5; to the customer 1273.5 - 15 + 22.
-        EXPECT_EQ(m.pricing.netDue, a("1280.5"));
+        EXPECT_EQ(m.numbers.pricing.netDue, a("1280.5"));
         const QString account = refundsAccount ? QStringLiteral("113019999") : QStringLiteral("113011001");
         EXPECT_EQ(rows(QStringLiteral("SELECT clientglaccno, status, fcrvendprice, fcagentdamount, vdisvalue, "
                                       "clientdue, vendtax, fccompcamount, invType FROM foreigntrans")),
@@ -395,7 +406,7 @@ TEST_F(ModifyServiceTest, ARefundModifiedKeepsItsSignsAndItsBooking)
         EXPECT_EQ(rows(QStringLiteral("SELECT Agentid, Debit, Credit, xdebit, amount, srvstype FROM vendorstatment")),
                   QStringList{account + QStringLiteral("|1273.5000|0.0000|1273.5000|-1273.5000|1")});
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details")), QStringList{QStringLiteral("0")});
-        EXPECT_EQ(m.audited, (QStringList{QStringLiteral("تعديل الملاحظات"), QStringLiteral("تعديل الاساسي")}));
+        EXPECT_EQ(m.numbers.audited, (QStringList{QStringLiteral("تعديل الملاحظات"), QStringLiteral("تعديل الاساسي")}));
         // And it loads again as the same refund.
         const LoadedService again = *loadService(ctx, loaded.sn);
         EXPECT_EQ(again.fields.pricing.baseFare, a("1100"));
@@ -442,7 +453,7 @@ TEST_F(ModifyServiceTest, ASaleTurnedRefundAndBackTakesTheSignsOfItsStatus)
 
 TEST_F(ModifyServiceTest, ARefusedCheckLeavesEveryTableAsItWas)
 {
-    using Outcome = ModifyResult::Outcome;
+    using Outcome = Kind;
     const char* const customerAmount =
         "تم تغيير القيمة المستحقة على العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
     const char* const vendorAmount = "تم تغيير القيمة المستحقة للمزود في معاملة مسواة مسبقا ، لايمكن اجراء التعديل";
@@ -507,20 +518,20 @@ TEST_F(ModifyServiceTest, ARefusedCheckLeavesEveryTableAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const SaveResult saved = saveNewService(ctx, worked());
+        const SaveOutcome saved = saveNewService(ctx, worked());
         ASSERT_TRUE(saved.saved());
         if (*c.settle)
             exec(QString::fromUtf8(c.settle));
-        LoadedService loaded = *loadService(ctx, saved.usn);
+        LoadedService loaded = *loadService(ctx, saved.numbers.usn);
         ServiceFields f = loaded.fields;
         c.change(loaded, f);
         const QStringList before = dump();
-        for (const ModifyResult& m : {checkModification(ctx, loaded, f), saveModification(ctx, loaded, f)}) {
-            EXPECT_EQ(m.outcome, c.outcome);
+        for (const ModifyOutcome& m : {checkModification(ctx, loaded, f), saveModification(ctx, loaded, f)}) {
+            EXPECT_EQ(kindOf(m), c.outcome);
             EXPECT_EQ(m.message, QString::fromUtf8(c.message));
-            EXPECT_EQ(m.focus, c.focus);
-            EXPECT_EQ(boxName(m.focus).isEmpty(), c.focus == ModifyBox::None);
-            EXPECT_EQ(m.quiet, c.quiet);
+            EXPECT_EQ(m.focus, boxName(c.focus));
+            EXPECT_EQ(m.focus.isEmpty(), c.focus == ModifyBox::None);
+            EXPECT_EQ(isQuiet(m), c.quiet);
         }
         EXPECT_EQ(dump(), before);
     }
@@ -535,8 +546,8 @@ TEST_F(ModifyServiceTest, ACustomerDiscountWithoutTheDiscountAccountIsRefusedWho
     changed.pricing.baseFare = a("1100");
     changed.settings.discountAccount.clear();
     const QStringList before = dump();
-    const ModifyResult m = saveModification(ctx, loaded, changed);
-    EXPECT_EQ(m.outcome, ModifyResult::Outcome::Error);
+    const ModifyOutcome m = saveModification(ctx, loaded, changed);
+    EXPECT_EQ(kindOf(m), Kind::Error);
     EXPECT_EQ(m.message, QStringLiteral("لا يوجد حساب للخصم المسموح به في بيانات الشركة، ولا يمكن تسجيل خصم للعميل"));
     EXPECT_EQ(dump(), before);
 }
@@ -545,11 +556,11 @@ TEST_F(ModifyServiceTest, ASettledServiceKeepsItsSettlementWhenOnlyItsTextsChang
 {
     // The settled rows found by the service's own key: a changed document
     // number, carrier or vendor look-up no longer wipes their settlement.
-    const SaveResult saved = saveNewService(ctx, worked());
+    const SaveOutcome saved = saveNewService(ctx, worked());
     ASSERT_TRUE(saved.saved());
     exec(QStringLiteral("UPDATE agentmove SET compromise = '000123', applyx = 1"));
     exec(QStringLiteral("UPDATE vendorstatment SET compromise = '000124', applied = 1"));
-    LoadedService loaded = *loadService(ctx, saved.usn);
+    LoadedService loaded = *loadService(ctx, saved.numbers.usn);
     loaded.fields.settings = worked().settings;
     EXPECT_EQ(loaded.customerSettlement, QStringLiteral("000123"));
     EXPECT_EQ(loaded.vendorSettlement, QStringLiteral("000124"));
@@ -559,7 +570,7 @@ TEST_F(ModifyServiceTest, ASettledServiceKeepsItsSettlementWhenOnlyItsTextsChang
     f.docno = QStringLiteral("1482345678999");
     f.carrier = QStringLiteral("149");
     f.remarks = QStringLiteral("تصحيح");
-    const ModifyResult m = saveModification(ctx, loaded, f);
+    const ModifyOutcome m = saveModification(ctx, loaded, f);
     ASSERT_TRUE(m.saved()) << m.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, airlineid, paxname, compromise, applyx, Debit FROM agentmove")),
               QStringList{QStringLiteral("1482345678999|149|SALEM/ALI MOHAMED MR|000123|1|1245.6230")});
@@ -586,10 +597,10 @@ TEST_F(ModifyServiceTest, PaidOrInvoicedAmountsAreNotDueAgain)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const SaveResult saved = saveNewService(ctx, worked());
+        const SaveOutcome saved = saveNewService(ctx, worked());
         ASSERT_TRUE(saved.saved());
         exec(QString::fromLatin1(c.state));
-        const LoadedService loaded = *loadService(ctx, saved.usn);
+        const LoadedService loaded = *loadService(ctx, saved.numbers.usn);
         ServiceFields f = loaded.fields;
         f.settings = worked().settings;
         f.pricing.baseFare = a("1100");
@@ -599,9 +610,9 @@ TEST_F(ModifyServiceTest, PaidOrInvoicedAmountsAreNotDueAgain)
     }
     // A fare lowered below what was paid leaves nothing due, not a negative due.
     SetUp();
-    const SaveResult saved = saveNewService(ctx, worked());
+    const SaveOutcome saved = saveNewService(ctx, worked());
     exec(QStringLiteral("UPDATE cashier SET paid = 1245.623, dueamount = 0"));
-    const LoadedService loaded = *loadService(ctx, saved.usn);
+    const LoadedService loaded = *loadService(ctx, saved.numbers.usn);
     ServiceFields f = loaded.fields;
     f.settings = worked().settings;
     f.pricing.baseFare = a("900");
@@ -613,9 +624,9 @@ TEST_F(ModifyServiceTest, PaidOrInvoicedAmountsAreNotDueAgain)
 
 TEST_F(ModifyServiceTest, AFailureAtAnyTableLeavesEverythingAsItWas)
 {
-    const SaveResult saved = saveNewService(ctx, worked());
+    const SaveOutcome saved = saveNewService(ctx, worked());
     ASSERT_TRUE(saved.saved());
-    const LoadedService loaded = *loadService(ctx, saved.usn);
+    const LoadedService loaded = *loadService(ctx, saved.numbers.usn);
     ServiceFields f = loaded.fields;
     f.settings = worked().settings;
     f.pricing.baseFare = a("1100");
@@ -640,8 +651,8 @@ TEST_F(ModifyServiceTest, AFailureAtAnyTableLeavesEverythingAsItWas)
 
 TEST_F(ModifyServiceTest, FindingServicesBindsEveryFilter)
 {
-    const qint64 sale = saveNewService(ctx, worked()).usn;
-    const qint64 refund = saveNewService(ctx, worked(kRefund)).usn;
+    const qint64 sale = saveNewService(ctx, worked()).numbers.usn;
+    const qint64 refund = saveNewService(ctx, worked(kRefund)).numbers.usn;
     NewService hotel = worked();
     hotel.serviceCode = 3;
     hotel.airTicket = false;
@@ -649,7 +660,7 @@ TEST_F(ModifyServiceTest, FindingServicesBindsEveryFilter)
     hotel.docno = QStringLiteral("H-77");
     hotel.payType = 9;  // a payment type that is not in the list any more
     hotel.date = QDate(2025, 3, 1);
-    const qint64 other = saveNewService(ctx, hotel).usn;
+    const qint64 other = saveNewService(ctx, hotel).numbers.usn;
     ASSERT_GT(other, 0);
 
     const struct {
@@ -823,9 +834,9 @@ TEST_F(ModifyServiceTest, ASearchLoadsEachServiceAsTheSingleLoadDoesWithAFixedNu
     };
     QMap<QString, qint64> keys;
     for (const auto& c : cases) {
-        const SaveResult saved = saveNewService(ctx, c.service);
+        const SaveOutcome saved = saveNewService(ctx, c.service);
         ASSERT_TRUE(saved.saved()) << c.name << ": " << saved.message.toStdString();
-        keys.insert(QLatin1String(c.name), saved.usn);
+        keys.insert(QLatin1String(c.name), saved.numbers.usn);
     }
     const QString settledKey = QString::number(keys.value(QStringLiteral("settled")));
     exec(QStringLiteral("UPDATE agentmove SET compromise = '000321' WHERE usn = ") + settledKey);
@@ -886,10 +897,10 @@ TEST_F(ModifyServiceTest, TheSecondOfTwoWorkstationsIsToldAndNothingIsLost)
     vtest::configure(second, db->name());
     const core::Context other = vtest::coreContext(second);
 
-    const SaveResult saved = saveNewService(ctx, worked());
+    const SaveOutcome saved = saveNewService(ctx, worked());
     ASSERT_TRUE(saved.saved());
-    const LoadedService onFirst = *loadService(ctx, saved.usn);
-    const LoadedService onSecond = *loadService(other, saved.usn);
+    const LoadedService onFirst = *loadService(ctx, saved.numbers.usn);
+    const LoadedService onSecond = *loadService(other, saved.numbers.usn);
 
     ServiceFields fare = onFirst.fields;
     fare.settings = worked().settings;
@@ -900,14 +911,14 @@ TEST_F(ModifyServiceTest, TheSecondOfTwoWorkstationsIsToldAndNothingIsLost)
     name.settings = worked().settings;
     name.paxName = QStringLiteral("SALEM/HUDA MRS");
     const QStringList before = dump();
-    const ModifyResult told = saveModification(other, onSecond, name);
-    EXPECT_EQ(told.outcome, ModifyResult::Outcome::Changed);
-    EXPECT_TRUE(told.reload);
+    const ModifyOutcome told = saveModification(other, onSecond, name);
+    EXPECT_EQ(kindOf(told), Kind::Changed);
+    EXPECT_TRUE(reloads(told));
     EXPECT_TRUE(told.message.startsWith(QStringLiteral("تم تعديل هذه الخدمة من مستخدم آخر")));
     EXPECT_EQ(dump(), before);
 
     // Loaded again, the second workstation's change goes on top of the first.
-    const LoadedService reloaded = *loadService(other, saved.usn);
+    const LoadedService reloaded = *loadService(other, saved.numbers.usn);
     ServiceFields both = reloaded.fields;
     both.settings = worked().settings;
     both.paxName = QStringLiteral("SALEM/HUDA MRS");
@@ -919,8 +930,8 @@ TEST_F(ModifyServiceTest, TheSecondOfTwoWorkstationsIsToldAndNothingIsLost)
 
     // A service deleted meanwhile is not written again.
     exec(QStringLiteral("DELETE FROM foreigntrans"));
-    const ModifyResult gone = saveModification(ctx, reloaded, both);
-    EXPECT_EQ(gone.outcome, ModifyResult::Outcome::Changed);
+    const ModifyOutcome gone = saveModification(ctx, reloaded, both);
+    EXPECT_EQ(kindOf(gone), Kind::Changed);
 }
 
 TEST_F(ModifyServiceTest, TwoWorkstationsSavingAtOnceOneWinsWhole)
@@ -934,17 +945,17 @@ TEST_F(ModifyServiceTest, TwoWorkstationsSavingAtOnceOneWinsWhole)
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         SetUp();
-        const SaveResult saved = saveNewService(ctx, worked());
+        const SaveOutcome saved = saveNewService(ctx, worked());
         ASSERT_TRUE(saved.saved());
         std::latch start(kStations);
-        ModifyResult results[kStations];
+        ModifyOutcome results[kStations];
         std::string failures[kStations];
         std::vector<std::thread> threads;
         for (int w = 0; w < kStations; ++w) {
             threads.emplace_back([&, w] {
                 const core::Context c = vtest::coreContext(*connections[size_t(w)]);
                 try {
-                    const LoadedService l = *loadService(c, saved.usn);
+                    const LoadedService l = *loadService(c, saved.numbers.usn);
                     ServiceFields f = l.fields;
                     f.settings = worked().settings;
                     f.pricing.baseFare = w == 0 ? a("1100") : a("1200");
@@ -964,7 +975,7 @@ TEST_F(ModifyServiceTest, TwoWorkstationsSavingAtOnceOneWinsWhole)
             if (results[w].saved())
                 winner = w;
             else
-                EXPECT_EQ(results[w].outcome, ModifyResult::Outcome::Changed);
+                EXPECT_EQ(kindOf(results[w]), Kind::Changed);
         }
         ASSERT_NE(winner, -1);
         EXPECT_TRUE(results[1 - winner].refused());

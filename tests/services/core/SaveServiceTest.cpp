@@ -61,7 +61,7 @@ protected:
     // The worked ticket (support/WorkedSale.h).
     static NewService worked(const QString& status = kSale) { return vtest::workedSale(status); }
 
-    static SaveResult save(const NewService& s) { return saveNewService(ctx, s); }
+    static SaveOutcome save(const NewService& s) { return saveNewService(ctx, s); }
 
     static int count(const char* table)
     {
@@ -77,7 +77,7 @@ protected:
 
     // Saves services[w] on workstation w, all at the same moment, each on a
     // connection of its own; a save that throws leaves its text in failures[w].
-    static std::vector<SaveResult> saveAtOnce(const std::vector<NewService>& services,
+    static std::vector<SaveOutcome> saveAtOnce(const std::vector<NewService>& services,
                                               std::vector<std::string>& failures)
     {
         const size_t n = services.size();
@@ -87,7 +87,7 @@ protected:
             vtest::configure(*connections.back(), db->name());
         }
         std::latch start{std::ptrdiff_t(n)};
-        std::vector<SaveResult> results(n);
+        std::vector<SaveOutcome> results(n);
         failures.assign(n, std::string());
         std::vector<std::thread> threads;
         for (size_t w = 0; w < n; ++w) {
@@ -131,13 +131,13 @@ TEST_F(SaveServiceTest, TheWorkedSaleRowByRowInEveryTable)
         SCOPED_TRACE(c.places);
         SetUp();
         ctx.places = c.places;
-        const SaveResult r = save(worked());
+        const SaveOutcome r = save(worked());
         ASSERT_TRUE(r.saved()) << r.message.toStdString();
-        EXPECT_EQ(r.tr, 1);
-        EXPECT_EQ(r.invno, 1);
-        EXPECT_EQ(r.seqsn, 1);
-        EXPECT_EQ(r.entry, ledger::EntryKey::of(1, March10));
-        const QString usn = QString::number(r.usn);
+        EXPECT_EQ(r.numbers.tr, 1);
+        EXPECT_EQ(r.numbers.invno, 1);
+        EXPECT_EQ(r.numbers.seqsn, 1);
+        EXPECT_EQ(r.numbers.entry, ledger::EntryKey::of(1, March10));
+        const QString usn = QString::number(r.numbers.usn);
         const QString V = QString::fromLatin1(c.vendorDue), N = QString::fromLatin1(c.netDue),
                       D = QString::fromLatin1(c.discount), M = QString::fromLatin1(c.margin);
 
@@ -233,13 +233,13 @@ TEST_F(SaveServiceTest, TheSameTicketRefundedAndVoided)
             rf.settings.refundsAccount = QStringLiteral("113019999");
         }
         const int linesBefore = count("details");
-        const SaveResult r = save(rf);
+        const SaveOutcome r = save(rf);
         ASSERT_TRUE(r.saved()) << r.message.toStdString();
-        EXPECT_FALSE(r.entry.valid());
+        EXPECT_FALSE(r.numbers.entry.valid());
         EXPECT_EQ(count("details"), linesBefore);  // a refund writes no journal lines
         // 1180.616 due back from the vendor; the customer gets 1180.616 - 15 + 20.003.
-        EXPECT_EQ(r.pricing.netDue, a("1185.619"));
-        const QString usn = QString::number(r.usn);
+        EXPECT_EQ(r.numbers.pricing.netDue, a("1185.619"));
+        const QString usn = QString::number(r.numbers.usn);
         const QString account = refundsAccount ? QStringLiteral("113019999") : QStringLiteral("113011001");
         EXPECT_EQ(rows(QStringLiteral("SELECT clientglaccno, xrate, fcrvendprice, fcvendcvalue, fcvendcamount, "
                                       "fccompcvalue, fccompcamount, fcagentdvalue, fcagentdamount, lccompcamount, "
@@ -248,7 +248,7 @@ TEST_F(SaveServiceTest, TheSameTicketRefundedAndVoided)
                   QStringList{account + QStringLiteral("|1.000000|-1000.1250|0.0000|0.0000|15.0000|15.0000|-2.0000|"
                                                        "-20.0025|0.0000|0.0000|-1185.6190|-250.5000|7.0000|-70.0088|"
                                                        "AH|MS|NULL|2|2|0.0000|0.0000")});
-        EXPECT_EQ(r.invno, refundsAccount ? 2 : 1);
+        EXPECT_EQ(r.numbers.invno, refundsAccount ? 2 : 1);
         EXPECT_EQ(rows(QStringLiteral("SELECT custid, servcode, total, grandtot, dueamount, opid, genaccno, status, "
                                       "xrate, amount, usn FROM cashier")),
                   QStringList{(refundsAccount ? QStringLiteral("113019999") : QStringLiteral("12")) +
@@ -274,10 +274,11 @@ TEST_F(SaveServiceTest, TheSameTicketRefundedAndVoided)
     // A void with the sold amounts still typed is refused...
     clear({"agentmove", "cashier", "foreigntrans", "vendorstatment", "details"});
     NewService vo = worked(kVoid);
-    SaveResult r = save(vo);
-    EXPECT_EQ(r.outcome, SaveResult::Outcome::Warning);
+    SaveOutcome r = save(vo);
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.severity, core::Severity::Warning);
     EXPECT_EQ(r.message, QStringLiteral("في حالة الالغاء يجب ان يكون اجمالي المعاملة يساوي صفر"));
-    EXPECT_EQ(r.focus, Box::NetDue);
+    EXPECT_EQ(r.focus, boxName(Box::NetDue));
     // ...and one with the amounts cleared charges the customer nothing again.
     vo.pricing.baseFare = vo.pricing.taxes = Amount();
     vo.pricing.vendorDiscount.value = vo.pricing.customerExtra.value = vo.pricing.customerDiscount.value = Amount();
@@ -398,10 +399,11 @@ TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
         SCOPED_TRACE(c.name);
         NewService s = worked();
         c.change(s);
-        const SaveResult r = save(s);
-        EXPECT_EQ(r.outcome, SaveResult::Outcome::Warning);
+        const SaveOutcome r = save(s);
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.severity, core::Severity::Warning);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(r.focus, c.focus);
+        EXPECT_EQ(r.focus, boxName(c.focus));
     }
     for (const char* t : kServiceTables)
         EXPECT_EQ(count(t), 0) << t;
@@ -413,7 +415,7 @@ TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
     other.serviceCode = 3;
     other.serviceName = QStringLiteral("حجز فندق");
     other.carrier.clear();
-    const SaveResult r = save(other);
+    const SaveOutcome r = save(other);
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT carrier FROM foreigntrans")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(rows(QStringLiteral("SELECT airlineid FROM foretax")), QStringList{QStringLiteral("0")});
@@ -433,7 +435,7 @@ TEST_F(SaveServiceTest, ALongDescriptionReachesTheJournalWhole)
 {
     NewService s = worked();
     s.description = QString(200, QChar(0x0628));
-    const SaveResult r = save(s);
+    const SaveOutcome r = save(s);
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(moredesc) FROM details ORDER BY sn LIMIT 1")),
               QStringList{QStringLiteral("200")});
@@ -445,8 +447,9 @@ TEST_F(SaveServiceTest, ADuplicateIsRefusedWithTheEarlierService)
     const int trace = count("traceop");
     NewService again = worked();
     again.customerAccount = QStringLiteral("113011002");  // whoever the customer and the vendor
-    const SaveResult r = save(again);
-    EXPECT_EQ(r.outcome, SaveResult::Outcome::Error);
+    const SaveOutcome r = save(again);
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.severity, core::Severity::Error);
     EXPECT_EQ(r.message, QStringLiteral("توجد خدمة  سابقة بنفس الرقم بتاريخ 10/03/2025 علي حساب الجهة رقم 113011001"
                                         "\r\n من المزود رقم 211011001"));
     EXPECT_EQ(count("foreigntrans"), 1);
@@ -457,11 +460,11 @@ TEST_F(SaveServiceTest, ADuplicateIsRefusedWithTheEarlierService)
     EXPECT_TRUE(save(ex).saved());
     NewService next = nextWithSameData(worked()).service;
     next.paxName = QStringLiteral("SALEM/HUDA MRS");
-    const SaveResult n = save(next);
+    const SaveOutcome n = save(next);
     ASSERT_TRUE(n.saved());
-    EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM foreigntrans WHERE sn = %1").arg(n.usn)),
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM foreigntrans WHERE sn = %1").arg(n.numbers.usn)),
               QStringList{QStringLiteral("1482345678902")});
-    EXPECT_EQ(n.tr, 3);
+    EXPECT_EQ(n.numbers.tr, 3);
 }
 
 TEST_F(SaveServiceTest, TheDebtLimitIsAQuestionForSalesOnly)
@@ -475,10 +478,13 @@ TEST_F(SaveServiceTest, TheDebtLimitIsAQuestionForSalesOnly)
     ASSERT_TRUE(save(s).saved());
 
     s.docno = QStringLiteral("1482345678902");
-    SaveResult r = save(s);
-    EXPECT_EQ(r.outcome, SaveResult::Outcome::AskDebt);
+    SaveOutcome r = save(s);
+    EXPECT_TRUE(r.asking());
     EXPECT_EQ(r.message, QStringLiteral("مديونية وكالة الواحة بلغت 1245.623والحد الاقصى لمديونية هذا العميل هو 1000 ، "
                                         "هل ترغب في الاستمرار"));
+    EXPECT_EQ(count("foreigntrans"), 1);
+    // No: nothing is saved.
+    EXPECT_TRUE(r.answer(false).refused());
     EXPECT_EQ(count("foreigntrans"), 1);
     s.debtConfirmed = true;
     EXPECT_TRUE(save(s).saved());
@@ -493,14 +499,27 @@ TEST_F(SaveServiceTest, TheDebtLimitIsAQuestionForSalesOnly)
     unlimited.debitLimit = Amount();
     unlimited.docno = QStringLiteral("1482345678903");
     EXPECT_TRUE(save(unlimited).saved());
+
+    // Yes to the question saves the service past its limit.
+    NewService past = s;
+    past.debtConfirmed = false;
+    past.docno = QStringLiteral("1482345678904");
+    const SaveOutcome asked = save(past);
+    ASSERT_TRUE(asked.asking());
+    const int before = count("foreigntrans");
+    const SaveOutcome yes = asked.answer(true);
+    EXPECT_TRUE(yes.saved()) << yes.message.toStdString();
+    EXPECT_GT(yes.numbers.usn, 0);
+    EXPECT_EQ(count("foreigntrans"), before + 1);
 }
 
 TEST_F(SaveServiceTest, NoConnectionToAHostedServer)
 {
     NewService s = worked();
     s.settings.noConnection = true;
-    const SaveResult r = save(s);
-    EXPECT_EQ(r.outcome, SaveResult::Outcome::Error);
+    const SaveOutcome r = save(s);
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.severity, core::Severity::Error);
     EXPECT_EQ(r.message, QStringLiteral("لا بوجد اتصال بالانترنت !!!"));
     EXPECT_EQ(count("foreigntrans"), 0);
 }
@@ -511,8 +530,9 @@ TEST_F(SaveServiceTest, ACustomerDiscountNeedsTheDiscountAccount)
 {
     NewService s = worked();
     s.settings.discountAccount.clear();
-    const SaveResult r = save(s);
-    EXPECT_EQ(r.outcome, SaveResult::Outcome::Error);
+    const SaveOutcome r = save(s);
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.severity, core::Severity::Error);
     EXPECT_EQ(r.message, QStringLiteral("لا يوجد حساب للخصم المسموح به في بيانات الشركة، ولا يمكن تسجيل خصم للعميل"));
     EXPECT_EQ(count("foreigntrans"), 0);
     EXPECT_EQ(count("details"), 0);
@@ -536,12 +556,12 @@ TEST_F(SaveServiceTest, TheDebtLimitHoldsUnderEightConcurrentSaves)
         services.push_back(s);
     }
     std::vector<std::string> failures;
-    const std::vector<SaveResult> results = saveAtOnce(services, failures);
+    const std::vector<SaveOutcome> results = saveAtOnce(services, failures);
     int saved = 0, asked = 0;
     for (int w = 0; w < kStations; ++w) {
         EXPECT_EQ(failures[w], "");
         saved += results[w].saved() ? 1 : 0;
-        asked += results[w].outcome == SaveResult::Outcome::AskDebt ? 1 : 0;
+        asked += results[w].asking() ? 1 : 0;
     }
     EXPECT_EQ(saved, 3);
     EXPECT_EQ(asked, kStations - 3);
@@ -558,7 +578,7 @@ TEST_F(SaveServiceTest, ALocalSaleBoughtAbroadBalancesAtThePurchaseRate)
     s.pricing.saleRate = r("4.85");
     s.pricing.purchaseRate = r("4.85");
     s.pricing.saleLocalRate = Rate::one();
-    const SaveResult sr = save(s);
+    const SaveOutcome sr = save(s);
     ASSERT_TRUE(sr.saved()) << sr.message.toStdString();
     EXPECT_TRUE(unbalanced().isEmpty());
     // Customer 1245.6225 x 4.85, discount 20.003 x 4.85, vendor 1180.616 x 4.85.
@@ -578,21 +598,21 @@ TEST_F(SaveServiceTest, ALocalSaleBoughtAbroadBalancesAtThePurchaseRate)
     f.docno = QStringLiteral("1482345678999");
     f.pricing.purchaseCurrency = f.pricing.saleCurrency = QStringLiteral("USD");
     f.pricing.purchaseRate = f.pricing.saleLocalRate = r("4.85");
-    const SaveResult fr = save(f);
+    const SaveOutcome fr = save(f);
     ASSERT_TRUE(fr.saved()) << fr.message.toStdString();
-    EXPECT_FALSE(fr.entry.valid());
+    EXPECT_FALSE(fr.numbers.entry.valid());
     EXPECT_EQ(count("details"), 4);
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, xrate, amount, Debit, xdebit FROM agentmove WHERE usn = %1")
-                       .arg(fr.usn)),
+                       .arg(fr.numbers.usn)),
               QStringList{QStringLiteral("USD|4.850000|1245.6230|6041.2720|1245.6230")});
 
     // Its refund keeps its own sign in a foreign currency too: negative once.
     NewService fr2 = f;
     fr2.pricing.status = kRefund;
-    const SaveResult rr = save(fr2);
+    const SaveOutcome rr = save(fr2);
     ASSERT_TRUE(rr.saved()) << rr.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, amount, Credit, xcredit, rfstatus FROM agentmove WHERE usn = %1")
-                       .arg(rr.usn)),
+                       .arg(rr.numbers.usn)),
               QStringList{QStringLiteral("USD|-1185.6190|5750.2520|1185.6190|1")});
 }
 
@@ -615,12 +635,12 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
         EXPECT_EQ(count("numbercounter"), 0);
     }
     core::setFaultHook({});
-    const SaveResult r = save(worked());
+    const SaveOutcome r = save(worked());
     ASSERT_TRUE(r.saved());
-    EXPECT_EQ(r.tr, 1);
-    EXPECT_EQ(r.invno, 1);
-    EXPECT_EQ(r.seqsn, 1);
-    EXPECT_EQ(r.entry.entityNo, 1);
+    EXPECT_EQ(r.numbers.tr, 1);
+    EXPECT_EQ(r.numbers.invno, 1);
+    EXPECT_EQ(r.numbers.seqsn, 1);
+    EXPECT_EQ(r.numbers.entry.entityNo, 1);
 }
 
 // ---------------------------------------------------------------- concurrency
@@ -635,7 +655,7 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
     }
     std::latch start(kStations);
     std::string failures[kStations];
-    QList<SaveResult> results[kStations];
+    QList<SaveOutcome> results[kStations];
     std::vector<std::thread> threads;
     for (int w = 0; w < kStations; ++w) {
         threads.emplace_back([&, w] {
@@ -645,7 +665,7 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
                 for (int i = 0; i < kEach; ++i) {
                     NewService s = worked();
                     s.docno = QStringLiteral("14800%1%2").arg(w).arg(i, 3, 10, QLatin1Char('0'));
-                    const SaveResult r = saveNewService(c, s);
+                    const SaveOutcome r = saveNewService(c, s);
                     if (!r.saved())
                         throw std::runtime_error(r.message.toStdString());
                     results[w] << r;
@@ -660,11 +680,11 @@ TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
     QSet<qint64> trs, invs, seqs, entries;
     for (int w = 0; w < kStations; ++w) {
         EXPECT_EQ(failures[w], "");
-        for (const SaveResult& r : results[w]) {
-            trs << r.tr;
-            invs << r.invno;
-            seqs << r.seqsn;
-            entries << r.entry.entityNo;
+        for (const SaveOutcome& r : results[w]) {
+            trs << r.numbers.tr;
+            invs << r.numbers.invno;
+            seqs << r.numbers.seqsn;
+            entries << r.numbers.entry.entityNo;
         }
     }
     constexpr int total = kStations * kEach;
@@ -698,7 +718,7 @@ TEST_F(SaveServiceTest, TheSameTicketSavedOnSeveralWorkstationsAtOnceIsSavedOnce
         NewService s = worked();
         s.docno = QStringLiteral("77700%1").arg(round);
         std::vector<std::string> failures;
-        const std::vector<SaveResult> results = saveAtOnce(std::vector<NewService>(kStations, s), failures);
+        const std::vector<SaveOutcome> results = saveAtOnce(std::vector<NewService>(kStations, s), failures);
         int saved = 0;
         for (int w = 0; w < kStations; ++w) {
             EXPECT_EQ(failures[w], "");
