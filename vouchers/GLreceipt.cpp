@@ -16,6 +16,7 @@
 #include "shell/Trace.h"
 #include "vouchers/VoucherPrint.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -220,6 +222,16 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     vui::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    // Esc closes the voucher, not the program: the form takes the key before
+    // the main window's exit item sees it.
+    PopupMenu1 = new QMenu(this);
+    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
+    Esc1->setObjectName(QStringLiteral("Esc1"));
+    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
 
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });
@@ -500,6 +512,15 @@ void TGLreceipt::EE4Exit()
     }
     Edit9->setText(amount().times(rate(), accountPlaces).toString());
     setWords();
+}
+
+bool TGLreceipt::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        Close();
+        return true;
+    }
+    return false;
 }
 
 void TGLreceipt::Edit9Exit()

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+class QAction;
+class QMenu;
+
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -46,6 +49,8 @@ public:
     QDateEdit* DTP2;                     // due date
     QComboBox* EE5;                      // statement
     QPushButton *B1, *B4;                // save, exit
+    QMenu* PopupMenu1;
+    QAction* Esc1;                       // close, short cut Esc
     // Hidden lists in step with the visible ones.
     QComboBox *XE7, *cbbXE73;            // box currency and its decimals
     QComboBox *cbbxe83;                  // account currency's decimals
@@ -71,6 +76,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     vouchers::PartyKind kind() const;
