@@ -8,40 +8,11 @@ namespace vouchers {
 
 namespace {
 
-// One copy of the voucher in a frame `height` mm tall from `top`.
-void copy(vrep::Band& b, const VoucherData& v, double top, double height, bool office)
+// The voucher's own part of one copy, under the letterhead; the office copy
+// adds the box, the entry and its mark.
+void body(vrep::Band& b, const VoucherData& v, bool office)
 {
     const double w = b.width();
-    vrep::Style frame;
-    frame.borders = vrep::BoxBorder;
-    frame.borderWidth = 0.8;
-    b.frame(QRectF(0, top, w, height), frame);
-
-    // Letterhead: Arabic lines at the reading start, English at the other
-    // side, the logo between them.
-    const double side = w * 0.38;
-    static const double sizes[] = {16, 12, 8, 6};
-    static const double englishSizes[] = {12, 12, 8, 6};
-    double y = top + 2;
-    for (int i = 0; i < 4; ++i) {
-        vrep::Style s;
-        s.size = sizes[i];
-        s.bold = i > 0;
-        s.family = v.arabicFonts.value(i);
-        s.align = Qt::AlignHCenter;
-        y = b.text(QRectF(0, y, side, 0), v.arabicLines.value(i), s);
-    }
-    y = top + 2;
-    for (int i = 0; i < 4; ++i) {
-        vrep::Style s;
-        s.size = englishSizes[i];
-        s.bold = i < 3;
-        s.family = v.englishFonts.value(i);
-        s.align = Qt::AlignHCenter;
-        y = b.text(QRectF(w - side, y, side, 0), v.englishLines.value(i), s);
-    }
-    b.picture(QRectF(side, top + 2, w - 2 * side, 30), v.logo);
-
     vrep::Style caption;
     caption.size = 12;
     caption.bold = true;
@@ -55,7 +26,7 @@ void copy(vrep::Band& b, const VoucherData& v, double top, double height, bool o
     title.align = Qt::AlignHCenter;
     title.borders = vrep::BoxBorder;
 
-    y = top + 34;
+    double y = b.height() + 2;
     b.text(QRectF(3, y, 18, 7), QStringLiteral("الفرع"), caption);
     b.text(QRectF(21, y, 50, 7), v.branch, value);
     b.text(QRectF(w / 2 - 30, y, 60, 8), v.title + QLatin1Char(' ') + vrep::ltr(v.number), title);
@@ -108,12 +79,7 @@ void copy(vrep::Band& b, const VoucherData& v, double top, double height, bool o
         mark.borders = vrep::NoBorder;
         b.text(QRectF(3, y + 6, 40, 6), QStringLiteral("نسخة المكتب"), mark);
     }
-    if (!v.footer.isEmpty()) {
-        vrep::Style foot;
-        foot.size = 7;
-        foot.align = Qt::AlignHCenter;
-        b.text(QRectF(0, top + height - 6, w, 5), v.footer, foot);
-    }
+    b.setHeight(y + 14);
 }
 
 } // namespace
@@ -139,16 +105,21 @@ QString voucherFigure(const money::Amount& amount) { return amount.rounded(3).fo
 
 vrep::Report voucherReport(const VoucherData& v)
 {
-    vrep::Report r;
-    r.title = v.title + QLatin1Char(' ') + v.number;
-    r.margins = QMarginsF(5, 10, 5, 5);
-    r.titleBand = [v](vrep::Band& b) {
-        // Both copies on the one sheet: the upper half and the lower half.
-        b.setHeight(270);
-        copy(b, v, 0, 125, false);
-        copy(b, v, 140, 130, true);
-    };
-    return r;
+    static const double sizes[] = {16, 12, 8, 6};
+    static const double englishSizes[] = {12, 12, 8, 6};
+    vrep::DocumentFrame f;
+    f.title = v.title + QLatin1Char(' ') + v.number;
+    for (int i = 0; i < 4; ++i) {
+        f.letterhead.arabic.append({v.arabicLines.value(i), v.arabicFonts.value(i), sizes[i], i > 0});
+        f.letterhead.english.append({v.englishLines.value(i), v.englishFonts.value(i), englishSizes[i], i < 3});
+    }
+    f.letterhead.logo = v.logo;
+    f.letterhead.logoHeight = 30;
+    f.footer = v.footer;
+    f.copies = 2;
+    f.boxed = true;
+    f.copyBody = [v](vrep::Band& b, int copy) { body(b, v, copy == 1); };
+    return vrep::documentReport(f);
 }
 
 bool printReceipt(const core::Context& ctx, const VoucherData& v)

@@ -3,10 +3,9 @@
 // company's letterhead and logo, the voucher's data, the amount in figures
 // and in words, its equivalent in the account currency, the cheque data and
 // the cashier's signature. One layout for receipts and payments, new ones,
-// modifications and reprints: the caller fills the titles and texts. The
-// two copies differ (the office copy adds the box, the entry and its mark),
-// so the layout draws both itself; the logo is the documents' own
-// (vrep::logoFile).
+// modifications and reprints: the caller fills the titles and texts. It is
+// drawn in the documents' frame (platform/report/DocumentReport.h) with two
+// copies on the page; the office copy adds the box, the entry and its mark.
 #pragma once
 
 #include "platform/report/Report.h"

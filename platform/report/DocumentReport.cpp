@@ -24,13 +24,14 @@ void drawLetterhead(Band& b, const Letterhead& lh)
     double y = top;
     for (const LetterLine& l : lh.arabic)
         if (!l.text.isEmpty())
-            y = b.text(QRectF(0, y, side, 0), l.text, {.bold = true, .family = l.font, .align = Qt::AlignHCenter});
+            y = b.text(QRectF(0, y, side, 0), l.text,
+                       {.size = l.size, .bold = l.bold, .family = l.font, .align = Qt::AlignHCenter});
     bottom = std::max(bottom, y);
     y = top;
     for (const LetterLine& l : lh.english)
         if (!l.text.isEmpty())
             y = b.text(QRectF(b.width() - side, y, side, 0), ltr(l.text),
-                       {.bold = true, .family = l.font, .align = Qt::AlignHCenter});
+                       {.size = l.size, .bold = l.bold, .family = l.font, .align = Qt::AlignHCenter});
     bottom = std::max(bottom, y);
     if (bottom > b.height())
         b.space(bottom - b.height());
@@ -40,10 +41,12 @@ void drawLetterhead(Band& b, const Letterhead& lh)
 }
 
 // One whole copy in one band: letterhead, heading, lines, closing, footer.
-void drawCopy(Band& b, const DocumentFrame& f)
+void drawCopy(Band& b, const DocumentFrame& f, int copy)
 {
     drawLetterhead(b, f.letterhead);
-    if (f.heading)
+    if (f.copyBody)
+        f.copyBody(b, copy);
+    else if (f.heading)
         f.heading(b);
     if (!f.headings.isEmpty())
         b.row(f.columns, f.headings, headingStyle());
@@ -91,8 +94,10 @@ Report documentReport(const DocumentFrame& frame)
         const double half = (height - r.margins.top() - r.margins.bottom()) / 2 - 1;
         r.rowCount = 2;
         r.detail = [frame, half](Band& b, int copy) {
-            drawCopy(b, frame);
+            drawCopy(b, frame, copy);
             b.setHeight(std::max(b.height(), half));
+            if (frame.boxed)
+                b.frame(QRectF(0, 0, b.width(), half - 2), {.borders = BoxBorder, .borderWidth = 0.8});
             if (copy == 0)
                 b.line(QPointF(0, half - 0.5), QPointF(b.width(), half - 0.5), 0.2, Qt::gray);
         };

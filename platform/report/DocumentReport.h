@@ -24,6 +24,8 @@ namespace vrep {
 struct LetterLine {
     QString text;
     QString font{};
+    double size = 0;   // points; 0: the report's
+    bool bold = true;
 };
 
 struct Letterhead {
@@ -57,6 +59,13 @@ struct DocumentFrame {
     int rowCount = 0;
     std::function<QList<Cell>(int row)> row{};
     std::function<void(Band&)> closing{};
+
+    // With two copies on a page whose copies differ (a voucher's office copy
+    // adds the box and the entry): the document's own part of each copy,
+    // drawn under the letterhead in place of `heading`; `copy` is 0 for the
+    // copy handed over and 1 for the one the office keeps.
+    std::function<void(Band&, int copy)> copyBody{};
+    bool boxed = false;            // each copy in a ruled box
 };
 
 // The amount in words in a ruled box under its caption: "فقط ... لا غير".
