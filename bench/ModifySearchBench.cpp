@@ -7,6 +7,7 @@
 // services.
 //
 //   build/bench/ModifySearchBench [services]
+#include "BenchContext.h"
 #include "services/core/ModifyService.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
@@ -23,20 +24,7 @@ namespace {
 using money::Amount;
 using money::Rate;
 
-core::Context contextOn(vdb::Connection& c)
-{
-    core::Context ctx;
-    ctx.connection = &c;
-    ctx.operatorId = QStringLiteral("0001");
-    ctx.userSign = QStringLiteral("BN");
-    ctx.operatorLevel = 4;
-    ctx.officeId = 1;
-    ctx.pcName = QStringLiteral("BENCH");
-    ctx.compId = 1;
-    ctx.localCurrency = QStringLiteral("LYD");
-    ctx.places = 3;
-    return ctx;
-}
+using bench::contextOn;
 
 services::NewService ticket(int i)
 {

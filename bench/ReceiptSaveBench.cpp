@@ -7,6 +7,7 @@
 // per process, and whether any receipt number was given twice.
 //
 //   build/bench/ReceiptSaveBench [saves] [seconds]
+#include "BenchContext.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
 #include "vouchers/core/ReceiptSave.h"
@@ -29,20 +30,7 @@ namespace {
 using money::Amount;
 using money::Rate;
 
-core::Context contextOn(vdb::Connection& c, int id)
-{
-    core::Context ctx;
-    ctx.connection = &c;
-    ctx.operatorId = QStringLiteral("0001");
-    ctx.userSign = QStringLiteral("BN");
-    ctx.operatorLevel = 4;
-    ctx.officeId = 1;
-    ctx.pcName = QStringLiteral("BENCH%1").arg(id);
-    ctx.compId = 1;
-    ctx.localCurrency = QStringLiteral("LYD");
-    ctx.places = 3;
-    return ctx;
-}
+using bench::contextOn;
 
 vouchers::NewReceipt receipt()
 {

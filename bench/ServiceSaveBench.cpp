@@ -10,6 +10,7 @@
 // alone needs).
 //
 //   build/bench/ServiceSaveBench [saves] [seconds]
+#include "BenchContext.h"
 #include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
@@ -35,20 +36,7 @@ using money::Rate;
 
 void connectTo(vdb::Connection& c, const QString& db) { vtest::configure(c, db); }
 
-core::Context contextOn(vdb::Connection& c, int id)
-{
-    core::Context ctx;
-    ctx.connection = &c;
-    ctx.operatorId = QStringLiteral("0001");
-    ctx.userSign = QStringLiteral("BN");
-    ctx.operatorLevel = 4;
-    ctx.officeId = 1;
-    ctx.pcName = QStringLiteral("BENCH%1").arg(id);
-    ctx.compId = 1;
-    ctx.localCurrency = QStringLiteral("LYD");
-    ctx.places = 3;
-    return ctx;
-}
+using bench::contextOn;
 
 services::NewService ticket(int process, int i)
 {

@@ -90,14 +90,16 @@ QList<JournalLine> formerLines(const core::Context& ctx, const DocumentKey& key,
     return lines;
 }
 
-void updateLine(const core::Context& ctx, const JournalLine& l)
+// `moved`: the line kept its row but left its account; a reconciliation
+// mark or tag belonged to the old account's statement and goes with it.
+void updateLine(const core::Context& ctx, const JournalLine& l, bool moved)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("UPDATE details SET EntityNo = :n, Mon = :m, Yr = :y, xdate = :xdate, AccNo = :acc, "
                             "madeen = :madeen, daeen = :daeen, description = :descr, moredesc = :more, docno = :docno, "
                             "costcenter = :cc, srvcode = :srv, xcurr = :xcurr, xrate = :xrate, amount = :amount, "
-                            "xmadeen = :xmadeen, xdaeen = :xdaeen, glxcurr = :gl, chqflg = :chq, seqsn = :seqsn "
-                            "WHERE sn = :sn"));
+                            "xmadeen = :xmadeen, xdaeen = :xdaeen, glxcurr = :gl, chqflg = :chq, seqsn = :seqsn") +
+             (moved ? QStringLiteral(", reconcil = 0, tag1x = 0") : QString()) + QStringLiteral(" WHERE sn = :sn"));
     q.bind(QStringLiteral("n"), l.key.entityNo).bind(QStringLiteral("m"), l.key.mon).bind(QStringLiteral("y"), l.key.yr);
     q.bind(QStringLiteral("xdate"), l.xdate).bind(QStringLiteral("acc"), l.accno);
     q.bind(QStringLiteral("madeen"), l.debit.toVariant()).bind(QStringLiteral("daeen"), l.credit.toVariant());
@@ -327,13 +329,14 @@ core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey
         }
         const JournalLine& f = former[match[i]];
         l.sn = f.sn;
-        l.reconcil = f.reconcil;
-        l.tag1x = f.tag1x;
+        const bool moved = f.accno.trimmed() != l.accno.trimmed();
+        l.reconcil = moved ? 0 : f.reconcil;
+        l.tag1x = moved ? 0 : f.tag1x;
         if (differs(l, f)) {
             if (!touched)
                 core::faultPoint("details");
             touched = true;
-            updateLine(ctx_, l);
+            updateLine(ctx_, l, moved);
             ++w.updated;
         }
     }

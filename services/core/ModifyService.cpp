@@ -538,7 +538,8 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
         std::optional<core::Outcome<ledger::Written>> posted;
         if (const std::optional<ServiceEntry> was = serviceEntry(ctx, loaded.seqsn)) {
             // A service moved to another customer keeps its customer line,
-            // in place on the new account, without the old account's marks.
+            // in place on the new account; the posting drops the old
+            // account's marks.
             const bool moved = pl.journal && !posting.lines().isEmpty() &&
                                posting.lines().first().accno != was->customerAccount;
             if (moved)
@@ -548,12 +549,6 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
             // a service without an entry has none.
             posted = posting.rewrite(key, !pl.journal || (key.mon == mon && key.yr == yr) ? key : drawn(),
                                      ledger::Dropped::Remove);
-            if (moved && posted->saved()) {
-                vdb::Query q(ctx.company());
-                q.setSql(QStringLiteral("UPDATE details SET reconcil = 0, tag1x = 0 WHERE sn = :sn"));
-                q.bind(QStringLiteral("sn"), was->customerLine);
-                q.exec();
-            }
         } else if (pl.journal) {
             posted = posting.write(drawn());
         }

@@ -28,7 +28,7 @@ protected:
         startSuite(QStringLiteral("post"));
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011001', 'شركة النخيل', 6), "
                             "('211011001', 'الليبية', 6), ('411011001', 'ايراد التذاكر', 6), "
-                            "('411011002', 'ايراد الفنادق', 6)"));
+                            "('411011002', 'ايراد الفنادق', 6), ('113011002', 'شركة الواحة', 6)"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011001')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
     }
@@ -220,6 +220,20 @@ TEST_F(PostingTest, RewriteKeepsLineIdentityAndMarks)
     EXPECT_EQ(described.numbers.updated, 1);
     EXPECT_EQ(described.numbers.dropped, 0);  // the zeroed line stays as it is
     EXPECT_EQ(journal()[0], sn0 + "|4|113011001|120.0000|0.0000|بيع تذكرة معدل|3|501|INV-9|1|5");
+
+    // The customer line, named by its row, moves to another customer's
+    // account: it keeps its key, and the old account's marks go with the move.
+    const auto rebooked = rewrite([&](Posting& p) {
+        JournalLine customer = line(Side::Debit, "113011002", "120", "بيع تذكرة معدل");
+        customer.sn = sn0.toLongLong();
+        p.add(customer);
+        p.add(line(Side::Credit, "411011002", "108"));
+        p.add(line(Side::Credit, "211011001", "12"));
+    });
+    ASSERT_TRUE(rebooked.saved());
+    EXPECT_EQ(rebooked.numbers.updated, 1);
+    EXPECT_EQ(journal()[0], sn0 + "|4|113011002|120.0000|0.0000|بيع تذكرة معدل|3|501|INV-9|0|0");
+    EXPECT_EQ(journal()[2], sn2 + "|4|211011001|0.0000|12.0000|بيع تذكرة|3|501|INV-9|1|0");
 
     // An unbalanced modification is refused and changes nothing.
     const QStringList kept = journal();
