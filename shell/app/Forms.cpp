@@ -67,6 +67,9 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+#include "services/DeleteUnservices.h"
+#include "services/NoFTConverter.h"
+#include "services/Search1Unitedform.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -199,6 +202,9 @@ void registerAllForms()
     registerForm("TUnitedNewAWS", UnitedNewAWS);
     registerForm("TModifyUnitedform", ModifyUnitedform);
     registerForm("Tsearch_tkt", search_tkt);
+    registerForm("TSearch1Unitedform", Search1Unitedform);
+    registerForm("TNoFTConverter", NoFTConverter);
+    registerForm("TDeleteUnservices", DeleteUnservices);
     // Person file and its lookup editors.
     registerForm("TPersonInfo", PersonInfo);
     registerForm("TNewNation", NewNation);
