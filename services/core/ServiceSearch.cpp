@@ -150,12 +150,11 @@ QString FoundServices::value(int row, const QString& column) const
     return k < 0 || row < 0 || row >= rows.size() ? QString() : rows[row].value(k);
 }
 
-QString searchStatement(const CompanyDatabase& db, const SearchFilter& filter)
+QString searchStatement(const core::Context& ctx, const CompanyDatabase& db, const SearchFilter& filter)
 {
-    vdb::Connection none;
-    vdb::Query q(none);
+    vdb::Query q(ctx.company());
     build(q, db, filter);
-    return q.sql();
+    return q.expandedSql();
 }
 
 FoundServices searchServices(const core::Context& ctx, const CompanyDatabase& db, const SearchFilter& filter)

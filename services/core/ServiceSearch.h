@@ -88,8 +88,9 @@ struct FoundServices {
     QString value(int row, const QString& column) const;
 };
 FoundServices searchServices(const core::Context& ctx, const CompanyDatabase& db, const SearchFilter& filter);
-// The statement the search runs, with its parameters, for the benchmark.
-QString searchStatement(const CompanyDatabase& db, const SearchFilter& filter);
+// The statement the search runs, its values written in as the client
+// library escapes them: what a benchmark sends bare to compare with.
+QString searchStatement(const core::Context& ctx, const CompanyDatabase& db, const SearchFilter& filter);
 
 // What the details look up in the connected company at each search.
 struct SearchLookups {
