@@ -1,6 +1,7 @@
 #include "services/core/ServiceSearch.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/NewDatabase.h"
 
 namespace services {
 
@@ -88,19 +89,7 @@ KindedValue kinded(const FoundServices& found, int row, const char* value, const
 
 } // namespace
 
-QStringList companyDatabases(vdb::Connection& server)
-{
-    vdb::Query q(server);
-    q.setSql(QStringLiteral("SELECT schema_name FROM information_schema.SCHEMATA "
-                            "WHERE schema_name LIKE :x1 OR schema_name LIKE :x2"));
-    q.bind(QStringLiteral("x1"), QStringLiteral("qor%"));
-    q.bind(QStringLiteral("x2"), QStringLiteral("krm%"));
-    q.open();
-    QStringList names;
-    for (; !q.eof(); q.next())
-        names << q.field(0).asString();
-    return names;
-}
+QStringList companyDatabases(vdb::Connection& server) { return newdb::companyDatabases(server); }
 
 std::optional<CompanyDatabase> CompanyDatabase::chosen(const QStringList& listed, const QString& name)
 {

@@ -26,9 +26,9 @@ class Connection;
 
 namespace services {
 
-// The company databases of the server ("qor…" and "krm…"), in the order the
-// server lists them, read from information_schema on `server` (any
-// connection to the server).
+// The company databases of the server ("qor…" and "krm…"), by name, read
+// from information_schema on `server` (any connection to the server): the
+// list the new-database form checks names against.
 QStringList companyDatabases(vdb::Connection& server);
 
 // A database the operator chose; made only from a name of the list.
