@@ -136,7 +136,11 @@ SearchLists searchLists(const core::Context& ctx, const CompanyDatabase& db)
 QString FoundServices::value(int row, const QString& column) const
 {
     const int k = columns.indexOf(column);
-    return k < 0 || row < 0 || row >= rows.size() ? QString() : rows[row].value(k);
+    if (k < 0 || row < 0 || row >= rows)
+        return QString();
+    const qsizetype at = qsizetype(row) * columns.size() + k;
+    const qsizetype begin = at == 0 ? 0 : ends[at - 1];
+    return QString::fromUtf8(bytes.constData() + begin, ends[at] - begin);
 }
 
 QString searchStatement(const core::Context& ctx, const CompanyDatabase& db, const SearchFilter& filter)
@@ -155,13 +159,13 @@ FoundServices searchServices(const core::Context& ctx, const CompanyDatabase& db
     const int n = q.fieldCount();
     for (int k = 0; k < n; ++k)
         found.columns << q.field(k).name();
-    found.rows.reserve(q.recordCount());
+    found.ends.reserve(qsizetype(q.recordCount()) * n);
     for (; !q.eof(); q.next()) {
-        QStringList row;
-        row.reserve(n);
-        for (int k = 0; k < n; ++k)
-            row << q.field(k).asString();
-        found.rows << row;
+        for (int k = 0; k < n; ++k) {
+            found.bytes.append(q.field(k).asBytes());
+            found.ends << found.bytes.size();
+        }
+        ++found.rows;
     }
     return found;
 }

@@ -12,6 +12,7 @@
 #include "services/core/SearchAmounts.h"
 #include "shell/core/Context.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -80,12 +81,17 @@ struct SearchFilter {
 };
 
 // The services found, read only: one text per column, amounts as their
-// decimal text (absolute values), under the column names of the search.
+// decimal text (absolute values), under the column names of the search. The
+// rows are kept as the server sent them and a value is decoded when it is
+// asked for: a search of thousands of services shows one at a time.
 struct FoundServices {
     QStringList columns;
-    QList<QStringList> rows;
-    int size() const { return int(rows.size()); }
+    int size() const { return rows; }
     QString value(int row, const QString& column) const;
+
+    int rows = 0;
+    QByteArray bytes;          // every value of every row, one after the other
+    QList<qsizetype> ends;     // where each value ends in `bytes`, row by row
 };
 FoundServices searchServices(const core::Context& ctx, const CompanyDatabase& db, const SearchFilter& filter);
 // The statement the search runs, its values written in as the client
