@@ -225,7 +225,6 @@ void TSearch1Unitedform::buildForm()
     CustomerNo = readOnlyBox(this, QStringLiteral("CustomerNo"));
     CustomerName = readOnlyBox(this, QStringLiteral("CustomerName"));
     EE4 = readOnlyBox(this, QStringLiteral("EE4"));
-    EE5 = CustomerNo;
     place(QStringLiteral("رقم المزود"), VendorNo);
     place(QString(), VendorName);
     place(QStringLiteral("رقم العميل"), CustomerNo);

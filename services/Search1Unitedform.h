@@ -44,7 +44,7 @@ public:
 
     // ---- the current service: its columns' boxes, and the amounts
     QHash<QString, QLineEdit*> details;       // by column ("docno", "vendorname", "xrate", ...)
-    QLineEdit *EE4, *EE5;                     // service name; customer number of the connected company
+    QLineEdit* EE4;                           // the service's name in the chosen database
     QLineEdit *VendorNo, *VendorName;         // vendor of the connected company
     QLineEdit *CustomerNo, *CustomerName;     // customer of the connected company
     QLineEdit *CE14, *CE22, *CE33, *CE44, *CE55, *CE3, *CE6, *CE17;  // T, VCa, VDa, CXa, CDa, V, C, N
