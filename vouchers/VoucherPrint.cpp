@@ -130,4 +130,11 @@ bool printReceipt(const core::Context& ctx, const VoucherData& v)
     return true;
 }
 
+void previewReprint(const core::Context& ctx, const VoucherData& v, QWidget* parent)
+{
+    core::WriteTrace(ctx, v.auditOperation, v.number, QStringLiteral("اعادة طباعة"), QStringLiteral("0"),
+                     QString::number(v.seqsn));
+    vrep::preview(vrep::render(voucherReport(v)), parent);
+}
+
 } // namespace vouchers

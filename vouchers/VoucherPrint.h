@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace vouchers {
 
 struct VoucherData {
@@ -62,5 +64,10 @@ vrep::Report voucherReport(const VoucherData& voucher);
 // the party's name, the amount and the operation serial. Returns whether it
 // printed.
 bool printReceipt(const core::Context& ctx, const VoucherData& voucher);
+
+// A saved voucher printed again: its audit row first (the number, "اعادة
+// طباعة", the operation serial), then the preview, from which the operator
+// prints.
+void previewReprint(const core::Context& ctx, const VoucherData& voucher, QWidget* parent = nullptr);
 
 } // namespace vouchers
