@@ -51,23 +51,6 @@ Amount amountOf(const QLineEdit* box, int places)
         .value_or(Amount());
 }
 
-void digitsOnly(QLineEdit* box)
-{
-    vui::allowDigitsOnly(box);
-}
-
-// Digits and one decimal point.
-void amountKeys(QLineEdit* box)
-{
-    vui::onKeyPress(box, [box](QKeyEvent* e) {
-        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
-            return false;
-        if (e->text() == QLatin1String("."))
-            return box->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
-}
-
 } // namespace
 
 TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
@@ -116,10 +99,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     Edit3 = edit(this, "Edit3");
     Edit4 = edit(this, "Edit4");
     EE5 = combo(this, "EE5");
-    EE5->addItems({QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("سداد قيمة حجز"),
-                   QStringLiteral("سداد قيمة تأمين صحي"), QStringLiteral("سداد قيمة ايجار سيارة"),
-                   QStringLiteral("سداد قيمة تأشيرة"), QStringLiteral("دفعة على الحساب"),
-                   QStringLiteral("دفعة حسابات جارية")});
+    EE5->addItems(receiptStatements());
     EE5->setCurrentIndex(-1);
     edtCompromise = edit(this, "edtCompromise");
     edtCompromise->setReadOnly(true);
@@ -237,7 +217,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     });
 
     for (QLineEdit* b : {L1, Edit2, Edit3, Edit4})
-        digitsOnly(b);
+        vui::allowDigitsOnly(b);
     vui::allowDigitsOnly(EE1);
     amountKeys(EE4);
     amountKeys(Edit9);
@@ -263,44 +243,11 @@ void TGLModifyRecepit::FormShow()
     TMF* mf = MF;
     const core::Context& ctx = mf->context();
     vdb::Connection& db = mf->MyConnection1;
-    vdb::Query q(db);
-    q.setSql(QStringLiteral("Select userid From casarights limit 1"));
-    q.open();
-    const bool restricted = !q.isEmpty();
-    q.close();
     loaded_.reset();
-    DTP1->setDate(mf->ServerDate.date());
-    q.setSql(QStringLiteral("Select PType, Pname from paymethods order by PType"));
-    q.open();
+    DTP1->setDate(ctx.serverNow().date());
     syncing_ = true;
-    cbb1->clear();
-    cbb2->clear();
-    for (; !q.eof(); q.next()) {
-        cbb1->addItem(q.field(0).asString());
-        cbb2->addItem(q.field(1).asString());
-    }
-    q.close();
-    // The boxes the operator may use: those granted once any right is given.
-    if (restricted) {
-        q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
-                                "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(mf->GenuserID, 4, 10, QLatin1Char('0')));
-    } else {
-        q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-    }
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
-    q.open();
-    EE6->clear();
-    EE7->clear();
-    for (; !q.eof(); q.next()) {
-        EE6->addItem(q.field(0).asString());
-        EE7->addItem(q.field(1).asString());
-    }
-    q.close();
+    fillPaymentMethods(ctx, cbb1, cbb2);
+    fillCashBoxes(ctx, mf->GenuserID, EE6, EE7);
     vdb::Query b(mf->MyConnection2);
     b.setSql(QStringLiteral("Select bid, bname From branches"));
     b.open();
@@ -312,6 +259,7 @@ void TGLModifyRecepit::FormShow()
     }
     ComboBox4->setCurrentIndex(0);
     ComboBox5->setCurrentIndex(0);
+    vdb::Query q(db);
     q.setSql(QStringLiteral("Select decimalplace, name, xcurr, xcurrx, sn From currnsz order by sn"));
     q.open();
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77, xe8, cbbxe83})
@@ -345,31 +293,7 @@ void TGLModifyRecepit::RBClick(PartyKind k)
     const core::Context& ctx = MF->context();
     SpeedButton2->setEnabled(k == PartyKind::Other);
     syncing_ = true;
-    for (QComboBox* b : {EE1, EE2, EE0})
-        b->clear();
-    vdb::Query q(MF->MyConnection1);
-    switch (k) {
-    case PartyKind::Customer:
-        q.add(QStringLiteral("Select cast(AgencyID as signed) as AgencyID, Agency, GenAccNo From agencies"));
-        if (ctx.operatorLevel < 2)
-            q.add(QStringLiteral(" where  isnotclient<>1"));
-        q.add(QStringLiteral("Order By AgencyID"));
-        break;
-    case PartyKind::Vendor:
-        q.setSql(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors order By Code"));
-        break;
-    case PartyKind::Other:
-        q.setSql(QStringLiteral("Select ano, aname, ano From acclist where ano not like :x1 and ano not like :x2"));
-        q.bind(QStringLiteral("x1"), ctx.settings.GenClientCode + QLatin1Char('%'));
-        q.bind(QStringLiteral("x2"), ctx.settings.GenVendorCode + QLatin1Char('%'));
-        break;
-    }
-    q.open();
-    for (; !q.eof(); q.next()) {
-        EE1->addItem(q.field(0).asString());
-        EE2->addItem(q.field(1).asString());
-        EE0->addItem(q.field(2).asString().trimmed());
-    }
+    fillParties(ctx, k, EE1, EE2, EE0);
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
     (k == PartyKind::Vendor ? static_cast<QWidget*>(EE1) : EE6)->setFocus();
@@ -485,7 +409,7 @@ void TGLModifyRecepit::show(const vouchers::LoadedReceipt& l)
     VendAgentDecimalP = cbbxe83->currentText().toInt();
     EE4->setText(n.amountText);
     Edit9->setText(l.shown.equivalentText);
-    choose(cbb1, QString::number(n.paymentType));
+    cbb2->setCurrentIndex(cbb1->findText(QString::number(n.paymentType), Qt::MatchExactly));
     EE8->setEditText(n.bank);
     EE9->setText(n.chequeNo);
     Edit4->setText(l.shown.userSign);
@@ -590,17 +514,10 @@ void TGLModifyRecepit::Edit9Exit()
         return;
     if (Edit8->text().trimmed().isEmpty())
         Edit8->setText(kRateOne);
-    const Amount a = amount(), eq = equivalent();
-    if (!a.isZero()) {
-        // The equivalent typed fixes the rate: equivalent ÷ amount, six
-        // decimals, rounded half away from zero in whole units.
-        const __int128 num = __int128(eq.units()) * 1000000, den = a.units();
-        __int128 q = num / den;
-        const __int128 r = num % den;
-        if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
-            q += ((num < 0) != (den < 0)) ? -1 : 1;
-        Edit8->setText(Rate::fromMicros(qint64(q)).toString());
-    }
+    const Amount eq = equivalent();
+    // The equivalent typed fixes the rate.
+    if (const std::optional<Rate> r = rateOf(eq, amount()))
+        Edit8->setText(r->toString());
     Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
     setWords();
 }

@@ -93,10 +93,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     DTP2 = new vui::DateEdit(this);
     DTP2->setObjectName(QStringLiteral("DTP2"));
     EE5 = combo(this, "EE5");
-    EE5->addItems({QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("سداد قيمة حجز"),
-                   QStringLiteral("سداد قيمة تأمين صحي"), QStringLiteral("سداد قيمة ايجار سيارة"),
-                   QStringLiteral("سداد قيمة تأشيرة"), QStringLiteral("دفعة على الحساب"),
-                   QStringLiteral("دفعة حسابات جارية")});
+    EE5->addItems(receiptStatements());
     B1 = new QPushButton(QStringLiteral("حفظ"), this);
     B1->setObjectName(QStringLiteral("B1"));
     B4 = new QPushButton(QStringLiteral("خروج"), this);
@@ -193,13 +190,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     vui::allowDigitsOnly(L1);
     vui::allowDigitsOnly(EE1);
     vui::allowDigitsOnly(EE0);
-    vui::onKeyPress(EE4, [this](QKeyEvent* e) {
-        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
-            return false;
-        if (e->text() == QLatin1String("."))
-            return EE4->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
+    amountKeys(EE4);
     moveOnEnter(EE6, EE1);
     moveOnEnter(EE7, EE1);
     moveOnEnter(L1, EE1);
@@ -223,43 +214,9 @@ void TGLreceipt::FormShow()
     TMF* mf = MF;
     const core::Context& ctx = mf->context();
     vdb::Connection& db = mf->MyConnection1;
-    vdb::Query q(db);
-    // Cash boxes: those granted to the operator once any right is given.
-    q.setSql(QStringLiteral("Select userid From casarights limit 1"));
-    q.open();
-    const bool restricted = !q.isEmpty();
-    q.close();
-    if (restricted) {
-        q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
-                                "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(mf->GenuserID, 4, 10, QLatin1Char('0')));
-    } else {
-        q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-    }
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
-    q.open();
     syncing_ = true;
-    for (QComboBox* b : {EE6, EE7, cbbxcurr})
-        b->clear();
-    for (; !q.eof(); q.next()) {
-        EE6->addItem(q.field(0).asString());
-        EE7->addItem(q.field(1).asString());
-        cbbxcurr->addItem(q.field(2).asString());
-    }
-    q.close();
-    q.setSql(QStringLiteral("Select PType, Pname from paymethods order by PType"));
-    q.open();
-    cbb1->clear();
-    cbb2->clear();
-    for (; !q.eof(); q.next()) {
-        cbb1->addItem(q.field(0).asString());
-        cbb2->addItem(q.field(1).asString());
-    }
-    q.close();
+    fillCashBoxes(ctx, mf->GenuserID, EE6, EE7, cbbxcurr);
+    fillPaymentMethods(ctx, cbb1, cbb2);
     for (QComboBox* b : {EE6, EE7, cbbxcurr, cbb1, cbb2})
         b->setCurrentIndex(-1);
     for (QComboBox* b : {XE7, xe8, cbbXE73, cbbxe83})
@@ -294,33 +251,7 @@ void TGLreceipt::RBClick(PartyKind k)
     const core::Context& ctx = MF->context();
     SpeedButton2->setEnabled(k == PartyKind::Other);
     syncing_ = true;
-    for (QComboBox* b : {EE1, EE2, EE0})
-        b->clear();
-    vdb::Query q(MF->MyConnection1);
-    switch (k) {
-    case PartyKind::Customer:
-        q.add(QStringLiteral("Select cast(AgencyID as signed) as AgencyID, Agency, GenAccNo From agencies "
-                             "where agencyid <> :x1"));
-        if (ctx.operatorLevel < 2)
-            q.add(QStringLiteral(" and isnotclient<>1 "));
-        q.add(QStringLiteral("Order By AgencyID"));
-        q.bind(QStringLiteral("x1"), QStringLiteral("998899"));
-        break;
-    case PartyKind::Vendor:
-        q.setSql(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors order By Code"));
-        break;
-    case PartyKind::Other:
-        q.setSql(QStringLiteral("Select ano, aname, ano From acclist where ano not like :x1 and ano not like :x2"));
-        q.bind(QStringLiteral("x1"), ctx.settings.GenClientCode + QLatin1Char('%'));
-        q.bind(QStringLiteral("x2"), ctx.settings.GenVendorCode + QLatin1Char('%'));
-        break;
-    }
-    q.open();
-    for (; !q.eof(); q.next()) {
-        EE1->addItem(q.field(0).asString());
-        EE2->addItem(q.field(1).asString());
-        EE0->addItem(q.field(2).asString().trimmed());
-    }
+    fillParties(ctx, k, EE1, EE2, EE0, QStringLiteral("998899"));
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
     EE6->setFocus();
@@ -479,14 +410,8 @@ void TGLreceipt::Edit9Exit()
     if (a.isZero()) {
         EE4->setText(a.rounded(casaPlaces).toString());
     } else {
-        // Typing the equivalent fixes the rate: equivalent / amount, six decimals.
-        // Exact: both amounts are in the same units, rounded half away from zero.
-        const __int128 num = __int128(eq.units()) * 1000000, den = a.units();
-        __int128 q = num / den;
-        const __int128 r = num % den;
-        if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
-            q += ((num < 0) != (den < 0)) ? -1 : 1;
-        Edit8->setText(Rate::fromMicros(qint64(q)).toString());
+        // Typing the equivalent fixes the rate.
+        Edit8->setText(rateOf(eq, a)->toString());
     }
     setWords();
     Edit9->setText(eq.rounded(accountPlaces).toString());

@@ -1,9 +1,11 @@
 #include "vouchers/VoucherBoxes.h"
 
+#include "platform/db/Db.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -65,5 +67,119 @@ void emptyAll(std::initializer_list<QComboBox*> boxes)
 }
 
 bool inList(const QComboBox* box) { return box->findText(box->currentText(), Qt::MatchExactly) >= 0; }
+
+void amountKeys(QLineEdit* box)
+{
+    vui::onKeyPress(box, [box](QKeyEvent* e) {
+        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
+            return false;
+        if (e->text() == QLatin1String("."))
+            return box->text().contains(QLatin1Char('.'));
+        return !vui::isDigitKey(e);
+    });
+}
+
+void fillCashBoxes(const core::Context& ctx, int userId, QComboBox* number, QComboBox* name, QComboBox* currency)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select userid From casarights limit 1"));
+    q.open();
+    const bool restricted = !q.isEmpty();
+    q.close();
+    if (restricted) {
+        q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
+                                "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
+                                "and acclevel = :x3"));
+        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(userId, 4, 10, QLatin1Char('0')));
+    } else {
+        q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
+                                "and acclevel = :x3"));
+    }
+    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
+    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
+    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
+    q.open();
+    for (QComboBox* b : {number, name, currency})
+        if (b)
+            b->clear();
+    for (; !q.eof(); q.next()) {
+        number->addItem(q.field(0).asString());
+        name->addItem(q.field(1).asString());
+        if (currency)
+            currency->addItem(q.field(2).asString());
+    }
+}
+
+void fillPaymentMethods(const core::Context& ctx, QComboBox* codes, QComboBox* names)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select PType, Pname from paymethods order by PType"));
+    q.open();
+    codes->clear();
+    names->clear();
+    for (; !q.eof(); q.next()) {
+        codes->addItem(q.field(0).asString());
+        names->addItem(q.field(1).asString());
+    }
+}
+
+void fillParties(const core::Context& ctx, PartyKind kind, QComboBox* code, QComboBox* name, QComboBox* account,
+                 const QString& withoutCustomer)
+{
+    for (QComboBox* b : {code, name, account})
+        b->clear();
+    vdb::Query q(ctx.company());
+    switch (kind) {
+    case PartyKind::Customer: {
+        QStringList where;
+        if (!withoutCustomer.isEmpty()) {
+            where << QStringLiteral("agencyid <> :x1");
+            q.bind(QStringLiteral("x1"), withoutCustomer);
+        }
+        if (ctx.operatorLevel < 2)
+            where << QStringLiteral("isnotclient<>1");
+        q.add(QStringLiteral("Select cast(AgencyID as signed) as AgencyID, Agency, GenAccNo From agencies"));
+        if (!where.isEmpty())
+            q.add(QStringLiteral("where ") + where.join(QStringLiteral(" and ")));
+        q.add(QStringLiteral("Order By AgencyID"));
+        break;
+    }
+    case PartyKind::Vendor:
+        q.setSql(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors order By Code"));
+        break;
+    case PartyKind::Other:
+        q.setSql(QStringLiteral("Select ano, aname, ano From acclist where ano not like :x1 and ano not like :x2"));
+        q.bind(QStringLiteral("x1"), ctx.settings.GenClientCode + QLatin1Char('%'));
+        q.bind(QStringLiteral("x2"), ctx.settings.GenVendorCode + QLatin1Char('%'));
+        break;
+    }
+    q.open();
+    for (; !q.eof(); q.next()) {
+        code->addItem(q.field(0).asString());
+        name->addItem(q.field(1).asString());
+        account->addItem(q.field(2).asString().trimmed());
+    }
+}
+
+QStringList receiptStatements()
+{
+    return {QStringLiteral("سداد قيمة تذكرة"),      QStringLiteral("سداد قيمة حجز"),
+            QStringLiteral("سداد قيمة تأمين صحي"),  QStringLiteral("سداد قيمة ايجار سيارة"),
+            QStringLiteral("سداد قيمة تأشيرة"),     QStringLiteral("دفعة على الحساب"),
+            QStringLiteral("دفعة حسابات جارية")};
+}
+
+std::optional<money::Rate> rateOf(const money::Amount& equivalent, const money::Amount& amount)
+{
+    if (amount.isZero())
+        return std::nullopt;
+    // Both amounts are in the same units: whole arithmetic, no floating division.
+    const __int128 num = __int128(equivalent.units()) * 1000000, den = amount.units();
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
+        q += ((num < 0) != (den < 0)) ? -1 : 1;
+    return money::Rate::fromMicros(qint64(q));
+}
 
 } // namespace vouchers::formboxes

@@ -3,10 +3,16 @@
 // one another's index, and the Enter chain.
 #pragma once
 
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "vouchers/core/ReceiptSave.h"
+
 #include <QList>
+#include <QStringList>
 
 #include <initializer_list>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
@@ -26,5 +32,27 @@ void follow(QComboBox* from, const QList<QComboBox*>& others, bool& syncing);
 void emptyAll(std::initializer_list<QComboBox*> boxes);
 // Whether the box's text is one of its entries.
 bool inList(const QComboBox* box);
+
+// Digits, editing keys and one decimal point, for an amount box.
+void amountKeys(QLineEdit* box);
+
+// The boxes (cash and bank accounts at the chart's detail level) the
+// operator `userId` may use: every one while no right is given, the granted
+// ones afterwards. Number, name and, when given, currency lists, in step.
+void fillCashBoxes(const core::Context& ctx, int userId, QComboBox* number, QComboBox* name,
+                   QComboBox* currency = nullptr);
+// The payment methods: their codes and names, in step.
+void fillPaymentMethods(const core::Context& ctx, QComboBox* codes, QComboBox* names);
+// The parties of a kind: code, name and account lists, in step. Customers
+// hidden from the operator's level are left out, and `withoutCustomer` when
+// given.
+void fillParties(const core::Context& ctx, PartyKind kind, QComboBox* code, QComboBox* name, QComboBox* account,
+                 const QString& withoutCustomer = {});
+// The statements offered in a receipt's statement box.
+QStringList receiptStatements();
+
+// The rate an equivalent typed for an amount fixes: equivalent ÷ amount,
+// six decimals, rounded half away from zero; none for a zero amount.
+std::optional<money::Rate> rateOf(const money::Amount& equivalent, const money::Amount& amount);
 
 } // namespace vouchers::formboxes
