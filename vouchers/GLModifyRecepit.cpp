@@ -36,20 +36,11 @@ vui::FormRef<TGLModifyRecepit> GLModifyRecepit;
 using money::Amount;
 using money::Rate;
 using vouchers::PartyKind;
-using namespace vouchers::formboxes;
+using namespace vouchers::form;
 
 namespace {
 
-const QString kRateOne = QStringLiteral("1.000000");
-
 vui::MsgType typeOf(core::Severity s) { return s == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error; }
-
-// The amount of a box as typed ("1,250.500"), at `places`.
-Amount amountOf(const QLineEdit* box, int places)
-{
-    return Amount::parse(box->text().remove(QLatin1Char(',')).trimmed(), qBound(0, places, 4), {false, true})
-        .value_or(Amount());
-}
 
 } // namespace
 
@@ -246,8 +237,8 @@ void TGLModifyRecepit::FormShow()
     loaded_.reset();
     DTP1->setDate(ctx.serverNow().date());
     syncing_ = true;
-    fillPaymentMethods(ctx, cbb1, cbb2);
-    fillCashBoxes(ctx, mf->GenuserID, EE6, EE7);
+    loadPaymentMethods(cbb1, cbb2);
+    loadCashBoxes(EE6, EE7, nullptr);
     vdb::Query b(mf->MyConnection2);
     b.setSql(QStringLiteral("Select bid, bname From branches"));
     b.open();
@@ -290,10 +281,9 @@ PartyKind TGLModifyRecepit::kind() const
 
 void TGLModifyRecepit::RBClick(PartyKind k)
 {
-    const core::Context& ctx = MF->context();
     SpeedButton2->setEnabled(k == PartyKind::Other);
     syncing_ = true;
-    fillParties(ctx, k, EE1, EE2, EE0);
+    loadParties(k, EE1, EE2, EE0);
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
     (k == PartyKind::Vendor ? static_cast<QWidget*>(EE1) : EE6)->setFocus();
@@ -362,9 +352,9 @@ void TGLModifyRecepit::choose(QComboBox* box, const QString& text)
         box->setEditText(text.trimmed());
 }
 
-Amount TGLModifyRecepit::amount() const { return amountOf(EE4, CasaDecimalp); }
-Amount TGLModifyRecepit::equivalent() const { return amountOf(Edit9, VendAgentDecimalP); }
-Rate TGLModifyRecepit::rate() const { return Rate::parse(Edit8->text().trimmed()).value_or(Rate()); }
+Amount TGLModifyRecepit::amount() const { return typedAmount(EE4, CasaDecimalp); }
+Amount TGLModifyRecepit::equivalent() const { return typedAmount(Edit9, VendAgentDecimalP); }
+Rate TGLModifyRecepit::rate() const { return typedRate(Edit8); }
 
 void TGLModifyRecepit::setWords()
 {
@@ -516,8 +506,8 @@ void TGLModifyRecepit::Edit9Exit()
         Edit8->setText(kRateOne);
     const Amount eq = equivalent();
     // The equivalent typed fixes the rate.
-    if (const std::optional<Rate> r = rateOf(eq, amount()))
-        Edit8->setText(r->toString());
+    if (!amount().isZero())
+        Edit8->setText(rateOf(amount(), eq).toString());
     Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
     setWords();
 }
@@ -682,7 +672,8 @@ void TGLModifyRecepit::B3Click()
     q.open();
     v.cashier = q.eof() ? QStringLiteral("N / A") : q.field(1).asString();
     q.close();
-    v.amountText = EE4->text();
+    v.auditMore1 = QStringLiteral("اعادة طباعة");
+    v.auditMore2 = QStringLiteral("0");
     v.seqsn = GenSeqSn;
     vouchers::previewReprint(ctx, v, this);
 }

@@ -37,13 +37,7 @@ using money::Amount;
 using money::Rate;
 using vouchers::PartyKind;
 
-namespace {
-
-using namespace vouchers::formboxes;
-
-const QString kRateOne = QStringLiteral("1.000000");
-
-} // namespace
+using namespace vouchers::form;
 
 TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
 {
@@ -215,10 +209,8 @@ void TGLreceipt::FormShow()
     const core::Context& ctx = mf->context();
     vdb::Connection& db = mf->MyConnection1;
     syncing_ = true;
-    fillCashBoxes(ctx, mf->GenuserID, EE6, EE7, cbbxcurr);
-    fillPaymentMethods(ctx, cbb1, cbb2);
-    for (QComboBox* b : {EE6, EE7, cbbxcurr, cbb1, cbb2})
-        b->setCurrentIndex(-1);
+    loadCashBoxes(EE6, EE7, cbbxcurr);
+    loadPaymentMethods(cbb1, cbb2);
     for (QComboBox* b : {XE7, xe8, cbbXE73, cbbxe83})
         b->clear();
     for (const lookups::Currency& c : lookups::currencies(db)) {
@@ -248,10 +240,9 @@ PartyKind TGLreceipt::kind() const
 
 void TGLreceipt::RBClick(PartyKind k)
 {
-    const core::Context& ctx = MF->context();
     SpeedButton2->setEnabled(k == PartyKind::Other);
     syncing_ = true;
-    fillParties(ctx, k, EE1, EE2, EE0, QStringLiteral("998899"));
+    loadParties(k, EE1, EE2, EE0, QStringLiteral("998899"));
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
     EE6->setFocus();
@@ -314,20 +305,11 @@ void TGLreceipt::partyExit(QComboBox* box)
     }
 }
 
-Amount TGLreceipt::amount() const
-{
-    return Amount::parse(EE4->text().remove(QLatin1Char(',')).trimmed(), qBound(0, CasaDecimalp, 4), {false, true})
-        .value_or(Amount());
-}
+Amount TGLreceipt::amount() const { return typedAmount(EE4, CasaDecimalp); }
 
-Amount TGLreceipt::equivalent() const
-{
-    return Amount::parse(Edit9->text().remove(QLatin1Char(',')).trimmed(), qBound(0, VendAgentDecimalP, 4),
-                         {false, true})
-        .value_or(Amount());
-}
+Amount TGLreceipt::equivalent() const { return typedAmount(Edit9, VendAgentDecimalP); }
 
-Rate TGLreceipt::rate() const { return Rate::parse(Edit8->text().trimmed()).value_or(Rate()); }
+Rate TGLreceipt::rate() const { return typedRate(Edit8); }
 
 void TGLreceipt::setWords()
 {
@@ -411,7 +393,7 @@ void TGLreceipt::Edit9Exit()
         EE4->setText(a.rounded(casaPlaces).toString());
     } else {
         // Typing the equivalent fixes the rate.
-        Edit8->setText(rateOf(eq, a)->toString());
+        Edit8->setText(rateOf(a, eq).toString());
     }
     setWords();
     Edit9->setText(eq.rounded(accountPlaces).toString());
@@ -523,9 +505,10 @@ void TGLreceipt::B3Click()
     v.entry = GenEntityNo + QStringLiteral(" / ") + GenEntityMonth;
     v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + MF->SB1->panelText(6);
     v.branch = MF->GenBranchName;
-    v.amountText = EE4->text();
+    v.auditMore1 = v.partyName;
+    v.auditMore2 = EE4->text();
     v.seqsn = GenSeqSn;
-    vouchers::printReceipt(MF->context(), v);
+    vouchers::printVoucher(MF->context(), v);
 }
 
 void TGLreceipt::resetAfterSave()

@@ -3,13 +3,17 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "shell/MF.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace vouchers::formboxes {
+namespace vouchers::form {
+
+using money::Amount;
+using money::Rate;
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable)
 {
@@ -79,9 +83,11 @@ void amountKeys(QLineEdit* box)
     });
 }
 
-void fillCashBoxes(const core::Context& ctx, int userId, QComboBox* number, QComboBox* name, QComboBox* currency)
+void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies)
 {
-    vdb::Query q(ctx.company());
+    TMF* mf = MF;
+    const core::Context& ctx = mf->context();
+    vdb::Query q(mf->MyConnection1);
     q.setSql(QStringLiteral("Select userid From casarights limit 1"));
     q.open();
     const bool restricted = !q.isEmpty();
@@ -90,7 +96,7 @@ void fillCashBoxes(const core::Context& ctx, int userId, QComboBox* number, QCom
         q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
                                 "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
                                 "and acclevel = :x3"));
-        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(userId, 4, 10, QLatin1Char('0')));
+        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(mf->GenuserID, 4, 10, QLatin1Char('0')));
     } else {
         q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
                                 "and acclevel = :x3"));
@@ -99,36 +105,42 @@ void fillCashBoxes(const core::Context& ctx, int userId, QComboBox* number, QCom
     q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
     q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
     q.open();
-    for (QComboBox* b : {number, name, currency})
+    for (QComboBox* b : {numbers, names, currencies})
         if (b)
             b->clear();
     for (; !q.eof(); q.next()) {
-        number->addItem(q.field(0).asString());
-        name->addItem(q.field(1).asString());
-        if (currency)
-            currency->addItem(q.field(2).asString());
+        numbers->addItem(q.field(0).asString());
+        names->addItem(q.field(1).asString());
+        if (currencies)
+            currencies->addItem(q.field(2).asString());
     }
+    for (QComboBox* b : {numbers, names, currencies})
+        if (b)
+            b->setCurrentIndex(-1);
 }
 
-void fillPaymentMethods(const core::Context& ctx, QComboBox* codes, QComboBox* names)
+void loadPaymentMethods(QComboBox* types, QComboBox* names)
 {
-    vdb::Query q(ctx.company());
+    vdb::Query q(MF->MyConnection1);
     q.setSql(QStringLiteral("Select PType, Pname from paymethods order by PType"));
     q.open();
-    codes->clear();
+    types->clear();
     names->clear();
     for (; !q.eof(); q.next()) {
-        codes->addItem(q.field(0).asString());
+        types->addItem(q.field(0).asString());
         names->addItem(q.field(1).asString());
     }
+    types->setCurrentIndex(-1);
+    names->setCurrentIndex(-1);
 }
 
-void fillParties(const core::Context& ctx, PartyKind kind, QComboBox* code, QComboBox* name, QComboBox* account,
+void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* accounts,
                  const QString& withoutCustomer)
 {
-    for (QComboBox* b : {code, name, account})
+    const core::Context& ctx = MF->context();
+    for (QComboBox* b : {codes, names, accounts})
         b->clear();
-    vdb::Query q(ctx.company());
+    vdb::Query q(MF->MyConnection1);
     switch (kind) {
     case PartyKind::Customer: {
         QStringList where;
@@ -155,31 +167,37 @@ void fillParties(const core::Context& ctx, PartyKind kind, QComboBox* code, QCom
     }
     q.open();
     for (; !q.eof(); q.next()) {
-        code->addItem(q.field(0).asString());
-        name->addItem(q.field(1).asString());
-        account->addItem(q.field(2).asString().trimmed());
+        codes->addItem(q.field(0).asString());
+        names->addItem(q.field(1).asString());
+        accounts->addItem(q.field(2).asString().trimmed());
     }
 }
 
 QStringList receiptStatements()
 {
-    return {QStringLiteral("سداد قيمة تذكرة"),      QStringLiteral("سداد قيمة حجز"),
-            QStringLiteral("سداد قيمة تأمين صحي"),  QStringLiteral("سداد قيمة ايجار سيارة"),
-            QStringLiteral("سداد قيمة تأشيرة"),     QStringLiteral("دفعة على الحساب"),
+    return {QStringLiteral("سداد قيمة تذكرة"),     QStringLiteral("سداد قيمة حجز"),
+            QStringLiteral("سداد قيمة تأمين صحي"), QStringLiteral("سداد قيمة ايجار سيارة"),
+            QStringLiteral("سداد قيمة تأشيرة"),    QStringLiteral("دفعة على الحساب"),
             QStringLiteral("دفعة حسابات جارية")};
 }
 
-std::optional<money::Rate> rateOf(const money::Amount& equivalent, const money::Amount& amount)
+Amount typedAmount(const QLineEdit* box, int places)
 {
-    if (amount.isZero())
-        return std::nullopt;
-    // Both amounts are in the same units: whole arithmetic, no floating division.
+    return Amount::parse(box->text().remove(QLatin1Char(',')).trimmed(), qBound(0, places, 4), {false, true})
+        .value_or(Amount());
+}
+
+Rate typedRate(const QLineEdit* box) { return Rate::parse(box->text().trimmed()).value_or(Rate()); }
+
+Rate rateOf(const Amount& amount, const Amount& equivalent)
+{
+    // Exact: both amounts are in the same units.
     const __int128 num = __int128(equivalent.units()) * 1000000, den = amount.units();
     __int128 q = num / den;
     const __int128 r = num % den;
     if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
         q += ((num < 0) != (den < 0)) ? -1 : 1;
-    return money::Rate::fromMicros(qint64(q));
+    return Rate::fromMicros(qint64(q));
 }
 
-} // namespace vouchers::formboxes
+} // namespace vouchers::form

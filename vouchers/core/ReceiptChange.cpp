@@ -513,7 +513,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 
             SavedReceipt saved;
             core::faultPoint("numbers");
-            saved.seqsn = l.seqsn > 0 ? l.seqsn : receiptrows::drawSerial(ctx);
+            saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 4);
             saved.receiptNo = sameKey ? l.key.number
                                       : core::drawNumber(ctx, core::NumberSequence::Receipt,
                                                          core::NumberScope::cashAccount(now.branch, n.boxCurrency.trimmed(),

@@ -30,8 +30,6 @@ void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& 
 void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
 // A customer's row in the ledger by invoices.
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
-// A new operation serial of a receipt voucher, drawn in the open transaction.
-qint64 drawSerial(const core::Context& ctx);
 // The customer's or vendor's journal values of the voucher; none when both
 // currencies are foreign and no rate from the box currency to the local one
 // is known.
