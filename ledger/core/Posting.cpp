@@ -405,7 +405,7 @@ int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKe
     }
     QString remark;
     if (!marks.journalRemark.isEmpty()) {
-        remark = QStringLiteral(", moredesc = :jr");
+        remark = QStringLiteral(", description = :jr");
         q.bind(QStringLiteral("jr"), marks.journalRemark);
     }
     q.setSql(QStringLiteral("UPDATE details SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0") + remark +

@@ -135,7 +135,7 @@ private:
 struct VoidMarks {
     QString remark;  // agentmove.Remarks, vendorstatment.Description
     QString status;  // agentmove.Status, vendorstatment.status
-    QString journalRemark;  // details.moredesc of the zeroed lines; empty: kept
+    QString journalRemark;  // details.description of the zeroed lines; empty: kept
 };
 
 // Zeroes in place the rows of the document `key` in the entry `entry`:

@@ -107,7 +107,7 @@ TEST_F(CancelServiceTest, TheServiceGoesWithItsRowsAndItsJournalIsZeroedInPlace)
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop")),
               QStringList{QStringLiteral("حذف خدمة 1234567890|NW|Vnd= 148||501")});
     EXPECT_EQ(rows(lines), linesBefore);
-    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT madeen, daeen, xmadeen, xdaeen, amount, moredesc FROM details")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT madeen, daeen, xmadeen, xdaeen, amount, description FROM details")),
               QStringList{QStringLiteral("0.0000|0.0000|0.0000|0.0000|0.0000|حذف خدمة 1234567890")});
 }
 
