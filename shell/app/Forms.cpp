@@ -97,6 +97,10 @@
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
 #include "vouchers/GLreceipt.h"
+// Invoice builders.
+#include "invoicing/BSPNewInvoice.h"
+#include "invoicing/NewInvoice.h"
+#include "invoicing/NewInvoiceEnjaz.h"
 
 void registerAllForms()
 {
@@ -220,4 +224,9 @@ void registerAllForms()
     // Receipt vouchers; the account pickers know the form as "GLReceipt".
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
+
+    // Invoice builders.
+    registerForm("TNewInvoice", NewInvoice);
+    registerForm("TBSPNewInvoice", BSPNewInvoice);
+    registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
 }
