@@ -14,29 +14,17 @@ vui::FormRef<TBSPNewInvoice> BSPNewInvoice;
 
 using namespace invoicing;
 
-namespace {
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(readOnly);
-    return box;
-}
-
-} // namespace
-
 TBSPNewInvoice::TBSPNewInvoice(QWidget* parent) : InvoiceBuilderForm(BuilderKind::Commission, false, parent)
 {
     setObjectName(QStringLiteral("BSPNewInvoice"));
     setWindowTitle(QStringLiteral("انشاء فاتورة جديدة-BSP"));
-    edtCommPercent = edit(this, "edtCommPercent");
-    edtCommAmount = edit(this, "edtCommAmount", true);
-    edtTaxPercent = edit(this, "edtTaxPercent");
-    edtTaxAmount = edit(this, "edtTaxAmount", true);
-    edtStampPercent = edit(this, "edtStampPercent");
-    edtStampAmount = edit(this, "edtStampAmount", true);
-    edtGrandTotal = edit(this, "edtGrandTotal", true);
+    edtCommPercent = makeEdit("edtCommPercent");
+    edtCommAmount = makeEdit("edtCommAmount", true);
+    edtTaxPercent = makeEdit("edtTaxPercent");
+    edtTaxAmount = makeEdit("edtTaxAmount", true);
+    edtStampPercent = makeEdit("edtStampPercent");
+    edtStampAmount = makeEdit("edtStampAmount", true);
+    edtGrandTotal = makeEdit("edtGrandTotal", true);
     int col = 2;
     const QList<QPair<QString, QList<QLineEdit*>>> boxes = {
         {QStringLiteral("عمولة ="), {edtCommPercent, edtCommAmount}},
@@ -48,36 +36,16 @@ TBSPNewInvoice::TBSPNewInvoice(QWidget* parent) : InvoiceBuilderForm(BuilderKind
         for (QLineEdit* b : list)
             figuresBox->addWidget(b, 0, col++);
     }
-    for (QLineEdit* b : {edtCommPercent, edtTaxPercent, edtStampPercent}) {
-        vui::onKeyPress(b, [b](QKeyEvent* e) {
-            if (e->text() == QLatin1String("."))
-                return b->text().contains(QLatin1Char('.'));
-            return !vui::isDigitKey(e);
-        });
-        vui::onExit(b, [this, b] {
-            if (b->text().trimmed().isEmpty())
-                b->setText(b == edtStampPercent ? zeroText() : kPercentZero);
-            recalc();
-        });
-    }
+    figureBox(edtCommPercent, kPercentZero);
+    figureBox(edtTaxPercent, kPercentZero);
+    figureBox(edtStampPercent, zeroText());
     auto enter = [](QWidget* from, QWidget* to) { vui::onEnter(from, [to] { to->setFocus(); }); };
     enter(Edit3, edtCommPercent);
     enter(edtCommPercent, edtTaxPercent);
     enter(edtTaxPercent, Edit1);
     enter(edtStampPercent, Edit1);
 
-    EnglishInvoice1 = new QAction(QStringLiteral("English Invoice"), this);
-    EnglishInvoice1->setObjectName(QStringLiteral("EnglishInvoice1"));
-    EnglishInvoice1->setShortcut(QKeySequence(Qt::Key_F8));
-    S1 = new QAction(QStringLiteral("Special Invoice"), this);
-    S1->setObjectName(QStringLiteral("S1"));
-    PopupMenu1->insertActions(N4, {EnglishInvoice1, S1});
-    for (QAction* a : {EnglishInvoice1, S1}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    vui::connect(EnglishInvoice1, &QAction::triggered, this, [this] { EnglishInvoice1Click(); });
-    vui::connect(S1, &QAction::triggered, this, [this] { S1Click(); });
+    addEnglishInvoices();
     edtStampPercent->setText(zeroText());
 }
 

@@ -15,11 +15,8 @@ public:
     QLineEdit *edtTaxPercent, *edtTaxAmount;      // tax percentage of the commission, its amount
     QLineEdit *edtStampPercent, *edtStampAmount;  // the stamp (an amount)
     QLineEdit* edtGrandTotal;
-    QAction *EnglishInvoice1, *S1;
-
     void B3Click() override;
-    void EnglishInvoice1Click();
-    void S1Click() { EnglishInvoice1Click(); }
+    void EnglishInvoice1Click() override;
 
 protected:
     invoicing::BuilderFigures figures() const override;

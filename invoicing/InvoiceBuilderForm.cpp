@@ -1,5 +1,6 @@
 #include "invoicing/InvoiceBuilderForm.h"
 
+
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
@@ -279,6 +280,34 @@ InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget*
 
 // ---------------------------------------------------------------- helpers
 
+QLineEdit* InvoiceBuilderForm::makeEdit(const char* name, bool readOnly) { return edit(this, name, readOnly); }
+
+void InvoiceBuilderForm::figureBox(QLineEdit* box, const QString& emptyText)
+{
+    numericBox(box);
+    vui::onExit(box, [this, box, emptyText] {
+        if (box->text().trimmed().isEmpty())
+            box->setText(emptyText);
+        recalc();
+    });
+}
+
+void InvoiceBuilderForm::addEnglishInvoices()
+{
+    EnglishInvoice1 = new QAction(QStringLiteral("English Invoice"), this);
+    EnglishInvoice1->setObjectName(QStringLiteral("EnglishInvoice1"));
+    EnglishInvoice1->setShortcut(QKeySequence(Qt::Key_F8));
+    S1 = new QAction(QStringLiteral("Special Invoice"), this);
+    S1->setObjectName(QStringLiteral("S1"));
+    PopupMenu1->insertActions(N4, {EnglishInvoice1, S1});
+    for (QAction* a : {EnglishInvoice1, S1}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    vui::connect(EnglishInvoice1, &QAction::triggered, this, [this] { EnglishInvoice1Click(); });
+    vui::connect(S1, &QAction::triggered, this, [this] { S1Click(); });
+}
+
 QString InvoiceBuilderForm::zeroText() const { return money::formatOf(context().places); }
 
 QString InvoiceBuilderForm::shown(const Amount& a) const
@@ -399,9 +428,20 @@ void InvoiceBuilderForm::servicesAdded(const QString& custid, const QString& cus
     EE1Exit();
 }
 
+QString InvoiceBuilderForm::pickerCurrency() const { return E8->currentText(); }
+
+core::Outcome<BuilderNumbers> InvoiceBuilderForm::saveDocument(const BuilderInvoice& inv)
+{
+    return saveBuilderInvoice(context(), inv);
+}
+
+std::optional<LoadedInvoice> InvoiceBuilderForm::findSaved(qint64 number) { return findInvoice(context(), number); }
+
+void InvoiceBuilderForm::loadSavedLines(qint64 number) { loadInvoiceLines(context(), number); }
+
 void InvoiceBuilderForm::BitBtn1Click()
 {
-    if (E8->currentText().trimmed().isEmpty()) {
+    if (needsCurrency() && E8->currentText().trimmed().isEmpty()) {
         vui::messageDlg(QStringLiteral("يجب تحديد نوع العملة"), vui::MsgType::Error, vui::mbOK);
         E8->setFocus();
         return;
@@ -411,7 +451,8 @@ void InvoiceBuilderForm::BitBtn1Click()
 
 void InvoiceBuilderForm::N1Click()
 {
-    // The cashier-file picker is opened here once it is part of the program.
+    // The cashier-file picker is opened here once it is part of the program;
+    // it appends to the scratch table and calls servicesAdded().
 }
 
 void InvoiceBuilderForm::CheckBox1Click()
@@ -490,7 +531,7 @@ void InvoiceBuilderForm::B2Click()
 void InvoiceBuilderForm::DBGrid1DblClick()
 {
     const int r = DBGrid1->currentRow();
-    if (r < 0 || r >= gridRows_.size())
+    if (!removesLines() || r < 0 || r >= gridRows_.size())
         return;
     if (vui::messageDlg(QStringLiteral("هل ترغب فعلاً استبعاد هذه الخدمة من الفاتورة"), vui::MsgType::Warning,
                         vui::mbYesNo) != vui::mrYes)
@@ -561,7 +602,7 @@ void InvoiceBuilderForm::sBitBtn1Click()
     if (inv.lineIds.isEmpty())
         inv.lineIds << -1;
     sBitBtn1->setEnabled(false);
-    const core::Outcome<BuilderNumbers> r = saveBuilderInvoice(context(), inv);
+    const core::Outcome<BuilderNumbers> r = saveDocument(inv);
     if (r.refused()) {
         sBitBtn1->setEnabled(true);
         if (!r.message.isEmpty())
@@ -579,6 +620,8 @@ void InvoiceBuilderForm::sBitBtn1Click()
         B3Click();
     printedTotals_.reset();
     resetBoxes(true);
+    if (!savedText().isEmpty())
+        vui::messageDlg(savedText(), vui::MsgType::Confirmation, vui::mbOK);
     sBitBtn1->setEnabled(true);
 }
 
@@ -589,7 +632,7 @@ void InvoiceBuilderForm::resetBoxes(bool afterSave)
         b->clear();
     resetFigures(afterSave);
     refreshLines();
-    Edit4->setText(core::sixDigits(core::nextNumber(context(), core::NumberSequence::Invoice)));
+    showNextNumbers();
     Edit10->setText(QStringLiteral("0000"));
     EE1->setFocus();
 }
@@ -618,7 +661,7 @@ void InvoiceBuilderForm::Edit4Exit()
     const qint64 invno = Edit4->text().trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    const std::optional<LoadedInvoice> inv = findInvoice(context(), invno);
+    const std::optional<LoadedInvoice> inv = findSaved(invno);
     Edit3->clear();
     if (!inv) {
         vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
@@ -631,7 +674,7 @@ void InvoiceBuilderForm::Edit4Exit()
     }
     if (keepUnsavedRows())
         return;
-    loadInvoiceLines(context(), invno);
+    loadSavedLines(invno);
     Edit3->setText(inv->company);
     Edit1->setText(inv->remarks);
     DTP1->setDate(inv->xdate);
@@ -662,8 +705,8 @@ InvoicePrintData InvoiceBuilderForm::printData() const
     d.custName = EE2->text();
     d.currency = E8->currentText();
     d.remarks = Edit1->text();
-    for (int i : gridRows_)
-        d.lines << lines_.at(i);
+    // Every line the sums count, a typed one without a customer yet too.
+    d.lines = lines_;
     d.figures = figures();
     d.totals = printedTotals_ ? *printedTotals_ : totals();
     vdb::Connection& db = MF->MyConnection1;
@@ -676,7 +719,7 @@ InvoicePrintData InvoiceBuilderForm::printData() const
 
 void InvoiceBuilderForm::previewReport(const vrep::Report& report)
 {
-    if (gridRows_.isEmpty())
+    if (lines_.isEmpty())
         return;
     vrep::preview(vrep::render(report), this);
 }
@@ -699,14 +742,8 @@ ServicesBuilderForm::ServicesBuilderForm(bool qtyPrice, QWidget* parent)
     figuresBox->addWidget(Edit8, 0, 7);
     figuresBox->addWidget(new QLabel(QStringLiteral("الاجمالي"), this), 0, 8);
     figuresBox->addWidget(Edit6, 0, 9);
-    numericBox(Edit5);
-    numericBox(Edit9);
-    for (QLineEdit* b : {Edit5, Edit9})
-        vui::onExit(b, [this, b] {
-            if (b->text().trimmed().isEmpty())
-                b->setText(kPercentZero);
-            recalc();
-        });
+    figureBox(Edit5, kPercentZero);
+    figureBox(Edit9, kPercentZero);
     moveOnEnter(Edit3, Edit5);
     moveOnEnter(Edit5, Edit9);
     moveOnEnter(Edit9, Edit1);

@@ -55,6 +55,7 @@ public:
     QPushButton *sBitBtn1, *BitBtn1, *BitBtn2, *B4, *B3;  // save, add services, undo, exit, print
     QMenu* PopupMenu1;
     QAction *N1, *N4, *Esc1;
+    QAction *EnglishInvoice1 = nullptr, *S1 = nullptr;  // the builders with an English invoice
     QStringList GenBankdetailsCard;
 
     // The customer step: the numbers, then the customer's name and account.
@@ -74,6 +75,9 @@ public:
     void BitBtn2Click();
     void Edit4Exit();
     virtual void B3Click() = 0;
+    virtual void EnglishInvoice1Click() {}
+    // The special invoice is the English one with the builder's own figures.
+    void S1Click() { EnglishInvoice1Click(); }
 
     // The picker appended rows of this customer: list them and take him.
     void servicesAdded(const QString& custid, const QString& custname);
@@ -97,7 +101,25 @@ protected:
     invoicing::InvoicePrintData printData() const;
     void previewReport(const vrep::Report& report);
 
+    // What differs for a document that is not an invoice (the proforma).
+    virtual void showNextNumbers();
+    virtual core::Outcome<invoicing::BuilderNumbers> saveDocument(const invoicing::BuilderInvoice& invoice);
+    virtual std::optional<invoicing::LoadedInvoice> findSaved(qint64 number);
+    virtual void loadSavedLines(qint64 number);
+    virtual QString pickerCurrency() const;
+    virtual bool needsCurrency() const { return true; }
+    virtual bool removesLines() const { return true; }
+    virtual QString savedText() const { return {}; }
+    // True when the scratch table holds rows and the operator keeps them.
+    bool keepUnsavedRows();
+
     QGridLayout* figuresBox;             // where a builder puts its figure boxes
+    QLineEdit* makeEdit(const char* name, bool readOnly = false);
+    // A typed figure: digits and one point; leaving it puts `emptyText`
+    // into an empty box and works the totals out again.
+    void figureBox(QLineEdit* box, const QString& emptyText);
+    // "English Invoice" (F8) and "Special Invoice" in the pop-up menu.
+    void addEnglishInvoices();
     QString zeroText() const;
     QString shown(const money::Amount& a) const;
     money::Amount read(const QLineEdit* box) const;
@@ -105,8 +127,6 @@ protected:
 
 private:
     void resetBoxes(bool afterSave);
-    void showNextNumbers();
-    bool keepUnsavedRows();
 
     invoicing::BuilderKind kind_;
     bool qtyPrice_;

@@ -12,7 +12,18 @@ namespace {
 QString figure(const Amount& a, int places) { return money::shown(a, places, money::Shown::Plain); }
 // The sum of the lines as the invoices have always printed it.
 QString sumFigure(const Amount& a) { return a.format(QStringLiteral("###,###,##0.000")); }
-QString percent(const Amount& p) { return p.formatted(false) + QLatin1Char('%'); }
+// A percentage as typed: "5%", "12.5%".
+QString percent(const Amount& p)
+{
+    QString t = p.toString();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t + QLatin1Char('%');
+}
 
 vrep::Letterhead letterhead(const InvoicePrintData& d, bool arabic, bool logo)
 {
@@ -93,7 +104,7 @@ QString invoiceNumberText(const QString& number, const QString& subNumber)
 vrep::Report arabicInvoice(const InvoicePrintData& d, ArabicLayout layout, bool large)
 {
     vrep::DocumentFrame f;
-    f.title = QStringLiteral("فاتورة نهائية ") + d.number;
+    f.title = d.title + QLatin1Char(' ') + d.number;
     f.letterhead = letterhead(d, true, layout != ArabicLayout::Services);
     f.footer = d.officeFooter;
     f.heading = [d](vrep::Band& b) {
@@ -101,7 +112,7 @@ vrep::Report arabicInvoice(const InvoicePrintData& d, ArabicLayout layout, bool 
         b.rule(0.4);
         double y = b.height() + 1;
         vrep::Style title{.size = 14, .bold = true, .align = Qt::AlignHCenter, .borders = vrep::BoxBorder};
-        b.text(QRectF(w / 2 - 35, y, 70, 8), QStringLiteral("فاتورة نهائية ") + vrep::ltr(d.numberText), title);
+        b.text(QRectF(w / 2 - 35, y, 70, 8), d.title + QLatin1Char(' ') + vrep::ltr(d.numberText), title);
         b.text(QRectF(0, y, 28, 7), QStringLiteral("تاريخ الفاتورة"), {.bold = true});
         b.text(QRectF(28, y, 30, 7), vrep::ltr(d.date.toString(QStringLiteral("dd/MM/yyyy"))));
         y += 10;
@@ -112,10 +123,15 @@ vrep::Report arabicInvoice(const InvoicePrintData& d, ArabicLayout layout, bool 
         y += 8;
         b.text(QRectF(0, y, 28, 7), QStringLiteral("حساب رقم"), {.bold = true});
         b.text(QRectF(28, y, 100, 7), d.custNo + QStringLiteral(" - ") + d.custName, {.borders = vrep::BottomBorder});
-        b.text(QRectF(w - 50, y, 28, 7), QStringLiteral("عملة الفاتورة"), {.bold = true});
-        b.text(QRectF(w - 22, y, 22, 7), d.currency);
+        if (!d.proforma) {
+            b.text(QRectF(w - 50, y, 28, 7), QStringLiteral("عملة الفاتورة"), {.bold = true});
+            b.text(QRectF(w - 22, y, 22, 7), d.currency);
+        }
         y += 9;
-        b.text(QRectF(0, y, w, 7), QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبينة ادناه"), {.bold = true});
+        b.text(QRectF(0, y, w, 7),
+               d.proforma ? QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبية ادناه")
+                          : QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبينة ادناه"),
+               {.bold = true});
         b.setHeight(y + 9);
     };
     vrep::Columns cols{{10, Qt::AlignHCenter}, {32}, {22, Qt::AlignHCenter}, {38}, {50, Qt::AlignLeading, true}};
@@ -166,7 +182,13 @@ vrep::Report arabicInvoice(const InvoicePrintData& d, ArabicLayout layout, bool 
         totalRow(b, QStringLiteral("الاجمالي"), QString(), figure(t.grand, d.places), false);
         vrep::amountInWords(b, QStringLiteral("اجمالي الفاتورة "), d.arabicWords);
         bankBlock(b, d.bank);
-        signature(b, QStringLiteral("اعداد"));
+        if (d.proforma) {
+            b.space(4);
+            b.paragraph(QStringLiteral("ولكم منا جزيل الشكر"), {.bold = true, .align = Qt::AlignHCenter});
+            b.paragraph(QStringLiteral("الادارة المالية"), {.bold = true, .align = Qt::AlignTrailing});
+        } else {
+            signature(b, QStringLiteral("اعداد"));
+        }
     };
     vrep::Report r = vrep::documentReport(f);
     r.fontSize = large ? 11 : 9;

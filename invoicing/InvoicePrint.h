@@ -20,6 +20,8 @@
 namespace invoicing {
 
 struct InvoicePrintData {
+    QString title = QStringLiteral("فاتورة نهائية");
+    bool proforma = false;     // a proforma: no currency line, thanks instead of a signature
     QStringList arabicLines, arabicFonts, englishLines, englishFonts;  // the letterhead, four of each
     bool withHeading = true;   // "طباعة بدون عنوان" leaves the heading lines and the logo out
     QByteArray logo;

@@ -14,18 +14,7 @@ TNewInvoice::TNewInvoice(QWidget* parent) : ServicesBuilderForm(false, parent)
     setObjectName(QStringLiteral("NewInvoice"));
     // The menu opens it with the currency list of the company.
     callerID = 1;
-    EnglishInvoice1 = new QAction(QStringLiteral("English Invoice"), this);
-    EnglishInvoice1->setObjectName(QStringLiteral("EnglishInvoice1"));
-    EnglishInvoice1->setShortcut(QKeySequence(Qt::Key_F8));
-    S1 = new QAction(QStringLiteral("Special Invoice"), this);
-    S1->setObjectName(QStringLiteral("S1"));
-    PopupMenu1->insertActions(N4, {EnglishInvoice1, S1});
-    for (QAction* a : {EnglishInvoice1, S1}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    vui::connect(EnglishInvoice1, &QAction::triggered, this, [this] { EnglishInvoice1Click(); });
-    vui::connect(S1, &QAction::triggered, this, [this] { S1Click(); });
+    addEnglishInvoices();
 }
 
 void TNewInvoice::B3Click()

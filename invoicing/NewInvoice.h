@@ -12,11 +12,8 @@ class TNewInvoice : public ServicesBuilderForm {
 public:
     explicit TNewInvoice(QWidget* parent = nullptr);
 
-    QAction *EnglishInvoice1, *S1;
-
     void B3Click() override;
-    void EnglishInvoice1Click();
-    void S1Click() { EnglishInvoice1Click(); }
+    void EnglishInvoice1Click() override;
 };
 
 extern vui::FormRef<TNewInvoice> NewInvoice;

@@ -18,19 +18,7 @@ using money::Amount;
 
 namespace {
 
-constexpr unsigned kNoSuchTable = 1146; // ER_NO_SUCH_TABLE
-
 const QString kOneCustomer = QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة");
-
-QString tableName(const core::Context& ctx)
-{
-    const QString name = QStringLiteral("tempinv") + ctx.scratchSuffix;
-    // The suffix comes from the workstation's configuration file and is
-    // written into the SQL text.
-    if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
-        throw std::invalid_argument("unsafe workstation suffix: \"" + ctx.scratchSuffix.toStdString() + '"');
-    return name;
-}
 
 QString idList(const QList<qint64>& ids)
 {
@@ -53,17 +41,14 @@ Amount percentOf(const Amount& base, const Amount& percent, int places)
 
 QString scratchTable(const core::Context& ctx)
 {
-    const QString name = tableName(ctx);
-    // DDL would commit an open transaction: the table is made before any
-    // save starts one, the first time the workstation needs it.
-    static QSet<QString> made;
-    const QString key = ctx.company().database + QLatin1Char('.') + name;
-    if (!made.contains(key)) {
-        if (ctx.company().inTransaction())
-            throw std::logic_error("the scratch table is made outside a transaction");
+    const QString name = QStringLiteral("tempinv") + ctx.scratchSuffix;
+    // The suffix comes from the workstation's configuration file and is
+    // written into the SQL text.
+    if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
+        throw std::invalid_argument("unsafe workstation suffix: \"" + ctx.scratchSuffix.toStdString() + '"');
+    // DDL ends an open transaction: the table is made before any is opened.
+    if (!ctx.company().inTransaction())
         ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `tempinv`").arg(name));
-        made.insert(key);
-    }
     return name;
 }
 
@@ -241,13 +226,12 @@ void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, 
     q.exec();
 }
 
-} // namespace
-
-core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
+// The checks every save makes before it starts: the customer (as `custid`),
+// lines, a number and, for an invoice, the currency.
+std::optional<Result> refusal(const core::Context& ctx, const BuilderInvoice& inv, bool currency, int& custid)
 {
     if (inv.custname.trimmed().isEmpty())
         return Result::refuse(QStringLiteral("يجب  تحديد الجهة "), QStringLiteral("EE1"), core::Severity::Error);
-    const QString table = scratchTable(ctx);
     const QList<ScratchLine> shown = readScratch(ctx);
     const bool anyShown = std::any_of(shown.cbegin(), shown.cend(), [&](const ScratchLine& l) {
         return inv.lineIds.isEmpty() || inv.lineIds.contains(l.id);
@@ -256,23 +240,49 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
         return Result::refuse(QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"), {}, core::Severity::Error);
     if (inv.shownNumber.trimmed().isEmpty())
         return Result::refuse(QString());
-    if (inv.xcurr.trimmed().isEmpty())
+    if (currency && inv.xcurr.trimmed().isEmpty())
         return Result::refuse(QStringLiteral("يجب  تحديد العملة "), QStringLiteral("E8"), core::Severity::Error);
     bool ok = false;
-    const int custid = inv.custNo.trimmed().toInt(&ok);
+    custid = inv.custNo.trimmed().toInt(&ok);
     const std::optional<Customer> customer = ok ? findCustomer(ctx, custid) : std::nullopt;
     if (!customer)
         return Result::refuse(QStringLiteral("لا يمكن الاستمرار في حفظ الفاتورة"), QStringLiteral("EE1"),
                               core::Severity::Error);
+    return std::nullopt;
+}
 
+// Inside the save's transaction: the lines it saves, or why it may not.
+std::optional<Result> linesRefusal(const QList<ScratchLine>& lines, int custid)
+{
+    if (lines.isEmpty())
+        return Result::refuse(QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"), {}, core::Severity::Error);
+    // An invoice bills the customer of its picked lines, and only one.
+    for (const ScratchLine& l : lines)
+        if (!l.manual() && l.custid != 0 && l.custid != custid)
+            return Result::refuse(kOneCustomer, QStringLiteral("EE1"), core::Severity::Error);
+    return std::nullopt;
+}
+
+QList<qint64> idsOf(const QList<ScratchLine>& lines)
+{
+    QList<qint64> ids;
+    for (const ScratchLine& l : lines)
+        ids << l.id;
+    return ids;
+}
+
+} // namespace
+
+core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
+{
+    int custid = 0;
+    if (const std::optional<Result> r = refusal(ctx, inv, true, custid))
+        return *r;
+    const QString table = scratchTable(ctx);
     return vdb::runInTransaction(ctx.company(), [&]() -> Result {
         const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
-        if (lines.isEmpty())
-            return Result::refuse(QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"), {}, core::Severity::Error);
-        // An invoice bills the customer of its picked lines, and only one.
-        for (const ScratchLine& l : lines)
-            if (!l.manual() && l.custid != 0 && l.custid != custid)
-                return Result::refuse(kOneCustomer, QStringLiteral("EE1"), core::Severity::Error);
+        if (const std::optional<Result> r = linesRefusal(lines, custid))
+            return *r;
 
         BuilderNumbers n;
         n.lines = int(lines.size());
@@ -282,9 +292,7 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
         n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(custid));
         n.seqsn = invoiceSerial(ctx);
         const QString docno = core::sixDigits(n.invno);
-        QList<qint64> ids;
-        for (const ScratchLine& l : lines)
-            ids << l.id;
+        const QList<qint64> ids = idsOf(lines);
 
         core::faultPoint("invdetails");
         vdb::Query d(ctx.company());
@@ -348,15 +356,38 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
 
 // ---------------------------------------------------------------- reload
 
-std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+namespace {
+
+bool hasLines(const core::Context& ctx, const QString& linesTable, qint64 invno)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT 1 FROM invdetails WHERE invno = :x1 LIMIT 1"));
+    q.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE invno = :x1 LIMIT 1").arg(linesTable));
     q.bind(QStringLiteral("x1"), invno);
     q.open();
-    if (q.eof())
+    return !q.eof();
+}
+
+// Empties the scratch table and copies the saved lines `columns` into it.
+void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QString& columns, qint64 invno)
+{
+    const QString t = scratchTable(ctx);
+    vdb::runInTransaction(ctx.company(), [&] {
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(t));
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("INSERT INTO `%1` (%2) SELECT %2 FROM %3 WHERE invno = :x1 ORDER BY sn")
+                     .arg(t, columns, linesTable));
+        q.bind(QStringLiteral("x1"), invno);
+        q.exec();
+    });
+}
+
+} // namespace
+
+std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+{
+    if (!hasLines(ctx, QStringLiteral("invdetails"), invno))
         return std::nullopt;
-    q.close();
+    vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
         "SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, a.DiscPrcn, "
         "a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo "
@@ -386,20 +417,10 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
 
 void loadInvoiceLines(const core::Context& ctx, qint64 invno)
 {
-    const QString t = scratchTable(ctx);
-    vdb::runInTransaction(ctx.company(), [&] {
-        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(t));
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral(
-                     "INSERT INTO `%1` (invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, "
-                     "paxname, description, airlineid, remarks, gencompid, tr, usn, qty, price) "
-                     "SELECT invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
-                     "description, airlineid, remarks, gencompid, tr, usn, qty, price FROM invdetails "
-                     "WHERE invno = :x1 ORDER BY sn")
-                     .arg(t));
-        q.bind(QStringLiteral("x1"), invno);
-        q.exec();
-    });
+    copyLinesBack(ctx, QStringLiteral("invdetails"),
+                  QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
+                                 "description, airlineid, remarks, gencompid, tr, usn, qty, price"),
+                  invno);
 }
 
 // ---------------------------------------------------------------- bank

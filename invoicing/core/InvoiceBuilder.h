@@ -31,7 +31,8 @@ inline const QString kManualTr = QStringLiteral("9999999");
 // ---- the scratch table
 
 // The workstation's table, made from the template `tempinv` when it has none
-// yet. std::invalid_argument for a suffix that is not letters and digits.
+// yet (outside a transaction). std::invalid_argument for a suffix that is not
+// letters and digits.
 QString scratchTable(const core::Context& ctx);
 
 struct ScratchLine {
