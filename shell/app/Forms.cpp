@@ -97,6 +97,9 @@
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
 #include "vouchers/GLreceipt.h"
+// Cash and credit invoices.
+#include "invoicing/GLproforma.h"
+#include "invoicing/proforma_credit.h"
 
 void registerAllForms()
 {
@@ -220,4 +223,8 @@ void registerAllForms()
     // Receipt vouchers; the account pickers know the form as "GLReceipt".
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
+
+    // Cash and credit invoices, opened by the cashier file and the statements.
+    registerForm("TGLproforma", GLproforma);
+    registerForm("Tproforma_credit", proforma_credit);
 }
