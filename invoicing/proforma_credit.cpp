@@ -41,6 +41,16 @@ Tproforma_credit::Tproforma_credit(QWidget* parent) : vui::Form(parent)
     auto* grid = new QGridLayout;
     auto* totals = new QGridLayout;
     // clang-format off
+    const vui::Boxes sums = vui::buildBoxes(this, totals, {
+        {"Edit11", QStringLiteral("المجموع"),      BoxKind::Edit,  0, 0, 1, 0, "Edit6", KeyFilter::None, 0, true},
+        {"Edit6",  QStringLiteral("خدمات"),        BoxKind::Edit,  0, 1, 1, 0, "B1", KeyFilter::None},
+        {"Edit7",  {},                              BoxKind::Edit,  0, 2, 1, 0, "B1", KeyFilter::None, 0, true},
+        {"Edit10", QStringLiteral("الاجمالي"),     BoxKind::Edit,  0, 3, 1, 0, "B1", KeyFilter::None, 0, true},
+        {"Edit9",  QStringLiteral("تخفيض"),        BoxKind::Edit,  vui::kHidden, 0, 1, 0, "B1"},
+        {"Edit8",  {},                              BoxKind::Edit,  vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"B1",     QStringLiteral("حفظ"),          BoxKind::Button, -1},
+        {"B4",     QStringLiteral("خروج"),         BoxKind::Button, -1},
+    });
     const vui::Boxes made = vui::buildBoxes(this, grid, {
         // name    caption                          kind           row col span width next
         {"Edit4", QStringLiteral("رقم الفاتورة"),  BoxKind::Edit,  0, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
@@ -52,16 +62,6 @@ Tproforma_credit::Tproforma_credit(QWidget* parent) : vui::Form(parent)
         {"EE0",   {},                               BoxKind::Edit,  2, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"Edit2", QStringLiteral("السادة"),        BoxKind::Edit,  3, 0, 3, 0, "Edit1"},
         {"Edit1", QStringLiteral("ملاحظات"),       BoxKind::Edit,  4, 0, 3, 0, "B1"},
-    });
-    const vui::Boxes sums = vui::buildBoxes(this, totals, {
-        {"Edit11", QStringLiteral("المجموع"),      BoxKind::Edit,  0, 0, 1, 0, "Edit6", KeyFilter::None, 0, true},
-        {"Edit6",  QStringLiteral("خدمات"),        BoxKind::Edit,  0, 1, 1, 0, "B1", KeyFilter::None},
-        {"Edit7",  {},                              BoxKind::Edit,  0, 2, 1, 0, "B1", KeyFilter::None, 0, true},
-        {"Edit10", QStringLiteral("الاجمالي"),     BoxKind::Edit,  0, 3, 1, 0, "B1", KeyFilter::None, 0, true},
-        {"Edit9",  QStringLiteral("تخفيض"),        BoxKind::Edit,  vui::kHidden, 0, 1, 0, "B1"},
-        {"Edit8",  {},                              BoxKind::Edit,  vui::kHidden, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"B1",     QStringLiteral("حفظ"),          BoxKind::Button, -1},
-        {"B4",     QStringLiteral("خروج"),         BoxKind::Button, -1},
     }, this);
     // clang-format on
     Edit4 = made.get<QLineEdit>("Edit4");

@@ -257,6 +257,9 @@ QDate saleDate(const core::Context& ctx, const QDate& chosen)
 
 qint64 nextReceiptNo(const core::Context& ctx, const QString& currency, const QString& cashAccount)
 {
+    // No box chosen yet: the first number of any box.
+    if (currency.trimmed().isEmpty() || cashAccount.trimmed().isEmpty())
+        return 1;
     return core::nextNumber(ctx, core::NumberSequence::Receipt,
                             core::NumberScope::cashAccount(ctx.officeId, currency.trimmed(), cashAccount.trimmed()));
 }

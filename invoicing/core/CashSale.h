@@ -88,7 +88,8 @@ QDate saleDate(const core::Context& ctx, const QDate& chosen);
 CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& sale);
 
 // The receipt number the form proposes for the box: the largest of the
-// branch, currency and box (opening balances aside) plus one.
+// branch, currency and box (opening balances aside) plus one; 1 while no
+// box is chosen.
 qint64 nextReceiptNo(const core::Context& ctx, const QString& currency, const QString& cashAccount);
 
 // The text of the payment method on the receipt: cash, cheque, or the
