@@ -83,6 +83,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void accountExit(QComboBox* box);

@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -123,15 +124,17 @@ Tproforma_credit::Tproforma_credit(QWidget* parent) : vui::Form(parent)
         vui::onExit(e, [this] { Totals(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    PopupMenu1 = new QMenu(this);
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(Esc1);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+    const vui::CloseMenu closing = vui::addCloseMenu(this);
+    PopupMenu1 = closing.menu;
+    Esc1 = closing.item;
+}
+
+bool Tproforma_credit::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    Close();
+    return true;
 }
 
 void Tproforma_credit::FormShow()

@@ -62,6 +62,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void printInvoice(const invoicing::SavedCreditInvoice& saved);
