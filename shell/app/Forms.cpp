@@ -96,6 +96,7 @@
 #include "refdata/Um_AddRelative.h"
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
+#include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
@@ -223,6 +224,7 @@ void registerAllForms()
     // Receipt vouchers; the account pickers know the form as "GLReceipt".
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
+    registerForm("TGLModifyRecepit", GLModifyRecepit);
 
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
