@@ -7,6 +7,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "vouchers/core/VoucherPostings.h"
 
 namespace invoicing {
 
@@ -311,7 +312,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
                 ctx, core::NumberSequence::Receipt,
                 core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
             n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-            n.seqsn = core::operationSerial(ctx, 6);
+            n.seqsn = vouchers::operationSerial(ctx, 6);
             n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
             const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
 

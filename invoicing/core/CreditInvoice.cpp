@@ -5,6 +5,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "vouchers/core/VoucherPostings.h"
 
 namespace invoicing {
 
@@ -106,7 +107,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         core::faultPoint("numbers");
         s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
-        s.seqsn = core::operationSerial(ctx, 6);
+        s.seqsn = vouchers::operationSerial(ctx, 6);
         trace(ctx, "Start Credit Invoice", s, inv);
         writeChosenLines(ctx, s.lines, s.invno);
         core::faultPoint("cashier");

@@ -276,15 +276,4 @@ void SaveOfficeDocNo(const Context& ctx, const QString& tableName, int docNo, in
     q.exec();
 }
 
-qint64 operationSerial(const Context& ctx, int kind)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
-    q.bind(QStringLiteral("p1"), kind);
-    q.open();
-    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
-    q.close();
-    return n;
-}
-
 } // namespace core

@@ -112,11 +112,6 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 // within the scope plus 1 (1 when none is used). A plain read, no lock.
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {});
 
-// The operation serial (spGetGenUSN) stamped on every row of one business
-// operation; `kind` is the operation's code. Drawn inside the operation's
-// transaction.
-qint64 operationSerial(const Context& ctx, int kind);
-
 // Records `number` in the sequence's number table; a number already there
 // raises vdb::DbError (vdb::kDuplicateKey). std::invalid_argument for a sequence without a
 // number table (journal entries, sub-invoices, vouchers).
