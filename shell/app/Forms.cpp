@@ -102,6 +102,9 @@
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+// Cash and credit invoices.
+#include "invoicing/GLproforma.h"
+#include "invoicing/proforma_credit.h"
 
 void registerAllForms()
 {
@@ -231,4 +234,7 @@ void registerAllForms()
     registerForm("TNewInvoice", NewInvoice);
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
+    // Cash and credit invoices, opened by the cashier file and the statements.
+    registerForm("TGLproforma", GLproforma);
+    registerForm("Tproforma_credit", proforma_credit);
 }
