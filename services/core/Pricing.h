@@ -183,6 +183,25 @@ struct CommissionProposal {
     bool customerProposed = false;
     Entered customerDiscount;
 };
+// What a proposal is made from: the vendor's four rates (zero for an account
+// that is no vendor's), whether the customer gets no commission (a customer
+// not found gets none) and its special commission on the vendor (`spcomm`),
+// which replaces the international customer rate.
+struct CommissionRates {
+    money::Amount office, agent, domestic, domesticAgent;
+    bool noCommission = true;
+    std::optional<money::Amount> special;
+};
+CommissionRates commissionRates(const core::Context& ctx, const QString& vendorAccount,
+                                const QString& customerAccount);
+// The proposal from those rates: the customer's discount a percentage when
+// not zero (else fixed), the vendor's a percentage when not zero (else its
+// mode stays as it was); `domestic` picks the domestic rates.
+CommissionProposal proposeFrom(const CommissionRates& rates, bool domestic);
+// The vendor's special commission on a carrier (`extspcomm`), if any.
+std::optional<money::Amount> carrierCommission(const core::Context& ctx, const QString& vendorAccount,
+                                               const QString& carrier);
+
 // A special vendor commission on the carrier (`extspcomm`) wins outright;
 // otherwise the vendor's own rates, the customer's "no commission" flag (a
 // customer not found gets none) and its special commission on the vendor
