@@ -1164,33 +1164,13 @@ void TModifyUnitedform::calOp()
     QString bad;
     const services::PricingInput in = pricingInput(&bad);
     if (!bad.isEmpty()) {
-        QLineEdit* box = findChild<QLineEdit*>(bad);
-        vui::messageDlg(services::badAmountMessage(services::boxCaption(bad), box ? box->text() : bad),
-                        vui::MsgType::Error, vui::mbOK);
+        vui::messageDlg(prices_->badAmountMessage(bad), vui::MsgType::Error, vui::mbOK);
         return;
     }
     // The rate priced is the rate shown and saved.
     if (Edit4->text().trimmed().isEmpty())
         Edit4->setText(kOneRate);
-    const services::Pricing p = services::price(in);
-    // A fixed entry's amount box shows the entry as typed.
-    auto entered = [](QLineEdit* amount, const QLineEdit* entry, const QComboBox* kind, const money::Amount& a) {
-        amount->setText(services::amountBoxText(services::modeOfCaption(kind->currentText()), entry->text(),
-                                                shownAmount(a)));
-    };
-    entered(CE22, CE2, CE2Type, p.vendorCommissionBox);
-    entered(CE33, CE13, CE13Type, p.vendorDiscountBox);
-    entered(Edit1, CE4, CE4Type, p.customerExtraBox);
-    entered(Edit2, CE5, CE5Type, p.customerDiscountBox);
-    CE3->setText(shownAmount(p.vendorDue));
-    CE6->setText(shownAmount(p.customerDue));
-    CE17->setText(shownAmount(p.netDue));
-    CE9->setText(shownAmount(p.vendorDueLocal));
-    CE10->setText(shownAmount(p.saleExtraLocal));
-    CE11->setText(shownAmount(p.saleDiscountLocal));
-    CE12->setText(shownAmount(p.netDueLocal));
-    CE18->setText(shownAmount(p.customerExtraLocal));
-    CE19->setText(shownAmount(p.customerDiscountLocal));
+    prices_->show(services::price(in), zero());
 }
 
 void TModifyUnitedform::FullTaxcalc()

@@ -67,6 +67,13 @@ public:
     void zero(const QString& zeroText) const { zero(zeroed_, zeroText); }
     void zero(const QStringList& names, const QString& zeroText) const;
 
+    // Writes a pricing into the result boxes, each amount at its own
+    // decimals written with `zeroText` (the company's amount format); a
+    // fixed entry's amount box shows the entry as typed.
+    void show(const Pricing& pricing, const QString& zeroText) const;
+    // The refusal of the box `name` (one readBoxes named), with its text.
+    QString badAmountMessage(const QString& name) const;
+
     // Every box the table made, the form's own ones included.
     const vui::Boxes& boxes() const { return boxes_; }
 

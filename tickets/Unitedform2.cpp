@@ -629,19 +629,9 @@ void TUnitedform2::DisplayComm()
     const core::Context& ctx = mainContext();
     const tickets::ShownCommissions shown = tickets::displayComm(
         services::commissionRates(ctx, CB3->currentText(), EE3->currentText()), xcb3->currentIndex() > 0);
-    auto plain = [](const Amount& a) {
-        QString t = a.toString();
-        if (t.contains(QLatin1Char('.'))) {
-            while (t.endsWith(QLatin1Char('0')))
-                t.chop(1);
-            if (t.endsWith(QLatin1Char('.')))
-                t.chop(1);
-        }
-        return t;
-    };
-    CE5->setText(plain(shown.customer));
+    CE5->setText(services::plainNumber(shown.customer));
     prices_->setMode(services::PricingPanel::CustomerDiscount, shown.customerMode);
-    CE13->setText(plain(shown.vendor));
+    CE13->setText(services::plainNumber(shown.vendor));
     if (shown.vendorMode)
         prices_->setMode(services::PricingPanel::VendorDiscount, *shown.vendorMode);
 }
@@ -759,8 +749,7 @@ void TUnitedform2::calOp()
     // A box that is no number stops the pricing before anything is computed
     // or written; the same refusal is told once, not at every box passed.
     if (!bad.isEmpty()) {
-        QLineEdit* box = findChild<QLineEdit*>(bad);
-        const QString message = services::badAmountMessage(services::boxCaption(bad), box ? box->text() : QString());
+        const QString message = prices_->badAmountMessage(bad);
         if (message != lastPriceMessage_) {
             lastPriceMessage_ = message;
             vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
@@ -768,28 +757,11 @@ void TUnitedform2::calOp()
         return;
     }
     lastPriceMessage_.clear();
-    services::Pricing p;
     try {
-        p = tickets::priceIssue(in);
+        prices_->show(tickets::priceIssue(in), zero());
     } catch (const std::overflow_error&) {
         vui::messageDlg(QStringLiteral("المبلغ اكبر من المسموح به"), vui::MsgType::Error, vui::mbOK);
-        return;
     }
-    const QString z = zero();
-    auto shown = [&z, &p](const Amount& a) { return a.rounded(p.places).format(z); };
-    CE22->setText(shown(p.vendorCommissionBox));
-    CE33->setText(shown(p.vendorDiscountBox));
-    Edit1->setText(shown(p.customerExtraBox));
-    Edit2->setText(shown(p.customerDiscountBox));
-    CE3->setText(shown(p.vendorDue));
-    CE6->setText(shown(p.customerDue));
-    CE17->setText(shown(p.netDue));
-    CE9->setText(shown(p.vendorDueLocal));
-    CE10->setText(shown(p.saleExtraLocal));
-    CE11->setText(shown(p.saleDiscountLocal));
-    CE12->setText(shown(p.netDueLocal));
-    CE18->setText(shown(p.customerExtraLocal));
-    CE19->setText(shown(p.customerDiscountLocal));
 }
 
 void TUnitedform2::FullTaxcalc()
@@ -1013,6 +985,9 @@ void TUnitedform2::B1Click()
         return;
     }
     GenSeqSn = r.numbers.seqsn;
+    // A void is posted with no amounts; the form shows what was posted.
+    if (s.pricing.status == services::kVoid)
+        prices_->zero(zero());
     // The number the save drew, not the one proposed while preparing.
     E1->setText(QStringLiteral("%1").arg(r.numbers.tr, 6, 10, QLatin1Char('0')));
     Print_TR({E1->text(), s.date, s.customerName, s.carrier, E4->currentText(), s.refno, s.paxName, s.docno,

@@ -109,6 +109,18 @@ QString boxCaption(const QString& box)
     return captions.value(box, box);
 }
 
+QString plainNumber(const Amount& a)
+{
+    QString t = a.rounded(money::kMaxPlaces).toString();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
 std::optional<Rate> readRate(const QString& text)
 {
     const QString t = text.trimmed();

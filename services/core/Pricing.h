@@ -66,6 +66,9 @@ QString amountBoxText(Mode mode, const QString& entry, const QString& computed);
 // The caption of a pricing box by its name ("CE1" "اساسي مزود"), as both
 // service forms show it; the name itself for a box it does not know.
 QString boxCaption(const QString& box);
+// An amount as a plain number without trailing zeros: "7", "2.5", "-3"
+// (the commissions proposed, the figures of the debt question).
+QString plainNumber(const money::Amount& amount);
 // A rate box ("4.852500", "1,000.5"); empty reads 0. nullopt for no number.
 std::optional<money::Rate> readRate(const QString& text);
 

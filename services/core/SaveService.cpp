@@ -37,19 +37,6 @@ using rows::blank;
 
 QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// The shortest decimal text of an amount: "1250.5", "100", "-3".
-QString shortest(const Amount& a)
-{
-    QString t = a.rounded(money::kMaxPlaces).toString();
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
-}
-
 std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p);
 
 // Whether an amount fits the amount columns (DECIMAL(18,4)): at most 14
@@ -442,8 +429,8 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                 const Amount debt = debtOf(ctx, s.customerAccount);
                 if (debt >= s.debitLimit)
                     throw Refused{SaveOutcome::ask(
-                        QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + shortest(debt) +
-                            QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + shortest(s.debitLimit) +
+                        QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + plainNumber(debt) +
+                            QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + plainNumber(s.debitLimit) +
                             QStringLiteral(" ، هل ترغب في الاستمرار"),
                         [ctx, given](bool yes) {
                             // Yes: the same service saved past the limit;
