@@ -7,6 +7,7 @@
 #include "platform/ui/Handlers.h"
 #include "platform/win/Desktop.h"
 #include "services/RegistrationFormBackend.h"
+#include "services/ServiceFormParts.h"
 #include "services/core/RegistrationLists.h"
 #include "services/core/TicketReaders.h"
 #include "shell/Lookups.h"
@@ -32,6 +33,7 @@ using money::Amount;
 using money::Rate;
 using vui::BoxKind;
 using vui::KeyFilter;
+using namespace services::formparts;
 
 namespace {
 
@@ -42,25 +44,6 @@ const QString kFixed = QStringLiteral("=");
 
 const char* const kRouteNames[12] = {"xR1", "xR2", "xR3", "xR4", "xR5", "xR6",
                                      "xR7", "xR8", "xR9", "xR10", "xR11", "xR12"};
-
-void focusAndDrop(QComboBox* box)
-{
-    box->setFocus();
-    box->showPopup();
-}
-
-void selectFirst(QComboBox* box)
-{
-    box->setCurrentIndex(box->count() ? 0 : -1);
-    box->setEditText(box->itemText(box->currentIndex()));
-}
-
-QDate serverDate()
-{
-    if (MF && MF->ServerDate.isValid())
-        return MF->ServerDate.date();
-    return MF ? MF->GetServerDateTime().date() : QDate::currentDate();
-}
 
 QString localCurrency()
 {
@@ -189,13 +172,7 @@ void TUnitedform2::buildForm()
     E8 = priceBoxes.get<QComboBox>(QStringLiteral("E8"));
     XE8 = priceBoxes.get<QComboBox>(QStringLiteral("XE8"));
     AdvEdit1 = priceBoxes.get<QLineEdit>(QStringLiteral("AdvEdit1"));
-    const services::PricingPanel& p = *prices_;
-    CE1 = p.CE1; CE14 = p.CE14; CE2 = p.CE2; CE22 = p.CE22; CE13 = p.CE13; CE33 = p.CE33; AMZ = p.AMZ; CE3 = p.CE3;
-    CE4 = p.CE4; Edit1 = p.Edit1; CE5 = p.CE5; Edit2 = p.Edit2; CE6 = p.CE6;
-    CE2Btn = p.CE2Btn; CE13Btn = p.CE13Btn; CE4Btn = p.CE4Btn; CE5Btn = p.CE5Btn;
-    Edit4 = p.Edit4; CE15 = p.CE15; CE16 = p.CE16; CE17 = p.CE17;
-    Prate = p.Prate; Srate = p.Srate; CE9 = p.CE9; CE10 = p.CE10; CE11 = p.CE11; CE12 = p.CE12; CE18 = p.CE18;
-    CE19 = p.CE19;
+    static_cast<services::PricingBoxes&>(*this) = *prices_;
     EE4 = bottom_.get<QComboBox>(QStringLiteral("EE4"));
     cbb2 = bottom_.get<QComboBox>(QStringLiteral("cbb2"));
     E22 = bottom_.get<QComboBox>(QStringLiteral("E22"));
@@ -482,20 +459,6 @@ void TUnitedform2::loadLists()
 
 // ---------------------------------------------------------------- parties
 
-bool TUnitedform2::checkInList(QComboBox* box, const QString& message, bool emptyAllowed)
-{
-    const QString text = box->currentText();
-    if (text.isEmpty() ? emptyAllowed : box->findText(text) >= 0) {
-        if (!text.isEmpty())
-            box->setCurrentIndex(box->findText(text));
-        return true;
-    }
-    vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-    return false;
-}
-
 void TUnitedform2::clearParty(std::initializer_list<QComboBox*> boxes)
 {
     for (QComboBox* box : boxes) {
@@ -550,19 +513,7 @@ void TUnitedform2::SpeedButton1Click()
 
 void TUnitedform2::Edit5Exit()
 {
-    const QString typed = Edit5->currentText().trimmed();
-    if (typed.isEmpty())
-        return;
-    Edit5->setEditText(typed.toUpper());
-    const QString found = services::SqlRegistrationBackend().findStaff(typed.toUpper());
-    if (!found.isEmpty()) {
-        Edit5->setToolTip(found);
-        return;
-    }
-    vui::messageDlg(QStringLiteral("لا يوجد موظف اصدار بهذا الرمز"), vui::MsgType::Error, vui::mbOK);
-    Edit5->setToolTip(QString());
-    Edit5->setCurrentIndex(-1);
-    Edit5->setEditText(QString());
+    staffSignExit(Edit5, [](const QString& sign) { return services::SqlRegistrationBackend().findStaff(sign); });
 }
 
 // ---------------------------------------------------------------- the service
@@ -843,12 +794,7 @@ QString TUnitedform2::routeText() const
 
 void TUnitedform2::taxBoxExit(QLineEdit* box, bool clearsTotal)
 {
-    const int places = money::placesOf(zero());
-    QString text = box->text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("0");
-    if (const auto amount = money::Amount::parse(text, places, {true, true}))
-        box->setText(amount->format(zero()));
+    box->setText(taxBoxText(box->text(), zero()));
     if (clearsTotal)
         AdvEdit1->setText(zero());
     FullTaxcalc();
@@ -1030,23 +976,8 @@ void TUnitedform2::B2Click()
     // The focus goes to the vendor box first, so that no box it passes runs
     // its exit on the emptied form.
     CB1->setFocus();
-    for (QLineEdit* box : findChildren<QLineEdit*>()) {
-        // A list's own line box is cleared with its list; the dates and the
-        // fixed vendor amount keep their values.
-        if (qobject_cast<QComboBox*>(box->parentWidget()) || qobject_cast<QAbstractSpinBox*>(box->parentWidget()) ||
-            box == AMZ)
-            continue;
-        box->clear();
-    }
-    {
-        const QSignalBlocker quiet(E2);
-        for (QComboBox* box : findChildren<QComboBox*>()) {
-            const QSignalBlocker quietBox(box);
-            box->setCurrentIndex(-1);
-            if (box->isEditable())
-                box->setEditText(QString());
-        }
-    }
+    // The dates and the fixed vendor amount keep their values.
+    emptyBoxes(this, {AMZ});
     zeroAmounts();
     vui::markEntered(CB1);
     Prate->setText(kOneRate);

@@ -29,7 +29,7 @@ namespace vui {
 class DateEdit;
 }
 
-class TUnitedform2 : public vui::Form {
+class TUnitedform2 : public vui::Form, public services::PricingBoxes {
     Q_OBJECT
 public:
     explicit TUnitedform2(QWidget* parent = nullptr);
@@ -50,12 +50,9 @@ public:
     vui::DateEdit *DTP2, *DTP3;
     QLineEdit *E9, *edt1, *E10, *E7;      // description, exchanged ticket, booking, remarks
     QComboBox* Edit5;                     // issuing employee
-    // ---- prices; the pricing boxes are those of the pricing panel
+    // ---- prices; the pricing boxes are the panel's (services::PricingBoxes)
     QComboBox *E8, *EE8, *XE8, *XE88;
-    QLineEdit *CE1, *AdvEdit1, *CE14, *CE2, *CE22, *CE13, *CE33, *AMZ, *CE3, *CE4, *Edit1, *CE5, *Edit2, *CE6;
-    QPushButton *CE2Btn, *CE13Btn, *CE4Btn, *CE5Btn;
-    QLineEdit *Edit4, *CE15, *CE16, *CE17;
-    QLineEdit *Prate, *Srate, *CE9, *CE10, *CE11, *CE12, *CE18, *CE19;
+    QLineEdit* AdvEdit1;
     QPlainTextEdit* Memo1;                // the pasted text
     QPushButton *B1, *B2, *B3;
     // ---- the route panel
@@ -119,7 +116,6 @@ private:
     void enableSection(bool on);
     void hidePanel();
     void zeroAmounts();
-    bool checkInList(QComboBox* box, const QString& message, bool emptyAllowed);
     void clearParty(std::initializer_list<QComboBox*> boxes);
     QString zero() const;
     services::PricingInput pricingInput(QString* bad) const;
