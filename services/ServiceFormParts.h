@@ -3,6 +3,8 @@
 // undo's emptying, a tax box's text and the issuing employee's sign.
 #pragma once
 
+#include "platform/ui/Boxes.h"
+
 #include <QDate>
 #include <QString>
 
@@ -36,5 +38,14 @@ QString taxBoxText(const QString& text, const QString& zeroText);
 // the issuing staff by `findStaff` (the hint shows what was found); a sign not found is
 // refused and the box emptied.
 void staffSignExit(QComboBox* box, const std::function<QString(const QString& sign)>& findStaff);
+
+// The route panel's boxes: the twelve route points xR1..xR12 (of `kind`,
+// each `width` pixels; Enter walks them and then goes to xcb1), and the
+// tax rows from `firstTaxRow` on: WV, YR, YQ, XT, LY, CP, PE (xe1..xe5,
+// xe7, xe77), the read-only total xe6 and the OK and help buttons.
+QList<vui::BoxSpec> routeBoxes(vui::BoxKind kind, int width);
+QList<vui::BoxSpec> taxBoxes(int firstTaxRow);
+// The object name of route point i (0..11).
+QString routeName(int index);
 
 } // namespace services::formparts

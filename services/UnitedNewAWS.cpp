@@ -221,30 +221,16 @@ void TUnitedNewAWS::buildForm()
     Panel4->setFrameShape(QFrame::Panel);
     Panel4->setAutoFillBackground(true);
     auto* panelGrid = new QGridLayout(Panel4);
-    static const char* const routeNames[12] = {"xR1", "xR2", "xR3", "xR4", "xR5", "xR6",
-                                               "xR7", "xR8", "xR9", "xR10", "xR11", "xR12"};
-    QList<vui::BoxSpec> panel;
-    for (int i = 0; i < 12; ++i)
-        panel.append({routeNames[i], i == 0 ? QStringLiteral("المسار") : QString(), BoxKind::Edit, i / 6, i % 6, 1,
-                      48, i < 11 ? routeNames[i + 1] : "xcb1", KeyFilter::None, 3});
+    QList<vui::BoxSpec> panel = routeBoxes(BoxKind::Edit, 48);
     panel.append({
         {"xcb1", QStringLiteral("تذكرة"),  BoxKind::List, 2, 0, 1, 90, "xcb2"},
         {"xcb2", QStringLiteral("الرحلة"), BoxKind::Edit, 2, 1, 1, 80, "xcb4", KeyFilter::None, 10},
         {"xcb4", QStringLiteral("الدرجة"), BoxKind::List, 2, 2, 1, 50, "xe1"},
-        {"xe1",  QStringLiteral("WV"),     BoxKind::Edit, 3, 0, 1, 70, "xe2", KeyFilter::Decimal},
-        {"xe2",  QStringLiteral("YR"),     BoxKind::Edit, 3, 1, 1, 70, "xe3", KeyFilter::Decimal},
-        {"xe3",  QStringLiteral("YQ"),     BoxKind::Edit, 3, 2, 1, 70, "xe4", KeyFilter::Decimal},
-        {"xe4",  QStringLiteral("XT"),     BoxKind::Edit, 3, 3, 1, 70, "xe5", KeyFilter::Decimal},
-        {"xe5",  QStringLiteral("LY"),     BoxKind::Edit, 4, 0, 1, 70, "xe7", KeyFilter::Decimal},
-        {"xe7",  QStringLiteral("CP"),     BoxKind::Edit, 4, 1, 1, 70, "xe77", KeyFilter::Decimal},
-        {"xe77", QStringLiteral("PE"),     BoxKind::Edit, 4, 2, 1, 70, nullptr, KeyFilter::Decimal},
-        {"xe6",  QStringLiteral("Tax"),    BoxKind::Edit, 4, 3, 1, 70, nullptr, KeyFilter::None, 0, true},
-        {"SpeedButton2", QStringLiteral("OK"), BoxKind::Button, 5, 0},
-        {"SpeedButton3", QStringLiteral("?"),  BoxKind::Button, 5, 1},
     });
+    panel.append(taxBoxes(3));
     panelBoxes_ = vui::buildBoxes(Panel4, panelGrid, panel);
     for (int i = 0; i < 12; ++i) {
-        xR[i] = panelBoxes_.get<QLineEdit>(QLatin1String(routeNames[i]));
+        xR[i] = panelBoxes_.get<QLineEdit>(routeName(i));
         xR[i]->setToolTip(QStringLiteral("Trip Route"));
     }
     xcb1 = panelBoxes_.get<QComboBox>(QStringLiteral("xcb1"));

@@ -42,9 +42,6 @@ const QString kNoNumber = QStringLiteral("هذا الرقم غير موجود");
 const QString kOneRate = QStringLiteral("1.000000");
 const QString kFixed = QStringLiteral("=");
 
-const char* const kRouteNames[12] = {"xR1", "xR2", "xR3", "xR4", "xR5", "xR6",
-                                     "xR7", "xR8", "xR9", "xR10", "xR11", "xR12"};
-
 QString localCurrency()
 {
     return mainContext().localCurrency;
@@ -202,29 +199,17 @@ void TUnitedform2::buildForm()
     PC->setFrameShape(QFrame::Panel);
     PC->setAutoFillBackground(true);
     auto* panelGrid = new QGridLayout(PC);
-    QList<vui::BoxSpec> panel;
-    for (int i = 0; i < 12; ++i)
-        panel.append({kRouteNames[i], i == 0 ? QStringLiteral("المسار") : QString(), BoxKind::Combo, i / 6, i % 6, 1,
-                      56, i < 11 ? kRouteNames[i + 1] : "xcb1", KeyFilter::None, 3});
+    QList<vui::BoxSpec> panel = routeBoxes(BoxKind::Combo, 56);
     panel.append({
         {"xcb1", QStringLiteral("تذكرة"),   BoxKind::List, 2, 0, 1, 90, "xcb2"},
         {"xcb2", QStringLiteral("الرحلة"),  BoxKind::Edit, 2, 1, 1, 80, "xcb3", KeyFilter::None, 10},
         {"xcb3", QStringLiteral("الاصدار"), BoxKind::List, 2, 2, 1, 100, "xcb4"},
         {"xcb4", QStringLiteral("الدرجة"),  BoxKind::List, 2, 3, 1, 50, "xe1"},
-        {"xe1",  QStringLiteral("WV"),      BoxKind::Edit, 3, 0, 1, 70, "xe2", KeyFilter::Decimal},
-        {"xe2",  QStringLiteral("YR"),      BoxKind::Edit, 3, 1, 1, 70, "xe3", KeyFilter::Decimal},
-        {"xe3",  QStringLiteral("YQ"),      BoxKind::Edit, 3, 2, 1, 70, "xe4", KeyFilter::Decimal},
-        {"xe4",  QStringLiteral("XT"),      BoxKind::Edit, 3, 3, 1, 70, "xe5", KeyFilter::Decimal},
-        {"xe5",  QStringLiteral("LY"),      BoxKind::Edit, 4, 0, 1, 70, "xe7", KeyFilter::Decimal},
-        {"xe7",  QStringLiteral("CP"),      BoxKind::Edit, 4, 1, 1, 70, "xe77", KeyFilter::Decimal},
-        {"xe77", QStringLiteral("PE"),      BoxKind::Edit, 4, 2, 1, 70, nullptr, KeyFilter::Decimal},
-        {"xe6",  QStringLiteral("Tax"),     BoxKind::Edit, 4, 3, 1, 70, nullptr, KeyFilter::None, 0, true},
-        {"SpeedButton2", QStringLiteral("OK"), BoxKind::Button, 5, 0},
-        {"SpeedButton3", QStringLiteral("?"),  BoxKind::Button, 5, 1},
     });
+    panel.append(taxBoxes(3));
     panelBoxes_ = vui::buildBoxes(PC, panelGrid, panel);
     for (int i = 0; i < 12; ++i)
-        xR[i] = panelBoxes_.get<QComboBox>(QLatin1String(kRouteNames[i]));
+        xR[i] = panelBoxes_.get<QComboBox>(routeName(i));
     xcb1 = panelBoxes_.get<QComboBox>(QStringLiteral("xcb1"));
     xcb2 = panelBoxes_.get<QLineEdit>(QStringLiteral("xcb2"));
     xcb3 = panelBoxes_.get<QComboBox>(QStringLiteral("xcb3"));
