@@ -176,12 +176,16 @@ TEST_F(IssueSaveTest, AnAccountOfNoPartyOrAZeroRateIsRefusedAndNothingWritten)
     // An exchange: its net due may be zero, its rate may not.
     NewService noRate = sale(kExchange);
     noRate.pricing.saleRate = Rate();
+    // A hosted server out of the workstation's reach.
+    NewService offline = sale();
+    offline.settings.noConnection = true;
     const struct {
         const char* name;
         const NewService& service;
         const char* message;
         const char* focus;
     } cases[] = {
+        {"no internet", offline, "لا بوجد اتصال بالانترنت !!!", ""},
         {"customer", noCustomer, "الحساب 1209001 لا يخص أي عميل", "EE1"},
         {"vendor", noVendor, "الحساب 1209001 لا يخص أي مزود", "CB1"},
         {"rate", noRate, "يجب تحديد سعر الصرف", "Edit4"},
