@@ -67,6 +67,8 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+// Ticket issue.
+#include "tickets/Unitedform2.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -207,6 +209,9 @@ void registerAllForms()
     registerForm("TUnitedNewAWS", UnitedNewAWS);
     registerForm("TModifyUnitedform", ModifyUnitedform);
     registerForm("Tsearch_tkt", search_tkt);
+
+    // Ticket issue.
+    registerForm("TUnitedform2", Unitedform2);
     // Person file and its lookup editors.
     registerForm("TPersonInfo", PersonInfo);
     registerForm("TNewNation", NewNation);
