@@ -70,6 +70,8 @@
 #include "services/DeleteUnservices.h"
 #include "services/NoFTConverter.h"
 #include "services/Search1Unitedform.h"
+// Ticket issue.
+#include "tickets/Unitedform2.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -101,6 +103,13 @@
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
+// Invoice builders.
+#include "invoicing/BSPNewInvoice.h"
+#include "invoicing/NewInvoice.h"
+#include "invoicing/NewInvoiceEnjaz.h"
+// Cash and credit invoices.
+#include "invoicing/GLproforma.h"
+#include "invoicing/proforma_credit.h"
 
 void registerAllForms()
 {
@@ -206,6 +215,9 @@ void registerAllForms()
     registerForm("TSearch1Unitedform", Search1Unitedform);
     registerForm("TNoFTConverter", NoFTConverter);
     registerForm("TDeleteUnservices", DeleteUnservices);
+
+    // Ticket issue.
+    registerForm("TUnitedform2", Unitedform2);
     // Person file and its lookup editors.
     registerForm("TPersonInfo", PersonInfo);
     registerForm("TNewNation", NewNation);
@@ -228,4 +240,12 @@ void registerAllForms()
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
     registerForm("TGLModifyRecepit", GLModifyRecepit);
+
+    // Invoice builders.
+    registerForm("TNewInvoice", NewInvoice);
+    registerForm("TBSPNewInvoice", BSPNewInvoice);
+    registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
+    // Cash and credit invoices, opened by the cashier file and the statements.
+    registerForm("TGLproforma", GLproforma);
+    registerForm("Tproforma_credit", proforma_credit);
 }
