@@ -272,6 +272,7 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
                 t.route[k - 1] = b.text;
         } else if (n == QLatin1String("dtp1")) {
             t.issueDate = b.text;
+            t.dateMissing = b.text.isEmpty();
         } else if (n == QLatin1String("cbbstatus")) {
             t.status = b.text;
         } else if (n == QLatin1String("edtcarrier")) {
@@ -288,10 +289,12 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
             t.staffSign = b.text;
         } else if (n == QLatin1String("CE1")) {
             t.fare = b.text;
+            t.fareMissing = b.text.isEmpty();
         } else if (n == QLatin1String("cbbxcurr")) {
             t.fareCurrency = b.text;
         } else if (n == QLatin1String("AdvEdit1")) {
             t.totalPrice = b.text;
+            t.totalMissing = b.text.isEmpty();
         }
     }
     return t;

@@ -67,6 +67,10 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+// Ticket issue requests, their list and the TR reprint.
+#include "tickets/TRList.h"
+#include "tickets/TR_reprint.h"
+#include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -220,4 +224,9 @@ void registerAllForms()
     // Receipt vouchers; the account pickers know the form as "GLReceipt".
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
+
+    // Ticket issue requests, their list and the TR reprint.
+    registerForm("TTicketRequest", TicketRequest);
+    registerForm("TTRList", TRList);
+    registerForm("TTR_reprint", TR_reprint);
 }
