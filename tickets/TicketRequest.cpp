@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "platform/report/DocumentReport.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 vui::FormRef<TTicketRequest> TicketRequest;
@@ -71,34 +71,6 @@ vrep::Report requestReport(const RequestPrint& p)
 } // namespace tickets
 
 namespace {
-
-QComboBox* list(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    if (maxLength > 0)
-        box->lineEdit()->setMaxLength(maxLength);
-    return box;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QToolButton* tool(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    return b;
-}
 
 void fill(const QList<QComboBox*>& lists, vdb::Query& q)
 {
@@ -151,25 +123,57 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("طلب اصدار تذاكر"));
     resize(1000, 600);
 
-    Edit1 = edit(this, "Edit1");
-    SpeedButton2 = tool(this, "SpeedButton2", QStringLiteral("..."));
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    ComboBox3 = list(this, "ComboBox3");
-    ComboBox2 = list(this, "ComboBox2");
-    ComboBox1 = list(this, "ComboBox1");
-    T444 = list(this, "T444");
-    T44 = list(this, "T44");
-    T4 = list(this, "T4");
-    Edit11 = edit(this, "Edit11", 6);
-    Edit9 = edit(this, "Edit9", 45);
+    using vui::BoxKind;
+    using vui::KeyFilter;
+    // Enter moves along the table; the route boxes, the customer number and
+    // the two boxes after it go their own ways (below).
+    QList<vui::BoxSpec> specs = {
+        {"Edit1",        QStringLiteral("رقم الطلب"),   BoxKind::Edit,   0, 0, 1, 0, "ComboBox3", KeyFilter::Digits},
+        {"SpeedButton2", QStringLiteral("..."),         BoxKind::Button, 0, 1},
+        {"ComboBox3",    QStringLiteral("المزود"),       BoxKind::Combo,  1, 0, 1, 0, "DTP1"},
+        {"ComboBox2",    {},                            BoxKind::Combo,  1, 1},
+        {"ComboBox1",    {},                            BoxKind::Combo,  1, 2},
+        {"DTP1",         QStringLiteral("التاريخ"),      BoxKind::Date,   2, 0, 1, 0, "T444"},
+        {"T444",         QStringLiteral("الناقل"),       BoxKind::Combo,  3, 0, 1, 0, "Edit11"},
+        {"T44",          {},                            BoxKind::Combo,  3, 1},
+        {"T4",           {},                            BoxKind::Combo,  3, 2},
+        {"Edit11",       QStringLiteral("رقم الحجز"),    BoxKind::Edit,   4, 0, 1, 0, "Edit9", KeyFilter::None, 6},
+        {"Edit9",        QStringLiteral("اسم المسافر"),  BoxKind::Edit,   5, 0, 2, 0, "R1", KeyFilter::None, 45},
+        {"EE1",          QStringLiteral("الجهة"),        BoxKind::Combo,  7, 0},
+        {"EE2",          {},                            BoxKind::Combo,  7, 1, 1, 0, "Edit11"},
+        {"EE0",          {},                            BoxKind::Combo,  7, 2, 1, 0, "Edit11"},
+        {"SpeedButton1", QStringLiteral("+"),           BoxKind::Button, 7, 3},
+    };
     for (int k = 1; k <= 10; ++k)
-        R.append(list(this, QStringLiteral("R%1").arg(k).toLatin1().constData(), 3));
+        specs.append({nullptr, {}, BoxKind::Combo, -1, 0, 1, 0, nullptr, KeyFilter::Latin, 3});
+    static const QByteArray routeNames[10] = {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "R10"};
+    for (int k = 0; k < 10; ++k)
+        specs[specs.size() - 10 + k].name = routeNames[k].constData();
+    auto* grid = new QGridLayout;
+    const vui::Boxes b = vui::buildBoxes(this, grid, specs);
+    Edit1 = b.get<QLineEdit>(QStringLiteral("Edit1"));
+    SpeedButton2 = b.get<QPushButton>(QStringLiteral("SpeedButton2"));
+    DTP1 = b.get<vui::DateEdit>(QStringLiteral("DTP1"));
+    ComboBox3 = b.get<QComboBox>(QStringLiteral("ComboBox3"));
+    ComboBox2 = b.get<QComboBox>(QStringLiteral("ComboBox2"));
+    ComboBox1 = b.get<QComboBox>(QStringLiteral("ComboBox1"));
+    T444 = b.get<QComboBox>(QStringLiteral("T444"));
+    T44 = b.get<QComboBox>(QStringLiteral("T44"));
+    T4 = b.get<QComboBox>(QStringLiteral("T4"));
+    Edit11 = b.get<QLineEdit>(QStringLiteral("Edit11"));
+    Edit9 = b.get<QLineEdit>(QStringLiteral("Edit9"));
+    EE1 = b.get<QComboBox>(QStringLiteral("EE1"));
+    EE2 = b.get<QComboBox>(QStringLiteral("EE2"));
+    EE0 = b.get<QComboBox>(QStringLiteral("EE0"));
+    SpeedButton1 = b.get<QPushButton>(QStringLiteral("SpeedButton1"));
+    auto* route = new QHBoxLayout;
+    for (const QByteArray& name : routeNames) {
+        R.append(b.get<QComboBox>(QString::fromLatin1(name)));
+        route->addWidget(R.last());
+    }
+    grid->addWidget(new QLabel(QStringLiteral("المسار"), this), 6, 0);
+    grid->addLayout(route, 6, 1, 1, 5);
     R[0]->setEditText(QStringLiteral("TIP"));
-    EE1 = list(this, "EE1");
-    EE2 = list(this, "EE2");
-    EE0 = list(this, "EE0");
-    SpeedButton1 = tool(this, "SpeedButton1", QStringLiteral("+"));
     DBGrid1 = new vui::RowGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     B1 = new QPushButton(QStringLiteral("Save"), this);
@@ -180,31 +184,9 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     B3 = new QPushButton(QStringLiteral("Close"), this);
     B3->setObjectName(QStringLiteral("B3"));
-
-    auto* grid = new QGridLayout;
-    int row = 0;
-    auto add = [&](const QString& label, std::initializer_list<QWidget*> boxes) {
-        grid->addWidget(new QLabel(label, this), row, 0);
-        int col = 1;
-        for (QWidget* w : boxes)
-            grid->addWidget(w, row, col++);
-        ++row;
-    };
-    add(QStringLiteral("رقم الطلب"), {Edit1, SpeedButton2});
-    add(QStringLiteral("المزود"), {ComboBox3, ComboBox2, ComboBox1});
-    add(QStringLiteral("التاريخ"), {DTP1});
-    add(QStringLiteral("الناقل"), {T444, T44, T4});
-    add(QStringLiteral("رقم الحجز"), {Edit11});
-    add(QStringLiteral("اسم المسافر"), {Edit9});
-    auto* route = new QHBoxLayout;
-    for (QComboBox* r : R)
-        route->addWidget(r);
-    grid->addWidget(new QLabel(QStringLiteral("المسار"), this), row, 0);
-    grid->addLayout(route, row++, 1, 1, 3);
-    add(QStringLiteral("الجهة"), {EE1, EE2, EE0, SpeedButton1});
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {B1, BitBtn2, BitBtn1, B3})
-        buttons->addWidget(b);
+    for (QPushButton* button : {B1, BitBtn2, BitBtn1, B3})
+        buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(DBGrid1, 1);
@@ -226,7 +208,6 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
     tickets::keepInStep({T444, T44, T4});
     tickets::keepInStep({EE1, EE2, EE0});
 
-    vui::allowDigitsOnly(Edit1);
     vui::onExit(Edit1, [this] { Edit1Exit(); });
     for (QComboBox* c : {T444, T44, T4})
         vui::onExit(c, [this, c] { carrierExit(c); });
@@ -245,27 +226,19 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
         vui::onFocusIn(r, [r] { Convert_To_English(r); });
     }
 
-    auto moveOnEnter = [](QWidget* from, QWidget* to) { vui::onEnter(from, [to] { to->setFocus(); }); };
-    moveOnEnter(Edit1, ComboBox3);
-    moveOnEnter(ComboBox3, DTP1);
-    moveOnEnter(DTP1, T444);
-    moveOnEnter(T444, Edit11);
-    moveOnEnter(Edit11, Edit9);
-    moveOnEnter(Edit9, R[0]);
-    moveOnEnter(R[0], R[1]);
     // A route ends at its first empty box: the customer comes next.
-    for (int k = 1; k < 9; ++k)
-        vui::onEnter(R[k], [this, k] { (R[k]->currentText().trimmed().isEmpty() ? EE1 : R[k + 1])->setFocus(); });
-    moveOnEnter(R[9], EE1);
+    for (int k = 0; k < 9; ++k)
+        vui::onEnter(R[k], [this, k] {
+            (k > 0 && R[k]->currentText().trimmed().isEmpty() ? EE1 : R[k + 1])->setFocus();
+        });
+    vui::onEnter(R[9], [this] { EE1->setFocus(); });
     vui::onEnter(EE1, [this] {
         pickTyped(EE1, {EE1, EE2, EE0});
         SpeedButton1Click();
     });
-    moveOnEnter(EE2, Edit11);
-    moveOnEnter(EE0, Edit11);
 
-    vui::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    vui::connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    vui::connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

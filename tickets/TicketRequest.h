@@ -17,7 +17,6 @@ class QComboBox;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace vui {
 class DateEdit;
@@ -50,7 +49,7 @@ public:
     explicit TTicketRequest(QWidget* parent = nullptr);
 
     QLineEdit* Edit1;                         // request number
-    QToolButton* SpeedButton2;                // reload the request of that number
+    QPushButton* SpeedButton2;                // reload the request of that number
     vui::DateEdit* DTP1;
     QComboBox *ComboBox3, *ComboBox2, *ComboBox1;   // vendor code, name, account
     QComboBox *T444, *T44, *T4;               // carrier number, code, name
@@ -58,7 +57,7 @@ public:
     QLineEdit* Edit9;                         // passenger name
     QList<QComboBox*> R;                      // R1 .. R10
     QComboBox *EE1, *EE2, *EE0;               // customer number, name, account
-    QToolButton* SpeedButton1;                // add the line
+    QPushButton* SpeedButton1;                // add the line
     vui::RowGrid* DBGrid1;
     QPushButton *B1, *BitBtn2, *BitBtn1, *B3; // save, print, clear, close
     QMenu* PopupMenu1;

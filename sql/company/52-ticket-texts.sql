@@ -32,26 +32,7 @@ CREATE TABLE IF NOT EXISTS tktrequest (
 -- scratch table ("temptktrequest" + the workstation suffix), made LIKE it
 -- when first needed. The lines stay there until the request is saved or
 -- cleared, also when the form is closed.
-CREATE TABLE IF NOT EXISTS temptktrequest (
-  sn        INT NOT NULL AUTO_INCREMENT,
-  Service   VARCHAR(20) NULL,
-  xdate     DATE NULL,
-  vendorid  BIGINT NULL,
-  carrierid INT NULL,
-  pnr       VARCHAR(6) NULL,
-  agencyid  BIGINT NULL,
-  paxname   VARCHAR(45) NULL,
-  usersign  VARCHAR(10) NULL,
-  R1        VARCHAR(3) NULL,
-  R2        VARCHAR(3) NULL,
-  R3        VARCHAR(3) NULL,
-  R4        VARCHAR(3) NULL,
-  R5        VARCHAR(3) NULL,
-  R6        VARCHAR(3) NULL,
-  R7        VARCHAR(3) NULL,
-  R8        VARCHAR(3) NULL,
-  R9        VARCHAR(3) NULL,
-  R10       VARCHAR(3) NULL,
-  route     VARCHAR(30) NULL,
-  PRIMARY KEY (sn)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+CREATE TABLE IF NOT EXISTS temptktrequest LIKE tktrequest;
+ALTER TABLE temptktrequest
+  DROP COLUMN IF EXISTS tr,
+  ADD COLUMN IF NOT EXISTS route VARCHAR(30) NULL;
