@@ -100,6 +100,7 @@
 #include "refdata/Um_AddRelative.h"
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
+#include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
 
 void registerAllForms()
@@ -224,6 +225,7 @@ void registerAllForms()
     // Receipt vouchers; the account pickers know the form as "GLReceipt".
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
+    registerForm("TGLModifyRecepit", GLModifyRecepit);
 
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
