@@ -8,6 +8,7 @@
 
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -201,6 +202,46 @@ TEST_F(TicketFormsTest, RequestLinesLeftOnAWorkstationComeBackAndARequestReloads
     f->Edit1->setText(QStringLiteral("000009"));
     f->SpeedButton2Click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا يوجد طلب اصدار بهذا الرقم")});
+}
+
+// Printing lines not saved yet keeps them for their save; a double-click
+// removes one line after asking; "Clear" empties the request.
+TEST_F(TicketFormsTest, RequestPrintedBeforeItsSaveKeepsItsLines)
+{
+    TTicketRequest* f = open(TicketRequest);
+    pick(f->ComboBox1, QStringLiteral("2101005"));
+    pick(f->T444, QStringLiteral("148"));
+    pick(f->EE0, QStringLiteral("1201012"));
+    f->Edit11->setText(QStringLiteral("ABC123"));
+    for (const char* pax : {"DOE/JOHN MR", "SMITH/ANN MRS"}) {
+        f->Edit9->setText(QLatin1String(pax));
+        f->SpeedButton1Click();
+    }
+    vrep::OutputRecorder printed;
+    f->BitBtn2Click();
+    EXPECT_EQ(printed.outputs().size(), 2);
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temptktrequest01")), 2);
+
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->DBGrid1->setCurrentRow(0);
+    f->DBGrid1DblClick();
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+    boxes->answer(vui::mrYes);
+    f->DBGrid1DblClick();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هل ترغب فعلا في اجراء عملية التعديل لهذا البيان"),
+                                           QStringLiteral("هل ترغب فعلا في اجراء عملية التعديل لهذا البيان")}));
+    ASSERT_EQ(f->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(f->DBGrid1->text(0, "paxname"), "SMITH/ANN MRS");
+
+    f->BitBtn1Click();
+    EXPECT_EQ(f->DBGrid1->rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM temptktrequest01")), 0);
+    EXPECT_TRUE(f->ComboBox1->currentText().isEmpty());
+    EXPECT_TRUE(f->R[0]->currentText().isEmpty());
+    EXPECT_EQ(f->Edit1->text(), "000001");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tktrequest")), 0);
 }
 
 TEST_F(TicketFormsTest, TrListCountsTheTicketsOfEachPrintout)
