@@ -36,3 +36,8 @@ CREATE TABLE IF NOT EXISTS temptktrequest LIKE tktrequest;
 ALTER TABLE temptktrequest
   DROP COLUMN IF EXISTS tr,
   ADD COLUMN IF NOT EXISTS route VARCHAR(30) NULL;
+
+-- The ticket history of tickets sold before the program kept its services
+-- comes from outside the program, which only reads it; its rows name the
+-- vendor's account too.
+ALTER TABLE tkthistory ADD COLUMN IF NOT EXISTS vendorgl VARCHAR(20) NULL;
