@@ -144,11 +144,9 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
         {"EE0",          {},                            BoxKind::Combo,  7, 2, 1, 0, "Edit11"},
         {"SpeedButton1", QStringLiteral("+"),           BoxKind::Button, 7, 3},
     };
-    for (int k = 1; k <= 10; ++k)
-        specs.append({nullptr, {}, BoxKind::Combo, -1, 0, 1, 0, nullptr, KeyFilter::Latin, 3});
-    static const QByteArray routeNames[10] = {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "R10"};
-    for (int k = 0; k < 10; ++k)
-        specs[specs.size() - 10 + k].name = routeNames[k].constData();
+    static const char* const routeNames[10] = {"R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "R10"};
+    for (const char* name : routeNames)
+        specs.append({name, {}, BoxKind::Combo, -1, 0, 1, 0, nullptr, KeyFilter::Latin, 3});
     auto* grid = new QGridLayout;
     const vui::Boxes b = vui::buildBoxes(this, grid, specs);
     Edit1 = b.get<QLineEdit>(QStringLiteral("Edit1"));
@@ -167,7 +165,7 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
     EE0 = b.get<QComboBox>(QStringLiteral("EE0"));
     SpeedButton1 = b.get<QPushButton>(QStringLiteral("SpeedButton1"));
     auto* route = new QHBoxLayout;
-    for (const QByteArray& name : routeNames) {
+    for (const char* name : routeNames) {
         R.append(b.get<QComboBox>(QString::fromLatin1(name)));
         route->addWidget(R.last());
     }
