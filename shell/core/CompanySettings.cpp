@@ -74,6 +74,10 @@ void CompanySettings::loadCompanyRow(const vdb::Query& q, bool onFormClose)
     xplaces2 = QStringLiteral("0.00");
     xplaces3 = QStringLiteral("0.000");
     xplaces4 = QStringLiteral("0.0000");
+    // A settings row of an older database has no such column yet.
+    const int charge = q.fieldIndex(QStringLiteral("chequecharge"));
+    GenChequeCharge = charge < 0 || q.field(charge).isNull() ? money::Amount::fromInt(15)
+                                                              : money::Amount::of(q.field(charge));
 }
 
 void CompanySettings::setChartDefaults(int depth)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Money.h"
 
 #include <QString>
 
@@ -31,6 +32,9 @@ struct CompanySettings {
     // The local currency, its names and the number format of amounts.
     QString GenxCurr, Genxcurrname, GenxCurrMinor, GenDecimalplaces;
     QString xplaces0, xplaces1, xplaces2, xplaces3, xplaces4;
+    // What paying a carrier by cheque costs, added to its settlement; 15.000
+    // unless the company has set its own.
+    money::Amount GenChequeCharge = money::Amount::fromInt(15);
 
     // ---- the chart of accounts: its depth and the branches every posting uses
     int GenAccLevel = 0;
