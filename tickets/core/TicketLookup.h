@@ -1,0 +1,24 @@
+// Where a ticket number stands: the customer whose ledger holds it and the
+// invoice that billed it. Reads only.
+#pragma once
+
+#include "shell/core/Context.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tickets {
+
+struct TicketLookup {
+    // The customer of the first ledger row of the ticket; none when no
+    // customer's ledger holds it.
+    std::optional<QString> customerNo, customerName;
+    // The invoice whose line is "<airline>-<ticket>"; none when no invoice
+    // billed it (or the ledger had no such ticket, and it was not looked for).
+    std::optional<int> invoiceNo;
+};
+
+TicketLookup lookUpTicket(const core::Context& ctx, const QString& airline, const QString& ticket);
+
+} // namespace tickets
