@@ -354,6 +354,63 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
     });
 }
 
+core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const BuilderInvoice& inv)
+{
+    int custid = 0;
+    if (const std::optional<Result> r = refusal(ctx, inv, false, custid))
+        return *r;
+    const QString table = scratchTable(ctx);
+    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+        const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
+        if (const std::optional<Result> r = linesRefusal(lines, custid))
+            return *r;
+        BuilderNumbers n;
+        n.lines = int(lines.size());
+        n.totals = builderTotals(lines, inv.figures, ctx.places);
+        core::faultPoint("numbers");
+        n.invno = core::drawNumber(ctx, core::NumberSequence::Proforma);
+        const QString docno = core::sixDigits(n.invno);
+        const QList<qint64> ids = idsOf(lines);
+
+        core::faultPoint("profinvdetails");
+        vdb::Query d(ctx.company());
+        d.setSql(QStringLiteral("INSERT INTO profinvdetails (invno, xdate, srvcode, custid, custname, docno, amount, "
+                                "srvsmony, opid, paxname, description, airlineid, remarks) "
+                                "SELECT :inv, xdate, srvcode, :cust, custname, docno, amount, srvsmony, opid, paxname, "
+                                "description, airlineid, remarks FROM `%1` WHERE id IN (%2) ORDER BY id")
+                     .arg(table, idList(ids)));
+        d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
+        d.exec();
+
+        core::faultPoint("profinvoices");
+        const int p = ctx.places;
+        vdb::Insert h(QStringLiteral("profinvoices"));
+        h.row()
+            .set(QStringLiteral("XDate"), inv.xdate)
+            .set(QStringLiteral("custid"), custid)
+            .set(QStringLiteral("invno"), n.invno)
+            .set(QStringLiteral("custname"), inv.custname)
+            .set(QStringLiteral("Docno"), docno)
+            .set(QStringLiteral("amount"), n.totals.grand.rounded(p).toVariant())
+            .set(QStringLiteral("total"), n.totals.grand.rounded(p).toVariant())
+            .set(QStringLiteral("sprcn"), inv.figures.services.toVariant())
+            .set(QStringLiteral("DiscPrcn"), inv.figures.discount.toVariant())
+            .set(QStringLiteral("OpID"), ctx.userSign)
+            .set(QStringLiteral("GenCompID"), ctx.compId)
+            .set(QStringLiteral("Description"), inv.remarks)
+            .set(QStringLiteral("company"), inv.company)
+            .set(QStringLiteral("remarks"), inv.remarks)
+            .set(QStringLiteral("subinvno"), 0);
+        h.exec(ctx.company());
+
+        core::WriteTrace(ctx, QStringLiteral("فاتورة مبدئية"), docno, QString::number(custid), QStringLiteral("0"),
+                         QStringLiteral("0"));
+        core::faultPoint("scratch");
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, idList(ids)));
+        return Result::done(n);
+    });
+}
+
 // ---------------------------------------------------------------- reload
 
 namespace {
@@ -420,6 +477,40 @@ void loadInvoiceLines(const core::Context& ctx, qint64 invno)
     copyLinesBack(ctx, QStringLiteral("invdetails"),
                   QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
                                  "description, airlineid, remarks, gencompid, tr, usn, qty, price"),
+                  invno);
+}
+
+std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno)
+{
+    if (!hasLines(ctx, QStringLiteral("profinvdetails"), invno))
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.sprcn, a.DiscPrcn, a.total, c.GenAccNo "
+        "FROM profinvoices a LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    LoadedInvoice l;
+    l.invno = invno;
+    if (!q.eof()) {
+        l.xdate = q.field(0).asDate();
+        l.custid = q.field(1).asInteger();
+        l.custname = q.field(2).asString();
+        l.company = q.field(3).asString();
+        l.remarks = q.field(4).asString();
+        l.figures.services = Amount::of(q.field(5));
+        l.figures.discount = Amount::of(q.field(6));
+        l.total = Amount::of(q.field(7));
+        l.accno = q.field(8).asString().trimmed();
+    }
+    return l;
+}
+
+void loadProformaLines(const core::Context& ctx, qint64 invno)
+{
+    copyLinesBack(ctx, QStringLiteral("profinvdetails"),
+                  QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
+                                 "description, airlineid, remarks"),
                   invno);
 }
 

@@ -102,6 +102,7 @@
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+#include "invoicing/newproforma.h"
 
 void registerAllForms()
 {
@@ -231,4 +232,5 @@ void registerAllForms()
     registerForm("TNewInvoice", NewInvoice);
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
+    registerForm("Tnewproforma", newproforma);
 }
