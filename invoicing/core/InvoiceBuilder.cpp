@@ -438,17 +438,15 @@ void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QS
     });
 }
 
-} // namespace
-
-std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+// The header of a saved document whose lines are in `linesTable`, read by
+// `headerSql` with the columns in LoadedInvoice's order.
+std::optional<LoadedInvoice> findSaved(const core::Context& ctx, const QString& linesTable, const QString& headerSql,
+                                       qint64 invno)
 {
-    if (!hasLines(ctx, QStringLiteral("invdetails"), invno))
+    if (!hasLines(ctx, linesTable, invno))
         return std::nullopt;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, a.DiscPrcn, "
-        "a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo "
-        "FROM invoices a LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"));
+    q.setSql(headerSql);
     q.bind(QStringLiteral("x1"), invno);
     q.open();
     LoadedInvoice l;
@@ -472,6 +470,18 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
     return l;
 }
 
+} // namespace
+
+std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+{
+    return findSaved(
+        ctx, QStringLiteral("invdetails"),
+        QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, "
+                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo FROM invoices a "
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+        invno);
+}
+
 void loadInvoiceLines(const core::Context& ctx, qint64 invno)
 {
     copyLinesBack(ctx, QStringLiteral("invdetails"),
@@ -482,28 +492,13 @@ void loadInvoiceLines(const core::Context& ctx, qint64 invno)
 
 std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno)
 {
-    if (!hasLines(ctx, QStringLiteral("profinvdetails"), invno))
-        return std::nullopt;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.sprcn, a.DiscPrcn, a.total, c.GenAccNo "
-        "FROM profinvoices a LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"));
-    q.bind(QStringLiteral("x1"), invno);
-    q.open();
-    LoadedInvoice l;
-    l.invno = invno;
-    if (!q.eof()) {
-        l.xdate = q.field(0).asDate();
-        l.custid = q.field(1).asInteger();
-        l.custname = q.field(2).asString();
-        l.company = q.field(3).asString();
-        l.remarks = q.field(4).asString();
-        l.figures.services = Amount::of(q.field(5));
-        l.figures.discount = Amount::of(q.field(6));
-        l.total = Amount::of(q.field(7));
-        l.accno = q.field(8).asString().trimmed();
-    }
-    return l;
+    // A proforma is in the local currency, without commission, tax or stamp.
+    return findSaved(
+        ctx, QStringLiteral("profinvdetails"),
+        QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, '', a.subinvno, a.sprcn, "
+                       "a.DiscPrcn, 0, 0, 0, a.total, c.GenAccNo FROM profinvoices a "
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+        invno);
 }
 
 void loadProformaLines(const core::Context& ctx, qint64 invno)
