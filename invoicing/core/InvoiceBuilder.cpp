@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <QStringList>
 
 #include <stdexcept>
@@ -271,28 +272,46 @@ QList<qint64> idsOf(const QList<ScratchLine>& lines)
     return ids;
 }
 
-} // namespace
+// What a document writes of the lines it saves: its own rows, under the
+// numbers it draws into `n`.
+using DocumentWriter = std::function<void(BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
+                                          const QString& table, const QString& ids)>;
 
-core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
+// The save of a document built in the scratch table: the checks, then in one
+// transaction the rows the operator saw (locked), their totals, the
+// document's own rows and the removal of those scratch rows.
+Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool currency, const DocumentWriter& write)
 {
     int custid = 0;
-    if (const std::optional<Result> r = refusal(ctx, inv, true, custid))
+    if (const std::optional<Result> r = refusal(ctx, inv, currency, custid))
         return *r;
     const QString table = scratchTable(ctx);
     return vdb::runInTransaction(ctx.company(), [&]() -> Result {
         const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
         if (const std::optional<Result> r = linesRefusal(lines, custid))
             return *r;
-
         BuilderNumbers n;
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);
+        const QString ids = idList(idsOf(lines));
+        write(n, lines, custid, table, ids);
+        core::faultPoint("scratch");
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids));
+        return Result::done(n);
+    });
+}
+
+} // namespace
+
+core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
+{
+    return saveFromScratch(ctx, inv, true, [&](BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
+                                                const QString& table, const QString& ids) {
         core::faultPoint("numbers");
         n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(custid));
         n.seqsn = invoiceSerial(ctx);
         const QString docno = core::sixDigits(n.invno);
-        const QList<qint64> ids = idsOf(lines);
 
         core::faultPoint("invdetails");
         vdb::Query d(ctx.company());
@@ -301,7 +320,7 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
                      "paxname, description, airlineid, remarks, gencompid, tr, usn, qty, price, status) "
                      "SELECT :inv, xdate, srvcode, :cust, :name, docno, amount, srvsmony, opid, paxname, description, "
                      "airlineid, remarks, gencompid, tr, usn, qty, price, 1 FROM `%1` WHERE id IN (%2) ORDER BY id")
-                     .arg(table, idList(ids)));
+                     .arg(table, ids));
         d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
         d.bind(QStringLiteral("name"), inv.custname);
         d.exec();
@@ -348,29 +367,16 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
 
         core::WriteTrace(ctx, QStringLiteral("فوترة"), docno, QString::number(custid), QStringLiteral("0"),
                          QString::number(n.seqsn));
-        core::faultPoint("scratch");
-        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, idList(ids)));
-        return Result::done(n);
     });
 }
 
 core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const BuilderInvoice& inv)
 {
-    int custid = 0;
-    if (const std::optional<Result> r = refusal(ctx, inv, false, custid))
-        return *r;
-    const QString table = scratchTable(ctx);
-    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
-        const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
-        if (const std::optional<Result> r = linesRefusal(lines, custid))
-            return *r;
-        BuilderNumbers n;
-        n.lines = int(lines.size());
-        n.totals = builderTotals(lines, inv.figures, ctx.places);
+    return saveFromScratch(ctx, inv, false, [&](BuilderNumbers& n, const QList<ScratchLine>&, int custid,
+                                                 const QString& table, const QString& ids) {
         core::faultPoint("numbers");
         n.invno = core::drawNumber(ctx, core::NumberSequence::Proforma);
         const QString docno = core::sixDigits(n.invno);
-        const QList<qint64> ids = idsOf(lines);
 
         core::faultPoint("profinvdetails");
         vdb::Query d(ctx.company());
@@ -378,7 +384,7 @@ core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const Build
                                 "srvsmony, opid, paxname, description, airlineid, remarks) "
                                 "SELECT :inv, xdate, srvcode, :cust, custname, docno, amount, srvsmony, opid, paxname, "
                                 "description, airlineid, remarks FROM `%1` WHERE id IN (%2) ORDER BY id")
-                     .arg(table, idList(ids)));
+                     .arg(table, ids));
         d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
         d.exec();
 
@@ -405,9 +411,6 @@ core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const Build
 
         core::WriteTrace(ctx, QStringLiteral("فاتورة مبدئية"), docno, QString::number(custid), QStringLiteral("0"),
                          QStringLiteral("0"));
-        core::faultPoint("scratch");
-        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, idList(ids)));
-        return Result::done(n);
     });
 }
 
