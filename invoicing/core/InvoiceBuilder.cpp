@@ -47,9 +47,14 @@ QString scratchTable(const core::Context& ctx)
     // written into the SQL text.
     if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
         throw std::invalid_argument("unsafe workstation suffix: \"" + ctx.scratchSuffix.toStdString() + '"');
-    // DDL ends an open transaction: the table is made before any is opened.
-    if (!ctx.company().inTransaction())
+    // DDL ends an open transaction: the table is made before any is opened,
+    // once per workstation and database.
+    static QSet<QString> made;
+    const QString key = ctx.company().database + QLatin1Char('.') + name;
+    if (!made.contains(key) && !ctx.company().inTransaction()) {
         ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `tempinv`").arg(name));
+        made.insert(key);
+    }
     return name;
 }
 
@@ -233,11 +238,12 @@ std::optional<Result> refusal(const core::Context& ctx, const BuilderInvoice& in
 {
     if (inv.custname.trimmed().isEmpty())
         return Result::refuse(QStringLiteral("يجب  تحديد الجهة "), QStringLiteral("EE1"), core::Severity::Error);
-    const QList<ScratchLine> shown = readScratch(ctx);
-    const bool anyShown = std::any_of(shown.cbegin(), shown.cend(), [&](const ScratchLine& l) {
-        return inv.lineIds.isEmpty() || inv.lineIds.contains(l.id);
-    });
-    if (!anyShown)
+    vdb::Query any(ctx.company());
+    any.setSql(QStringLiteral("SELECT 1 FROM `%1`%2 LIMIT 1")
+                   .arg(scratchTable(ctx), inv.lineIds.isEmpty() ? QString()
+                                                                 : QStringLiteral(" WHERE id IN (%1)").arg(idList(inv.lineIds))));
+    any.open();
+    if (any.eof())
         return Result::refuse(QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"), {}, core::Severity::Error);
     if (inv.shownNumber.trimmed().isEmpty())
         return Result::refuse(QString());
