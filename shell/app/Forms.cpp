@@ -67,6 +67,8 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+// Ticket issue.
+#include "tickets/Unitedform2.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -103,6 +105,9 @@
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
 #include "invoicing/newproforma.h"
+// Cash and credit invoices.
+#include "invoicing/GLproforma.h"
+#include "invoicing/proforma_credit.h"
 
 void registerAllForms()
 {
@@ -205,6 +210,9 @@ void registerAllForms()
     registerForm("TUnitedNewAWS", UnitedNewAWS);
     registerForm("TModifyUnitedform", ModifyUnitedform);
     registerForm("Tsearch_tkt", search_tkt);
+
+    // Ticket issue.
+    registerForm("TUnitedform2", Unitedform2);
     // Person file and its lookup editors.
     registerForm("TPersonInfo", PersonInfo);
     registerForm("TNewNation", NewNation);
@@ -233,4 +241,7 @@ void registerAllForms()
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
     registerForm("Tnewproforma", newproforma);
+    // Cash and credit invoices, opened by the cashier file and the statements.
+    registerForm("TGLproforma", GLproforma);
+    registerForm("Tproforma_credit", proforma_credit);
 }
