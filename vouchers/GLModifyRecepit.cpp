@@ -371,13 +371,18 @@ void TGLModifyRecepit::L1Exit()
     L1->setText(core::sixDigits(number));
     const vouchers::ReceiptKey key{ComboBox4->currentText().toInt(), XE7->currentText(), EE6->currentText().trimmed(),
                                    number};
-    const auto r = vouchers::loadReceipt(MF->context(), key, ComboBox5->currentText());
+    const auto r = vouchers::loadReceipt(MF->context(), key, ComboBox5->currentText(), reprint_);
     if (r.refused()) {
         loaded_.reset();
+        // A reprint never shows one voucher under another's number.
+        if (reprint_)
+            clearVoucher();
         vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
         return;
     }
     show(r.numbers);
+    if (!r.numbers.ledgerMissing.isEmpty())
+        vui::messageDlg(r.numbers.ledgerMissing, vui::MsgType::Error, vui::mbOK);
 }
 
 void TGLModifyRecepit::show(const vouchers::LoadedReceipt& l)
@@ -568,6 +573,24 @@ void TGLModifyRecepit::clearAll()
     loaded_.reset();
 }
 
+void TGLModifyRecepit::clearVoucher()
+{
+    const QList<QWidget*> key{ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1, chk1};
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (!key.contains(e) && !key.contains(e->parentWidget()))
+            e->clear();
+    syncing_ = true;
+    for (QComboBox* c : findChildren<QComboBox*>())
+        if (!key.contains(c)) {
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
+    syncing_ = false;
+    chk2->setChecked(false);
+    PaymentIndex = -1;
+    GenSeqSn = 0;
+}
+
 void TGLModifyRecepit::B1Click()
 {
     if (!loaded_) {
@@ -644,6 +667,14 @@ void TGLModifyRecepit::B3Click()
     }
     if (!chk1->isChecked())
         return;
+    if (reprint_) {
+        // A reprint prints what the books hold: the voucher as it was found,
+        // whatever a currency box worked out since.
+        if (!loaded_)
+            return;
+        const vouchers::LoadedReceipt stored = *loaded_;
+        show(stored);
+    }
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::receiptVoucher(ctx);
     v.logo = vrep::logoFile({QStringLiteral("C:\\Vantoro\\logo.bmp")});
@@ -675,6 +706,9 @@ void TGLModifyRecepit::B3Click()
     v.auditMore1 = QStringLiteral("اعادة طباعة");
     v.auditMore2 = QStringLiteral("0");
     v.seqsn = GenSeqSn;
+    v.firstCopyDash = false;
+    if (reprint_)
+        v.copyMark = QStringLiteral(" Copy     نسخة");
     vouchers::previewReprint(ctx, v, this);
 }
 

@@ -41,7 +41,7 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     row(y, v.partyCaption,
         v.partyCode + QStringLiteral(" - ") + v.partyName + QStringLiteral(" / ") + v.payer);
     y += 9;
-    row(y, QStringLiteral("وذلك عن"), office ? v.statement : v.statement + QStringLiteral(" - "));
+    row(y, QStringLiteral("وذلك عن"), office || !v.firstCopyDash ? v.statement : v.statement + QStringLiteral(" - "));
     y += 9;
     b.text(QRectF(3, y, 28, 7), QStringLiteral("القيمة"), caption);
     b.text(QRectF(31, y, 40, 7), vrep::ltr(voucherFigure(v.amount)), value);
@@ -77,11 +77,12 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     b.text(QRectF(signAt, y + 6, 80, 6), v.cashier, caption);
     if (v.recipientSignature)
         b.text(QRectF(w / 3 - 40, y, 80, 6), QStringLiteral("المستلم"), caption);
-    if (office) {
-        vrep::Style mark = value;
-        mark.borders = vrep::NoBorder;
+    vrep::Style mark = value;
+    mark.borders = vrep::NoBorder;
+    if (office)
         b.text(QRectF(3, y + 6, 40, 6), QStringLiteral("نسخة المكتب"), mark);
-    }
+    if (!v.copyMark.isEmpty())
+        b.text(QRectF(w - 43, y + 6, 40, 6), v.copyMark, mark);
     b.setHeight(y + 14);
 }
 

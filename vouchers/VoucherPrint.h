@@ -50,6 +50,8 @@ struct VoucherData {
     QString entry;             // office copy: entry number " / " month
     QString cashier;           // the operator who entered it
     qint64 seqsn = 0;
+    QString copyMark;          // on both copies (" Copy     نسخة" on a saved voucher printed again)
+    bool firstCopyDash = true; // the first copy's statement ends in " - " (a new voucher's print)
 };
 
 // A receipt's (a payment's) voucher with the company's letterhead, logo and

@@ -98,6 +98,7 @@
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
+#include "vouchers/ReprintRecepit.h"
 
 void registerAllForms()
 {
@@ -222,4 +223,5 @@ void registerAllForms()
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
     registerForm("TGLModifyRecepit", GLModifyRecepit);
+    registerForm("TReprintRecepit", ReprintRecepit);
 }

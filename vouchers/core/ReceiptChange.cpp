@@ -715,7 +715,8 @@ QStringList auditedValues(const ReceiptBoxes& b)
 
 QString voidedMessage() { return u("تم الغاء هذا الايصال بنجاح "); }
 
-core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key, const QString& branchName)
+core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key, const QString& branchName,
+                                         bool withoutLedgerRow)
 {
     using Result = core::Outcome<LoadedReceipt>;
     LoadedReceipt l;
@@ -773,9 +774,12 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
     }
     const Stored s = readStored(ctx, l, false);
     const PartyKind kind = l.shown.voucher.kind;
-    if (kind != PartyKind::Other && !s.ledgerSn)
-        return Result::refuse(ReceiptRefusal::NoLedgerRow, kind == PartyKind::Customer ? customerMissing() : vendorMissing(),
-                              {}, core::Severity::Error);
+    if (kind != PartyKind::Other && !s.ledgerSn) {
+        const QString missing = kind == PartyKind::Customer ? customerMissing() : vendorMissing();
+        if (!withoutLedgerRow)
+            return Result::refuse(ReceiptRefusal::NoLedgerRow, missing, {}, core::Severity::Error);
+        l.ledgerMissing = missing;
+    }
     if (kind != PartyKind::Other) {
         l.compromise = s.compromise;
         l.shown.compromise = s.compromise;
