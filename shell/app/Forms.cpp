@@ -98,6 +98,7 @@
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
+#include "vouchers/RePrintPaidout.h"
 #include "vouchers/ReprintRecepit.h"
 
 void registerAllForms()
@@ -224,4 +225,5 @@ void registerAllForms()
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
     registerForm("TGLModifyRecepit", GLModifyRecepit);
     registerForm("TReprintRecepit", ReprintRecepit);
+    registerForm("TRePrintPaidout", RePrintPaidout);
 }
