@@ -3,6 +3,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "vouchers/core/VoucherChanges.h"
 
 namespace vouchers {
 
@@ -11,13 +12,9 @@ using money::Rate;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
-const QString kLines = QStringLiteral("\n\r");
+using namespace changes;
 
-QString vendorMissing()
-{
-    return u("هذا الايصال غير موجود في كشف حساب المزود ") + kLines + u(" #16079    Not Exist In Vendor Statment");
-}
+QString u(const char* text) { return QString::fromUtf8(text); }
 
 } // namespace
 
