@@ -81,7 +81,19 @@ struct LoadedPayment {
     QString ledgerMissing;     // loaded without its vendor row (a reprint): the message that says so
 };
 
-enum class PaymentRefusal { None, NoBranch, NotFound, NoLedgerRow };
+enum class PaymentRefusal {
+    None,
+    NoBranch,
+    NotFound,
+    NoLedgerRow,
+    NoRight,
+    Locked,       // the cash-box period lock
+    Check,        // a box is empty
+    Settled,
+    Tagged,
+    MissingRow,   // a row of the voucher was not found inside the void
+    Declined,     // the operator answered No
+};
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own
 // journal lines, its party, and a vendor's settlement from its ledger row
@@ -90,5 +102,16 @@ enum class PaymentRefusal { None, NoBranch, NotFound, NoLedgerRow };
 // (a reprint shows what the voucher holds and reports the missing row).
 core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const PaymentKey& key,
                                          bool withoutLedgerRow = false);
+
+// Voids the loaded payment: checks on `now` (what the form shows) and on the
+// rows as stored, the questions of a changed key (the void always acts on
+// the loaded key), the confirmation; then, in one transaction that reads the
+// rows again under lock, the voucher, its journal lines, its party rows and
+// its custody movement zeroed in place. Done only when every row of the
+// voucher was found.
+core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now);
+
+// The confirmation the form shows after a void.
+QString paymentVoidedMessage();
 
 } // namespace vouchers
