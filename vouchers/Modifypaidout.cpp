@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+vui::FormRef<TModifypaidout> Modifypaidout;
+
 using money::Amount;
 using vouchers::PartyKind;
 using namespace vouchers::form;
@@ -150,6 +152,8 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     follow(XE7, {XE71, XE72, cbbXE73, XE77}, syncing_);
     follow(XE5, {cbbxe83}, syncing_);
 
+    B1->hide();
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
     PopupMenu1 = new QMenu(this);
@@ -306,6 +310,79 @@ void TModifypaidout::show(const vouchers::LoadedPayment& l)
     Edit6->setText(Convert_Number_To_Money_Word(db, b.equivalent, b.accountCurrency));
     GenSeqSn = l.seqsn;
     loaded_ = l;
+}
+
+vouchers::PaymentBoxes TModifypaidout::gather() const
+{
+    vouchers::PaymentBoxes b;
+    b.kind = RB2->isChecked() ? PartyKind::Vendor : RB3->isChecked() ? PartyKind::Other : PartyKind::Customer;
+    b.branch = ComboBox4->currentText().trimmed().toInt();
+    b.number = L1->text();
+    b.date = DTP1->date();
+    b.cashAccount = EE6->currentText();
+    b.cashAccountName = EE7->currentText();
+    b.boxCurrency = XE7->currentText();
+    b.partyCode = EE1->currentText();
+    b.partyName = EE2->currentText();
+    b.partyAccount = EE0->currentText();
+    b.accountCurrency = XE5->currentText();
+    b.payee = Edit5->text();
+    b.amountText = EE4->text();
+    b.amount = typedAmount(EE4, CasaDecimalp);
+    b.rateText = Edit8->text();
+    b.rate = typedRate(Edit8);
+    b.equivalentText = Edit9->text();
+    b.equivalent = typedAmount(Edit9, VendAgentDecimalP);
+    b.paymentType = cbb2->currentIndex() >= 0 ? cbb1->itemText(cbb2->currentIndex()).toInt() : -1;
+    b.paymentName = cbb2->currentText();
+    b.bank = EE8->currentText();
+    b.chequeNo = EE9->text();
+    b.statement = EE5->currentText();
+    b.documentNo = Edit2->text();
+    b.entryNo = Edit3->text();
+    b.userSign = Edit4->text();
+    b.compromise = edtCompromise->text();
+    b.tagged = chk2->isChecked();
+    b.tag = edttag->text();
+    return b;
+}
+
+void TModifypaidout::B2Click()
+{
+    if (!loaded_) {
+        vui::messageDlg(QStringLiteral("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    core::Outcome<> r = vouchers::voidPayment(MF->context(), *loaded_, gather());
+    while (r.asking()) {
+        const bool confirmation = r.message.startsWith(QStringLiteral("هل أنت متأكد"));
+        r = r.answer(vui::messageDlg(r.message, confirmation ? vui::MsgType::Confirmation : vui::MsgType::Error,
+                                     vui::mbYesNo) == vui::mrYes);
+    }
+    if (r.refused()) {
+        if (!r.message.isEmpty())
+            vui::messageDlg(r.message, r.severity == core::Severity::Warning ? vui::MsgType::Warning
+                                                                             : vui::MsgType::Error,
+                            vui::mbOK);
+        if (!r.focus.isEmpty())
+            vui::focusBox(this, r.focus);
+        return;
+    }
+    // The key stays for the next number; the voucher's boxes empty.
+    syncing_ = true;
+    for (QComboBox* c : {EE1, EE2, EE0, EE6, EE7}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    syncing_ = false;
+    for (QLineEdit* e : {Edit3, Edit5, Edit4, EE4, L1, Edit1})
+        e->clear();
+    for (QComboBox* c : {EE5, EE8})
+        c->setEditText(QString());
+    EE9->clear();
+    loaded_.reset();
+    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    L1->setFocus();
 }
 
 void TModifypaidout::clearVoucher()

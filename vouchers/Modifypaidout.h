@@ -1,6 +1,8 @@
 // A saved payment voucher ("تعديل ايصال دفع"): loaded by its key (branch,
-// box, box currency and number) into the boxes of the payment form and
-// printed again. The load is window-free (vouchers/core/PaymentChange.h);
+// box, box currency and number) into the boxes of the payment form, printed
+// again, or voided (B2). The load and the void are window-free
+// (vouchers/core/PaymentChange.h); the modification (B1) is not built yet
+// and its button stays hidden;
 // the form keeps the loaded voucher as the snapshot it shows and prints.
 // The payment reprint form (vouchers/RePrintPaidout.h) is this form with
 // its search and print only.
@@ -67,6 +69,7 @@ public:
     const std::optional<vouchers::LoadedPayment>& loaded() const { return loaded_; }
 
     void L1Exit();
+    void B2Click();
     void B3Click();
 
 protected:
@@ -79,8 +82,11 @@ protected:
 
 private:
     void show(const vouchers::LoadedPayment& l);
+    vouchers::PaymentBoxes gather() const;
     void clearVoucher();
     void choose(QComboBox* box, const QString& text);
     bool syncing_ = false;
     std::optional<vouchers::LoadedPayment> loaded_;
 };
+
+extern vui::FormRef<TModifypaidout> Modifypaidout;

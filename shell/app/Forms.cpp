@@ -226,4 +226,5 @@ void registerAllForms()
     registerForm("TGLModifyRecepit", GLModifyRecepit);
     registerForm("TReprintRecepit", ReprintRecepit);
     registerForm("TRePrintPaidout", RePrintPaidout);
+    registerForm("TModifypaidout", Modifypaidout);
 }

@@ -1,4 +1,5 @@
-// A saved payment loaded by its key and printed again: the entry of its own
+// A saved payment loaded by its key, voided through the payment form, and
+// printed again: the entry of its own
 // journal lines (not of a receipt that shares the entry number), the party
 // the voucher names, a vendor's voucher of another branch; the reprint
 // prints what is stored, both copies marked, and writes only its audit row;
@@ -50,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(RePrintPaidout);
+        deleteForms(RePrintPaidout, Modifypaidout);
         FormTest::TearDown();
     }
 
@@ -150,6 +151,31 @@ TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRo
     f->B3->click();
     EXPECT_EQ(printed.outputs().size(), 1);
     EXPECT_EQ(boxes->texts(), QStringList{"الرجاء تحديد جهة الدفع"});
+}
+
+TEST_F(RePrintPaidoutFormTest, ThePaymentFormVoidsTheLoadedVoucherAfterItsQuestion)
+{
+    payment(0);
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, srvcode, xcurr, GenOfficeID, "
+                        "seqsn) VALUES (12, '113011001', '111011001-000009', 300, 0, 5, 'LYD', 1, 77)"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
+                        "('12', '111011001-000009', 300, 0, 2, 77)"));
+    auto* f = static_cast<TModifypaidout*>(createForm(QStringLiteral("TModifypaidout")));
+    f->showEmbedded();
+    f->EE6->setCurrentIndex(f->EE6->findText(QStringLiteral("111011001")));
+    f->L1->setText(QStringLiteral("9"));
+    f->L1Exit();
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B2->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{"هل أنت متأكد من إجراء عملية الغاء الايصال", "تم الغاء هذا الايصال بنجاح "}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xstatus FROM paidout")), QStringList{"0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Status FROM agentmove")), QStringList{"0.0000|VO"});
+    EXPECT_TRUE(f->L1->text().isEmpty());
+    EXPECT_EQ(f->ComboBox4->currentText(), "1");
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
 }
 
 } // namespace
