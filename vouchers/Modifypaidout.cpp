@@ -476,3 +476,20 @@ bool TModifypaidout::FormKeyDown(QKeyEvent* event)
     }
     return false;
 }
+
+TModifypaidout* openPayment(const vouchers::PaymentKey& key)
+{
+    auto* f = new TModifypaidout(MF);
+    Modifypaidout = f;
+    f->showEmbedded();
+    f->ComboBox4->setCurrentIndex(f->ComboBox4->findText(QString::number(key.officeId)));
+    f->EE6->setCurrentIndex(f->EE6->findText(key.cashAccount.trimmed()));
+    if (f->EE6->currentIndex() < 0)
+        f->EE6->setEditText(key.cashAccount.trimmed());
+    const int currency = f->XE7->findText(key.currency.trimmed());
+    if (currency >= 0)
+        f->XE7->setCurrentIndex(currency);
+    f->L1->setText(QString::number(key.number));
+    f->L1Exit();
+    return f;
+}

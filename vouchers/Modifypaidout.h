@@ -90,3 +90,9 @@ private:
 };
 
 extern vui::FormRef<TModifypaidout> Modifypaidout;
+
+// Opens a saved payment on its key, for the forms that list vouchers: the
+// form is created over the main window and shown, the key is put into its
+// boxes and the voucher loaded (a payment not found leaves the form open
+// after its message).
+TModifypaidout* openPayment(const vouchers::PaymentKey& key);

@@ -160,11 +160,8 @@ TEST_F(RePrintPaidoutFormTest, ThePaymentFormVoidsTheLoadedVoucherAfterItsQuesti
                         "seqsn) VALUES (12, '113011001', '111011001-000009', 300, 0, 5, 'LYD', 1, 77)"));
     exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
                         "('12', '111011001-000009', 300, 0, 2, 77)"));
-    auto* f = static_cast<TModifypaidout*>(createForm(QStringLiteral("TModifypaidout")));
-    f->showEmbedded();
-    f->EE6->setCurrentIndex(f->EE6->findText(QStringLiteral("111011001")));
-    f->L1->setText(QStringLiteral("9"));
-    f->L1Exit();
+    // Opened on its key as the forms listing vouchers open it.
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
     ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
     boxes->answer(vui::mrYes);
     boxes->answer(vui::mrOk);
