@@ -80,22 +80,15 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     Edit4 = edit(this, "Edit4");
     edtCompromise = edit(this, "edtCompromise");
     edtCompromise->setReadOnly(true);
-    chk2 = new QCheckBox(QStringLiteral("وسم رقم"), this);
-    chk2->setObjectName(QStringLiteral("chk2"));
+    chk2 = check(this, "chk2", QStringLiteral("وسم رقم"));
     chk2->setEnabled(false);
     edttag = edit(this, "edttag");
     edttag->setReadOnly(true);
-    CheckBox1 = new QCheckBox(QStringLiteral("طباعة الايصال"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    B1 = new QPushButton(QStringLiteral("تعديل"), this);
-    B2 = new QPushButton(QStringLiteral("الغاء ايصال"), this);
-    B3 = new QPushButton(QStringLiteral("طباعة"), this);
-    B4 = new QPushButton(QStringLiteral("خروج"), this);
-    B1->setObjectName(QStringLiteral("B1"));
-    B2->setObjectName(QStringLiteral("B2"));
-    B3->setObjectName(QStringLiteral("B3"));
-    B4->setObjectName(QStringLiteral("B4"));
+    CheckBox1 = check(this, "CheckBox1", QStringLiteral("طباعة الايصال"), true);
+    B1 = button(this, "B1", QStringLiteral("تعديل"));
+    B2 = button(this, "B2", QStringLiteral("الغاء ايصال"));
+    B3 = button(this, "B3", QStringLiteral("طباعة"));
+    B4 = button(this, "B4", QStringLiteral("خروج"));
     XE71 = combo(this, "XE71", false);
     XE72 = combo(this, "XE72", false);
     cbbXE73 = combo(this, "cbbXE73", false);
@@ -156,14 +149,7 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    PopupMenu1 = new QMenu(this);
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+    closeMenu(this, PopupMenu1, Esc1);
 
     vui::onExit(L1, [this] { L1Exit(); });
     for (QLineEdit* b : {L1, Edit2, Edit3, Edit4})
@@ -221,19 +207,7 @@ void TModifypaidout::FormShow()
     EE6->setCurrentIndex(-1);
     EE7->setCurrentIndex(-1);
     q.close();
-    q.setSql(QStringLiteral("Select decimalplace, name, xcurr, xcurrx, sn From currnsz order by sn"));
-    q.open();
-    for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77, XE5, cbbxe83})
-        c->clear();
-    for (; !q.eof(); q.next()) {
-        XE71->addItem(q.field(1).asString());
-        XE72->addItem(q.field(3).asString());
-        XE7->addItem(q.field(2).asString());
-        XE77->addItem(q.field(2).asString());
-        XE5->addItem(q.field(2).asString());
-        cbbXE73->addItem(q.field(0).asString());
-        cbbxe83->addItem(q.field(0).asString());
-    }
+    loadCurrencies({XE7, XE71, XE72, cbbXE73, XE77, XE5, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77})
         c->setCurrentIndex(0);
     XE5->setCurrentIndex(-1);
@@ -387,16 +361,8 @@ void TModifypaidout::B2Click()
 
 void TModifypaidout::clearVoucher()
 {
-    const QList<QWidget*> key{ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1, CheckBox1};
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (!key.contains(e) && !key.contains(e->parentWidget()))
-            e->clear();
     syncing_ = true;
-    for (QComboBox* c : findChildren<QComboBox*>())
-        if (!key.contains(c)) {
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-        }
+    emptyBoxesExcept(this, {ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1});
     syncing_ = false;
     chk2->setChecked(false);
     GenSeqSn = 0;
