@@ -670,7 +670,7 @@ void TGLModifyRecepit::B3Click()
     v.auditMore1 = QStringLiteral("اعادة طباعة");
     v.auditMore2 = QStringLiteral("0");
     v.seqsn = GenSeqSn;
-    v.firstCopyDash = false;
+    v.handedStatement = v.statement;
     if (reprint_)
         v.copyMark = QStringLiteral(" Copy     نسخة");
     vouchers::previewReprint(ctx, v, this);

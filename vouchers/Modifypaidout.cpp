@@ -405,7 +405,7 @@ void TModifypaidout::B3Click()
     v.partyName = EE2->currentText();
     v.payer = Edit5->text();
     v.statement = EE5->currentText() + QStringLiteral(" - ") + Edit2->text();
-    v.firstCopyDash = false;
+    v.handedStatement = v.statement;
     v.amount = typedAmount(EE4, CasaDecimalp);
     v.currency = XE7->currentText();
     v.method = cbb2->currentText();

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace vouchers {
@@ -45,13 +47,16 @@ struct VoucherData {
     QString accountCurrency;
     QString rate;
     QString equivalentWords;
+    bool showEquivalent = true; // false: the equivalent's line is left out (a voucher in the local currency)
     QString cheque, bank;
     QString cashAccount;       // office copy: the box, " - ", its name
     QString entry;             // office copy: entry number " / " month
+    QString settlement;        // office copy: the settlement number; empty: no line
+    // The statement of the copy handed over; none: the statement and " - ".
+    std::optional<QString> handedStatement;
     QString cashier;           // the operator who entered it
     qint64 seqsn = 0;
     QString copyMark;          // on both copies (" Copy     نسخة" on a saved voucher printed again)
-    bool firstCopyDash = true; // the first copy's statement ends in " - " (a new voucher's print)
 };
 
 // A receipt's (a payment's) voucher with the company's letterhead, logo and
