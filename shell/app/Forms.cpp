@@ -107,6 +107,8 @@
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
+#include "vouchers/RePrintPaidout.h"
+#include "vouchers/ReprintRecepit.h"
 // Invoice builders.
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
@@ -245,6 +247,9 @@ void registerAllForms()
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
     registerForm("TGLModifyRecepit", GLModifyRecepit);
+    registerForm("TReprintRecepit", ReprintRecepit);
+    registerForm("TRePrintPaidout", RePrintPaidout);
+    registerForm("TModifypaidout", Modifypaidout);
 
     // Invoice builders.
     registerForm("TNewInvoice", NewInvoice);
