@@ -16,6 +16,7 @@
 #include "shell/StatusBar.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QAction>
@@ -36,18 +37,7 @@ using money::Amount;
 
 namespace {
 
-void keepInStep(QComboBox* from, QComboBox* to, bool& syncing)
-{
-    vui::connect(from, &QComboBox::currentIndexChanged, from, [from, to, &syncing] {
-        if (syncing)
-            return;
-        syncing = true;
-        to->setCurrentIndex(from->currentIndex());
-        syncing = false;
-    });
-}
-
-bool inList(const QComboBox* box) { return box->findText(box->currentText(), Qt::MatchExactly) >= 0; }
+using vouchers::form::inList;
 
 } // namespace
 
@@ -148,9 +138,9 @@ TGLproforma::TGLproforma(QWidget* parent) : vui::Form(parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    keepInStep(EE6, EE7, syncing_);
-    keepInStep(EE7, EE6, syncing_);
-    keepInStep(cbb2, cbb1, syncing_);
+    vouchers::form::follow(EE6, {EE7}, syncing_);
+    vouchers::form::follow(EE7, {EE6}, syncing_);
+    vouchers::form::follow(cbb2, {cbb1}, syncing_);
     vui::connect(cbb2, &QComboBox::currentIndexChanged, this, [this] {
         if (cbb2->currentIndex() >= 0)
             PaymentIndex = cbb1->itemText(cbb2->currentIndex()).toInt();
@@ -185,15 +175,7 @@ void TGLproforma::FormShow()
     const core::Context& ctx = mf->context();
     vdb::Query q(mf->MyConnection1);
     syncing_ = true;
-    q.setSql(QStringLiteral("SELECT PType, Pname FROM paymethods ORDER BY PType"));
-    q.open();
-    cbb1->clear();
-    cbb2->clear();
-    for (; !q.eof(); q.next()) {
-        cbb1->addItem(q.field(0).asString());
-        cbb2->addItem(q.field(1).asString());
-    }
-    q.close();
+    vouchers::form::loadPaymentMethods(cbb1, cbb2);
     q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND acclevel = :x3 "
                             "ORDER BY ano"));
     q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
@@ -207,10 +189,7 @@ void TGLproforma::FormShow()
         EE7->addItem(q.field(1).asString());
     }
     q.close();
-    for (QComboBox* b : {EE6, EE7, cbb1, cbb2}) {
-        b->setCurrentIndex(-1);
-        b->setEditText(QString());
-    }
+    vouchers::form::emptyAll({EE6, EE7, cbb1, cbb2});
     syncing_ = false;
     Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)));
     subinvno_ = core::nextNumber(ctx, core::NumberSequence::SubInvoice,
@@ -251,10 +230,7 @@ void TGLproforma::accountExit(QComboBox* box)
 {
     if (!box->currentText().isEmpty() && !inList(box)) {
         syncing_ = true;
-        for (QComboBox* b : {EE6, EE7}) {
-            b->setCurrentIndex(-1);
-            b->setEditText(QString());
-        }
+        vouchers::form::emptyAll({EE6, EE7});
         syncing_ = false;
         return;
     }

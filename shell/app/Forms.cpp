@@ -100,6 +100,7 @@
 #include "vouchers/GLreceipt.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
 
 void registerAllForms()
@@ -229,4 +230,5 @@ void registerAllForms()
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
+    registerForm("TGLpurchasecash", GLpurchasecash);
 }
