@@ -4,6 +4,7 @@
 // carry, and the refusals before anything is written.
 #include "invoicing/core/PaidRefund.h"
 #include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 #include "support/CoreContext.h"
 
@@ -146,6 +147,33 @@ TEST_F(PaidRefundTest, RefusalsWriteNothing)
         EXPECT_EQ(count(t), 0) << t;
     EXPECT_EQ(count("agentmove"), 2);
     EXPECT_EQ(count("tempurchproforma01"), 2);
+}
+
+TEST_F(PaidRefundTest, AForeignRefundPostsLocalAmountsAndAFailureLeavesNothing)
+{
+    chooseFromLedger();
+    PaidRefund r = refund140();
+    r.currency = QStringLiteral("USD");
+    r.rate = *Rate::parse(QStringLiteral("4.8"));
+    {
+        core::ScopedFaultHook hook([](const QString& s) {
+            if (s == QLatin1String("invmovement"))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        EXPECT_THROW(savePaidRefund(ctx, r), vdb::DbError);
+    }
+    for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1 OR paid IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(count("tempurchproforma01"), 2);
+
+    ASSERT_TRUE(savePaidRefund(ctx, r).saved());
+    EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, xmadeen, xdaeen, xcurr, xrate FROM details ORDER BY madeen DESC"),
+              (QStringList{"1201012|672.0000|0.0000|140.0000|0.0000|USD|4.800000",
+                           "110101|0.0000|672.0000|0.0000|140.0000|USD|4.800000"}));
+    EXPECT_EQ(rows("SELECT Debit, amount, xcurr FROM agentmove WHERE srvcode = 5"), QStringList{"672.0000|140.0000|USD"});
+    EXPECT_EQ(rows("SELECT xmoney, amount, xcurr FROM paidout"), QStringList{"672.0000|140.0000|USD"});
 }
 
 } // namespace
