@@ -41,7 +41,7 @@ using vouchers::form::inList;
 
 } // namespace
 
-TGLproforma::TGLproforma(QWidget* parent) : vui::Form(parent)
+TGLproforma::TGLproforma(QWidget* parent) : InvoiceForm(parent)
 {
     setObjectName(QStringLiteral("GLproforma"));
     setWindowTitle(QStringLiteral("فاتورة مبيعات نقدية"));
@@ -156,17 +156,6 @@ TGLproforma::TGLproforma(QWidget* parent) : vui::Form(parent)
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
-}
-
-bool TGLproforma::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    Close();
-    return true;
 }
 
 void TGLproforma::FormShow()
@@ -215,11 +204,6 @@ void TGLproforma::refreshReceiptNo()
     L1->setText(core::sixDigits(invoicing::nextReceiptNo(MF->context(), Genxcurr, EE6->currentText())));
 }
 
-Amount TGLproforma::amountOf(const QLineEdit* box) const
-{
-    return services::readAmount(box->text()).value_or(Amount());
-}
-
 void TGLproforma::EE6Exit() { accountExit(EE6); }
 
 void TGLproforma::EE7Exit() { accountExit(EE7); }
@@ -237,16 +221,7 @@ void TGLproforma::accountExit(QComboBox* box)
     refreshReceiptNo();
 }
 
-void TGLproforma::EE4Exit()
-{
-    const Amount a = amountOf(EE4);
-    if (a.isZero()) {
-        Edit1->clear();
-        return;
-    }
-    EE4->setText(a.format(QStringLiteral("#0.000")));
-    Edit1->setText(Convert_Number_To_Money_Word(MF->MyConnection1, a, Edit6->text()));
-}
+void TGLproforma::EE4Exit() { amountExit(EE4, Edit1, Edit6->text()); }
 
 void TGLproforma::btn1Click()
 {
@@ -353,21 +328,8 @@ void TGLproforma::printInvoice()
 
 void TGLproforma::B3Click()
 {
-    auto refuse = [this](const char* message, QWidget* focus) {
-        vui::messageDlg(QString::fromUtf8(message), vui::MsgType::Information, vui::mbOK);
-        if (focus && vui::canFocus(focus))
-            focus->setFocus();
-    };
-    if (EE1->text().isEmpty())
-        return refuse("الرجاء تحديد جهة الدفع", EE1);
-    if (EE4->text().isEmpty())
-        return refuse("الرجاء تحديد المبلغ المدفوع", EE4);
-    if (PaymentIndex == -1)
-        return refuse("الرجاء تحديد طريقة الدفع", nullptr);
-    if (EE5->currentText().isEmpty())
-        return refuse("الرجاء تحديد البيــان", EE5);
-    if (PaymentIndex == 1 && EE8->currentText().isEmpty())
-        return refuse("الرجاء تحديد اسم المصرف", EE8);
+    if (!voucherComplete(EE1, EE4, PaymentIndex, EE5, EE8))
+        return;
 
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::receiptVoucher(ctx);

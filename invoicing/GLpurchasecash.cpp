@@ -37,7 +37,7 @@ using vouchers::form::inList;
 
 } // namespace
 
-TGLpurchasecash::TGLpurchasecash(QWidget* parent) : vui::Form(parent)
+TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
 {
     setObjectName(QStringLiteral("GLpurchasecash"));
     setWindowTitle(QStringLiteral("فاتورة مرتجعات مدفوعة"));
@@ -146,17 +146,6 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : vui::Form(parent)
     vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE9) : EE5)->setFocus(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
-}
-
-bool TGLpurchasecash::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    Close();
-    return true;
 }
 
 void TGLpurchasecash::FormShow()
@@ -215,21 +204,7 @@ void TGLpurchasecash::refreshVoucherNo()
     L1->setText(core::sixDigits(next));
 }
 
-Amount TGLpurchasecash::amountOf(const QLineEdit* box) const
-{
-    return services::readAmount(box->text()).value_or(Amount());
-}
-
-void TGLpurchasecash::EE4Exit()
-{
-    const Amount a = amountOf(EE4);
-    if (a.isZero()) {
-        Edit1->clear();
-        return;
-    }
-    EE4->setText(a.format(QStringLiteral("#0.000")));
-    Edit1->setText(Convert_Number_To_Money_Word(MF->MyConnection1, a, Genxcurr));
-}
+void TGLpurchasecash::EE4Exit() { amountExit(EE4, Edit1, Genxcurr); }
 
 void TGLpurchasecash::B1Click()
 {
@@ -322,21 +297,8 @@ void TGLpurchasecash::previewInvoice(const invoicing::SavedPaidRefund& n)
 
 void TGLpurchasecash::B3Click()
 {
-    auto refuse = [this](const char* message, QWidget* focus) {
-        vui::messageDlg(QString::fromUtf8(message), vui::MsgType::Information, vui::mbOK);
-        if (focus && vui::canFocus(focus))
-            focus->setFocus();
-    };
-    if (EE1->text().isEmpty())
-        return refuse("الرجاء تحديد جهة الدفع", EE1);
-    if (EE4->text().isEmpty())
-        return refuse("الرجاء تحديد المبلغ المدفوع", EE4);
-    if (PaymentIndex == -1)
-        return refuse("الرجاء تحديد طريقة الدفع", nullptr);
-    if (EE5->currentText().isEmpty())
-        return refuse("الرجاء تحديد البيــان", EE5);
-    if (PaymentIndex == 1 && EE8->currentText().isEmpty())
-        return refuse("الرجاء تحديد اسم المصرف", EE8);
+    if (!voucherComplete(EE1, EE4, PaymentIndex, EE5, EE8))
+        return;
 
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::paymentVoucher(ctx);

@@ -8,7 +8,7 @@
 
 #include "invoicing/core/CashSale.h"
 #include "invoicing/core/PaidRefund.h"
-#include "platform/ui/Form.h"
+#include "invoicing/InvoiceForm.h"
 #include "shell/core/Money.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ namespace vui {
 class RowGrid;
 }
 
-class TGLpurchasecash : public vui::Form {
+class TGLpurchasecash : public InvoiceForm {
     Q_OBJECT
 public:
     explicit TGLpurchasecash(QWidget* parent = nullptr);
@@ -49,8 +49,6 @@ public:
     QComboBox* EE5;                      // statement
     vui::RowGrid* DBGrid1;
     QPushButton *B1, *B3, *B4;           // save, voucher print (hidden), exit
-    QMenu* PopupMenu1;
-    QAction* Esc1;
 
     // ---- set by the opener
     int WhoCallme = 0;
@@ -75,11 +73,9 @@ public:
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void refreshVoucherNo();
-    money::Amount amountOf(const QLineEdit* box) const;
     void previewInvoice(const invoicing::SavedPaidRefund& saved);
     QList<invoicing::RefundLine> lines_;
     qint64 seqsn_ = 0;

@@ -32,7 +32,7 @@ const QString kFigure = QStringLiteral("0.000");
 
 } // namespace
 
-Tproforma_credit::Tproforma_credit(QWidget* parent) : vui::Form(parent)
+Tproforma_credit::Tproforma_credit(QWidget* parent) : InvoiceForm(parent)
 {
     setObjectName(QStringLiteral("proforma_credit"));
     setWindowTitle(QStringLiteral("فاتورة آجلة"));
@@ -124,17 +124,6 @@ Tproforma_credit::Tproforma_credit(QWidget* parent) : vui::Form(parent)
         vui::onExit(e, [this] { Totals(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
-}
-
-bool Tproforma_credit::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    Close();
-    return true;
 }
 
 void Tproforma_credit::FormShow()
