@@ -254,17 +254,26 @@ TEST_F(CashCreditFormTest, APaidRefundPrintsItsPaymentVoucher)
     f->cbb2->setCurrentIndex(0);
 
     vrep::OutputRecorder printed;
-    boxes->answer(vui::mrNo);
+    boxes->answer(vui::mrYes);
     boxes->answer(vui::mrOk);
     f->B1->click();
     ASSERT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
                                            QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")}));
+    // The returns invoice is previewed, the voucher printed.
+    ASSERT_EQ(printed.outputs().size(), 2);
+    EXPECT_EQ(printed.outputs()[0].kind, vrep::Output::Preview);
+    const QString invoice = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(invoice.contains(vtest::withoutSpaces(
+        QStringLiteral("نفيدكم بأنه قد تم صرف قيمة الخدمات المبينة أدناه لاصدارتنا منكم"))))
+        << invoice.toStdString();
+    EXPECT_TRUE(invoice.contains(QStringLiteral("140.000")));
+    EXPECT_TRUE(invoice.contains(QStringLiteral("1111111111")));
     EXPECT_EQ(rows(QStringLiteral("SELECT returnno, docno, status, amount FROM paidout")),
               QStringList{"1|000001|CLN|140.0000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop ORDER BY sn")),
               (QStringList{"طباعة ايصال دفع|000001||0", "صرف نقدية|000001||0"}));
-    ASSERT_EQ(printed.outputs().size(), 1);
-    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(printed.outputs()[1].kind, vrep::Output::Print);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
     EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال دفع"))), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("نسخةالمكتب")), 1);
 }
