@@ -269,7 +269,14 @@ void TGLproforma::B1Click()
     const invoicing::CashSale sale = gather();
     PaymentIndex = sale.paymentType;
     B1->setEnabled(false);
-    const invoicing::CashSaleResult r = invoicing::saveCashSale(MF->context(), sale);
+    invoicing::CashSaleResult r;
+    try {
+        r = invoicing::saveCashSale(MF->context(), sale);
+    } catch (...) {
+        // Nothing was saved: the operator may try again.
+        B1->setEnabled(true);
+        throw;
+    }
     if (r.refused()) {
         B1->setEnabled(true);
         vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
