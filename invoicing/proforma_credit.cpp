@@ -158,7 +158,7 @@ bool Tproforma_credit::Totals()
         }
         values[i] = *a;
     }
-    const invoicing::CreditTotals t = invoicing::creditTotals(values[0], values[1], values[2], 3);
+    const invoicing::BuilderTotals t = invoicing::creditTotals(values[0], values[1], values[2], 3);
     Edit7->setText(t.services.format(kFigure));
     Edit8->setText(t.discount.format(kFigure));
     Edit10->setText(t.grand.format(kFigure));
@@ -193,7 +193,7 @@ void Tproforma_credit::B1Click()
     Edit4->setText(core::sixDigits(n.invno));
     Edit5->setText(QString::number(n.subinvno));
     DTP1->setDate(n.date);
-    Edit11->setText(n.totals.lines.format(kFigure));
+    Edit11->setText(n.totals.sum.format(kFigure));
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
                         vui::mbYesNo) == vui::mrYes)
         printInvoice(n);
@@ -220,7 +220,7 @@ void Tproforma_credit::printInvoice(const invoicing::SavedCreditInvoice& n)
     f.lines = n.lines;
     f.fullDocument = true;
     f.withRemarks = true;
-    f.totals = {{QStringLiteral("مجموع الفاتورة"), invoicing::invoiceFigure(n.totals.lines)},
+    f.totals = {{QStringLiteral("مجموع الفاتورة"), invoicing::invoiceFigure(n.totals.sum)},
                 {QStringLiteral("نسبة خدمات ") + Edit6->text() + QStringLiteral(" %"),
                  invoicing::invoiceFigure(n.totals.services)},
                 {QStringLiteral("الاجمالي"), invoicing::invoiceFigure(n.totals.grand)}};
