@@ -155,10 +155,15 @@ void emptyScratch(const core::Context& ctx)
 
 BuilderTotals builderTotals(const QList<ScratchLine>& lines, const BuilderFigures& f, int places)
 {
-    BuilderTotals t;
     Amount sum = Amount::fromInt(0);
     for (const ScratchLine& l : lines)
         sum += l.total();
+    return builderTotals(sum, f, places);
+}
+
+BuilderTotals builderTotals(const Amount& sum, const BuilderFigures& f, int places)
+{
+    BuilderTotals t;
     t.sum = sum.rounded(places);
     const Amount zero = Amount::fromInt(0, places);
     t.services = t.discount = t.commission = t.tax = t.stamp = zero;

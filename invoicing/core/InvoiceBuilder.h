@@ -115,6 +115,8 @@ struct BuilderTotals {
 // Each figure is worked out at four decimals, then kept at the company's
 // places as the screen shows it, and the next one is worked out from that.
 BuilderTotals builderTotals(const QList<ScratchLine>& lines, const BuilderFigures& figures, int places);
+// The same from the sum of the lines (the credit invoice's).
+BuilderTotals builderTotals(const money::Amount& sum, const BuilderFigures& figures, int places);
 
 // ---- the save
 

@@ -116,6 +116,7 @@
 #include "invoicing/newproforma.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
 
 void registerAllForms()
@@ -259,6 +260,7 @@ void registerAllForms()
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
+    registerForm("TGLpurchasecash", GLpurchasecash);
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
