@@ -215,6 +215,12 @@ VendorRow& Posting::add(VendorRow row)
     return vendors_.last();
 }
 
+void Posting::know(const QHash<QString, AccountFacts>& facts)
+{
+    for (auto it = facts.begin(); it != facts.end(); ++it)
+        accounts_.insert(it.key().trimmed(), it.value());
+}
+
 const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
 {
     QStringList missing;
@@ -272,7 +278,28 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
         l.key = entry;
     if (!lines_.isEmpty()) {
         core::faultPoint("details");
-        writeJournalLines(ctx_, lines_);
+        w.firstLine = writeJournalLines(ctx_, lines_);
+        w.inserted = int(lines_.size());
+    }
+    writeLedgerRows(ctx_, customers_, vendors_);
+    return core::Outcome<Written>::done(w);
+}
+
+core::Outcome<Written> Posting::writeUnnumbered(const EntryKey& waiting)
+{
+    if (auto refusal = check())
+        return core::Outcome<Written>::refusedAs(*refusal);
+    if (waiting.entityNo != 0 || waiting.mon.size() != 2 || waiting.yr.size() != 4)
+        throw std::invalid_argument("lines waiting for their entry number carry no number");
+    Written w;
+    w.entry = waiting;
+    for (JournalLine& l : lines_) {
+        l.key = waiting;
+        l.sn.reset();
+    }
+    if (!lines_.isEmpty()) {
+        core::faultPoint("details");
+        w.firstLine = writeJournalLines(ctx_, lines_);
         w.inserted = int(lines_.size());
     }
     writeLedgerRows(ctx_, customers_, vendors_);
@@ -368,7 +395,7 @@ core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey
         w.dropped = int(gone.size());
     }
     if (!added.isEmpty()) {
-        writeJournalLines(ctx_, added);
+        w.firstLine = writeJournalLines(ctx_, added);
         w.inserted = int(added.size());
     }
     writeLedgerRows(ctx_, customers_, vendors_);
