@@ -185,6 +185,27 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
     return facts;
 }
 
+QString accountFactsColumns(const QString& accno)
+{
+    const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
+    return QStringLiteral("EXISTS (SELECT 1 FROM acclist WHERE ano = %1), "
+                          "(SELECT MAX(aname) FROM acclist WHERE ano = %1), "
+                          "(SELECT MIN(CAST(agencyid AS SIGNED)) FROM agencies WHERE GenAccNo = %1), "
+                          "EXISTS (SELECT 1 FROM vendors WHERE GLaccno = %1)")
+        .arg(a);
+}
+
+AccountFacts factsAt(const vdb::Query& q, int first)
+{
+    AccountFacts f;
+    f.inChart = q.field(first).asInteger() == 1;
+    f.name = q.field(first + 1).asString();
+    if (!q.field(first + 2).isNull())
+        f.customer = q.field(first + 2).asInt64();
+    f.vendor = q.field(first + 3).asInteger() == 1;
+    return f;
+}
+
 Posting::Posting(const core::Context& ctx, DocumentKey key) : ctx_(ctx), key_(std::move(key)) {}
 
 JournalLine& Posting::add(JournalLine l)

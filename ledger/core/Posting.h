@@ -43,6 +43,10 @@
 
 #include <optional>
 
+namespace vdb {
+class Query;
+}
+
 namespace ledger {
 
 // What a document's rows carry that tells them from every other document's.
@@ -162,5 +166,12 @@ int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKe
 
 // The facts of the accounts `accnos`, in one statement.
 QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos);
+
+// The same facts as columns of a statement that reads rows naming an
+// account (`accno`: the column or expression), so that a document reads
+// its lines and their accounts in one statement: four select expressions,
+// read back by factsAt from the first of them.
+QString accountFactsColumns(const QString& accno);
+AccountFacts factsAt(const vdb::Query& q, int first);
 
 } // namespace ledger
