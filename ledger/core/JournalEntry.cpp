@@ -94,36 +94,44 @@ Outcome refusedPosting(const core::Outcome<>& p)
     return r;
 }
 
+// The columns every scratch read starts with, and the line they make.
+const QString kScratchColumns = QStringLiteral(
+    "AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen");
+ledger::JournalLine scratchLine(const core::Context& ctx, const vdb::Query& q, const Posting& p)
+{
+    ledger::JournalLine l;
+    l.xdate = p.date;
+    l.description = p.explanation;
+    l.accno = q.field(0).asString();
+    l.debit = amountOf(q.field(1));
+    l.credit = amountOf(q.field(2));
+    l.moredesc = q.field(3).asString();
+    l.docno = q.field(4).asString();
+    l.costcenter = q.field(5).asVariant();
+    l.xcurr = q.field(6).asString();
+    l.xrate = Rate::of(q.field(7));
+    l.amount = amountOf(q.field(8));
+    l.xdebit = amountOf(q.field(9));
+    l.xcredit = amountOf(q.field(10));
+    l.glxcurr = ctx.localCurrency;
+    return l;
+}
+
 // The scratch lines as journal lines of the entry `key`, in their order. The
 // modification scratch also holds the columns the form does not show.
 QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& table, const EntryKey& key,
                                      const Posting& p, bool modification)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, "
-                            "xmadeen, xdaeen") +
+    q.setSql(QStringLiteral("SELECT ") + kScratchColumns +
              (modification ? QStringLiteral(", detailsn, srvcode, Glxcurr, chqflg, seqsn, reconcil, tag1x")
                            : QString()) +
              QStringLiteral(" FROM ") + safe(table) + QStringLiteral(" ORDER BY sn"));
     q.open();
     QList<ledger::JournalLine> lines;
     for (; !q.eof(); q.next()) {
-        ledger::JournalLine l;
+        ledger::JournalLine l = scratchLine(ctx, q, p);
         l.key = key;
-        l.xdate = p.date;
-        l.description = p.explanation;
-        l.accno = q.field(0).asString();
-        l.debit = amountOf(q.field(1));
-        l.credit = amountOf(q.field(2));
-        l.moredesc = q.field(3).asString();
-        l.docno = q.field(4).asString();
-        l.costcenter = q.field(5).asVariant();
-        l.xcurr = q.field(6).asString();
-        l.xrate = Rate::of(q.field(7));
-        l.amount = amountOf(q.field(8));
-        l.xdebit = amountOf(q.field(9));
-        l.xcredit = amountOf(q.field(10));
-        l.glxcurr = ctx.localCurrency;
         if (modification) {
             if (!q.field(11).isNull())
                 l.sn = q.field(11).asInt64();
@@ -147,28 +155,12 @@ QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& ta
                                      QHash<QString, ledger::AccountFacts>& facts)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) +
-             QStringLiteral(" ORDER BY sn RETURNING AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, "
-                            "amount, xmadeen, xdaeen, ") +
-             ledger::accountFactsColumns(QStringLiteral("AccNo")));
+    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" ORDER BY sn RETURNING ") +
+             kScratchColumns + QStringLiteral(", ") + ledger::accountFactsColumns(QStringLiteral("AccNo")));
     q.open();
     QList<ledger::JournalLine> lines;
     for (; !q.eof(); q.next()) {
-        ledger::JournalLine l;
-        l.xdate = p.date;
-        l.description = p.explanation;
-        l.accno = q.field(0).asString();
-        l.debit = amountOf(q.field(1));
-        l.credit = amountOf(q.field(2));
-        l.moredesc = q.field(3).asString();
-        l.docno = q.field(4).asString();
-        l.costcenter = q.field(5).asVariant();
-        l.xcurr = q.field(6).asString();
-        l.xrate = Rate::of(q.field(7));
-        l.amount = amountOf(q.field(8));
-        l.xdebit = amountOf(q.field(9));
-        l.xcredit = amountOf(q.field(10));
-        l.glxcurr = ctx.localCurrency;
+        ledger::JournalLine l = scratchLine(ctx, q, p);
         const QString accno = l.accno.trimmed();
         if (!accno.isEmpty())
             facts.insert(accno, ledger::factsAt(q, 11));
