@@ -160,14 +160,9 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
     // Esc closes the voucher, not the program: the form takes the key before
     // the main window's exit item sees it.
-    PopupMenu1 = new QMenu(this);
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+    const vui::CloseMenu closing = vui::addCloseMenu(this);
+    PopupMenu1 = closing.menu;
+    Esc1 = closing.item;
 
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });
