@@ -14,6 +14,7 @@
 #include "shell/StatusBar.h"
 #include "shell/core/Numbers.h"
 #include "shell/Trace.h"
+#include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QAction>
@@ -36,69 +37,7 @@ using money::Amount;
 using money::Rate;
 using vouchers::PartyKind;
 
-namespace {
-
-QComboBox* combo(QWidget* parent, const char* name, bool editable = true)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
-
-QToolButton* tool(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-void moveOnEnter(QWidget* from, QWidget* to)
-{
-    vui::onEnter(from, [to] {
-        if (vui::canFocus(to))
-            to->setFocus();
-    });
-}
-
-// Keeps parallel lists on one index.
-void follow(QComboBox* from, const QList<QComboBox*>& others, bool& syncing)
-{
-    vui::connect(from, &QComboBox::currentIndexChanged, from, [from, others, &syncing] {
-        if (syncing)
-            return;
-        syncing = true;
-        for (QComboBox* o : others)
-            o->setCurrentIndex(from->currentIndex());
-        syncing = false;
-    });
-}
-
-void emptyAll(std::initializer_list<QComboBox*> boxes)
-{
-    for (QComboBox* b : boxes) {
-        b->setCurrentIndex(-1);
-        b->setEditText(QString());
-    }
-}
-
-bool inList(const QComboBox* box) { return box->findText(box->currentText(), Qt::MatchExactly) >= 0; }
-
-const QString kRateOne = QStringLiteral("1.000000");
-
-} // namespace
+using namespace vouchers::form;
 
 TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
 {
@@ -248,13 +187,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     vui::allowDigitsOnly(L1);
     vui::allowDigitsOnly(EE1);
     vui::allowDigitsOnly(EE0);
-    vui::onKeyPress(EE4, [this](QKeyEvent* e) {
-        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
-            return false;
-        if (e->text() == QLatin1String("."))
-            return EE4->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
+    amountKeys(EE4);
     moveOnEnter(EE6, EE1);
     moveOnEnter(EE7, EE1);
     moveOnEnter(L1, EE1);
@@ -278,45 +211,9 @@ void TGLreceipt::FormShow()
     TMF* mf = MF;
     const core::Context& ctx = mf->context();
     vdb::Connection& db = mf->MyConnection1;
-    vdb::Query q(db);
-    // Cash boxes: those granted to the operator once any right is given.
-    q.setSql(QStringLiteral("Select userid From casarights limit 1"));
-    q.open();
-    const bool restricted = !q.isEmpty();
-    q.close();
-    if (restricted) {
-        q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
-                                "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(mf->GenuserID, 4, 10, QLatin1Char('0')));
-    } else {
-        q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-    }
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
-    q.open();
     syncing_ = true;
-    for (QComboBox* b : {EE6, EE7, cbbxcurr})
-        b->clear();
-    for (; !q.eof(); q.next()) {
-        EE6->addItem(q.field(0).asString());
-        EE7->addItem(q.field(1).asString());
-        cbbxcurr->addItem(q.field(2).asString());
-    }
-    q.close();
-    q.setSql(QStringLiteral("Select PType, Pname from paymethods order by PType"));
-    q.open();
-    cbb1->clear();
-    cbb2->clear();
-    for (; !q.eof(); q.next()) {
-        cbb1->addItem(q.field(0).asString());
-        cbb2->addItem(q.field(1).asString());
-    }
-    q.close();
-    for (QComboBox* b : {EE6, EE7, cbbxcurr, cbb1, cbb2})
-        b->setCurrentIndex(-1);
+    loadCashBoxes(EE6, EE7, cbbxcurr);
+    loadPaymentMethods(cbb1, cbb2);
     for (QComboBox* b : {XE7, xe8, cbbXE73, cbbxe83})
         b->clear();
     for (const lookups::Currency& c : lookups::currencies(db)) {
@@ -438,20 +335,11 @@ void TGLreceipt::partyExit(QComboBox* box)
     }
 }
 
-Amount TGLreceipt::amount() const
-{
-    return Amount::parse(EE4->text().remove(QLatin1Char(',')).trimmed(), qBound(0, CasaDecimalp, 4), {false, true})
-        .value_or(Amount());
-}
+Amount TGLreceipt::amount() const { return typedAmount(EE4, CasaDecimalp); }
 
-Amount TGLreceipt::equivalent() const
-{
-    return Amount::parse(Edit9->text().remove(QLatin1Char(',')).trimmed(), qBound(0, VendAgentDecimalP, 4),
-                         {false, true})
-        .value_or(Amount());
-}
+Amount TGLreceipt::equivalent() const { return typedAmount(Edit9, VendAgentDecimalP); }
 
-Rate TGLreceipt::rate() const { return Rate::parse(Edit8->text().trimmed()).value_or(Rate()); }
+Rate TGLreceipt::rate() const { return typedRate(Edit8); }
 
 void TGLreceipt::setWords()
 {
@@ -534,14 +422,8 @@ void TGLreceipt::Edit9Exit()
     if (a.isZero()) {
         EE4->setText(a.rounded(casaPlaces).toString());
     } else {
-        // Typing the equivalent fixes the rate: equivalent / amount, six decimals.
-        // Exact: both amounts are in the same units, rounded half away from zero.
-        const __int128 num = __int128(eq.units()) * 1000000, den = a.units();
-        __int128 q = num / den;
-        const __int128 r = num % den;
-        if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
-            q += ((num < 0) != (den < 0)) ? -1 : 1;
-        Edit8->setText(Rate::fromMicros(qint64(q)).toString());
+        // Typing the equivalent fixes the rate.
+        Edit8->setText(rateOf(a, eq).toString());
     }
     setWords();
     Edit9->setText(eq.rounded(accountPlaces).toString());
@@ -653,9 +535,10 @@ void TGLreceipt::B3Click()
     v.entry = GenEntityNo + QStringLiteral(" / ") + GenEntityMonth;
     v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + MF->SB1->panelText(6);
     v.branch = MF->GenBranchName;
-    v.amountText = EE4->text();
+    v.auditMore1 = v.partyName;
+    v.auditMore2 = EE4->text();
     v.seqsn = GenSeqSn;
-    vouchers::printReceipt(MF->context(), v);
+    vouchers::printVoucher(MF->context(), v);
 }
 
 void TGLreceipt::resetAfterSave()

@@ -66,14 +66,17 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     b.text(QRectF(116, y, w - 119, 7), v.bank, value);
     y += 9;
     if (office) {
-        b.text(QRectF(3, y, 28, 7), QStringLiteral("في حساب"), caption);
+        b.text(QRectF(3, y, 28, 7), v.cashCaption, caption);
         b.text(QRectF(31, y, 100, 7), v.cashAccount, value);
         b.text(QRectF(134, y, 22, 7), QStringLiteral("رقم القيد"), caption);
         b.text(QRectF(156, y, w - 159, 7), vrep::ltr(v.entry), value);
         y += 9;
     }
-    b.text(QRectF(w / 2 - 40, y, 80, 6), QStringLiteral("امين الخزينة"), caption);
-    b.text(QRectF(w / 2 - 40, y + 6, 80, 6), v.cashier, caption);
+    const double signAt = v.recipientSignature ? w * 2 / 3 - 40 : w / 2 - 40;
+    b.text(QRectF(signAt, y, 80, 6), QStringLiteral("امين الخزينة"), caption);
+    b.text(QRectF(signAt, y + 6, 80, 6), v.cashier, caption);
+    if (v.recipientSignature)
+        b.text(QRectF(w / 3 - 40, y, 80, 6), QStringLiteral("المستلم"), caption);
     if (office) {
         vrep::Style mark = value;
         mark.borders = vrep::NoBorder;
@@ -84,20 +87,44 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
 
 } // namespace
 
-VoucherData receiptVoucher(const core::Context& ctx)
+namespace {
+
+VoucherData letterhead(const core::Context& ctx)
 {
     const core::CompanySettings& s = ctx.settings;
     VoucherData v;
-    v.title = QStringLiteral("ايصال قبض");
-    v.partyCaption = QStringLiteral("استلمت من ");
-    v.methodCaption = QStringLiteral("طريقة الدفع");
-    v.auditOperation = QStringLiteral("طباعة ايصال قبض");
+    v.cashCaption = QStringLiteral("في حساب");
     v.arabicLines = {s.GenAT1, s.GenAT2, s.GenAT3, s.GenAT4};
     v.arabicFonts = {s.GenAF1, s.GenAF2, s.GenAF3, s.GenAF4};
     v.englishLines = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
     v.englishFonts = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
     v.footer = s.PrnOfficeFooter;
+    return v;
+}
+
+} // namespace
+
+VoucherData receiptVoucher(const core::Context& ctx)
+{
+    VoucherData v = letterhead(ctx);
+    v.title = QStringLiteral("ايصال قبض");
+    v.partyCaption = QStringLiteral("استلمت من ");
+    v.methodCaption = QStringLiteral("طريقة الدفع");
+    v.auditOperation = QStringLiteral("طباعة ايصال قبض");
     v.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp"), QStringLiteral("C:\\logo.png")});
+    return v;
+}
+
+VoucherData paymentVoucher(const core::Context& ctx)
+{
+    VoucherData v = letterhead(ctx);
+    v.title = QStringLiteral("ايصال صرف");
+    v.partyCaption = QStringLiteral("يصرف الى");
+    v.methodCaption = QStringLiteral("طريقة الصرف");
+    v.cashCaption = QStringLiteral("صرف من");
+    v.recipientSignature = true;
+    v.auditOperation = QStringLiteral("طباعة ايصال دفع");
+    v.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
     return v;
 }
 
@@ -122,11 +149,11 @@ vrep::Report voucherReport(const VoucherData& v)
     return vrep::documentReport(f);
 }
 
-bool printReceipt(const core::Context& ctx, const VoucherData& v)
+bool printVoucher(const core::Context& ctx, const VoucherData& v)
 {
     if (!vrep::printDirect(vrep::render(voucherReport(v))))
         return false;
-    core::WriteTrace(ctx, v.auditOperation, v.number, v.partyName, v.amountText, QString::number(v.seqsn));
+    core::WriteTrace(ctx, v.auditOperation, v.number, v.auditMore1, v.auditMore2, QString::number(v.seqsn));
     return true;
 }
 

@@ -23,7 +23,10 @@ struct VoucherData {
     QString title;             // "ايصال قبض"
     QString partyCaption;      // "استلمت من "
     QString methodCaption;     // "طريقة الدفع"
+    QString cashCaption;       // the office copy's box ("في حساب")
+    bool recipientSignature = false;  // a place for the recipient's signature beside the cashier's
     QString auditOperation;    // the audit row of the print ("طباعة ايصال قبض")
+    QString auditMore1, auditMore2;   // its two extra values
     QStringList arabicLines, arabicFonts, englishLines, englishFonts;  // the letterhead, four of each
     QByteArray logo;
     QString footer;
@@ -33,7 +36,6 @@ struct VoucherData {
     QString partyCode, partyName, payer;
     QString statement;
     money::Amount amount;
-    QString amountText;        // as typed, for the audit row
     QString currency;
     QString method;
     QString words;             // the amount in words
@@ -48,9 +50,10 @@ struct VoucherData {
     qint64 seqsn = 0;
 };
 
-// A receipt's voucher with the company's letterhead, logo and footer and
-// the receipt's captions; the caller fills the voucher's own values.
+// A receipt's (a payment's) voucher with the company's letterhead, logo and
+// footer and its captions; the caller fills the voucher's own values.
 VoucherData receiptVoucher(const core::Context& ctx);
+VoucherData paymentVoucher(const core::Context& ctx);
 
 // "###,###,###,##0.000": the figure the voucher prints.
 QString voucherFigure(const money::Amount& amount);
@@ -59,8 +62,8 @@ vrep::Report voucherReport(const VoucherData& voucher);
 
 // Prints on the default printer without a preview (a workstation that cannot
 // print shows the error); after the print, one audit row with the number,
-// the party's name, the amount and the operation serial. Returns whether it
+// its two extra values and the operation serial. Returns whether it
 // printed.
-bool printReceipt(const core::Context& ctx, const VoucherData& voucher);
+bool printVoucher(const core::Context& ctx, const VoucherData& voucher);
 
 } // namespace vouchers

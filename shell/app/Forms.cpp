@@ -96,6 +96,7 @@
 #include "refdata/Um_AddRelative.h"
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
+#include "vouchers/GLPaidoutCA.h"
 #include "vouchers/GLreceipt.h"
 
 void registerAllForms()
@@ -220,4 +221,6 @@ void registerAllForms()
     // Receipt vouchers; the account pickers know the form as "GLReceipt".
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
+    // Payment vouchers; the account pickers know the form as "GLPaidoutCA".
+    registerForm("TGLPaidoutCA", GLPaidoutCA);
 }

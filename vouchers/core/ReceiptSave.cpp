@@ -17,8 +17,6 @@ using money::Rate;
 
 namespace {
 
-bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
 ReceiptResult refuse(const char* message, const QString& focus = {}, core::Severity severity = core::Severity::Error)
 {
     return ReceiptResult::refuse(QString::fromUtf8(message), focus, severity);
@@ -70,17 +68,6 @@ std::optional<QString> chequeUsed(const core::Context& ctx, const QString& chequ
     if (q.isEmpty())
         return std::nullopt;
     return q.field(0).asString();
-}
-
-qint64 operationSerial(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
-    q.bind(QStringLiteral("p1"), 4);
-    q.open();
-    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
-    q.close();
-    return n;
 }
 
 struct Plan {
@@ -263,34 +250,6 @@ void writeTrace(const core::Context& ctx, const NewReceipt& n, const SavedReceip
 
 } // namespace
 
-std::optional<CurrencyCase> currencyCase(const QString& boxCurr, const QString& accountCurr, const QString& local,
-                                         const Amount& amount, const Rate& rate, const Amount& equivalent,
-                                         const Rate& boxToLocal, int places)
-{
-    const bool boxLocal = same(boxCurr, local), accountLocal = same(accountCurr, local);
-    CurrencyCase c;
-    c.journalRate = rate;
-    if (boxLocal) {
-        c.number = accountLocal ? 1 : 2;
-        c.localValue = amount.rounded(places);
-        c.otherValue = equivalent;
-    } else if (accountLocal) {
-        c.number = 3;
-        c.localValue = equivalent.rounded(places);
-        c.otherValue = amount;
-    } else {
-        c.number = 4;
-        if (boxToLocal.isZero())
-            return std::nullopt;
-        c.journalRate = boxToLocal;
-        c.localValue = amount.times(boxToLocal, money::kMaxPlaces).rounded(places);
-        c.otherValue = equivalent;
-    }
-    return c;
-}
-
-QString savedMessage() { return QStringLiteral("تمت عملية تسجيل الإيصال المالي"); }
-
 ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 {
     if (!n.date.isValid() || !n.dueDate.isValid())
@@ -319,7 +278,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         }
     }
 
-    const Rate boxToLocal = same(n.boxCurrency, ctx.localCurrency) || same(n.accountCurrency, ctx.localCurrency)
+    const Rate boxToLocal = sameCurrency(n.boxCurrency, ctx.localCurrency) || sameCurrency(n.accountCurrency, ctx.localCurrency)
                                 ? Rate()
                                 : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
     const std::optional<CurrencyCase> values = currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency,
@@ -337,7 +296,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
             const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
             s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
                        mon, yr};
-            s.seqsn = operationSerial(ctx);
+            s.seqsn = operationSerial(ctx, 4);
             s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
                                            core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
                                                                           n.cashAccount.trimmed()));

@@ -22,6 +22,7 @@
 #include "shell/core/Outcome.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "vouchers/core/VoucherPostings.h"
 
 #include <QDate>
 #include <QString>
@@ -29,8 +30,6 @@
 #include <optional>
 
 namespace vouchers {
-
-enum class PartyKind { Customer, Vendor, Other };
 
 // What the receipt form gathers (box names of that form).
 //
@@ -92,26 +91,8 @@ struct SavedReceipt {
 // whether it is a warning or an error. Nothing is written on a refusal.
 using ReceiptResult = core::Outcome<SavedReceipt>;
 
-// The values of one of the four currency cases (box currency B, account
-// currency A, local currency L).
-struct CurrencyCase {
-    int number = 0;              // 1: B=L A=L, 2: B=L A≠L, 3: B≠L A=L, 4: B≠L A≠L
-    money::Rate journalRate;     // the rate the customer's journal lines carry
-    money::Amount localValue;    // what the journal debits and credits, in L
-    money::Amount otherValue;    // the customer's journal lines' `amount`
-};
-// `boxToLocal` is read only for case 4 (the rate from B to L; zero when none
-// is known). Case 4 without that rate has no local value: none.
-std::optional<CurrencyCase> currencyCase(const QString& box, const QString& account, const QString& local,
-                                         const money::Amount& amount, const money::Rate& rate,
-                                         const money::Amount& equivalent, const money::Rate& boxToLocal,
-                                         int places);
-
 // Checks, refuses or saves (see the top of this file). A database error
 // propagates with nothing written.
 ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& receipt);
-
-// The confirmation the form shows after a save.
-QString savedMessage();
 
 } // namespace vouchers

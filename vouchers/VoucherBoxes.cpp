@@ -1,0 +1,153 @@
+#include "vouchers/VoucherBoxes.h"
+
+#include "platform/db/Db.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
+#include "shell/MF.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace vouchers::form {
+
+using money::Amount;
+using money::Rate;
+
+QComboBox* combo(QWidget* parent, const char* name, bool editable)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(editable);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    return box;
+}
+
+QToolButton* tool(QWidget* parent, const char* name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QStringLiteral("..."));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void moveOnEnter(QWidget* from, QWidget* to)
+{
+    vui::onEnter(from, [to] {
+        if (vui::canFocus(to))
+            to->setFocus();
+    });
+}
+
+void follow(QComboBox* from, const QList<QComboBox*>& others, bool& syncing)
+{
+    vui::connect(from, &QComboBox::currentIndexChanged, from, [from, others, &syncing] {
+        if (syncing)
+            return;
+        syncing = true;
+        for (QComboBox* o : others)
+            o->setCurrentIndex(from->currentIndex());
+        syncing = false;
+    });
+}
+
+void emptyAll(std::initializer_list<QComboBox*> boxes)
+{
+    for (QComboBox* b : boxes) {
+        b->setCurrentIndex(-1);
+        b->setEditText(QString());
+    }
+}
+
+bool inList(const QComboBox* box) { return box->findText(box->currentText(), Qt::MatchExactly) >= 0; }
+
+void amountKeys(QLineEdit* box)
+{
+    vui::onKeyPress(box, [box](QKeyEvent* e) {
+        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
+            return false;
+        if (e->text() == QLatin1String("."))
+            return box->text().contains(QLatin1Char('.'));
+        return !vui::isDigitKey(e);
+    });
+}
+
+void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies)
+{
+    TMF* mf = MF;
+    const core::Context& ctx = mf->context();
+    vdb::Query q(mf->MyConnection1);
+    q.setSql(QStringLiteral("Select userid From casarights limit 1"));
+    q.open();
+    const bool restricted = !q.isEmpty();
+    q.close();
+    if (restricted) {
+        q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
+                                "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
+                                "and acclevel = :x3"));
+        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(mf->GenuserID, 4, 10, QLatin1Char('0')));
+    } else {
+        q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
+                                "and acclevel = :x3"));
+    }
+    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
+    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
+    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
+    q.open();
+    for (QComboBox* b : {numbers, names, currencies})
+        b->clear();
+    for (; !q.eof(); q.next()) {
+        numbers->addItem(q.field(0).asString());
+        names->addItem(q.field(1).asString());
+        currencies->addItem(q.field(2).asString());
+    }
+    for (QComboBox* b : {numbers, names, currencies})
+        b->setCurrentIndex(-1);
+}
+
+void loadPaymentMethods(QComboBox* types, QComboBox* names)
+{
+    vdb::Query q(MF->MyConnection1);
+    q.setSql(QStringLiteral("Select PType, Pname from paymethods order by PType"));
+    q.open();
+    types->clear();
+    names->clear();
+    for (; !q.eof(); q.next()) {
+        types->addItem(q.field(0).asString());
+        names->addItem(q.field(1).asString());
+    }
+    types->setCurrentIndex(-1);
+    names->setCurrentIndex(-1);
+}
+
+Amount typedAmount(const QLineEdit* box, int places)
+{
+    return Amount::parse(box->text().remove(QLatin1Char(',')).trimmed(), qBound(0, places, 4), {false, true})
+        .value_or(Amount());
+}
+
+Rate typedRate(const QLineEdit* box) { return Rate::parse(box->text().trimmed()).value_or(Rate()); }
+
+Rate rateOf(const Amount& amount, const Amount& equivalent)
+{
+    // Exact: both amounts are in the same units.
+    const __int128 num = __int128(equivalent.units()) * 1000000, den = amount.units();
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
+        q += ((num < 0) != (den < 0)) ? -1 : 1;
+    return Rate::fromMicros(qint64(q));
+}
+
+} // namespace vouchers::form

@@ -1,0 +1,57 @@
+// The boxes the receipt and the payment voucher forms share: how they are
+// made, the parallel lists that move together, the cash boxes and payment
+// methods they list, and the amount and rate arithmetic behind them.
+#pragma once
+
+#include "shell/core/Money.h"
+
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace vouchers::form {
+
+QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
+QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);
+QToolButton* tool(QWidget* parent, const char* name);
+
+// Enter in `from` moves to `to` when it can take the focus.
+void moveOnEnter(QWidget* from, QWidget* to);
+
+// Keeps parallel lists on one index: choosing in `from` moves the others.
+void follow(QComboBox* from, const QList<QComboBox*>& others, bool& syncing);
+
+// No entry chosen and no text.
+void emptyAll(std::initializer_list<QComboBox*> boxes);
+// The box's text is one of its entries.
+bool inList(const QComboBox* box);
+
+// The amount boxes take digits, one decimal point, and copy, cut and paste.
+void amountKeys(QLineEdit* box);
+
+// The cash boxes and bank accounts the operator may work on (once any right
+// is given, those granted to him; otherwise every one), into the parallel
+// lists of their numbers, names and currencies; none chosen.
+void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies);
+// The payment methods into the parallel lists of their codes and names.
+void loadPaymentMethods(QComboBox* types, QComboBox* names);
+
+// A typed amount at `places` decimals (blanks and group separators aside);
+// zero when it is not a number.
+money::Amount typedAmount(const QLineEdit* box, int places);
+money::Rate typedRate(const QLineEdit* box);
+
+// The rate that turns `amount` into `equivalent`, at six decimals rounded
+// half away from zero: typing the equivalent fixes the rate. `amount` is not
+// zero.
+money::Rate rateOf(const money::Amount& amount, const money::Amount& equivalent);
+
+inline const QString kRateOne = QStringLiteral("1.000000");
+
+} // namespace vouchers::form

@@ -1,0 +1,51 @@
+#include "vouchers/core/VoucherPostings.h"
+
+#include "platform/db/Db.h"
+
+namespace vouchers {
+
+using money::Amount;
+using money::Rate;
+
+bool sameCurrency(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+std::optional<CurrencyCase> currencyCase(const QString& boxCurr, const QString& accountCurr, const QString& local,
+                                         const Amount& amount, const Rate& rate, const Amount& equivalent,
+                                         const Rate& boxToLocal, int places)
+{
+    const bool boxLocal = sameCurrency(boxCurr, local), accountLocal = sameCurrency(accountCurr, local);
+    CurrencyCase c;
+    c.journalRate = rate;
+    if (boxLocal) {
+        c.number = accountLocal ? 1 : 2;
+        c.localValue = amount.rounded(places);
+        c.otherValue = equivalent;
+    } else if (accountLocal) {
+        c.number = 3;
+        c.localValue = equivalent.rounded(places);
+        c.otherValue = amount;
+    } else {
+        c.number = 4;
+        if (boxToLocal.isZero())
+            return std::nullopt;
+        c.journalRate = boxToLocal;
+        c.localValue = amount.times(boxToLocal, money::kMaxPlaces).rounded(places);
+        c.otherValue = equivalent;
+    }
+    return c;
+}
+
+QString savedMessage() { return QStringLiteral("تمت عملية تسجيل الإيصال المالي"); }
+
+qint64 operationSerial(const core::Context& ctx, int kind)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
+    q.bind(QStringLiteral("p1"), kind);
+    q.open();
+    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
+    q.close();
+    return n;
+}
+
+} // namespace vouchers
