@@ -26,6 +26,26 @@ QString serviceKey(qint64 usn, int srvcode, const QString& airlineid, const QStr
     return QStringLiteral("d%1|%2|%3").arg(srvcode).arg(airlineid.trimmed(), docno.trimmed());
 }
 
+// The texts of a column that repeats from row to row (a customer's name, a
+// kind of service, a carrier) are made once and shared by the rows.
+class SharedTexts {
+public:
+    QString operator()(const vdb::Field& f)
+    {
+        const QByteArrayView bytes = f.asView();
+        auto it = seen_.constFind(bytes);
+        if (it == seen_.cend())
+            it = seen_.insert(bytes, QString::fromUtf8(bytes));
+        return *it;
+    }
+
+private:
+    QHash<QByteArrayView, QString> seen_;
+};
+
+// An amount column read straight from its decimal text.
+Amount amount(const vdb::Field& f) { return Amount::fromMinor(f.asMinor(money::kMaxPlaces), money::kMaxPlaces); }
+
 } // namespace
 
 QString invoiceScratchTable(const core::Context& ctx)
@@ -55,10 +75,8 @@ QList<CashierRow> searchCashier(const core::Context& ctx, const CashierFilter& f
 {
     vdb::Query q(ctx.company());
     q.add(QStringLiteral(
-        "SELECT a.sn, a.usn, dd.remarks, a.DocStatus, a.invstatus, a.xdate, a.xtime, a.custid, a.agentname, "
-        "a.servcode, c.servname, a.description, a.airlineid, a.docno, a.paxname, a.total, a.grandtot, a.amount, "
-        "a.officecomm, a.paidcomm, a.dueamount, a.paid, a.paidout, a.opid, a.cashierid, a.receiptno, a.status, "
-        "a.tr, a.genaccno, a.extstatus"));
+        "SELECT a.sn, a.usn, dd.remarks, a.DocStatus, a.invstatus, a.xdate, a.custid, a.agentname, a.servcode, "
+        "c.servname, a.description, a.airlineid, a.docno, a.paxname, a.total, a.amount, a.dueamount, a.status, a.tr"));
     q.add(QStringLiteral("FROM cashier a JOIN services c ON a.servcode = c.servcode "
                          "LEFT JOIN foreigntrans dd ON a.usn = dd.sn"));
     q.add(QStringLiteral("WHERE a.xcurr = :XCUR AND a.xdate >= :D1 AND a.xdate <= :D2"));
@@ -99,39 +117,28 @@ QList<CashierRow> searchCashier(const core::Context& ctx, const CashierFilter& f
 
     QList<CashierRow> rows;
     rows.reserve(q.recordCount());
+    SharedTexts status, customer, service, description, carrier;
     for (; !q.eof(); q.next()) {
-        CashierRow r;
+        CashierRow& r = rows.emplaceBack();
         r.sn = q.field(0).asInt64();
         r.usn = q.field(1).asInt64();
         r.remarks = q.field(2).asString();
-        r.docStatus = q.field(3).asString();
-        r.invoiced = q.field(4).asBoolean();
+        r.docStatus = status(q.field(3));
+        r.invoiced = q.field(4).asInteger() != 0;
         r.xdate = q.field(5).asDate();
-        r.xtime = q.field(6).asDateTime().time();
-        r.custid = q.field(7).asInt64();
-        r.agentname = q.field(8).asString();
-        r.servcode = q.field(9).asInteger();
-        r.servname = q.field(10).asString();
-        r.description = q.field(11).asString();
-        r.airlineid = q.field(12).asString();
-        r.docno = q.field(13).asString();
-        r.paxname = q.field(14).asString();
-        r.total = Amount::of(q.field(15));
-        r.grandtot = Amount::of(q.field(16));
-        r.amount = Amount::of(q.field(17));
-        r.officecomm = Amount::of(q.field(18));
-        r.paidcomm = Amount::of(q.field(19));
-        r.dueamount = Amount::of(q.field(20));
-        r.paid = Amount::of(q.field(21));
-        r.paidout = Amount::of(q.field(22));
-        r.opid = q.field(23).asString();
-        r.cashierid = q.field(24).asString();
-        r.receiptno = q.field(25).asString();
-        r.status = q.field(26).asInteger();
-        r.tr = q.field(27).asString();
-        r.genaccno = q.field(28).asString();
-        r.extstatus = q.field(29).asString();
-        rows.append(std::move(r));
+        r.custid = q.field(6).asInt64();
+        r.agentname = customer(q.field(7));
+        r.servcode = q.field(8).asInteger();
+        r.servname = service(q.field(9));
+        r.description = description(q.field(10));
+        r.airlineid = carrier(q.field(11));
+        r.docno = q.field(12).asString();
+        r.paxname = q.field(13).asString();
+        r.total = amount(q.field(14));
+        r.amount = amount(q.field(15));
+        r.dueamount = amount(q.field(16));
+        r.status = q.field(17).asInteger();
+        r.tr = q.field(18).asString();
     }
     return rows;
 }

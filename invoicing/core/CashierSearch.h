@@ -22,7 +22,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QTime>
 
 #include <optional>
 
@@ -53,7 +52,8 @@ struct CashierFilter {
     QString remarks;                   // found anywhere in the service's remarks; empty: any
 };
 
-// One item of the cashier file as the picker lists it.
+// One item of the cashier file as the picker lists it and an invoice takes
+// it.
 struct CashierRow {
     qint64 sn = 0;
     qint64 usn = 0;            // the service (foreigntrans.sn)
@@ -61,7 +61,6 @@ struct CashierRow {
     QString docStatus;         // "NW", "EX", "VO", "RF", "MD"
     bool invoiced = false;     // invstatus
     QDate xdate;
-    QTime xtime;
     qint64 custid = 0;
     QString agentname;
     int servcode = 0;
@@ -70,17 +69,13 @@ struct CashierRow {
     QString airlineid;
     QString docno;
     QString paxname;
-    money::Amount total, grandtot, amount, officecomm, paidcomm, dueamount, paid, paidout;
-    QString opid;
-    QString cashierid;
-    QString receiptno;
+    money::Amount total;       // its value in its currency
+    money::Amount amount;      // its equivalent
+    money::Amount dueamount;   // what is still due
     int status = 0;            // 1 a sale, 2 a refund
     QString tr;
-    QString genaccno;
-    QString extstatus;
 
     QString fulldoc() const { return airlineid + QLatin1Char('-') + docno; }
-    QString fullAgency() const { return QString::number(custid) + QLatin1Char('-') + agentname; }
 };
 
 // The items of the filter, by date, then the larger amount due first.
