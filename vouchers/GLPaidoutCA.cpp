@@ -300,16 +300,17 @@ void TGLPaidoutCA::RBClick(PartyKind k)
         q.bind(QStringLiteral("x1"), 0);
         break;
     case PartyKind::Other:
-        q.setSql(QStringLiteral("Select ano, aname, ano From acclist where ano not like :x1 and ano not like :x2"));
-        q.bind(QStringLiteral("x1"), ctx.settings.GenClientCode + QLatin1Char('%'));
-        q.bind(QStringLiteral("x2"), ctx.settings.GenVendorCode + QLatin1Char('%'));
         break;
     }
-    q.open();
-    for (; !q.eof(); q.next()) {
-        EE1->addItem(q.field(0).asString());
-        EE2->addItem(q.field(1).asString());
-        EE0->addItem(q.field(2).asString().trimmed());
+    if (k == PartyKind::Other) {
+        loadParties(k, EE1, EE2, EE0);
+    } else {
+        q.open();
+        for (; !q.eof(); q.next()) {
+            EE1->addItem(q.field(0).asString());
+            EE2->addItem(q.field(1).asString());
+            EE0->addItem(q.field(2).asString().trimmed());
+        }
     }
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
@@ -462,6 +463,12 @@ void TGLPaidoutCA::Edit9Exit()
 
 void TGLPaidoutCA::refreshNumber()
 {
+    // Before a box and its currency are chosen no voucher is numbered under
+    // them: the first number.
+    if (EE6->currentText().trimmed().isEmpty() || cbbxcurr->currentText().isEmpty()) {
+        L1->setText(core::sixDigits(1));
+        return;
+    }
     L1->setText(NextPaidoutNo(MF->GenOfficeID, cbbxcurr->currentText(), EE6->currentText().trimmed()));
 }
 

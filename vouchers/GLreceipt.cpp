@@ -87,10 +87,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     DTP2 = new vui::DateEdit(this);
     DTP2->setObjectName(QStringLiteral("DTP2"));
     EE5 = combo(this, "EE5");
-    EE5->addItems({QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("سداد قيمة حجز"),
-                   QStringLiteral("سداد قيمة تأمين صحي"), QStringLiteral("سداد قيمة ايجار سيارة"),
-                   QStringLiteral("سداد قيمة تأشيرة"), QStringLiteral("دفعة على الحساب"),
-                   QStringLiteral("دفعة حسابات جارية")});
+    EE5->addItems(receiptStatements());
     B1 = new QPushButton(QStringLiteral("حفظ"), this);
     B1->setObjectName(QStringLiteral("B1"));
     B4 = new QPushButton(QStringLiteral("خروج"), this);
@@ -243,36 +240,9 @@ PartyKind TGLreceipt::kind() const
 
 void TGLreceipt::RBClick(PartyKind k)
 {
-    const core::Context& ctx = MF->context();
     SpeedButton2->setEnabled(k == PartyKind::Other);
     syncing_ = true;
-    for (QComboBox* b : {EE1, EE2, EE0})
-        b->clear();
-    vdb::Query q(MF->MyConnection1);
-    switch (k) {
-    case PartyKind::Customer:
-        q.add(QStringLiteral("Select cast(AgencyID as signed) as AgencyID, Agency, GenAccNo From agencies "
-                             "where agencyid <> :x1"));
-        if (ctx.operatorLevel < 2)
-            q.add(QStringLiteral(" and isnotclient<>1 "));
-        q.add(QStringLiteral("Order By AgencyID"));
-        q.bind(QStringLiteral("x1"), QStringLiteral("998899"));
-        break;
-    case PartyKind::Vendor:
-        q.setSql(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors order By Code"));
-        break;
-    case PartyKind::Other:
-        q.setSql(QStringLiteral("Select ano, aname, ano From acclist where ano not like :x1 and ano not like :x2"));
-        q.bind(QStringLiteral("x1"), ctx.settings.GenClientCode + QLatin1Char('%'));
-        q.bind(QStringLiteral("x2"), ctx.settings.GenVendorCode + QLatin1Char('%'));
-        break;
-    }
-    q.open();
-    for (; !q.eof(); q.next()) {
-        EE1->addItem(q.field(0).asString());
-        EE2->addItem(q.field(1).asString());
-        EE0->addItem(q.field(2).asString().trimmed());
-    }
+    loadParties(k, EE1, EE2, EE0, QStringLiteral("998899"));
     emptyAll({EE1, EE2, EE0});
     syncing_ = false;
     EE6->setFocus();

@@ -106,14 +106,17 @@ void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies)
     q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
     q.open();
     for (QComboBox* b : {numbers, names, currencies})
-        b->clear();
+        if (b)
+            b->clear();
     for (; !q.eof(); q.next()) {
         numbers->addItem(q.field(0).asString());
         names->addItem(q.field(1).asString());
-        currencies->addItem(q.field(2).asString());
+        if (currencies)
+            currencies->addItem(q.field(2).asString());
     }
     for (QComboBox* b : {numbers, names, currencies})
-        b->setCurrentIndex(-1);
+        if (b)
+            b->setCurrentIndex(-1);
 }
 
 void loadPaymentMethods(QComboBox* types, QComboBox* names)
@@ -129,6 +132,53 @@ void loadPaymentMethods(QComboBox* types, QComboBox* names)
     }
     types->setCurrentIndex(-1);
     names->setCurrentIndex(-1);
+}
+
+void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* accounts,
+                 const QString& withoutCustomer)
+{
+    const core::Context& ctx = MF->context();
+    for (QComboBox* b : {codes, names, accounts})
+        b->clear();
+    vdb::Query q(MF->MyConnection1);
+    switch (kind) {
+    case PartyKind::Customer: {
+        QStringList where;
+        if (!withoutCustomer.isEmpty()) {
+            where << QStringLiteral("agencyid <> :x1");
+            q.bind(QStringLiteral("x1"), withoutCustomer);
+        }
+        if (ctx.operatorLevel < 2)
+            where << QStringLiteral("isnotclient<>1");
+        q.add(QStringLiteral("Select cast(AgencyID as signed) as AgencyID, Agency, GenAccNo From agencies"));
+        if (!where.isEmpty())
+            q.add(QStringLiteral("where ") + where.join(QStringLiteral(" and ")));
+        q.add(QStringLiteral("Order By AgencyID"));
+        break;
+    }
+    case PartyKind::Vendor:
+        q.setSql(QStringLiteral("Select cast(Code as signed) as Code, vendorname, glaccno From vendors order By Code"));
+        break;
+    case PartyKind::Other:
+        q.setSql(QStringLiteral("Select ano, aname, ano From acclist where ano not like :x1 and ano not like :x2"));
+        q.bind(QStringLiteral("x1"), ctx.settings.GenClientCode + QLatin1Char('%'));
+        q.bind(QStringLiteral("x2"), ctx.settings.GenVendorCode + QLatin1Char('%'));
+        break;
+    }
+    q.open();
+    for (; !q.eof(); q.next()) {
+        codes->addItem(q.field(0).asString());
+        names->addItem(q.field(1).asString());
+        accounts->addItem(q.field(2).asString().trimmed());
+    }
+}
+
+QStringList receiptStatements()
+{
+    return {QStringLiteral("سداد قيمة تذكرة"),     QStringLiteral("سداد قيمة حجز"),
+            QStringLiteral("سداد قيمة تأمين صحي"), QStringLiteral("سداد قيمة ايجار سيارة"),
+            QStringLiteral("سداد قيمة تأشيرة"),    QStringLiteral("دفعة على الحساب"),
+            QStringLiteral("دفعة حسابات جارية")};
 }
 
 Amount typedAmount(const QLineEdit* box, int places)

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "shell/core/Money.h"
+#include "vouchers/core/VoucherPostings.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -37,10 +39,17 @@ void amountKeys(QLineEdit* box);
 
 // The cash boxes and bank accounts the operator may work on (once any right
 // is given, those granted to him; otherwise every one), into the parallel
-// lists of their numbers, names and currencies; none chosen.
+// lists of their numbers, names and currencies (when given); none chosen.
 void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies);
 // The payment methods into the parallel lists of their codes and names.
 void loadPaymentMethods(QComboBox* types, QComboBox* names);
+// The parties of a kind into the parallel lists of their codes, names and
+// accounts: customers (those hidden from the operator's level left out, and
+// `withoutCustomer` when given), vendors, or the other accounts.
+void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* accounts,
+                 const QString& withoutCustomer = {});
+// The statements a receipt's statement box offers.
+QStringList receiptStatements();
 
 // A typed amount at `places` decimals (blanks and group separators aside);
 // zero when it is not a number.

@@ -157,4 +157,10 @@ bool printVoucher(const core::Context& ctx, const VoucherData& v)
     return true;
 }
 
+void previewReprint(const core::Context& ctx, const VoucherData& v, QWidget* parent)
+{
+    core::WriteTrace(ctx, v.auditOperation, v.number, v.auditMore1, v.auditMore2, QString::number(v.seqsn));
+    vrep::preview(vrep::render(voucherReport(v)), parent);
+}
+
 } // namespace vouchers

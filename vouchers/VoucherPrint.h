@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace vouchers {
 
 struct VoucherData {
@@ -65,5 +67,10 @@ vrep::Report voucherReport(const VoucherData& voucher);
 // its two extra values and the operation serial. Returns whether it
 // printed.
 bool printVoucher(const core::Context& ctx, const VoucherData& voucher);
+
+// A saved voucher printed again: its audit row first (the number, its two
+// extra values, the operation serial), then the preview, from which the
+// operator prints.
+void previewReprint(const core::Context& ctx, const VoucherData& voucher, QWidget* parent = nullptr);
 
 } // namespace vouchers

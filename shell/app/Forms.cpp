@@ -96,6 +96,7 @@
 #include "refdata/Um_AddRelative.h"
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
+#include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLPaidoutCA.h"
 #include "vouchers/GLreceipt.h"
 
@@ -221,6 +222,7 @@ void registerAllForms()
     // Receipt vouchers; the account pickers know the form as "GLReceipt".
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
+    registerForm("TGLModifyRecepit", GLModifyRecepit);
     // Payment vouchers; the account pickers know the form as "GLPaidoutCA".
     registerForm("TGLPaidoutCA", GLPaidoutCA);
 }

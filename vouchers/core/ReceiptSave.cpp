@@ -1,4 +1,5 @@
 #include "vouchers/core/ReceiptSave.h"
+#include "vouchers/core/ReceiptRows.h"
 
 #include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/Posting.h"
@@ -70,12 +71,11 @@ std::optional<QString> chequeUsed(const core::Context& ctx, const QString& chequ
     return q.field(0).asString();
 }
 
-struct Plan {
-    const NewReceipt& n;
-    CurrencyCase values;
-    QDate date;
-    int chqflg = 0;
-};
+} // namespace
+
+namespace receiptrows {
+
+namespace {
 
 ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool cash)
 {
@@ -122,6 +122,8 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedRec
     return l;
 }
 
+} // namespace
+
 void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
@@ -140,7 +142,7 @@ void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt
     q.bind(QStringLiteral("no"), s.receiptNo);
     q.bind(QStringLiteral("xdate"), p.date);
     q.bind(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")));
-    q.bind(QStringLiteral("docno"), QLatin1String(docnos[k]));
+    q.bind(QStringLiteral("docno"), p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo);
     q.bind(QStringLiteral("name"), n.payer);
     q.bind(QStringLiteral("descr"), n.statement);
     q.bind(QStringLiteral("xmoney"), n.amount.toVariant());
@@ -151,7 +153,7 @@ void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt
     q.bind(QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed());
     q.bind(QStringLiteral("comp"), ctx.compId);
     q.bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("sign"), ctx.userSign);
+    q.bind(QStringLiteral("sign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign);
     q.bind(QStringLiteral("entry"), s.entry.entityNo);
     q.bind(QStringLiteral("xcurr"), n.boxCurrency);
     q.bind(QStringLiteral("xrate"), n.rate.toVariant());
@@ -166,6 +168,8 @@ void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt
     q.bind(QStringLiteral("seqsn"), s.seqsn);
     q.exec();
 }
+
+namespace {
 
 ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
@@ -195,6 +199,8 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
     return c;
 }
 
+} // namespace
+
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
@@ -219,6 +225,8 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& 
     invoicing::writeMovement(ctx, m);
 }
 
+namespace {
+
 ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
@@ -240,6 +248,33 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const Saved
     v.seqsn = s.seqsn;
     return v;
 }
+
+} // namespace
+
+void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedReceipt& s)
+{
+    posting.add(line(ctx, p, s, true));
+    posting.add(line(ctx, p, s, false));
+    if (p.n.kind == PartyKind::Customer)
+        posting.add(customerRow(ctx, p, s));
+    else if (p.n.kind == PartyKind::Vendor)
+        posting.add(vendorRow(ctx, p, s));
+}
+
+std::optional<CurrencyCase> valuesOf(const core::Context& ctx, const NewReceipt& n)
+{
+    const Rate boxToLocal = sameCurrency(n.boxCurrency, ctx.localCurrency) || sameCurrency(n.accountCurrency, ctx.localCurrency)
+                                ? Rate()
+                                : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
+    return currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency, n.amount, n.rate, n.equivalent,
+                        boxToLocal, ctx.places);
+}
+
+} // namespace receiptrows
+
+namespace {
+
+using receiptrows::Plan;
 
 void writeTrace(const core::Context& ctx, const NewReceipt& n, const SavedReceipt& s)
 {
@@ -278,15 +313,11 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         }
     }
 
-    const Rate boxToLocal = sameCurrency(n.boxCurrency, ctx.localCurrency) || sameCurrency(n.accountCurrency, ctx.localCurrency)
-                                ? Rate()
-                                : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
-    const std::optional<CurrencyCase> values = currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency,
-                                                            n.amount, n.rate, n.equivalent, boxToLocal, ctx.places);
+    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
     if (!values)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", box::Rate);
 
-    Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0};
+    Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0, {}, {}};
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
             SavedReceipt s;
@@ -303,18 +334,13 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
             s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
 
             ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
-            posting.add(line(ctx, p, s, true));
-            posting.add(line(ctx, p, s, false));
-            if (n.kind == PartyKind::Customer)
-                posting.add(customerRow(ctx, p, s));
-            else if (n.kind == PartyKind::Vendor)
-                posting.add(vendorRow(ctx, p, s));
+            receiptrows::addPosting(ctx, posting, p, s);
             const core::Outcome<ledger::Written> written = posting.write(s.entry);
             if (written.refused())
                 throw Refused{ReceiptResult::refusedAs(written)};
-            writeReceiptRow(ctx, p, s);
+            receiptrows::writeReceiptRow(ctx, p, s);
             if (n.kind == PartyKind::Customer) {
-                writeMovement(ctx, p, s);
+                receiptrows::writeMovement(ctx, p, s);
                 // The customer's receipt has always left its audit row twice:
                 // once with its postings and once when it is confirmed.
                 writeTrace(ctx, n, s);

@@ -1,0 +1,179 @@
+// The receipt modify form over real databases: a voucher opened by its key
+// as other forms open it, shown in the boxes of the receipt form; a
+// modification through the form with its reprint preview and audit rows;
+// a void through the form with its question; a key that finds nothing; the
+// menu item that opens the form.
+#include "vouchers/GLModifyRecepit.h"
+
+#include "platform/report/Output.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class GLModifyRecepitFormTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("rmf"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                            "('12', 'شركة النخيل', '113011001', 0)"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                            "('111011001', 'الخزينة الرئيسية', 6, 'LYD'), ('113011001', 'شركة النخيل', 6, 'LYD')"));
+        exec(QStringLiteral("DELETE FROM currnsz"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
+                            "('LYD', 'دينار', 'درهم', 3, 1), ('USD', 'دولار', 'سنت', 2, 2)"));
+        exec(QStringLiteral("DELETE FROM paymethods"));
+        exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+        exec(QStringLiteral("DELETE FROM branches"));
+        exec(QStringLiteral("INSERT INTO branches (bid, bname) VALUES (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop",
+                              "numbercounter"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES "
+                            "(15, 1, 'LYD', '111011001', 4)"));
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(GLModifyRecepit);
+        FormTest::TearDown();
+    }
+
+    // Customer 12 pays 100 LYD into the main box: receipt 16.
+    static vouchers::SavedReceipt saveOne()
+    {
+        vouchers::NewReceipt n;
+        n.kind = vouchers::PartyKind::Customer;
+        n.proposedNo = QStringLiteral("000016");
+        n.date = n.dueDate = MF->context().serverNow().date();
+        n.cashAccount = QStringLiteral("111011001");
+        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        n.partyCode = QStringLiteral("12");
+        n.partyName = QStringLiteral("شركة النخيل");
+        n.partyAccount = QStringLiteral("113011001");
+        n.payer = QStringLiteral("سالم");
+        n.amountText = QStringLiteral("100");
+        n.amount = n.equivalent = money::Amount::fromInt(100, 3);
+        n.rate = money::Rate::one();
+        n.paymentType = 0;
+        n.paymentName = QStringLiteral("نقدا");
+        n.statement = QStringLiteral("دفعة على الحساب");
+        const vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        exec(QStringLiteral("UPDATE agentmove SET compromise = '0'"));
+        exec(QStringLiteral("DELETE FROM traceop"));
+        return r.numbers;
+    }
+    static vouchers::ReceiptKey key16() { return {1, QStringLiteral("LYD"), QStringLiteral("111011001"), 16}; }
+};
+
+TEST_F(GLModifyRecepitFormTest, AnOpenerShowsTheVoucherByItsKey)
+{
+    const vouchers::SavedReceipt s = saveOne();
+    TGLModifyRecepit* f = openReceipt(key16());
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->windowTitle(), "تعديل ايصال قبض");
+    EXPECT_EQ(f->L1->text(), "000016");
+    EXPECT_EQ(f->Edit3->text(), QString::number(s.entry.entityNo));
+    EXPECT_EQ(f->edtCompromise->text(), "0");
+    EXPECT_TRUE(f->RB1->isChecked());
+    EXPECT_EQ(f->EE1->currentText(), "12");
+    EXPECT_EQ(f->EE2->currentText(), "شركة النخيل");
+    EXPECT_EQ(f->EE6->currentText(), "111011001");
+    EXPECT_EQ(f->EE7->currentText(), "الخزينة الرئيسية");
+    EXPECT_EQ(f->EE4->text(), "100.000");
+    EXPECT_EQ(f->Edit8->text(), "1.000000");
+    EXPECT_EQ(f->cbb2->currentText(), "نقدا");
+    EXPECT_EQ(f->Edit5->text(), "سالم");
+    EXPECT_EQ(f->Edit4->text(), "AH");
+    EXPECT_FALSE(f->Edit1->text().isEmpty());
+    EXPECT_TRUE(boxes->texts().isEmpty());
+
+    // Another number of the box: the message, and nothing loaded.
+    f->L1->setText(QStringLiteral("99"));
+    f->L1Exit();
+    EXPECT_FALSE(f->loaded().has_value());
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].startsWith(QStringLiteral("لا يوجد ايصال قبض بهذا الرقم")));
+}
+
+TEST_F(GLModifyRecepitFormTest, AModificationPrintsThePreviewAndEmptiesTheForm)
+{
+    const vouchers::SavedReceipt s = saveOne();
+    TGLModifyRecepit* f = openReceipt(key16());
+    ASSERT_TRUE(f->loaded().has_value());
+    f->Edit5->setText(QStringLiteral("خالد"));
+    vrep::OutputRecorder printed;
+    f->B1->click();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT receiptno, name, seqsn FROM receipt WHERE receiptno = 16")),
+              QStringList{QStringLiteral("16|خالد|%1").arg(s.seqsn)});
+    EXPECT_EQ(auditRows(), (QStringList{"قبض تعديل|111011001-000016|12|100.000|0",
+                                        "تعديل اسم الشخص |111011001-000016|سالم|خالد|0",
+                                        QStringLiteral("طباعة ايصال قبض|000016|اعادة طباعة|0|%1").arg(s.seqsn)}));
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(printed.outputs()[0].kind, vrep::Output::Preview);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("خالد"))), 2) << text.toStdString();
+    // Empty again, the branch back at the operator's; the print box too.
+    EXPECT_TRUE(f->L1->text().isEmpty());
+    EXPECT_TRUE(f->EE1->currentText().isEmpty());
+    EXPECT_FALSE(f->chk1->isChecked());
+    EXPECT_EQ(f->ComboBox4->currentText(), QString::number(MF->GenOfficeID));
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_FALSE(f->loaded().has_value());
+}
+
+TEST_F(GLModifyRecepitFormTest, AVoidAsksAndThenZeroesTheVoucher)
+{
+    saveOne();
+    TGLModifyRecepit* f = openReceipt(key16());
+    ASSERT_TRUE(f->loaded().has_value());
+    // No: nothing changes and the form stays filled.
+    boxes->answer(vui::mrNo);
+    f->B2->click();
+    EXPECT_EQ(boxes->texts(), QStringList{"هل أنت متأكد من إجراء عملية الغاء الايصال"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT xstatus FROM receipt WHERE receiptno = 16")), QStringList{"NW"});
+    EXPECT_EQ(f->L1->text(), "000016");
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B2->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{"هل أنت متأكد من إجراء عملية الغاء الايصال", "تم الغاء هذا الايصال بنجاح "}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xstatus, xmoney FROM receipt WHERE receiptno = 16")),
+              QStringList{"VO|0.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, Status FROM agentmove")), QStringList{"0.0000|VO"});
+    EXPECT_TRUE(f->L1->text().isEmpty());
+    EXPECT_TRUE(f->ComboBox4->currentText().isEmpty());
+}
+
+TEST_F(GLModifyRecepitFormTest, TheMenuOpensTheFormEmpty)
+{
+    ASSERT_TRUE(formAvailable(QStringLiteral("TGLModifyRecepit")));
+    vui::Form* made = createForm(QStringLiteral("TGLModifyRecepit"));
+    ASSERT_EQ(made, GLModifyRecepit.data());
+    GLModifyRecepit->showEmbedded();
+    EXPECT_TRUE(GLModifyRecepit->L1->text().isEmpty());
+    EXPECT_FALSE(GLModifyRecepit->L1->isReadOnly());
+    EXPECT_EQ(GLModifyRecepit->ComboBox4->currentIndex(), 0);
+    EXPECT_GT(GLModifyRecepit->XE7->count(), 0);
+}
+
+} // namespace

@@ -1,0 +1,486 @@
+// A saved receipt opened again without a window: the load by its key (the
+// vendor's ledger row in the voucher's own branch), the modification under
+// the same number (rows found by the voucher's serial, the entry number the
+// voucher keeps, the audit rows of the changed boxes) or under a new one,
+// the settlement kept or released, the void of every row of the voucher in
+// any currency, and the refusals decided on the rows as stored inside the
+// transaction: a voucher locked, settled or tagged after it was loaded.
+#include "vouchers/core/ReceiptChange.h"
+
+#include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+#include "support/Printing.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+using money::Amount;
+using money::Rate;
+using namespace vouchers;
+
+namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+const QDate March10(2025, 3, 10);
+const QString Box = QStringLiteral("110101");
+
+class ReceiptChangeTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("rch"));
+        ctx.settings.GenAccLevel = 6;
+        ctx.settings.GenClientCode = QStringLiteral("113");
+        ctx.settings.GenVendorCode = QStringLiteral("211");
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011012')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (5, 'الليبية', '211011005')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
+                            "('110102', 'خزينة الفرع', 6), ('113011012', 'شركة النخيل', 6), ('211011005', 'الليبية', 6), "
+                            "('311011001', 'ايرادات اخرى', 6)"));
+        exec(QStringLiteral("DELETE FROM paymethods"));
+        exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+        exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8)"));
+    }
+
+    void SetUp() override
+    {
+        ctx.officeId = 1;
+        ctx.userSign = QStringLiteral("AH");
+        vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
+        clear({"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop", "numbercounter",
+               "genusn", "casarights", "cashier"});
+        // Receipts 1 to 15 of the box were given before: the next is 16.
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
+                            "(15, 1, 'LYD', '110101', 4, 'NW'), (15, 2, 'LYD', '110101', 4, 'NW')"));
+    }
+    void TearDown() override { vclock::clearOverride(); }
+
+    static NewReceipt customer(const char* amount)
+    {
+        NewReceipt n;
+        n.kind = PartyKind::Customer;
+        n.proposedNo = QStringLiteral("000016");
+        n.date = n.dueDate = March10;
+        n.cashAccount = Box;
+        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        n.partyCode = QStringLiteral("12");
+        n.partyName = QStringLiteral("شركة النخيل");
+        n.partyAccount = QStringLiteral("113011012");
+        n.payer = QStringLiteral("سالم");
+        n.amountText = QString::fromLatin1(amount);
+        n.amount = n.equivalent = a(amount);
+        n.rate = Rate::one();
+        n.paymentType = 0;
+        n.paymentName = QStringLiteral("نقدا");
+        n.statement = QStringLiteral("دفعة على الحساب");
+        return n;
+    }
+    static NewReceipt vendor(const char* amount)
+    {
+        NewReceipt n = customer(amount);
+        n.kind = PartyKind::Vendor;
+        n.partyCode = QStringLiteral("5");
+        n.partyName = QStringLiteral("الليبية");
+        n.partyAccount = QStringLiteral("211011005");
+        return n;
+    }
+    static NewReceipt usdCustomer(const char* amount)
+    {
+        NewReceipt n = customer(amount);
+        n.boxCurrency = n.accountCurrency = QStringLiteral("USD");
+        return n;
+    }
+
+    static SavedReceipt save(const NewReceipt& n)
+    {
+        const ReceiptResult r = saveReceipt(ctx, n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers;
+    }
+    static LoadedReceipt load(const NewReceipt& n, int branch = 1)
+    {
+        const auto r = loadReceipt(ctx, ReceiptKey{branch, n.boxCurrency, n.cashAccount, 16});
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers;
+    }
+    // Modifies and answers every question with `yes`.
+    static core::Outcome<ModifiedReceipt> modify(const LoadedReceipt& l, const ReceiptBoxes& now, bool yes = true)
+    {
+        core::Outcome<ModifiedReceipt> r = modifyReceipt(ctx, l, now);
+        while (r.asking())
+            r = r.answer(yes);
+        return r;
+    }
+    static core::Outcome<> voidIt(const LoadedReceipt& l, bool yes = true)
+    {
+        core::Outcome<> r = voidReceipt(ctx, l, l.shown);
+        EXPECT_TRUE(r.asking()) << r.message.toStdString();
+        while (r.asking())
+            r = r.answer(yes);
+        return r;
+    }
+
+    // Every row of the voucher's tables, for "nothing changed".
+    static QStringList everything()
+    {
+        QStringList all;
+        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "cashier"})
+            all << QString::fromLatin1(t) << rows(QStringLiteral("SELECT * FROM %1 ORDER BY sn").arg(QLatin1String(t)));
+        all << rows(QStringLiteral("SELECT COUNT(*) FROM traceop"));
+        return all;
+    }
+    static QStringList audit()
+    {
+        return rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop WHERE Operation NOT IN "
+                                   "('استلام نقدية') ORDER BY sn"));
+    }
+};
+
+TEST_F(ReceiptChangeTest, LoadingShowsTheStoredVoucherAndFindsAVendorReceiptInItsOwnBranch)
+{
+    const SavedReceipt s = save(customer("100"));
+    ASSERT_EQ(s.receiptNo, 16);
+    exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
+    const LoadedReceipt l = load(customer("100"));
+    EXPECT_EQ(l.shown.voucher.proposedNo, "000016");
+    EXPECT_EQ(l.shown.entryNo, QString::number(s.entry.entityNo));
+    EXPECT_EQ(l.shown.compromise, "7");
+    EXPECT_EQ(l.shown.voucher.kind, PartyKind::Customer);
+    EXPECT_EQ(l.shown.voucher.partyCode, "12");
+    EXPECT_EQ(l.shown.voucher.partyName, "شركة النخيل");
+    EXPECT_EQ(l.shown.voucher.paymentName, "نقدا");
+    EXPECT_EQ(l.shown.voucher.amountText, "100.000");
+    EXPECT_EQ(l.shown.rateText, "1.000000");
+    EXPECT_EQ(l.shown.userSign, "AH");
+    EXPECT_EQ(l.seqsn, s.seqsn);
+
+    // A vendor's receipt saved in branch 2 loads for an operator of branch 1.
+    clear({"receipt", "details", "vendorstatment"});
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (15, 2, 'LYD', '110101', 4)"));
+    ctx.officeId = 2;
+    save(vendor("300"));
+    ctx.officeId = 1;
+    const LoadedReceipt v = load(vendor("300"), 2);
+    EXPECT_EQ(v.shown.voucher.kind, PartyKind::Vendor);
+    EXPECT_EQ(v.shown.voucher.partyCode, "5");
+    EXPECT_EQ(v.shown.branch, 2);
+
+    // No voucher under the key: the message names the branch.
+    const auto none = loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), Box, 99}, QStringLiteral("الفرع الرئيسي"));
+    ASSERT_TRUE(none.refused());
+    EXPECT_EQ(none.message, QStringLiteral("لا يوجد ايصال قبض بهذا الرقم للفرع ونفس خزينة العملة المحددة\n\r"
+                                           "الفرع الرئيسي\n\rيرجى التأكد واعادة المحاولة"));
+}
+
+TEST_F(ReceiptChangeTest, ChangingThePayerKeepsNumberSerialAndSignAndAuditsTheOneField)
+{
+    const SavedReceipt s = save(customer("100"));
+    const QString receiptCols = QStringLiteral(
+        "SELECT receiptno, xdate, docno, description, xmoney, PType, fracc, toacc, officeid, usersign, invoce_no, "
+        "xcurr, xrate, servcode, glaccno, amount, duedate, toxcurr, chqflg, seqsn, xstatus FROM receipt WHERE "
+        "receiptno = 16");
+    const QString journalCols = QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo, madeen, daeen, xmadeen, xdaeen, "
+                                               "xcurr, xrate, amount, docno, description, seqsn FROM details ORDER BY sn");
+    const QStringList receiptBefore = rows(receiptCols), journalBefore = rows(journalCols);
+    const LoadedReceipt l = load(customer("100"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.payer = QStringLiteral("خالد");
+    ctx.userSign = QStringLiteral("XY");  // another operator modifies it
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_FALSE(r.numbers.renumbered);
+    EXPECT_EQ(r.numbers.receiptNo, 16);
+    EXPECT_EQ(rows(receiptCols), receiptBefore);
+    EXPECT_EQ(rows(QStringLiteral("SELECT name FROM receipt WHERE receiptno = 16")), QStringList{"خالد"});
+    EXPECT_EQ(rows(journalCols), journalBefore);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT moredesc FROM details")), QStringList{"خالد"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), SUM(Credit), MAX(seqsn) FROM agentmove")),
+              QStringList{QStringLiteral("1|100.0000|%1").arg(s.seqsn)});
+    EXPECT_EQ(audit(), (QStringList{"قبض تعديل|110101-000016|12|100.000|0",
+                                    "تعديل اسم الشخص |110101-000016|سالم|خالد|0"}));
+}
+
+TEST_F(ReceiptChangeTest, ANewAmountLeavesOneMovementOfItAndTheVoucherKeepsItsLinesEntry)
+{
+    save(customer("100"));
+    // An invoice of the same document number in the ledger by invoices.
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
+                        "('12', '110101-000016', 55, 0, 1, 999)"));
+    const LoadedReceipt l = load(customer("100"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.amount = now.voucher.equivalent = a("120");
+    now.voucher.amountText = now.equivalentText = QStringLiteral("120.000");
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    const QString seq = QString::number(l.seqsn);
+    EXPECT_EQ(rows("SELECT Credit, amount, xstatus FROM invmovement WHERE seqsn = " + seq),
+              QStringList{"120.0000|-120.0000|NULL"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, optype FROM invmovement WHERE seqsn = 999")), QStringList{"55.0000|1"});
+    EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen), COUNT(*), COUNT(DISTINCT EntityNo) FROM details WHERE seqsn = " + seq),
+              QStringList{"120.0000|120.0000|2|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT r.invoce_no = d.EntityNo FROM receipt r JOIN details d ON d.seqsn = r.seqsn "
+                                  "WHERE r.receiptno = 16 LIMIT 1")),
+              QStringList{"1"});
+    EXPECT_EQ(rows("SELECT COUNT(*), SUM(Credit) FROM agentmove WHERE seqsn = " + seq), QStringList{"1|120.0000"});
+    EXPECT_EQ(audit().mid(1), (QStringList{"تعديل المبلغ المستلم |110101-000016|100.000|120.000|0",
+                                           "تعديل المبلغ مايعادل|110101-000016|100.000|120.000|0"}));
+
+    // A date in another month: the lines and the voucher take a number of that month.
+    const LoadedReceipt again = load(customer("120"));
+    now = again.shown;
+    now.voucher.date = now.voucher.dueDate = QDate(2025, 4, 2);
+    ASSERT_TRUE(modify(again, now).saved());
+    EXPECT_EQ(rows("SELECT DISTINCT Mon, EntityNo FROM details WHERE seqsn = " + seq), QStringList{"04|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT invoce_no FROM receipt WHERE receiptno = 16")), QStringList{"1"});
+}
+
+TEST_F(ReceiptChangeTest, AnotherBoxVoidsTheOldRowsAndWritesTheVoucherUnderTheNewBoxsNumber)
+{
+    save(customer("100"));
+    const LoadedReceipt l = load(customer("100"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.cashAccount = QStringLiteral("110102");
+    now.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_TRUE(r.numbers.renumbered);
+    EXPECT_EQ(r.numbers.receiptNo, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT fracc, receiptno, xmoney, xstatus, seqsn = %1 FROM receipt WHERE seqsn IS NOT "
+                                  "NULL ORDER BY sn")
+                       .arg(l.seqsn)),
+              (QStringList{"110101|16|0.0000|VO|1", "110102|1|100.0000|NW|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, AccNo, madeen, daeen, description FROM details ORDER BY sn")),
+              (QStringList{"110101-000016|110101|0.0000|0.0000|Void Receipt",
+                           "110101-000016|113011012|0.0000|0.0000|Void Receipt",
+                           "110102-000001|110102|100.0000|0.0000|دفعة على الحساب",
+                           "110102-000001|113011012|0.0000|100.0000|دفعة على الحساب"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, Status FROM agentmove ORDER BY sn")),
+              (QStringList{"110101-000016|0.0000|VO", "110102-000001|100.0000|NW"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, xstatus FROM invmovement ORDER BY sn")),
+              (QStringList{"110101-000016|0.0000|VO", "110102-000001|100.0000|NULL"}));
+    // The number the form showed did not change: no audit row of it.
+    EXPECT_EQ(audit(), (QStringList{"قبض تعديل|110102-000001|12|100.000|0", "تعديل الخزينة|110102-000001|110101|110102|0"}));
+}
+
+TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWhenTheRateMovesIt)
+{
+    save(customer("100"));
+    exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
+                        "(12, 'INV-1', 100, '7', 1, 1)"));
+    LoadedReceipt l = load(customer("100"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.statement = QStringLiteral("سداد قيمة تذكرة");
+    ASSERT_TRUE(modify(l, now).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, compromise, applyx FROM agentmove ORDER BY Docno")),
+              (QStringList{"110101-000016|7|1", "INV-1|7|1"}));
+
+    // A changed amount of a settled voucher is refused.
+    l = load(customer("100"));
+    now = l.shown;
+    now.voucher.amount = now.voucher.equivalent = a("90");
+    now.voucher.amountText = QStringLiteral("90");
+    const QStringList before = everything();
+    const auto refused = modify(l, now);
+    ASSERT_TRUE(refused.refused());
+    EXPECT_EQ(refused.message, "لا يمكن تعديل ايصال سبق تسويته");
+    EXPECT_EQ(everything(), before);
+
+    // A USD receipt into a LYD account: its equivalent moved by a new rate
+    // releases the settlement once, on every row of it.
+    clear({"receipt", "details", "agentmove", "invmovement", "traceop"});
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (15, 1, 'USD', '110101', 4)"));
+    NewReceipt usd = customer("100");
+    usd.boxCurrency = QStringLiteral("USD");
+    usd.rate = *Rate::parse(QStringLiteral("4.8"));
+    usd.equivalent = a("480");
+    save(usd);
+    exec(QStringLiteral("UPDATE agentmove SET compromise = '8', applyx = 1"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
+                        "(12, 'INV-2', 480, '8', 1, 1)"));
+    l = load(usd);
+    now = l.shown;
+    now.voucher.rate = *Rate::parse(QStringLiteral("5"));
+    now.voucher.equivalent = a("500");
+    now.rateText = QStringLiteral("5.000000");
+    now.equivalentText = QStringLiteral("500.000");
+    const auto moved = modify(l, now);
+    ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+    EXPECT_TRUE(moved.numbers.released);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applyx FROM agentmove ORDER BY Docno")),
+              (QStringList{"110101-000016|500.0000|NULL|0", "INV-2|0.0000|0|0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop WHERE Operation = 'الغاء تسوية'")),
+              QStringList{"الغاء تسوية|8|بسبب الغاء ايصال قبض|110101-000016"});
+}
+
+TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
+{
+    save(vendor("250"));
+    LoadedReceipt l = load(vendor("250"));
+    auto r = voidIt(l);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.message, voidedMessage());
+    EXPECT_EQ(rows(QStringLiteral("SELECT madeen, daeen, xmadeen, xdaeen, amount, description FROM details")),
+              (QStringList{"0.0000|0.0000|0.0000|0.0000|0.0000|قيد ايصال قبض ملغي رقم  000016",
+                           "0.0000|0.0000|0.0000|0.0000|0.0000|قيد ايصال قبض ملغي رقم  000016"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, amount, xstatus FROM receipt WHERE receiptno = 16")),
+              QStringList{"0.0000|0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, xdebit, xcredit, amount, Description FROM vendorstatment")),
+              QStringList{"0.0000|0.0000|0.0000|0.0000|0.0000|VOID"});
+    EXPECT_EQ(audit(), QStringList{"الغاء ايصال قبض|000016||0|0"});
+
+    // A USD customer receipt: its ledger rows are found by its key, not by
+    // an amount in another currency.
+    clear({"receipt", "details", "agentmove", "invmovement", "traceop"});
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (15, 1, 'USD', '110101', 4)"));
+    exec(QStringLiteral("INSERT INTO cashier (receiptno, genofficeid, xcurr, paid) VALUES ('110101-000016', 1, 'USD', 40)"));
+    save(usdCustomer("40"));
+    l = load(usdCustomer("40"));
+    r = voidIt(l);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, xcredit, paxname, Status FROM agentmove")),
+              QStringList{"0.0000|0.0000|0.0000|VOID RECEIPT|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, xstatus FROM invmovement")), QStringList{"0.0000|0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) + SUM(daeen) FROM details")), QStringList{"0.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno FROM cashier")), QStringList{"0.0000|"});
+}
+
+TEST_F(ReceiptChangeTest, AVoidThatMissesARowOfTheVoucherChangesNothingAndNamesIt)
+{
+    struct Case {
+        const char* damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DELETE FROM invmovement", "Not Exist In invmovement"},
+        {"DELETE FROM agentmove", "#16077"},
+        {"INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, xcurr, seqsn) SELECT agentid, "
+         "GenOfficeID, srvcode, Docno, Debit, xcurr, seqsn FROM agentmove",
+         "#16078"},
+        {"DELETE FROM details", "Not Exist In details"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        clear({"receipt", "details", "agentmove", "invmovement", "traceop", "numbercounter"});
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (15, 1, 'LYD', '110101', 4)"));
+        save(customer("100"));
+        const LoadedReceipt l = load(customer("100"));
+        exec(QString::fromLatin1(c.damage));
+        const QStringList before = everything();
+        const auto r = voidIt(l);
+        ASSERT_TRUE(r.refused());
+        EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.message))) << r.message.toStdString();
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(ReceiptChangeTest, WhatAnotherWorkstationDidAfterTheLoadIsRefusedOnTheStoredRows)
+{
+    save(customer("100"));
+    struct Case {
+        const char* change;
+        const char* modifyMessage;
+        const char* voidMessage;
+    };
+    const Case cases[] = {
+        {"UPDATE receipt SET CasaClosed = 1", "هذا الايصال مقفل لايمكن تعديله", "هذا الايصال مقفل لايمكن حذفه"},
+        {"UPDATE agentmove SET compromise = '9', applyx = 1", "لا يمكن تعديل ايصال سبق تسويته",
+         "لا يمكن الغاء ايصال سبق تسويته"},
+        {"UPDATE details SET tag1x = 4 WHERE madeen > 0", "لا يمكن تعديل ايصال سبق وسمه ", "لا يمكن الغاء ايصال سبق وسمه"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const LoadedReceipt l = load(customer("100"));
+        exec(QString::fromLatin1(c.change));
+        const QStringList before = everything();
+        ReceiptBoxes now = l.shown;
+        // A change that a settled or tagged voucher may not take.
+        now.voucher.amount = now.voucher.equivalent = a("90");
+        now.voucher.date = now.voucher.date.addDays(1);
+        const auto m = modify(l, now);
+        ASSERT_TRUE(m.refused());
+        EXPECT_EQ(m.message, QString::fromUtf8(c.modifyMessage));
+        const auto v = voidReceipt(ctx, l, now);
+        ASSERT_TRUE(v.refused());
+        EXPECT_EQ(v.message, QString::fromUtf8(c.voidMessage));
+        EXPECT_EQ(everything(), before);
+        exec(QStringLiteral("UPDATE receipt SET CasaClosed = 0"));
+        exec(QStringLiteral("UPDATE agentmove SET compromise = NULL, applyx = 0"));
+        exec(QStringLiteral("UPDATE details SET tag1x = 0"));
+    }
+    // Locked between the question and the answer: the void still refuses.
+    const LoadedReceipt l = load(customer("100"));
+    auto v = voidReceipt(ctx, l, l.shown);
+    ASSERT_TRUE(v.asking());
+    exec(QStringLiteral("UPDATE receipt SET CasaClosed = 1"));
+    const QStringList before = everything();
+    v = v.answer(true);
+    ASSERT_TRUE(v.refused());
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ReceiptChangeTest, AFailureInsideTheModificationOrTheVoidLeavesTheVoucherAsLoaded)
+{
+    save(customer("100"));
+    const LoadedReceipt l = load(customer("100"));
+    const QStringList before = everything();
+    ReceiptBoxes now = l.shown;
+    now.voucher.amount = now.voucher.equivalent = a("120");
+    now.voucher.amountText = QStringLiteral("120");
+    for (const char* step : {"receipt", "details", "agentmove", "invmovement", "traceop", "cashier"}) {
+        SCOPED_TRACE(step);
+        core::ScopedFaultHook hook([step](const QString& s) {
+            if (s == QLatin1String(step))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        if (QLatin1String(step) != QLatin1String("cashier"))
+            EXPECT_THROW(modify(l, now), vdb::DbError);
+        EXPECT_THROW(voidIt(l), vdb::DbError);
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(ReceiptChangeTest, RefusalsBeforeAnythingIsWritten)
+{
+    save(customer("100"));
+    const LoadedReceipt l = load(customer("100"));
+    const QStringList before = everything();
+    struct Case {
+        std::function<void(ReceiptBoxes&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](ReceiptBoxes& b) { b.branch = 2; }, "لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"},
+        {[](ReceiptBoxes& b) { b.voucher.partyName.clear(); }, "يجب  تحديد جهة الدفع"},
+        {[](ReceiptBoxes& b) { b.voucher.paymentType = -1; }, "يجب  تحديد طريقة الدفع"},
+        {[](ReceiptBoxes& b) { b.voucher.paymentType = 1; }, "يجب  تحديد رقم الصك"},
+    };
+    for (const Case& c : cases) {
+        ReceiptBoxes now = l.shown;
+        c.change(now);
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.refused()) << c.message;
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+    }
+    // No right on the box.
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES ('0001', '110101', 1, 0, 0)"));
+    EXPECT_EQ(modify(l, l.shown).message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    EXPECT_EQ(voidReceipt(ctx, l, l.shown).message, "انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    clear({"casarights"});
+    // The customer's ledger row is gone: the question, answered No.
+    exec(QStringLiteral("UPDATE agentmove SET Docno = 'elsewhere'"));
+    const QStringList moved = everything();
+    const auto asked = modifyReceipt(ctx, l, l.shown);
+    ASSERT_TRUE(asked.asking());
+    EXPECT_TRUE(asked.message.contains(QStringLiteral("#16077")));
+    EXPECT_TRUE(asked.answer(false).refused());
+    EXPECT_EQ(everything(), moved);
+    exec(QStringLiteral("UPDATE agentmove SET Docno = '110101-000016'"));
+    EXPECT_EQ(everything(), before);
+}
+
+} // namespace

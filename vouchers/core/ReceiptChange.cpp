@@ -1,0 +1,813 @@
+#include "vouchers/core/ReceiptChange.h"
+
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Numbers.h"
+#include "vouchers/core/ReceiptRows.h"
+
+namespace vouchers {
+
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+const QString kLines = QStringLiteral("\n\r");
+
+bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+// A settlement number that names a settlement ("0" and empty name none).
+bool settledBy(const QString& compromise)
+{
+    const QString c = compromise.trimmed();
+    return !c.isEmpty() && c != QLatin1String("0");
+}
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// A refusal found on the way, carried out of the transaction (which rolls
+// back) into the operation's own Outcome.
+struct Refusal {
+    ReceiptRefusal why = ReceiptRefusal::None;
+    QString message;
+    QString focus;
+    core::Severity severity = core::Severity::Error;
+
+    template <class Numbers>
+    core::Outcome<Numbers> as() const
+    {
+        return core::Outcome<Numbers>::refuse(why, message, focus, severity);
+    }
+};
+
+Refusal refusal(ReceiptRefusal why, const QString& message, const QString& focus = {},
+                core::Severity severity = core::Severity::Error)
+{
+    return Refusal{why, message, focus, severity};
+}
+
+QString customerMissing()
+{
+    return u("هذا الايصال غير موجود في كشف حساب الجهة ") + kLines + u(" #16077    Not Exist In Agent move");
+}
+QString vendorMissing()
+{
+    return u("هذا الايصال غير موجود في كشف حساب المزود ") + kLines + u(" #16079    Not Exist In Vendor Statment");
+}
+
+QString operatorNo(const core::Context& ctx) { return QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0')); }
+
+// The party kind of a voucher from its party account: the account's first
+// digits (three in a chart of six levels, four otherwise) are the
+// customers' or the vendors' head.
+PartyKind kindOfAccount(const core::Context& ctx, const QString& account)
+{
+    const QString head = account.trimmed().left(ctx.settings.GenAccLevel == 6 ? 3 : 4);
+    if (!ctx.settings.GenClientCode.isEmpty() && head == ctx.settings.GenClientCode.trimmed())
+        return PartyKind::Customer;
+    if (!ctx.settings.GenVendorCode.isEmpty() && head == ctx.settings.GenVendorCode.trimmed())
+        return PartyKind::Vendor;
+    return PartyKind::Other;
+}
+
+// ---------------------------------------------------------------- the voucher's rows
+
+// What is stored of a voucher now. Read with `lock` inside a modification
+// or a void: the rows stay locked until it ends, so the tests below decide
+// on what no other workstation can change any more.
+struct Stored {
+    bool found = false;
+    qint64 sn = 0;
+    bool casaClosed = false;
+
+    // The party's ledger row (customer or vendor), as the load finds it.
+    int ledgerRows = 0;
+    std::optional<qint64> ledgerSn;
+    QString compromise;
+    QString ledgerCurrency;
+    Amount ledgerCredit, ledgerAmount;
+
+    // The journal lines.
+    int journalLines = 0;
+    std::optional<ledger::EntryKey> entry;
+    QString tag;                 // a tag on any of its lines; empty: none
+    int cashTag = 0, cashReconcil = 0;
+
+    // The customer's row of the ledger by invoices.
+    std::optional<qint64> movementSn;
+};
+
+QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QString(); }
+
+// The journal lines of the voucher: by its serial, or for a voucher saved
+// before serials by its document in its branch and box currency.
+QString journalWhere(vdb::Query& q, const LoadedReceipt& l)
+{
+    q.bind(QStringLiteral("jd"), l.key.docno());
+    if (l.seqsn > 0) {
+        q.bind(QStringLiteral("js"), l.seqsn);
+        return QStringLiteral(" WHERE srvcode = 4 AND docno = :jd AND seqsn = :js");
+    }
+    q.bind(QStringLiteral("jb"), l.key.officeId).bind(QStringLiteral("jc"), l.key.currency);
+    return QStringLiteral(" WHERE srvcode = 4 AND docno = :jd AND costcenter = :jb AND xcurr = :jc");
+}
+
+// The customer's ledger row: the customer, the voucher's branch, the
+// receipts' code, the document, the credit side and the account currency,
+// and the serial when the voucher has one.
+QString customerWhere(vdb::Query& q, const LoadedReceipt& l)
+{
+    q.bind(QStringLiteral("ca"), l.shown.voucher.partyCode.trimmed().toLongLong());
+    q.bind(QStringLiteral("cb"), l.key.officeId).bind(QStringLiteral("cd"), l.key.docno());
+    q.bind(QStringLiteral("cx"), l.accountCurrency);
+    QString where = QStringLiteral(" WHERE agentid = :ca AND GenOfficeID = :cb AND srvcode = 4 AND Docno = :cd "
+                                   "AND Debit = 0 AND xcurr = :cx");
+    if (l.seqsn > 0) {
+        q.bind(QStringLiteral("cs"), l.seqsn);
+        where += QStringLiteral(" AND seqsn = :cs");
+    }
+    return where;
+}
+
+// The vendor's ledger row, in the voucher's own branch.
+QString vendorWhere(vdb::Query& q, const LoadedReceipt& l)
+{
+    q.bind(QStringLiteral("va"), l.shown.voucher.partyAccount.trimmed().toLongLong());
+    q.bind(QStringLiteral("vb"), l.key.officeId).bind(QStringLiteral("vd"), l.key.docno());
+    q.bind(QStringLiteral("vx"), l.accountCurrency);
+    QString where = QStringLiteral(" WHERE vendorid = :va AND srvstype = 4 AND Docno = :vd AND officeid = :vb "
+                                   "AND xcurr = :vx");
+    if (l.seqsn > 0) {
+        q.bind(QStringLiteral("vs"), l.seqsn);
+        where += QStringLiteral(" AND seqsn = :vs");
+    }
+    return where;
+}
+
+// The row of the ledger by invoices: by the serial (an invoice of the same
+// document number carries its own); a row written before serials by the
+// document, the customer, the vouchers' kind and the credit side.
+QString movementWhere(vdb::Query& q, const LoadedReceipt& l)
+{
+    q.bind(QStringLiteral("md"), l.key.docno());
+    if (l.seqsn > 0) {
+        q.bind(QStringLiteral("ms"), l.seqsn);
+        return QStringLiteral(" WHERE seqsn = :ms AND optype = 2 AND Docno = :md");
+    }
+    q.bind(QStringLiteral("ma"), l.shown.voucher.partyCode.trimmed());
+    return QStringLiteral(" WHERE Docno = :md AND agencyid = :ma AND optype = 2 AND Debit = 0");
+}
+
+Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
+{
+    Stored s;
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT sn, CasaClosed FROM receipt WHERE sn = :sn AND receiptno = :n AND "
+                                "officeid = :b AND xcurr = :c AND fracc = :f") +
+                 lockClause(lock));
+        q.bind(QStringLiteral("sn"), l.sn).bind(QStringLiteral("n"), l.key.number);
+        q.bind(QStringLiteral("b"), l.key.officeId).bind(QStringLiteral("c"), l.key.currency);
+        q.bind(QStringLiteral("f"), l.key.cashAccount);
+        q.open();
+        if (q.isEmpty())
+            return s;
+        s.found = true;
+        s.sn = q.field(0).asInt64();
+        s.casaClosed = q.field(1).asInteger() != 0;
+    }
+    const PartyKind kind = l.shown.voucher.kind;
+    if (kind != PartyKind::Other) {
+        vdb::Query q(ctx.company());
+        const QString where = kind == PartyKind::Customer ? customerWhere(q, l) : vendorWhere(q, l);
+        q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, Credit, amount FROM ") +
+                 (kind == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
+                 where + QStringLiteral(" ORDER BY sn") + lockClause(lock));
+        q.open();
+        s.ledgerRows = q.recordCount();
+        if (!q.eof()) {
+            s.ledgerSn = q.field(0).asInt64();
+            s.compromise = q.field(1).asString().trimmed();
+            s.ledgerCurrency = q.field(2).asString().trimmed();
+            s.ledgerCredit = Amount::of(q.field(3));
+            s.ledgerAmount = Amount::of(q.field(4));
+        }
+    }
+    {
+        vdb::Query q(ctx.company());
+        const QString where = journalWhere(q, l);
+        q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, tag1x, reconcil, AccNo, madeen, xmadeen FROM details") +
+                 where + QStringLiteral(" ORDER BY sn") + lockClause(lock));
+        q.open();
+        s.journalLines = q.recordCount();
+        for (; !q.eof(); q.next()) {
+            if (!s.entry)
+                s.entry = ledger::EntryKey{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
+            const int tag = q.field(3).asInteger();
+            if (tag != 0 && s.tag.isEmpty())
+                s.tag = QString::number(tag);
+            const bool cash = q.field(5).asString().trimmed() == l.key.cashAccount.trimmed() &&
+                              (!Amount::of(q.field(6)).isZero() || !Amount::of(q.field(7)).isZero());
+            if (cash) {
+                s.cashTag = tag;
+                s.cashReconcil = q.field(4).asInteger();
+            }
+        }
+    }
+    if (kind == PartyKind::Customer) {
+        vdb::Query q(ctx.company());
+        const QString where = movementWhere(q, l);
+        q.setSql(QStringLiteral("SELECT sn FROM invmovement") + where + QStringLiteral(" ORDER BY sn LIMIT 1") +
+                 lockClause(lock));
+        q.open();
+        if (!q.eof())
+            s.movementSn = q.field(0).asInt64();
+    }
+    return s;
+}
+
+// The refusals that depend on what is stored: gone, locked, settled and
+// changed, tagged and changed. `voiding` picks the void's messages and rules.
+std::optional<Refusal> storedRefusal(const Stored& s, const LoadedReceipt& l, const ReceiptBoxes& now, bool voiding)
+{
+    if (!s.found)
+        return refusal(ReceiptRefusal::NotFound, u("لا يوجد ايصال قبض بهذا الرقم للفرع ونفس خزينة العملة المحددة"));
+    if (s.casaClosed)
+        return refusal(ReceiptRefusal::Locked,
+                       voiding ? u("هذا الايصال مقفل لايمكن حذفه") : u("هذا الايصال مقفل لايمكن تعديله"));
+    const NewReceipt& n = now.voucher;
+    // A settled voucher keeps what the settlement was made on: its amount,
+    // branch, box currency and account currency (a void also its box).
+    if (settledBy(s.compromise)) {
+        const bool changed = n.amount != l.xmoney || now.branch != l.key.officeId ||
+                             !same(n.boxCurrency, l.key.currency) || !same(n.accountCurrency, l.accountCurrency) ||
+                             (voiding && !same(n.cashAccount, l.key.cashAccount));
+        if (changed)
+            return refusal(ReceiptRefusal::Settled,
+                           voiding ? u("لا يمكن الغاء ايصال سبق تسويته") : u("لا يمكن تعديل ايصال سبق تسويته"));
+    }
+    if (settledBy(s.tag)) {
+        if (voiding)
+            return refusal(ReceiptRefusal::Tagged, u("لا يمكن الغاء ايصال سبق وسمه"));
+        const bool changed = !same(n.cashAccount, l.key.cashAccount) || n.date != l.shown.voucher.date ||
+                             now.branch != l.key.officeId || !same(n.boxCurrency, l.key.currency) ||
+                             n.chequeNo != l.chequeNo;
+        if (changed)
+            return refusal(ReceiptRefusal::Tagged, u("لا يمكن تعديل ايصال سبق وسمه "));
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- loading
+
+// The party's code and name from its account; a customer is the one the
+// voucher names (`toacc`) when that customer has the account.
+QString partyName(const core::Context& ctx, PartyKind kind, const QString& account, QString* code)
+{
+    vdb::Query q(ctx.company());
+    switch (kind) {
+    case PartyKind::Customer:
+        q.setSql(QStringLiteral("SELECT CAST(AgencyID AS SIGNED), Agency FROM agencies WHERE GenAccNo = :a "
+                                "ORDER BY (AgencyID = :t) DESC, 1 LIMIT 1"));
+        q.bind(QStringLiteral("t"), code->trimmed());
+        break;
+    case PartyKind::Vendor:
+        q.setSql(QStringLiteral("SELECT CAST(Code AS SIGNED), vendorname FROM vendors WHERE glaccno = :a "
+                                "ORDER BY 1 LIMIT 1"));
+        break;
+    case PartyKind::Other:
+        q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE ano = :a"));
+        break;
+    }
+    q.bind(QStringLiteral("a"), account.trimmed());
+    q.open();
+    if (q.eof())
+        return {};
+    *code = q.field(0).asString();
+    return q.field(1).asString();
+}
+
+QString paymentName(const core::Context& ctx, int ptype)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT Pname FROM paymethods WHERE PType = :p"));
+    q.bind(QStringLiteral("p"), ptype);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+// ---------------------------------------------------------------- writing
+
+void exec(const core::Context& ctx, const QString& sql, const QList<std::pair<QString, QVariant>>& values)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(sql);
+    for (const auto& [name, value] : values)
+        q.bind(name, value);
+    q.exec();
+}
+
+// The journal lines of the voucher zeroed in place through the posting
+// layer, with `remark` as their description (and `moredesc` when given).
+void voidJournal(const core::Context& ctx, const LoadedReceipt& l, const Stored& s, const ledger::VoidMarks& marks,
+                 const QString& description, const QString& moredesc)
+{
+    const QVariant serial = l.seqsn > 0 ? QVariant(l.seqsn) : QVariant();
+    ledger::voidDocument(ctx, ledger::DocumentKey{l.key.docno(), serial, 4, l.shown.voucher.date},
+                         s.entry.value_or(ledger::EntryKey{}), marks);
+    vdb::Query q(ctx.company());
+    const QString where = journalWhere(q, l);
+    q.setSql(QStringLiteral("UPDATE details SET description = :t") +
+             (moredesc.isNull() ? QString() : QStringLiteral(", moredesc = :m")) + where);
+    q.bind(QStringLiteral("t"), description);
+    if (!moredesc.isNull())
+        q.bind(QStringLiteral("m"), moredesc);
+    q.exec();
+}
+
+void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise,
+                               std::optional<int> branch)
+{
+    core::faultPoint("agentmove");
+    QList<std::pair<QString, QVariant>> values{{QStringLiteral("a"), agentId.trimmed().toLongLong()},
+                                                {QStringLiteral("c"), compromise}};
+    QString sql = QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0' WHERE agentid = :a AND compromise = :c");
+    if (branch) {
+        sql += QStringLiteral(" AND GenOfficeID = :b");
+        values.append({QStringLiteral("b"), *branch});
+    }
+    exec(ctx, sql, values);
+}
+
+void releaseVendorSettlement(const core::Context& ctx, const QString& compromise)
+{
+    core::faultPoint("vendorstatment");
+    exec(ctx, QStringLiteral("UPDATE vendorstatment SET compromise = '0', applied = 0 WHERE compromise = :c"),
+         {{QStringLiteral("c"), compromise}});
+}
+
+bool sameNumber(const QString& a, const QString& b, bool rate)
+{
+    const QString x = QString(a).remove(QLatin1Char(',')).trimmed(), y = QString(b).remove(QLatin1Char(',')).trimmed();
+    if (rate) {
+        const auto p = Rate::parse(x), q = Rate::parse(y);
+        if (p && q)
+            return *p == *q;
+    } else {
+        const auto p = Amount::parse(x, money::kMaxPlaces), q = Amount::parse(y, money::kMaxPlaces);
+        if (p && q)
+            return *p == *q;
+    }
+    return x == y;
+}
+
+const char* const kAuditOperations[24] = {
+    "تعديل نوع الايصال",     "تعديل الفرع",          "تعديل الخزينة",         "تعديل عملة الخزينة ",
+    "تعديل رقم الايصال ",    "تعديل رقم المستند ",    "تعديل تاريخ الايصال ",   "تعديل حساب الجهة ",
+    "تعديل عملة الحساب ",    "تعديل اسم الشخص ",     "تعديل سعر الصرف ",      "تعديل المبلغ المستلم ",
+    "تعديل المبلغ مايعادل",  "تعديل طريقة السداد ",  "تعديل اسم المصرف ",     "تعديل رقم الصك ",
+    "تعديل رقم حساب الصك ", "تعديل تاريخ الاستحقاق ", "تعديل البيان ",        "تعديل رقم القيد ",
+    "تعديل رمز الموظف ",     "تعديل رقم التسوية ",    "تعديل الوسم ",          "تعديل رقم الوسم ",
+};
+
+// One audit row per changed value; the rate and the two amounts compare as
+// numbers. Returns the rows written.
+int writeFieldAudit(const core::Context& ctx, const QString& docno, const ReceiptBoxes& was, const ReceiptBoxes& now)
+{
+    const QStringList q = auditedValues(was), w = auditedValues(now);
+    int written = 0;
+    for (int k = 0; k < 24; ++k) {
+        const bool numeric = k >= 10 && k <= 12;
+        if (numeric ? sameNumber(q[k], w[k], k == 10) : q[k] == w[k])
+            continue;
+        core::WriteTrace(ctx, u(kAuditOperations[k]), docno, q[k], w[k], QStringLiteral("0"));
+        ++written;
+    }
+    return written;
+}
+
+std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& now)
+{
+    const NewReceipt& n = now.voucher;
+    using R = ReceiptRefusal;
+    if (n.proposedNo.trimmed().isEmpty())
+        return refusal(R::Check, u("يجب تحديد رقم الايصال"), box::Number, core::Severity::Warning);
+    if (n.partyName.isEmpty())
+        return refusal(R::Check, u("يجب  تحديد جهة الدفع"), box::PartyCode, core::Severity::Warning);
+    if (n.cashAccountName.isEmpty())
+        return refusal(R::Check, u("يجب  تحديد الحساب المستلم للقيمة"), box::CashAccount, core::Severity::Warning);
+    if (n.amountText.trimmed().isEmpty())
+        return refusal(R::Check, u("يجب  تحديد المبلغ المدفوع"), box::Amount, core::Severity::Warning);
+    if (n.paymentType == -1)
+        return refusal(R::Check, u("يجب  تحديد طريقة الدفع"), {}, core::Severity::Warning);
+    if (n.statement.isEmpty())
+        return refusal(R::Check, u("يجب  تحديد البيــان"), box::Statement, core::Severity::Warning);
+    if (n.paymentType == 1 && n.chequeNo.isEmpty())
+        return refusal(R::Check, u("يجب  تحديد رقم الصك"), box::Cheque, core::Severity::Warning);
+    if (n.paymentType == 1 && n.bank.isEmpty())
+        return refusal(R::Check, u("يجب  تحديد اسم المصرف"), box::Bank, core::Severity::Warning);
+    if (l.key.number <= 0)
+        return refusal(R::Check, u("رقم الايصال تم ادخاله بصورة غير صحيحة"), {}, core::Severity::Warning);
+    if (l.key.currency.isEmpty())
+        return refusal(R::Check, u("نوع العملة تم ادخاله بصورة غير صحيحة"), {}, core::Severity::Warning);
+    if (l.key.cashAccount.isEmpty())
+        return refusal(R::Check, u("رقم الخزينة تم ادخاله بصورة غير صحيحة"), {}, core::Severity::Warning);
+    if (l.key.officeId <= 0)
+        return refusal(R::Check, u("رقم الفرع تم ادخاله بصورة غير صحيحة"), {}, core::Severity::Warning);
+    if (n.boxCurrency.isEmpty())
+        return refusal(R::Check, u("يجب  تحديد نوع العملة"), QStringLiteral("XE7"), core::Severity::Warning);
+    return std::nullopt;
+}
+
+core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
+                                      bool withoutLedgerRow)
+{
+    using Result = core::Outcome<ModifiedReceipt>;
+    const NewReceipt& n = now.voucher;
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), n.cashAccount.trimmed(), QStringLiteral("R")))
+        return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
+                              core::Severity::Error);
+    if (!n.date.isValid() || !n.dueDate.isValid())
+        throw std::invalid_argument("a receipt needs its date and due date");
+    const Stored before = readStored(ctx, l, false);
+    if (!before.found || before.casaClosed)
+        return storedRefusal(before, l, now, false)->as<ModifiedReceipt>();
+    if (now.branch != ctx.officeId)
+        return Result::refuse(ReceiptRefusal::OtherBranch, u("لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"),
+                              {}, core::Severity::Error);
+    if (const std::optional<Refusal> r = checkBoxes(l, now))
+        return r->as<ModifiedReceipt>();
+    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
+    if (!values)
+        return Result::refuse(ReceiptRefusal::NoRate,
+                              u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), box::Rate,
+                              core::Severity::Error);
+    if (const std::optional<Refusal> r = storedRefusal(before, l, now, false))
+        return r->as<ModifiedReceipt>();
+    const PartyKind was = l.shown.voucher.kind;
+    if (was != PartyKind::Other && !before.ledgerSn && !withoutLedgerRow) {
+        const LoadedReceipt loaded = l;
+        const ReceiptBoxes boxes = now;
+        const core::Context* c = &ctx;
+        return Result::ask(was == PartyKind::Customer ? customerMissing() : vendorMissing(),
+                           [c, loaded, boxes](bool yes) {
+                               if (!yes)
+                                   return Result::refuse(ReceiptRefusal::Declined, QString());
+                               return modify(*c, loaded, boxes, true);
+                           });
+    }
+
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            const Stored s = readStored(ctx, l, true);
+            if (const std::optional<Refusal> r = storedRefusal(s, l, now, false))
+                throw *r;
+            if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
+                throw refusal(ReceiptRefusal::NoLedgerRow,
+                              was == PartyKind::Customer ? customerMissing() : vendorMissing());
+
+            const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
+                                 now.branch == l.key.officeId;
+            // In place: the journal lines keep their rows and marks; a voucher
+            // without a serial (or without lines) is written anew.
+            const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+
+            core::faultPoint("receipt");
+            if (sameKey)
+                exec(ctx, QStringLiteral("DELETE FROM receipt WHERE sn = :sn"), {{QStringLiteral("sn"), s.sn}});
+            else
+                exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
+                     {{QStringLiteral("sn"), s.sn}});
+            if (!inPlace && s.entry)
+                voidJournal(ctx, l, s, {QStringLiteral("Void Receipt"), QStringLiteral("VO")},
+                            QStringLiteral("Void Receipt"), QStringLiteral("Void Receipt"));
+            if (s.ledgerSn) {
+                const bool customer = was == PartyKind::Customer;
+                core::faultPoint(customer ? "agentmove" : "vendorstatment");
+                const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+                if (sameKey)
+                    exec(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sn = :sn"),
+                         {{QStringLiteral("sn"), *s.ledgerSn}});
+                else
+                    exec(ctx,
+                         QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, ") +
+                             (customer ? QStringLiteral("paxname") : QStringLiteral("Description")) +
+                             QStringLiteral(" = 'Void Receipt', ") +
+                             (customer ? QStringLiteral("Status") : QStringLiteral("status")) +
+                             QStringLiteral(" = 'VO' WHERE sn = :sn"),
+                         {{QStringLiteral("sn"), *s.ledgerSn}});
+            }
+            if (s.movementSn) {
+                core::faultPoint("invmovement");
+                if (sameKey)
+                    exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"),
+                         {{QStringLiteral("sn"), *s.movementSn}});
+                else
+                    exec(ctx,
+                         QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO' "
+                                        "WHERE sn = :sn"),
+                         {{QStringLiteral("sn"), *s.movementSn}});
+            }
+
+            SavedReceipt saved;
+            core::faultPoint("numbers");
+            saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 4);
+            saved.receiptNo = sameKey ? l.key.number
+                                      : core::drawNumber(ctx, core::NumberSequence::Receipt,
+                                                         core::NumberScope::cashAccount(now.branch, n.boxCurrency.trimmed(),
+                                                                                        n.cashAccount.trimmed()));
+            saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
+            saved.date = n.date;
+            saved.localValue = values->localValue;
+            // The entry stays while the month does; a date in another month
+            // takes a number of that month.
+            const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+            saved.entry = inPlace && s.entry->mon == mon && s.entry->yr == yr
+                              ? *s.entry
+                              : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                                                  core::NumberScope::month(mon, yr)),
+                                                 mon, yr};
+
+            const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign};
+            ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
+            receiptrows::addPosting(ctx, posting, p, saved);
+            if (!inPlace && !posting.lines().isEmpty()) {
+                // The cash line carries its marks to its new rows.
+                posting.lines().first().tag1x = s.cashTag;
+                posting.lines().first().reconcil = s.cashReconcil;
+            }
+            const core::Outcome<ledger::Written> written =
+                inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
+            if (written.refused())
+                throw refusal(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+            receiptrows::writeReceiptRow(ctx, p, saved);
+            if (n.kind == PartyKind::Customer)
+                receiptrows::writeMovement(ctx, p, saved);
+
+            // The settlement stays on the voucher when it still posts what
+            // was settled: the same account currency and the same amount in
+            // it (the local value for a local account). Otherwise every row
+            // of the settlement is released.
+            ModifiedReceipt m;
+            if (settledBy(s.compromise) && was != PartyKind::Other) {
+                const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
+                const bool keep = n.kind == was && same(s.ledgerCurrency, n.accountCurrency) &&
+                                  (accountLocal ? n.equivalent == s.ledgerCredit
+                                                : n.equivalent == s.ledgerAmount.abs());
+                if (keep && was == PartyKind::Customer) {
+                    exec(ctx,
+                         QStringLiteral("UPDATE agentmove SET compromise = :c, applyx = 1 WHERE seqsn = :s AND "
+                                        "srvcode = 4 AND Docno = :d AND agentid = :a"),
+                         {{QStringLiteral("c"), s.compromise},
+                          {QStringLiteral("s"), saved.seqsn},
+                          {QStringLiteral("d"), saved.docno},
+                          {QStringLiteral("a"), n.partyCode.trimmed().toLongLong()}});
+                } else if (keep) {
+                    exec(ctx,
+                         QStringLiteral("UPDATE vendorstatment SET compromise = :c, applied = 1 WHERE seqsn = :s AND "
+                                        "srvstype = 4 AND Docno = :d"),
+                         {{QStringLiteral("c"), s.compromise},
+                          {QStringLiteral("s"), saved.seqsn},
+                          {QStringLiteral("d"), saved.docno}});
+                } else {
+                    if (was == PartyKind::Customer)
+                        releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
+                    else
+                        releaseVendorSettlement(ctx, s.compromise);
+                    core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب الغاء ايصال قبض"), saved.docno,
+                                     QStringLiteral("0"));
+                    m.released = true;
+                }
+            }
+
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));
+            m.auditedFields = writeFieldAudit(ctx, saved.docno, l.shown, now);
+            m.receiptNo = saved.receiptNo;
+            m.renumbered = !sameKey;
+            m.entry = saved.entry;
+            m.docno = saved.docno;
+            return Result::done(m);
+        });
+    } catch (const Refusal& r) {
+        return r.as<ModifiedReceipt>();
+    }
+}
+
+core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
+{
+    using Result = core::Outcome<>;
+    const PartyKind kind = l.shown.voucher.kind;
+    try {
+        vdb::runInTransaction(ctx.company(), [&] {
+            const Stored s = readStored(ctx, l, true);
+            if (const std::optional<Refusal> r = storedRefusal(s, l, now, true))
+                throw *r;
+            if (kind == PartyKind::Customer && s.ledgerRows == 0)
+                throw refusal(ReceiptRefusal::NoLedgerRow, customerMissing());
+            if (kind == PartyKind::Customer && s.ledgerRows > 1)
+                throw refusal(ReceiptRefusal::DoubleLedgerRow, u("يوجد اكثر من ايصال في كشف حساب الجهة") + kLines +
+                                                                   u("   #16078 More Than One record In Agent move"));
+            if (kind == PartyKind::Vendor && s.ledgerRows == 0)
+                throw refusal(ReceiptRefusal::NoLedgerRow, vendorMissing());
+            // Every row of the voucher must be there to be voided.
+            if (s.journalLines == 0 || !s.entry)
+                throw refusal(ReceiptRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
+                                                              u(" Not Exist In details"));
+            if (kind == PartyKind::Customer && !s.movementSn)
+                throw refusal(ReceiptRefusal::MissingRow, u("هذا الايصال غير موجود في كشف حساب الجهة بالفواتير") +
+                                                              kLines + u(" Not Exist In invmovement"));
+
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
+                             QStringLiteral("0"));
+            voidJournal(ctx, l, s, {QStringLiteral("VOID"), QStringLiteral("VO")},
+                        u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, QString());
+            core::faultPoint("receipt");
+            exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
+                 {{QStringLiteral("sn"), s.sn}});
+            if (kind == PartyKind::Customer) {
+                if (settledBy(s.compromise))
+                    releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
+                core::faultPoint("agentmove");
+                exec(ctx,
+                     QStringLiteral("UPDATE agentmove SET Debit = 0, Credit = 0, amount = 0, xdebit = 0, xcredit = 0, "
+                                    "paxname = 'VOID RECEIPT', Status = 'VO' WHERE sn = :sn"),
+                     {{QStringLiteral("sn"), *s.ledgerSn}});
+                core::faultPoint("invmovement");
+                exec(ctx,
+                     QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, xstatus = 'VO' "
+                                    "WHERE sn = :sn"),
+                     {{QStringLiteral("sn"), *s.movementSn}});
+            }
+            if (kind == PartyKind::Vendor) {
+                if (settledBy(s.compromise))
+                    releaseVendorSettlement(ctx, s.compromise);
+                core::faultPoint("vendorstatment");
+                exec(ctx,
+                     QStringLiteral("UPDATE vendorstatment SET Debit = 0, Credit = 0, amount = 0, xdebit = 0, "
+                                    "xcredit = 0, Description = 'VOID' WHERE sn = :sn"),
+                     {{QStringLiteral("sn"), *s.ledgerSn}});
+            }
+            // A cashier item paid by this voucher is unpaid again.
+            core::faultPoint("cashier");
+            exec(ctx,
+                 QStringLiteral("UPDATE cashier SET paid = 0, receiptno = '' WHERE receiptno = :d AND "
+                                "genofficeid = :b AND xcurr = :x"),
+                 {{QStringLiteral("d"), l.key.docno()},
+                  {QStringLiteral("b"), l.key.officeId},
+                  {QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency}});
+        });
+    } catch (const Refusal& r) {
+        return r.as<core::NoNumbers>();
+    }
+    return Result::done({}, voidedMessage());
+}
+
+} // namespace
+
+QString ReceiptKey::docno() const { return cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(number); }
+
+QString kindWord(PartyKind kind)
+{
+    switch (kind) {
+    case PartyKind::Customer:
+        return u("عميل");
+    case PartyKind::Vendor:
+        return u("مزود");
+    case PartyKind::Other:
+        break;
+    }
+    return u("حسابات اخرى");
+}
+
+QStringList auditedValues(const ReceiptBoxes& b)
+{
+    const NewReceipt& n = b.voucher;
+    const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+    return {kindWord(n.kind),
+            QString::number(b.branch),
+            n.cashAccount,
+            n.boxCurrency,
+            n.proposedNo,
+            b.documentNo,
+            n.date.toString(dateFormat),
+            n.partyCode,
+            n.accountCurrency,
+            n.payer,
+            b.rateText,
+            n.amountText,
+            b.equivalentText,
+            n.paymentName,
+            n.bank,
+            n.chequeNo,
+            n.clientBankAccount,
+            n.dueDate.toString(dateFormat),
+            n.statement,
+            b.entryNo,
+            b.userSign,
+            b.compromise,
+            b.tagged ? QStringLiteral("1") : QStringLiteral("0"),
+            b.tag};
+}
+
+QString voidedMessage() { return u("تم الغاء هذا الايصال بنجاح "); }
+
+core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key, const QString& branchName)
+{
+    using Result = core::Outcome<LoadedReceipt>;
+    LoadedReceipt l;
+    l.key = key;
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral(
+            "SELECT sn, xdate, docno, name, description, xmoney, PType, bank, chequeno, seqsn, toacc, usersign, "
+            "invoce_no, xrate, amount, glaccno, duedate, toxcurr, clientbankaccno, chqflg, CasaClosed, xstatus "
+            "FROM receipt WHERE officeid = :b AND xcurr = :c AND receiptno = :n AND fracc = :f ORDER BY sn DESC LIMIT 1"));
+        q.bind(QStringLiteral("b"), key.officeId).bind(QStringLiteral("c"), key.currency);
+        q.bind(QStringLiteral("n"), key.number).bind(QStringLiteral("f"), key.cashAccount.trimmed());
+        q.open();
+        if (q.eof())
+            return Result::refuse(ReceiptRefusal::NotFound,
+                                  u("لا يوجد ايصال قبض بهذا الرقم للفرع ونفس خزينة العملة المحددة") + kLines +
+                                      branchName + kLines + u("يرجى التأكد واعادة المحاولة"),
+                                  {}, core::Severity::Error);
+        NewReceipt& n = l.shown.voucher;
+        l.sn = q.field(0).asInt64();
+        n.date = q.field(1).asDate();
+        l.shown.documentNo = q.field(2).asString();
+        n.payer = q.field(3).asString().trimmed();
+        n.statement = q.field(4).asString();
+        l.xmoney = Amount::of(q.field(5));
+        n.paymentType = q.field(6).isNull() ? -1 : q.field(6).asInteger();
+        n.bank = q.field(7).asString();
+        n.chequeNo = l.chequeNo = q.field(8).asString();
+        l.seqsn = q.field(9).asInt64();
+        const QString toacc = q.field(10).asString();
+        l.userSign = l.shown.userSign = q.field(11).asString();
+        l.shown.entryNo = q.field(12).asString();
+        n.rate = Rate::of(q.field(13));
+        n.equivalent = Amount::of(q.field(14)).rounded(ctx.places);
+        n.partyAccount = q.field(15).asString().trimmed();
+        n.dueDate = q.field(16).asDate();
+        l.accountCurrency = n.accountCurrency = q.field(17).asString();
+        n.clientBankAccount = q.field(18).asString();
+        l.chqflg = q.field(19).asInteger();
+        l.casaClosed = q.field(20).asInteger() != 0;
+        l.status = q.field(21).asString();
+        n.amount = l.xmoney.rounded(ctx.places);
+        n.amountText = n.amount.toString();
+        n.boxCurrency = key.currency;
+        n.cashAccount = key.cashAccount.trimmed();
+        n.proposedNo = core::sixDigits(key.number);
+        n.kind = kindOfAccount(ctx, n.partyAccount);
+        n.partyCode = toacc;
+        n.partyName = partyName(ctx, n.kind, n.partyAccount, &n.partyCode);
+        n.cashAccountName = core::GetAccountName(ctx, n.cashAccount);
+        n.paymentName = n.paymentType >= 0 ? paymentName(ctx, n.paymentType) : QString();
+        l.shown.branch = key.officeId;
+        l.shown.rateText = n.rate.toString();
+        l.shown.equivalentText = n.equivalent.toString();
+    }
+    const Stored s = readStored(ctx, l, false);
+    const PartyKind kind = l.shown.voucher.kind;
+    if (kind != PartyKind::Other && !s.ledgerSn)
+        return Result::refuse(ReceiptRefusal::NoLedgerRow, kind == PartyKind::Customer ? customerMissing() : vendorMissing(),
+                              {}, core::Severity::Error);
+    if (kind != PartyKind::Other) {
+        l.compromise = s.compromise;
+        l.shown.compromise = s.compromise;
+    }
+    l.shown.tagged = !s.tag.isEmpty();
+    l.shown.tag = s.tag;
+    return Result::done(l);
+}
+
+core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
+                                             const ReceiptBoxes& now)
+{
+    return modify(ctx, loaded, now, false);
+}
+
+core::Outcome<> voidReceipt(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
+{
+    using Result = core::Outcome<>;
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), now.voucher.cashAccount.trimmed(), QStringLiteral("R")))
+        return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
+                              core::Severity::Error);
+    const Stored before = readStored(ctx, l, false);
+    if (const std::optional<Refusal> r = storedRefusal(before, l, now, true))
+        return r->as<core::NoNumbers>();
+    const core::Context* c = &ctx;
+    const LoadedReceipt loaded = l;
+    const ReceiptBoxes boxes = now;
+    return Result::ask(u("هل أنت متأكد من إجراء عملية الغاء الايصال"), [c, loaded, boxes](bool yes) {
+        if (!yes)
+            return Result::refuse(ReceiptRefusal::Declined, QString());
+        return performVoid(*c, loaded, boxes);
+    });
+}
+
+} // namespace vouchers
