@@ -180,14 +180,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    PopupMenu1 = new QMenu(this);
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+    Esc1 = closeItem(this, PopupMenu1);
 
     vui::onExit(L1, [this] { L1Exit(); });
     vui::onExit(EE6, [this] { EE6Exit(); });

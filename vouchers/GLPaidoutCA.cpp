@@ -186,14 +186,7 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
     // Esc closes the voucher, not the program.
-    PopupMenu1 = new QMenu(this);
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+    Esc1 = closeItem(this, PopupMenu1);
 
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });
@@ -515,11 +508,7 @@ void TGLPaidoutCA::B1Click()
     const vouchers::PaymentResult r = vouchers::savePayment(MF->context(), n);
     if (r.refused()) {
         B1->setEnabled(true);
-        vui::messageDlg(r.message,
-                        r.severity == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error,
-                        vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+        showRefusal(this, r.message, r.severity, r.focus);
         return;
     }
     // The number and date the voucher was saved under, shown for the print.
