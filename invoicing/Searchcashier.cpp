@@ -174,22 +174,21 @@ TSearchcashier::TSearchcashier(QWidget* parent) : vui::Form(parent)
     layout->addLayout(buttons);
     layout->addWidget(DBGrid1, 1);
 
-    PopupMenu1 = new QMenu(this);
-    N4 = PopupMenu1->addAction(QStringLiteral("الغاء الفوترة"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N4->setShortcut(QKeySequence(Qt::Key_F9));
-    N2 = PopupMenu1->addAction(QStringLiteral("تظليل الفوترة"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N2->setShortcut(QKeySequence(Qt::Key_F8));
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    const vui::CloseMenu closing = vui::addCloseMenu(this);
+    PopupMenu1 = closing.menu;
+    Esc1 = closing.item;
+    // The marks come before the close item, with their short cuts.
+    const auto item = [this](const char* name, const QString& caption, Qt::Key key) {
+        auto* a = new QAction(caption, PopupMenu1);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(QKeySequence(key));
+        PopupMenu1->insertAction(Esc1, a);
+        return a;
+    };
+    N4 = item("N4", QStringLiteral("الغاء الفوترة"), Qt::Key_F9);
+    N2 = item("N2", QStringLiteral("تظليل الفوترة"), Qt::Key_F8);
     vui::connect(N2, &QAction::triggered, this, [this] { N2Click(); });
     vui::connect(N4, &QAction::triggered, this, [this] { N4Click(); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

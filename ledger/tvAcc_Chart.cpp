@@ -300,6 +300,19 @@ int TtvAcc_Chart::ShowPicker(int callerId, QWidget* parent)
     return result;
 }
 
+std::optional<accountpick::Account> TtvAcc_Chart::PickAccount(int callerId, QWidget* parent)
+{
+    auto* form = new TtvAcc_Chart(parent);
+    tvAcc_Chart = form;
+    form->CallerID = callerId;
+    form->returnsPick_ = true;
+    form->setFreeOnClose(false);
+    form->ShowModal();
+    const std::optional<accountpick::Account> picked = form->picked_;
+    delete form;
+    return picked;
+}
+
 void TtvAcc_Chart::FormShow() { TMF::Guarded([this] { ShowChart(); }); }
 
 bool TtvAcc_Chart::FormKeyDown(QKeyEvent* event)
@@ -445,6 +458,15 @@ void TtvAcc_Chart::pick(accountpick::ChartView view, const QString& ano, const Q
     if (!target)
         return;
     accountpick::Account account{ano, aname, QString()};
+    if (returnsPick_) {
+        picked_ = account;
+        CallerID = 0;
+        if (inModalLoop())
+            setModalResult(vui::mrOk);
+        else
+            Close();
+        return;
+    }
     if (!target->currencyBox.isEmpty())
         if (const auto details = chart::find(companyConnection(), ano))
             account.currency = details->xcurr;

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,10 @@ public:
 
     // Opens the chart modally for a caller code and frees it when it closes.
     static int ShowPicker(int callerId, QWidget* parent = nullptr);
+    // The same, giving the account picked in any of the chart's views back
+    // to the opener instead of writing it into a form's boxes; none when the
+    // chart was closed without a pick.
+    static std::optional<accountpick::Account> PickAccount(int callerId, QWidget* parent = nullptr);
 
     // ---- handlers
     // The account list, the tree, the currencies and the groups, read again.
@@ -121,6 +126,8 @@ protected:
 
 private:
     void pick(accountpick::ChartView view, const QString& ano, const QString& aname);
+    bool returnsPick_ = false;  // PickAccount: the pick goes back to the opener
+    std::optional<accountpick::Account> picked_;
     void loadAccountValues(const QString& ano);
     chart::AccountValues boxValues() const;
     void fillCurrencies();

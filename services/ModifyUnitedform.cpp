@@ -302,13 +302,7 @@ void TModifyUnitedform::buildForm()
     XE8 = priceBoxes.get<QComboBox>(QStringLiteral("XE8"));
     DBEdit3 = priceBoxes.get<QLineEdit>(QStringLiteral("DBEdit3"));
     DBEdit4 = priceBoxes.get<QLineEdit>(QStringLiteral("DBEdit4"));
-    const services::PricingPanel& p = *prices_;
-    CE1 = p.CE1; CE14 = p.CE14; CE3 = p.CE3; CE2 = p.CE2; CE2Type = p.CE2Type; CE22 = p.CE22; AMZ = p.AMZ;
-    CE13 = p.CE13; CE13Type = p.CE13Type; CE33 = p.CE33; CE6 = p.CE6; CE4 = p.CE4; CE4Type = p.CE4Type;
-    Edit1 = p.Edit1; CE5 = p.CE5; CE5Type = p.CE5Type; Edit2 = p.Edit2; Edit4 = p.Edit4; CE15 = p.CE15;
-    CE16 = p.CE16; CE17 = p.CE17;
-    Prate = p.Prate; Srate = p.Srate; CE10 = p.CE10; CE11 = p.CE11; CE9 = p.CE9; CE18 = p.CE18; CE19 = p.CE19;
-    CE12 = p.CE12;
+    static_cast<services::PricingBoxes&>(*this) = *prices_;
     DBEdit2->setEnabled(false);
     E4->addItems({"NW", "VO", "EX", "RF", "MD"});
     E5->addItems({"ADT", "CHD", "INF"});
@@ -1164,33 +1158,13 @@ void TModifyUnitedform::calOp()
     QString bad;
     const services::PricingInput in = pricingInput(&bad);
     if (!bad.isEmpty()) {
-        QLineEdit* box = findChild<QLineEdit*>(bad);
-        vui::messageDlg(services::badAmountMessage(services::boxCaption(bad), box ? box->text() : bad),
-                        vui::MsgType::Error, vui::mbOK);
+        vui::messageDlg(prices_->badAmountMessage(bad), vui::MsgType::Error, vui::mbOK);
         return;
     }
     // The rate priced is the rate shown and saved.
     if (Edit4->text().trimmed().isEmpty())
         Edit4->setText(kOneRate);
-    const services::Pricing p = services::price(in);
-    // A fixed entry's amount box shows the entry as typed.
-    auto entered = [](QLineEdit* amount, const QLineEdit* entry, const QComboBox* kind, const money::Amount& a) {
-        amount->setText(services::amountBoxText(services::modeOfCaption(kind->currentText()), entry->text(),
-                                                shownAmount(a)));
-    };
-    entered(CE22, CE2, CE2Type, p.vendorCommissionBox);
-    entered(CE33, CE13, CE13Type, p.vendorDiscountBox);
-    entered(Edit1, CE4, CE4Type, p.customerExtraBox);
-    entered(Edit2, CE5, CE5Type, p.customerDiscountBox);
-    CE3->setText(shownAmount(p.vendorDue));
-    CE6->setText(shownAmount(p.customerDue));
-    CE17->setText(shownAmount(p.netDue));
-    CE9->setText(shownAmount(p.vendorDueLocal));
-    CE10->setText(shownAmount(p.saleExtraLocal));
-    CE11->setText(shownAmount(p.saleDiscountLocal));
-    CE12->setText(shownAmount(p.netDueLocal));
-    CE18->setText(shownAmount(p.customerExtraLocal));
-    CE19->setText(shownAmount(p.customerDiscountLocal));
+    prices_->show(services::price(in), zero());
 }
 
 void TModifyUnitedform::FullTaxcalc()

@@ -41,7 +41,7 @@ namespace services {
 struct PricingInput;
 }
 
-class TModifyUnitedform : public vui::Form {
+class TModifyUnitedform : public vui::Form, public services::PricingBoxes {
     Q_OBJECT
 public:
     explicit TModifyUnitedform(QWidget* parent = nullptr);
@@ -71,12 +71,8 @@ public:
     QLineEdit *E9, *E10, *dbedtrefno, *E7, *DBEdit1, *DBEdit2;
     QComboBox *dblkcbbclientglaccno, *dblkcbbBName;
     QComboBox* E8;
-    QLineEdit *CE1, *CE14, *CE2, *CE22, *CE13, *CE33, *AMZ, *CE3, *CE4, *Edit1, *CE5, *Edit2, *CE6;
-    QComboBox *CE2Type, *CE13Type, *CE4Type, *CE5Type;
     QComboBox* XE8;
-    QLineEdit *Edit4, *CE15, *CE16, *CE17;
-    // the hidden panel
-    QLineEdit *Prate, *Srate, *CE10, *CE11, *CE9, *CE18, *CE19, *CE12;
+    // the hidden panel (the pricing boxes are those of services::PricingBoxes)
     QComboBox* dbcbbBID;
     QLineEdit *DBEdit3, *DBEdit4;
 

@@ -112,6 +112,33 @@ BoxTexts PricingPanel::texts() const
     return t;
 }
 
+void PricingPanel::show(const Pricing& p, const QString& zeroText) const
+{
+    auto shown = [&zeroText, &p](const money::Amount& a) { return a.rounded(p.places).format(zeroText); };
+    auto entered = [&](QLineEdit* amount, const QLineEdit* entry, Entry kind, const money::Amount& a) {
+        amount->setText(amountBoxText(mode(kind), entry->text(), shown(a)));
+    };
+    entered(CE22, CE2, VendorCommission, p.vendorCommissionBox);
+    entered(CE33, CE13, VendorDiscount, p.vendorDiscountBox);
+    entered(Edit1, CE4, CustomerExtra, p.customerExtraBox);
+    entered(Edit2, CE5, CustomerDiscount, p.customerDiscountBox);
+    CE3->setText(shown(p.vendorDue));
+    CE6->setText(shown(p.customerDue));
+    CE17->setText(shown(p.netDue));
+    CE9->setText(shown(p.vendorDueLocal));
+    CE10->setText(shown(p.saleExtraLocal));
+    CE11->setText(shown(p.saleDiscountLocal));
+    CE12->setText(shown(p.netDueLocal));
+    CE18->setText(shown(p.customerExtraLocal));
+    CE19->setText(shown(p.customerDiscountLocal));
+}
+
+QString PricingPanel::badAmountMessage(const QString& name) const
+{
+    const auto* box = qobject_cast<const QLineEdit*>(boxes_[name]);
+    return services::badAmountMessage(boxCaption(name), box ? box->text() : name);
+}
+
 void PricingPanel::zero(const QStringList& names, const QString& zeroText) const
 {
     for (const QString& name : names)

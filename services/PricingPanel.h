@@ -28,7 +28,22 @@ class QPushButton;
 
 namespace services {
 
-class PricingPanel : public QWidget {
+// The panel's boxes by name. The forms that show the panel hold them too
+// (they derive from this and copy the panel's), so that their handlers and
+// tests name the boxes as members of the form.
+struct PricingBoxes {
+    QLineEdit *CE1 = nullptr, *CE14 = nullptr, *CE2 = nullptr, *CE22 = nullptr, *CE13 = nullptr, *CE33 = nullptr,
+              *AMZ = nullptr, *CE3 = nullptr, *CE4 = nullptr, *Edit1 = nullptr, *CE5 = nullptr, *Edit2 = nullptr,
+              *CE6 = nullptr;
+    QLineEdit *Edit4 = nullptr, *CE15 = nullptr, *CE16 = nullptr, *CE17 = nullptr;
+    QLineEdit *Prate = nullptr, *Srate = nullptr, *CE9 = nullptr, *CE10 = nullptr, *CE11 = nullptr, *CE12 = nullptr,
+              *CE18 = nullptr, *CE19 = nullptr;
+    // One set of these is made, as the layout's ModeBoxes says; the other is null.
+    QPushButton *CE2Btn = nullptr, *CE13Btn = nullptr, *CE4Btn = nullptr, *CE5Btn = nullptr;
+    QComboBox *CE2Type = nullptr, *CE13Type = nullptr, *CE4Type = nullptr, *CE5Type = nullptr;
+};
+
+class PricingPanel : public QWidget, public PricingBoxes {
     Q_OBJECT
 public:
     enum class ModeBoxes {
@@ -67,15 +82,15 @@ public:
     void zero(const QString& zeroText) const { zero(zeroed_, zeroText); }
     void zero(const QStringList& names, const QString& zeroText) const;
 
+    // Writes a pricing into the result boxes, each amount at its own
+    // decimals written with `zeroText` (the company's amount format); a
+    // fixed entry's amount box shows the entry as typed.
+    void show(const Pricing& pricing, const QString& zeroText) const;
+    // The refusal of the box `name` (one readBoxes named), with its text.
+    QString badAmountMessage(const QString& name) const;
+
     // Every box the table made, the form's own ones included.
     const vui::Boxes& boxes() const { return boxes_; }
-
-    QLineEdit *CE1, *CE14, *CE2, *CE22, *CE13, *CE33, *AMZ, *CE3, *CE4, *Edit1, *CE5, *Edit2, *CE6;
-    QLineEdit *Edit4, *CE15, *CE16, *CE17;
-    QLineEdit *Prate, *Srate, *CE9, *CE10, *CE11, *CE12, *CE18, *CE19;
-    // One pair of these is set, as the layout's ModeBoxes says; the other is null.
-    QPushButton *CE2Btn = nullptr, *CE13Btn = nullptr, *CE4Btn = nullptr, *CE5Btn = nullptr;
-    QComboBox *CE2Type = nullptr, *CE13Type = nullptr, *CE4Type = nullptr, *CE5Type = nullptr;
 
 private:
     vui::Boxes boxes_;

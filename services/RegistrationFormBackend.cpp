@@ -27,19 +27,6 @@ int places()
     return money::placesOf(zeroText());
 }
 
-// A plain number: "7", "2.5" (no trailing zeros).
-QString plainNumber(const money::Amount& a)
-{
-    QString t = a.toString();
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t;
-}
-
 bool allDigits(const QString& text)
 {
     if (text.isEmpty())

@@ -1,5 +1,6 @@
 #include "services/UnitedNewAWS.h"
 
+#include "services/ServiceFormParts.h"
 #include "services/core/SaveService.h"
 
 #include "platform/ui/Dates.h"
@@ -31,6 +32,7 @@ vui::FormRef<TUnitedNewAWS> UnitedNewAWS;
 using services::RegistrationValues;
 using vui::BoxKind;
 using vui::KeyFilter;
+using namespace services::formparts;
 
 namespace {
 
@@ -50,28 +52,6 @@ TUnitedNewAWS::BackendFactory& backendFactory()
     return factory;
 }
 
-
-// The first entry, its text shown too: with the first entry already
-// current, choosing it again would leave the refused text in the box (and
-// the save would take it as the currency).
-void selectFirst(QComboBox* box)
-{
-    box->setCurrentIndex(box->count() ? 0 : -1);
-    box->setEditText(box->itemText(box->currentIndex()));
-}
-
-void focusAndDrop(QComboBox* box)
-{
-    box->setFocus();
-    box->showPopup();
-}
-
-QDate serverDate()
-{
-    if (MF && MF->ServerDate.isValid())
-        return MF->ServerDate.date();
-    return MF ? MF->GetServerDateTime().date() : QDate::currentDate();
-}
 
 // A pasted date: day/month/four-digit year.
 QDate readDate(const QString& text)
@@ -216,13 +196,7 @@ void TUnitedNewAWS::buildForm()
     cbbxcurr = priceBoxes.get<QComboBox>(QStringLiteral("cbbxcurr"));
     cbbsalecurr = priceBoxes.get<QComboBox>(QStringLiteral("cbbsalecurr"));
     AdvEdit1 = priceBoxes.get<QLineEdit>(QStringLiteral("AdvEdit1"));
-    const services::PricingPanel& p = *prices_;
-    CE1 = p.CE1; CE14 = p.CE14; CE2 = p.CE2; CE22 = p.CE22; CE13 = p.CE13; CE33 = p.CE33; AMZ = p.AMZ; CE3 = p.CE3;
-    CE4 = p.CE4; Edit1 = p.Edit1; CE5 = p.CE5; Edit2 = p.Edit2; CE6 = p.CE6;
-    CE2Btn = p.CE2Btn; CE13Btn = p.CE13Btn; CE4Btn = p.CE4Btn; CE5Btn = p.CE5Btn;
-    Edit4 = p.Edit4; CE15 = p.CE15; CE16 = p.CE16; CE17 = p.CE17;
-    Prate = p.Prate; Srate = p.Srate; CE9 = p.CE9; CE10 = p.CE10; CE11 = p.CE11; CE12 = p.CE12; CE18 = p.CE18;
-    CE19 = p.CE19;
+    static_cast<services::PricingBoxes&>(*this) = *prices_;
     auto bottom = [this](const char* name) { return bottom_.get<QPushButton>(QLatin1String(name)); };
     EE8 = bottom_.get<QComboBox>(QStringLiteral("EE8")); XE88 = bottom_.get<QComboBox>(QStringLiteral("XE88"));
     cbb2 = bottom_.get<QComboBox>(QStringLiteral("cbb2"));
@@ -247,30 +221,16 @@ void TUnitedNewAWS::buildForm()
     Panel4->setFrameShape(QFrame::Panel);
     Panel4->setAutoFillBackground(true);
     auto* panelGrid = new QGridLayout(Panel4);
-    static const char* const routeNames[12] = {"xR1", "xR2", "xR3", "xR4", "xR5", "xR6",
-                                               "xR7", "xR8", "xR9", "xR10", "xR11", "xR12"};
-    QList<vui::BoxSpec> panel;
-    for (int i = 0; i < 12; ++i)
-        panel.append({routeNames[i], i == 0 ? QStringLiteral("المسار") : QString(), BoxKind::Edit, i / 6, i % 6, 1,
-                      48, i < 11 ? routeNames[i + 1] : "xcb1", KeyFilter::None, 3});
+    QList<vui::BoxSpec> panel = routeBoxes(BoxKind::Edit, 48);
     panel.append({
         {"xcb1", QStringLiteral("تذكرة"),  BoxKind::List, 2, 0, 1, 90, "xcb2"},
         {"xcb2", QStringLiteral("الرحلة"), BoxKind::Edit, 2, 1, 1, 80, "xcb4", KeyFilter::None, 10},
         {"xcb4", QStringLiteral("الدرجة"), BoxKind::List, 2, 2, 1, 50, "xe1"},
-        {"xe1",  QStringLiteral("WV"),     BoxKind::Edit, 3, 0, 1, 70, "xe2", KeyFilter::Decimal},
-        {"xe2",  QStringLiteral("YR"),     BoxKind::Edit, 3, 1, 1, 70, "xe3", KeyFilter::Decimal},
-        {"xe3",  QStringLiteral("YQ"),     BoxKind::Edit, 3, 2, 1, 70, "xe4", KeyFilter::Decimal},
-        {"xe4",  QStringLiteral("XT"),     BoxKind::Edit, 3, 3, 1, 70, "xe5", KeyFilter::Decimal},
-        {"xe5",  QStringLiteral("LY"),     BoxKind::Edit, 4, 0, 1, 70, "xe7", KeyFilter::Decimal},
-        {"xe7",  QStringLiteral("CP"),     BoxKind::Edit, 4, 1, 1, 70, "xe77", KeyFilter::Decimal},
-        {"xe77", QStringLiteral("PE"),     BoxKind::Edit, 4, 2, 1, 70, nullptr, KeyFilter::Decimal},
-        {"xe6",  QStringLiteral("Tax"),    BoxKind::Edit, 4, 3, 1, 70, nullptr, KeyFilter::None, 0, true},
-        {"SpeedButton2", QStringLiteral("OK"), BoxKind::Button, 5, 0},
-        {"SpeedButton3", QStringLiteral("?"),  BoxKind::Button, 5, 1},
     });
+    panel.append(taxBoxes(3));
     panelBoxes_ = vui::buildBoxes(Panel4, panelGrid, panel);
     for (int i = 0; i < 12; ++i) {
-        xR[i] = panelBoxes_.get<QLineEdit>(QLatin1String(routeNames[i]));
+        xR[i] = panelBoxes_.get<QLineEdit>(routeName(i));
         xR[i]->setToolTip(QStringLiteral("Trip Route"));
     }
     xcb1 = panelBoxes_.get<QComboBox>(QStringLiteral("xcb1"));
@@ -695,33 +655,12 @@ void TUnitedNewAWS::zeroPrices()
 
 void TUnitedNewAWS::cbbusersignExit()
 {
-    const QString typed = cbbusersign->currentText();
-    if (typed.isEmpty())
-        return;
-    cbbusersign->setEditText(typed.toUpper());
-    const QString found = backend_->findStaff(typed.toUpper());
-    if (!found.isEmpty()) {
-        cbbusersign->setToolTip(found);
-        return;
-    }
-    vui::messageDlg(kNoStaff, vui::MsgType::Error, vui::mbOK);
-    cbbusersign->setToolTip(QString());
-    cbbusersign->setCurrentIndex(-1);
-    cbbusersign->setEditText(QString());
+    staffSignExit(cbbusersign, [this](const QString& sign) { return backend_->findStaff(sign); });
 }
 
 bool TUnitedNewAWS::checkInList(QComboBox* box, bool emptyAllowed)
 {
-    const QString text = box->currentText();
-    if ((text.isEmpty() && emptyAllowed) || (!text.isEmpty() && box->findText(text) >= 0)) {
-        if (!text.isEmpty())
-            box->setCurrentIndex(box->findText(text));
-        return true;
-    }
-    vui::messageDlg(kNotInList, vui::MsgType::Error, vui::mbOK);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-    return false;
+    return services::formparts::checkInList(box, kNotInList, emptyAllowed);
 }
 
 void TUnitedNewAWS::cbb1Exit()
@@ -937,12 +876,7 @@ void TUnitedNewAWS::edtPaxnameExit()
 
 void TUnitedNewAWS::taxBoxExit(QLineEdit* box, bool clearsTotal)
 {
-    const int places = money::placesOf(services::zeroText());
-    QString text = box->text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("0");
-    if (const auto amount = money::Amount::parse(text, places, {true, true}))
-        box->setText(amount->format(services::zeroText()));
+    box->setText(taxBoxText(box->text(), services::zeroText()));
     // A typed transaction total gives way once the breakdown is edited.
     if (clearsTotal)
         AdvEdit1->setText(services::zeroText());
@@ -1117,22 +1051,8 @@ void TUnitedNewAWS::B2Click()
     // emptied form.
     CB1->setFocus();
     const QString zero = services::zeroText();
-    for (QLineEdit* box : findChildren<QLineEdit*>()) {
-        // A typed list's line box is cleared with its list; the dates and
-        // the fixed vendor amount keep their values.
-        if (qobject_cast<QComboBox*>(box->parentWidget()) || qobject_cast<QAbstractSpinBox*>(box->parentWidget())
-            || box == AMZ)
-            continue;
-        box->clear();
-    }
-    {
-        const QSignalBlocker quiet(E2);
-        for (QComboBox* box : findChildren<QComboBox*>()) {
-            box->setCurrentIndex(-1);
-            if (box->isEditable())
-                box->setEditText(QString());
-        }
-    }
+    // The dates and the fixed vendor amount keep their values.
+    emptyBoxes(this, {AMZ});
     zeroAmounts();
     // The emptied vendor and carrier are what the operator starts from: a
     // vendor typed or pasted next is a new one and proposes its commissions.

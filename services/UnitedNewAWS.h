@@ -29,7 +29,7 @@ namespace vui {
 class DateEdit;
 }
 
-class TUnitedNewAWS : public vui::Form {
+class TUnitedNewAWS : public vui::Form, public services::PricingBoxes {
     Q_OBJECT
 public:
     explicit TUnitedNewAWS(QWidget* parent = nullptr);
@@ -59,10 +59,7 @@ public:
     QComboBox* cbbusersign;
     // prices; the pricing boxes are those of the pricing panel
     QComboBox *cbbxcurr, *EE8, *cbbsalecurr, *XE88;
-    QLineEdit *CE1, *AdvEdit1, *CE14, *CE2, *CE22, *CE13, *CE33, *AMZ, *CE3, *CE4, *Edit1, *CE5, *Edit2, *CE6;
-    QPushButton *CE2Btn, *CE13Btn, *CE4Btn, *CE5Btn;
-    QLineEdit *Edit4, *CE15, *CE16, *CE17;
-    QLineEdit *Prate, *Srate, *CE9, *CE10, *CE11, *CE12, *CE18, *CE19;
+    QLineEdit* AdvEdit1;
     QPlainTextEdit* Memo1;
     QPushButton *B1, *B2, *B3;
     // the route-and-tax panel

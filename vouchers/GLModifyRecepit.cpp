@@ -180,7 +180,9 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    Esc1 = closeItem(this, PopupMenu1);
+    const vui::CloseMenu closing = vui::addCloseMenu(this);
+    PopupMenu1 = closing.menu;
+    Esc1 = closing.item;
 
     vui::onExit(L1, [this] { L1Exit(); });
     vui::onExit(EE6, [this] { EE6Exit(); });

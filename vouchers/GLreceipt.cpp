@@ -160,7 +160,9 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
     // Esc closes the voucher, not the program: the form takes the key before
     // the main window's exit item sees it.
-    Esc1 = closeItem(this, PopupMenu1);
+    const vui::CloseMenu closing = vui::addCloseMenu(this);
+    PopupMenu1 = closing.menu;
+    Esc1 = closing.item;
 
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });

@@ -2,14 +2,11 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -25,19 +22,6 @@ void showRefusal(QWidget* form, const QString& message, core::Severity severity,
                     vui::mbOK);
     if (!focus.isEmpty())
         vui::focusBox(form, focus);
-}
-
-QAction* closeItem(vui::Form* form, QMenu*& menu)
-{
-    menu = new QMenu(form);
-    QAction* close = menu->addAction(QStringLiteral("اغلاق"));
-    close->setObjectName(QStringLiteral("Esc1"));
-    close->setShortcut(QKeySequence(Qt::Key_Escape));
-    form->setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(form, &QWidget::customContextMenuRequested, form,
-                 [form, menu](const QPoint& pos) { menu->popup(form->mapToGlobal(pos)); });
-    vui::connect(close, &QAction::triggered, form, [form] { form->Close(); });
-    return close;
 }
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable)

@@ -13,16 +13,10 @@
 
 #include <initializer_list>
 
-class QAction;
 class QComboBox;
 class QLineEdit;
-class QMenu;
 class QToolButton;
 class QWidget;
-
-namespace vui {
-class Form;
-}
 
 namespace vouchers::form {
 
@@ -30,9 +24,6 @@ namespace vouchers::form {
 // its box (none named: the focus stays).
 void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus);
 
-// The form's pop-up menu with its close item ("اغلاق", Esc): Esc closes the
-// voucher, not the program. Returns the item.
-QAction* closeItem(vui::Form* form, QMenu*& menu);
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);

@@ -41,7 +41,8 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     row(y, v.partyCaption,
         v.partyCode + QStringLiteral(" - ") + v.partyName + QStringLiteral(" / ") + v.payer);
     y += 9;
-    row(y, QStringLiteral("وذلك عن"), office ? v.statement : v.statement + QStringLiteral(" - "));
+    row(y, QStringLiteral("وذلك عن"),
+        office ? v.statement : v.handedStatement.value_or(v.statement + QStringLiteral(" - ")));
     y += 9;
     b.text(QRectF(3, y, 28, 7), QStringLiteral("القيمة"), caption);
     b.text(QRectF(31, y, 40, 7), vrep::ltr(voucherFigure(v.amount)), value);
@@ -54,11 +55,13 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     y += 9;
     vrep::Style small = value;
     small.size = 10;
-    b.text(QRectF(3, y, 28, 7), QStringLiteral("مايعادل"), caption);
-    b.text(QRectF(31, y, w - 34, 7),
-           vrep::ltr(voucherFigure(v.equivalent)) + QStringLiteral(" / ") + v.accountCurrency + QStringLiteral(" / ") +
-               vrep::ltr(v.rate) + QStringLiteral(" / ") + v.equivalentWords,
-           small);
+    if (v.showEquivalent) {
+        b.text(QRectF(3, y, 28, 7), QStringLiteral("مايعادل"), caption);
+        b.text(QRectF(31, y, w - 34, 7),
+               vrep::ltr(voucherFigure(v.equivalent)) + QStringLiteral(" / ") + v.accountCurrency +
+                   QStringLiteral(" / ") + vrep::ltr(v.rate) + QStringLiteral(" / ") + v.equivalentWords,
+               small);
+    }
     y += 9;
     b.text(QRectF(3, y, 28, 7), QStringLiteral("صك رقم"), caption);
     b.text(QRectF(31, y, 55, 7), v.cheque, value);
@@ -71,6 +74,11 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
         b.text(QRectF(134, y, 22, 7), QStringLiteral("رقم القيد"), caption);
         b.text(QRectF(156, y, w - 159, 7), vrep::ltr(v.entry), value);
         y += 9;
+        if (!v.settlement.isEmpty()) {
+            b.text(QRectF(3, y, 28, 7), QStringLiteral("رقم التسوية"), caption);
+            b.text(QRectF(31, y, 60, 7), vrep::ltr(v.settlement), value);
+            y += 9;
+        }
     }
     const double signAt = v.recipientSignature ? w * 2 / 3 - 40 : w / 2 - 40;
     b.text(QRectF(signAt, y, 80, 6), QStringLiteral("امين الخزينة"), caption);

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 namespace vouchers {
@@ -45,9 +47,13 @@ struct VoucherData {
     QString accountCurrency;
     QString rate;
     QString equivalentWords;
+    bool showEquivalent = true; // false: the equivalent's line is left out (a voucher in the local currency)
     QString cheque, bank;
     QString cashAccount;       // office copy: the box, " - ", its name
     QString entry;             // office copy: entry number " / " month
+    QString settlement;        // office copy: the settlement number; empty: no line
+    // The statement of the copy handed over; none: the statement and " - ".
+    std::optional<QString> handedStatement;
     QString cashier;           // the operator who entered it
     qint64 seqsn = 0;
 };

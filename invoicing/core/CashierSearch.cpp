@@ -1,5 +1,7 @@
 #include "invoicing/core/CashierSearch.h"
 
+#include "invoicing/core/InvoiceBuilder.h"
+
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
@@ -47,19 +49,6 @@ private:
 Amount amount(const vdb::Field& f) { return Amount::fromMinor(f.asMinor(money::kMaxPlaces), money::kMaxPlaces); }
 
 } // namespace
-
-QString invoiceScratchTable(const core::Context& ctx)
-{
-    const QString table = QStringLiteral("tempinv") + ctx.scratchSuffix;
-    // The suffix comes from the workstation's configuration file and is
-    // written into the SQL text.
-    if (!vdb::isSafeName(table))
-        throw std::invalid_argument("unsafe invoice scratch table name: \"" + table.toStdString() + '"');
-    // DDL ends an open transaction: the table is made before any is opened.
-    if (!ctx.company().inTransaction())
-        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `tempinv`").arg(table));
-    return table;
-}
 
 const QList<ServiceKind>& pickerServiceKinds()
 {
@@ -156,7 +145,7 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
         if (r.custid != custid)
             return Result::refuse(refusalOfCustomers(), {}, core::Severity::Error);
 
-    const QString table = invoiceScratchTable(ctx);
+    const QString table = scratchTable(ctx);
     return vdb::runInTransaction(ctx.company(), [&]() -> Result {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT custid, usn, srvcode, airlineid, docno FROM `%1` FOR UPDATE")

@@ -8,7 +8,8 @@
 // the operator chose to appendToInvoice; the invoice forms then build their
 // invoice from the scratch table.
 //
-// One invoice is for one customer, and a service is on it once: the append
+// The scratch table is the builders' (invoicing/core/InvoiceBuilder.h:
+// scratchTable). One invoice is for one customer, and a service is on it once: the append
 // refuses rows of two customers, rows of another customer than the one the
 // scratch table already holds, and a service (its key `usn`) the scratch
 // table already holds. The rows of one append are written together or not
@@ -26,11 +27,6 @@
 #include <optional>
 
 namespace invoicing {
-
-// The workstation's invoice scratch table ("tempinv" + the workstation's
-// suffix), made from its template when the workstation has none yet.
-// std::invalid_argument when the suffix would not make a safe table name.
-QString invoiceScratchTable(const core::Context& ctx);
 
 // The service kinds the picker filters by, in the order of its list.
 struct ServiceKind {

@@ -77,9 +77,37 @@ money::Amount grandTotal(const NewInvoice& inv, int places)
     return (t + inv.sprcn - inv.discount).rounded(places);
 }
 
-namespace {
+qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, DiscPrcn, "
+        "company, remarks, Description, OpID, GenCompID, xcurr, xrate, Commission, TaxPrcn, TaxAmount, StampPrcn, "
+        "StampAmount, GrandTotal) "
+        "VALUES (:inv, :sub, :xdate, :cust, :name, :doc, :amount, :total, :sprcn, :disc, :company, :remarks, "
+        ":remarks, :opid, :comp, :xcurr, :xrate, :comm, :taxp, :tax, :stampp, :stamp, :grand)"));
+    const int p = ctx.places;
+    q.bind(QStringLiteral("inv"), h.invno).bind(QStringLiteral("sub"), h.subinvno);
+    q.bind(QStringLiteral("xdate"), h.xdate).bind(QStringLiteral("cust"), h.custid);
+    q.bind(QStringLiteral("name"), h.custname).bind(QStringLiteral("doc"), core::sixDigits(h.invno));
+    q.bind(QStringLiteral("amount"), money(h.amount, p)).bind(QStringLiteral("total"), money(h.total, p));
+    // Percentages keep the four decimals they were typed with.
+    q.bind(QStringLiteral("sprcn"), money(h.sprcn, money::kMaxPlaces));
+    q.bind(QStringLiteral("disc"), money(h.discPrcn, money::kMaxPlaces));
+    q.bind(QStringLiteral("company"), h.company).bind(QStringLiteral("remarks"), h.remarks);
+    q.bind(QStringLiteral("opid"), ctx.userSign).bind(QStringLiteral("comp"), ctx.compId);
+    q.bind(QStringLiteral("xcurr"), h.xcurr).bind(QStringLiteral("xrate"), h.xrate.toVariant());
+    q.bind(QStringLiteral("comm"), money(h.commission, p));
+    q.bind(QStringLiteral("taxp"), money(h.taxPrcn, money::kMaxPlaces));
+    q.bind(QStringLiteral("tax"), money(h.taxAmount, p));
+    q.bind(QStringLiteral("stampp"), money(h.stampPrcn, p));
+    q.bind(QStringLiteral("stamp"), money(h.stampAmount, p));
+    q.bind(QStringLiteral("grand"), money(h.grandTotal, p));
+    q.exec();
+    return qint64(q.lastInsertId());
+}
 
-qint64 operationSerial(const core::Context& ctx)
+qint64 invoiceSerial(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
@@ -89,6 +117,8 @@ qint64 operationSerial(const core::Context& ctx)
     q.close();
     return n;
 }
+
+namespace {
 
 void writeLine(const core::Context& ctx, const NewInvoice& inv, const InvoiceLine& l, qint64 invno)
 {
@@ -132,25 +162,22 @@ SavedInvoice saveInvoice(const core::Context& ctx, const NewInvoice& inv)
         s.total = total;
         s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
-        s.seqsn = operationSerial(ctx);
+        s.seqsn = invoiceSerial(ctx);
         const QString docno = core::sixDigits(s.invno);
 
-        vdb::Query h(ctx.company());
-        h.setSql(QStringLiteral(
-            "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, company, "
-            "remarks, Description, OpID, GenCompID, xcurr, xrate) "
-            "VALUES (:inv, :sub, :xdate, :cust, :name, :doc, :total, :total, :sprcn, :company, :remarks, :remarks, "
-            ":opid, :comp, :xcurr, :xrate)"));
-        h.bind(QStringLiteral("inv"), s.invno).bind(QStringLiteral("sub"), s.subinvno);
-        h.bind(QStringLiteral("xdate"), inv.xdate).bind(QStringLiteral("cust"), inv.custid);
-        h.bind(QStringLiteral("name"), inv.custname).bind(QStringLiteral("doc"), docno);
-        h.bind(QStringLiteral("total"), money(total, ctx.places));
-        h.bind(QStringLiteral("sprcn"), money(inv.sprcn, ctx.places));
-        h.bind(QStringLiteral("company"), inv.company).bind(QStringLiteral("remarks"), inv.remarks);
-        h.bind(QStringLiteral("opid"), ctx.userSign).bind(QStringLiteral("comp"), ctx.compId);
-        h.bind(QStringLiteral("xcurr"), inv.xcurr).bind(QStringLiteral("xrate"), inv.xrate.toVariant());
-        h.exec();
-        s.sn = qint64(h.lastInsertId());
+        InvoiceHeader h;
+        h.invno = s.invno;
+        h.subinvno = s.subinvno;
+        h.xdate = inv.xdate;
+        h.custid = inv.custid;
+        h.custname = inv.custname;
+        h.amount = h.total = total;
+        h.sprcn = inv.sprcn.rounded(ctx.places);
+        h.company = inv.company;
+        h.remarks = inv.remarks;
+        h.xcurr = inv.xcurr;
+        h.xrate = inv.xrate;
+        s.sn = writeInvoiceHeader(ctx, h);
 
         for (const InvoiceLine& l : inv.lines) {
             writeLine(ctx, inv, l, s.invno);

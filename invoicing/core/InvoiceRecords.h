@@ -64,6 +64,32 @@ struct CashierKey {
 // std::invalid_argument for a key without usn and without docno.
 quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno);
 
+// ---- the header (`invoices`)
+
+struct InvoiceHeader {
+    qint64 invno = 0;
+    qint64 subinvno = 0;
+    QDate xdate;
+    int custid = 0;
+    QString custname;
+    money::Amount amount;      // what the customer is charged
+    money::Amount total;       // the grand total
+    money::Amount sprcn;       // services percentage, fee or commission, by writer
+    money::Amount discPrcn;    // the discount percentage of a builder's invoice
+    QString company;           // the addressee line
+    QString remarks;           // also the description
+    QString xcurr;
+    money::Rate xrate;
+    // The commission, tax and stamp of an invoice that has them.
+    money::Amount commission, taxPrcn, taxAmount, stampPrcn, stampAmount, grandTotal;
+};
+// Writes the header with the context's operator and company and the number
+// as six digits in Docno; returns its key (invoices.sn).
+qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& header);
+
+// The operation serial of an invoice, drawn in the open transaction.
+qint64 invoiceSerial(const core::Context& ctx);
+
 // ---- an invoice
 
 struct InvoiceLine {

@@ -120,7 +120,10 @@ void customerRow(vdb::Insert& ins, const core::Context& ctx, const CustomerRow& 
         .set(QStringLiteral("oldagentid"), r.oldagentid.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                                                   : QVariant(r.oldagentid))
         .set(QStringLiteral("rfstatus"), r.rfstatus)
-        .set(QStringLiteral("chqflg"), r.chqflg);
+        .set(QStringLiteral("chqflg"), r.chqflg)
+        .set(QStringLiteral("applyx"), r.compromise ? 1 : 0)
+        .set(QStringLiteral("compromise"),
+             r.compromise ? QVariant(*r.compromise) : QVariant(QMetaType::fromType<QString>()));
 }
 
 void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)

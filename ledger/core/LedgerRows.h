@@ -106,6 +106,9 @@ struct CustomerRow {
     QString oldagentid;    // the customer a row booked on another account concerns; empty: NULL
     int rfstatus = 0;      // 1: a refund awaiting approval
     int chqflg = 0;        // 1: paid by a cheque held until the bank confirms it
+    // A row written settled (`applyx`) under this settlement number; none:
+    // open, for a settlement to take later.
+    std::optional<QString> compromise;
 };
 // Writes the row with the context's operator number, company and branch.
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);

@@ -86,6 +86,7 @@ Report documentReport(const DocumentFrame& frame)
     Report r;
     r.title = frame.title;
     r.setLandscape(frame.landscape);
+    r.setLeftToRight(frame.leftToRight);
     if (frame.copies >= 2) {
         // Each page holds the document twice, the upper copy ended by a
         // dashed line to cut along; every copy is one band of half a page.

@@ -48,6 +48,7 @@ struct DocumentFrame {
     QString footer{};              // centred at the foot of each copy
     int copies = 1;                // 1, or 2 on each page (a short document)
     bool landscape = false;
+    bool leftToRight = false;      // an English document
 
     // The document's own parts. `heading` goes under the letterhead on every
     // page (title, number, date, party); the lines are ruled rows under

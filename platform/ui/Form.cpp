@@ -5,7 +5,9 @@
 #include "Application.h"
 #include "Guard.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QAbstractButton>
@@ -397,5 +399,18 @@ void closeModalForms()
 }
 
 } // namespace detail
+
+CloseMenu addCloseMenu(Form* form)
+{
+    auto* menu = new QMenu(form);
+    QAction* item = menu->addAction(QStringLiteral("اغلاق"));
+    item->setObjectName(QStringLiteral("Esc1"));
+    item->setShortcut(QKeySequence(Qt::Key_Escape));
+    form->setContextMenuPolicy(Qt::CustomContextMenu);
+    vui::connect(form, &QWidget::customContextMenuRequested, menu,
+                 [form, menu](const QPoint& pos) { menu->popup(form->mapToGlobal(pos)); });
+    vui::connect(item, &QAction::triggered, form, [form] { form->Close(); });
+    return {menu, item};
+}
 
 } // namespace vui

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
 class QEventLoop;
+class QMenu;
 class QKeyEvent;
 class QMdiSubWindow;
 
@@ -104,6 +106,15 @@ private:
     QEventLoop* loop_ = nullptr;
     QPointer<QMdiSubWindow> subWindow_;
 };
+
+// The form's context menu with its one item "اغلاق" (short cut Esc, object
+// name "Esc1"), which closes the form. The form itself takes Esc in its
+// FormKeyDown, before the main window's exit item sees it.
+struct CloseMenu {
+    QMenu* menu;
+    QAction* item;
+};
+CloseMenu addCloseMenu(Form* form);
 
 // A form's global variable: null once the form is freed.
 template <class T>

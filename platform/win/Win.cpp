@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QLocale>
+#include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -63,6 +64,18 @@ bool isInternetConnected()
 {
     if (internetOverride)
         return *internetOverride;
+    // The system's own verdict first (NetworkManager or the GLib network
+    // monitor): online means the internet is reached. Without a backend, or
+    // one that does not know, the interfaces decide.
+    if (QCoreApplication::instance()) {
+        if (!QNetworkInformation::instance())
+            QNetworkInformation::loadDefaultBackend();
+        if (const QNetworkInformation* n = QNetworkInformation::instance()) {
+            const auto reach = n->reachability();
+            if (reach != QNetworkInformation::Reachability::Unknown)
+                return reach == QNetworkInformation::Reachability::Online;
+        }
+    }
     // Connected by any means: an interface that is up and running, other
     // than loopback, with an address.
     const auto ifaces = QNetworkInterface::allInterfaces();

@@ -109,6 +109,18 @@ QString boxCaption(const QString& box)
     return captions.value(box, box);
 }
 
+QString plainNumber(const Amount& a)
+{
+    QString t = a.rounded(money::kMaxPlaces).toString();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+
 std::optional<Rate> readRate(const QString& text)
 {
     const QString t = text.trimmed();
@@ -257,33 +269,33 @@ std::optional<Amount> taxesFromTotal(const QString& status, const Amount& total,
     return total - baseFare;
 }
 
-CommissionProposal proposeCommissions(const core::Context& ctx, const QString& vendorAccount, const QString& carrier,
-                                      const QString& customerAccount, bool domestic)
+std::optional<Amount> carrierCommission(const core::Context& ctx, const QString& vendorAccount,
+                                        const QString& carrier)
 {
-    const int places = ctx.places;
-    CommissionProposal p;
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT VendorComm FROM extspcomm WHERE vendorid = :x1 AND airlineid = :x2 LIMIT 1"));
     q.bind(QStringLiteral("x1"), vendorAccount.trimmed()).bind(QStringLiteral("x2"), carrier.trimmed());
     q.open();
-    if (!q.eof()) {
-        p.vendorDiscount = Amount::of(q.field(0), places);
-        p.vendorDiscountMode = Mode::Percent;
-        return p;
-    }
-    q.close();
-    q.clearParams();
+    if (q.eof())
+        return std::nullopt;
+    return Amount::of(q.field(0), ctx.places);
+}
 
-    Amount office = zeroAt(kExact), agent = office, dom = office, domAgent = office;
+CommissionRates commissionRates(const core::Context& ctx, const QString& vendorAccount,
+                                const QString& customerAccount)
+{
+    CommissionRates r;
+    r.office = r.agent = r.domestic = r.domesticAgent = zeroAt(kExact);
+    vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT officecomm, agentcomm, domcomm, domagentcomm FROM vendors WHERE GLaccno = :x1 "
                             "LIMIT 1"));
     q.bind(QStringLiteral("x1"), vendorAccount.trimmed());
     q.open();
     if (!q.eof()) {
-        office = Amount::of(q.field(0));
-        agent = Amount::of(q.field(1));
-        dom = Amount::of(q.field(2));
-        domAgent = Amount::of(q.field(3));
+        r.office = Amount::of(q.field(0));
+        r.agent = Amount::of(q.field(1));
+        r.domestic = Amount::of(q.field(2));
+        r.domesticAgent = Amount::of(q.field(3));
     }
     q.close();
     q.clearParams();
@@ -291,26 +303,44 @@ CommissionProposal proposeCommissions(const core::Context& ctx, const QString& v
     q.setSql(QStringLiteral("SELECT nocomm FROM agencies WHERE GenAccNo = :x1 LIMIT 1"));
     q.bind(QStringLiteral("x1"), customerAccount.trimmed());
     q.open();
-    const bool noCommission = q.eof() || q.field(0).asInteger() != 0;
+    r.noCommission = q.eof() || q.field(0).asInteger() != 0;
     q.close();
     q.clearParams();
-    if (noCommission) {
-        agent = domAgent = zeroAt(kExact);
-    } else {
+    if (!r.noCommission) {
         q.setSql(QStringLiteral("SELECT AgencyComm FROM spcomm WHERE Vglaccno = :x1 AND Agencygl = :x2 LIMIT 1"));
         q.bind(QStringLiteral("x1"), vendorAccount.trimmed()).bind(QStringLiteral("x2"), customerAccount.trimmed());
         q.open();
         if (!q.eof())
-            agent = Amount::of(q.field(0));
+            r.special = Amount::of(q.field(0));
     }
+    return r;
+}
 
+CommissionProposal proposeFrom(const CommissionRates& r, bool domestic)
+{
+    CommissionProposal p;
+    const Amount none = zeroAt(kExact);
+    const Amount agent = r.noCommission ? none : r.special.value_or(r.agent);
+    const Amount domAgent = r.noCommission ? none : r.domesticAgent;
     p.customerProposed = true;
     p.customerDiscount.value = domestic ? domAgent : agent;
     p.customerDiscount.mode = p.customerDiscount.value.isZero() ? Mode::Fixed : Mode::Percent;
-    p.vendorDiscount = domestic ? dom : office;
+    p.vendorDiscount = domestic ? r.domestic : r.office;
     if (!p.vendorDiscount.isZero())
         p.vendorDiscountMode = Mode::Percent;
     return p;
+}
+
+CommissionProposal proposeCommissions(const core::Context& ctx, const QString& vendorAccount, const QString& carrier,
+                                      const QString& customerAccount, bool domestic)
+{
+    if (const std::optional<Amount> special = carrierCommission(ctx, vendorAccount, carrier)) {
+        CommissionProposal p;
+        p.vendorDiscount = *special;
+        p.vendorDiscountMode = Mode::Percent;
+        return p;
+    }
+    return proposeFrom(commissionRates(ctx, vendorAccount, customerAccount), domestic);
 }
 
 } // namespace services

@@ -66,6 +66,9 @@ QString amountBoxText(Mode mode, const QString& entry, const QString& computed);
 // The caption of a pricing box by its name ("CE1" "اساسي مزود"), as both
 // service forms show it; the name itself for a box it does not know.
 QString boxCaption(const QString& box);
+// An amount as a plain number without trailing zeros: "7", "2.5", "-3"
+// (the commissions proposed, the figures of the debt question).
+QString plainNumber(const money::Amount& amount);
 // A rate box ("4.852500", "1,000.5"); empty reads 0. nullopt for no number.
 std::optional<money::Rate> readRate(const QString& text);
 
@@ -183,6 +186,25 @@ struct CommissionProposal {
     bool customerProposed = false;
     Entered customerDiscount;
 };
+// What a proposal is made from: the vendor's four rates (zero for an account
+// that is no vendor's), whether the customer gets no commission (a customer
+// not found gets none) and its special commission on the vendor (`spcomm`),
+// which replaces the international customer rate.
+struct CommissionRates {
+    money::Amount office, agent, domestic, domesticAgent;
+    bool noCommission = true;
+    std::optional<money::Amount> special;
+};
+CommissionRates commissionRates(const core::Context& ctx, const QString& vendorAccount,
+                                const QString& customerAccount);
+// The proposal from those rates: the customer's discount a percentage when
+// not zero (else fixed), the vendor's a percentage when not zero (else its
+// mode stays as it was); `domestic` picks the domestic rates.
+CommissionProposal proposeFrom(const CommissionRates& rates, bool domestic);
+// The vendor's special commission on a carrier (`extspcomm`), if any.
+std::optional<money::Amount> carrierCommission(const core::Context& ctx, const QString& vendorAccount,
+                                               const QString& carrier);
+
 // A special vendor commission on the carrier (`extspcomm`) wins outright;
 // otherwise the vendor's own rates, the customer's "no commission" flag (a
 // customer not found gets none) and its special commission on the vendor

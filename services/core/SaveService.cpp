@@ -37,19 +37,6 @@ using rows::blank;
 
 QString dmy(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-// The shortest decimal text of an amount: "1250.5", "100", "-3".
-QString shortest(const Amount& a)
-{
-    QString t = a.rounded(money::kMaxPlaces).toString();
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
-}
-
 std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p);
 
 // Whether an amount fits the amount columns (DECIMAL(18,4)): at most 14
@@ -177,14 +164,17 @@ std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService&
                                     qint64 besides = 0)
 {
     vdb::Query q(ctx.company());
+    // The registration form tells services apart by carrier, the issue form
+    // by vendor.
     q.setSql(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans "
-                            "WHERE docno = :doc AND status = :st AND carrier = :car AND srvscode = :code") +
+                            "WHERE docno = :doc AND status = :st AND %1 = :car AND srvscode = :code")
+                 .arg(s.issueForm ? QStringLiteral("vendglaccno") : QStringLiteral("carrier")) +
              (besides ? QStringLiteral(" AND sn <> :sn FOR UPDATE") : QStringLiteral(" LIMIT 1")));
     if (besides)
         q.bind(QStringLiteral("sn"), besides);
     q.bind(QStringLiteral("doc"), s.docno.trimmed());
     q.bind(QStringLiteral("st"), s.pricing.status);
-    q.bind(QStringLiteral("car"), carrier);
+    q.bind(QStringLiteral("car"), s.issueForm ? s.vendorAccount.trimmed() : carrier);
     q.bind(QStringLiteral("code"), QString::number(s.serviceCode));
     q.open();
     if (q.eof())
@@ -241,6 +231,35 @@ std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewSe
     return std::nullopt;
 }
 
+// The issue form's parties are chart accounts: the customer whose account
+// is the customer account (its number goes on the ledger and cashier rows,
+// its debt limit is tested) and the vendor whose account is the vendor
+// account. An account of neither is refused with its number.
+std::optional<SaveOutcome> partiesOfAccounts(const core::Context& ctx, NewService& s)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT AgencyID, maxdebit FROM agencies WHERE GenAccNo = :a ORDER BY sn LIMIT 1"));
+    q.bind(QStringLiteral("a"), s.customerAccount.trimmed());
+    q.open();
+    if (q.eof())
+        return refuse(Severity::Warning,
+                      QStringLiteral("الحساب ") + s.customerAccount.trimmed() + QStringLiteral(" لا يخص أي عميل"),
+                      Box::Customer);
+    s.customerNo = q.field(0).asString();
+    s.debitLimit = q.field(1).isNull() ? Amount() : Amount::of(q.field(1), money::kMaxPlaces);
+    q.close();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT code FROM vendors WHERE GLaccno = :v ORDER BY code LIMIT 1"));
+    q.bind(QStringLiteral("v"), s.vendorAccount.trimmed());
+    q.open();
+    if (q.eof())
+        return refuse(Severity::Warning,
+                      QStringLiteral("الحساب ") + s.vendorAccount.trimmed() + QStringLiteral(" لا يخص أي مزود"),
+                      Box::Vendor);
+    s.vendorCode = q.field(0).asString();
+    return std::nullopt;
+}
+
 // Locks the customer's row until the save ends: saves for one customer with
 // a debt limit test the limit one after another, each against the debt as
 // the one before left it; saves for other customers do not wait.
@@ -279,7 +298,7 @@ qint64 insertService(const Plan& pl)
     c.append({QStringLiteral("invType"), rf ? 2 : 1});
     c.append({QStringLiteral("invstatus"), rf ? 2 : 1});
     c.append({QStringLiteral("js"), 0});
-    c.append({QStringLiteral("opid"), rf ? pl.s.staffSign : pl.ctx.userSign});
+    c.append({QStringLiteral("opid"), rf && !pl.s.issueForm ? pl.s.staffSign : pl.ctx.userSign});
     c.append({QStringLiteral("officeid"), rf ? QVariant(QMetaType::fromType<int>()) : QVariant(pl.ctx.officeId)});
     c.append({QStringLiteral("seqsn"), 0});
     qint64 usn = 0;
@@ -294,7 +313,7 @@ void insertCashier(const Plan& pl, qint64 usn)
     c.append({QStringLiteral("xtime"), ctx.serverNow().time().toString(QStringLiteral("HH:mm:ss"))});
     c.append({QStringLiteral("officecomm"), 0});
     c.append({QStringLiteral("paidcomm"), 0});
-    c.append({QStringLiteral("opid"), pl.refund ? ctx.userSign : pl.s.staffSign});
+    c.append({QStringLiteral("opid"), pl.refund || pl.s.issueForm ? ctx.userSign : pl.s.staffSign});
     c.append({QStringLiteral("cashierid"), QStringLiteral("00")});
     c.append({QStringLiteral("Gencompid"), ctx.compId});
     c.append({QStringLiteral("genofficeid"), ctx.officeId});
@@ -374,6 +393,9 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
         in.vendorCommission.value = in.vendorDiscount.value = in.customerExtra.value = in.customerDiscount.value =
             Amount();
     }
+    if (s.issueForm)
+        if (const std::optional<SaveOutcome> refused = partiesOfAccounts(ctx, s))
+            return *refused;
     const Pricing p = price(s.pricing);
 
     Plan pl(s, p, ctx);
@@ -407,8 +429,8 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                 const Amount debt = debtOf(ctx, s.customerAccount);
                 if (debt >= s.debitLimit)
                     throw Refused{SaveOutcome::ask(
-                        QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + shortest(debt) +
-                            QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + shortest(s.debitLimit) +
+                        QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + plainNumber(debt) +
+                            QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + plainNumber(s.debitLimit) +
                             QStringLiteral(" ، هل ترغب في الاستمرار"),
                         [ctx, given](bool yes) {
                             // Yes: the same service saved past the limit;
@@ -476,6 +498,8 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
             if (pl.journal)
                 r.entry = {n.field(QStringLiteral("entityno")).asInt64(), mon, yr};
             n.close();
+            if (s.alsoWrite)
+                s.alsoWrite(ctx, r);
             step("commit");
             return SaveOutcome::done(r);
         });

@@ -50,6 +50,8 @@ struct ServiceSettings {
     bool noConnection = false; // a hosted server and no internet connection on the workstation
 };
 
+struct SavedService;
+
 // What the registration form gathers (box names of that form).
 struct NewService {
     ServiceSettings settings;
@@ -93,6 +95,18 @@ struct NewService {
 
     // The operator answered Yes to the debt-limit question: save anyway.
     bool debtConfirmed = false;
+
+    // The ticket-issue form's save (tickets/core/IssueSave.h) differs in
+    // three points: its parties are picked from the chart, so the customer
+    // number, name-independent debt limit and vendor code are looked up from
+    // the two accounts (an account that is no customer's or no vendor's is
+    // refused, naming it); a document counts as registered before for the
+    // same vendor (not the same carrier); and the operator's own sign stamps
+    // the register and cashier rows.
+    bool issueForm = false;
+    // Rows of the caller's own, written inside the saving transaction once
+    // the numbers are drawn (the issue form's TR register row).
+    std::function<void(const core::Context&, const SavedService&)> alsoWrite;
 };
 
 // The box a refusal puts the focus on.

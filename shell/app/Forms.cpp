@@ -67,6 +67,8 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+// Ticket issue.
+#include "tickets/Unitedform2.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -99,6 +101,13 @@
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLPaidoutCA.h"
 #include "vouchers/GLreceipt.h"
+// Invoice builders.
+#include "invoicing/BSPNewInvoice.h"
+#include "invoicing/NewInvoice.h"
+#include "invoicing/NewInvoiceEnjaz.h"
+// Cash and credit invoices.
+#include "invoicing/GLproforma.h"
+#include "invoicing/proforma_credit.h"
 
 void registerAllForms()
 {
@@ -201,6 +210,9 @@ void registerAllForms()
     registerForm("TUnitedNewAWS", UnitedNewAWS);
     registerForm("TModifyUnitedform", ModifyUnitedform);
     registerForm("Tsearch_tkt", search_tkt);
+
+    // Ticket issue.
+    registerForm("TUnitedform2", Unitedform2);
     // Person file and its lookup editors.
     registerForm("TPersonInfo", PersonInfo);
     registerForm("TNewNation", NewNation);
@@ -225,4 +237,12 @@ void registerAllForms()
     registerForm("TGLModifyRecepit", GLModifyRecepit);
     // Payment vouchers; the account pickers know the form as "GLPaidoutCA".
     registerForm("TGLPaidoutCA", GLPaidoutCA);
+
+    // Invoice builders.
+    registerForm("TNewInvoice", NewInvoice);
+    registerForm("TBSPNewInvoice", BSPNewInvoice);
+    registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
+    // Cash and credit invoices, opened by the cashier file and the statements.
+    registerForm("TGLproforma", GLproforma);
+    registerForm("Tproforma_credit", proforma_credit);
 }

@@ -95,6 +95,7 @@ BEGIN
   ('invoices', 0, 'StampPrcn', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('invoices', 0, 'StampAmount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('invoices', 0, 'GrandTotal', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('invoices', 0, 'DiscPrcn', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('invoices', 0, 'xrate', 6, 'DECIMAL(18,6) NOT NULL DEFAULT 0'),
   ('invmovement', 0, 'Debit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('invmovement', 0, 'Credit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),

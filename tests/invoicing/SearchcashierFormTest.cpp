@@ -2,6 +2,7 @@
 // the add that appends to the workstation's scratch table and tells the
 // opener through its handler, the picker that stays open for further adds,
 // the hand marks, and the picker closing with its opener.
+#include "invoicing/NewInvoice.h"
 #include "invoicing/Searchcashier.h"
 
 #include "platform/ui/RowGrid.h"
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(SearchCashier);
+        deleteForms(SearchCashier, NewInvoice);
         opener.reset();
         FormTest::TearDown();
     }
@@ -168,6 +169,26 @@ TEST_F(SearchcashierFormTest, AHandMarkColoursOnlyTheCurrentRow)
     f->N4Click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE invstatus = 1")), 0);
     EXPECT_EQ(auditRows(), (QStringList{"الغاء لون الفوترة|114|1111|0|0", "الغاء فوترة|114|1111|0|0"}));
+}
+
+TEST_F(SearchcashierFormTest, TheOrdinaryBuilderListsThePickedServicesAndTakesTheirCustomer)
+{
+    TNewInvoice* b = open(NewInvoice);
+    b->E8->setCurrentText(QStringLiteral("LYD"));
+    b->N1Click();
+    QPointer<TSearchcashier> f = SearchCashier.data();
+    ASSERT_FALSE(f.isNull());
+    EXPECT_EQ(f->cbbE8->currentText(), "LYD");
+    f->DTP1->setDate(QDate(2025, 3, 1));
+    f->DTP2->setDate(QDate(2025, 3, 31));
+    f->B1Click();
+    select(f, {0, 2});
+    f->BitBtn1Click();
+    EXPECT_TRUE(vtest::freed(f));
+    EXPECT_EQ(b->EE1->text(), "12");
+    EXPECT_EQ(b->EE2->text(), "شركة النخيل");
+    ASSERT_EQ(b->lines().size(), 2);
+    EXPECT_EQ(b->lines()[0].docno, "2222");
 }
 
 TEST_F(SearchcashierFormTest, ThePickerClosesWithItsOpener)

@@ -744,6 +744,27 @@ TEST_F(ChartTest, ModalPickerFillsTheSecondLedgerAndIsFreedByItsOpener)
     EXPECT_EQ(picker.CallerID, 10);
 }
 
+TEST_F(ChartTest, APickerThatReturnsItsPickGivesTheOpenerTheAccountOfAnyView)
+{
+    load(sampleChart());
+    // Code 9 from the cash sales invoice: the tree's pick comes back to the
+    // opener, whatever form the code's table names for the tree.
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(tvAcc_Chart && tvAcc_Chart->inModalLoop());
+        tvAcc_Chart->SelectNode(tvAcc_Chart->nodeOf("111011002"));
+        emit tvAcc_Chart->tv1->itemDoubleClicked(tvAcc_Chart->nodeOf("111011002"), 0);
+    });
+    const std::optional<accountpick::Account> picked = TtvAcc_Chart::PickAccount(9);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->number, "111011002");
+    EXPECT_EQ(picked->name, QStringLiteral("خزينة الجنيه"));
+    EXPECT_TRUE(boxes->texts().isEmpty());
+
+    // Closed without a pick: nothing.
+    QTimer::singleShot(0, [] { tvAcc_Chart->Close(); });
+    EXPECT_FALSE(TtvAcc_Chart::PickAccount(9));
+}
+
 // ---------------------------------------------------------------- print
 
 TEST_F(ChartTest, PrintListsEveryAccountUnderTheOfficeHeader)

@@ -1,0 +1,100 @@
+// The cash sales invoice ("فاتورة مبيعات نقدية"): the services an opener
+// chose (the cashier file or a customer statement, through the
+// workstation's scratch table) sold and paid at once into a cash box or
+// bank account. The save is invoicing::saveCashSale
+// (invoicing/core/CashSale.h); the invoice is then printed on request and
+// the receipt voucher always, and the opener is told to show its list again.
+#pragma once
+
+#include "invoicing/core/CashSale.h"
+#include "platform/ui/Form.h"
+#include "shell/core/Money.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace vui {
+class RowGrid;
+}
+
+class TGLproforma : public vui::Form {
+    Q_OBJECT
+public:
+    explicit TGLproforma(QWidget* parent = nullptr);
+
+    vui::RowGrid* DBGrid1;               // the chosen services
+    QComboBox *EE6, *EE7;                // receiving cash box or bank: number, name (parallel)
+    QToolButton* btn1;                   // chart of accounts
+    QLineEdit* Edit6;                    // currency
+    QLineEdit* Edit4;                    // invoice number, a proposal until saved
+    QLineEdit* Edit2;                    // the customer's own invoice number
+    QLineEdit* L1;                       // receipt number, a proposal until saved
+    QDateEdit* DTP1;
+    QLineEdit *EE1, *EE2, *EE0;          // customer: number, name, account
+    QLineEdit* Edit5;                    // who handed over the money
+    QLineEdit* EE4;                      // the amount
+    QLineEdit* Edit9;                    // its equivalent
+    QLineEdit* Edit1;                    // EE4 in words
+    QLineEdit* Edit7;                    // Edit9 in words
+    QComboBox* cbb2;                     // payment method names
+    QComboBox* cbb1;                     // hidden: their PType, in step
+    QLineEdit* EE9;                      // cheque number
+    QComboBox* EE8;                      // bank
+    QComboBox* EE5;                      // statement
+    QLineEdit* Edit3;                    // hidden: service name of a chosen line
+    QPushButton *B1, *B3, *B4;           // save, receipt print, exit
+    QMenu* PopupMenu1;
+    QAction* Esc1;
+
+    // ---- set by the opener before showing
+    QString Genxcurr;
+    money::Rate Genxrate = money::Rate::one();
+    money::Amount Moneytobepaid;
+    int GenSn = 0;
+    money::Amount Genxloccur;
+    // Shows the opener's list again after a save (the cashier file's or the
+    // statement's display handler); none: nothing to refresh.
+    std::function<void()> OnSaved;
+
+    // ---- filled by the save
+    int PaymentIndex = 0;
+    QString GenEntityMonth, GenEntityNo;
+    QString xgeninvno, xgenreceiptno, GenCompromiseNo;
+
+    // The chosen services the list shows.
+    const QList<invoicing::ChosenService>& lines() const { return lines_; }
+
+    void EE6Exit();
+    void EE7Exit();
+    void EE4Exit();
+    void btn1Click();
+    void B1Click();
+    void B3Click();
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void accountExit(QComboBox* box);
+    void refreshReceiptNo();
+    void loadLines();
+    money::Amount amountOf(const QLineEdit* box) const;
+    invoicing::CashSale gather() const;
+    void printInvoice();
+    QList<invoicing::ChosenService> lines_;
+    qint64 subinvno_ = 0;
+    bool syncing_ = false;
+};
+
+extern vui::FormRef<TGLproforma> GLproforma;

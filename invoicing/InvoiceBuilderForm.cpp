@@ -1,0 +1,785 @@
+#include "invoicing/InvoiceBuilderForm.h"
+
+#include "invoicing/CashierPick.h"
+
+
+#include "platform/db/Db.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
+#include "platform/ui/RowGrid.h"
+#include "refdata/core/Lookups.h"
+#include "shell/MF.h"
+#include "shell/MoneyWords.h"
+#include "shell/core/AmountText.h"
+#include "shell/core/Numbers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using money::Amount;
+using namespace invoicing;
+
+const QString InvoiceBuilderForm::kPercentZero = QStringLiteral("0.00");
+
+namespace {
+
+QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setReadOnly(readOnly);
+    return box;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+void moveOnEnter(QWidget* from, QWidget* to)
+{
+    vui::onEnter(from, [to] {
+        if (vui::canFocus(to))
+            to->setFocus();
+    });
+}
+
+// Digits, Backspace, Enter and one decimal point.
+void numericBox(QLineEdit* box)
+{
+    vui::onKeyPress(box, [box](QKeyEvent* e) {
+        if (e->text() == QLatin1String("."))
+            return box->text().contains(QLatin1Char('.'));
+        return !vui::isDigitKey(e);
+    });
+}
+
+const core::Context& context() { return MF->context(); }
+
+} // namespace
+
+InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget* parent)
+    : vui::Form(parent), kind_(kind), qtyPrice_(qtyPrice)
+{
+    setWindowTitle(QStringLiteral("انشاء فاتورة جديدة"));
+    resize(900, 620);
+
+    EE1 = edit(this, "EE1");
+    EE2 = edit(this, "EE2");
+    EE0 = edit(this, "EE0", true);
+    Edit4 = edit(this, "Edit4", true);
+    Edit10 = edit(this, "Edit10", true);
+    for (QLineEdit* b : {Edit4, Edit10})
+        b->setFocusPolicy(Qt::ClickFocus);
+    DTP1 = new vui::DateEdit(this);
+    DTP1->setObjectName(QStringLiteral("DTP1"));
+    Edit3 = edit(this, "Edit3");
+    Edit1 = edit(this, "Edit1");
+    E8 = new QComboBox(this);
+    E8->setObjectName(QStringLiteral("E8"));
+    E8->setEditable(true);
+    E8->setInsertPolicy(QComboBox::NoInsert);
+    E8->lineEdit()->setMaxLength(3);
+    Edit2 = edit(this, "Edit2", true);
+    CheckBox1 = check(this, "CheckBox1", QStringLiteral("خدمات خارجية"));
+    CheckBox2 = check(this, "CheckBox2", QStringLiteral("اظهار قيمة الخدمات"));
+    CheckBox3 = check(this, "CheckBox3", QStringLiteral("اظهار الحساب البنكي في نهاية الفاتورة"));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    chk1 = check(this, "chk1", QStringLiteral("طباعة بدون عنوان"));
+    DBGrid1 = new vui::RowGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    cb11 = new QComboBox(Panel1);
+    cb11->setObjectName(QStringLiteral("cb11"));
+    CB22 = new QComboBox(Panel1);
+    CB22->setObjectName(QStringLiteral("CB22"));
+    CB22->hide();
+    SE1 = edit(Panel1, "SE1");
+    SE2 = edit(Panel1, "SE2");
+    SE3 = edit(Panel1, "SE3");
+    SE4 = edit(Panel1, "SE4");
+    SE5 = edit(Panel1, "SE5", qtyPrice_);
+    SE6 = edit(Panel1, "SE6");
+    SE7 = edit(Panel1, "SE7");
+    edt2 = edit(Panel1, "edt2");
+    edt1 = edit(Panel1, "edt1");
+    B2 = button(Panel1, "B2", QStringLiteral("اضافة"));
+    auto* panel = new QGridLayout(Panel1);
+    const QList<QPair<QString, QWidget*>> panelBoxes = {
+        {QStringLiteral("الخدمة"), cb11},     {QStringLiteral("رقم المستند"), SE1}, {QStringLiteral("التاريخ"), SE2},
+        {QStringLiteral("الاسم"), SE3},       {QStringLiteral("البيـــــان"), SE4}, {QStringLiteral("الكمية"), edt2},
+        {QStringLiteral("السعر"), edt1},      {QStringLiteral("القيمة"), SE5},     {QStringLiteral("الخدمات"), SE6},
+        {QStringLiteral("الاجمالي"), SE7}};
+    int col = 0;
+    for (const auto& [caption, box] : panelBoxes) {
+        if (!qtyPrice_ && (box == edt1 || box == edt2)) {
+            box->hide();
+            continue;
+        }
+        panel->addWidget(new QLabel(caption, Panel1), 0, col);
+        panel->addWidget(box, 1, col++);
+    }
+    panel->addWidget(B2, 1, col);
+    Panel1->hide();
+
+    sBitBtn1 = button(this, "sBitBtn1", QStringLiteral("حفظ"));
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("اضافة خدمات"));
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("تراجع"));
+    B4 = button(this, "B4", QStringLiteral("خروج"));
+    B3 = button(this, "B3", QStringLiteral("طباعة"));
+
+    auto* head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("الجهـــة"), this), 0, 0);
+    head->addWidget(EE1, 0, 1);
+    head->addWidget(EE2, 0, 2);
+    head->addWidget(EE0, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("رقم الفاتورة"), this), 0, 4);
+    head->addWidget(Edit4, 0, 5);
+    head->addWidget(Edit10, 0, 6);
+    head->addWidget(new QLabel(QStringLiteral("السادة"), this), 1, 0);
+    head->addWidget(Edit3, 1, 1, 1, 2);
+    head->addWidget(new QLabel(QStringLiteral("التاريخ"), this), 1, 4);
+    head->addWidget(DTP1, 1, 5);
+    head->addWidget(new QLabel(QStringLiteral("ملاحظات"), this), 2, 0);
+    head->addWidget(Edit1, 2, 1, 1, 2);
+    head->addWidget(new QLabel(QStringLiteral("العملة"), this), 2, 4);
+    head->addWidget(E8, 2, 5);
+    figuresBox = new QGridLayout;
+    figuresBox->addWidget(new QLabel(QStringLiteral("المجموع"), this), 0, 0);
+    figuresBox->addWidget(Edit2, 0, 1);
+    auto* options = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, CheckBox3, ComboBox1, chk1})
+        options->addWidget(w);
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{sBitBtn1, BitBtn1, BitBtn2, B4, B3})
+        buttons->addWidget(w);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
+    layout->addWidget(Panel1);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(figuresBox);
+    layout->addLayout(options);
+    layout->addLayout(buttons);
+
+    PopupMenu1 = new QMenu(this);
+    N1 = PopupMenu1->addAction(QStringLiteral("بحث خدمات"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setShortcut(QKeySequence(Qt::Key_F3));
+    N4 = PopupMenu1->addAction(QStringLiteral("الغاء الفوترة"));
+    N4->setObjectName(QStringLiteral("N4"));
+    N4->setShortcut(QKeySequence(Qt::Key_F9));
+    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
+    Esc1->setObjectName(QStringLiteral("Esc1"));
+    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {N1, N4, Esc1}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+
+    vui::connect(cb11, &QComboBox::currentIndexChanged, this, [this](int i) { CB22->setCurrentIndex(i); });
+    vui::connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    vui::connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
+    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+
+    vui::onExit(EE1, [this] { EE1Exit(); });
+    vui::onExit(E8, [this] { E8Exit(); });
+    vui::onExit(Edit4, [this] { Edit4Exit(); });
+    vui::onExit(Edit10, [this] { Edit4Exit(); });
+    vui::onExit(ComboBox1, [this] { ComboBox1Exit(); });
+    for (QLineEdit* b : {SE5, SE6, SE7})
+        vui::onExit(b, [this] { SE7Exit(); });
+    vui::onExit(edt1, [this] { qtyPriceExit(); });
+    vui::onExit(edt2, [this] { qtyPriceExit(); });
+
+    vui::allowDigitsOnly(EE1);
+    for (QLineEdit* b : {SE5, SE6, SE7, edt1, edt2})
+        numericBox(b);
+    moveOnEnter(EE1, DTP1);
+    moveOnEnter(DTP1, Edit3);
+    moveOnEnter(Edit4, EE1);
+    moveOnEnter(Edit10, EE1);
+    moveOnEnter(cb11, SE1);
+    moveOnEnter(SE1, SE2);
+    moveOnEnter(SE2, SE3);
+    moveOnEnter(SE3, SE4);
+    moveOnEnter(SE4, qtyPrice_ ? edt2 : SE5);
+    moveOnEnter(edt2, edt1);
+    moveOnEnter(edt1, SE6);
+    moveOnEnter(SE5, SE6);
+    moveOnEnter(SE6, SE7);
+    moveOnEnter(SE7, B2);
+    edt2->setText(QStringLiteral("1"));
+    edt1->setText(QStringLiteral("0.000"));
+
+    QList<vui::RowGridModel::Column> cols;
+    auto line = [this](int r) -> const ScratchLine& { return lines_.at(gridRows_.at(r)); };
+    cols << vui::RowGridModel::Column(QStringLiteral("xdate"), QStringLiteral("التاريخ"),
+                                      [line](int r) { return line(r).xdate.toString(QStringLiteral("dd/MM/yyyy")); })
+         << vui::RowGridModel::Column(QStringLiteral("servname"), QStringLiteral("الخدمة"),
+                                      [line](int r) { return line(r).servname; })
+         << vui::RowGridModel::Column(QStringLiteral("fulldoc"), QStringLiteral("رقم المستند"),
+                                      [line](int r) { return line(r).fulldoc(); })
+         << vui::RowGridModel::Column(QStringLiteral("paxname"), QStringLiteral("الاســـــــــــــم"),
+                                      [line](int r) { return line(r).paxname; })
+         << vui::RowGridModel::Column(QStringLiteral("description"), QStringLiteral("البيـــــــان"),
+                                      [line](int r) { return line(r).description; });
+    if (qtyPrice_)
+        cols << vui::RowGridModel::Column(QStringLiteral("Qty"), QStringLiteral("الكمية"),
+                                          [line](int r) {
+                                              return line(r).qty ? QString::number(line(r).qty) : QString();
+                                          })
+             << vui::RowGridModel::Column(
+                    QStringLiteral("Price"), QStringLiteral("السعر"),
+                    [this, line](int r) { return line(r).qty ? shown(line(r).price) : QString(); }, true);
+    cols << vui::RowGridModel::Column(
+                QStringLiteral("amount"), QStringLiteral("القيمة"), [this, line](int r) { return shown(line(r).amount); },
+                true)
+         << vui::RowGridModel::Column(
+                QStringLiteral("srvsmony"), QStringLiteral("خدمات"),
+                [this, line](int r) { return shown(line(r).srvsmony); }, true)
+         << vui::RowGridModel::Column(
+                QStringLiteral("total"), QStringLiteral("اجمالي"), [this, line](int r) { return shown(line(r).total()); },
+                true)
+         << vui::RowGridModel::Column(QStringLiteral("tr"), QString(), [line](int r) { return line(r).tr; });
+    DBGrid1->gridModel()->setColumns(cols);
+}
+
+// ---------------------------------------------------------------- helpers
+
+QLineEdit* InvoiceBuilderForm::makeEdit(const char* name, bool readOnly) { return edit(this, name, readOnly); }
+
+void InvoiceBuilderForm::figureBox(QLineEdit* box, const QString& emptyText)
+{
+    numericBox(box);
+    vui::onExit(box, [this, box, emptyText] {
+        if (box->text().trimmed().isEmpty())
+            box->setText(emptyText);
+        recalc();
+    });
+}
+
+void InvoiceBuilderForm::addEnglishInvoices()
+{
+    EnglishInvoice1 = new QAction(QStringLiteral("English Invoice"), this);
+    EnglishInvoice1->setObjectName(QStringLiteral("EnglishInvoice1"));
+    EnglishInvoice1->setShortcut(QKeySequence(Qt::Key_F8));
+    S1 = new QAction(QStringLiteral("Special Invoice"), this);
+    S1->setObjectName(QStringLiteral("S1"));
+    PopupMenu1->insertActions(N4, {EnglishInvoice1, S1});
+    for (QAction* a : {EnglishInvoice1, S1}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    vui::connect(EnglishInvoice1, &QAction::triggered, this, [this] { EnglishInvoice1Click(); });
+    vui::connect(S1, &QAction::triggered, this, [this] { S1Click(); });
+}
+
+QString InvoiceBuilderForm::zeroText() const { return money::formatOf(context().places); }
+
+QString InvoiceBuilderForm::shown(const Amount& a) const
+{
+    return money::shown(a, context().places, money::Shown::Plain);
+}
+
+Amount InvoiceBuilderForm::read(const QLineEdit* box) const
+{
+    QString t = box->text();
+    t.remove(QLatin1Char(','));
+    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
+}
+
+BuilderTotals InvoiceBuilderForm::totals() const { return builderTotals(lines_, figures(), context().places); }
+
+// ---------------------------------------------------------------- opening
+
+void InvoiceBuilderForm::FormShow()
+{
+    vdb::Connection& db = MF->MyConnection1;
+    if (callerID == 1 || kind_ == BuilderKind::Commission || qtyPrice_) {
+        callerID = 0;
+        E8->clear();
+        for (const lookups::Currency& c : lookups::currencies(db))
+            E8->addItem(c.code);
+        E8->setCurrentIndex(E8->count() > 0 ? 0 : -1);
+    } else if (E8->count() == 0) {
+        E8->addItems({QStringLiteral("LYD"), QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP"),
+                      QStringLiteral("TND")});
+        E8->setCurrentIndex(-1);
+    }
+    resetFigures(false);
+    // Rows left by an earlier invoice of this workstation come back with
+    // their customer.
+    refreshLines();
+    if (!gridRows_.isEmpty()) {
+        const ScratchLine& first = lines_.at(gridRows_.first());
+        EE1->setText(QString::number(first.custid));
+        EE2->setText(first.custname);
+        EE1Exit();
+    }
+    DTP1->setDate(context().serverNow().date());
+    EE1->setFocus();
+}
+
+bool InvoiceBuilderForm::FormKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        Close();
+        return true;
+    }
+    if (event->key() == Qt::Key_F3) {
+        N1Click();
+        return true;
+    }
+    return false;
+}
+
+void InvoiceBuilderForm::showNextNumbers()
+{
+    const core::Context& ctx = context();
+    Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)));
+    bool ok = false;
+    const int cust = EE1->text().trimmed().toInt(&ok);
+    Edit10->setText(ok ? QStringLiteral("%1").arg(core::nextNumber(ctx, core::NumberSequence::SubInvoice,
+                                                                   core::NumberScope::customer(cust)),
+                                                  4, 10, QLatin1Char('0'))
+                       : QStringLiteral("0000"));
+}
+
+void InvoiceBuilderForm::EE1Exit()
+{
+    if (EE1->text().trimmed().isEmpty())
+        return;
+    showNextNumbers();
+    bool ok = false;
+    const int cust = EE1->text().trimmed().toInt(&ok);
+    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
+    EE2->setText(c ? c->name : QString());
+    EE0->setText(c ? c->accno : QString());
+}
+
+void InvoiceBuilderForm::E8Exit()
+{
+    if (E8->currentText().isEmpty() || E8->findText(E8->currentText(), Qt::MatchExactly) >= 0)
+        return;
+    vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
+    E8->setCurrentIndex(-1);
+    E8->setEditText(QString());
+}
+
+// ---------------------------------------------------------------- lines
+
+void InvoiceBuilderForm::refreshLines()
+{
+    lines_ = readScratch(context());
+    gridRows_.clear();
+    for (int i = 0; i < lines_.size(); ++i)
+        if (lines_.at(i).listed)
+            gridRows_ << i;
+    DBGrid1->gridModel()->reset(int(gridRows_.size()));
+    recalc();
+}
+
+void InvoiceBuilderForm::recalc()
+{
+    const BuilderTotals t = totals();
+    Edit2->setText(shown(t.sum));
+    showTotals(t);
+}
+
+void InvoiceBuilderForm::servicesAdded(const QString& custid, const QString& custname)
+{
+    refreshLines();
+    EE1->setText(custid);
+    EE2->setText(custname);
+    EE1Exit();
+}
+
+QString InvoiceBuilderForm::pickerCurrency() const { return E8->currentText(); }
+
+core::Outcome<BuilderNumbers> InvoiceBuilderForm::saveDocument(const BuilderInvoice& inv)
+{
+    return saveBuilderInvoice(context(), inv);
+}
+
+std::optional<LoadedInvoice> InvoiceBuilderForm::findSaved(qint64 number) { return findInvoice(context(), number); }
+
+void InvoiceBuilderForm::loadSavedLines(qint64 number) { loadInvoiceLines(context(), number); }
+
+void InvoiceBuilderForm::BitBtn1Click()
+{
+    if (needsCurrency() && E8->currentText().trimmed().isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد نوع العملة"), vui::MsgType::Error, vui::mbOK);
+        E8->setFocus();
+        return;
+    }
+    N1Click();
+}
+
+void InvoiceBuilderForm::N1Click()
+{
+    // The picker appends the chosen services to the scratch table; the
+    // builder then lists them and takes their customer.
+    invoicing::openCashierPicker(this, pickerCurrency(), [this](const invoicing::CashierPick& pick) {
+        servicesAdded(QString::number(pick.current.custid), pick.current.agentname);
+    });
+}
+
+void InvoiceBuilderForm::CheckBox1Click()
+{
+    if (!CheckBox1->isChecked()) {
+        Panel1->hide();
+        return;
+    }
+    cb11->clear();
+    CB22->clear();
+    vdb::Query q(MF->MyConnection1);
+    q.setSql(qtyPrice_ ? QStringLiteral("Select Servcode, Servname From services where catag=1 order by sn")
+                       : QStringLiteral("Select Servcode, Servname From services"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        CB22->addItem(q.field(0).asString());
+        cb11->addItem(q.field(1).asString());
+    }
+    cb11->setCurrentIndex(-1);
+    SE2->setText(vui::formatDate(context().serverNow().date()));
+    Panel1->show();
+}
+
+void InvoiceBuilderForm::SE7Exit()
+{
+    for (QLineEdit* b : {SE5, SE6})
+        if (b->text().trimmed().isEmpty())
+            b->setText(zeroText());
+    SE7->setText(shown(read(SE5) + read(SE6)));
+}
+
+void InvoiceBuilderForm::qtyPriceExit()
+{
+    if (edt2->text().trimmed().isEmpty())
+        edt2->setText(QStringLiteral("1"));
+    SE5->setText(money::shown(lineAmount(edt2->text().toInt(), read(edt1)), 3, money::Shown::Plain));
+    SE7Exit();
+}
+
+void InvoiceBuilderForm::B2Click()
+{
+    ManualLine l;
+    l.xdate = vui::parseDate(SE2->text());
+    if (!l.xdate.isValid())
+        l.xdate = context().serverNow().date();
+    l.srvcode = cb11->currentIndex() >= 0 ? CB22->itemText(cb11->currentIndex()).toInt() : 0;
+    l.docno = SE1->text();
+    l.paxname = SE3->text();
+    l.description = SE4->text();
+    l.amount = read(SE5);
+    l.srvsmony = read(SE6);
+    if (qtyPrice_) {
+        l.qty = edt2->text().trimmed().isEmpty() ? 1 : edt2->text().toInt();
+        l.price = read(edt1);
+    }
+    const core::Outcome<> r = addManualLine(context(), l);
+    if (r.refused()) {
+        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+        vui::focusBox(this, r.focus);
+        return;
+    }
+    refreshLines();
+    cb11->setCurrentIndex(-1);
+    for (QLineEdit* b : {SE1, SE3, SE4, SE5, SE6, SE7})
+        b->clear();
+    if (qtyPrice_) {
+        for (QLineEdit* b : {SE5, SE6, SE7})
+            b->setText(QStringLiteral("0.000"));
+        edt2->setText(QStringLiteral("1"));
+        edt1->setText(QStringLiteral("0.000"));
+    }
+    SE2->setText(vui::formatDate(context().serverNow().date()));
+    cb11->setFocus();
+}
+
+void InvoiceBuilderForm::DBGrid1DblClick()
+{
+    const int r = DBGrid1->currentRow();
+    if (!removesLines() || r < 0 || r >= gridRows_.size())
+        return;
+    if (vui::messageDlg(QStringLiteral("هل ترغب فعلاً استبعاد هذه الخدمة من الفاتورة"), vui::MsgType::Warning,
+                        vui::mbYesNo) != vui::mrYes)
+        return;
+    const ScratchLine l = lines_.at(gridRows_.at(r));
+    if (l.manual()) {
+        if (!CheckBox1->isChecked())
+            CheckBox1->setChecked(true);
+        CheckBox1Click();
+        const int i = CB22->findText(QString::number(l.srvcode));
+        cb11->setCurrentIndex(i);
+        SE1->setText(l.docno);
+        SE2->setText(vui::formatDate(l.xdate));
+        SE3->setText(l.paxname);
+        SE4->setText(l.description);
+        SE5->setText(shown(l.amount));
+        SE6->setText(shown(l.srvsmony));
+        SE7->setText(shown(l.total()));
+        if (qtyPrice_ && l.qty) {
+            edt2->setText(QString::number(l.qty));
+            edt1->setText(money::shown(l.price, 3, money::Shown::Plain));
+        }
+    }
+    removeScratchLine(context(), l.id);
+    refreshLines();
+}
+
+// ---------------------------------------------------------------- bank
+
+void InvoiceBuilderForm::CheckBox3Click()
+{
+    if (!CheckBox3->isChecked())
+        return;
+    vdb::Query q(MF->MyConnection1);
+    q.setSql(QStringLiteral("Select Accname From bankdetails"));
+    q.open();
+    if (q.isEmpty())
+        return;
+    ComboBox1->clear();
+    for (; !q.eof(); q.next())
+        ComboBox1->addItem(q.field(0).asString());
+    ComboBox1->setCurrentIndex(-1);
+}
+
+void InvoiceBuilderForm::ComboBox1Exit()
+{
+    if (!CheckBox3->isChecked() || ComboBox1->currentText().isEmpty())
+        return;
+    GenBankdetailsCard = bankBlock(context(), ComboBox1->currentText());
+}
+
+// ---------------------------------------------------------------- save
+
+void InvoiceBuilderForm::sBitBtn1Click()
+{
+    BuilderInvoice inv;
+    inv.xdate = DTP1->date();
+    inv.custNo = EE1->text();
+    inv.custname = EE2->text();
+    inv.company = Edit3->text();
+    inv.remarks = Edit1->text();
+    inv.xcurr = E8->currentText();
+    inv.shownNumber = Edit4->text();
+    inv.figures = figures();
+    // The rows on the screen, and no row another window added since.
+    for (const ScratchLine& l : lines_)
+        inv.lineIds << l.id;
+    if (inv.lineIds.isEmpty())
+        inv.lineIds << -1;
+    sBitBtn1->setEnabled(false);
+    const core::Outcome<BuilderNumbers> r = saveDocument(inv);
+    if (r.refused()) {
+        sBitBtn1->setEnabled(true);
+        if (!r.message.isEmpty())
+            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+        if (!r.focus.isEmpty())
+            vui::focusBox(this, r.focus);
+        return;
+    }
+    // The number the invoice was saved under, for its print.
+    Edit4->setText(core::sixDigits(r.numbers.invno));
+    Edit10->setText(QStringLiteral("%1").arg(r.numbers.subinvno, 4, 10, QLatin1Char('0')));
+    printedTotals_ = r.numbers.totals;
+    if (vui::messageDlg(QStringLiteral("هل ترغب في طباعة الفاتورة"), vui::MsgType::Warning, vui::mbYesNo) ==
+        vui::mrYes)
+        B3Click();
+    printedTotals_.reset();
+    resetBoxes(true);
+    if (!savedText().isEmpty())
+        vui::messageDlg(savedText(), vui::MsgType::Confirmation, vui::mbOK);
+    sBitBtn1->setEnabled(true);
+}
+
+void InvoiceBuilderForm::resetBoxes(bool afterSave)
+{
+    DTP1->setDate(context().serverNow().date());
+    for (QLineEdit* b : {EE1, EE2, EE0, Edit1, Edit3})
+        b->clear();
+    resetFigures(afterSave);
+    refreshLines();
+    showNextNumbers();
+    Edit10->setText(QStringLiteral("0000"));
+    EE1->setFocus();
+}
+
+bool InvoiceBuilderForm::keepUnsavedRows()
+{
+    // The scratch table is the workstation's, and other windows fill it:
+    // its rows go only when the operator says so.
+    if (!scratchHasRows(context()))
+        return false;
+    return vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
+                           vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes;
+}
+
+void InvoiceBuilderForm::BitBtn2Click()
+{
+    if (keepUnsavedRows())
+        return;
+    emptyScratch(context());
+    resetBoxes(false);
+}
+
+void InvoiceBuilderForm::Edit4Exit()
+{
+    bool ok = false;
+    const qint64 invno = Edit4->text().trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    const std::optional<LoadedInvoice> inv = findSaved(invno);
+    Edit3->clear();
+    if (!inv) {
+        vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
+        resetFigures(false);
+        for (QLineEdit* b : {EE0, EE1, EE2})
+            b->clear();
+        DTP1->setDate(context().serverNow().date());
+        recalc();
+        return;
+    }
+    if (keepUnsavedRows())
+        return;
+    loadSavedLines(invno);
+    Edit3->setText(inv->company);
+    Edit1->setText(inv->remarks);
+    DTP1->setDate(inv->xdate);
+    if (!inv->xcurr.isEmpty())
+        E8->setEditText(inv->xcurr);
+    showFigures(inv->figures);
+    refreshLines();
+    EE1->setText(QString::number(inv->custid));
+    EE2->setText(inv->custname);
+    EE0->setText(inv->accno);
+    Edit10->setText(QStringLiteral("%1").arg(inv->subinvno, 4, 10, QLatin1Char('0')));
+}
+
+// ---------------------------------------------------------------- print
+
+InvoicePrintData InvoiceBuilderForm::printData() const
+{
+    const core::Context& ctx = context();
+    InvoicePrintData d = invoicePrintData(ctx);
+    d.withHeading = !chk1->isChecked();
+    if (!d.withHeading)
+        d.logo.clear();
+    d.number = Edit4->text();
+    d.numberText = invoiceNumberText(Edit4->text(), Edit10->text());
+    d.date = DTP1->date();
+    d.addressee = Edit3->text();
+    d.custNo = EE1->text();
+    d.custName = EE2->text();
+    d.currency = E8->currentText();
+    d.remarks = Edit1->text();
+    // Every line the sums count, a typed one without a customer yet too.
+    d.lines = lines_;
+    d.figures = figures();
+    d.totals = printedTotals_ ? *printedTotals_ : totals();
+    vdb::Connection& db = MF->MyConnection1;
+    d.arabicWords = Convert_Number_To_Money_Word(db, d.totals.grand, d.currency);
+    d.englishWords = NumberToEnglishWords(d.totals.grand, true, d.currency);
+    if (CheckBox3->isChecked() && !ComboBox1->currentText().isEmpty())
+        d.bank = GenBankdetailsCard;
+    return d;
+}
+
+void InvoiceBuilderForm::previewReport(const vrep::Report& report)
+{
+    if (lines_.isEmpty())
+        return;
+    vrep::preview(vrep::render(report), this);
+}
+
+// ---------------------------------------------------------------- services and discount
+
+ServicesBuilderForm::ServicesBuilderForm(bool qtyPrice, QWidget* parent)
+    : InvoiceBuilderForm(BuilderKind::Services, qtyPrice, parent)
+{
+    Edit5 = edit(this, "Edit5");
+    Edit7 = edit(this, "Edit7", true);
+    Edit9 = edit(this, "Edit9");
+    Edit8 = edit(this, "Edit8", true);
+    Edit6 = edit(this, "Edit6", true);
+    figuresBox->addWidget(new QLabel(QStringLiteral("خدمات %"), this), 0, 2);
+    figuresBox->addWidget(Edit5, 0, 3);
+    figuresBox->addWidget(Edit7, 0, 4);
+    figuresBox->addWidget(new QLabel(QStringLiteral("تخفيض %"), this), 0, 5);
+    figuresBox->addWidget(Edit9, 0, 6);
+    figuresBox->addWidget(Edit8, 0, 7);
+    figuresBox->addWidget(new QLabel(QStringLiteral("الاجمالي"), this), 0, 8);
+    figuresBox->addWidget(Edit6, 0, 9);
+    figureBox(Edit5, kPercentZero);
+    figureBox(Edit9, kPercentZero);
+    moveOnEnter(Edit3, Edit5);
+    moveOnEnter(Edit5, Edit9);
+    moveOnEnter(Edit9, Edit1);
+}
+
+BuilderFigures ServicesBuilderForm::figures() const
+{
+    BuilderFigures f;
+    f.kind = BuilderKind::Services;
+    f.services = read(Edit5);
+    f.discount = read(Edit9);
+    return f;
+}
+
+void ServicesBuilderForm::showTotals(const BuilderTotals& t)
+{
+    Edit7->setText(shown(t.services));
+    Edit8->setText(shown(t.discount));
+    Edit6->setText(shown(t.grand));
+}
+
+void ServicesBuilderForm::resetFigures(bool)
+{
+    Edit5->setText(kPercentZero);
+    Edit9->setText(kPercentZero);
+    for (QLineEdit* b : {Edit2, Edit6, Edit7, Edit8})
+        b->setText(zeroText());
+}
+
+void ServicesBuilderForm::showFigures(const BuilderFigures& f)
+{
+    Edit5->setText(f.services.rounded(2).toString());
+    Edit9->setText(f.discount.rounded(2).toString());
+}

@@ -1,0 +1,346 @@
+#include "invoicing/core/CashSale.h"
+
+#include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Numbers.h"
+#include "vouchers/core/VoucherPostings.h"
+
+namespace invoicing {
+
+using money::Amount;
+
+namespace {
+
+CashSaleResult refuse(const char* message, const QString& focus = {},
+                      core::Severity severity = core::Severity::Error)
+{
+    return CashSaleResult::refuse(QString::fromUtf8(message), focus, severity);
+}
+
+// A refusal found inside the transaction: rolls it back.
+struct Refused {
+    CashSaleResult result;
+};
+
+bool isLocal(const core::Context& ctx, const QString& currency)
+{
+    return currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The form's chain of checks, in its order; the first that fails.
+std::optional<CashSaleResult> check(const CashSale& s)
+{
+    if (s.paymentName.trimmed().isEmpty())
+        return refuse("يجب تحديد طريقة الدفع", cashbox::PayMethod);
+    if (s.proposedReceiptNo.trimmed().isEmpty())
+        return refuse("يجب تحديد رقم الايصال", cashbox::Number);
+    if (s.custname.isEmpty())
+        return refuse("يجب  تحديد جهة الدفع", cashbox::Customer);
+    if (s.amountText.trimmed().isEmpty())
+        return refuse("يجب  تحديد المبلغ المدفوع", cashbox::Amount);
+    if (s.paymentType == -1)
+        return refuse("يجب  تحديد طريقة الدفع");
+    if (s.statement.trimmed().isEmpty())
+        return refuse("يجب  تحديد البيــان", cashbox::Statement);
+    if (s.paymentType == 1 && s.chequeNo.trimmed().isEmpty())
+        return refuse("يجب  تحديد رقم الصك", cashbox::Cheque);
+    if (s.paymentType == 1 && s.bank.trimmed().isEmpty())
+        return refuse("يجب  تحديد اسم المصرف", cashbox::Bank);
+    if (s.currency.trimmed().isEmpty())
+        return refuse("يجب  تحديد نوع العملة", cashbox::Currency);
+    if (s.cashAccountName.trimmed().isEmpty())
+        return refuse("يجب  تحديد الحساب المستلم", cashbox::AccountName);
+    return std::nullopt;
+}
+
+bool receiptTaken(const core::Context& ctx, const CashSale& s)
+{
+    bool ok = false;
+    const qint64 no = s.proposedReceiptNo.trimmed().toLongLong(&ok);
+    if (!ok)
+        return false;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM receipt WHERE receiptNo = :no AND officeid = :office AND xcurr = :cur "
+                            "AND fracc = :box LIMIT 1"));
+    q.bind(QStringLiteral("no"), no).bind(QStringLiteral("office"), ctx.officeId);
+    q.bind(QStringLiteral("cur"), s.currency.trimmed()).bind(QStringLiteral("box"), s.cashAccount.trimmed());
+    q.open();
+    return !q.isEmpty();
+}
+
+struct Plan {
+    const CashSale& s;
+    QDate date;
+    Amount local;   // the payment in the local currency
+    QString box;
+};
+
+void trace(const core::Context& ctx, const QString& op, const QString& details, const CashSale& s,
+           const SavedCashSale& n)
+{
+    core::faultPoint("traceop");
+    core::WriteTrace(ctx, op, details, s.currency, s.amountText, QString::number(n.seqsn));
+}
+
+// The services' cashier rows, found by their service key.
+void markCashier(const core::Context& ctx, const QString& table, const Plan& p, const SavedCashSale& n)
+{
+    core::faultPoint("cashier");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE cashier a JOIN `%1` b ON b.usn = a.usn "
+                            "SET a.paid = b.amount, a.invno = :inv, a.invstatus = 1, a.dueamount = 0, "
+                            "a.cashierid = :sign, a.receiptno = :receipt, a.cashdate = :xdate "
+                            "WHERE b.usn > 0")
+                 .arg(table));
+    q.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("sign"), ctx.userSign);
+    q.bind(QStringLiteral("receipt"), n.docno).bind(QStringLiteral("xdate"), p.date);
+    q.exec();
+}
+
+void writeReceipt(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+{
+    const CashSale& s = p.s;
+    core::faultPoint("receipt");
+    vdb::Insert ins(QStringLiteral("receipt"));
+    ins.set(QStringLiteral("receiptno"), n.receiptNo)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("duedate"), p.date)
+        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
+        .set(QStringLiteral("docno"), core::sixDigits(n.invno))
+        .set(QStringLiteral("name"), s.payer)
+        .set(QStringLiteral("description"), s.statement)
+        .set(QStringLiteral("xmoney"), s.equivalent.toVariant())
+        .set(QStringLiteral("amount"), s.amount.toVariant())
+        .set(QStringLiteral("PType"), s.paymentType)
+        .set(QStringLiteral("bank"), s.bank)
+        .set(QStringLiteral("chequeno"), s.chequeNo.left(45))
+        .set(QStringLiteral("fracc"), p.box)
+        .set(QStringLiteral("toacc"), QString::number(s.custid))
+        .set(QStringLiteral("glaccno"), s.custAccount.trimmed())
+        .set(QStringLiteral("opid"), ctx.operatorNo())
+        .set(QStringLiteral("compid"), ctx.compId)
+        .set(QStringLiteral("officeid"), ctx.officeId)
+        .set(QStringLiteral("usersign"), ctx.userSign)
+        .set(QStringLiteral("invoce_no"), n.entry.entityNo)
+        .set(QStringLiteral("servcode"), QStringLiteral("4"))
+        .set(QStringLiteral("xcurr"), s.currency.trimmed())
+        .set(QStringLiteral("toxcurr"), s.currency.trimmed())
+        .set(QStringLiteral("xrate"), s.rate.toVariant())
+        .set(QStringLiteral("seqsn"), n.seqsn)
+        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
+    ins.exec(ctx.company());
+}
+
+// The services' customer-ledger rows of this customer, found by their
+// service key, settled under the settlement number.
+void settleServices(const core::Context& ctx, const QString& table, const CashSale& s, const QString& compromise)
+{
+    core::faultPoint("settlement");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE agentmove a JOIN `%1` b ON b.usn = a.usn "
+                            "SET a.applyx = 1, a.compromise = :s WHERE b.usn > 0 AND a.agentid = :cust")
+                 .arg(table));
+    q.bind(QStringLiteral("s"), compromise).bind(QStringLiteral("cust"), s.custid);
+    q.exec();
+}
+
+ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const SavedCashSale& n, bool cash)
+{
+    const CashSale& s = p.s;
+    ledger::JournalLine l =
+        ledger::JournalLine::posted(cash ? ledger::Side::Debit : ledger::Side::Credit, p.local, s.equivalent);
+    l.key = n.entry;
+    l.xdate = p.date;
+    l.accno = cash ? p.box : s.custAccount.trimmed();
+    l.description = s.statement;
+    l.moredesc = s.payer;
+    l.docno = n.docno;
+    l.costcenter = ctx.officeId;
+    l.srvcode = 4;
+    l.xcurr = s.currency.trimmed();
+    l.xrate = s.rate;
+    l.amount = s.amount;
+    l.glxcurr = ctx.localCurrency;
+    l.seqsn = n.seqsn;
+    return l;
+}
+
+ledger::CustomerRow payment(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+{
+    const CashSale& s = p.s;
+    ledger::CustomerRow c;
+    c.agentId = s.custid;
+    c.accno = s.custAccount.trimmed();
+    c.xdate = p.date;
+    c.docno = n.docno;
+    c.debit = ctx.zero();
+    c.credit = p.local;
+    c.remarks = QStringLiteral("0");
+    c.paxname = s.statement;
+    c.routex = s.paymentName + QLatin1Char(' ') + s.chequeNo + QLatin1Char(' ') + s.bank;
+    c.airlineid = QString();
+    c.srvcode = 4;
+    c.xcurr = s.currency.trimmed();
+    c.xrate = s.rate;
+    c.signedAmount = -s.amount;
+    c.grandtot = -s.amount;
+    c.xdebit = ctx.zero();
+    c.xcredit = s.equivalent;
+    c.seqsn = n.seqsn;
+    c.compromise = core::sixDigits(n.compromiseNo);
+    return c;
+}
+
+void writeMovements(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+{
+    const CashSale& s = p.s;
+    core::faultPoint("invmovement");
+    MovementRow m;
+    m.agencyId = QString::number(s.custid);
+    m.accno = s.custAccount.trimmed();
+    m.xdate = p.date;
+    m.docno = core::sixDigits(n.invno);
+    m.debit = s.toBePaid;
+    m.credit = ctx.zero();
+    m.remarks = s.statement;
+    m.paxname = s.payer;
+    m.description = QStringLiteral("فاتورة مبيعات نقدية");
+    m.opid = ctx.operatorId;
+    m.kind = MovementKind::Invoice;
+    m.xcurr = s.currency.trimmed();
+    m.xrate = s.rate;
+    m.amount = s.toBePaid;
+    m.seqsn = n.seqsn;
+    writeMovement(ctx, m);
+
+    m.debit = ctx.zero();
+    m.credit = s.amount;
+    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(n.receiptNo);
+    m.kind = MovementKind::Voucher;
+    m.amount = -s.amount;
+    writeMovement(ctx, m);
+}
+
+void writeHeader(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+{
+    const CashSale& s = p.s;
+    core::faultPoint("invoices");
+    vdb::Insert ins(QStringLiteral("invoices"));
+    ins.set(QStringLiteral("XDate"), p.date)
+        .set(QStringLiteral("invno"), n.invno)
+        .set(QStringLiteral("custid"), s.custid)
+        .set(QStringLiteral("custname"), s.custname)
+        .set(QStringLiteral("Docno"), core::sixDigits(n.invno))
+        .set(QStringLiteral("amount"), s.toBePaid.rounded(ctx.places).toVariant())
+        .set(QStringLiteral("OpID"), ctx.userSign)
+        .set(QStringLiteral("GenCompID"), ctx.compId)
+        .set(QStringLiteral("paid"), 1)
+        .set(QStringLiteral("paidamount"), s.toBePaid.rounded(ctx.places).toVariant())
+        .set(QStringLiteral("dueamount"), (s.toBePaid - s.amount).rounded(ctx.places).toVariant())
+        .set(QStringLiteral("receiptno"), core::sixDigits(n.receiptNo))
+        .set(QStringLiteral("subinvno"), n.subinvno)
+        .set(QStringLiteral("xcurr"), s.currency.trimmed())
+        .set(QStringLiteral("xrate"), s.rate.toVariant())
+        .set(QStringLiteral("invsign"), isLocal(ctx, s.currency) ? QStringLiteral("L") : QStringLiteral("F"));
+    ins.exec(ctx.company());
+}
+
+} // namespace
+
+QDate saleDate(const core::Context& ctx, const QDate& chosen)
+{
+    return ctx.rights.IsVantoroAdmin && chosen.isValid() ? chosen : ctx.serverNow().date();
+}
+
+qint64 nextReceiptNo(const core::Context& ctx, const QString& currency, const QString& cashAccount)
+{
+    // No box chosen yet: the first number of any box.
+    if (currency.trimmed().isEmpty() || cashAccount.trimmed().isEmpty())
+        return 1;
+    return core::nextNumber(ctx, core::NumberSequence::Receipt,
+                            core::NumberScope::cashAccount(ctx.officeId, currency.trimmed(), cashAccount.trimmed()));
+}
+
+QString paymentMethodText(int paymentType, const QString& name)
+{
+    if (paymentType == 0)
+        return QStringLiteral("نقداً");
+    if (paymentType == 1)
+        return QStringLiteral("صـك");
+    return name;
+}
+
+CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
+{
+    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    if (!core::HasCasaRight(ctx, operatorNo, s.cashAccount.trimmed(), QStringLiteral("R")))
+        return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
+    if (std::optional<CashSaleResult> refused = check(s))
+        return *refused;
+    if (receiptTaken(ctx, s))
+        return refuse("رقم الايصال هذا موجود سابقاً", cashbox::Number);
+    const QString table = chosenTable(ctx);
+    const QList<ChosenService> lines = chosenServices(ctx, ChosenFilter::WithDocument);
+    if (lines.isEmpty())
+        return refuse("لم يتم اختيار أي تذكرة في هذه الفاتورة");
+    // A chosen line that is no service would reach no cashier or ledger row
+    // of its own; the invoice is refused before anything is written.
+    if (chosenWithoutService(ctx) > 0)
+        return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
+    if (!isLocal(ctx, s.currency) && s.rate.isZero())
+        return refuse("سعر الصرف يجب ان لا يساوي صفر", cashbox::Currency);
+
+    Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};
+    p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
+                                       : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            SavedCashSale n;
+            n.date = p.date;
+            core::faultPoint("numbers");
+            const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
+            n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
+            n.subinvno =
+                core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
+            n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                       mon, yr};
+            n.receiptNo = core::drawNumber(
+                ctx, core::NumberSequence::Receipt,
+                core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
+            n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
+            n.seqsn = vouchers::operationSerial(ctx, 6);
+            n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
+            const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
+
+            trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n);
+            markCashier(ctx, table, p, n);
+            writeChosenLines(ctx, lines, n.invno);
+            trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n);
+            writeReceipt(ctx, p, n);
+            trace(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n);
+            settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
+
+            ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
+            posting.add(payment(ctx, p, n));
+            posting.add(journalLine(ctx, p, n, true));
+            posting.add(journalLine(ctx, p, n, false));
+            const core::Outcome<ledger::Written> written = posting.write(n.entry);
+            if (written.refused())
+                throw Refused{CashSaleResult::refusedAs(written)};
+
+            writeMovements(ctx, p, n);
+            writeHeader(ctx, p, n);
+            trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n);
+            clearChosen(ctx);
+            return CashSaleResult::done(n);
+        });
+    } catch (const Refused& refused) {
+        return refused.result;
+    }
+}
+
+} // namespace invoicing

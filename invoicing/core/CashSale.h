@@ -1,0 +1,99 @@
+// The cash sales invoice: services of one customer, chosen by the cashier
+// file or a customer statement into the workstation's scratch table
+// (invoicing/core/ChosenServices.h), sold and paid at once.
+//
+// One save, one transaction: the cashier rows of the services marked paid
+// and invoiced, the invoice lines, the receipt voucher, the settlement that
+// ties the services' customer-ledger rows to the payment (its number drawn
+// and recorded), the payment's customer-ledger row, the invoice and the
+// payment in the ledger by invoices, the invoice header, the two journal
+// lines (box debited, customer credited) and the audit rows around them;
+// then the scratch table is emptied. The invoice, receipt, settlement and
+// journal entry numbers and the operation serial are drawn inside it, so a
+// number the form showed may change; a failure anywhere leaves nothing and
+// the chosen services stay chosen for the next attempt.
+//
+// Amounts are in the invoice's currency with its rate; the journal's debit
+// and credit (and the customer ledger's) are their value in the local
+// currency at the company's decimals, the invoice's amounts standing beside
+// them in the currency columns.
+#pragma once
+
+#include "invoicing/core/ChosenServices.h"
+#include "ledger/core/LedgerRows.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+
+#include <QDate>
+#include <QString>
+
+namespace invoicing {
+
+// What the cash sales form gathers (box names of that form).
+struct CashSale {
+    QString proposedReceiptNo;  // L1: the number shown
+    QDate date;                 // DTP1
+    QString cashAccount;        // EE6
+    QString cashAccountName;    // EE7
+    int custid = 0;             // EE1
+    QString custname;           // EE2
+    QString custAccount;        // EE0
+    QString payer;              // Edit5
+    QString amountText;         // EE4 as shown (the audit rows keep it)
+    money::Amount amount;       // EE4: what is paid
+    money::Amount equivalent;   // Edit9
+    money::Amount toBePaid;     // Moneytobepaid: the invoice's amount
+    int paymentType = -1;       // PaymentIndex: paymethods.PType; -1 none of the list
+    QString paymentName;        // cbb2 as shown
+    QString chequeNo;           // EE9
+    QString bank;               // EE8
+    QString statement;          // EE5
+    QString currency;           // Edit6 / Genxcurr
+    money::Rate rate;           // Genxrate
+};
+
+// The boxes a refusal focuses (object names of the form).
+namespace cashbox {
+inline const QString PayMethod = QStringLiteral("cbb2");
+inline const QString Number = QStringLiteral("L1");
+inline const QString Customer = QStringLiteral("EE1");
+inline const QString Amount = QStringLiteral("EE4");
+inline const QString Statement = QStringLiteral("EE5");
+inline const QString Cheque = QStringLiteral("EE9");
+inline const QString Bank = QStringLiteral("EE8");
+inline const QString Currency = QStringLiteral("Edit6");
+inline const QString AccountName = QStringLiteral("EE7");
+} // namespace cashbox
+
+struct SavedCashSale {
+    qint64 invno = 0;
+    qint64 subinvno = 0;
+    qint64 receiptNo = 0;
+    qint64 compromiseNo = 0;
+    qint64 seqsn = 0;
+    ledger::EntryKey entry;
+    QDate date;                 // the date every row carries
+    QString docno;              // the box, "-", the six-digit receipt number
+};
+
+using CashSaleResult = core::Outcome<SavedCashSale>;
+
+// The date a save writes: the chosen one for an administrator of the system,
+// the server's day for everyone else.
+QDate saleDate(const core::Context& ctx, const QDate& chosen);
+
+// Checks, refuses or saves (see the top of this file). A database error
+// propagates with nothing written.
+CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& sale);
+
+// The receipt number the form proposes for the box: the largest of the
+// branch, currency and box (opening balances aside) plus one; 1 while no
+// box is chosen.
+qint64 nextReceiptNo(const core::Context& ctx, const QString& currency, const QString& cashAccount);
+
+// The text of the payment method on the receipt: cash, cheque, or the
+// method's own name.
+QString paymentMethodText(int paymentType, const QString& name);
+
+} // namespace invoicing

@@ -1,0 +1,92 @@
+#include "invoicing/core/ChosenServices.h"
+
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/RowWriters.h"
+
+#include <stdexcept>
+
+namespace invoicing {
+
+QString chosenTable(const core::Context& ctx)
+{
+    // The name comes from the workstation's configuration and goes into
+    // the SQL text.
+    const QString table = ctx.tempProforma;
+    if (table.isEmpty() || !vdb::isSafeName(table))
+        throw std::invalid_argument("unsafe scratch table name: \"" + table.toStdString() + '"');
+    if (!ctx.company().inTransaction())
+        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE temproforma").arg(table));
+    return table;
+}
+
+QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filter)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+                 "SELECT a.id, a.xdate, a.srvcode, b.servname, a.custid, a.custname, a.docno, "
+                 "CONCAT(IFNULL(a.airlineid, ''), '-', IFNULL(a.docno, '')) AS fulldoc, a.amount, a.opid, "
+                 "a.description, a.paxname, a.remarks, a.airlineid, a.tr, a.status, a.usn, a.seqsn "
+                 "FROM `%1` a JOIN services b ON b.servcode = a.srvcode ")
+                 .arg(chosenTable(ctx)) +
+             (filter == ChosenFilter::WithDocument ? QStringLiteral("WHERE IFNULL(a.docno, '') <> '' ") : QString()) +
+             QStringLiteral("ORDER BY a.id"));
+    q.open();
+    QList<ChosenService> out;
+    for (; !q.eof(); q.next()) {
+        ChosenService c;
+        c.id = q.field(0).asInt64();
+        c.xdate = q.field(1).asDate();
+        c.srvcode = q.field(2).asInteger();
+        c.servname = q.field(3).asString();
+        c.custid = q.field(4).asInteger();
+        c.custname = q.field(5).asString();
+        c.docno = q.field(6).asString();
+        c.fulldoc = q.field(7).asString();
+        c.amount = money::Amount::of(q.field(8));
+        c.opid = q.field(9).asString();
+        c.description = q.field(10).asString();
+        c.paxname = q.field(11).asString();
+        c.remarks = q.field(12).asString();
+        c.airlineid = q.field(13).asString();
+        c.tr = q.field(14).asString();
+        c.status = q.field(15).asString();
+        c.usn = q.field(16).asInt64();
+        c.seqsn = q.field(17).asInt64();
+        out.append(c);
+    }
+    return out;
+}
+
+money::Amount sumOf(const QList<ChosenService>& lines, int places)
+{
+    money::Amount t = money::Amount::fromInt(0, places);
+    for (const ChosenService& c : lines)
+        t += c.amount.rounded(places);
+    return t;
+}
+
+int chosenWithoutService(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE IFNULL(usn, 0) <= 0").arg(chosenTable(ctx)));
+    q.open();
+    return q.field(0).asInteger();
+}
+
+void clearChosen(const core::Context& ctx)
+{
+    core::faultPoint("scratch");
+    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(chosenTable(ctx)));
+}
+
+void writeChosenLines(const core::Context& ctx, const QList<ChosenService>& lines, qint64 invno)
+{
+    core::faultPoint("invdetails");
+    for (const ChosenService& c : lines)
+        core::AddInvDetail(ctx, c.xdate.startOfDay(), c.srvcode, int(invno), c.custid, c.custname, c.docno, c.amount,
+                           c.description, c.paxname, c.remarks, c.airlineid, c.tr, QString::number(c.usn),
+                           QString::number(c.seqsn));
+}
+
+} // namespace invoicing

@@ -1,0 +1,62 @@
+// The services an opener chose for a cash or credit invoice: the rows of the
+// workstation's scratch table (ctx.tempProforma, made LIKE `temproforma`),
+// one per chosen line, as the cashier file or a customer statement put them
+// there (core::AddTempProforma). The invoice forms read them, list them,
+// print them and empty the table with the save that invoices them.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace invoicing {
+
+struct ChosenService {
+    qint64 id = 0;             // the scratch row's key
+    QDate xdate;
+    int srvcode = 0;
+    QString servname;          // services.servname
+    int custid = 0;
+    QString custname;
+    QString docno;
+    QString fulldoc;           // the carrier, "-" and the document
+    money::Amount amount;      // in the invoice's currency
+    QString opid;
+    QString description, paxname, remarks;
+    QString airlineid;
+    QString tr;
+    QString status;
+    qint64 usn = 0;            // the service (foreigntrans.sn); 0: not a service
+    qint64 seqsn = 0;          // the service's operation serial
+};
+
+// Which scratch rows an invoice lists: those of a known service code, and
+// for the cash sales invoice only those with a document number.
+enum class ChosenFilter { KnownService, WithDocument };
+
+// The scratch table's name, checked for use in SQL text; the table is made
+// from its template when the workstation has none yet (outside any
+// transaction: DDL would end it).
+QString chosenTable(const core::Context& ctx);
+
+// The listed rows, in the order they were chosen.
+QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filter);
+
+// The sum of the listed amounts at the company's decimals.
+money::Amount sumOf(const QList<ChosenService>& lines, int places);
+
+// Rows of the scratch table (listed or not) that name no service: the
+// invoice saves refuse them, since they would reach no cashier or ledger row
+// of their own.
+int chosenWithoutService(const core::Context& ctx);
+
+// Empties the scratch table (inside the save's transaction).
+void clearChosen(const core::Context& ctx);
+
+// Writes the invoice lines of `lines` under `invno` in `invdetails`.
+void writeChosenLines(const core::Context& ctx, const QList<ChosenService>& lines, qint64 invno);
+
+} // namespace invoicing

@@ -1,0 +1,69 @@
+// The credit invoice: services of one customer chosen in the cashier file
+// (the workstation's scratch table, invoicing/core/ChosenServices.h)
+// invoiced on account, with an optional services percentage. A positive
+// grand total is a sales invoice, a negative one (refunds) a returns
+// invoice; the customer's ledger by invoices takes the debit or the credit.
+// No receipt, customer-ledger row or journal line.
+//
+// One save, one transaction: the audit row that starts it, the invoice
+// lines, the cashier marks of the services, the posting in the ledger by
+// invoices, the header (unpaid), the audit row that finishes it, and the
+// scratch table emptied last; the invoice number is drawn and recorded
+// inside it. A failure anywhere leaves every table as it was and the
+// chosen services chosen, so the save can simply be tried again.
+#pragma once
+
+#include "invoicing/core/ChosenServices.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+
+#include <QDate>
+#include <QString>
+
+namespace invoicing {
+
+// The totals of the form: the lines, the services percentage and the
+// discount percentage, each amount at the company's decimals.
+struct CreditTotals {
+    money::Amount lines;
+    money::Amount services;
+    money::Amount discount;
+    money::Amount grand;
+};
+CreditTotals creditTotals(const money::Amount& lines, const money::Amount& servicesPercent,
+                          const money::Amount& discountPercent, int places);
+
+struct CreditInvoice {
+    int custid = 0;                  // EE1
+    QString custname;                // EE2
+    QString custAccount;             // EE0
+    QString addressee;               // Edit2
+    QString remarks;                 // Edit1
+    QString currency;                // Edit3 / Genxcurr
+    money::Rate rate;                // Genxrate
+    money::Amount servicesPercent;   // Edit6
+    money::Amount discountPercent;   // Edit9
+};
+
+struct SavedCreditInvoice {
+    qint64 invno = 0;
+    qint64 subinvno = 0;
+    qint64 seqsn = 0;
+    QDate date;
+    bool returns = false;            // a returns invoice (negative total)
+    CreditTotals totals;
+    QList<ChosenService> lines;      // what was invoiced, for the print
+};
+
+using CreditResult = core::Outcome<SavedCreditInvoice>;
+
+// Why a credit invoice is not saved (Outcome::reason).
+enum class CreditRefusal { None, NoCustomer, NoLines, ZeroTotal };
+
+// Checks, refuses or saves (see the top of this file). A grand total of
+// zero is refused with no message: nothing to invoice. A database error
+// propagates with nothing written.
+CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& invoice);
+
+} // namespace invoicing

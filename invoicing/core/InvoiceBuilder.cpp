@@ -1,0 +1,448 @@
+#include "invoicing/core/InvoiceBuilder.h"
+
+#include "invoicing/core/InvoiceRecords.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
+
+#include <QSet>
+#include <algorithm>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace invoicing {
+
+using money::Amount;
+
+namespace {
+
+const QString kOneCustomer = QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة");
+
+QString idList(const QList<qint64>& ids)
+{
+    QStringList s;
+    s.reserve(ids.size());
+    for (qint64 id : ids)
+        s << QString::number(id);
+    return s.join(QLatin1Char(','));
+}
+
+// A percentage of an amount at four decimals, then at the company's places.
+Amount percentOf(const Amount& base, const Amount& percent, int places)
+{
+    return base.at(money::kMaxPlaces).scaled(percent.units(), 100LL * 10000).rounded(places);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- scratch
+
+QString scratchTable(const core::Context& ctx)
+{
+    const QString name = QStringLiteral("tempinv") + ctx.scratchSuffix;
+    // The suffix comes from the workstation's configuration file and is
+    // written into the SQL text.
+    if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
+        throw std::invalid_argument("unsafe workstation suffix: \"" + ctx.scratchSuffix.toStdString() + '"');
+    // DDL ends an open transaction: the table is made before any is opened.
+    if (!ctx.company().inTransaction())
+        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `tempinv`").arg(name));
+    return name;
+}
+
+QList<ScratchLine> readScratch(const core::Context& ctx)
+{
+    const QString t = scratchTable(ctx);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "SELECT a.id, a.invno, a.xdate, a.srvcode, a.custid, a.custname, a.docno, a.amount, a.srvsmony, a.opid, "
+        "a.paxname, a.description, a.airlineid, a.remarks, a.tr, a.usn, a.qty, a.price, b.servname, "
+        "(b.servcode IS NOT NULL AND c.agencyid IS NOT NULL) AS listed "
+        "FROM `%1` a LEFT JOIN services b ON b.servcode = a.srvcode "
+        "LEFT JOIN agencies c ON c.agencyid = a.custid ORDER BY a.id")
+                 .arg(t));
+    q.open();
+    QList<ScratchLine> lines;
+    for (; !q.eof(); q.next()) {
+        ScratchLine l;
+        l.id = q.field(0).asInt64();
+        l.invno = q.field(1).asInteger();
+        l.xdate = q.field(2).asDate();
+        l.srvcode = q.field(3).asInteger();
+        l.custid = q.field(4).asInteger();
+        l.custname = q.field(5).asString();
+        l.docno = q.field(6).asString();
+        l.amount = Amount::of(q.field(7));
+        l.srvsmony = Amount::of(q.field(8));
+        l.opid = q.field(9).asString();
+        l.paxname = q.field(10).asString();
+        l.description = q.field(11).asString();
+        l.airlineid = q.field(12).asString();
+        l.remarks = q.field(13).asString();
+        l.tr = q.field(14).asString();
+        l.usn = q.field(15).asInt64();
+        l.qty = q.field(16).asInteger();
+        l.price = Amount::of(q.field(17));
+        l.servname = q.field(18).asString();
+        l.listed = q.field(19).asBoolean();
+        lines << l;
+    }
+    return lines;
+}
+
+bool scratchHasRows(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM `%1` LIMIT 1").arg(scratchTable(ctx)));
+    q.open();
+    return !q.eof();
+}
+
+Amount lineAmount(int qty, const Amount& price)
+{
+    return (price.at(money::kMaxPlaces) * qty).rounded(money::kMaxPlaces);
+}
+
+core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& l)
+{
+    if (l.srvcode <= 0)
+        return core::Outcome<>::refuse(QStringLiteral("يجب تحديد نوع الخدمة"), QStringLiteral("cb11"));
+    const Amount amount = l.qty ? lineAmount(*l.qty, l.price) : l.amount;
+    vdb::Insert ins(scratchTable(ctx));
+    ins.row()
+        .set(QStringLiteral("xdate"), l.xdate)
+        .set(QStringLiteral("srvcode"), l.srvcode)
+        .set(QStringLiteral("invno"), 0)
+        .set(QStringLiteral("custid"), 0)
+        .set(QStringLiteral("custname"), QString())
+        .set(QStringLiteral("docno"), l.docno)
+        .set(QStringLiteral("amount"), amount.rounded(money::kMaxPlaces).toVariant())
+        .set(QStringLiteral("opid"), ctx.userSign)
+        .set(QStringLiteral("gencompid"), ctx.compId)
+        .set(QStringLiteral("description"), l.description)
+        .set(QStringLiteral("paxname"), l.paxname)
+        .set(QStringLiteral("airlineid"), QStringLiteral("0"))
+        .set(QStringLiteral("srvsmony"), l.srvsmony.rounded(money::kMaxPlaces).toVariant())
+        .set(QStringLiteral("tr"), kManualTr)
+        .set(QStringLiteral("qty"), l.qty.value_or(0))
+        .set(QStringLiteral("price"), l.price.rounded(money::kMaxPlaces).toVariant());
+    ins.exec(ctx.company());
+    return core::Outcome<>::done({});
+}
+
+void removeScratchLine(const core::Context& ctx, qint64 id)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE id = :id").arg(scratchTable(ctx)));
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+}
+
+void emptyScratch(const core::Context& ctx)
+{
+    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(scratchTable(ctx)));
+}
+
+// ---------------------------------------------------------------- totals
+
+BuilderTotals builderTotals(const QList<ScratchLine>& lines, const BuilderFigures& f, int places)
+{
+    BuilderTotals t;
+    Amount sum = Amount::fromInt(0);
+    for (const ScratchLine& l : lines)
+        sum += l.total();
+    t.sum = sum.rounded(places);
+    const Amount zero = Amount::fromInt(0, places);
+    t.services = t.discount = t.commission = t.tax = t.stamp = zero;
+    if (f.kind == BuilderKind::Services) {
+        t.services = percentOf(t.sum, f.services, places);
+        t.discount = percentOf(t.sum, f.discount, places);
+        t.grand = t.sum + t.services - t.discount;
+    } else {
+        t.commission = f.commission.rounded(places);
+        t.tax = percentOf(t.commission, f.taxPrcn, places);
+        t.stamp = f.stamp.rounded(places);
+        t.grand = t.sum + t.commission + t.tax + t.stamp;
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- customer
+
+std::optional<Customer> findCustomer(const core::Context& ctx, int custid)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("Select Agency, GenAccNo From agencies Where AgencyID = :x1"));
+    if (ctx.operatorLevel < 2)
+        q.add(QStringLiteral(" and isnotclient<>1"));
+    q.bind(QStringLiteral("x1"), QString::number(custid));
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return Customer{q.field(0).asString(), q.field(1).asString().trimmed()};
+}
+
+// ---------------------------------------------------------------- the save
+
+namespace {
+
+using Result = core::Outcome<BuilderNumbers>;
+
+// The rows the operator saw, locked until the save ends.
+QList<ScratchLine> savedLines(const core::Context& ctx, const QString& table, const QList<qint64>& ids)
+{
+    vdb::Query lock(ctx.company());
+    lock.setSql(QStringLiteral("SELECT id FROM `%1` FOR UPDATE").arg(table));
+    lock.open();
+    lock.close();
+    QList<ScratchLine> lines = readScratch(ctx);
+    if (!ids.isEmpty()) {
+        const QSet<qint64> wanted(ids.cbegin(), ids.cend());
+        lines.removeIf([&](const ScratchLine& l) { return !wanted.contains(l.id); });
+    }
+    return lines;
+}
+
+void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno)
+{
+    // A picked line marks its own cashier row by the service key; a typed
+    // line marks none, even when its document number is a service's.
+    QList<qint64> usns;
+    for (const ScratchLine& l : lines) {
+        if (l.manual())
+            continue;
+        if (l.usn > 0)
+            usns << l.usn;
+        else if (!l.docno.trimmed().isEmpty())
+            markCashierInvoiced(ctx, CashierKey{0, l.docno, l.airlineid, 1}, invno);
+    }
+    if (usns.isEmpty())
+        return;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = :inv WHERE usn IN (%1)").arg(idList(usns)));
+    q.bind(QStringLiteral("inv"), invno);
+    q.exec();
+}
+
+// The checks every save makes before it starts: the customer (as `custid`),
+// lines, a number and, for an invoice, the currency.
+std::optional<Result> refusal(const core::Context& ctx, const BuilderInvoice& inv, bool currency, int& custid)
+{
+    if (inv.custname.trimmed().isEmpty())
+        return Result::refuse(QStringLiteral("يجب  تحديد الجهة "), QStringLiteral("EE1"), core::Severity::Error);
+    const QList<ScratchLine> shown = readScratch(ctx);
+    const bool anyShown = std::any_of(shown.cbegin(), shown.cend(), [&](const ScratchLine& l) {
+        return inv.lineIds.isEmpty() || inv.lineIds.contains(l.id);
+    });
+    if (!anyShown)
+        return Result::refuse(QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"), {}, core::Severity::Error);
+    if (inv.shownNumber.trimmed().isEmpty())
+        return Result::refuse(QString());
+    if (currency && inv.xcurr.trimmed().isEmpty())
+        return Result::refuse(QStringLiteral("يجب  تحديد العملة "), QStringLiteral("E8"), core::Severity::Error);
+    bool ok = false;
+    custid = inv.custNo.trimmed().toInt(&ok);
+    const std::optional<Customer> customer = ok ? findCustomer(ctx, custid) : std::nullopt;
+    if (!customer)
+        return Result::refuse(QStringLiteral("لا يمكن الاستمرار في حفظ الفاتورة"), QStringLiteral("EE1"),
+                              core::Severity::Error);
+    return std::nullopt;
+}
+
+// Inside the save's transaction: the lines it saves, or why it may not.
+std::optional<Result> linesRefusal(const QList<ScratchLine>& lines, int custid)
+{
+    if (lines.isEmpty())
+        return Result::refuse(QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"), {}, core::Severity::Error);
+    // An invoice bills the customer of its picked lines, and only one.
+    for (const ScratchLine& l : lines)
+        if (!l.manual() && l.custid != 0 && l.custid != custid)
+            return Result::refuse(kOneCustomer, QStringLiteral("EE1"), core::Severity::Error);
+    return std::nullopt;
+}
+
+QList<qint64> idsOf(const QList<ScratchLine>& lines)
+{
+    QList<qint64> ids;
+    for (const ScratchLine& l : lines)
+        ids << l.id;
+    return ids;
+}
+
+} // namespace
+
+core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
+{
+    int custid = 0;
+    if (const std::optional<Result> r = refusal(ctx, inv, true, custid))
+        return *r;
+    const QString table = scratchTable(ctx);
+    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+        const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
+        if (const std::optional<Result> r = linesRefusal(lines, custid))
+            return *r;
+
+        BuilderNumbers n;
+        n.lines = int(lines.size());
+        n.totals = builderTotals(lines, inv.figures, ctx.places);
+        core::faultPoint("numbers");
+        n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
+        n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(custid));
+        n.seqsn = invoiceSerial(ctx);
+        const QString docno = core::sixDigits(n.invno);
+        const QList<qint64> ids = idsOf(lines);
+
+        core::faultPoint("invdetails");
+        vdb::Query d(ctx.company());
+        d.setSql(QStringLiteral(
+                     "INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, "
+                     "paxname, description, airlineid, remarks, gencompid, tr, usn, qty, price, status) "
+                     "SELECT :inv, xdate, srvcode, :cust, :name, docno, amount, srvsmony, opid, paxname, description, "
+                     "airlineid, remarks, gencompid, tr, usn, qty, price, 1 FROM `%1` WHERE id IN (%2) ORDER BY id")
+                     .arg(table, idList(ids)));
+        d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
+        d.bind(QStringLiteral("name"), inv.custname);
+        d.exec();
+
+        core::faultPoint("invmovement");
+        MovementRow m;
+        m.agencyId = QString::number(custid);
+        m.xdate = inv.xdate;
+        m.docno = docno;
+        m.debit = n.totals.grand;
+        m.credit = ctx.zero();
+        m.opid = ctx.userSign;
+        m.kind = MovementKind::Invoice;
+        m.xcurr = inv.xcurr;
+        m.amount = n.totals.grand;
+        m.seqsn = n.seqsn;
+        writeMovement(ctx, m);
+
+        core::faultPoint("invoices");
+        InvoiceHeader h;
+        h.invno = n.invno;
+        h.subinvno = n.subinvno;
+        h.xdate = inv.xdate;
+        h.custid = custid;
+        h.custname = inv.custname;
+        h.amount = h.total = n.totals.grand;
+        h.company = inv.company;
+        h.remarks = inv.remarks;
+        h.xcurr = inv.xcurr;
+        if (inv.figures.kind == BuilderKind::Services) {
+            h.sprcn = inv.figures.services;
+            h.discPrcn = inv.figures.discount;
+        } else {
+            h.sprcn = h.commission = n.totals.commission;
+            h.taxPrcn = inv.figures.taxPrcn;
+            h.taxAmount = n.totals.tax;
+            h.stampPrcn = h.stampAmount = n.totals.stamp;
+            h.grandTotal = n.totals.grand;
+        }
+        writeInvoiceHeader(ctx, h);
+
+        core::faultPoint("cashier");
+        markPickedLines(ctx, lines, n.invno);
+
+        core::WriteTrace(ctx, QStringLiteral("فوترة"), docno, QString::number(custid), QStringLiteral("0"),
+                         QString::number(n.seqsn));
+        core::faultPoint("scratch");
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, idList(ids)));
+        return Result::done(n);
+    });
+}
+
+// ---------------------------------------------------------------- reload
+
+namespace {
+
+bool hasLines(const core::Context& ctx, const QString& linesTable, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE invno = :x1 LIMIT 1").arg(linesTable));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    return !q.eof();
+}
+
+// Empties the scratch table and copies the saved lines `columns` into it.
+void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QString& columns, qint64 invno)
+{
+    const QString t = scratchTable(ctx);
+    vdb::runInTransaction(ctx.company(), [&] {
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(t));
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("INSERT INTO `%1` (%2) SELECT %2 FROM %3 WHERE invno = :x1 ORDER BY sn")
+                     .arg(t, columns, linesTable));
+        q.bind(QStringLiteral("x1"), invno);
+        q.exec();
+    });
+}
+
+} // namespace
+
+std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+{
+    if (!hasLines(ctx, QStringLiteral("invdetails"), invno))
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, a.DiscPrcn, "
+        "a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo "
+        "FROM invoices a LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    LoadedInvoice l;
+    l.invno = invno;
+    if (!q.eof()) {
+        l.xdate = q.field(0).asDate();
+        l.custid = q.field(1).asInteger();
+        l.custname = q.field(2).asString();
+        l.company = q.field(3).asString();
+        l.remarks = q.field(4).asString();
+        l.xcurr = q.field(5).asString();
+        l.subinvno = q.field(6).asInteger();
+        l.figures.services = Amount::of(q.field(7));
+        l.figures.discount = Amount::of(q.field(8));
+        l.figures.commission = Amount::of(q.field(9));
+        l.figures.taxPrcn = Amount::of(q.field(10));
+        l.figures.stamp = Amount::of(q.field(11));
+        l.total = Amount::of(q.field(12));
+        l.accno = q.field(13).asString().trimmed();
+    }
+    return l;
+}
+
+void loadInvoiceLines(const core::Context& ctx, qint64 invno)
+{
+    copyLinesBack(ctx, QStringLiteral("invdetails"),
+                  QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
+                                 "description, airlineid, remarks, gencompid, tr, usn, qty, price"),
+                  invno);
+}
+
+// ---------------------------------------------------------------- bank
+
+QStringList bankBlock(const core::Context& ctx, const QString& accname)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select companyname, Bankname, Accountno, iban, swift, country, details1, details2 "
+                            "From bankdetails where AccName = :x1"));
+    q.bind(QStringLiteral("x1"), accname);
+    q.open();
+    if (q.eof())
+        return {};
+    const QString d1 = q.field(6).asString(), d2 = q.field(7).asString();
+    return {q.field(0).asString(),
+            QStringLiteral("Bankname: ") + q.field(1).asString(),
+            QStringLiteral("Acc. No# : ") + q.field(2).asString(),
+            QStringLiteral("IBAN: ") + q.field(3).asString(),
+            QStringLiteral("SWIFT: ") + q.field(4).asString(),
+            QStringLiteral("Coutry: ") + q.field(5).asString(),
+            d1.trimmed().isEmpty() ? QString() : QStringLiteral("details: ") + d1,
+            d2.trimmed().isEmpty() ? QString() : QStringLiteral("More details: ") + d2};
+}
+
+} // namespace invoicing

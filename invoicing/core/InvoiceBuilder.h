@@ -1,0 +1,191 @@
+// The invoice builders without a window: the workstation's scratch table of
+// the invoice being built ("tempinv" + the workstation suffix), its lines,
+// the invoice-level figures and totals, the save, the reload of a saved
+// invoice and the bank block printed under an invoice.
+//
+// The scratch table is shared by every builder of the workstation and is
+// filled by other windows too (the cashier-file picker, the statements, the
+// services report), so the builders save and remove only the rows they
+// showed, and empty it only when the operator agreed.
+//
+// Totals are worked out here once, from the scratch rows and the figures the
+// operator typed; the screens, the prints and the save all take them from
+// here, so what is printed is what is saved.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace invoicing {
+
+// The tr of a line typed into the builder rather than picked.
+inline const QString kManualTr = QStringLiteral("9999999");
+
+// ---- the scratch table
+
+// The workstation's table, made from the template `tempinv` when it has none
+// yet (outside a transaction). std::invalid_argument for a suffix that is not
+// letters and digits.
+QString scratchTable(const core::Context& ctx);
+
+struct ScratchLine {
+    qint64 id = 0;
+    int invno = 0;
+    QDate xdate;
+    int srvcode = 0;
+    int custid = 0;
+    QString custname;
+    QString docno;
+    money::Amount amount;
+    money::Amount srvsmony;
+    QString opid;
+    QString paxname;
+    QString description;
+    QString airlineid;
+    QString remarks;
+    QString tr;
+    qint64 usn = 0;
+    int qty = 0;
+    money::Amount price;
+    QString servname;          // the service's name; empty when the code is unknown
+    bool listed = false;       // its service and its customer exist: the grid shows it
+
+    bool manual() const { return tr == kManualTr; }
+    money::Amount total() const { return amount + srvsmony; }
+    QString fulldoc() const { return airlineid + QLatin1Char('-') + docno; }
+};
+
+// Every row of the workstation's scratch table, in the order they were added.
+QList<ScratchLine> readScratch(const core::Context& ctx);
+bool scratchHasRows(const core::Context& ctx);
+
+// A line typed by the operator: no customer yet (the save gives it the
+// invoice's), carrier "0" and the manual mark. A quantity-price line's
+// amount is its quantity times its price.
+struct ManualLine {
+    QDate xdate;
+    int srvcode = 0;
+    QString docno;
+    QString paxname;
+    QString description;
+    money::Amount amount;
+    money::Amount srvsmony;
+    std::optional<int> qty;    // set: a quantity-price line
+    money::Amount price;
+};
+// Refused without a chosen service (focus on the service list).
+core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& line);
+// amount = quantity × price, at four decimals.
+money::Amount lineAmount(int qty, const money::Amount& price);
+
+void removeScratchLine(const core::Context& ctx, qint64 id);
+void emptyScratch(const core::Context& ctx);
+
+// ---- figures and totals
+
+enum class BuilderKind {
+    Services,    // services and discount percentages (the ordinary and the quantity-price builder)
+    Commission,  // a commission, a tax percentage of it and a stamp
+};
+
+// What the operator typed for the whole invoice.
+struct BuilderFigures {
+    BuilderKind kind = BuilderKind::Services;
+    money::Amount services;    // percentage of the lines
+    money::Amount discount;    // percentage of the lines
+    money::Amount commission;  // an amount
+    money::Amount taxPrcn;     // percentage of the commission
+    money::Amount stamp;       // an amount
+};
+
+struct BuilderTotals {
+    money::Amount sum;         // the lines and their fees
+    money::Amount services, discount;
+    money::Amount commission, tax, stamp;
+    money::Amount grand;
+};
+
+// Each figure is worked out at four decimals, then kept at the company's
+// places as the screen shows it, and the next one is worked out from that.
+BuilderTotals builderTotals(const QList<ScratchLine>& lines, const BuilderFigures& figures, int places);
+
+// ---- the save
+
+struct BuilderInvoice {
+    QDate xdate;
+    QString custNo;            // the customer box as typed
+    QString custname;
+    QString company;           // the addressee
+    QString remarks;
+    QString xcurr;
+    QString shownNumber;       // the number box; empty: nothing is saved
+    BuilderFigures figures;
+    // The scratch rows the operator saw; rows added since by another window
+    // stay for a later invoice. Empty: every row.
+    QList<qint64> lineIds;
+};
+
+struct BuilderNumbers {
+    qint64 invno = 0;
+    qint64 subinvno = 0;
+    qint64 seqsn = 0;
+    BuilderTotals totals;
+    int lines = 0;
+};
+
+// One transaction: the invoice and sub-invoice numbers drawn, the lines,
+// the debit in the ledger by invoices, the header, the cashier marks of the
+// picked lines, the audit row and the removal of the saved scratch rows.
+// Refused (nothing written) for a missing customer, lines, number or
+// currency, for picked lines of another customer, and for a customer that is
+// not one the operator may invoice.
+core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& invoice);
+
+// ---- a saved invoice
+
+struct LoadedInvoice {
+    qint64 invno = 0;
+    QDate xdate;
+    int custid = 0;
+    QString custname;
+    QString accno;
+    QString company;
+    QString remarks;
+    QString xcurr;
+    int subinvno = 0;
+    BuilderFigures figures;    // as saved (kind left to the caller)
+    money::Amount total;
+};
+
+// The header of invoice `invno`, or nothing when it has no lines.
+std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno);
+// Replaces the scratch rows by the lines of invoice `invno`, in one
+// transaction.
+void loadInvoiceLines(const core::Context& ctx, qint64 invno);
+
+// ---- the customer
+
+struct Customer {
+    QString name;
+    QString accno;
+};
+// The customer `custid` as the operator may see it (customers marked as not
+// clients only from level 2 up).
+std::optional<Customer> findCustomer(const core::Context& ctx, int custid);
+
+// ---- the bank block
+
+// The bank account `accname` as the invoices print it, one line per row:
+// the company, "Bankname: ", "Acc. No# : ", "IBAN: ", "SWIFT: ",
+// "Coutry: ", then "details: " and "More details: " or empty lines.
+// Empty when no account has that name.
+QStringList bankBlock(const core::Context& ctx, const QString& accname);
+
+} // namespace invoicing

@@ -1,0 +1,217 @@
+// The cash sales and credit invoice forms over real databases, opened as the
+// cashier file opens them: a cash sale through the form with its printed
+// receipt (no equivalent line in the local currency, the entry and the
+// settlement on the office copy, the print's audit row), the invoice printed
+// on request, the opener told to refresh; the credit form's totals and its
+// returns invoice print.
+#include "invoicing/GLproforma.h"
+#include "invoicing/proforma_credit.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/RowGrid.h"
+#include "shell/MF.h"
+#include "shell/core/RowWriters.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeZone>
+
+namespace {
+
+money::Amount a(const char* text) { return *money::Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+class CashCreditFormTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("cshf"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                            "('12', 'شركة النخيل', '1201012', 0)"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                            "('110101', 'الخزينة الرئيسية', 6, 'LYD'), ('1201012', 'شركة النخيل', 6, 'LYD')"));
+        exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+        exec(QStringLiteral("DELETE FROM paymethods"));
+        exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "invoices", "invdetails", "invno",
+                              "compromisn", "cashier", "traceop", "numbercounter", "temproforma01"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
+                            "(201, '1111111111', 148, 1, 12, 300, 300), (202, '2222222222', 148, 1, 12, 200, 200)"));
+        exec(QStringLiteral("DELETE FROM acclist WHERE aname = 'خزينة المبيعات'"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES ('%1', 'خزينة المبيعات', 6, 'LYD')")
+                 .arg(cashBox()));
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(GLproforma, proforma_credit);
+        vclock::clearOverride();
+        FormTest::TearDown();
+    }
+
+    // A cash box of the company's chart (its cash accounts' prefix).
+    static QString cashBox() { return MF->context().settings.GenCashAcc + QStringLiteral("0901"); }
+
+    static void choose(qint64 usn, const char* docno, const char* amount)
+    {
+        core::AddTempProforma(MF->context(), QDateTime(QDate(2025, 3, 9), QTime(9, 0)), int(usn), 1, 0, 12,
+                              QStringLiteral("شركة النخيل"), QString::fromLatin1(docno), a(amount),
+                              QStringLiteral("AH"), QStringLiteral("طرابلس - تونس"), QStringLiteral("سالم علي"),
+                              QString::fromLatin1(docno), QString(), QStringLiteral("148"), QStringLiteral("000017"),
+                              QStringLiteral("NW"), QStringLiteral("LYD"), money::Rate::one(), a(amount), usn, 7);
+    }
+
+    // The cash invoice as the cashier file's cash button opens it.
+    static TGLproforma* openCash(const char* total)
+    {
+        auto* f = new TGLproforma;
+        GLproforma = f;
+        f->EE1->setText(QStringLiteral("12"));
+        f->EE2->setText(QStringLiteral("شركة النخيل"));
+        f->EE0->setText(QStringLiteral("1201012"));
+        f->EE4->setText(QString::fromLatin1(total));
+        f->Edit9->setText(QString::fromLatin1(total));
+        f->Edit6->setText(QStringLiteral("LYD"));
+        f->Genxcurr = QStringLiteral("LYD");
+        f->Edit5->setText(QStringLiteral("سالم علي"));
+        f->Moneytobepaid = a(total);
+        f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
+        f->showEmbedded();
+        return f;
+    }
+    static Tproforma_credit* openCredit(const char* total)
+    {
+        auto* f = new Tproforma_credit;
+        proforma_credit = f;
+        f->EE1->setText(QStringLiteral("12"));
+        f->EE2->setText(QStringLiteral("شركة النخيل"));
+        f->EE0->setText(QStringLiteral("1201012"));
+        f->Edit3->setText(QStringLiteral("LYD"));
+        f->Genxcurr = QStringLiteral("LYD");
+        f->Edit11->setText(QString::fromLatin1(total));
+        f->Edit10->setText(QString::fromLatin1(total));
+        f->showEmbedded();
+        return f;
+    }
+};
+
+TEST_F(CashCreditFormTest, ACashSalePrintsItsReceiptAndTellsTheOpener)
+{
+    // The month's entries so far end at 44; the settlements at 11.
+    exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, AccNo, madeen, daeen) VALUES (44, '03', '2025', "
+                        "'110101', 0, 0)"));
+    exec(QStringLiteral("INSERT INTO compromisn (sn) VALUES (11)"));
+    choose(201, "1111111111", "300");
+    choose(202, "2222222222", "200");
+    TGLproforma* f = openCash("500.000");
+    ASSERT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(f->DBGrid1->text(1, QStringLiteral("amount")), "200.000");
+    EXPECT_EQ(f->Edit4->text(), "000001");
+    // The receiving boxes list the company's cash accounts of the deepest level.
+    ASSERT_EQ(f->EE6->count(), 1);
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (7, 1, 'LYD', '%1', 4)")
+             .arg(cashBox()));
+    f->EE6->setCurrentIndex(0);
+    f->EE6Exit();
+    EXPECT_EQ(f->EE7->currentText(), "خزينة المبيعات");
+    EXPECT_EQ(f->L1->text(), "000008");
+    f->cbb2->setCurrentIndex(0);
+    int refreshed = 0;
+    f->OnSaved = [&refreshed] { ++refreshed; };
+
+    vrep::OutputRecorder printed;
+    boxes->answer(vui::mrNo);  // no invoice print
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    ASSERT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                           QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT invno, paid, paidamount, receiptno FROM invoices")),
+              QStringList{"1|1|500.0000|000008"});
+    EXPECT_EQ(auditRows().mid(4), (QStringList{"طباعة ايصال قبض|000008||0|0", "استلام نقدية|000008|500.000|12|1"}));
+
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال قبض"))), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("مايعادل"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("رقمالقيد")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("45/03"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("رقمالتسوية")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("000012")));
+    // The statement with the invoice's number, on both copies.
+    EXPECT_EQ(text.count(QStringLiteral("سدادقيمةتذكرة000001-")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("نقداً"))), 2);
+}
+
+TEST_F(CashCreditFormTest, TheInvoicePrintedOnRequestListsTheSoldServices)
+{
+    choose(201, "1111111111", "300");
+    choose(202, "2222222222", "200");
+    TGLproforma* f = openCash("500.000");
+    f->EE6->setEditText(QStringLiteral("110101"));
+    f->EE7->setEditText(QStringLiteral("الخزينة الرئيسية"));
+    f->cbb2->setCurrentIndex(0);
+    vrep::OutputRecorder printed;
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    ASSERT_EQ(printed.outputs().size(), 2);
+    const QString invoice = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(invoice.contains(vtest::withoutSpaces(QStringLiteral("فاتورة نهائية")))) << invoice.toStdString();
+    EXPECT_TRUE(invoice.contains(QStringLiteral("000001/1"))) << invoice.toStdString();
+    EXPECT_TRUE(invoice.contains(QStringLiteral("1111111111")));
+    EXPECT_TRUE(invoice.contains(QStringLiteral("500.000")));
+    EXPECT_TRUE(invoice.contains(vtest::withoutSpaces(QStringLiteral("مبلغ مدفوع بايصال قبص رقم"))))
+        << invoice.toStdString();
+    EXPECT_EQ(invoice.count(QStringLiteral("500.000")), 2);  // the total and the paid amount
+}
+
+TEST_F(CashCreditFormTest, TheCreditFormTotalsItsPercentageAndPrintsAReturnsInvoice)
+{
+    choose(201, "1111111111", "600");
+    choose(202, "2222222222", "400");
+    Tproforma_credit* f = openCredit("1,000.000");
+    ASSERT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("fulldoc")), "148-1111111111");
+    f->Edit6->setText(QStringLiteral("10"));
+    ASSERT_TRUE(f->Totals());
+    EXPECT_EQ(f->Edit7->text(), "100.000");
+    EXPECT_EQ(f->Edit10->text(), "1100.000");
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT amount, sprcn, paid FROM invoices")), QStringList{"1100.0000|10.0000|0"});
+    EXPECT_TRUE(proforma_credit.isNull() || !proforma_credit->isVisible());
+
+    // Refunds: a returns invoice, printed with its own sentence.
+    exec(QStringLiteral("DELETE FROM temproforma01"));
+    choose(201, "1111111111", "-50");
+    choose(202, "2222222222", "-30");
+    deleteForms(proforma_credit);
+    f = openCredit("-80.000");
+    vrep::OutputRecorder printed;
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    f->B1->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, description FROM invmovement WHERE Credit <> 0")),
+              QStringList{"80.0000|فاتورة مرتجعات آجلة"});
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("نفيدكم بأنه تم اضافة قيمة لحسابكم وفق البيانات التالية"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("148-2222222222")));
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The cash sales and credit invoices without a window: every row a cash sale
+// writes (local, cheque, foreign currency), the settlement reaching only the
+// invoiced services of the customer, the refusals before anything is written,
+// the credit invoice's sales and returns roads, and a failure part-way
+// leaving every table and the chosen services as they were.
+#include "invoicing/core/CashSale.h"
+#include "invoicing/core/CreditInvoice.h"
+#include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/RowWriters.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+using money::Amount;
+using money::Rate;
+using namespace invoicing;
+
+namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+const QDate March10(2025, 3, 10);
+
+class CashCreditInvoiceTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("cash"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1201012'), "
+                            "('13', 'شركة الواحة', '1201013')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
+                            "('1201012', 'شركة النخيل', 6), ('1201013', 'شركة الواحة', 6)"));
+        exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
+    }
+
+    void SetUp() override
+    {
+        ctx.places = 3;
+        vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
+        clear({"receipt", "details", "agentmove", "invmovement", "invoices", "invdetails", "invno", "compromisn",
+               "cashier", "traceop", "numbercounter", "genusn", "casarights", "temproforma01"});
+        // Two tickets of customer 12, and a ticket of customer 13 whose
+        // number and carrier equal the first one's.
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
+                            "(201, '1111111111', 148, 1, 12, 300, 300), (202, '2222222222', 148, 1, 12, 200, 200), "
+                            "(301, '1111111111', 148, 1, 13, 300, 300)"));
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Status, airlineid, srvcode, usn) "
+                            "VALUES (12, '1201012', '1111111111', 300, 'NW', '148', 1, 201), "
+                            "(12, '1201012', '2222222222', 200, 'NW', '148', 1, 202), "
+                            "(13, '1201013', '1111111111', 300, 'NW', '148', 1, 301)"));
+    }
+    void TearDown() override { vclock::clearOverride(); }
+
+    static void choose(qint64 usn, const char* docno, const char* amount, qint64 line,
+                       const QString& currency = QStringLiteral("LYD"))
+    {
+        core::AddTempProforma(ctx, QDateTime(March10, QTime(9, 0)), int(line), 1, 0, 12, QStringLiteral("شركة النخيل"),
+                              QString::fromLatin1(docno), a(amount), QStringLiteral("AH"), QStringLiteral("طرابلس - تونس"),
+                              QStringLiteral("سالم علي"), QString::fromLatin1(docno), QString(), QStringLiteral("148"),
+                              QStringLiteral("000017"), QStringLiteral("NW"), currency, Rate::one(), a(amount), usn, 7);
+    }
+    static void chooseBoth()
+    {
+        choose(201, "1111111111", "300", 1);
+        choose(202, "2222222222", "200", 2);
+    }
+
+    static CashSale sale500()
+    {
+        CashSale s;
+        s.proposedReceiptNo = QStringLiteral("000001");
+        s.date = March10;
+        s.cashAccount = QStringLiteral("110101");
+        s.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        s.custid = 12;
+        s.custname = QStringLiteral("شركة النخيل");
+        s.custAccount = QStringLiteral("1201012");
+        s.payer = QStringLiteral("سالم علي");
+        s.amountText = QStringLiteral("500.000");
+        s.amount = s.equivalent = s.toBePaid = a("500");
+        s.paymentType = 0;
+        s.paymentName = QStringLiteral("نقدي");
+        s.statement = QStringLiteral("سداد قيمة تذكرة");
+        s.currency = QStringLiteral("LYD");
+        s.rate = Rate::one();
+        return s;
+    }
+    static CreditInvoice credit()
+    {
+        CreditInvoice c;
+        c.custid = 12;
+        c.custname = QStringLiteral("شركة النخيل");
+        c.custAccount = QStringLiteral("1201012");
+        c.remarks = QStringLiteral("حجز مارس");
+        c.currency = QStringLiteral("LYD");
+        c.rate = Rate::one();
+        return c;
+    }
+
+    static int count(const char* table)
+    {
+        return rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0).toInt();
+    }
+};
+
+TEST_F(CashCreditInvoiceTest, ACashSaleWritesTheInvoiceItsReceiptTheSettlementAndTheEntry)
+{
+    exec(QStringLiteral("INSERT INTO compromisn (sn) VALUES (11)"));
+    chooseBoth();
+    const CashSaleResult r = saveCashSale(ctx, sale500());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.invno, 1);
+    EXPECT_EQ(r.numbers.receiptNo, 1);
+    EXPECT_EQ(r.numbers.compromiseNo, 12);
+    EXPECT_EQ(r.numbers.docno, "110101-000001");
+
+    EXPECT_EQ(rows("SELECT invno, subinvno, XDate, custid, custname, Docno, amount, OpID, GenCompID, paid, "
+                   "paidamount, dueamount, receiptno, xcurr, xrate, invsign FROM invoices"),
+              QStringList{"1|1|2025-03-10|12|شركة النخيل|000001|500.0000|AH|35|1|500.0000|0.0000|000001|LYD|"
+                          "1.000000|L"});
+    EXPECT_EQ(rows("SELECT invno, docno, amount, usn, seqsn, tr, airlineid FROM invdetails ORDER BY sn"),
+              (QStringList{"1|1111111111|300.0000|201|7|000017|148", "1|2222222222|200.0000|202|7|000017|148"}));
+    EXPECT_EQ(rows("SELECT receiptno, xdate, duedate, docno, name, description, xmoney, amount, PType, bank, "
+                   "chequeno, fracc, toacc, glaccno, opid, compid, officeid, usersign, invoce_no, servcode, xcurr, "
+                   "toxcurr, xrate FROM receipt"),
+              QStringList{"1|2025-03-10|2025-03-10|000001|سالم علي|سداد قيمة تذكرة|500.0000|500.0000|0|||110101|12|"
+                          "1201012|1|35|1|AH|1|4|LYD|LYD|1.000000"});
+    // The services of customer 12 and the payment share the settlement;
+    // customer 13's ticket of the same number stays open.
+    EXPECT_EQ(rows("SELECT agentid, usn, Docno, Debit, Credit, grandtot, amount, srvcode, applyx, compromise, "
+                   "paxname, routex FROM agentmove ORDER BY sn"),
+              (QStringList{"12|201|1111111111|300.0000|0.0000|0.0000|0.0000|1|1|000012|NULL|NULL",
+                           "12|202|2222222222|200.0000|0.0000|0.0000|0.0000|1|1|000012|NULL|NULL",
+                           "13|301|1111111111|300.0000|0.0000|0.0000|0.0000|1|0|NULL|NULL|NULL",
+                           "12|0|110101-000001|0.0000|500.0000|-500.0000|-500.0000|4|1|000012|سداد قيمة تذكرة|"
+                           "نقدي  "}));
+    EXPECT_EQ(rows("SELECT agencyid, GenAccno, Docno, Debit, Credit, Remarks, OpID, paxname, description, optype, "
+                   "amount FROM invmovement ORDER BY sn"),
+              (QStringList{"12|1201012|000001|500.0000|0.0000|سداد قيمة تذكرة|0001|سالم علي|فاتورة مبيعات نقدية|1|"
+                           "500.0000",
+                           "12|1201012|000001|0.0000|500.0000|سداد قيمة تذكرة|0001|سالم علي| دفعة نقدية ايصال "
+                           "000001|2|-500.0000"}));
+    EXPECT_EQ(rows("SELECT EntityNo, Mon, Yr, AccNo, madeen, daeen, xmadeen, xdaeen, amount, xcurr, docno, srvcode, "
+                   "description, moredesc FROM details ORDER BY madeen DESC"),
+              (QStringList{"1|03|2025|110101|500.0000|0.0000|500.0000|0.0000|500.0000|LYD|110101-000001|4|"
+                           "سداد قيمة تذكرة|سالم علي",
+                           "1|03|2025|1201012|0.0000|500.0000|0.0000|500.0000|500.0000|LYD|110101-000001|4|"
+                           "سداد قيمة تذكرة|سالم علي"}));
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno, paid, dueamount, cashierid, receiptno, cashdate FROM cashier "
+                   "ORDER BY usn"),
+              (QStringList{"201|1|1|300.0000|0.0000|AH|110101-000001|2025-03-10",
+                           "202|1|1|200.0000|0.0000|AH|110101-000001|2025-03-10",
+                           "301|0|0|NULL|NULL|NULL|NULL|NULL"}));
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
+              (QStringList{"Start Cash Invoice|000001", "Start receipt|000001", "Finish receipt|000001",
+                           "Finish Cash Invoice|000001"}));
+    EXPECT_EQ(count("invno"), 1);
+    EXPECT_EQ(count("temproforma01"), 0);
+}
+
+TEST_F(CashCreditInvoiceTest, AChequeAndAForeignCurrencyKeepTheirOwnColumns)
+{
+    chooseBoth();
+    CashSale s = sale500();
+    s.paymentType = 1;
+    s.paymentName = QStringLiteral("صك");
+    s.chequeNo = QStringLiteral("C-77");
+    s.bank = QStringLiteral("X Bank");
+    ASSERT_TRUE(saveCashSale(ctx, s).saved());
+    EXPECT_EQ(rows("SELECT PType, chequeno, bank FROM receipt"), QStringList{"1|C-77|X Bank"});
+    EXPECT_EQ(rows("SELECT routex FROM agentmove WHERE srvcode = 4"), QStringList{"صك C-77 X Bank"});
+
+    // The same sale in USD at 4.8: the journal and the customer ledger in
+    // LYD, the dollars beside them.
+    clear({"receipt", "details", "agentmove", "invmovement", "invoices", "invdetails", "cashier", "temproforma01"});
+    exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
+                        "(201, '1111111111', 148, 1, 12, 300, 300), (202, '2222222222', 148, 1, 12, 200, 200)"));
+    chooseBoth();
+    s = sale500();
+    s.currency = QStringLiteral("USD");
+    s.rate = *Rate::parse(QStringLiteral("4.8"));
+    const CashSaleResult r = saveCashSale(ctx, s);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, xmadeen, xdaeen, amount, xcurr, xrate, glxcurr FROM details "
+                   "ORDER BY madeen DESC"),
+              (QStringList{"110101|2400.0000|0.0000|500.0000|0.0000|500.0000|USD|4.800000|LYD",
+                           "1201012|0.0000|2400.0000|0.0000|500.0000|500.0000|USD|4.800000|LYD"}));
+    EXPECT_EQ(rows("SELECT SUM(madeen) - SUM(daeen) FROM details"), QStringList{"0.0000"});
+    EXPECT_EQ(rows("SELECT Credit, xcredit, amount, xcurr FROM agentmove WHERE srvcode = 4"),
+              QStringList{"2400.0000|500.0000|-500.0000|USD"});
+    EXPECT_EQ(rows("SELECT amount, xcurr, xrate, invsign FROM invoices"), QStringList{"500.0000|USD|4.800000|F"});
+    EXPECT_EQ(rows("SELECT receiptno, xcurr FROM receipt WHERE xcurr = 'USD'"), QStringList{"1|USD"});
+}
+
+TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
+{
+    struct Case {
+        const char* why;
+        std::function<void(CashSale&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no right on the box",
+         [](CashSale&) {
+             exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES ('0001', '110102', 1, 1, 1)"));
+         },
+         "انت غير مخول بالعمل على هذه الخزينة او المصرف"},
+        {"no payment method", [](CashSale& s) { s.paymentName.clear(); }, "يجب تحديد طريقة الدفع"},
+        {"a typed method", [](CashSale& s) { s.paymentType = -1; }, "يجب  تحديد طريقة الدفع"},
+        {"cheque without number", [](CashSale& s) { s.paymentType = 1; s.bank = "B"; }, "يجب  تحديد رقم الصك"},
+        {"cheque without bank", [](CashSale& s) { s.paymentType = 1; s.chequeNo = "1"; }, "يجب  تحديد اسم المصرف"},
+        {"receipt number taken",
+         [](CashSale&) {
+             exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) "
+                                 "VALUES (1, 1, 'LYD', '110101', 22)"));
+         },
+         "رقم الايصال هذا موجود سابقاً"},
+        {"a line of no service",
+         [](CashSale&) { choose(0, "3333333333", "50", 3); },
+         "يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة"},
+    };
+    for (const Case& c : cases) {
+        clear({"casarights", "receipt", "temproforma01"});
+        chooseBoth();
+        CashSale s = sale500();
+        c.change(s);
+        const CashSaleResult r = saveCashSale(ctx, s);
+        ASSERT_TRUE(r.refused()) << c.why;
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.why;
+        for (const char* t : {"details", "agentmove", "invmovement", "invoices", "invdetails", "traceop", "invno"})
+            EXPECT_EQ(count(t), t == std::string("agentmove") ? 3 : 0) << c.why << " " << t;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"}) << c.why;
+    }
+    clear({"casarights", "receipt", "temproforma01"});
+    const CashSaleResult r = saveCashSale(ctx, sale500());
+    EXPECT_EQ(r.message, QString::fromUtf8("لم يتم اختيار أي تذكرة في هذه الفاتورة"));
+}
+
+TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
+{
+    chooseBoth();
+    const CreditResult r = saveCreditInvoice(ctx, credit());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.invno, 1);
+    EXPECT_EQ(r.numbers.lines.size(), 2);
+    EXPECT_EQ(rows("SELECT Debit, Credit, description, optype, Remarks, OpID, amount FROM invmovement"),
+              QStringList{"500.0000|0.0000|فاتورة مبيعات آجلة|1|حجز مارس|0001|500.0000"});
+    EXPECT_EQ(rows("SELECT invno, subinvno, amount, total, paid, sprcn, remarks, invsign, xcurr FROM invoices"),
+              QStringList{"1|1|500.0000|500.0000|0|0.0000|حجز مارس|L|LYD"});
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
+              (QStringList{"Start Credit Invoice|000001", "Finish Credit Invoice|000001"}));
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno, paid FROM cashier ORDER BY usn"),
+              (QStringList{"201|1|1|NULL", "202|1|1|NULL", "301|0|0|NULL"}));
+    EXPECT_EQ(rows("SELECT invno FROM invno"), QStringList{"1"});
+    EXPECT_EQ(count("temproforma01"), 0);
+    EXPECT_EQ(count("details"), 0);
+    EXPECT_EQ(count("agentmove"), 3);
+
+    // Refunds of −80: a returns invoice crediting the customer.
+    clear({"invmovement", "invoices", "temproforma01"});
+    choose(201, "1111111111", "-50", 1);
+    choose(202, "2222222222", "-30", 2);
+    const CreditResult back = saveCreditInvoice(ctx, credit());
+    ASSERT_TRUE(back.saved());
+    EXPECT_TRUE(back.numbers.returns);
+    EXPECT_EQ(rows("SELECT Debit, Credit, description, amount FROM invmovement"),
+              QStringList{"0.0000|80.0000|فاتورة مرتجعات آجلة|-80.0000"});
+    EXPECT_EQ(rows("SELECT invno, amount, total FROM invoices"), QStringList{"2|-80.0000|-80.0000"});
+}
+
+TEST_F(CashCreditInvoiceTest, CreditTotalsAndAZeroTotal)
+{
+    const CreditTotals t = creditTotals(a("1000"), a("12.5"), a("0"), 3);
+    EXPECT_EQ(t.services, a("125"));
+    EXPECT_EQ(t.grand, a("1125"));
+    EXPECT_EQ(creditTotals(a("1000"), a("10"), a("0"), 3).grand, a("1100"));
+
+    chooseBoth();
+    CreditInvoice c = credit();
+    c.servicesPercent = a("10");
+    ASSERT_TRUE(saveCreditInvoice(ctx, c).saved());
+    EXPECT_EQ(rows("SELECT amount, total, sprcn FROM invoices"), QStringList{"550.0000|550.0000|10.0000"});
+    EXPECT_EQ(rows("SELECT SUM(amount) FROM invdetails"), QStringList{"500.0000"});
+
+    // −100 % leaves nothing to invoice: refused quietly, nothing written.
+    clear({"invoices", "invdetails", "invmovement", "traceop", "temproforma01"});
+    chooseBoth();
+    c.servicesPercent = a("-100");
+    const CreditResult zero = saveCreditInvoice(ctx, c);
+    ASSERT_TRUE(zero.refused());
+    EXPECT_TRUE(zero.message.isEmpty());
+    EXPECT_EQ(zero.reasonAs<CreditRefusal>(), CreditRefusal::ZeroTotal);
+    EXPECT_EQ(count("traceop"), 0);
+    EXPECT_EQ(count("temproforma01"), 2);
+}
+
+TEST_F(CashCreditInvoiceTest, AFailureAtTheHeaderLeavesEverythingAndTheRetrySaves)
+{
+    const auto before = [] {
+        return rows("SELECT usn, invstatus, invno, IFNULL(paid, 'x'), applyx FROM cashier c JOIN agentmove a "
+                    "USING (usn) ORDER BY usn");
+    };
+    chooseBoth();
+    const QStringList start = before();
+    {
+        core::ScopedFaultHook hook([](const QString& s) {
+            if (s == QLatin1String("invoices"))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        EXPECT_THROW(saveCashSale(ctx, sale500()), vdb::DbError);
+        EXPECT_THROW(saveCreditInvoice(ctx, credit()), vdb::DbError);
+    }
+    EXPECT_EQ(before(), start);
+    EXPECT_EQ(count("temproforma01"), 2);
+    for (const char* t : {"receipt", "details", "invmovement", "invoices", "invdetails", "invno", "compromisn",
+                          "traceop"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(count("agentmove"), 3);
+
+    const CashSaleResult r = saveCashSale(ctx, sale500());
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(r.numbers.invno, 1);
+    EXPECT_EQ(r.numbers.receiptNo, 1);
+}
+
+} // namespace

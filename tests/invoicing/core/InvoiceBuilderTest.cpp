@@ -1,0 +1,285 @@
+// The invoice builders without a window: totals of each builder on the
+// money type, the save's rows under the drawn number, typed lines that mark
+// no cashier row, picked lines of one customer only, a broken save leaving
+// nothing and the scratch rows in place, rows added by another window left
+// for later, the reload of a saved invoice and the bank block.
+#include "invoicing/core/InvoiceBuilder.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+#include "support/Printing.h"
+
+#include <gtest/gtest.h>
+
+using money::Amount;
+using namespace invoicing;
+
+namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+class InvoiceBuilderTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("ibl"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                            "('12', 'شركة النخيل', '113011012', 0), ('13', 'شركة الواحة', '113011013', 0)"));
+        exec(QStringLiteral("DELETE FROM services"));
+        exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES "
+                            "(1, 'اصدار تذاكر', 1, 1), (8, 'خدمات اخرى', 1, 2)"));
+        scratchTable(ctx);
+    }
+
+    void SetUp() override
+    {
+        clear({"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter", "traceop", "tempinv01"});
+        // Two open sales of customer 12 and one of 13; an unrelated open
+        // service whose document number a typed line will repeat.
+        exec(QStringLiteral(
+            "INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
+            "(201, '1111111111', 148, 1, 12, 1000, 1000), (202, '2222222222', 148, 1, 12, 500, 500), "
+            "(203, '3333333333', 57, 1, 13, 80, 80), (204, 'H-77', 0, 1, 12, 90, 90), "
+            "(205, '1111111111', 148, 1, 12, 40, 40)"));
+    }
+
+    // A row as the cashier-file picker appends it.
+    static void picked(qint64 usn, const char* docno, const char* amount, int custid = 12)
+    {
+        exec(QStringLiteral("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                            "gencompid, description, paxname, airlineid, tr, usn) VALUES ('2025-03-10', 1, 0, %1, "
+                            "'x', '%2', %3, 'AH', 35, 'TIP-BEN', 'SALEM/A', '148', '000017', %4)")
+                 .arg(custid)
+                 .arg(QLatin1String(docno), QLatin1String(amount))
+                 .arg(usn));
+    }
+
+    static BuilderInvoice invoice(BuilderFigures f)
+    {
+        BuilderInvoice inv;
+        inv.xdate = QDate(2025, 3, 12);
+        inv.custNo = QStringLiteral("12");
+        inv.custname = QStringLiteral("شركة النخيل");
+        inv.xcurr = QStringLiteral("LYD");
+        inv.shownNumber = QStringLiteral("000001");
+        inv.figures = f;
+        return inv;
+    }
+    static BuilderFigures services(const char* services, const char* discount)
+    {
+        BuilderFigures f;
+        f.services = a(services);
+        f.discount = a(discount);
+        return f;
+    }
+    static BuilderFigures commission(const char* comm, const char* tax, const char* stamp)
+    {
+        BuilderFigures f;
+        f.kind = BuilderKind::Commission;
+        f.commission = a(comm);
+        f.taxPrcn = a(tax);
+        f.stamp = a(stamp);
+        return f;
+    }
+    static BuilderNumbers save(const BuilderInvoice& inv)
+    {
+        const auto r = saveBuilderInvoice(ctx, inv);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers;
+    }
+};
+
+TEST_F(InvoiceBuilderTest, TotalsOfEachBuilder)
+{
+    struct Case {
+        QList<const char*> lines;
+        BuilderFigures figures;
+        QStringList expected;  // sum, services, discount, commission, tax, stamp, grand
+    };
+    const Case cases[] = {
+        {{"1000", "500"}, services("10", "5"), {"1500", "150", "75", "0", "0", "0", "1575"}},
+        {{"1000"}, services("10", "5"), {"1000", "100", "50", "0", "0", "0", "1050"}},
+        {{"300", "200"}, commission("20", "5", "2"), {"500", "0", "0", "20", "1", "2", "523"}},
+        {{"500"}, commission("10", "10", "1"), {"500", "0", "0", "10", "1", "1", "512"}},
+        // Each figure is kept at the company's places before the next: 0.0005 rounds up.
+        {{"0.01"}, services("5", "0"), {"0.01", "0.001", "0", "0", "0", "0", "0.011"}},
+    };
+    for (const Case& c : cases) {
+        QList<ScratchLine> lines;
+        for (const char* amount : c.lines) {
+            ScratchLine l;
+            l.amount = a(amount);
+            lines << l;
+        }
+        const BuilderTotals t = builderTotals(lines, c.figures, 3);
+        const QList<Amount> got{t.sum, t.services, t.discount, t.commission, t.tax, t.stamp, t.grand};
+        for (int i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i], a(c.expected[i].toLatin1().constData())) << c.lines.first() << " figure " << i;
+    }
+}
+
+TEST_F(InvoiceBuilderTest, ServicesAndDiscountInvoiceIsSavedUnderTheDrawnNumber)
+{
+    exec(QStringLiteral("INSERT INTO invno (invno) VALUES (1), (2), (3), (4), (5), (6), (7), (8)"));
+    picked(201, "1111111111", "1000");
+    picked(202, "2222222222", "500");
+    const BuilderNumbers n = save(invoice(services("10", "5")));
+    EXPECT_EQ(n.invno, 9);
+    EXPECT_EQ(n.totals.sum, a("1500"));
+    EXPECT_EQ(n.totals.services, a("150"));
+    EXPECT_EQ(n.totals.discount, a("75"));
+    EXPECT_EQ(n.totals.grand, a("1575"));
+    EXPECT_EQ(rows("SELECT invno, Docno, custid, amount, total, sprcn, DiscPrcn, xcurr FROM invoices"),
+              QStringList{"9|000009|12|1575.0000|1575.0000|10.0000|5.0000|LYD"});
+    EXPECT_EQ(rows("SELECT agencyid, Docno, Debit, Credit, optype, xcurr FROM invmovement"),
+              QStringList{"12|000009|1575.0000|0.0000|1|LYD"});
+    EXPECT_EQ(rows("SELECT invno, custid, docno, amount, usn FROM invdetails ORDER BY sn"),
+              (QStringList{"9|12|1111111111|1000.0000|201", "9|12|2222222222|500.0000|202"}));
+    // Each picked line marks its own row; the other service of the same
+    // ticket number stays open.
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
+              (QStringList{"201|1|9", "202|1|9", "203|0|0", "204|0|0", "205|0|0"}));
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"فوترة|000009|12"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"0"});
+}
+
+TEST_F(InvoiceBuilderTest, CommissionTaxAndStampInvoice)
+{
+    picked(201, "1111111111", "300");
+    picked(202, "2222222222", "200");
+    const BuilderNumbers n = save(invoice(commission("20", "5", "2")));
+    EXPECT_EQ(n.totals.tax, a("1"));
+    EXPECT_EQ(n.totals.grand, a("523"));
+    EXPECT_EQ(rows("SELECT Commission, TaxPrcn, TaxAmount, StampAmount, GrandTotal, amount, total, sprcn FROM invoices"),
+              QStringList{"20.0000|5.0000|1.0000|2.0000|523.0000|523.0000|523.0000|20.0000"});
+    EXPECT_EQ(rows("SELECT Debit FROM invmovement"), QStringList{"523.0000"});
+}
+
+TEST_F(InvoiceBuilderTest, TypedLinesGetTheInvoicesCustomerAndMarkNoService)
+{
+    ManualLine q;
+    q.xdate = QDate(2025, 3, 11);
+    q.srvcode = 8;
+    q.docno = QStringLiteral("H-77");  // an open service's document number
+    q.qty = 3;
+    q.price = a("12.5");
+    ASSERT_TRUE(addManualLine(ctx, q).saved());
+    ManualLine missing;
+    EXPECT_TRUE(addManualLine(ctx, missing).refused());  // no service chosen
+    const QList<ScratchLine> lines = readScratch(ctx);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines[0].listed);  // customer 0 until the save
+    EXPECT_EQ(lines[0].amount, a("37.5"));
+    save(invoice(services("0", "0")));
+    EXPECT_EQ(rows("SELECT custid, qty, price, amount, tr, airlineid FROM invdetails"),
+              QStringList{"12|3|12.5000|37.5000|9999999|0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"});
+}
+
+TEST_F(InvoiceBuilderTest, RefusalsWriteNothing)
+{
+    picked(201, "1111111111", "1000");
+    picked(203, "3333333333", "80", 13);
+    struct Case {
+        BuilderInvoice inv;
+        QString message;
+        QString focus;
+    };
+    BuilderInvoice twoCustomers = invoice(services("0", "0"));
+    BuilderInvoice noName = twoCustomers;
+    noName.custname.clear();
+    BuilderInvoice noCurrency = twoCustomers;
+    noCurrency.xcurr.clear();
+    BuilderInvoice unknown = twoCustomers;
+    unknown.custNo = QStringLiteral("99");
+    BuilderInvoice noNumber = twoCustomers;
+    noNumber.shownNumber.clear();
+    const Case cases[] = {
+        {twoCustomers, QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة"), QStringLiteral("EE1")},
+        {noName, QStringLiteral("يجب  تحديد الجهة "), QStringLiteral("EE1")},
+        {noCurrency, QStringLiteral("يجب  تحديد العملة "), QStringLiteral("E8")},
+        {unknown, QStringLiteral("لا يمكن الاستمرار في حفظ الفاتورة"), QStringLiteral("EE1")},
+        {noNumber, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        const auto r = saveBuilderInvoice(ctx, c.inv);
+        EXPECT_TRUE(r.refused()) << c.message.toStdString();
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.focus, c.focus);
+    }
+    // The line of the other customer alone is refused too: the invoice bills
+    // the customer of its lines.
+    exec(QStringLiteral("DELETE FROM tempinv01 WHERE custid = 12"));
+    EXPECT_EQ(saveBuilderInvoice(ctx, twoCustomers).message, QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة"));
+    exec(QStringLiteral("DELETE FROM tempinv01"));
+    EXPECT_EQ(saveBuilderInvoice(ctx, twoCustomers).message, QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invoices"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invno"), QStringList{"0"});
+}
+
+TEST_F(InvoiceBuilderTest, ABrokenSaveLeavesNothingAndTheScratchRowsInPlace)
+{
+    picked(201, "1111111111", "1000");
+    picked(202, "2222222222", "500");
+    for (const char* step : {"invdetails", "invmovement", "invoices", "cashier", "scratch"}) {
+        core::ScopedFaultHook hook([step](const QString& s) {
+            if (s == QLatin1String(step))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        EXPECT_THROW(saveBuilderInvoice(ctx, invoice(services("10", "0"))), vdb::DbError) << step;
+        for (const char* t : {"invoices", "invdetails", "invmovement", "invno", "traceop"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringList{"0"})
+                << step << " " << t;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"}) << step;
+        EXPECT_EQ(rows("SELECT usn, invno FROM tempinv01 ORDER BY id"), (QStringList{"201|0", "202|0"})) << step;
+    }
+    // The number that the broken saves gave back is the next save's.
+    EXPECT_EQ(save(invoice(services("10", "0"))).invno, 1);
+}
+
+TEST_F(InvoiceBuilderTest, RowsAddedByAnotherWindowStayForTheNextInvoice)
+{
+    picked(201, "1111111111", "1000");
+    const QList<ScratchLine> seen = readScratch(ctx);
+    picked(202, "2222222222", "500");  // appended after the operator saw the grid
+    BuilderInvoice inv = invoice(services("0", "0"));
+    inv.lineIds << seen[0].id;
+    EXPECT_EQ(save(inv).totals.grand, a("1000"));
+    EXPECT_EQ(rows("SELECT usn FROM tempinv01"), QStringList{"202"});
+    EXPECT_EQ(rows("SELECT usn, invstatus FROM cashier WHERE usn IN (201, 202) ORDER BY usn"),
+              (QStringList{"201|1", "202|0"}));
+}
+
+TEST_F(InvoiceBuilderTest, AReloadedInvoiceShowsTheTotalItWasSavedWith)
+{
+    picked(201, "1111111111", "1000");
+    picked(202, "2222222222", "500");
+    const BuilderNumbers n = save(invoice(services("10", "5")));
+    ASSERT_FALSE(findInvoice(ctx, 77).has_value());
+    const std::optional<LoadedInvoice> l = findInvoice(ctx, n.invno);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->custid, 12);
+    EXPECT_EQ(l->accno, "113011012");
+    loadInvoiceLines(ctx, n.invno);
+    const QList<ScratchLine> lines = readScratch(ctx);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].listed);
+    EXPECT_EQ(builderTotals(lines, l->figures, 3).grand, l->total);
+}
+
+TEST_F(InvoiceBuilderTest, TheBankBlockLineByLine)
+{
+    exec(QStringLiteral("DELETE FROM bankdetails"));
+    exec(QStringLiteral("INSERT INTO bankdetails (Accname, companyname, Bankname, Accountno, iban, swift, country, "
+                        "details1, details2) VALUES ('main', 'ACME', 'X Bank', '123', 'LY00', 'XBNK', 'Libya', 'd1', ''), "
+                        "('bare', 'ACME', 'Y Bank', '9', 'LY9', 'YBNK', 'Libya', '  ', NULL)"));
+    EXPECT_EQ(bankBlock(ctx, QStringLiteral("main")),
+              (QStringList{"ACME", "Bankname: X Bank", "Acc. No# : 123", "IBAN: LY00", "SWIFT: XBNK", "Coutry: Libya",
+                           "details: d1", ""}));
+    const QStringList bare = bankBlock(ctx, QStringLiteral("bare"));
+    ASSERT_EQ(bare.size(), 8);
+    EXPECT_EQ(bare.mid(6), (QStringList{"", ""}));
+    EXPECT_TRUE(bankBlock(ctx, QStringLiteral("none")).isEmpty());
+}
+
+} // namespace

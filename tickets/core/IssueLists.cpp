@@ -1,0 +1,43 @@
+#include "tickets/core/IssueLists.h"
+
+#include "platform/db/Db.h"
+
+#include <stdexcept>
+
+namespace tickets {
+
+QList<ChartAccount> chartAccounts(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist ORDER BY CAST(ano AS UNSIGNED), ano"));
+    q.open();
+    QList<ChartAccount> accounts;
+    for (; !q.eof(); q.next())
+        accounts.append({q.field(0).asString().trimmed(), q.field(1).asString()});
+    return accounts;
+}
+
+QStringList cityCodes(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT code FROM cities ORDER BY code"));
+    q.open();
+    QStringList codes;
+    for (; !q.eof(); q.next())
+        codes << q.field(0).asString();
+    return codes;
+}
+
+void addCityCode(const core::Context& ctx, const QString& code)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty() || c.size() > 3)
+        throw std::invalid_argument("a city code has one to three characters");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("INSERT INTO cities (code, name) SELECT :x1, '' FROM DUAL "
+                            "WHERE NOT EXISTS (SELECT 1 FROM cities WHERE UPPER(code) = UPPER(:x2))"));
+    q.bind(QStringLiteral("x1"), c).bind(QStringLiteral("x2"), c);
+    q.exec();
+}
+
+} // namespace tickets
