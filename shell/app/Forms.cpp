@@ -67,8 +67,15 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+#include "services/DeleteUnservices.h"
+#include "services/NoFTConverter.h"
+#include "services/Search1Unitedform.h"
 // Ticket issue.
 #include "tickets/Unitedform2.h"
+// Ticket issue requests, their list and the TR reprint.
+#include "tickets/TRList.h"
+#include "tickets/TR_reprint.h"
+#include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -210,6 +217,9 @@ void registerAllForms()
     registerForm("TUnitedNewAWS", UnitedNewAWS);
     registerForm("TModifyUnitedform", ModifyUnitedform);
     registerForm("Tsearch_tkt", search_tkt);
+    registerForm("TSearch1Unitedform", Search1Unitedform);
+    registerForm("TNoFTConverter", NoFTConverter);
+    registerForm("TDeleteUnservices", DeleteUnservices);
 
     // Ticket issue.
     registerForm("TUnitedform2", Unitedform2);
@@ -245,4 +255,8 @@ void registerAllForms()
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
+    // Ticket issue requests, their list and the TR reprint.
+    registerForm("TTicketRequest", TicketRequest);
+    registerForm("TTRList", TRList);
+    registerForm("TTR_reprint", TR_reprint);
 }
