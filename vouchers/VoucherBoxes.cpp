@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
@@ -19,6 +20,14 @@ namespace vouchers::form {
 
 using money::Amount;
 using money::Rate;
+
+void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus)
+{
+    vui::messageDlg(message, severity == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error,
+                    vui::mbOK);
+    if (!focus.isEmpty())
+        vui::focusBox(form, focus);
+}
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable)
 {

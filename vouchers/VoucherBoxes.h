@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QList>
@@ -26,6 +27,11 @@ class Form;
 }
 
 namespace vouchers::form {
+
+// A refused save: its message as a warning or an error, then the focus on
+// its box (none named: the focus stays).
+void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus);
+
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);

@@ -290,6 +290,12 @@ bool Field::isNull() const { return data() == nullptr; }
 
 QString Field::name() const { return q_->fieldName(index_); }
 
+QByteArrayView Field::asView() const
+{
+    const char* d = data();
+    return d ? QByteArrayView(d, qsizetype(length())) : QByteArrayView();
+}
+
 QString Field::asString() const
 {
     const char* d = data();

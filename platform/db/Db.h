@@ -157,6 +157,9 @@ public:
     QDate asDate() const;              // NULL or zero date gives an invalid date
     QDateTime asDateTime() const;
     QByteArray asBytes() const;
+    // The value's bytes as the server sent them, without a copy: valid while
+    // the query keeps its result (until it is closed, run again or freed).
+    QByteArrayView asView() const;
     // The value as whole minor units at `places` decimals, rounded half away
     // from zero on the decimal text itself (no binary floating point).
     qint64 asMinor(int places) const;

@@ -106,6 +106,7 @@
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
+#include "vouchers/GLPaidoutCA.h"
 #include "vouchers/GLreceipt.h"
 #include "vouchers/RePrintPaidout.h"
 #include "vouchers/ReprintRecepit.h"
@@ -251,6 +252,8 @@ void registerAllForms()
     registerForm("TReprintRecepit", ReprintRecepit);
     registerForm("TRePrintPaidout", RePrintPaidout);
     registerForm("TModifypaidout", Modifypaidout);
+    // Payment vouchers; the account pickers know the form as "GLPaidoutCA".
+    registerForm("TGLPaidoutCA", GLPaidoutCA);
 
     // Invoice builders.
     registerForm("TNewInvoice", NewInvoice);
