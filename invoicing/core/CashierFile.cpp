@@ -256,6 +256,17 @@ quint64 markZeroRow(const core::Context& ctx, const CashierRow& row)
     return q.exec();
 }
 
+QVector<QVariantList> cashierExportRows(const QList<CashierRow>& rows)
+{
+    QVector<QVariantList> out;
+    out.reserve(rows.size());
+    for (const CashierRow& r : rows)
+        out.append({r.servname, r.fulldoc, r.custid, r.paxname, r.agentname, r.opid, r.total.toString(),
+                    r.xdate.toString(QStringLiteral("dd/MM/yyyy")), r.receiptno, r.description, r.docno, r.tr, r.invno,
+                    r.xtime.toString(QStringLiteral("HH:mm")), r.xcurr, r.amount.toString()});
+    return out;
+}
+
 CashierDeleteResult deleteCashierRow(const core::Context& ctx, qint64 sn)
 {
     return vdb::runInTransaction(ctx.company(), [&]() -> CashierDeleteResult {

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QVariantList>
+#include <QVector>
 
 #include <optional>
 
@@ -103,6 +105,12 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
 // its document is marked invoiced. Returns the rows marked; 0 for an item
 // that has a value.
 quint64 markZeroRow(const core::Context& ctx, const CashierRow& row);
+
+// The export's rows: per item the service name, ticket number, customer
+// number, passenger, customer name, operator, `total`, date, receipt number,
+// description, document number, TR, invoice number, time, currency and
+// `amount` (the amounts as numbers).
+QVector<QVariantList> cashierExportRows(const QList<CashierRow>& rows);
 
 enum class CashierDeleteRefusal { None, Invoiced, Paid, Gone };
 using CashierDeleteResult = core::Outcome<core::NoNumbers>;

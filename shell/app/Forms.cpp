@@ -107,6 +107,8 @@
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
 #include "invoicing/proforma_credit.h"
+// The cashier file.
+#include "invoicing/Cashier1.h"
 
 void registerAllForms()
 {
@@ -242,4 +244,6 @@ void registerAllForms()
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
+    // The cashier file.
+    registerForm("TCashier1", Cashier1);
 }
