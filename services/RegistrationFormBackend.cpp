@@ -6,6 +6,7 @@
 #include "services/core/Pricing.h"
 #include "services/core/RegistrationLists.h"
 #include "services/core/SaveService.h"
+#include "services/core/SoldTicket.h"
 #include "services/core/TicketPaste.h"
 #include "services/core/TicketReaders.h"
 #include "shell/Lookups.h"
@@ -259,6 +260,7 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
                 t.route[k - 1] = b.text;
         } else if (n == QLatin1String("dtp1")) {
             t.issueDate = b.text;
+            t.dateMissing = b.text.isEmpty();
         } else if (n == QLatin1String("cbbstatus")) {
             t.status = b.text;
         } else if (n == QLatin1String("edtcarrier")) {
@@ -275,10 +277,12 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
             t.staffSign = b.text;
         } else if (n == QLatin1String("CE1")) {
             t.fare = b.text;
+            t.fareMissing = b.text.isEmpty();
         } else if (n == QLatin1String("cbbxcurr")) {
             t.fareCurrency = b.text;
         } else if (n == QLatin1String("AdvEdit1")) {
             t.totalPrice = b.text;
+            t.totalMissing = b.text.isEmpty();
         }
     }
     return t;
@@ -406,84 +410,48 @@ PasteReply SqlRegistrationBackend::readPaste(const QString& text)
 std::optional<SoldService> SqlRegistrationBackend::findSold(const RegistrationValues& values)
 {
     TMF& mf = mainWindow();
-    const QString docNo = values.docNo.trimmed(), carrier = values.carrier.trimmed();
-    if (docNo.isEmpty())
+    const std::optional<SoldTicket> found = findSoldTicket(mf.context(), values.docNo, values.carrier, true, places());
+    if (!found)
         return std::nullopt;
-    const int p = places();
-    auto amount = [&](const vdb::Field& f) { return money::Amount::of(f, p).format(zeroText()); };
+    const SoldTicket& s = *found;
+    const QString zero = zeroText();
+    auto amount = [&](const money::Amount& a) { return a.format(zero); };
     SoldService sold;
     RegistrationValues& v = sold.values;
-    {
-        vdb::Query q(mf.MyConnection1);
-        q.add(QStringLiteral(
-            "select a.vendglaccno, a.clientglaccno, a.srvscode, a.paxage, a.Paxname, a.xfrom, a.xto, a.description,"
-            " a.refno, a.remarks, a.usersign, a.xcurr, a.fcrvendprice, a.vendtax, a.vdiscount, a.vdiscountype,"
-            " a.vdisvalue, a.fccompcvalue, a.fccompctype, a.fccompcamount, a.salecurr, a.evrate, a.clientdue,"
-            " b.wv, b.yr, b.yq, b.xt, b.libya,"
-            " c.r1, c.r2, c.r3, c.r4, c.r5, c.r6, c.r7, c.r8, c.r9, c.r10, c.r11, c.r12"
-            " from foreigntrans a join foretax b on a.sn = b.usn left join foredetails c on a.sn = c.usn"
-            " where a.status = :x1 and a.docno = :x2 and a.carrier = :x3 order by a.sn limit 1"));
-        q.bind(QStringLiteral("x1"), kSale);
-        q.bind(QStringLiteral("x2"), docNo);
-        q.bind(QStringLiteral("x3"), carrier.isEmpty() ? QStringLiteral("0") : carrier);
-        q.open();
-        if (!q.eof()) {
-            sold.from = SoldService::From::Register;
-            v.vendorAccount = q.field(0).asString();
-            v.customerAccount = q.field(1).asString();
-            v.serviceCode = q.field(2).asString();
-            v.paxAge = q.field(3).asString();
-            v.paxName = q.field(4).asString();
-            v.from = q.field(5).isNull() ? QDate() : q.field(5).asDate();
-            v.to = q.field(6).isNull() ? QDate() : q.field(6).asDate();
-            v.description = q.field(7).asString();
-            v.refNo = q.field(8).asString();
-            v.remarks = q.field(9).asString();
-            v.staffSign = q.field(10).asString();
-            v.purchaseCurrency = q.field(11).asString();
-            v.baseFare = amount(q.field(12));
-            v.vendorTaxes = amount(q.field(13));
-            v.vendorDiscount = {money::Amount::of(q.field(14), p).format(zeroText()), q.field(15).asInteger() != 0};
-            v.results.vendorDiscountAmount = amount(q.field(16));
-            v.companyExtra = {money::Amount::of(q.field(17), p).format(zeroText()), q.field(18).asInteger() != 0};
-            v.results.companyExtraAmount = amount(q.field(19));
-            v.saleCurrency = q.field(20).asString();
-            v.saleRate = money::Rate::of(q.field(21)).toString();
-            v.results.netDue = amount(q.field(22));
-            v.taxes.wv = amount(q.field(23));
-            v.taxes.yr = amount(q.field(24));
-            v.taxes.yq = amount(q.field(25));
-            v.taxes.xt = amount(q.field(26));
-            v.taxes.ly = amount(q.field(27));
-            for (int k = 0; k < 12; ++k)
-                v.route[k] = q.field(28 + k).asString();
-        } else {
-            q.close();
-            vdb::Query h(mf.MyConnection1);
-            h.add(QStringLiteral(
-                "select paxage, paxname, frx, tox1, tox2, tox3, tox4, tox5, tox6, tox7, tox8, tox9, tox10, tox11,"
-                " fare, tax, pnr, remarks, issueopid, clientglaccno from tkthistory"
-                " where airlineid = :x1 and tktstatus in ('NW', 'EX') and tktno = :x2 order by sn limit 1"));
-            h.bind(QStringLiteral("x1"), carrier);
-            h.bind(QStringLiteral("x2"), docNo);
-            h.open();
-            if (h.eof())
-                return std::nullopt;
-            sold.from = SoldService::From::History;
-            v.paxAge = h.field(0).asString();
-            v.paxName = h.field(1).asString();
-            for (int k = 0; k < 12; ++k)
-                v.route[k] = h.field(2 + k).asString();
-            v.baseFare = amount(h.field(14));
-            v.vendorTaxes = amount(h.field(15));
-            v.taxes.xt = v.vendorTaxes;
-            v.taxes.total = v.vendorTaxes;
-            v.description = routeText(v.route);
-            v.refNo = h.field(16).asString();
-            v.remarks = h.field(17).asString();
-            v.staffSign = h.field(18).asString();
-            v.customerAccount = h.field(19).asString();
-        }
+    v.customerAccount = s.customerAccount;
+    v.paxAge = s.paxAge;
+    v.paxName = s.paxName;
+    v.refNo = s.refNo;
+    v.remarks = s.remarks;
+    v.staffSign = s.staffSign;
+    v.route = s.route;
+    v.baseFare = amount(s.baseFare);
+    v.vendorTaxes = amount(s.vendorTaxes);
+    if (s.from == SoldTicket::From::History) {
+        sold.from = SoldService::From::History;
+        v.taxes.xt = v.vendorTaxes;
+        v.taxes.total = v.vendorTaxes;
+        v.description = routeText(v.route);
+    } else {
+        sold.from = SoldService::From::Register;
+        v.vendorAccount = s.vendorAccount;
+        v.serviceCode = s.serviceCode;
+        v.from = s.from_;
+        v.to = s.to;
+        v.description = s.description;
+        v.purchaseCurrency = s.purchaseCurrency;
+        v.vendorDiscount = {amount(s.vendorDiscount), s.vendorDiscountPercent};
+        v.results.vendorDiscountAmount = amount(s.vendorDiscountAmount);
+        v.companyExtra = {amount(s.companyExtra), s.companyExtraPercent};
+        v.results.companyExtraAmount = amount(s.companyExtraAmount);
+        v.saleCurrency = s.saleCurrency;
+        v.saleRate = s.saleRate.toString();
+        v.results.netDue = amount(s.netDue);
+        v.taxes.wv = amount(s.wv);
+        v.taxes.yr = amount(s.yr);
+        v.taxes.yq = amount(s.yq);
+        v.taxes.xt = amount(s.xt);
+        v.taxes.ly = amount(s.ly);
     }
     if (!v.vendorAccount.isEmpty())
         if (const auto vendor = lookups::vendorOfAccount(mf.MyConnection1, v.vendorAccount)) {

@@ -199,6 +199,12 @@ struct PastedTicket {
     QString totalPrice;
     QString staffSign;
     std::array<QString, 12> route;
+    // The text prints no fare, no total, or no issue date that converts
+    // (a booking mail read label by label): pasted as zero, or the date the
+    // form shows kept, where a value that does not convert is refused.
+    bool fareMissing = false;
+    bool totalMissing = false;
+    bool dateMissing = false;
 };
 
 struct PasteReply : Reply {

@@ -1100,12 +1100,19 @@ void TUnitedNewAWS::BB1Click()
     const services::PastedTicket& t = r.ticket;
     // Every value that must convert is checked before a box is written.
     const int places = money::placesOf(services::zeroText());
-    const QDate issued = readDate(t.issueDate);
+    // A value the text does not give at all (a booking mail without its
+    // fare, or with a date that is no date) pastes as zero, or keeps the
+    // date the form shows; one that is given must convert.
+    const bool dateOk = t.dateMissing || readDate(t.issueDate).isValid();
     const QString fare = t.equivAmount.isEmpty() ? t.fare : t.equivAmount;
-    const auto fareAmount = money::Amount::parse(fare.trimmed(), places, {true, false});
-    const auto total = money::Amount::parse(t.totalPrice.trimmed(), places, {true, false});
-    if (!issued.isValid() || !fareAmount || !total) {
-        const QString bad = !issued.isValid() ? t.issueDate : !fareAmount ? fare : t.totalPrice;
+    auto givenAmount = [places](const QString& text, bool missing) {
+        return missing ? std::optional<money::Amount>(money::Amount::fromInt(0, places))
+                       : money::Amount::parse(text.trimmed(), places, {true, false});
+    };
+    const auto fareAmount = givenAmount(fare, t.equivAmount.isEmpty() && t.fareMissing);
+    const auto total = givenAmount(t.totalPrice, t.totalMissing);
+    if (!dateOk || !fareAmount || !total) {
+        const QString bad = !dateOk ? t.issueDate : !fareAmount ? fare : t.totalPrice;
         vui::messageDlg(QStringLiteral("'%1' قيمة غير صحيحة في نص التذكرة، لم يتم لصق شيء").arg(bad),
                         vui::MsgType::Error, vui::mbOK);
         return;
@@ -1127,7 +1134,8 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
     for (int i = 0; i < 12; ++i)
         points[i] = xR[i]->text();
     const QString route = services::routeText(points);
-    dtp1->setDate(readDate(t.issueDate));
+    if (!t.dateMissing)
+        dtp1->setDate(readDate(t.issueDate));
     cbbstatus->setEditText(t.status);
     edtcarrier->setText(t.carrier);
     edtdocno->setText(t.ticketNo);
@@ -1139,13 +1147,19 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
     const bool equiv = !t.equivAmount.isEmpty();
     const QString fare = equiv ? t.equivAmount : t.fare;
     const QString currency = equiv ? t.equivCurrency : t.fareCurrency;
-    CE1->setText(fare.trimmed());
+    const QString zero = services::zeroText();
+    const bool noFare = !equiv && t.fareMissing;
+    CE1->setText(noFare ? zero : fare.trimmed());
     const int c = cbbxcurr->findText(currency, Qt::MatchFixedString);
     cbbxcurr->setCurrentIndex(c);
-    const money::Amount taxes = *money::Amount::parse(t.totalPrice.trimmed(), places, {true, false})
-                                - *money::Amount::parse(fare.trimmed(), places, {true, false});
-    const QString taxText = taxes.format(services::zeroText());
-    AdvEdit1->setText(t.totalPrice.trimmed());
+    auto amountOf = [places](const QString& text) {
+        return money::Amount::parse(text.trimmed(), places, {true, false});
+    };
+    // Taxes only when the text gives both the total and the fare.
+    const QString taxText = t.totalMissing || noFare
+                                ? zero
+                                : (*amountOf(t.totalPrice) - *amountOf(fare)).format(zero);
+    AdvEdit1->setText(t.totalMissing ? zero : t.totalPrice.trimmed());
     CE14->setText(taxText);
     xe4->setText(taxText);
     xe6->setText(taxText);

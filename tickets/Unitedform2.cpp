@@ -572,19 +572,7 @@ void TUnitedform2::DisplayComm()
         prices_->setMode(services::PricingPanel::VendorDiscount, *shown.vendorMode);
 }
 
-// ---------------------------------------------------------------- the ticket-text hooks
-
-void TUnitedform2::BB1Click()
-{
-    // The paste of a ticket text fills the form here.
-}
-
-void TUnitedform2::E4Exit()
-{
-    // Leaving the status loads the sold ticket of an exchange, void or
-    // refund here.
-    E4->setEditText(E4->currentText().trimmed().toUpper());
-}
+// The ticket-text hooks, BB1Click and E4Exit, are in Unitedform2Texts.cpp.
 
 // ---------------------------------------------------------------- currencies and rates
 

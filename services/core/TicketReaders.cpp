@@ -128,9 +128,9 @@ QString checkCurrencies(const TicketFields& f)
     const QString base = f.purchaseCurrency();
     if (!base.isEmpty() && !f.xcurr2.isEmpty() && base.compare(f.xcurr2, Qt::CaseInsensitive) != 0)
         return QStringLiteral("the total is in %1 but the fare paid is in %2").arg(f.xcurr2, base);
-    if (f.totalTax().isNegative())
+    if (const std::optional<money::Amount> tax = f.totalTax(); tax && tax->isNegative())
         return QStringLiteral("the total %1 is less than the fare %2")
-            .arg(f.xtotalprice.toString(), f.purchaseFare().toString());
+            .arg(f.xtotalprice->toString(), f.purchaseFare()->toString());
     return {};
 }
 
@@ -171,7 +171,7 @@ QStringList routeOfFareCalculation(const QString& calc)
     QStringList points;
     QString run;
     for (QChar c : calc) {
-        if (!isCapitalLetters(QString(c))) {
+        if (!IsLetterCode(QString(c))) {
             run.clear();
             continue;
         }
@@ -258,7 +258,7 @@ Layout recognize(const QString& text)
 
 // ---------------------------------------------------------------- ticket display
 
-TicketReading readTicketDisplay(const QString& text)
+TicketReading ReadTWD(const QString& text)
 {
     const Layout layout = Layout::TicketDisplay;
     const QStringList lines = splitLines(text);
@@ -394,53 +394,56 @@ TicketReading readBookingMail(const QString& text)
     if (!locator.match(f.xamadeuspnr).hasMatch())
         return refuse(layout, QStringLiteral("positions 64 to 69 hold %1, not a booking reference")
                                   .arg(quoted(f.xamadeuspnr)));
-    const QString day = cut(s, 87, 88), month = cut(s, 90, 92), year = cut(s, 94, 97);
-    f.xissuedatex = dateOf(day, month, year);
-    if (!f.xissuedatex.isValid())
-        return refuse(layout, QStringLiteral("positions 87 to 97 hold %1, not an issue date")
-                                  .arg(quoted(cut(s, 87, 97))));
+    // A date that does not convert is left empty; the rest of the mail is
+    // still read, and the form keeps the date it shows.
+    f.xissuedatex = dateOf(cut(s, 87, 88), cut(s, 90, 92), cut(s, 94, 97));
     f.xtktype = QStringLiteral("NW");
     f.xpaxage = QStringLiteral("ADT");
     f.xpaxname = lineAt(lines, 4).trimmed();
     if (f.xpaxname.isEmpty())
         return refuse(layout, QStringLiteral("the fifth line, the passenger's name, is empty"));
 
-    // The mail prices in the local currency only.
+    // The mail prices in the local currency only. Each amount is read after
+    // its label; a label the mail does not print leaves its amount empty
+    // (never the characters at the start of the text), while a label
+    // followed by something that is not an amount refuses the mail.
     f.xcurr1 = f.xcurr2 = QStringLiteral("LYD");
     const QString totalLabel = QStringLiteral("Total Price LYD ");
     const QString fareLabel = QStringLiteral("Price LYD ");
-    const qsizetype t = s.indexOf(totalLabel);
-    std::optional<money::Amount> total;
-    if (QString why = needAmount(QStringLiteral("total"), t < 0 ? QString() : firstWord(restOfLine(s, t + totalLabel.size())),
-                                 total);
-        !why.isEmpty())
-        return refuse(layout, why + QStringLiteral(" (\"Total Price LYD\")"));
-    f.xtotalprice = *total;
+    if (const qsizetype t = s.indexOf(totalLabel); t >= 0) {
+        if (QString why = needAmount(QStringLiteral("total"), firstWord(restOfLine(s, t + totalLabel.size())),
+                                     f.xtotalprice);
+            !why.isEmpty())
+            return refuse(layout, why + QStringLiteral(" (\"Total Price LYD\")"));
+    }
     // The fare's label is the tail of the total's: the first one that does
     // not belong to "Total ".
     qsizetype p = s.indexOf(fareLabel);
     while (p >= 0 && p >= 6 && s.mid(p - 6, 6) == QLatin1String("Total "))
         p = s.indexOf(fareLabel, p + 1);
-    if (QString why = needAmount(QStringLiteral("fare"), p < 0 ? QString() : firstWord(restOfLine(s, p + fareLabel.size())),
-                                 f.xfare);
-        !why.isEmpty())
-        return refuse(layout, why + QStringLiteral(" (\"Price LYD\")"));
+    if (p >= 0) {
+        if (QString why = needAmount(QStringLiteral("fare"), firstWord(restOfLine(s, p + fareLabel.size())), f.xfare);
+            !why.isEmpty())
+            return refuse(layout, why + QStringLiteral(" (\"Price LYD\")"));
+    }
     if (QString why = checkCurrencies(f); !why.isEmpty())
         return refuse(layout, why);
 
     if (const qsizetype a = s.indexOf(QLatin1String("Agent ID: ")); a >= 0)
         f.xagentname = firstWord(restOfLine(s, a + 10).left(8));
 
-    // "ETKT" (or "ELFT") with the airline code, a blank and the ticket number.
+    // "ETKT" (or "ELFT") with the airline code, a blank and the ticket
+    // number; a mail without one (a booking not ticketed yet) leaves both
+    // empty.
     static const QRegularExpression etkt(QStringLiteral("ETKT(\\d{3}) (\\d{1,10})"));
     static const QRegularExpression elft(QStringLiteral("ELFT(\\d{3}) (\\d{1,10})"));
     QRegularExpressionMatch m = etkt.match(s);
     if (!m.hasMatch())
         m = elft.match(s);
-    if (!m.hasMatch())
-        return refuse(layout, QStringLiteral("no ETKT or ELFT ticket number"));
-    f.xcarriercode = m.captured(1);
-    f.xtktno = m.captured(2);
+    if (m.hasMatch()) {
+        f.xcarriercode = m.captured(1);
+        f.xtktno = m.captured(2);
+    }
     return accept(std::move(f));
 }
 
@@ -679,7 +682,7 @@ TicketReading readFrenchReceipt(const QString& text)
 
 // ---------------------------------------------------------------- dispatch
 
-TicketReading readTicketText(const QString& text)
+TicketReading ReadEmailTicket3(const QString& text)
 {
     switch (recognize(text)) {
     case Layout::FrenchReceipt:
@@ -689,7 +692,21 @@ TicketReading readTicketText(const QString& text)
     case Layout::BookingMail:
         return readBookingMail(text);
     case Layout::TicketDisplay:
-        return readTicketDisplay(text);
+    case Layout::Unknown:
+        break;
+    }
+    return refuse(Layout::Unknown, QStringLiteral("not an e-ticket receipt or a booking mail"));
+}
+
+TicketReading readTicketText(const QString& text)
+{
+    switch (recognize(text)) {
+    case Layout::FrenchReceipt:
+    case Layout::Receipt:
+    case Layout::BookingMail:
+        return ReadEmailTicket3(text);
+    case Layout::TicketDisplay:
+        return ReadTWD(text);
     case Layout::Unknown:
         break;
     }
@@ -719,7 +736,7 @@ QString routeText(const QStringList& points)
     return route;
 }
 
-bool isCapitalLetters(const QString& text)
+bool IsLetterCode(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -769,11 +786,14 @@ QList<BoxFill> pasteBoxes(const TicketFields& f, int places, const QString& staf
     text("edtPaxname", f.xpaxname);
     text("edtdescription", routeText(route));
     text("cbbusersign", staffSign);
-    text("CE1", f.purchaseFare().rounded(places).formatted(false));
+    auto amount = [places](const std::optional<money::Amount>& a, bool grouped) {
+        return a ? a->rounded(places).formatted(grouped) : QString();
+    };
+    text("CE1", amount(f.purchaseFare(), false));
     item("cbbxcurr", f.purchaseCurrency());
     item("EE8", f.purchaseCurrency());
-    text("AdvEdit1", f.xtotalprice.rounded(places).formatted(true));
-    const QString tax = f.totalTax().rounded(places).formatted(false);
+    text("AdvEdit1", amount(f.xtotalprice, true));
+    const QString tax = amount(f.totalTax(), false);
     text("CE14", tax);
     text("xe4", tax);
     text("xe6", tax);

@@ -21,9 +21,12 @@
 //     pricing ...
 //
 // Every reading starts from empty fields and either gives all of them or
-// none: a text that is not laid out as its reader expects, or whose date or
-// amounts do not convert, is refused with the reason, so a paste never
-// fills some boxes from shifted columns nor keeps values of an earlier paste.
+// none: a text that is not laid out as its reader expects, or whose amounts
+// do not convert, is refused with the reason, so a paste never fills some
+// boxes from shifted columns nor keeps values of an earlier paste. The
+// booking mail alone is read label by label: a label it does not print
+// leaves its field empty, and an issue date that does not convert leaves
+// the date empty, the rest of the mail read.
 #pragma once
 
 #include "shell/core/Money.h"
@@ -93,7 +96,7 @@ struct TicketFields {
     QString xEquivcurr;
     std::optional<money::Amount> xEquivamount;
     QString xcurr2;             // currency of the total
-    money::Amount xtotalprice;
+    std::optional<money::Amount> xtotalprice;   // none when the text prints no total
 
     QStringList xxroute;        // route points in travel order, at most 12
 
@@ -109,11 +112,20 @@ struct TicketFields {
     QString xagentname;
 
     // The fare the service is bought at: the equivalent fare when the
-    // ticket shows one, else the base fare; and its currency.
-    money::Amount purchaseFare() const { return xEquivamount ? *xEquivamount : xfare.value_or(money::Amount()); }
+    // ticket shows one, else the base fare (none when neither is printed);
+    // and its currency.
+    std::optional<money::Amount> purchaseFare() const { return xEquivamount ? xEquivamount : xfare; }
     QString purchaseCurrency() const { return xEquivamount ? xEquivcurr : xcurr1; }
-    // The ticket's taxes: the total less the purchase fare.
-    money::Amount totalTax() const { return xtotalprice - purchaseFare(); }
+    // The ticket's taxes: the total less the purchase fare; none unless
+    // both are printed, so a missing fare never turns the whole total into
+    // taxes.
+    std::optional<money::Amount> totalTax() const
+    {
+        const std::optional<money::Amount> fare = purchaseFare();
+        if (!fare || !xtotalprice)
+            return std::nullopt;
+        return *xtotalprice - *fare;
+    }
 };
 
 // The outcome of one reading: the fields, or nothing and the reason.
@@ -142,13 +154,20 @@ QStringList splitLines(const QString& text);
 Layout recognize(const QString& text);
 
 // The readers. Each takes the text as pasted; line breaks of any kind.
-TicketReading readTicketDisplay(const QString& text);
+// The reservation system's ticket display.
+TicketReading ReadTWD(const QString& text);
+// The e-mail layouts, each by its marker: the booking mail (layout A), the
+// English receipt (B) and the French receipt (C).
 TicketReading readBookingMail(const QString& text);
 TicketReading readReceipt(const QString& text);
 TicketReading readFrenchReceipt(const QString& text);
+// An e-mail text of any of the three layouts, read by its own reader; a
+// text of none of them is refused.
+TicketReading ReadEmailTicket3(const QString& text);
 
-// Recognises the layout and reads the text with its reader; a text of no
-// known layout is refused.
+// Recognises the layout and reads the text with its reader (the e-mail
+// layouts through ReadEmailTicket3, a display through ReadTWD); a text of no
+// known layout is refused. Both service forms paste through it.
 TicketReading readTicketText(const QString& text);
 // The clipboard's bytes, UTF-8.
 TicketReading readTicketText(const QByteArray& utf8);
@@ -161,8 +180,9 @@ QString routeText(const QStringList& points);
 
 // Whether a text is a run of capital letters A to Z: false for a text that
 // is empty when trimmed or that begins with "0" and is longer than one
-// character; a blank anywhere makes it false.
-bool isCapitalLetters(const QString& text);
+// character; a blank anywhere makes it false. The route of a fare
+// calculation is read with it one character at a time.
+bool IsLetterCode(const QString& text);
 
 // How a box takes its value.
 enum class Fill {
@@ -184,7 +204,8 @@ struct BoxFill {
 // the total AdvEdit1 (grouped), the taxes CE14, xe4 and xe6, and the issuing
 // staff sign cbbusersign (`staffSign`, found for a booking mail by
 // staffSignForAgent; empty otherwise). Amounts are written at `places`
-// decimals.
+// decimals; an amount the text does not give, and the date, are written
+// empty.
 QList<BoxFill> pasteBoxes(const TicketFields& fields, int places, const QString& staffSign = {});
 
 } // namespace tickets

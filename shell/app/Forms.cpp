@@ -69,6 +69,10 @@
 #include "services/search_tkt.h"
 // Ticket issue.
 #include "tickets/Unitedform2.h"
+// Ticket issue requests, their list and the TR reprint.
+#include "tickets/TRList.h"
+#include "tickets/TR_reprint.h"
+#include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -246,4 +250,8 @@ void registerAllForms()
     registerForm("Tproforma_credit", proforma_credit);
     // The cashier file.
     registerForm("TCashier1", Cashier1);
+    // Ticket issue requests, their list and the TR reprint.
+    registerForm("TTicketRequest", TicketRequest);
+    registerForm("TTRList", TRList);
+    registerForm("TTR_reprint", TR_reprint);
 }

@@ -1443,6 +1443,7 @@ TEST_F(RegistrationFormSaveTest, GoldenTicketTextsArePastedWholeOrNotAtAll)
             f->edtPaxname->setText(QStringLiteral("كان هنا"));
             f->edtdocno->setText("1");
             boxes->clear();
+            const QDate shownBefore = f->dtp1->date();
             QApplication::clipboard()->setText(QString::fromUtf8(c.text));
             f->BB1Click();
             const QJsonObject expected = c.expected.toObject();
@@ -1467,9 +1468,12 @@ TEST_F(RegistrationFormSaveTest, GoldenTicketTextsArePastedWholeOrNotAtAll)
                         text = text.mid(5);
                     EXPECT_EQ(combo->currentText().toUpper(), text.toUpper());
                 } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-                    EXPECT_EQ(edit->text(), text);
+                    // An amount the text does not give pastes as zero.
+                    static const QStringList amounts{"CE1", "CE14", "xe4", "xe6", "AdvEdit1"};
+                    EXPECT_EQ(edit->text(), text.isEmpty() && amounts.contains(it.key()) ? "0.000" : text);
                 } else if (auto* date = qobject_cast<vui::DateEdit*>(box)) {
-                    EXPECT_EQ(date->date().toString("dd/MM/yyyy"), text);
+                    // A date the text does not give keeps the one shown.
+                    EXPECT_EQ(date->date(), text.isEmpty() ? shownBefore : QDate::fromString(text, "dd/MM/yyyy"));
                 }
             }
             // Then priced: base and taxes due to the vendor and from the

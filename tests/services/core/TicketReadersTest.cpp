@@ -65,7 +65,7 @@ QJsonObject fieldsJson(const TicketFields& f)
         {"xEquivcurr", f.xEquivcurr},
         {"xEquivamount", amountJson(f.xEquivamount)},
         {"xcurr2", f.xcurr2},
-        {"xtotalprice", f.xtotalprice.toString()},
+        {"xtotalprice", amountJson(f.xtotalprice)},
         {"xxroute", QJsonArray::fromStringList(f.xxroute)},
         {"xcarrierSymbole", f.xcarrierSymbole},
         {"xcarrierpnr", f.xcarrierpnr},
@@ -98,7 +98,7 @@ struct Reader {
 };
 
 const Reader kReaders[] = {
-    {"ticket-display", Layout::TicketDisplay, readTicketDisplay},
+    {"ticket-display", Layout::TicketDisplay, ReadTWD},
     {"ticket-booking-mail", Layout::BookingMail, readBookingMail},
     {"ticket-receipt", Layout::Receipt, readReceipt},
     {"ticket-receipt-fr", Layout::FrenchReceipt, readFrenchReceipt},
@@ -158,12 +158,34 @@ TEST(TicketReaders, PasteRefusesTextsOfNoKnownLayout)
          "not a ticket display, an e-ticket receipt or a booking mail"},
         // Markers are case-sensitive, as the systems print them.
         {"passenger itinerary receipt\nTICKET NUMBER", "not a ticket display, an e-ticket receipt or a booking mail"},
+        {"                 ELECTRONIC TICKET\r\n           PASSENGER ITINERARY receipt\r\n"
+         "  TICKET NUMBER                          : ETKT 148 1234567890\r\n",
+         "not a ticket display, an e-ticket receipt or a booking mail"},
     };
     for (const auto& c : cases) {
         const TicketReading r = readTicketText(QString::fromUtf8(c.text));
         EXPECT_FALSE(r) << c.text;
         EXPECT_EQ(r.layout, Layout::Unknown) << c.text;
         EXPECT_EQ(r.problem, QString::fromUtf8(c.problem)) << c.text;
+    }
+}
+
+// The e-mail reader takes the three e-mail layouts, each as its own reader
+// reads it, and nothing else.
+TEST(TicketReaders, EmailReaderReadsTheThreeEmailLayoutsOnly)
+{
+    for (const Reader& r : kReaders) {
+        for (const vtest::GoldenCase& c : vtest::goldenCases(QString::fromLatin1(r.folder))) {
+            SCOPED_TRACE(std::string(r.folder) + "/" + c.name.toStdString());
+            const QString text = QString::fromUtf8(c.text);
+            const TicketReading mail = ReadEmailTicket3(text);
+            if (r.layout == Layout::TicketDisplay) {
+                EXPECT_FALSE(mail);
+                EXPECT_EQ(mail.problem, QStringLiteral("not an e-ticket receipt or a booking mail"));
+                continue;
+            }
+            EXPECT_EQ(vtest::jsonText(readingJson(mail)), vtest::jsonText(readingJson(r.read(text))));
+        }
     }
 }
 
@@ -314,7 +336,7 @@ TEST(TicketReaders, CapitalLetters)
         {"0", false},  {"", false}, {"   ", false}, {"0AB", false}, {"T1P", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isCapitalLetters(QString::fromLatin1(c.text)), c.capitals) << '"' << c.text << '"';
+        EXPECT_EQ(IsLetterCode(QString::fromLatin1(c.text)), c.capitals) << '"' << c.text << '"';
 }
 
 TEST(TicketReaders, BreaksAreCountedAsCrLf)
