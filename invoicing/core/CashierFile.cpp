@@ -21,6 +21,19 @@ const QString kColumns = QStringLiteral(
     "a.extstatus, a.invno, a.docstatus, a.xcurr "
     "FROM cashier a JOIN services c ON c.servcode = a.servcode ");
 
+// Amounts straight from their decimal text at the four places they keep:
+// a long list reads six of them a row.
+Amount amountOf(const vdb::Field& f) { return Amount::fromMinor(f.asMinor(money::kMaxPlaces), money::kMaxPlaces); }
+
+QTime timeOf(const vdb::Field& f)
+{
+    const QString d = f.asString();
+    if (d.size() < 8)
+        return QTime();
+    auto two = [&d](int at) { return (d[at].unicode() - '0') * 10 + (d[at + 1].unicode() - '0'); };
+    return QTime(two(0), two(3), two(6));
+}
+
 CashierRow readRow(const vdb::Query& q)
 {
     CashierRow r;
@@ -31,7 +44,7 @@ CashierRow readRow(const vdb::Query& q)
     r.vendorglaccno = q.field(i++).asString();
     r.invstatus = q.field(i++).asBoolean();
     r.xdate = q.field(i++).asDate();
-    r.xtime = QTime::fromString(q.field(i++).asString(), QStringLiteral("HH:mm:ss"));
+    r.xtime = timeOf(q.field(i++));
     r.custid = q.field(i++).asInt64();
     r.tr = q.field(i++).asInt64();
     r.agentname = q.field(i++).asString();
@@ -42,12 +55,12 @@ CashierRow readRow(const vdb::Query& q)
     r.docno = q.field(i++).asString();
     r.fulldoc = r.airlineid + QLatin1Char('-') + r.docno;
     r.paxname = q.field(i++).asString();
-    r.total = Amount::of(q.field(i++));
-    r.grandtot = Amount::of(q.field(i++));
-    r.dueamount = Amount::of(q.field(i++));
-    r.paid = Amount::of(q.field(i++));
-    r.paidout = Amount::of(q.field(i++));
-    r.amount = Amount::of(q.field(i++));
+    r.total = amountOf(q.field(i++));
+    r.grandtot = amountOf(q.field(i++));
+    r.dueamount = amountOf(q.field(i++));
+    r.paid = amountOf(q.field(i++));
+    r.paidout = amountOf(q.field(i++));
+    r.amount = amountOf(q.field(i++));
     r.xrate = money::Rate::of(q.field(i++));
     r.remarks = q.field(i++).asString();
     r.opid = q.field(i++).asString();
