@@ -67,6 +67,9 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+#include "services/DeleteUnservices.h"
+#include "services/NoFTConverter.h"
+#include "services/Search1Unitedform.h"
 // Ticket issue.
 #include "tickets/Unitedform2.h"
 // Ticket issue requests, their list and the TR reprint.
@@ -104,10 +107,13 @@
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
+#include "vouchers/RePrintPaidout.h"
+#include "vouchers/ReprintRecepit.h"
 // Invoice builders.
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+#include "invoicing/newproforma.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
 #include "invoicing/proforma_credit.h"
@@ -215,6 +221,9 @@ void registerAllForms()
     registerForm("TUnitedNewAWS", UnitedNewAWS);
     registerForm("TModifyUnitedform", ModifyUnitedform);
     registerForm("Tsearch_tkt", search_tkt);
+    registerForm("TSearch1Unitedform", Search1Unitedform);
+    registerForm("TNoFTConverter", NoFTConverter);
+    registerForm("TDeleteUnservices", DeleteUnservices);
 
     // Ticket issue.
     registerForm("TUnitedform2", Unitedform2);
@@ -240,11 +249,15 @@ void registerAllForms()
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
     registerForm("TGLModifyRecepit", GLModifyRecepit);
+    registerForm("TReprintRecepit", ReprintRecepit);
+    registerForm("TRePrintPaidout", RePrintPaidout);
+    registerForm("TModifypaidout", Modifypaidout);
 
     // Invoice builders.
     registerForm("TNewInvoice", NewInvoice);
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
+    registerForm("Tnewproforma", newproforma);
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
