@@ -119,6 +119,8 @@
 #include "invoicing/GLproforma.h"
 #include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
+// The cashier file.
+#include "invoicing/Cashier1.h"
 
 void registerAllForms()
 {
@@ -264,6 +266,8 @@ void registerAllForms()
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
     registerForm("TGLpurchasecash", GLpurchasecash);
+    // The cashier file.
+    registerForm("TCashier1", Cashier1);
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
