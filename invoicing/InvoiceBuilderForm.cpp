@@ -1,5 +1,7 @@
 #include "invoicing/InvoiceBuilderForm.h"
 
+#include "invoicing/CashierPick.h"
+
 
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
@@ -451,8 +453,11 @@ void InvoiceBuilderForm::BitBtn1Click()
 
 void InvoiceBuilderForm::N1Click()
 {
-    // The cashier-file picker is opened here once it is part of the program;
-    // it appends to the scratch table and calls servicesAdded().
+    // The picker appends the chosen services to the scratch table; the
+    // builder then lists them and takes their customer.
+    invoicing::openCashierPicker(this, pickerCurrency(), [this](const invoicing::CashierPick& pick) {
+        servicesAdded(QString::number(pick.current.custid), pick.current.agentname);
+    });
 }
 
 void InvoiceBuilderForm::CheckBox1Click()

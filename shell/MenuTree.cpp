@@ -14,7 +14,7 @@ const QVector<MenuItemDef> items = {
     {"A5", "AA1", "تسجيل خروج", MenuModal, "", "", "", ""},
     {"A6", "AA1", "خروج", MenuModal, "Esc", "", "انهاء البرنامج", "فانتورو"},
     {"AA2", "", "الخزينة", MenuOff | MenuSubmenu, "", "", "", ""},
-    {"C1", "AA2", "ملف الحركة", MenuOff, "", "Tcashier1", "فتح قائمة", "الحركة العامة"},
+    {"C1", "AA2", "ملف الحركة", MenuOff, "", "TCashier1", "فتح قائمة", "الحركة العامة"},
     {"C2", "AA2", "اسعار العملات", MenuOff, "", "TXChange", "", ""},
     {"C3", "AA2", "ايصال قبض", MenuOff, "", "TGLreceipt", "ايصال استلام", "حسابات جارية"},
     {"N170", "AA2", "اعادة طباعة ايصال قبض", MenuOff, "", "TReprintRecepit", "", ""},

@@ -458,12 +458,7 @@ void TGLreceipt::B1Click()
     const vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
     if (r.refused()) {
         B1->setEnabled(true);
-        vui::messageDlg(r.message,
-                        r.severity == core::Severity::Warning ? vui::MsgType::Warning
-                                                                                  : vui::MsgType::Error,
-                        vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+        showRefusal(this, r.message, r.severity, r.focus);
         return;
     }
     // The number and date the voucher was saved under, shown for the print.

@@ -222,6 +222,14 @@ void Connection::startTransaction()
     inTransaction_ = true;
 }
 
+void Connection::startTransaction(const QString& first)
+{
+    // A compound statement: the server runs the start and what follows it
+    // as one statement, and the transaction stays open after it.
+    execute(QStringLiteral("BEGIN NOT ATOMIC START TRANSACTION; ") + first + QStringLiteral("; END"));
+    inTransaction_ = true;
+}
+
 namespace {
 CommitFaultHook& commitFaultHook()
 {
@@ -281,6 +289,12 @@ unsigned long Field::length() const
 bool Field::isNull() const { return data() == nullptr; }
 
 QString Field::name() const { return q_->fieldName(index_); }
+
+QByteArrayView Field::asView() const
+{
+    const char* d = data();
+    return d ? QByteArrayView(d, qsizetype(length())) : QByteArrayView();
+}
 
 QString Field::asString() const
 {
@@ -894,6 +908,14 @@ Transaction::Transaction(Connection& connection)
         conn_.startTransaction();
 }
 
+Transaction::Transaction(Connection& connection, QString& saveToken)
+    : conn_(connection), joined_(connection.inTransaction())
+{
+    saveToken.clear();
+    if (!joined_)
+        saveToken = detail::startWithSaveToken(conn_);
+}
+
 Transaction::~Transaction()
 {
     if (joined_ || done_)
@@ -1024,6 +1046,18 @@ QString writeSaveToken(Connection& connection)
     q.add(QStringLiteral("insert into savetokens (token, savedat) values (:t, utc_timestamp())"));
     q.bind(QStringLiteral("t"), token);
     q.exec();
+    return token;
+}
+
+QString startWithSaveToken(Connection& connection)
+{
+    if (!keepsSaveTokens(connection)) {
+        connection.startTransaction();
+        return QString();
+    }
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connection.startTransaction(QStringLiteral("insert into savetokens (token, savedat) values (%1, utc_timestamp())")
+                                    .arg(connection.quote(token)));
     return token;
 }
 

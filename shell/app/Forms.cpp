@@ -106,14 +106,21 @@
 #include "refdata/um_Personal_Info.h"
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
+#include "vouchers/GLPaidoutCA.h"
 #include "vouchers/GLreceipt.h"
+#include "vouchers/RePrintPaidout.h"
+#include "vouchers/ReprintRecepit.h"
 // Invoice builders.
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+#include "invoicing/newproforma.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
+// The cashier file.
+#include "invoicing/Cashier1.h"
 
 void registerAllForms()
 {
@@ -244,14 +251,23 @@ void registerAllForms()
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
     registerForm("TGLModifyRecepit", GLModifyRecepit);
+    registerForm("TReprintRecepit", ReprintRecepit);
+    registerForm("TRePrintPaidout", RePrintPaidout);
+    registerForm("TModifypaidout", Modifypaidout);
+    // Payment vouchers; the account pickers know the form as "GLPaidoutCA".
+    registerForm("TGLPaidoutCA", GLPaidoutCA);
 
     // Invoice builders.
     registerForm("TNewInvoice", NewInvoice);
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
+    registerForm("Tnewproforma", newproforma);
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
+    registerForm("TGLpurchasecash", GLpurchasecash);
+    // The cashier file.
+    registerForm("TCashier1", Cashier1);
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);

@@ -1,0 +1,318 @@
+#include "invoicing/core/CashierFile.h"
+
+#include "invoicing/core/ChosenServices.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/RowWriters.h"
+
+#include <stdexcept>
+
+namespace invoicing {
+
+using money::Amount;
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "SELECT a.sn, a.usn, a.seqsn, a.vendorglaccno, a.invstatus, a.xdate, a.xtime, a.custid, a.tr, a.agentname, "
+    "a.servcode, c.servname, a.description, a.airlineid, a.docno, a.paxname, a.total, a.grandtot, a.dueamount, "
+    "a.paid, a.paidout, a.amount, a.xrate, a.remarks, a.opid, a.cashierid, a.receiptno, a.status, a.genaccno, "
+    "a.extstatus, a.invno, a.docstatus, a.xcurr "
+    "FROM cashier a JOIN services c ON c.servcode = a.servcode ");
+
+// Amounts straight from their decimal text at the four places they keep:
+// a long list reads six of them a row.
+Amount amountOf(const vdb::Field& f) { return Amount::fromMinor(f.asMinor(money::kMaxPlaces), money::kMaxPlaces); }
+
+QTime timeOf(const vdb::Field& f)
+{
+    const QString d = f.asString();
+    if (d.size() < 8)
+        return QTime();
+    auto two = [&d](int at) { return (d[at].unicode() - '0') * 10 + (d[at + 1].unicode() - '0'); };
+    return QTime(two(0), two(3), two(6));
+}
+
+CashierRow readRow(const vdb::Query& q)
+{
+    CashierRow r;
+    int i = 0;
+    r.sn = q.field(i++).asInt64();
+    r.usn = q.field(i++).asInt64();
+    r.seqsn = q.field(i++).asInt64();
+    r.vendorglaccno = q.field(i++).asString();
+    r.invstatus = q.field(i++).asBoolean();
+    r.xdate = q.field(i++).asDate();
+    r.xtime = timeOf(q.field(i++));
+    r.custid = q.field(i++).asInt64();
+    r.tr = q.field(i++).asInt64();
+    r.agentname = q.field(i++).asString();
+    r.servcode = q.field(i++).asInteger();
+    r.servname = q.field(i++).asString();
+    r.description = q.field(i++).asString();
+    r.airlineid = q.field(i++).asString();
+    r.docno = q.field(i++).asString();
+    r.fulldoc = r.airlineid + QLatin1Char('-') + r.docno;
+    r.paxname = q.field(i++).asString();
+    r.total = amountOf(q.field(i++));
+    r.grandtot = amountOf(q.field(i++));
+    r.dueamount = amountOf(q.field(i++));
+    r.paid = amountOf(q.field(i++));
+    r.paidout = amountOf(q.field(i++));
+    r.amount = amountOf(q.field(i++));
+    r.xrate = money::Rate::of(q.field(i++));
+    r.remarks = q.field(i++).asString();
+    r.opid = q.field(i++).asString();
+    r.cashierid = q.field(i++).asString();
+    r.receiptno = q.field(i++).asString();
+    r.status = q.field(i++).asInteger();
+    r.genaccno = q.field(i++).asString();
+    r.extstatus = q.field(i++).asString();
+    r.invno = q.field(i++).asInt64();
+    r.docstatus = q.field(i++).asString();
+    r.xcurr = q.field(i++).asString();
+    return r;
+}
+
+bool sameCurrency(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// A refund awaiting approval in the customer's ledger is neither paid nor
+// invoiced.
+bool awaitingApproval(const core::Context& ctx, qint64 usn)
+{
+    if (usn == 0)
+        return false;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE usn <> 0 AND usn = :u AND rfstatus = 1"));
+    q.bind(QStringLiteral("u"), usn);
+    q.open();
+    return q.field(0).asInteger() > 0;
+}
+
+bool foreignButton(CashierButton b) { return b == CashierButton::CashForeign || b == CashierButton::CreditForeign; }
+bool cashButton(CashierButton b) { return b == CashierButton::Cash || b == CashierButton::CashForeign; }
+
+void chooseForSale(const core::Context& ctx, const CashierRow& r, const Amount& amount, const Amount& xmoney)
+{
+    core::AddTempProforma(ctx, r.xdate.startOfDay(), int(r.sn), r.servcode, 0, int(r.custid), r.agentname, r.docno,
+                          amount, ctx.userSign, r.description, r.paxname, r.docno, r.remarks, r.airlineid,
+                          QString::number(r.tr), r.docstatus, r.xcurr, r.xrate, xmoney, r.usn, r.seqsn);
+}
+
+void chooseRefund(const core::Context& ctx, const CashierRow& r)
+{
+    core::AddTempurProforma(ctx, r.xdate.startOfDay(), r.servcode, 0, int(r.custid), r.agentname, r.docno, r.total,
+                            ctx.userSign, r.description, r.paxname, r.docno, 0, r.xcurr, r.xrate, r.amount,
+                            int(r.sn), r.airlineid, QString::number(r.usn));
+}
+
+QString refundTable(const core::Context& ctx)
+{
+    const QString table = ctx.tempurProforma;
+    if (table.isEmpty() || !vdb::isSafeName(table))
+        throw std::invalid_argument("unsafe scratch table name: \"" + table.toStdString() + '"');
+    if (!ctx.company().inTransaction())
+        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE tempurchproforma").arg(table));
+    return table;
+}
+
+} // namespace
+
+QList<CashierRow> cashierRows(const core::Context& ctx, const CashierFilter& f)
+{
+    QString sql = kColumns + QStringLiteral("WHERE a.xdate BETWEEN :from AND :to AND a.xcurr = :cur");
+    vdb::Query q(ctx.company());
+    q.bind(QStringLiteral("from"), f.from);
+    q.bind(QStringLiteral("to"), f.to);
+    q.bind(QStringLiteral("cur"), f.currency.trimmed());
+    auto add = [&](const QString& condition, const QString& name, const QVariant& value) {
+        sql += QStringLiteral(" AND ") + condition;
+        q.bind(name, value);
+    };
+    if (f.which == CashierWhich::Invoiced)
+        sql += QStringLiteral(" AND a.dueamount = 0");
+    else if (f.which == CashierWhich::Uninvoiced)
+        sql += QStringLiteral(" AND a.invstatus = 0");
+    if (!f.airline.trimmed().isEmpty())
+        add(QStringLiteral("a.airlineid = :air"), QStringLiteral("air"), f.airline.trimmed());
+    if (f.custid)
+        add(QStringLiteral("a.custid = :cust"), QStringLiteral("cust"), *f.custid);
+    if (!f.opid.trimmed().isEmpty())
+        add(QStringLiteral("a.opid = :op"), QStringLiteral("op"), f.opid.trimmed().toUpper());
+    if (!f.cashierid.trimmed().isEmpty())
+        add(QStringLiteral("a.cashierid = :cs"), QStringLiteral("cs"), f.cashierid.trimmed().toUpper());
+    if (f.servcode)
+        add(QStringLiteral("a.servcode = :sc"), QStringLiteral("sc"), *f.servcode);
+    if (f.tr)
+        add(QStringLiteral("a.tr = :tr"), QStringLiteral("tr"), *f.tr);
+    if (!f.fulldoc.trimmed().isEmpty())
+        add(QStringLiteral("CONCAT(a.airlineid, '-', a.docno) = :fd"), QStringLiteral("fd"), f.fulldoc.trimmed());
+    if (!f.vendorAccount.trimmed().isEmpty())
+        add(QStringLiteral("a.vendorglaccno = :va"), QStringLiteral("va"), f.vendorAccount.trimmed());
+    if (!f.statuses.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < f.statuses.size(); ++i) {
+            names << QStringLiteral(":st%1").arg(i);
+            q.bind(QStringLiteral("st%1").arg(i), f.statuses[i]);
+        }
+        sql += QStringLiteral(" AND a.docstatus IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    if (!(f.allBranches && ctx.operatorLevel > 2))
+        add(QStringLiteral("a.genofficeid = :office"), QStringLiteral("office"), ctx.officeId);
+    // That installation keeps its walk-in customer (number 0) to the
+    // operators below level 2.
+    if (ctx.compId == 144 && ctx.operatorLevel < 2)
+        sql += QStringLiteral(" AND a.custid = 0");
+    sql += QStringLiteral(" ORDER BY a.xdate, a.xtime");
+    q.setSql(sql);
+    q.open();
+    QList<CashierRow> out;
+    out.reserve(q.recordCount());
+    for (; !q.eof(); q.next())
+        out.append(readRow(q));
+    return out;
+}
+
+void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to)
+{
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    core::WriteTrace(ctx, QStringLiteral("ملف الحركة"), from.toString(f), to.toString(f), QString(),
+                     QStringLiteral("0"));
+}
+
+CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButton button,
+                                           const QList<CashierRow>& chosen, bool mayPay)
+{
+    CashierInvoice plan;
+    if (chosen.isEmpty())
+        return CashierInvoiceResult::done(plan);
+    const bool foreign = foreignButton(button);
+    const bool cash = cashButton(button);
+    const CashierRow& first = chosen.first();
+    auto refuse = [](const char* text) {
+        return CashierInvoiceResult::refuse(QString::fromUtf8(text), {}, core::Severity::Error);
+    };
+
+    // The button's audit row stands whatever the checks say.
+    core::WriteTrace(ctx, QStringLiteral("نموذج اصدار"), cash ? QStringLiteral("فاتورة") : QStringLiteral("فاتورة آجل"),
+                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+
+    plan.sum = ctx.zero();
+    plan.localSum = ctx.zero();
+    for (const CashierRow& r : chosen) {
+        if (!foreign && !sameCurrency(r.xcurr, ctx.localCurrency))
+            return refuse("يجب ان تكون المعاملة بالعملة المحلية");
+        if (foreign) {
+            if (sameCurrency(first.xcurr, ctx.localCurrency))
+                return refuse("يجب ان تكون المعاملة بعملة اجنبية");
+            if (!sameCurrency(r.xcurr, first.xcurr))
+                return refuse("لا يمكن اختيار اكثر من عملة في نفس الفاتورة");
+        }
+        if (r.agentname != first.agentname)
+            return refuse("لا يمكن اختيار اكثر من جهة في نفس الفاتورة");
+        // A cash sale passes an invoiced item only when it is a refund's; a
+        // refund already invoiced or paid out is never paid again.
+        const bool settledRefund = r.refund() && (r.invstatus || !r.paid.isZero() || !r.paidout.isZero());
+        const bool invoiced = cash ? (r.invstatus && r.status == 1) || settledRefund : r.invstatus;
+        if (invoiced)
+            return refuse("لا يمكن اختيار فاتورة سبق فوترتها");
+        if (!foreign && r.refund() && awaitingApproval(ctx, r.usn))
+            return refuse(cash ? "لا يمكن سداد اي تذكرة غير معتمدة في كشف حساب الزبون"
+                               : "لا يمكن فوترة اي تذكرة غير معتمدة في كشف حساب الزبون");
+        plan.sum += (foreign ? r.amount : r.total).rounded(ctx.places);
+        plan.localSum += r.total.rounded(ctx.places);
+    }
+    plan.last = chosen.last();
+    plan.firstCurrency = first.xcurr;
+
+    if (button == CashierButton::Cash && plan.last.refund()) {
+        if (!mayPay)
+            return CashierInvoiceResult::refuse(QStringLiteral("لاتوجد لديك صلاحية"), {}, core::Severity::Error);
+        const QString table = refundTable(ctx);
+        vdb::runInTransaction(ctx.company(), [&] {
+            ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+            for (const CashierRow& r : chosen)
+                chooseRefund(ctx, r);
+        });
+        plan.target = CashierTarget::PaidRefund;
+        return CashierInvoiceResult::done(plan);
+    }
+    if (plan.sum.isZero() || (plan.sum.isNegative() && button != CashierButton::Credit))
+        return CashierInvoiceResult::done(plan);
+
+    const QString table = chosenTable(ctx);
+    vdb::runInTransaction(ctx.company(), [&] {
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        // Refunds on account keep their negative values, so that the credit
+        // invoice of their sum is a returns invoice and not a sale.
+        for (const CashierRow& r : chosen)
+            if (foreign)
+                chooseForSale(ctx, r, r.amount, r.total);
+            else
+                chooseForSale(ctx, r, r.total, r.amount);
+    });
+    plan.target = cash ? CashierTarget::CashSale : CashierTarget::Credit;
+    return CashierInvoiceResult::done(plan);
+}
+
+quint64 markZeroRow(const core::Context& ctx, const CashierRow& row)
+{
+    if (!row.dueamount.isZero() || !row.total.isZero() || !row.grandtot.isZero())
+        return 0;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1 WHERE docno = :d"));
+    q.bind(QStringLiteral("d"), row.docno);
+    return q.exec();
+}
+
+QVector<QVariantList> cashierExportRows(const QList<CashierRow>& rows)
+{
+    QVector<QVariantList> out;
+    out.reserve(rows.size());
+    for (const CashierRow& r : rows)
+        out.append({r.servname, r.fulldoc, r.custid, r.paxname, r.agentname, r.opid, r.total.toString(),
+                    r.xdate.toString(QStringLiteral("dd/MM/yyyy")), r.receiptno, r.description, r.docno, r.tr, r.invno,
+                    r.xtime.toString(QStringLiteral("HH:mm")), r.xcurr, r.amount.toString()});
+    return out;
+}
+
+CashierDeleteResult deleteCashierRow(const core::Context& ctx, qint64 sn)
+{
+    return vdb::runInTransaction(ctx.company(), [&]() -> CashierDeleteResult {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT airlineid, docno, total, invstatus, invno, paid, paidout, receiptno "
+                                "FROM cashier WHERE sn = :sn FOR UPDATE"));
+        q.bind(QStringLiteral("sn"), sn);
+        q.open();
+        if (q.eof())
+            return CashierDeleteResult::refuse(CashierDeleteRefusal::Gone, QStringLiteral("هذه المعاملة غير موجودة"),
+                                               {}, core::Severity::Error);
+        const QString doc = q.field(0).asString() + QLatin1Char('-') + q.field(1).asString();
+        const Amount total = Amount::of(q.field(2));
+        if (q.field(3).asBoolean() || q.field(4).asInt64() != 0)
+            return CashierDeleteResult::refuse(CashierDeleteRefusal::Invoiced,
+                                               QStringLiteral("لا يمكن حذف معاملة سبق فوترتها"), {},
+                                               core::Severity::Error);
+        const QString receipt = q.field(7).asString().trimmed();
+        if (!Amount::of(q.field(5)).isZero() || !Amount::of(q.field(6)).isZero()
+            || (!receipt.isEmpty() && receipt.toLongLong() != 0))
+            return CashierDeleteResult::refuse(CashierDeleteRefusal::Paid,
+                                               QStringLiteral("لا يمكن حذف معاملة سبق سدادها"), {},
+                                               core::Severity::Error);
+        core::faultPoint("cashier");
+        vdb::Query del(ctx.company());
+        del.setSql(QStringLiteral("DELETE FROM cashier WHERE sn = :sn"));
+        del.bind(QStringLiteral("sn"), sn);
+        del.exec();
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, QStringLiteral("حذف معاملة"), doc, QStringLiteral("cashier"),
+                         total.format(QStringLiteral("0.000")), QStringLiteral("0"));
+        return CashierDeleteResult::done({}, QStringLiteral("تم حذف هذه المعاملة بنجاح"));
+    });
+}
+
+} // namespace invoicing

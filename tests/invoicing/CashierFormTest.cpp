@@ -1,0 +1,132 @@
+// The cashier file's window over a real database: the display with its
+// audit row, refund rows on account opening the credit invoice as a
+// returns invoice, a paid refund refused for cash, the delete refusing an
+// invoiced row, the export and the printed list.
+#include "invoicing/Cashier1.h"
+#include "invoicing/proforma_credit.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/RowGrid.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeZone>
+
+namespace {
+
+class CashierFormTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("cshr"));
+        exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"cashier", "traceop", "invoices", "invdetails", "invmovement", "invno", "numbercounter"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
+        exec(QStringLiteral(
+            "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, grandtot, "
+            "dueamount, amount, xrate, xcurr, status, docstatus, invstatus, genofficeid, genaccno) VALUES "
+            "(1, 101, '2025-03-10', '09:00', 12, 'النخيل', 1, 148, '1000000001', -90, -90, -90, -90, 1, 'LYD', 2, 'RF', 0, 1, '1201012'),"
+            "(2, 102, '2025-03-10', '09:30', 12, 'النخيل', 1, 148, '1000000002', -50, -50, -50, -50, 1, 'LYD', 2, 'RF', 0, 1, '1201012'),"
+            "(3, 103, '2025-03-10', '10:00', 12, 'النخيل', 1, 148, '1000000003', -60, -60, 0, -60, 1, 'LYD', 2, 'RF', 1, 1, '1201012')"));
+        FormTest::SetUp();
+        MF->CashInv = MF->CreditInv = MF->GenDeleteRecord = true;
+        MF->OperatorLevel = 4;
+        form = open(Cashier1);
+        form->DTP1->setDate(QDate(2025, 3, 10));
+        form->DTP2->setDate(QDate(2025, 3, 10));
+        form->CB1->setCurrentText(QStringLiteral("LYD"));
+    }
+    void TearDown() override
+    {
+        deleteForms(Cashier1, proforma_credit);
+        vclock::clearOverride();
+        FormTest::TearDown();
+    }
+    void select(std::initializer_list<int> rows)
+    {
+        QItemSelectionModel* s = form->DBGrid1->selectionModel();
+        s->clearSelection();
+        for (int r : rows)
+            s->select(form->DBGrid1->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    TCashier1* form = nullptr;
+};
+
+TEST_F(CashierFormTest, DisplayListsTheItemsAndTracesTheDisplay)
+{
+    form->BB1Click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 3);
+    EXPECT_EQ(form->DBGrid1->text(0, QStringLiteral("fulldoc")), QStringLiteral("148-1000000001"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, Details, More1, More2, usn FROM traceop")),
+              QStringList{QStringLiteral("ملف الحركة|10/03/2025|10/03/2025||0")});
+
+    form->CB1->setCurrentText(QString());
+    form->BB1Click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("يجب تحديد العملة بصورة صحيحة "));
+}
+
+TEST_F(CashierFormTest, RefundsOnAccountOpenAReturnsInvoice)
+{
+    form->BB1Click();
+    select({0, 1});
+    form->B5->click();
+    ASSERT_TRUE(proforma_credit);
+    EXPECT_EQ(proforma_credit->lines().size(), 2);
+    EXPECT_EQ(proforma_credit->InvGrandTotal.format(QStringLiteral("0.000")), QStringLiteral("-140.000"));
+    boxes->answer(vui::mrNo);
+    proforma_credit->B1Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT total FROM invoices")), QStringList{QStringLiteral("-140.0000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit FROM invmovement")),
+              QStringList{QStringLiteral("0.0000|140.0000")});
+}
+
+TEST_F(CashierFormTest, APaidRefundIsRefusedAndAnInvoicedRowIsNotDeleted)
+{
+    form->BB1Click();
+    select({2});
+    form->B4->click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("لا يمكن اختيار فاتورة سبق فوترتها"));
+
+    form->DBGrid1->setCurrentRow(2);
+    boxes->answer(vui::mrYes);
+    form->N1Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE sn = 3")), 1);
+
+    form->DBGrid1->setCurrentRow(0);
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    form->N1Click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم حذف هذه المعاملة بنجاح"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cashier")), 2);
+    EXPECT_EQ(form->DBGrid1->rowCount(), 2);
+}
+
+TEST_F(CashierFormTest, ExportAndPrintShowTheListedRows)
+{
+    form->BB1Click();
+    form->N2Click();
+    EXPECT_EQ(form->lastExport.rows, 3);
+
+    vrep::OutputRecorder recorder;
+    form->B3Click();
+    ASSERT_EQ(recorder.outputs().size(), 1);
+    const QString text = vtest::pdfText(recorder.outputs().first().pdfPath);
+    EXPECT_TRUE(text.contains(QStringLiteral("148-1000000002"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-200.000"))) << text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The cashier-file picker without its window: the filters and the order of
+// the search, the append to the workstation's invoice scratch table with
+// its one-customer and one-service tests, and the hand marks of one item.
+#include "invoicing/core/CashierSearch.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace invoicing;
+
+namespace {
+
+const QDate March10(2025, 3, 10);
+
+class CashierSearchTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("csh"));
+        exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname, catag, sn) VALUES (3, 'حجز فندقي', 1, 2)"));
+    }
+
+    void SetUp() override
+    {
+        clear({"cashier", "foreigntrans", "traceop"});
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv01 LIKE tempinv"));
+        exec(QStringLiteral("DELETE FROM tempinv01"));
+    }
+
+    // A cashier item and its service row (remarks), all in LYD at branch 1
+    // unless changed afterwards.
+    static void item(int usn, const char* date, int custid, const char* agent, int airline, const char* docno,
+                     const char* due, const char* remarks, int servcode = 1)
+    {
+        exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, remarks) VALUES (%1, '%2', '%3', '%4')")
+                 .arg(usn)
+                 .arg(QLatin1String(date), QLatin1String(docno), QString::fromUtf8(remarks)));
+        exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, agentname, servcode, airlineid, docno, paxname, "
+                            "total, amount, dueamount, xcurr, genofficeid, status, docstatus, opid, tr) VALUES "
+                            "(%1, '%2', %3, '%4', %5, %6, '%7', 'PAX %1', %8, %8 * 2, %8, 'LYD', 1, 1, 'NW', 'AH', %1)")
+                 .arg(usn)
+                 .arg(QLatin1String(date))
+                 .arg(custid)
+                 .arg(QString::fromUtf8(agent))
+                 .arg(servcode)
+                 .arg(airline)
+                 .arg(QLatin1String(docno), QLatin1String(due)));
+    }
+
+    static CashierFilter march()
+    {
+        CashierFilter f;
+        f.currency = QStringLiteral("LYD");
+        f.from = QDate(2025, 3, 1);
+        f.to = QDate(2025, 3, 31);
+        return f;
+    }
+
+    static QStringList docs(const QList<CashierRow>& rows)
+    {
+        QStringList out;
+        for (const CashierRow& r : rows)
+            out << r.docno;
+        return out;
+    }
+};
+
+TEST_F(CashierSearchTest, EachFilterNarrowsTheListWhichRunsByDateThenLargestDue)
+{
+    item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "VIP group");
+    item(2, "2025-03-04", 12, "شركة النخيل", 114, "2222", "50", "normal");
+    item(3, "2025-03-05", 13, "شركة الواحة", 60, "3333", "300", "the vip desk");
+    item(4, "2025-03-05", 13, "شركة الواحة", 60, "4444", "200", "", 3);
+    item(5, "2025-04-01", 12, "شركة النخيل", 114, "5555", "10", "VIP later");
+    item(6, "2025-03-06", 12, "شركة النخيل", 114, "6666", "10", "VIP elsewhere");
+    exec(QStringLiteral("UPDATE cashier SET genofficeid = 2 WHERE usn = 6"));
+    item(7, "2025-03-06", 12, "شركة النخيل", 114, "7777", "10", "100% VIP");
+    exec(QStringLiteral("UPDATE cashier SET xcurr = 'USD', opid = 'MK' WHERE usn = 7"));
+
+    struct Case {
+        const char* name;
+        std::function<void(CashierFilter&)> change;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"none", [](CashierFilter&) {}, {"2222", "3333", "4444", "1111"}},
+        {"remarks", [](CashierFilter& f) { f.remarks = QStringLiteral("VIP"); }, {"3333", "1111"}},
+        {"customer", [](CashierFilter& f) { f.customer = 12; }, {"2222", "1111"}},
+        {"airline", [](CashierFilter& f) { f.airline = 60; }, {"3333", "4444"}},
+        {"kind", [](CashierFilter& f) { f.servcode = 3; }, {"4444"}},
+        {"staff", [](CashierFilter& f) { f.staff = QStringLiteral("MK"); }, {}},
+        {"all branches", [](CashierFilter& f) { f.allBranches = true; }, {"2222", "3333", "4444", "1111", "6666"}},
+        // A percent sign is sought as itself.
+        {"percent", [](CashierFilter& f) { f.currency = QStringLiteral("USD"); f.remarks = QStringLiteral("0% V"); },
+         {"7777"}},
+        {"percent elsewhere", [](CashierFilter& f) { f.remarks = QStringLiteral("%"); }, {}},
+    };
+    for (const Case& c : cases) {
+        CashierFilter f = march();
+        c.change(f);
+        EXPECT_EQ(docs(searchCashier(ctx, f)), c.expected) << c.name;
+    }
+
+    // Every branch only for an operator above level 2.
+    core::Context clerk = ctx;
+    clerk.operatorLevel = 2;
+    CashierFilter f = march();
+    f.allBranches = true;
+    EXPECT_EQ(docs(searchCashier(clerk, f)), (QStringList{"2222", "3333", "4444", "1111"}));
+
+    const QList<CashierRow> found = searchCashier(ctx, march());
+    EXPECT_EQ(found[0].remarks, "normal");
+    EXPECT_EQ(found[0].fulldoc(), "114-2222");
+    EXPECT_EQ(found[0].usn, 2);
+    EXPECT_EQ(found[0].servname, "تذاكر طيران");
+}
+
+TEST_F(CashierSearchTest, AnAppendWritesTheChosenAmountOnceAndRefusesAnotherCustomer)
+{
+    item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
+    item(2, "2025-03-04", 12, "شركة النخيل", 114, "2222", "50", "");
+    item(3, "2025-03-05", 13, "شركة النخيل", 60, "3333", "300", "");  // another customer, the same name
+    const QList<CashierRow> listed = searchCashier(ctx, march());
+    ASSERT_EQ(docs(listed), (QStringList{"2222", "3333", "1111"}));
+
+    core::Outcome<Appended> r = appendToInvoice(ctx, {listed[0], listed[2]}, InvoiceAmount::Equivalent);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.rows, 2);
+    EXPECT_EQ(r.numbers.custid, 12);
+    EXPECT_EQ(rows("SELECT xdate, srvcode, invno, custid, custname, docno, amount, opid, gencompid, paxname, "
+                    "airlineid, tr, usn, srvsmony FROM tempinv01 ORDER BY id"),
+              (QStringList{"2025-03-04|1|0|12|شركة النخيل|2222|100.0000|AH|35|PAX 2|114|2|2|0.0000",
+                           "2025-03-05|1|0|12|شركة النخيل|1111|200.0000|AH|35|PAX 1|114|1|1|0.0000"}));
+
+    // The same service again, alone or with a new one: refused, nothing added.
+    item(4, "2025-03-06", 12, "شركة النخيل", 114, "4444", "10", "");
+    const QList<CashierRow> again = searchCashier(ctx, march());
+    r = appendToInvoice(ctx, {again[0], again.last()}, InvoiceAmount::Value);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("توجد خدمة بنفس البيانات في هذه الفاتورة 114-2222"));
+    // Two customers in one choice, or a customer other than the scratch table's.
+    for (const QList<CashierRow>& chosen : {QList<CashierRow>{again[1], again[2]}, QList<CashierRow>{again[1]}}) {
+        r = appendToInvoice(ctx, chosen, InvoiceAmount::Value);
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة"));
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"2"});
+
+    // The new one of the same customer goes on, with its value.
+    r = appendToInvoice(ctx, {again.last()}, InvoiceAmount::Value);
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(rows("SELECT docno, amount FROM tempinv01 WHERE usn = 4"), QStringList{"4444|10.0000"});
+}
+
+TEST_F(CashierSearchTest, AFailedAppendLeavesTheScratchTableAsItWas)
+{
+    item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
+    item(2, "2025-03-04", 12, "شركة النخيل", 114, "2222", "50", "");
+    const QList<CashierRow> listed = searchCashier(ctx, march());
+    core::ScopedFaultHook hook([](const QString& s) {
+        if (s == QLatin1String("tempinv"))
+            throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected"));
+    });
+    EXPECT_THROW(appendToInvoice(ctx, listed, InvoiceAmount::Value), vdb::DbError);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"0"});
+}
+
+TEST_F(CashierSearchTest, AHandMarkChangesOnlyTheChosenItemAndLeavesAnAuditRow)
+{
+    // Two items with one document and carrier (a sale on two dates).
+    item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
+    item(2, "2025-03-07", 12, "شركة النخيل", 114, "1111", "100", "");
+    const QList<CashierRow> listed = searchCashier(ctx, march());
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(markInvoiced(ctx, listed[0].sn, true));
+    EXPECT_EQ(rows("SELECT usn, invstatus FROM cashier ORDER BY usn"), (QStringList{"1|1", "2|0"}));
+    EXPECT_TRUE(markInvoiced(ctx, listed[0].sn, false));
+    EXPECT_EQ(rows("SELECT usn, invstatus FROM cashier ORDER BY usn"), (QStringList{"1|0", "2|0"}));
+    EXPECT_EQ(rows("SELECT OpID, Operation, details, more1, more2, usn FROM traceop ORDER BY sn"),
+              (QStringList{"AH|الغاء لون الفوترة|114|1111|0|0", "AH|الغاء فوترة|114|1111|0|0"}));
+    EXPECT_FALSE(markInvoiced(ctx, 999999, true));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"2"});
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The payment form over real databases: the payees it lists, the box and
+// account currencies with the rate and equivalent, the number refresh, the
+// chart pickers that fill its boxes, and a save through the form with its
+// printed voucher (two copies on one sheet, its audit rows) and the reset
+// for the next voucher.
+#include "vouchers/GLPaidoutCA.h"
+
+#include "ledger/AccountPick.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+class GLPaidoutCAFormTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("pyf"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient, comp_status) VALUES "
+                            "('12', 'شركة النخيل', '113011001', 0, 0), ('998899', 'نقدي', '113011998', 0, 0), "
+                            "('778877', 'مرتجعات', '113011778', 0, 0), ('14', 'شركة مغلقة', '113011014', 0, 1)"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, inactive) VALUES "
+                            "('5', 'الليبية', '211011005', 0), ('6', 'الافريقية', '211011006', 1)"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                            "('111011001', 'الخزينة الرئيسية', 6, 'LYD'), ('112011001', 'مصرف الجمهورية', 6, 'USD'), "
+                            "('113011001', 'شركة النخيل', 6, 'LYD'), ('211011005', 'الليبية', 6, 'LYD'), "
+                            "('311011001', 'مصروفات', 6, 'LYD')"));
+        exec(QStringLiteral("DELETE FROM currnsz"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
+                            "('LYD', 'دينار', 'درهم', 3, 1), ('USD', 'دولار', 'سنت', 2, 2)"));
+        exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('LYD', 'USD', 0.2)"));
+        exec(QStringLiteral("DELETE FROM paymethods"));
+        exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"paidout", "details", "agentmove", "vendorstatment", "invmovement", "traceop",
+                              "numbercounter"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        MF->CanModifyxRate = false;
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(GLPaidoutCA);
+        FormTest::TearDown();
+    }
+
+    static TGLPaidoutCA* form() { return open(GLPaidoutCA); }
+
+    static void chooseBox(TGLPaidoutCA* f, const char* box)
+    {
+        f->EE6->setCurrentIndex(f->EE6->findText(QLatin1String(box)));
+        f->EE6Exit();
+    }
+    static QStringList items(const QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+};
+
+TEST_F(GLPaidoutCAFormTest, ThePayeeListsLeaveOutTheReservedClosedAndInactiveParties)
+{
+    TGLPaidoutCA* f = form();
+    f->RB1->click();
+    EXPECT_EQ(items(f->EE1), QStringList{"12"});
+    EXPECT_FALSE(f->SpeedButton2->isEnabled());
+    f->RB2->click();
+    EXPECT_EQ(items(f->EE2), QStringList{"الليبية"});
+    EXPECT_EQ(items(f->EE0), QStringList{"211011005"});
+    f->RB3->click();
+    EXPECT_TRUE(f->SpeedButton2->isEnabled());
+    EXPECT_TRUE(items(f->EE0).contains(QStringLiteral("311011001")));
+}
+
+TEST_F(GLPaidoutCAFormTest, TheBoxSetsTheAccountCurrencyAndTheRateFollowsBothWays)
+{
+    MF->CanModifyxRate = true;
+    TGLPaidoutCA* f = form();
+    EXPECT_EQ(f->EE6->count(), 2);
+    chooseBox(f, "111011001");
+    EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
+    EXPECT_EQ(f->XE5->currentText(), "LYD");
+    EXPECT_EQ(f->XE71->text(), "دينار");
+    f->EE4->setText(QStringLiteral("100"));
+    f->EE4Exit();
+    EXPECT_EQ(f->EE4->text(), "100.000");
+    EXPECT_EQ(f->Edit9->text(), "100.000");
+    EXPECT_FALSE(f->Edit2->text().isEmpty());
+
+    f->XE5->setCurrentIndex(f->XE5->findText(QStringLiteral("USD")));
+    f->XE5Exit();
+    EXPECT_EQ(f->Edit8->text(), "0.200000");
+    EXPECT_EQ(f->Edit9->text(), "20.00");
+    // A rate typed by hand gives the equivalent at once: the voucher keeps
+    // the amount of the rate it shows.
+    f->Edit8->setText(QStringLiteral("0.25"));
+    f->Edit8Exit();
+    EXPECT_EQ(f->Edit8->text(), "0.250000");
+    EXPECT_EQ(f->Edit9->text(), "25.00");
+    // Typing the equivalent fixes the rate.
+    f->Edit9->setText(QStringLiteral("30"));
+    f->Edit9Exit();
+    EXPECT_EQ(f->Edit8->text(), "0.300000");
+
+    // Without the right to change rates both stay read-only.
+    MF->CanModifyxRate = false;
+    deleteForms(GLPaidoutCA);
+    f = form();
+    EXPECT_TRUE(f->Edit8->isReadOnly());
+    EXPECT_TRUE(f->Edit9->isReadOnly());
+}
+
+TEST_F(GLPaidoutCAFormTest, TheNumberRefreshOnlyProposesTheNextNumber)
+{
+    TGLPaidoutCA* f = form();
+    boxes->answer(vui::mrOk);
+    f->SpeedButton1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب اختيار نوع العملة اولا")});
+
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                        "(8, 1, 'LYD', '111011001', 'NW'), (20, 2, 'LYD', '111011001', 'NW')"));
+    chooseBox(f, "111011001");
+    f->L1->clear();
+    f->SpeedButton1->click();
+    EXPECT_EQ(f->L1->text(), "000009");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 2);
+}
+
+TEST_F(GLPaidoutCAFormTest, TheChartPickersFillTheBoxAndThePayee)
+{
+    TGLPaidoutCA* f = form();
+    f->RB3->click();
+    using accountpick::ChartView;
+    ASSERT_TRUE(accountpick::deliver(*accountpick::chartTarget(6, ChartView::Tree),
+                                     {QStringLiteral("112011001"), QStringLiteral("مصرف الجمهورية"), QStringLiteral("USD")}));
+    EXPECT_EQ(f->EE6->currentText(), "112011001");
+    EXPECT_EQ(f->EE7->currentText(), "مصرف الجمهورية");
+    EXPECT_EQ(f->cbbxcurr->currentText(), "USD");
+    ASSERT_TRUE(accountpick::deliver(*accountpick::chartTarget(4, ChartView::List),
+                                     {QStringLiteral("311011001"), QStringLiteral("مصروفات"), QString()}));
+    EXPECT_EQ(f->EE1->currentText(), "311011001");
+    EXPECT_EQ(f->EE0->currentText(), "311011001");
+    EXPECT_EQ(f->EE2->currentText(), "مصروفات");
+}
+
+TEST_F(GLPaidoutCAFormTest, ASaveShowsTheSavedNumberPrintsTwoCopiesAndClearsForTheNext)
+{
+    TGLPaidoutCA* f = form();
+    f->RB1->click();
+    chooseBox(f, "111011001");
+    f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("12")));
+    f->Edit5->setText(QStringLiteral("سالم"));
+    f->EE4->setText(QStringLiteral("500"));
+    f->EE4Exit();
+    f->cbb2->setCurrentIndex(0);
+    EXPECT_EQ(f->L1->text(), "000001");
+    // Another workstation paid from the box after the form proposed its
+    // number: the save takes the next one all the same.
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                        "(1, 1, 'LYD', '111011001', 'NW')"));
+    vrep::OutputRecorder printed;
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, status, xmoney, amount, toacc FROM paidout WHERE seqsn IS NOT NULL")),
+              QStringList{"2|CLN|500.0000|500.0000|12"});
+    EXPECT_EQ(auditRows(), (QStringList{"ايصال دفع|000002|لعميل 12|111011001|1",
+                                        "ايصال دفع|000002|شركة النخيل|111011001|1",
+                                        "طباعة ايصال دفع|000002|12|111011001|1"}));
+
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(printed.outputs()[0].kind, vrep::Output::Print);
+    EXPECT_EQ(printed.outputs()[0].pageCount, 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال صرف"))), 2) << text.toStdString();
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("خمسمائة دينار لا غير"))), 4) << text.toStdString();
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("صرف من"))), 1);
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("المستلم"))), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("000002")));
+
+    // Ready for the next voucher: the box, the kind and the statement stay.
+    EXPECT_EQ(f->EE6->currentText(), "111011001");
+    EXPECT_TRUE(f->RB1->isChecked());
+    EXPECT_EQ(f->L1->text(), "000003");
+    EXPECT_EQ(f->Edit8->text(), "1.000000");
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+    EXPECT_TRUE(f->EE1->currentText().isEmpty());
+    EXPECT_EQ(f->PaymentIndex, -1);
+    EXPECT_TRUE(f->B1->isEnabled());
+}
+
+TEST_F(GLPaidoutCAFormTest, ARefusalNamesItsMessageFocusesItsBoxAndKeepsWhatWasTyped)
+{
+    TGLPaidoutCA* f = form();
+    f->RB2->click();
+    chooseBox(f, "111011001");
+    f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("5")));
+    f->EE4->setText(QStringLiteral("75"));
+    f->cbb2->setCurrentIndex(1);  // a cheque without its number
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد رقم الصك")});
+    EXPECT_EQ(f->EE4->text(), "75");
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 0);
+}
+
+} // namespace

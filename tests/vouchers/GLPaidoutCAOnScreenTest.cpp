@@ -1,0 +1,94 @@
+// The payment form's keyboard with its window active: Enter walks the boxes
+// in the voucher's order, a cheque leads through its number and bank, and
+// Esc closes the voucher, not the program. Runs under the virtual X server.
+#include "vouchers/GLPaidoutCA.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class GLPaidoutCAKeysTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("pyk"), true);
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011001')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                            "('111011001', 'الخزينة الرئيسية', 6, 'LYD'), ('113011001', 'شركة النخيل', 6, 'LYD')"));
+        exec(QStringLiteral("DELETE FROM paymethods"));
+        exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+    }
+    void TearDown() override
+    {
+        deleteForms(GLPaidoutCA);
+        FormTest::TearDown();
+    }
+
+    static TGLPaidoutCA* shown()
+    {
+        TGLPaidoutCA* f = open(GLPaidoutCA);
+        MF->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+        QApplication::processEvents();
+        return f;
+    }
+    static QString enterFrom(QWidget* box)
+    {
+        box->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        // A combo box's own line edit stands for the box.
+        if (now && !now->objectName().size() && now->parentWidget())
+            now = now->parentWidget();
+        return now ? now->objectName() : QString();
+    }
+};
+
+TEST_F(GLPaidoutCAKeysTest, EnterWalksTheVoucherAndACheque)
+{
+    TGLPaidoutCA* f = shown();
+    f->RB1->click();
+    f->EE6->setCurrentIndex(0);
+    f->EE1->setCurrentIndex(0);
+    const std::pair<QWidget*, const char*> chain[] = {
+        {f->DTP1, "EE6"}, {f->EE6, "EE1"}, {f->EE1, "XE5"}, {f->XE5, "Edit5"},
+        {f->Edit5, "EE4"}, {f->EE4, "cbb2"}, {f->EE9, "EE8"}, {f->EE8, "EE5"}, {f->EE5, "B1"},
+    };
+    for (const auto& [from, to] : chain)
+        EXPECT_EQ(enterFrom(from), QLatin1String(to)) << from->objectName().toStdString();
+    f->cbb2->setCurrentIndex(0);
+    EXPECT_EQ(enterFrom(f->cbb2), "EE5");
+    f->cbb2->setCurrentIndex(1);
+    EXPECT_EQ(enterFrom(f->cbb2), "EE9");
+    // Letters do not go into the payee's boxes.
+    f->EE2->setFocus();
+    f->EE2->setEditText(QString());
+    QTest::keyClicks(f->EE2, "ab1");
+    EXPECT_EQ(f->EE2->currentText(), "1");
+}
+
+TEST_F(GLPaidoutCAKeysTest, EscClosesTheVoucherNotTheProgram)
+{
+    TGLPaidoutCA* f = shown();
+    f->EE6->setFocus();
+    QApplication::processEvents();
+    QPointer<TGLPaidoutCA> form(f);
+    QTest::keyClick(f->EE6, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(vtest::freed(form));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+// The save of a payment voucher without a window: a customer's payment row
+// by row, a vendor's and a custody's, the four currency cases for each kind
+// of payee, the refusals (a missing rate, no payment right on the box, the
+// check chain), the date rule, a failure at any row leaving nothing, and two
+// workstations paying from one box at once.
+#include "vouchers/core/PaidoutSave.h"
+#include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+#include "support/Workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QTimeZone>
+
+#include <functional>
+
+using money::Amount;
+using money::Rate;
+using namespace vouchers;
+
+namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+Rate r(const char* text) { return *Rate::parse(QString::fromLatin1(text)); }
+
+const QDate March10(2025, 3, 10);
+
+class PaidoutSaveTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("pay"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1201012')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (5, 'الليبية', '2101005')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
+                            "('1201012', 'شركة النخيل', 6), ('2101005', 'الليبية', 6), ('3101001', 'مصروفات', 6), "
+                            "('1140001', 'عهدة سالم', 6)"));
+        ctx.settings.GenPettyCashCode = QStringLiteral("114");
+    }
+
+    void SetUp() override
+    {
+        vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
+        clear({"paidout", "details", "agentmove", "vendorstatment", "invmovement", "pettydetails", "traceop",
+               "numbercounter", "genusn", "casarights", "exchangecurr"});
+    }
+    void TearDown() override { vclock::clearOverride(); }
+
+    // 250 LYD from box 110101 to customer 12, in cash.
+    static NewPayment customer250()
+    {
+        NewPayment n;
+        n.kind = PartyKind::Customer;
+        n.proposedNo = QStringLiteral("000001");
+        n.date = March10;
+        n.cashAccount = QStringLiteral("110101");
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        n.partyCode = QStringLiteral("12");
+        n.partyName = QStringLiteral("شركة النخيل");
+        n.partyAccount = QStringLiteral("1201012");
+        n.payee = QStringLiteral("سالم");
+        n.amountText = QStringLiteral("250.000");
+        n.amount = n.equivalent = a("250");
+        n.rate = Rate::one();
+        n.paymentType = 0;
+        n.paymentName = QStringLiteral("نقدا");
+        n.statement = QStringLiteral("دفعة على الحساب");
+        return n;
+    }
+    static NewPayment to(PartyKind kind, const char* account, const char* amount)
+    {
+        NewPayment n = customer250();
+        n.kind = kind;
+        n.partyAccount = QString::fromLatin1(account);
+        n.partyCode = kind == PartyKind::Vendor ? QStringLiteral("5") : n.partyAccount;
+        n.partyName = QStringLiteral("جهة");
+        n.amount = n.equivalent = a(amount);
+        n.amountText = QString::fromLatin1(amount);
+        return n;
+    }
+
+    static int count(const char* table)
+    {
+        return rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0).toInt();
+    }
+    static void expectNothingWritten(const char* why)
+    {
+        for (const char* t : {"paidout", "details", "agentmove", "vendorstatment", "invmovement", "pettydetails",
+                              "traceop"})
+            EXPECT_EQ(count(t), 0) << why << " " << t;
+    }
+};
+
+TEST_F(PaidoutSaveTest, ACustomerPaymentWritesItsRowsUnderTheNextNumberOfTheBox)
+{
+    // The branch's box has paid up to voucher 8.
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES (8, 1, 'LYD', '110101', 'NW')"));
+    const PaymentResult res = savePayment(ctx, customer250());
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(res.numbers.returnNo, 9);
+    EXPECT_EQ(res.numbers.docno, "110101-000009");
+    EXPECT_FALSE(res.numbers.custody);
+
+    EXPECT_EQ(rows("SELECT agentid, GenAccno, Docno, Orderno, Debit, Credit, Remarks, Status, paxname, routex, "
+                   "airlineid, srvcode, xcurr, xrate, amount, grandtot, xdebit, xcredit, seqsn FROM agentmove"),
+              QStringList{"12|1201012|110101-000009||250.0000|0.0000|0|NW|دفعة على الحساب سالم|نقدا  ||5|LYD|"
+                          "1.000000|250.0000|-250.0000|250.0000|0.0000|1"});
+    EXPECT_EQ(rows("SELECT agencyid, GenAccno, Docno, Debit, Credit, Remarks, OpID, Status, paxname, description, "
+                   "optype, xcurr, xrate, amount, seqsn FROM invmovement"),
+              QStringList{"12|1201012|110101-000009|250.0000|0.0000|دفعة على الحساب|0001|1|سالم| صرف نقدية ايصال "
+                          "000009|2|LYD|1.000000|250.0000|1"});
+    EXPECT_EQ(rows("SELECT returnno, xdate, docno, name, description, xmoney, PType, bank, chequeno, fracc, toacc, "
+                   "opid, compid, officeid, usersign, cvstatus, invoce_no, status, glaccno, xcurr, xrate, amount, "
+                   "toxcurr, seqsn, xstatus, CasaClosed FROM paidout WHERE returnno = 9"),
+              QStringList{"9|2025-03-10|0|سالم|دفعة على الحساب|250.0000|0|||110101|12|0|35|1|AH|0|1|CLN|1201012|LYD|"
+                          "1.000000|250.0000|LYD|1|NW|0"});
+    EXPECT_EQ(rows("SELECT EntityNo, Mon, Yr, AccNo, madeen, daeen, xmadeen, xdaeen, xcurr, xrate, amount, docno, "
+                   "srvcode, costcenter, description, moredesc, glxcurr, seqsn FROM details ORDER BY madeen DESC"),
+              (QStringList{"1|03|2025|1201012|250.0000|0.0000|250.0000|0.0000|LYD|1.000000|250.0000|110101-000009|5|1|"
+                           "دفعة على الحساب|سالم|LYD|1",
+                           "1|03|2025|110101|0.0000|250.0000|0.0000|250.0000|LYD|1.000000|250.0000|110101-000009|5|1|"
+                           "دفعة على الحساب|سالم|LYD|1"}));
+    EXPECT_EQ(rows("SELECT OpID, Operation, details, more1, more2, usn FROM traceop ORDER BY sn"),
+              (QStringList{"AH|ايصال دفع|000009|لعميل 12|110101|1", "AH|ايصال دفع|000009|شركة النخيل|110101|1"}));
+    EXPECT_EQ(count("vendorstatment"), 0);
+    EXPECT_EQ(count("pettydetails"), 0);
+}
+
+TEST_F(PaidoutSaveTest, AVendorPaymentDebitsTheVendorsLedger)
+{
+    const PaymentResult res = savePayment(ctx, to(PartyKind::Vendor, "2101005", "400"));
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(rows("SELECT vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, Description, "
+                   "xcurr, xrate, amount, officeid, seqsn, compromise, xdebit, xcredit FROM vendorstatment"),
+              QStringList{"2101005|2101005|5|2025-03-10|110101-000001|0|PM|400.0000|0.0000|دفعة على الحساب|LYD|"
+                          "1.000000|-400.0000|1|1|0|400.0000|0.0000"});
+    EXPECT_EQ(rows("SELECT status, cvstatus, toacc, glaccno FROM paidout"), QStringList{"VND|1|5|2101005"});
+    EXPECT_EQ(rows("SELECT more1 FROM traceop ORDER BY sn"), (QStringList{"لمزود 5", "جهة"}));
+    EXPECT_EQ(count("agentmove"), 0);
+    EXPECT_EQ(count("invmovement"), 0);
+}
+
+TEST_F(PaidoutSaveTest, APaymentToACustodyOpensItsCustodyAndAnotherAccountDoesNot)
+{
+    PaymentResult res = savePayment(ctx, to(PartyKind::Other, "1140001", "300"));
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_TRUE(res.numbers.custody);
+    EXPECT_EQ(rows("SELECT pid, pcredit, balance, description, xdate, docno, Frmacc, toacc, xcurr, officeid, applied, "
+                   "seqsn FROM pettydetails"),
+              QStringList{QStringLiteral("110101-000001|300.0000|300.0000|دفعة على الحساب|2025-03-10|110101-000001|"
+                                         "1140001|110101|LYD|1|0|%1")
+                              .arg(res.numbers.seqsn)});
+    EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen), COUNT(*) FROM details"), QStringList{"300.0000|300.0000|2"});
+    EXPECT_EQ(rows("SELECT status, cvstatus FROM paidout"), QStringList{"GLP|2"});
+    EXPECT_EQ(rows("SELECT more1 FROM traceop ORDER BY sn LIMIT 1"), QStringList{"حسابات اخرى 1140001"});
+
+    res = savePayment(ctx, to(PartyKind::Other, "3101001", "50"));
+    ASSERT_TRUE(res.saved());
+    EXPECT_FALSE(res.numbers.custody);
+    EXPECT_EQ(count("pettydetails"), 1);
+}
+
+// ---------------------------------------------------------------- currency cases
+
+struct CaseRow {
+    const char* box;
+    const char* account;
+    const char* amount;      // EE4, box currency
+    const char* rate;        // Edit8
+    const char* equivalent;  // Edit9, account currency
+    const char* local;       // what the journal debits and credits
+    const char* other;       // the journal lines' `amount`
+    const char* xcurr;       // the vendor's and other account's journal currency
+    const char* journalRate; // the customer's and vendor's
+};
+
+TEST_F(PaidoutSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKindOfPayee)
+{
+    // No LYD->LYD rate is stored: both local, the journal's rate is one.
+    exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8)"));
+    const CaseRow cases[] = {
+        {"LYD", "LYD", "100", "1", "100", "100.0000", "100.0000", "LYD", "1.000000"},
+        {"LYD", "USD", "100", "0.2", "20", "100.0000", "20.0000", "USD", "0.200000"},
+        {"USD", "LYD", "100", "4.8", "480", "480.0000", "100.0000", "USD", "4.800000"},
+        {"USD", "EUR", "100", "0.9", "90", "480.0000", "90.0000", "USD", "4.800000"},
+    };
+    for (const CaseRow& c : cases) {
+        for (PartyKind kind : {PartyKind::Customer, PartyKind::Vendor, PartyKind::Other}) {
+            SCOPED_TRACE(testing::Message() << c.box << "->" << c.account << " kind " << int(kind));
+            NewPayment n = kind == PartyKind::Customer ? customer250()
+                           : kind == PartyKind::Vendor ? to(kind, "2101005", c.amount)
+                                                       : to(kind, "3101001", c.amount);
+            n.amount = a(c.amount);
+            n.boxCurrency = QString::fromLatin1(c.box);
+            n.accountCurrency = QString::fromLatin1(c.account);
+            n.rate = r(c.rate);
+            n.equivalent = a(c.equivalent);
+            const PaymentResult res = savePayment(ctx, n);
+            ASSERT_TRUE(res.saved()) << res.message.toStdString();
+            EXPECT_EQ(res.numbers.localValue, a(c.local));
+            const QString seq = QString::number(res.numbers.seqsn);
+            const QString xcurr = kind == PartyKind::Customer ? QString::fromLatin1(c.account) : QString::fromLatin1(c.xcurr);
+            const QString rate = kind == PartyKind::Other ? r(c.rate).toString() : QString::fromLatin1(c.journalRate);
+            EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen), COUNT(*), MIN(xcurr), MAX(xcurr), MIN(xrate), MAX(xrate), "
+                           "MIN(amount), MAX(amount) FROM details WHERE seqsn = " + seq),
+                      QStringList{QStringLiteral("%1|%1|2|%2|%2|%3|%3|%4|%4")
+                                      .arg(QLatin1String(c.local), xcurr, rate, QLatin1String(c.other))});
+            EXPECT_EQ(rows("SELECT xcurr, xrate, amount FROM paidout WHERE seqsn = " + seq),
+                      QStringList{QStringLiteral("%1|%2|%3")
+                                      .arg(QLatin1String(c.box), r(c.rate).toString(), a(c.equivalent).rounded(4).toString())});
+            if (kind == PartyKind::Customer)
+                EXPECT_EQ(rows("SELECT Debit, xcurr, amount FROM agentmove WHERE seqsn = " + seq),
+                          QStringList{QStringLiteral("%1|%2|%3").arg(QLatin1String(c.local), QLatin1String(c.account),
+                                                                      a(c.equivalent).rounded(4).toString())});
+            if (kind == PartyKind::Vendor)
+                EXPECT_EQ(rows("SELECT Debit, xcurr, amount FROM vendorstatment WHERE seqsn = " + seq),
+                          QStringList{QStringLiteral("%1|%2|-%3").arg(QLatin1String(c.local), QLatin1String(c.account),
+                                                                       a(c.equivalent).rounded(4).toString())});
+        }
+    }
+}
+
+// ---------------------------------------------------------------- refusals
+
+TEST_F(PaidoutSaveTest, AMissingRateRefusesThePaymentAndWritesNothing)
+{
+    // A USD payment from an LYD box for which no rate is known: the form's
+    // rate is zero.
+    NewPayment n = customer250();
+    n.accountCurrency = QStringLiteral("USD");
+    n.rate = Rate();
+    n.equivalent = Amount();
+    PaymentResult res = savePayment(ctx, n);
+    ASSERT_TRUE(res.refused());
+    EXPECT_EQ(res.focus, paymentBox::Rate);
+    expectNothingWritten("no box rate");
+
+    // Both foreign, no rate from the box currency to the local one.
+    n.boxCurrency = QStringLiteral("EUR");
+    n.rate = r("1.1");
+    n.equivalent = a("275");
+    res = savePayment(ctx, n);
+    ASSERT_TRUE(res.refused());
+    EXPECT_EQ(res.focus, paymentBox::Rate);
+    expectNothingWritten("no local rate");
+}
+
+TEST_F(PaidoutSaveTest, AnOperatorWithoutThePaymentRightOnTheBoxIsRefusedFirst)
+{
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '110101', 1, 1, 0)"));
+    NewPayment n = customer250();
+    n.statement.clear();  // the right is tested before the checks
+    const PaymentResult res = savePayment(ctx, n);
+    ASSERT_TRUE(res.refused());
+    EXPECT_EQ(res.message, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
+    EXPECT_EQ(res.focus, paymentBox::CashAccount);
+    expectNothingWritten("no right");
+    exec(QStringLiteral("UPDATE casarights SET xpaidout = 1"));
+    EXPECT_TRUE(savePayment(ctx, customer250()).saved());
+}
+
+TEST_F(PaidoutSaveTest, TheCheckChainRefusesInItsOrderWithTheBoxToFocus)
+{
+    struct Row {
+        std::function<void(NewPayment&)> change;
+        const char* message;
+        QString focus;
+    };
+    const Row table[] = {
+        {[](NewPayment& n) { n.proposedNo.clear(); }, "يجب تحديد رقم الايصال", paymentBox::Number},
+        {[](NewPayment& n) { n.partyName.clear(); }, "يجب  تحديد جهة الدفع", paymentBox::PartyCode},
+        {[](NewPayment& n) { n.amountText.clear(); }, "يجب  تحديد المبلغ المصروف", paymentBox::Amount},
+        {[](NewPayment& n) { n.paymentType = -1; }, "يجب  تحديد نوع الصرف", QString()},
+        {[](NewPayment& n) { n.statement.clear(); }, "يجب  تحديد البيــان", paymentBox::Statement},
+        {[](NewPayment& n) { n.paymentType = 1; n.bank = QStringLiteral("x"); }, "يجب  تحديد رقم الصك", paymentBox::Cheque},
+        {[](NewPayment& n) { n.paymentType = 1; n.chequeNo = QStringLiteral("7"); }, "يجب  تحديد اسم المصرف",
+         paymentBox::Bank},
+        {[](NewPayment& n) { n.rate = Rate(); }, "سعر الصرف يجب ان لا يساوي صفر", paymentBox::Rate},
+    };
+    for (const Row& row : table) {
+        NewPayment n = customer250();
+        row.change(n);
+        const PaymentResult res = savePayment(ctx, n);
+        ASSERT_TRUE(res.refused()) << row.message;
+        EXPECT_EQ(res.message, QString::fromUtf8(row.message));
+        EXPECT_EQ(res.focus, row.focus) << row.message;
+    }
+    expectNothingWritten("checks");
+    // Any method other than a cheque needs neither cheque nor bank.
+    NewPayment transfer = customer250();
+    transfer.paymentType = 2;
+    EXPECT_TRUE(savePayment(ctx, transfer).saved());
+}
+
+TEST_F(PaidoutSaveTest, ANonAdministratorsPaymentTakesTheServersDateAndItsMonth)
+{
+    NewPayment n = customer250();
+    n.date = QDate(2025, 2, 27);
+    PaymentResult res = savePayment(ctx, n);
+    ASSERT_TRUE(res.saved());
+    EXPECT_EQ(rows("SELECT DISTINCT xdate, Mon, Yr FROM details"), QStringList{"2025-03-10|03|2025"});
+    core::Context admin = ctx;
+    admin.rights.IsVantoroAdmin = true;
+    res = savePayment(admin, n);
+    ASSERT_TRUE(res.saved());
+    EXPECT_EQ(rows("SELECT DISTINCT xdate, Mon, Yr, EntityNo FROM details WHERE seqsn = " +
+                   QString::number(res.numbers.seqsn)),
+              QStringList{"2025-02-27|02|2025|1"});
+    EXPECT_EQ(rows("SELECT xdate FROM paidout WHERE seqsn = " + QString::number(res.numbers.seqsn)),
+              QStringList{"2025-02-27"});
+}
+
+// ---------------------------------------------------------------- one transaction
+
+TEST_F(PaidoutSaveTest, AFailureAtAnyRowLeavesNothingAndNoNumberUsed)
+{
+    const std::pair<const char*, NewPayment> steps[] = {
+        {"numbers", customer250()},        {"details", customer250()},
+        {"agentmove", customer250()},      {"paidout", customer250()},
+        {"invmovement", customer250()},    {"traceop", customer250()},
+        {"vendorstatment", to(PartyKind::Vendor, "2101005", "10")},
+        {"pettydetails", to(PartyKind::Other, "1140001", "10")},
+    };
+    for (const auto& [step, payment] : steps) {
+        core::ScopedFaultHook hook([step](const QString& s) {
+            if (s == QLatin1String(step))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        EXPECT_THROW(savePayment(ctx, payment), vdb::DbError) << step;
+        expectNothingWritten(step);
+    }
+    const PaymentResult res = savePayment(ctx, customer250());
+    ASSERT_TRUE(res.saved());
+    EXPECT_EQ(res.numbers.returnNo, 1);
+    EXPECT_EQ(res.numbers.entry.entityNo, 1);
+}
+
+TEST_F(PaidoutSaveTest, TwoWorkstationsPayingFromOneBoxTakeTheNextTwoNumbers)
+{
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES (8, 1, 'LYD', '110101', 'NW')"));
+    qint64 numbers[2] = {0, 0};
+    const std::vector<std::string> failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int w) {
+        // Both were shown 000009: it is only a proposal.
+        const PaymentResult res = savePayment(c, customer250());
+        if (!res.saved())
+            throw std::runtime_error(res.message.toStdString());
+        numbers[w] = res.numbers.returnNo;
+    });
+    EXPECT_EQ(failures, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ((QSet<qint64>{numbers[0], numbers[1]}), (QSet<qint64>{9, 10}));
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo), COUNT(*) FROM details"), QStringList{"2|4"});
+}
+
+} // namespace

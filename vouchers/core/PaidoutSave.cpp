@@ -1,0 +1,304 @@
+#include "vouchers/core/PaidoutSave.h"
+
+#include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Numbers.h"
+
+#include <stdexcept>
+
+namespace vouchers {
+
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+constexpr int kPayment = 5;  // the payment's service code and serial kind
+
+PaymentResult refuse(const char* message, const QString& focus = {}, core::Severity severity = core::Severity::Error)
+{
+    return PaymentResult::refuse(QString::fromUtf8(message), focus, severity);
+}
+
+// A refusal of the posting layer found inside the transaction: rolls it back.
+struct Refused {
+    PaymentResult result;
+};
+
+// The first check of the form's chain that fails, in its order.
+std::optional<PaymentResult> check(const NewPayment& n)
+{
+    if (n.proposedNo.trimmed().isEmpty())
+        return refuse("يجب تحديد رقم الايصال", paymentBox::Number);
+    if (n.partyName.isEmpty())
+        return refuse("يجب  تحديد جهة الدفع", paymentBox::PartyCode);
+    if (n.amountText.isEmpty())
+        return refuse("يجب  تحديد المبلغ المصروف", paymentBox::Amount);
+    if (n.paymentType == -1)
+        return refuse("يجب  تحديد نوع الصرف");
+    if (n.statement.isEmpty())
+        return refuse("يجب  تحديد البيــان", paymentBox::Statement);
+    if (n.paymentType == 1 && n.chequeNo.isEmpty())
+        return refuse("يجب  تحديد رقم الصك", paymentBox::Cheque);
+    if (n.paymentType == 1 && n.bank.isEmpty())
+        return refuse("يجب  تحديد اسم المصرف", paymentBox::Bank);
+    return std::nullopt;
+}
+
+struct Plan {
+    const NewPayment& n;
+    CurrencyCase values;
+    QString journalCurrency;
+    QDate date;
+    bool custody = false;
+};
+
+ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool cash)
+{
+    const NewPayment& n = p.n;
+    const Amount zero = ctx.zero();
+    const Amount local = p.values.localValue.abs(), other = p.values.otherValue.abs();
+    ledger::JournalLine l;
+    l.key = s.entry;
+    l.xdate = p.date;
+    // The payee is debited, the box credited.
+    l.accno = cash ? n.cashAccount.trimmed() : n.partyAccount.trimmed();
+    l.debit = cash ? zero : local;
+    l.credit = cash ? local : zero;
+    l.description = n.statement;
+    l.moredesc = n.payee;
+    l.docno = s.docno;
+    l.costcenter = ctx.officeId;
+    l.srvcode = kPayment;
+    l.glxcurr = ctx.localCurrency;
+    l.seqsn = s.seqsn;
+    // The customer's lines are in the account currency; the others in the
+    // journal currency. Another account's lines carry the form's rate.
+    l.xcurr = n.kind == PartyKind::Customer ? n.accountCurrency : p.journalCurrency;
+    l.xrate = n.kind == PartyKind::Other ? n.rate : p.values.journalRate;
+    l.amount = other;
+    l.xdebit = cash ? zero : other;
+    l.xcredit = cash ? other : zero;
+    return l;
+}
+
+void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    core::faultPoint("paidout");
+    static const char* const statuses[] = {"CLN", "VND", "GLP"};
+    const int k = int(n.kind);
+    vdb::Insert(QStringLiteral("paidout"))
+        .set(QStringLiteral("returnno"), s.returnNo)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
+        .set(QStringLiteral("docno"), QStringLiteral("0"))
+        .set(QStringLiteral("name"), n.payee)
+        .set(QStringLiteral("description"), n.statement)
+        .set(QStringLiteral("xmoney"), n.amount.toVariant())
+        .set(QStringLiteral("PType"), n.paymentType)
+        .set(QStringLiteral("bank"), n.bank)
+        .set(QStringLiteral("chequeno"), n.chequeNo.left(50))
+        .set(QStringLiteral("fracc"), n.cashAccount.trimmed())
+        .set(QStringLiteral("toacc"), n.partyCode.trimmed())
+        .set(QStringLiteral("opid"), 0)
+        .set(QStringLiteral("compid"), ctx.compId)
+        .set(QStringLiteral("officeid"), ctx.officeId)
+        .set(QStringLiteral("usersign"), ctx.userSign)
+        .set(QStringLiteral("cvstatus"), k)
+        .set(QStringLiteral("invoce_no"), s.entry.entityNo)
+        .set(QStringLiteral("status"), QLatin1String(statuses[k]))
+        .set(QStringLiteral("glaccno"), n.partyAccount.trimmed())
+        .set(QStringLiteral("xcurr"), n.boxCurrency.trimmed())
+        .set(QStringLiteral("xrate"), n.rate.toVariant())
+        .set(QStringLiteral("amount"), n.equivalent.toVariant())
+        .set(QStringLiteral("toxcurr"), n.accountCurrency.trimmed())
+        .set(QStringLiteral("seqsn"), s.seqsn)
+        .set(QStringLiteral("xstatus"), QStringLiteral("NW"))
+        .exec(ctx.company());
+}
+
+ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    ledger::CustomerRow c;
+    c.agentId = n.partyCode.trimmed().toLongLong();
+    c.accno = n.partyAccount.trimmed();
+    c.xdate = p.date;
+    c.docno = s.docno;
+    c.debit = p.values.localValue;
+    c.credit = ctx.zero();
+    c.remarks = QStringLiteral("0");
+    c.status = QStringLiteral("NW");
+    c.paxname = n.statement + QLatin1Char(' ') + n.payee;
+    c.routex = n.paymentName + QLatin1Char(' ') + n.chequeNo + QLatin1Char(' ') + n.bank;
+    c.airlineid = QString();
+    c.srvcode = kPayment;
+    c.xcurr = n.accountCurrency;
+    c.xrate = n.rate;
+    c.signedAmount = n.equivalent;
+    c.grandtot = -n.equivalent;
+    c.xdebit = n.equivalent.abs();
+    c.xcredit = ctx.zero();
+    c.seqsn = s.seqsn;
+    return c;
+}
+
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    core::faultPoint("invmovement");
+    invoicing::MovementRow m;
+    m.agencyId = n.partyCode.trimmed();
+    m.accno = n.partyAccount.trimmed();
+    m.xdate = p.date;
+    m.docno = s.docno;
+    m.debit = p.values.localValue;
+    m.credit = ctx.zero();
+    m.remarks = n.statement;
+    m.opid = ctx.operatorId;
+    m.paxname = n.payee;
+    m.description = QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo);
+    m.kind = invoicing::MovementKind::Voucher;
+    m.xcurr = n.accountCurrency;
+    m.xrate = n.rate;
+    m.amount = n.equivalent;
+    m.seqsn = s.seqsn;
+    invoicing::writeMovement(ctx, m);
+}
+
+ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    ledger::VendorRow v;
+    v.vendorId = n.partyAccount.trimmed().toLongLong();
+    v.agentId = v.vendorId;
+    v.srvstype = kPayment;
+    v.xdate = p.date;
+    v.docno = s.docno;
+    v.status = QStringLiteral("PM");
+    v.debit = p.values.localValue;
+    v.credit = ctx.zero();
+    v.description = n.statement;
+    v.xcurr = n.accountCurrency;
+    v.xrate = n.rate;
+    v.amount = -n.equivalent;
+    v.xdebit = n.equivalent.abs();
+    v.seqsn = s.seqsn;
+    return v;
+}
+
+void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    core::faultPoint("pettydetails");
+    vdb::Insert(QStringLiteral("pettydetails"))
+        .set(QStringLiteral("pid"), s.docno)
+        .set(QStringLiteral("pcredit"), n.equivalent.toVariant())
+        .set(QStringLiteral("balance"), n.equivalent.toVariant())
+        .set(QStringLiteral("description"), n.statement)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("docno"), s.docno)
+        .set(QStringLiteral("Frmacc"), n.partyAccount.trimmed())
+        .set(QStringLiteral("toacc"), n.cashAccount.trimmed())
+        .set(QStringLiteral("xcurr"), n.accountCurrency.trimmed())
+        .set(QStringLiteral("officeid"), ctx.officeId)
+        .set(QStringLiteral("applied"), 0)
+        .set(QStringLiteral("seqsn"), s.seqsn)
+        .exec(ctx.company());
+}
+
+void writeTrace(const core::Context& ctx, const SavedPayment& s, const QString& more1, const QString& cashAccount)
+{
+    core::faultPoint("traceop");
+    core::WriteTrace(ctx, QStringLiteral("ايصال دفع"), core::sixDigits(s.returnNo), more1, cashAccount,
+                     QString::number(s.seqsn));
+}
+
+} // namespace
+
+PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
+{
+    if (!n.date.isValid())
+        throw std::invalid_argument("a payment needs its date");
+
+    // The operator must hold the payment right on the box (the rights keep
+    // the operator number in its "0000" form).
+    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    if (!core::HasCasaRight(ctx, operatorNo, n.cashAccount.trimmed(), QStringLiteral("P")))
+        return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف", paymentBox::CashAccount);
+
+    // A non-administrator's voucher takes the server's date; the entry's
+    // month and year follow the date the voucher keeps.
+    const QDate date = ctx.rights.IsVantoroAdmin ? n.date : ctx.serverNow().date();
+
+    if (std::optional<PaymentResult> refused = check(n))
+        return *refused;
+
+    // Without a rate the equivalent, and with it the payee's ledgers, would
+    // be nothing.
+    if (n.rate.isZero())
+        return refuse("سعر الصرف يجب ان لا يساوي صفر", paymentBox::Rate);
+
+    const bool boxLocal = sameCurrency(n.boxCurrency, ctx.localCurrency),
+               accountLocal = sameCurrency(n.accountCurrency, ctx.localCurrency);
+    const Rate boxToLocal =
+        boxLocal || accountLocal ? Rate() : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
+    std::optional<CurrencyCase> values = currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency, n.amount,
+                                                      n.rate, n.equivalent, boxToLocal, ctx.places);
+    if (!values)
+        return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", paymentBox::Rate);
+    // Both in the local currency: the journal's rate is one.
+    if (values->number == 1)
+        values->journalRate = Rate::one();
+
+    Plan p{n, *values, boxLocal && !accountLocal ? n.accountCurrency.trimmed() : n.boxCurrency.trimmed(), date};
+    p.custody = n.kind == PartyKind::Other && !ctx.settings.GenPettyCashCode.isEmpty() &&
+                n.partyAccount.trimmed().left(3) == ctx.settings.GenPettyCashCode.left(3);
+    static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            SavedPayment s;
+            s.date = date;
+            s.localValue = values->localValue;
+            s.custody = p.custody;
+            core::faultPoint("numbers");
+            const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
+            s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                       mon, yr};
+            s.seqsn = operationSerial(ctx, kPayment);
+            s.returnNo = core::drawNumber(ctx, core::NumberSequence::Paidout,
+                                          core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency.trimmed(),
+                                                                         n.cashAccount.trimmed()));
+            s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.returnNo);
+
+            ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kPayment, date});
+            posting.add(line(ctx, p, s, false));
+            posting.add(line(ctx, p, s, true));
+            if (n.kind == PartyKind::Customer)
+                posting.add(customerRow(ctx, p, s));
+            else if (n.kind == PartyKind::Vendor)
+                posting.add(vendorRow(ctx, p, s));
+            const core::Outcome<ledger::Written> written = posting.write(s.entry);
+            if (written.refused())
+                throw Refused{PaymentResult::refusedAs(written)};
+            writePaidoutRow(ctx, p, s);
+            if (n.kind == PartyKind::Customer)
+                writeMovement(ctx, p, s);
+            if (p.custody)
+                writeCustody(ctx, p, s);
+            // One audit row for the postings, one for the confirmed voucher.
+            writeTrace(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
+            writeTrace(ctx, s, n.partyName, n.cashAccount.trimmed());
+            return PaymentResult::done(s);
+        });
+    } catch (const Refused& refused) {
+        return refused.result;
+    }
+}
+
+} // namespace vouchers
