@@ -110,6 +110,7 @@
 #include "invoicing/NewInvoiceEnjaz.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
+#include "invoicing/InvoicePreview.h"
 #include "invoicing/proforma_credit.h"
 
 void registerAllForms()
@@ -246,6 +247,8 @@ void registerAllForms()
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
+    // A saved invoice: view, modify, void, print.
+    registerForm("Tinvpreview", invpreview);
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
