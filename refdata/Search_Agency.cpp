@@ -84,10 +84,12 @@ QList<PickBox> TSearch_Agency::boxesFor(int place, const QString& number, const 
 
 void TSearch_Agency::DBGDblClick()
 {
+    auto value = [this](const char* column) { return DBG->currentValue(QLatin1String(column)).toString(); };
+    if (DBG->currentRow() >= 0 && pickedByCaller(value("ID"), value("name"), value("gl")))
+        return;
     const QString variable = targetOf(PLACE);
     if (variable.isEmpty() || DBG->currentRow() < 0)
         return;
-    auto value = [this](const char* column) { return DBG->currentValue(QLatin1String(column)).toString(); };
     deliver(variable, boxesFor(PLACE, value("ID"), value("name"), value("gl")));
 }
 

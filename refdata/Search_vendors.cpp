@@ -58,10 +58,12 @@ QList<PickBox> TSearch_vendors::boxesFor(int place, const QString& code, const Q
 
 void TSearch_vendors::DBGDblClick()
 {
+    auto value = [this](const char* column) { return DBG->currentValue(QLatin1String(column)).toString(); };
+    if (DBG->currentRow() >= 0 && pickedByCaller(value("code"), value("vendorname"), value("glaccno")))
+        return;
     const QString variable = targetOf(PLACE);
     if (variable.isEmpty() || DBG->currentRow() < 0)
         return;
-    auto value = [this](const char* column) { return DBG->currentValue(QLatin1String(column)).toString(); };
     deliver(variable, boxesFor(PLACE, value("code"), value("vendorname"), value("glaccno")));
 }
 

@@ -15,16 +15,6 @@ ModifyBackend::~ModifyBackend() = default;
 
 namespace {
 
-bool allDigits(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 QList<LookupItem> pairs(vdb::Connection& connection, const QString& sql)
 {
     vdb::Query q(connection);
@@ -139,19 +129,7 @@ std::optional<ModifyValues> SqlModifyBackend::load(qint64 usn)
 
 std::optional<FilterCustomer> SqlModifyBackend::findCustomer(const QString& number)
 {
-    // The customer number is a number: other text finds no one.
-    if (!allDigits(number))
-        return std::nullopt;
-    TMF& mf = mainWindow();
-    vdb::Query q(mf.MyConnection1);
-    q.add(QStringLiteral("select Agency, genaccno from agencies where AgencyID = :X1"));
-    if (mf.OperatorLevel < 2)
-        q.add(QStringLiteral(" and isnotclient <> 1"));
-    q.bind(QStringLiteral("X1"), number.toLongLong());
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return FilterCustomer{q.field(0).asString(), q.field(1).asString()};
+    return filterCustomer(mainWindow().context(), number);
 }
 
 QString modifyZeroText()

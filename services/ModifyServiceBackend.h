@@ -30,6 +30,8 @@
 // its signs back from the status, never from the boxes.
 #pragma once
 
+#include "services/core/ServiceSearch.h"
+
 #include "platform/ui/Dialogs.h"
 #include "services/core/ModifyService.h"
 #include "shell/core/Context.h"
@@ -186,12 +188,6 @@ struct ModifyReply {
     bool reload = false;
     // The next load of the form tells nothing (WhoCallMe), reload or not.
     bool quiet = false;
-};
-
-// A customer of the filter panel's customer box.
-struct FilterCustomer {
-    QString name;
-    QString account;
 };
 
 // One entry of a lookup: the stored key and the text shown.

@@ -143,6 +143,17 @@ bool PickListForm::FormKeyDown(QKeyEvent* event)
     return false;
 }
 
+bool PickListForm::pickedByCaller(const QString& number, const QString& name, const QString& account)
+{
+    if (!onPick)
+        return false;
+    const auto take = onPick;
+    PLACE = 0;
+    Close();
+    take(number, name, account);
+    return true;
+}
+
 void PickListForm::deliver(const QString& variable, const QList<PickBox>& boxes)
 {
     if (!writePick(variable, boxes)) {

@@ -55,6 +55,9 @@ public:
 
     // The caller's code; 0 means browse only.
     int PLACE = 0;
+    // A caller that has no code takes the pick itself: the picked row's
+    // number (or code), name and account; the list then closes.
+    std::function<void(const QString& number, const QString& name, const QString& account)> onPick;
 
     QLineEdit* E1;     // search text
     QGroupBox* RG;     // "بحث بواسطة "
@@ -81,5 +84,8 @@ protected:
     // Writes the pick into the form the code names and closes the list; a
     // receiving form that is not open gets nothing and the list stays.
     void deliver(const QString& variable, const QList<PickBox>& boxes);
+    // Hands the row to onPick and closes the list; false when no caller
+    // took it that way.
+    bool pickedByCaller(const QString& number, const QString& name, const QString& account);
     virtual void radioChanged() {}
 };

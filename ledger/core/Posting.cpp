@@ -375,6 +375,11 @@ core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey
     return core::Outcome<Written>::done(w);
 }
 
+QList<JournalLine> documentLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry)
+{
+    return formerLines(ctx, key, entry);
+}
+
 int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks)
 {
     const bool serial = isSet(key.seqsn) && key.seqsn.toLongLong() != 0;
@@ -398,7 +403,13 @@ int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKe
         where += QStringLiteral(" AND docno = :d");
         q.bind(QStringLiteral("d"), key.docno);
     }
-    q.setSql(QStringLiteral("UPDATE details SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0") + where);
+    QString remark;
+    if (!marks.journalRemark.isEmpty()) {
+        remark = QStringLiteral(", description = :jr");
+        q.bind(QStringLiteral("jr"), marks.journalRemark);
+    }
+    q.setSql(QStringLiteral("UPDATE details SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0") + remark +
+             where);
     const int lines = int(q.exec());
     if (!serial)
         return lines;

@@ -135,6 +135,7 @@ private:
 struct VoidMarks {
     QString remark;  // agentmove.Remarks, vendorstatment.Description
     QString status;  // agentmove.Status, vendorstatment.status
+    QString journalRemark;  // details.description of the zeroed lines; empty: kept
 };
 
 // Zeroes in place the rows of the document `key` in the entry `entry`:
@@ -144,6 +145,11 @@ struct VoidMarks {
 // when the key has neither an operation serial nor a valid entry.
 // Returns the journal lines zeroed.
 int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks);
+
+// The journal lines of the document `key` in the entry `entry` (as rewrite()
+// finds them), locked until the transaction ends: what a document that
+// changes only some of its lines hands back to rewrite(), each with its `sn`.
+QList<JournalLine> documentLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry);
 
 // The facts of the accounts `accnos`, in one statement.
 QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos);

@@ -67,6 +67,9 @@
 #include "services/UnitedNewAWS.h"
 #include "services/ModifyUnitedform.h"
 #include "services/search_tkt.h"
+#include "services/DeleteUnservices.h"
+#include "services/NoFTConverter.h"
+#include "services/Search1Unitedform.h"
 // Ticket issue.
 #include "tickets/Unitedform2.h"
 // Ticket issue requests, their list and the TR reprint.
@@ -214,6 +217,9 @@ void registerAllForms()
     registerForm("TUnitedNewAWS", UnitedNewAWS);
     registerForm("TModifyUnitedform", ModifyUnitedform);
     registerForm("Tsearch_tkt", search_tkt);
+    registerForm("TSearch1Unitedform", Search1Unitedform);
+    registerForm("TNoFTConverter", NoFTConverter);
+    registerForm("TDeleteUnservices", DeleteUnservices);
 
     // Ticket issue.
     registerForm("TUnitedform2", Unitedform2);

@@ -1,0 +1,125 @@
+#include "services/core/CancelService.h"
+
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "services/core/ModifyService.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+
+namespace services {
+
+namespace {
+
+struct Refused {
+    CancelOutcome result;
+};
+
+CancelOutcome refusedError(const QString& message)
+{
+    return CancelOutcome::refuse(message, QString(), core::Severity::Error);
+}
+
+// The service's journal entry zeroed in place, its lines remarked.
+int voidJournal(const core::Context& ctx, qint64 seqsn, const QString& remark, const QString& status)
+{
+    if (seqsn <= 0)
+        return 0;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, srvcode, xdate FROM details WHERE seqsn = :s ORDER BY sn LIMIT 1 "
+                            "FOR UPDATE"));
+    q.bind(QStringLiteral("s"), seqsn);
+    q.open();
+    if (q.eof())
+        return 0;
+    const ledger::EntryKey entry{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
+    const ledger::DocumentKey key{QString(), seqsn, q.field(3).asVariant(), q.field(4).asDate()};
+    q.close();
+    return ledger::voidDocument(ctx, key, entry, {remark, status, remark});
+}
+
+} // namespace
+
+CancelOutcome cancelService(const core::Context& ctx, const CancelRequest& request)
+{
+    if (ctx.operatorLevel < 3)
+        return CancelOutcome::refuse(QString());
+    const QString carrier = request.carrier.trimmed(), status = request.status.trimmed(),
+                  docno = request.docno.trimmed();
+    const struct {
+        const QString& text;
+        const char* box;
+    } boxes[] = {{carrier, "edtcarrier"}, {status, "edtstatus"}, {docno, "edtdocno"}};
+    for (const auto& b : boxes)
+        if (b.text.isEmpty())
+            return CancelOutcome::refuse(QStringLiteral("يجب تحديد الشركة الناقلة"), QLatin1String(b.box),
+                                         core::Severity::Error);
+    return CancelOutcome::ask(QStringLiteral("هل ترغب فعلاً في حذف هذه المعاملة"), [ctx, carrier, status, docno](bool yes) {
+        if (!yes)
+            return CancelOutcome::refuse(QString());
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT sn FROM foreigntrans WHERE carrier = :c AND status = :s AND docno = :d "
+                                "ORDER BY sn LIMIT 1"));
+        q.bind(QStringLiteral("c"), QString::number(carrier.toInt()));
+        q.bind(QStringLiteral("s"), status).bind(QStringLiteral("d"), docno);
+        q.open();
+        if (q.eof())
+            return refusedError(QStringLiteral("لا توجد خدمة بهذا الرقم لنفس الخطوط بهذه الحالة"));
+        const qint64 sn = q.field(0).asInt64();
+        if (sn == 0)
+            return refusedError(QStringLiteral("الرفم الموحد لهذه المعاملة =0 "));
+        return cancelServiceByKey(ctx, sn);
+    });
+}
+
+CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
+{
+    try {
+        return vdb::runInTransaction(ctx.company(), [&]() -> CancelOutcome {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT docno, status, carrier, seqsn FROM foreigntrans WHERE sn = :k FOR UPDATE"));
+            q.bind(QStringLiteral("k"), sn);
+            q.open();
+            if (q.eof())
+                throw Refused{refusedError(QStringLiteral("لا توجد خدمة بهذا الرقم لنفس الخطوط بهذه الحالة"))};
+            const QString docno = q.field(0).asString(), status = q.field(1).asString(),
+                          carrier = q.field(2).asString();
+            const qint64 seqsn = q.field(3).asInt64();
+            q.close();
+
+            q.setSql(QStringLiteral("SELECT compromise FROM agentmove WHERE usn = :k ORDER BY sn FOR UPDATE"));
+            q.open();
+            for (; !q.eof(); q.next())
+                if (isSettled(q.field(0).asString()))
+                    throw Refused{refusedError(QStringLiteral("هذه الخدمة مسواة في حساب العميل لا يمكن حذفها"))};
+            q.close();
+            q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
+            q.open();
+            if (q.field(0).asInteger() == 1)
+                throw Refused{refusedError(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها"))};
+            q.close();
+
+            const QString operation = QStringLiteral("حذف خدمة ") + docno;
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, operation, status, QStringLiteral("Vnd= ") + carrier, QString(), QString::number(sn));
+
+            const std::pair<const char*, const char*> deletes[] = {
+                {"foreigntrans", "sn"}, {"foretax", "usn"}, {"foredetails", "usn"},
+                {"agentmove", "usn"},   {"cashier", "usn"}, {"vendorstatment", "usn"}};
+            for (const auto& [table, key] : deletes) {
+                core::faultPoint(table);
+                vdb::Query d(ctx.company());
+                d.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(QLatin1String(table), QLatin1String(key)));
+                d.bind(QStringLiteral("k"), sn);
+                d.exec();
+            }
+            Cancelled c;
+            c.sn = sn;
+            c.journalLines = voidJournal(ctx, seqsn, operation, status);
+            return CancelOutcome::done(c, QStringLiteral("تم حذف هذه المعاملة  بنجاح"));
+        });
+    } catch (const Refused& r) {
+        return r.result;
+    }
+}
+
+} // namespace services

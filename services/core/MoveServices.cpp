@@ -1,0 +1,339 @@
+#include "services/core/MoveServices.h"
+
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "services/core/ModifyService.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+
+#include <stdexcept>
+
+namespace services {
+
+namespace {
+
+struct Refused {
+    MoveOutcome result;
+};
+
+QString safe(const QString& table)
+{
+    if (!vdb::isSafeName(table))
+        throw std::invalid_argument("not a table name: \"" + table.toStdString() + '"');
+    return table;
+}
+
+QList<ListedService> readListed(vdb::Query& q)
+{
+    QList<ListedService> list;
+    for (; !q.eof(); q.next())
+        list.append({q.field(0).asInt64(), q.field(1).asDate(), q.field(2).asInteger(), q.field(3).asString(),
+                     q.field(4).asString(), q.field(5).asInteger()});
+    return list;
+}
+
+// The new customer, as the customer list holds it.
+struct Customer {
+    QString number, name, account;
+};
+std::optional<Customer> customerNumbered(const core::Context& ctx, const QString& number)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies WHERE AgencyID = :n") +
+             (ctx.operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString()) +
+             QStringLiteral(" LIMIT 1"));
+    q.bind(QStringLiteral("n"), number.trimmed());
+    q.open();
+    if (q.eof() || q.field(2).asString().trimmed().isEmpty())
+        return std::nullopt;
+    return Customer{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()};
+}
+
+// A picked service as it is now, its rows locked.
+struct Held {
+    qint64 sn = 0;
+    QString docno, status, account;
+    qint64 seqsn = 0;
+    int oldAgent = 0;
+    bool invoiced = false, settled = false;
+};
+
+QList<Held> lockPicked(const core::Context& ctx, const QString& table)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT a.sn, a.docno, a.status, a.clientglaccno, a.seqsn, p.agentid FROM `%1` p "
+                            "INNER JOIN foreigntrans a ON a.sn = p.sn ORDER BY p.sn FOR UPDATE")
+                 .arg(safe(table)));
+    q.open();
+    QList<Held> held;
+    for (; !q.eof(); q.next()) {
+        Held h;
+        h.sn = q.field(0).asInt64();
+        h.docno = q.field(1).asString();
+        h.status = q.field(2).asString();
+        h.account = q.field(3).asString().trimmed();
+        h.seqsn = q.field(4).asInt64();
+        h.oldAgent = q.field(5).asInteger();
+        held << h;
+    }
+    q.close();
+    for (Held& h : held) {
+        q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
+        q.bind(QStringLiteral("k"), h.sn);
+        q.open();
+        h.invoiced = q.field(0).asInteger() == 1;
+        q.close();
+        q.setSql(QStringLiteral("SELECT compromise, applyx FROM agentmove WHERE usn = :k FOR UPDATE"));
+        q.bind(QStringLiteral("k"), h.sn);
+        q.open();
+        for (; !q.eof(); q.next())
+            h.settled = h.settled || isSettled(q.field(0).asString()) || q.field(1).asInteger() != 0;
+        q.close();
+    }
+    return held;
+}
+
+// The customer line of the service's journal entry goes to the new account,
+// its amounts, key and entry number kept.
+void moveJournalLine(const core::Context& ctx, const Held& h, const QString& newAccount)
+{
+    if (h.seqsn <= 0 || h.account.isEmpty())
+        return;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, srvcode, xdate FROM details WHERE seqsn = :s ORDER BY sn LIMIT 1"));
+    q.bind(QStringLiteral("s"), h.seqsn);
+    q.open();
+    if (q.eof())
+        return;
+    const ledger::EntryKey entry{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
+    const ledger::DocumentKey key{QString(), h.seqsn, q.field(3).asVariant(), q.field(4).asDate()};
+    q.close();
+    QList<ledger::JournalLine> lines = ledger::documentLines(ctx, key, entry);
+    bool moved = false;
+    for (ledger::JournalLine& l : lines)
+        if (l.accno.trimmed() == h.account) {
+            l.accno = newAccount;
+            moved = true;
+        }
+    if (!moved)
+        return;
+    ledger::Posting posting(ctx, key);
+    for (const ledger::JournalLine& l : lines)
+        posting.add(l);
+    const auto written = posting.rewrite(entry, entry, ledger::Dropped::Zero, false);
+    if (written.refused())
+        throw Refused{MoveOutcome::refusedAs(written)};
+}
+
+MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarget& target, const Customer& to)
+{
+    try {
+        return vdb::runInTransaction(ctx.company(), [&]() -> MoveOutcome {
+            const QList<Held> held = lockPicked(ctx, table);
+            if (held.isEmpty())
+                throw Refused{MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"),
+                                                  QStringLiteral("ComboBox1"))};
+            for (const Held& h : held) {
+                if (h.invoiced)
+                    throw Refused{MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
+                                                          QStringLiteral(" مفوترة للعميل لا يمكن تغيير جهتها"),
+                                                      QString(), core::Severity::Error)};
+                if (h.settled)
+                    throw Refused{MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
+                                                          QStringLiteral(" مسواة في حساب العميل لا يمكن تغيير جهتها"),
+                                                      QString(), core::Severity::Error)};
+            }
+            for (const Held& h : held) {
+                core::faultPoint("agentmove");
+                vdb::Query q(ctx.company());
+                q.setSql(QStringLiteral("UPDATE agentmove SET agentid = :n, GenAccno = :acc, oldagentid = :old") +
+                         (target.date ? QStringLiteral(", XDate = :d") : QString()) +
+                         QStringLiteral(" WHERE usn = :k"));
+                q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
+                q.bind(QStringLiteral("old"), QString::number(h.oldAgent)).bind(QStringLiteral("k"), h.sn);
+                if (target.date)
+                    q.bind(QStringLiteral("d"), *target.date);
+                q.exec();
+
+                core::faultPoint("foreigntrans");
+                q.setSql(QStringLiteral("UPDATE foreigntrans SET clientglaccno = :acc") +
+                         (target.date ? QStringLiteral(", xdate = :d") : QString()) +
+                         QStringLiteral(" WHERE sn = :k"));
+                q.clearParams();
+                q.bind(QStringLiteral("acc"), to.account).bind(QStringLiteral("k"), h.sn);
+                if (target.date)
+                    q.bind(QStringLiteral("d"), *target.date);
+                q.exec();
+
+                core::faultPoint("cashier");
+                q.setSql(QStringLiteral("UPDATE cashier SET custid = :n, genaccno = :acc, agentname = :name") +
+                         (target.date ? QStringLiteral(", xdate = :d") : QString()) +
+                         QStringLiteral(" WHERE usn = :k"));
+                q.clearParams();
+                q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
+                q.bind(QStringLiteral("name"), to.name).bind(QStringLiteral("k"), h.sn);
+                if (target.date)
+                    q.bind(QStringLiteral("d"), *target.date);
+                q.exec();
+
+                moveJournalLine(ctx, h, to.account);
+
+                core::faultPoint("traceop");
+                core::WriteTrace(ctx, QStringLiteral("تعديل جهة خدمة ") + h.docno, h.status,
+                                 QStringLiteral("Old= ") + QString::number(h.oldAgent),
+                                 QStringLiteral("New= ") + to.number, QString::number(h.sn));
+            }
+            clearPicked(ctx, table);
+            Moved m;
+            m.services = int(held.size());
+            return MoveOutcome::done(m, QStringLiteral("تم تبديل الجهة  هذه  بنجاح"));
+        });
+    } catch (const Refused& r) {
+        return r.result;
+    }
+}
+
+} // namespace
+
+QString pickedTableName(const QString& suffix)
+{
+    const QString name = QStringLiteral("temptktft") + suffix;
+    if (!vdb::isSafeName(name))
+        throw std::invalid_argument("the workstation suffix must be letters and digits only: \"" +
+                                    suffix.toStdString() + '"');
+    return name;
+}
+
+void ensurePickedTable(vdb::Connection& company, const QString& table)
+{
+    if (table.compare(QLatin1String("temptktft"), Qt::CaseInsensitive) == 0)
+        return;
+    company.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE temptktft").arg(safe(table)));
+}
+
+QList<CustomerChoice> moveCustomers(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT CAST(AgencyID AS SIGNED) AS agencyid, Agency, GenAccNo FROM agencies") +
+             (ctx.operatorLevel < 2 ? QStringLiteral(" WHERE isnotclient <> 1") : QString()) +
+             QStringLiteral(" ORDER BY AgencyID"));
+    q.open();
+    QList<CustomerChoice> list;
+    for (; !q.eof(); q.next())
+        list.append({q.field(0).asString(), q.field(1).asString(), q.field(2).asString().trimmed()});
+    return list;
+}
+
+QString vendorNameOfCode(const core::Context& ctx, const QString& code)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT vendorname FROM vendors WHERE code = :c LIMIT 1"));
+    q.bind(QStringLiteral("c"), code.trimmed());
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+QList<ListedService> listServices(const core::Context& ctx, const MoveFilter& f)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT a.sn, a.xdate AS issuedate, CAST(a.carrier AS SIGNED) AS airlineid, a.docno AS tktno, "
+                         "a.status AS tktstatus, CAST(b.agencyid AS SIGNED) AS agentid"));
+    q.add(QStringLiteral("FROM foreigntrans a INNER JOIN agencies b ON a.clientglaccno = b.genaccno"));
+    q.add(QStringLiteral("WHERE a.xdate BETWEEN :d1 AND :d2"));
+    q.bind(QStringLiteral("d1"), f.from).bind(QStringLiteral("d2"), f.to);
+    if (f.customerNo) {
+        q.add(QStringLiteral("AND b.agencyid = :c"));
+        q.bind(QStringLiteral("c"), f.customerNo->trimmed());
+    }
+    if (f.status) {
+        q.add(QStringLiteral("AND a.status = :s"));
+        q.bind(QStringLiteral("s"), *f.status);
+    }
+    if (f.carrier) {
+        q.add(QStringLiteral("AND a.carrier = :k"));
+        q.bind(QStringLiteral("k"), QString::number(*f.carrier));
+    }
+    q.add(QStringLiteral("ORDER BY a.sn"));
+    q.open();
+    return readListed(q);
+}
+
+QList<ListedService> pickedServices(const core::Context& ctx, const QString& table)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, xdate, airlineid, tktno, tktstatus, agentid FROM `%1` ORDER BY tktno, sn")
+                 .arg(safe(table)));
+    q.open();
+    return readListed(q);
+}
+
+void clearPicked(const core::Context& ctx, const QString& table)
+{
+    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(safe(table)));
+}
+
+core::Outcome<> pickService(const core::Context& ctx, const QString& table, const ListedService& s)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE tktno = :t AND tktstatus = :s").arg(safe(table)));
+    q.bind(QStringLiteral("t"), s.docno).bind(QStringLiteral("s"), s.status);
+    q.open();
+    if (q.field(0).asInteger() > 0)
+        return core::Outcome<>::refuse(alreadyPickedMessage(), QString(), core::Severity::Error);
+    q.close();
+    q.setSql(QStringLiteral("INSERT INTO `%1` (sn, xdate, airlineid, tktno, tktstatus, agentid) "
+                            "VALUES (:sn, :d, :a, :t, :s, :g)")
+                 .arg(safe(table)));
+    q.bind(QStringLiteral("sn"), s.sn).bind(QStringLiteral("d"), s.date).bind(QStringLiteral("a"), s.carrier);
+    q.bind(QStringLiteral("g"), s.agentId);
+    q.exec();
+    return core::Outcome<>::done({});
+}
+
+void unpickDocument(const core::Context& ctx, const QString& table, const QString& docno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE tktno = :t").arg(safe(table)));
+    q.bind(QStringLiteral("t"), docno);
+    q.exec();
+}
+
+QList<PickedExportRow> pickedForExport(const core::Context& ctx, const QString& table)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT a.docno, a.Paxname, a.xdate, a.description, "
+                            "(SELECT m.grandtot FROM agentmove m WHERE m.usn = a.sn ORDER BY m.sn LIMIT 1) "
+                            "FROM `%1` p INNER JOIN foreigntrans a ON a.sn = p.sn ORDER BY p.tktno, p.sn")
+                 .arg(safe(table)));
+    q.open();
+    QList<PickedExportRow> rows;
+    for (; !q.eof(); q.next())
+        rows.append({q.field(0).asString(), q.field(1).asString(), q.field(2).asDate(), q.field(3).asString(),
+                     q.field(4).asString()});
+    return rows;
+}
+
+MoveOutcome moveServices(const core::Context& ctx, const QString& table, const MoveTarget& target)
+{
+    if (target.customerNo.trimmed().isEmpty())
+        return MoveOutcome::refuse(QStringLiteral("يجب تحديد اسم الجهة الجديدة"), QStringLiteral("ComboBox1"));
+    if (pickedServices(ctx, table).isEmpty())
+        return MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"), QStringLiteral("ComboBox1"));
+    const std::optional<Customer> to = customerNumbered(ctx, target.customerNo);
+    if (!to)
+        return MoveOutcome::refuse(QStringLiteral("هذا الرقم غير موجود"), QStringLiteral("ComboBox1"),
+                                   core::Severity::Error);
+    const QString question = QStringLiteral("هل ترغب فعلاً في تغيير الجهة من ") + QLatin1Char('\n') +
+                             target.listedName + QLatin1Char('\n') + QStringLiteral(" الى ") + QLatin1Char('\n') +
+                             to->name;
+    const Customer customer = *to;
+    return MoveOutcome::ask(question, [ctx, table, target, customer](bool yes) {
+        if (!yes)
+            return MoveOutcome::refuse(QString());
+        return move(ctx, table, target, customer);
+    });
+}
+
+QString alreadyPickedMessage() { return QStringLiteral("تم اختيار هذه التذكرة سابقاً "); }
+
+} // namespace services

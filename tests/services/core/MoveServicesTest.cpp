@@ -1,0 +1,269 @@
+// Moving services to another customer: picking (twice refused, removed by
+// document), the question's No writing nothing, a sale moved by its key with
+// its customer-ledger row, service row, cashier item and journal customer
+// line while the refund of the same ticket stays, one audit row per
+// service; an invoiced or settled service refusing the whole move; a
+// failure part-way leaving nothing moved.
+#include "services/core/MoveServices.h"
+#include "services/core/SaveService.h"
+#include "platform/clock/Clock.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+#include "support/WorkedSale.h"
+#include "support/Printing.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include <stdexcept>
+
+using namespace services;
+
+namespace {
+
+const char* const kTables[] = {"foreigntrans", "cashier", "agentmove", "vendorstatment", "details", "traceop"};
+
+class MoveServicesTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("move"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
+                            "('12', 'شركة النخيل', '1201012', 0), ('15', 'وكالة الواحة', '1201015', 0), "
+                            "('16', 'بلا حساب في الدليل', '1201016', 0)"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
+        vtest::seedWorkedSaleReferences(exec);
+        exec(QStringLiteral("DELETE FROM acclist WHERE ano = '1201016'"));
+        table = pickedTableName(ctx.scratchSuffix);
+        ensurePickedTable(*company, table);
+    }
+
+    void SetUp() override
+    {
+        vclock::setOverride(QDateTime(vtest::kWorkedSaleDate, QTime(10, 0, 0), QTimeZone::utc()));
+        clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
+               "traceop"});
+        exec(QStringLiteral("DELETE FROM ") + table);
+        core::setFaultHook({});
+    }
+    void TearDown() override
+    {
+        core::setFaultHook({});
+        vclock::clearOverride();
+    }
+
+    // The worked ticket sold to customer 12, paid cash (it has a journal entry).
+    static qint64 sell(const QString& status = kSale, const QString& docno = {})
+    {
+        NewService s = vtest::workedSale(status);
+        s.payType = 1;
+        s.customerAccount = QStringLiteral("1201012");
+        if (!docno.isEmpty())
+            s.docno = docno;
+        const SaveOutcome saved = saveNewService(ctx, s);
+        EXPECT_TRUE(saved.saved()) << saved.message.toStdString();
+        return saved.numbers.usn;
+    }
+    static ListedService listed(qint64 sn)
+    {
+        MoveFilter f;
+        f.from = f.to = vtest::kWorkedSaleDate;
+        for (const ListedService& s : listServices(ctx, f))
+            if (s.sn == sn)
+                return s;
+        ADD_FAILURE() << "not listed: " << sn;
+        return {};
+    }
+    static void pick(qint64 sn) { ASSERT_TRUE(pickService(ctx, table, listed(sn)).saved()); }
+    static MoveOutcome moveTo15(bool yes)
+    {
+        const MoveOutcome asked = moveServices(ctx, table, {QStringLiteral("15"), QStringLiteral("شركة النخيل"), {}});
+        EXPECT_TRUE(asked.asking()) << asked.message.toStdString();
+        return asked.asking() ? asked.answer(yes) : asked;
+    }
+    static QStringList dump()
+    {
+        QStringList all;
+        for (const char* t : kTables)
+            all << QLatin1String(t) << rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)));
+        return all;
+    }
+    static QStringList unbalanced()
+    {
+        return rows(QStringLiteral("SELECT EntityNo, Mon, Yr FROM details GROUP BY EntityNo, Mon, Yr "
+                                   "HAVING SUM(madeen) <> SUM(daeen)"));
+    }
+
+    static QString table;
+};
+
+QString MoveServicesTest::table;
+
+TEST_F(MoveServicesTest, PickingTwiceIsRefusedAndADocumentIsRemovedWhole)
+{
+    const qint64 sale = sell(), refund = sell(kRefund);
+    pick(sale);
+    const core::Outcome<> again = pickService(ctx, table, listed(sale));
+    EXPECT_TRUE(again.refused());
+    EXPECT_EQ(again.message, alreadyPickedMessage());
+    pick(refund);
+    EXPECT_EQ(pickedServices(ctx, table).size(), 2);
+    unpickDocument(ctx, table, vtest::workedSale().docno);
+    EXPECT_TRUE(pickedServices(ctx, table).isEmpty());
+
+    // The listing by customer, status and carrier.
+    MoveFilter f;
+    f.from = f.to = vtest::kWorkedSaleDate;
+    f.customerNo = QStringLiteral("12");
+    f.status = QStringLiteral("RF");
+    f.carrier = 148;
+    const QList<ListedService> found = listServices(ctx, f);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].sn, refund);
+    EXPECT_EQ(found[0].agentId, 12);
+    EXPECT_EQ(found[0].carrier, 148);
+    f.customerNo = QStringLiteral("15");
+    EXPECT_TRUE(listServices(ctx, f).isEmpty());
+}
+
+TEST_F(MoveServicesTest, TheInputIsCheckedAndNoWritesNothing)
+{
+    EXPECT_EQ(moveServices(ctx, table, {QString(), QString(), {}}).message,
+              QStringLiteral("يجب تحديد اسم الجهة الجديدة"));
+    EXPECT_EQ(moveServices(ctx, table, {QStringLiteral("15"), QString(), {}}).message,
+              QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"));
+    const qint64 sale = sell();
+    pick(sale);
+    EXPECT_EQ(moveServices(ctx, table, {QStringLiteral("99"), QString(), {}}).message,
+              QStringLiteral("هذا الرقم غير موجود"));
+
+    const QStringList before = dump();
+    const MoveOutcome asked = moveServices(ctx, table, {QStringLiteral("15"), QStringLiteral("شركة النخيل"), {}});
+    ASSERT_TRUE(asked.asking());
+    EXPECT_EQ(asked.message, QStringLiteral("هل ترغب فعلاً في تغيير الجهة من \nشركة النخيل\n الى \nوكالة الواحة"));
+    const MoveOutcome no = asked.answer(false);
+    EXPECT_TRUE(no.refused());
+    EXPECT_TRUE(no.message.isEmpty());
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(pickedServices(ctx, table).size(), 1);
+}
+
+TEST_F(MoveServicesTest, ASaleMovesByItsKeyAndItsRefundStays)
+{
+    const qint64 sale = sell(), refund = sell(kRefund);
+    exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 4"));
+    const QString refundRows = QStringLiteral(
+        "SELECT 'a', agentid, GenAccno, oldagentid FROM agentmove WHERE usn = %1 UNION ALL "
+        "SELECT 'f', clientglaccno, xdate, '' FROM foreigntrans WHERE sn = %1 UNION ALL "
+        "SELECT 'c', custid, genaccno, agentname FROM cashier WHERE usn = %1 UNION ALL "
+        "SELECT 'd', sn, AccNo, CONCAT(madeen, '/', daeen) FROM details WHERE seqsn = "
+        "(SELECT seqsn FROM foreigntrans WHERE sn = %1)")
+                                    .arg(refund);
+    const QStringList refundBefore = rows(refundRows);
+    const QString saleLines = QStringLiteral("SELECT sn, EntityNo, Mon, Yr, madeen, daeen FROM details WHERE seqsn = "
+                                             "(SELECT seqsn FROM foreigntrans WHERE sn = %1) ORDER BY sn")
+                                  .arg(sale);
+    const QStringList linesBefore = rows(saleLines);
+    const QStringList vendorBefore = rows(QStringLiteral("SELECT * FROM vendorstatment ORDER BY sn"));
+    pick(sale);
+
+    const MoveOutcome moved = moveTo15(true);
+    ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+    EXPECT_EQ(moved.message, QStringLiteral("تم تبديل الجهة  هذه  بنجاح"));
+    EXPECT_EQ(moved.numbers.services, 1);
+
+    const QString k = QString::number(sale);
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, GenAccno, oldagentid, XDate FROM agentmove WHERE usn = ") + k),
+              QStringList{QStringLiteral("15|1201015|12|2025-03-10")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT clientglaccno FROM foreigntrans WHERE sn = ") + k),
+              QStringList{QStringLiteral("1201015")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT custid, genaccno, agentname FROM cashier WHERE usn = ") + k),
+              QStringList{QStringLiteral("15|1201015|وكالة الواحة")});
+    // The customer line is on the new account, the entry's lines keep their
+    // keys, number and amounts; the old account's marks left with it.
+    EXPECT_EQ(rows(saleLines), linesBefore);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, reconcil, tag1x FROM details WHERE seqsn = (SELECT seqsn FROM "
+                                  "foreigntrans WHERE sn = %1) AND AccNo IN ('1201012', '1201015')")
+                       .arg(sale)),
+              QStringList{QStringLiteral("1201015|0|0")});
+    EXPECT_TRUE(unbalanced().isEmpty());
+    EXPECT_EQ(rows(refundRows), refundBefore);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM vendorstatment ORDER BY sn")), vendorBefore);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop WHERE Operation LIKE "
+                                  "'تعديل جهة%'")),
+              QStringList{QStringLiteral("تعديل جهة خدمة %1|NW|Old= 12|New= 15|%2")
+                              .arg(vtest::workedSale().docno, k)});
+    EXPECT_TRUE(pickedServices(ctx, table).isEmpty());
+}
+
+TEST_F(MoveServicesTest, ANewDateMovesWithTheServices)
+{
+    const qint64 sale = sell();
+    pick(sale);
+    const MoveOutcome asked =
+        moveServices(ctx, table, {QStringLiteral("15"), QString(), QDate(2025, 3, 12)});
+    ASSERT_TRUE(asked.answer(true).saved());
+    const QString k = QString::number(sale);
+    EXPECT_EQ(rows(QStringLiteral("SELECT XDate FROM agentmove WHERE usn = %1 UNION ALL SELECT xdate FROM "
+                                  "foreigntrans WHERE sn = %1 UNION ALL SELECT xdate FROM cashier WHERE usn = %1")
+                       .arg(k)),
+              (QStringList{QStringLiteral("2025-03-12"), QStringLiteral("2025-03-12"), QStringLiteral("2025-03-12")}));
+}
+
+// One service that may not move keeps every picked service where it was.
+TEST_F(MoveServicesTest, AnInvoicedSettledOrUnpostableServiceRefusesTheWholeMove)
+{
+    const struct {
+        const char* name;
+        const char* mark;  // what makes the second service refuse
+        const char* target;
+    } cases[] = {
+        {"invoiced", "UPDATE cashier SET invstatus = 1 WHERE usn = %1", "15"},
+        {"settled", "UPDATE agentmove SET compromise = '7' WHERE usn = %1", "15"},
+        {"settled by its mark", "UPDATE agentmove SET applyx = 1 WHERE usn = %1", "15"},
+        {"a new account missing from the chart", "SELECT %1", "16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const qint64 first = sell(kSale, QStringLiteral("1480000000001"));
+        const qint64 second = sell(kSale, QStringLiteral("1480000000002"));
+        exec(QString::fromUtf8(c.mark).arg(second));
+        pick(first);
+        pick(second);
+        const QStringList before = dump();
+        const MoveOutcome asked = moveServices(ctx, table, {QLatin1String(c.target), QString(), {}});
+        ASSERT_TRUE(asked.asking());
+        const MoveOutcome r = asked.answer(true);
+        EXPECT_TRUE(r.refused());
+        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(pickedServices(ctx, table).size(), 2);
+    }
+}
+
+TEST_F(MoveServicesTest, AFailurePartWayMovesNothing)
+{
+    const qint64 first = sell(kSale, QStringLiteral("1480000000001"));
+    const qint64 second = sell(kSale, QStringLiteral("1480000000002"));
+    pick(first);
+    pick(second);
+    const QStringList before = dump();
+    for (const char* step : {"agentmove", "foreigntrans", "cashier", "details", "traceop"}) {
+        SCOPED_TRACE(step);
+        int seen = 0;
+        core::ScopedFaultHook hook([&](const QString& s) {
+            // The second service's step, after the first service moved.
+            if (s == QLatin1String(step) && ++seen == 2)
+                throw std::runtime_error("injected");
+        });
+        const MoveOutcome asked = moveServices(ctx, table, {QStringLiteral("15"), QString(), {}});
+        ASSERT_TRUE(asked.asking());
+        EXPECT_THROW(asked.answer(true), std::runtime_error);
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+} // namespace
