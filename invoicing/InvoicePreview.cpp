@@ -138,6 +138,8 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     PopupMenu1 = new QMenu(this);
     N4 = PopupMenu1->addAction(QStringLiteral("حذف خدمة"));
     N4->setObjectName(QStringLiteral("N4"));
+    BSP1 = PopupMenu1->addAction(QStringLiteral("طباعة فاتورة BSP"));
+    BSP1->setObjectName(QStringLiteral("BSP1"));
     Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     Esc1->setObjectName(QStringLiteral("Esc1"));
     Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -149,6 +151,7 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     vui::connect(this, &QWidget::customContextMenuRequested, this,
                  [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
     vui::connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+    vui::connect(BSP1, &QAction::triggered, this, [this] { BSP1Click(); });
     vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
     vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { Edit4Exit(); });
     vui::connect(B0, &QPushButton::clicked, this, [this] { B0Click(); });
@@ -329,10 +332,8 @@ void Tinvpreview::B1Click()
     vui::messageDlg(QStringLiteral("تم الغاء الفاتورة بنجاح"), vui::MsgType::Information, vui::mbOK);
 }
 
-void Tinvpreview::B3Click()
+InvoicePrintData Tinvpreview::printData() const
 {
-    if (gridRows_.isEmpty())
-        return;
     const core::Context& ctx = context();
     InvoicePrintData d = invoicePrintData(ctx);
     d.withHeading = !CheckBox1->isChecked();
@@ -350,11 +351,27 @@ void Tinvpreview::B3Click()
         d.lines << lines_.at(i);
     d.figures = figures();
     d.totals = builderTotals(lines_, d.figures, ctx.places);
-    d.arabicWords =
-        moneyToWordsInThousandths(d.totals.grand, readCurrencyWords(MF->MyConnection1, d.currency));
-    vrep::preview(vrep::render(arabicInvoice(d, CheckBox2->isChecked() ? ArabicLayout::Services
-                                                                        : ArabicLayout::Remarks)),
+    d.arabicWords = moneyToWordsInThousandths(d.totals.grand, readCurrencyWords(MF->MyConnection1, d.currency));
+    return d;
+}
+
+void Tinvpreview::B3Click()
+{
+    if (gridRows_.isEmpty())
+        return;
+    vrep::preview(vrep::render(arabicInvoice(printData(), CheckBox2->isChecked() ? ArabicLayout::Services
+                                                                                  : ArabicLayout::Remarks)),
                   this);
+}
+
+void Tinvpreview::BSP1Click()
+{
+    if (gridRows_.isEmpty())
+        return;
+    InvoicePrintData d = printData();
+    d.figures.kind = BuilderKind::Commission;
+    d.totals = builderTotals(lines_, d.figures, context().places);
+    vrep::preview(vrep::render(taxInvoice(d)), this);
 }
 
 Tinvpreview* openInvoice(QWidget* owner, const QString& number)

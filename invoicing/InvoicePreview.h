@@ -4,6 +4,7 @@
 // invoicing/core/InvoiceChange.h and invoicing/core/InvoiceBuilder.h.
 #pragma once
 
+#include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Form.h"
 
@@ -37,7 +38,7 @@ public:
     vui::RowGrid* DBGrid1;
     QPushButton *BitBtn1, *B0, *B1, *B3, *B4;  // show, modify, void, print, exit
     QMenu* PopupMenu1;
-    QAction *N4, *Esc1;
+    QAction *N4, *BSP1, *Esc1;
 
     void Edit4Exit();
     void EE1Exit();
@@ -45,6 +46,8 @@ public:
     void B0Click();
     void B1Click();
     void B3Click();
+    // The commission, tax and stamp layout, with the figures saved with the invoice.
+    void BSP1Click();
     void recalc();
 
 protected:
@@ -54,6 +57,7 @@ private:
     void clearBoxes();
     void refreshLines();
     invoicing::BuilderFigures figures() const;
+    invoicing::InvoicePrintData printData() const;
 
     QList<invoicing::ScratchLine> lines_;
     QList<int> gridRows_;

@@ -2,13 +2,16 @@
 // line removed and the invoice modified, then voided; a missing invoice.
 #include "invoicing/InvoicePreview.h"
 
+#include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/PdfText.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 namespace {
@@ -36,6 +39,16 @@ protected:
                             "('12', '000021', 500, 0, 1, 500, 900), ('12', '000021', 0, 500, 2, -500, 900)"));
         FormTest::SetUp();
     }
+    template <class Print>
+    static QString printed(Print print)
+    {
+        vrep::OutputRecorder out;
+        print();
+        EXPECT_EQ(out.outputs().size(), 1);
+        if (out.outputs().isEmpty())
+            return {};
+        return vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+    }
     void TearDown() override
     {
         deleteForms(invpreview);
@@ -53,6 +66,17 @@ TEST_F(InvoicePreviewFormTest, OpenedByItsDocumentNumberModifiedAndVoided)
 
     f->Edit6->setText(QStringLiteral("10"));
     f->recalc();
+    EXPECT_EQ(f->Edit10->text(), QStringLiteral("550.000"));
+    // The prints take the view's figures and change nothing.
+    const QStringList saved = rows(QStringLiteral("SELECT * FROM invmovement")) + rows(QStringLiteral("SELECT * FROM invoices"));
+    for (bool servicesColumns : {false, true}) {
+        f->CheckBox2->setChecked(servicesColumns);
+        const QString arabic = printed([f] { f->B3Click(); });
+        EXPECT_TRUE(arabic.contains(QStringLiteral("550.000"))) << servicesColumns;
+        EXPECT_TRUE(arabic.contains(QStringLiteral("21/4"))) << servicesColumns;
+    }
+    EXPECT_TRUE(printed([f] { f->BSP1Click(); }).contains(QStringLiteral("500.000")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM invmovement")) + rows(QStringLiteral("SELECT * FROM invoices")), saved);
     EXPECT_EQ(f->Edit10->text(), QStringLiteral("550.000"));
     f->DBGrid1->setCurrentRow(1);  // 2222222222
     f->N4Click();
