@@ -67,6 +67,8 @@ vrep::Report finalInvoiceReport(const FinalInvoice& v)
         b.row(two, {QStringLiteral("الســادة"), v.addressee}, bold);
         b.row(two, {QStringLiteral("حساب رقم"), v.account}, bold);
         b.row(two, {v.currencyCaption, v.currency}, bold);
+        for (const auto& [caption, value] : v.moreHeading)
+            b.row(two, {caption, vrep::ltr(value)}, bold);
         b.space(2);
         b.paragraph(QStringLiteral("بعد التحيــــــة") + QStringLiteral("   ") + QStringLiteral("،،،"), bold);
         b.paragraph(v.opening);

@@ -30,6 +30,7 @@ struct FinalInvoice {
     QString account;           // "حساب رقم"
     QString currencyCaption;   // "عملة الفاتورة" or "عملة الحساب"
     QString currency;
+    QList<QPair<QString, QString>> moreHeading;  // further caption and value rows of the heading
     QString opening;           // the sentence after the greeting
     QList<ChosenService> lines;
     bool fullDocument = false; // the carrier before the document number

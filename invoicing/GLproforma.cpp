@@ -16,6 +16,7 @@
 #include "shell/StatusBar.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QAction>
@@ -36,22 +37,11 @@ using money::Amount;
 
 namespace {
 
-void keepInStep(QComboBox* from, QComboBox* to, bool& syncing)
-{
-    vui::connect(from, &QComboBox::currentIndexChanged, from, [from, to, &syncing] {
-        if (syncing)
-            return;
-        syncing = true;
-        to->setCurrentIndex(from->currentIndex());
-        syncing = false;
-    });
-}
-
-bool inList(const QComboBox* box) { return box->findText(box->currentText(), Qt::MatchExactly) >= 0; }
+using vouchers::form::inList;
 
 } // namespace
 
-TGLproforma::TGLproforma(QWidget* parent) : vui::Form(parent)
+TGLproforma::TGLproforma(QWidget* parent) : InvoiceForm(parent)
 {
     setObjectName(QStringLiteral("GLproforma"));
     setWindowTitle(QStringLiteral("فاتورة مبيعات نقدية"));
@@ -148,9 +138,9 @@ TGLproforma::TGLproforma(QWidget* parent) : vui::Form(parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    keepInStep(EE6, EE7, syncing_);
-    keepInStep(EE7, EE6, syncing_);
-    keepInStep(cbb2, cbb1, syncing_);
+    vouchers::form::follow(EE6, {EE7}, syncing_);
+    vouchers::form::follow(EE7, {EE6}, syncing_);
+    vouchers::form::follow(cbb2, {cbb1}, syncing_);
     vui::connect(cbb2, &QComboBox::currentIndexChanged, this, [this] {
         if (cbb2->currentIndex() >= 0)
             PaymentIndex = cbb1->itemText(cbb2->currentIndex()).toInt();
@@ -166,17 +156,6 @@ TGLproforma::TGLproforma(QWidget* parent) : vui::Form(parent)
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
-}
-
-bool TGLproforma::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    Close();
-    return true;
 }
 
 void TGLproforma::FormShow()
@@ -185,15 +164,7 @@ void TGLproforma::FormShow()
     const core::Context& ctx = mf->context();
     vdb::Query q(mf->MyConnection1);
     syncing_ = true;
-    q.setSql(QStringLiteral("SELECT PType, Pname FROM paymethods ORDER BY PType"));
-    q.open();
-    cbb1->clear();
-    cbb2->clear();
-    for (; !q.eof(); q.next()) {
-        cbb1->addItem(q.field(0).asString());
-        cbb2->addItem(q.field(1).asString());
-    }
-    q.close();
+    vouchers::form::loadPaymentMethods(cbb1, cbb2);
     q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND acclevel = :x3 "
                             "ORDER BY ano"));
     q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
@@ -207,10 +178,7 @@ void TGLproforma::FormShow()
         EE7->addItem(q.field(1).asString());
     }
     q.close();
-    for (QComboBox* b : {EE6, EE7, cbb1, cbb2}) {
-        b->setCurrentIndex(-1);
-        b->setEditText(QString());
-    }
+    vouchers::form::emptyAll({EE6, EE7, cbb1, cbb2});
     syncing_ = false;
     Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)));
     subinvno_ = core::nextNumber(ctx, core::NumberSequence::SubInvoice,
@@ -236,11 +204,6 @@ void TGLproforma::refreshReceiptNo()
     L1->setText(core::sixDigits(invoicing::nextReceiptNo(MF->context(), Genxcurr, EE6->currentText())));
 }
 
-Amount TGLproforma::amountOf(const QLineEdit* box) const
-{
-    return services::readAmount(box->text()).value_or(Amount());
-}
-
 void TGLproforma::EE6Exit() { accountExit(EE6); }
 
 void TGLproforma::EE7Exit() { accountExit(EE7); }
@@ -251,26 +214,14 @@ void TGLproforma::accountExit(QComboBox* box)
 {
     if (!box->currentText().isEmpty() && !inList(box)) {
         syncing_ = true;
-        for (QComboBox* b : {EE6, EE7}) {
-            b->setCurrentIndex(-1);
-            b->setEditText(QString());
-        }
+        vouchers::form::emptyAll({EE6, EE7});
         syncing_ = false;
         return;
     }
     refreshReceiptNo();
 }
 
-void TGLproforma::EE4Exit()
-{
-    const Amount a = amountOf(EE4);
-    if (a.isZero()) {
-        Edit1->clear();
-        return;
-    }
-    EE4->setText(a.format(QStringLiteral("#0.000")));
-    Edit1->setText(Convert_Number_To_Money_Word(MF->MyConnection1, a, Edit6->text()));
-}
+void TGLproforma::EE4Exit() { amountExit(EE4, Edit1, Edit6->text()); }
 
 void TGLproforma::btn1Click()
 {
@@ -318,7 +269,14 @@ void TGLproforma::B1Click()
     const invoicing::CashSale sale = gather();
     PaymentIndex = sale.paymentType;
     B1->setEnabled(false);
-    const invoicing::CashSaleResult r = invoicing::saveCashSale(MF->context(), sale);
+    invoicing::CashSaleResult r;
+    try {
+        r = invoicing::saveCashSale(MF->context(), sale);
+    } catch (...) {
+        // Nothing was saved: the operator may try again.
+        B1->setEnabled(true);
+        throw;
+    }
     if (r.refused()) {
         B1->setEnabled(true);
         vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
@@ -377,21 +335,8 @@ void TGLproforma::printInvoice()
 
 void TGLproforma::B3Click()
 {
-    auto refuse = [this](const char* message, QWidget* focus) {
-        vui::messageDlg(QString::fromUtf8(message), vui::MsgType::Information, vui::mbOK);
-        if (focus && vui::canFocus(focus))
-            focus->setFocus();
-    };
-    if (EE1->text().isEmpty())
-        return refuse("الرجاء تحديد جهة الدفع", EE1);
-    if (EE4->text().isEmpty())
-        return refuse("الرجاء تحديد المبلغ المدفوع", EE4);
-    if (PaymentIndex == -1)
-        return refuse("الرجاء تحديد طريقة الدفع", nullptr);
-    if (EE5->currentText().isEmpty())
-        return refuse("الرجاء تحديد البيــان", EE5);
-    if (PaymentIndex == 1 && EE8->currentText().isEmpty())
-        return refuse("الرجاء تحديد اسم المصرف", EE8);
+    if (!voucherComplete(EE1, EE4, PaymentIndex, EE5, EE8))
+        return;
 
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::receiptVoucher(ctx);

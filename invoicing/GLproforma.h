@@ -7,7 +7,7 @@
 #pragma once
 
 #include "invoicing/core/CashSale.h"
-#include "platform/ui/Form.h"
+#include "invoicing/InvoiceForm.h"
 #include "shell/core/Money.h"
 
 #include <QList>
@@ -27,7 +27,7 @@ namespace vui {
 class RowGrid;
 }
 
-class TGLproforma : public vui::Form {
+class TGLproforma : public InvoiceForm {
     Q_OBJECT
 public:
     explicit TGLproforma(QWidget* parent = nullptr);
@@ -53,8 +53,6 @@ public:
     QComboBox* EE5;                      // statement
     QLineEdit* Edit3;                    // hidden: service name of a chosen line
     QPushButton *B1, *B3, *B4;           // save, receipt print, exit
-    QMenu* PopupMenu1;
-    QAction* Esc1;
 
     // ---- set by the opener before showing
     QString Genxcurr;
@@ -83,13 +81,11 @@ public:
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void accountExit(QComboBox* box);
     void refreshReceiptNo();
     void loadLines();
-    money::Amount amountOf(const QLineEdit* box) const;
     invoicing::CashSale gather() const;
     void printInvoice();
     QList<invoicing::ChosenService> lines_;

@@ -32,7 +32,7 @@ const QString kFigure = QStringLiteral("0.000");
 
 } // namespace
 
-Tproforma_credit::Tproforma_credit(QWidget* parent) : vui::Form(parent)
+Tproforma_credit::Tproforma_credit(QWidget* parent) : InvoiceForm(parent)
 {
     setObjectName(QStringLiteral("proforma_credit"));
     setWindowTitle(QStringLiteral("فاتورة آجلة"));
@@ -124,17 +124,6 @@ Tproforma_credit::Tproforma_credit(QWidget* parent) : vui::Form(parent)
         vui::onExit(e, [this] { Totals(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
-}
-
-bool Tproforma_credit::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() != Qt::Key_Escape || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    Close();
-    return true;
 }
 
 void Tproforma_credit::FormShow()
@@ -169,7 +158,7 @@ bool Tproforma_credit::Totals()
         }
         values[i] = *a;
     }
-    const invoicing::CreditTotals t = invoicing::creditTotals(values[0], values[1], values[2], 3);
+    const invoicing::BuilderTotals t = invoicing::creditTotals(values[0], values[1], values[2], 3);
     Edit7->setText(t.services.format(kFigure));
     Edit8->setText(t.discount.format(kFigure));
     Edit10->setText(t.grand.format(kFigure));
@@ -204,7 +193,7 @@ void Tproforma_credit::B1Click()
     Edit4->setText(core::sixDigits(n.invno));
     Edit5->setText(QString::number(n.subinvno));
     DTP1->setDate(n.date);
-    Edit11->setText(n.totals.lines.format(kFigure));
+    Edit11->setText(n.totals.sum.format(kFigure));
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
                         vui::mbYesNo) == vui::mrYes)
         printInvoice(n);
@@ -231,7 +220,7 @@ void Tproforma_credit::printInvoice(const invoicing::SavedCreditInvoice& n)
     f.lines = n.lines;
     f.fullDocument = true;
     f.withRemarks = true;
-    f.totals = {{QStringLiteral("مجموع الفاتورة"), invoicing::invoiceFigure(n.totals.lines)},
+    f.totals = {{QStringLiteral("مجموع الفاتورة"), invoicing::invoiceFigure(n.totals.sum)},
                 {QStringLiteral("نسبة خدمات ") + Edit6->text() + QStringLiteral(" %"),
                  invoicing::invoiceFigure(n.totals.services)},
                 {QStringLiteral("الاجمالي"), invoicing::invoiceFigure(n.totals.grand)}};

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "invoicing/core/CreditInvoice.h"
-#include "platform/ui/Form.h"
+#include "invoicing/InvoiceForm.h"
 #include "shell/core/Money.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ namespace vui {
 class RowGrid;
 }
 
-class Tproforma_credit : public vui::Form {
+class Tproforma_credit : public InvoiceForm {
     Q_OBJECT
 public:
     explicit Tproforma_credit(QWidget* parent = nullptr);
@@ -45,8 +45,6 @@ public:
     QToolButton* SB5;             // "%"
     QLineEdit* Edit8;             // discount amount
     QPushButton *B1, *B4;         // save, exit
-    QMenu* PopupMenu1;
-    QAction* Esc1;
 
     // ---- set by the opener
     QString Genxcurr;
@@ -62,7 +60,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void printInvoice(const invoicing::SavedCreditInvoice& saved);

@@ -18,7 +18,7 @@ using accountledger::Look;
 
 vui::FormRef<TAcc_Move> Acc_Move;
 
-TAcc_Move::TAcc_Move(QWidget* parent) : vui::Form(parent)
+TAcc_Move::TAcc_Move(QWidget* parent) : reportui::ReportWindow(parent)
 {
     setObjectName(QStringLiteral("Acc_Move"));
     setWindowTitle(QStringLiteral("حركة القيود"));
@@ -116,7 +116,7 @@ void TAcc_Move::B3Click()
         b.row(columns, {QStringLiteral("المجموع"), QString(), debit, creditTotal}, vrep::totalStyle());
         b.row(columns, {QStringLiteral("الرصيد"), QString(), debitSide, creditSide}, vrep::totalStyle());
     };
-    vrep::preview(vrep::render(report), this);
+    print(report);
 }
 
 void TAcc_Move::BitBtn2Click()
@@ -131,7 +131,7 @@ void TAcc_Move::BitBtn2Click()
     options.firstRow = 6;
     options.firstColumn = 3;
     options.kinds = QVector<vsheet::ColumnKind>(8, vsheet::ColumnKind::Text);
-    ledgerui::exportRows(rows, options, lastExport);
+    exportRows(rows, options);
 }
 
 void TAcc_Move::DBGrid2DblClick()

@@ -11,7 +11,7 @@ namespace vui {
 class DateEdit;
 }
 
-class TAcc_Move : public vui::Form, public reportui::JournalListParts {
+class TAcc_Move : public reportui::ReportWindow, public reportui::JournalListParts {
     Q_OBJECT
 public:
     explicit TAcc_Move(QWidget* parent = nullptr);
@@ -19,7 +19,6 @@ public:
 
     vui::DateEdit *DTP1, *DTP2;
     QPushButton* BitBtn2;  // the export, between B3 and B4
-    vsheet::ExportResult lastExport;
 
     void B1Click();
     void B3Click();

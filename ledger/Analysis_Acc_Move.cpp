@@ -196,13 +196,13 @@ using ledgerui::ruled;
 
 } // namespace
 
-TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : vui::Form(parent)
+TAnalysis_Acc_Move::TAnalysis_Acc_Move(QWidget* parent) : reportui::ReportWindow(parent)
 {
     setObjectName(QStringLiteral("Analysis_Acc_Move"));
     setWindowTitle(QStringLiteral("عرض حساب تحليلي"));
     resize(1100, 620);
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = column();
 
     QGridLayout* top = ledgerui::addAccountAndPeriod(this, layout);
     lblAccNo->setCursor(Qt::PointingHandCursor);
@@ -538,7 +538,7 @@ void TAnalysis_Acc_Move::printLedger()
         b.row(columns, {vrep::Cell(QStringLiteral("الرصيد"), 3), vrep::Cell(vrep::ltr(money::shown(sums.balance(), ledgerui::places(), money::Shown::Plain)), 2)},
               bold);
     };
-    vrep::preview(vrep::render(report), this);
+    print(report);
 }
 
 void TAnalysis_Acc_Move::printBalances()
@@ -572,7 +572,7 @@ void TAnalysis_Acc_Move::printBalances()
                vrep::ltr(money::shown(sums.credit, ledgerui::places())), vrep::ltr(money::shown(sums.balance(), ledgerui::places()))},
               bold);
     };
-    vrep::preview(vrep::render(report), this);
+    print(report);
 }
 
 void TAnalysis_Acc_Move::BitBtn2Click()
@@ -596,7 +596,7 @@ void TAnalysis_Acc_Move::BitBtn2Click()
     using K = vsheet::ColumnKind;
     options.kinds = {K::Auto, K::Date, K::Number, K::Number, K::Text, K::Text,
                      K::Text, K::Text, K::Text, K::Auto, K::Text, K::Number};
-    ledgerui::exportRows(rows, options, lastExport);
+    exportRows(rows, options);
 }
 
 void TAnalysis_Acc_Move::DBGrid2DblClick()

@@ -109,7 +109,7 @@ bool openAccountSearch(int place);
 
 } // namespace ledgerui
 
-class TAnalysis_Acc_Move : public vui::Form {
+class TAnalysis_Acc_Move : public reportui::ReportWindow {
     Q_OBJECT
 public:
     explicit TAnalysis_Acc_Move(QWidget* parent = nullptr);
@@ -157,7 +157,6 @@ public:
     const accountledger::Ledger& ledger() const { return ledger_; }
     const accountledger::Balances& balances() const { return balances_; }
     std::optional<accountledger::LedgerRequest> shownRequest() const { return shown_; }
-    vsheet::ExportResult lastExport;
 
     // ---- handlers
     void E1Exit();

@@ -38,13 +38,13 @@ vdb::Connection& company() { return ledgerui::company("the summary account"); }
 
 } // namespace
 
-TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : vui::Form(parent)
+TAnalysis_Acc_Move2::TAnalysis_Acc_Move2(QWidget* parent) : reportui::ReportWindow(parent)
 {
     setObjectName(QStringLiteral("Analysis_Acc_Move2"));
     setWindowTitle(QStringLiteral("حساب تجميعي"));
     resize(900, 600);
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = column();
     ledgerui::addAccountAndPeriod(this, layout);
     ledgerui::addButtons(this, layout);
     ledgerui::addPages(this, layout);
@@ -170,7 +170,7 @@ void TAnalysis_Acc_Move2::B3Click()
                   boldRuled());
         };
     }
-    vrep::preview(vrep::render(report), this);
+    print(report);
 }
 
 void TAnalysis_Acc_Move2::BitBtn2Click()
@@ -194,7 +194,7 @@ void TAnalysis_Acc_Move2::BitBtn2Click()
     options.headingRow = 0;
     options.firstRow = 6;
     options.firstColumn = 4;
-    ledgerui::exportRows(rows, options, lastExport);
+    exportRows(rows, options);
 }
 
 void TAnalysis_Acc_Move2::DBGrid1DblClick()

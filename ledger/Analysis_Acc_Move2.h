@@ -5,7 +5,7 @@
 
 #include "ledger/Analysis_Acc_Move.h"
 
-class TAnalysis_Acc_Move2 : public vui::Form {
+class TAnalysis_Acc_Move2 : public reportui::ReportWindow {
     Q_OBJECT
 public:
     explicit TAnalysis_Acc_Move2(QWidget* parent = nullptr);
@@ -38,7 +38,6 @@ public:
 
     const accountledger::AccountSums& sums() const { return sums_; }
     const accountledger::Balances& balances() const { return balances_; }
-    vsheet::ExportResult lastExport;
 
     void E1Exit();
     void B1Click();

@@ -34,13 +34,13 @@ vdb::Connection& company() { return ledgerui::company("the main-account summary"
 
 } // namespace
 
-TAnalysis_Acc_Move3::TAnalysis_Acc_Move3(QWidget* parent) : vui::Form(parent)
+TAnalysis_Acc_Move3::TAnalysis_Acc_Move3(QWidget* parent) : reportui::ReportWindow(parent)
 {
     setObjectName(QStringLiteral("Analysis_Acc_Move3"));
     setWindowTitle(QStringLiteral("تقرير تجميعي لحساب رئيسي"));
     resize(1000, 600);
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = column();
     QGridLayout* top = ledgerui::addAccountAndPeriod(this, layout);
     lblCurr = new QLabel(QStringLiteral("العملة"), this);
     lblCurr->setObjectName(QStringLiteral("lblCurr"));
@@ -139,7 +139,7 @@ void TAnalysis_Acc_Move3::B3Click()
         b.row(columns, {QStringLiteral("المجموع"), blankCell(debit), blankCell(credit)}, ledgerui::boldRuled());
         b.row(columns, {QStringLiteral("الرصيد"), blankCell(debitSide), blankCell(creditSide)}, ledgerui::boldRuled());
     };
-    vrep::preview(vrep::render(report), this);
+    print(report);
 }
 
 void TAnalysis_Acc_Move3::BitBtn2Click()
@@ -161,7 +161,7 @@ void TAnalysis_Acc_Move3::BitBtn2Click()
     options.firstColumn = 4;
     using K = vsheet::ColumnKind;
     options.kinds = {K::Text, K::Text, K::Text, K::Number, K::Number, K::Text, K::Text};
-    ledgerui::exportRows(rows, options, lastExport);
+    exportRows(rows, options);
 }
 
 void TAnalysis_Acc_Move3::DBGrid2DblClick()

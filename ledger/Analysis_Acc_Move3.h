@@ -4,7 +4,7 @@
 
 #include "ledger/Analysis_Acc_Move.h"
 
-class TAnalysis_Acc_Move3 : public vui::Form {
+class TAnalysis_Acc_Move3 : public reportui::ReportWindow {
     Q_OBJECT
 public:
     explicit TAnalysis_Acc_Move3(QWidget* parent = nullptr);
@@ -33,7 +33,6 @@ public:
     QString repDebitBalance, repCreditBalance;
 
     const accountledger::Summary& summary() const { return summary_; }
-    vsheet::ExportResult lastExport;
 
     void E1Exit();
     void B1Click();

@@ -18,7 +18,7 @@
 
 vui::FormRef<TMonthly_Entity_Move> Monthly_Entity_Move;
 
-TMonthly_Entity_Move::TMonthly_Entity_Move(QWidget* parent) : vui::Form(parent)
+TMonthly_Entity_Move::TMonthly_Entity_Move(QWidget* parent) : reportui::ReportWindow(parent)
 {
     setObjectName(QStringLiteral("Monthly_Entity_Move"));
     setWindowTitle(QStringLiteral("دفتر اليومية"));
@@ -72,7 +72,6 @@ void TMonthly_Entity_Move::B1Click()
 
 void TMonthly_Entity_Move::B3Click()
 {
-    vrep::preview(vrep::render(reportui::dayBookReport(QStringLiteral("دفتر اليومية عن شهر ") + monthName_, list_,
-                                                       Edit1->text(), Edit2->text())),
-                  this);
+    print(reportui::dayBookReport(QStringLiteral("دفتر اليومية عن شهر ") + monthName_, list_, Edit1->text(),
+                                  Edit2->text()));
 }

@@ -8,7 +8,7 @@
 class QComboBox;
 class QSpinBox;
 
-class TMonthly_Entity_Move : public vui::Form, public reportui::JournalListParts {
+class TMonthly_Entity_Move : public reportui::ReportWindow, public reportui::JournalListParts {
     Q_OBJECT
 public:
     explicit TMonthly_Entity_Move(QWidget* parent = nullptr);

@@ -95,7 +95,10 @@ void JournalListParts::makeParts(QWidget* form, const std::function<void()>& bef
 void JournalListParts::layOut(QWidget* form, const QList<std::pair<QString, QWidget*>>& fields,
                               const QList<QPushButton*>& buttons)
 {
-    auto* layout = new QVBoxLayout(form);
+    // A window that already has its column (a ReportWindow) keeps it.
+    auto* layout = qobject_cast<QVBoxLayout*>(form->layout());
+    if (!layout)
+        layout = new QVBoxLayout(form);
     addTopRow(form, layout, fields, buttons);
     layout->addWidget(DBGrid2, 1);
     addBalanceTotals(form, layout, Edit1, Edit2, Edit3, lblSide);

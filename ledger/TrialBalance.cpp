@@ -26,7 +26,7 @@
 
 vui::FormRef<TTrialBalance> TrialBalance;
 
-TTrialBalance::TTrialBalance(QWidget* parent) : vui::Form(parent)
+TTrialBalance::TTrialBalance(QWidget* parent) : reportui::ReportWindow(parent)
 {
     setObjectName(QStringLiteral("TrialBalance"));
     setWindowTitle(QStringLiteral("التقارير/ميزان المراجعة بالمجاميع والارصدة"));
@@ -63,7 +63,7 @@ TTrialBalance::TTrialBalance(QWidget* parent) : vui::Form(parent)
     edt1 = ledgerui::makeTotalBox(this, "edt1");
     edt2 = ledgerui::makeTotalBox(this, "edt2");
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = column();
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("المستوى"), this), 0, 0);
     top->addWidget(se1, 0, 1);
@@ -173,7 +173,7 @@ void TTrialBalance::B3Click()
     const QList<vrep::Cell> sums{QString(),      QStringLiteral("المجموع"), edt1->text(),  edt2->text(),
                                  Edit1->text(), Edit2->text(),            Edit3->text(), Edit5->text()};
     report.summary = [columns, sums](vrep::Band& b) { b.row(columns, sums, vrep::totalStyle()); };
-    vrep::preview(vrep::render(report), this);
+    print(report);
 }
 
 void TTrialBalance::btn1Click()
@@ -190,7 +190,7 @@ void TTrialBalance::btn1Click()
                         QStringLiteral("دائن"),      QStringLiteral("رصيد مدين"),  QStringLiteral("رصيد دائن")};
     using K = vsheet::ColumnKind;
     options.kinds = {K::Text, K::Text, K::Number, K::Number, K::Number, K::Number};
-    ledgerui::exportRows(rows, options, lastExport);
+    exportRows(rows, options);
 }
 
 void TTrialBalance::DBGrid2DblClick()

@@ -11,6 +11,7 @@
 #include "ledger/core/TrialBalance.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Form.h"
+#include "shell/ReportWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,7 @@ namespace vui {
 class RowGrid;
 }
 
-class TTrialBalance : public vui::Form {
+class TTrialBalance : public reportui::ReportWindow {
     Q_OBJECT
 public:
     explicit TTrialBalance(QWidget* parent = nullptr);
@@ -43,7 +44,6 @@ public:
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit5, *edt1, *edt2;
 
     const trialbal::TrialBalance& shown() const { return shown_; }
-    vsheet::ExportResult lastExport;
 
     void B1Click();
     void B3Click();

@@ -15,7 +15,7 @@
 
 vui::FormRef<TYear_Entity_Move> Year_Entity_Move;
 
-TYear_Entity_Move::TYear_Entity_Move(QWidget* parent) : vui::Form(parent)
+TYear_Entity_Move::TYear_Entity_Move(QWidget* parent) : reportui::ReportWindow(parent)
 {
     setObjectName(QStringLiteral("Year_Entity_Move"));
     setWindowTitle(QStringLiteral("كل القيود خلال السنة"));
@@ -53,7 +53,5 @@ void TYear_Entity_Move::B1Click()
 
 void TYear_Entity_Move::B3Click()
 {
-    vrep::preview(
-        vrep::render(reportui::dayBookReport(QStringLiteral("اليومية العامة"), list_, Edit1->text(), Edit2->text())),
-        this);
+    print(reportui::dayBookReport(QStringLiteral("اليومية العامة"), list_, Edit1->text(), Edit2->text()));
 }

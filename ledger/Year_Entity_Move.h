@@ -7,7 +7,7 @@
 
 class QSpinBox;
 
-class TYear_Entity_Move : public vui::Form, public reportui::JournalListParts {
+class TYear_Entity_Move : public reportui::ReportWindow, public reportui::JournalListParts {
     Q_OBJECT
 public:
     explicit TYear_Entity_Move(QWidget* parent = nullptr);

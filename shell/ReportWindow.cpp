@@ -1,5 +1,6 @@
 #include "shell/ReportWindow.h"
 
+#include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -168,5 +169,66 @@ void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportRe
 }
 
 QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء فتح برنامج الجداول الالكترونية الاكسل"); }
+
+// ---------------------------------------------------------------- the window
+
+ReportWindow::ReportWindow(QWidget* parent) : vui::Form(parent) {}
+
+ReportWindow::~ReportWindow() = default;
+
+const core::Context& ReportWindow::context() const { return reportui::context(); }
+
+vdb::Connection& ReportWindow::company() const { return reportui::company(metaObject()->className()); }
+
+int ReportWindow::places() const { return reportui::places(); }
+
+QVBoxLayout* ReportWindow::column()
+{
+    if (!column_)
+        column_ = qobject_cast<QVBoxLayout*>(layout());
+    if (!column_)
+        column_ = new QVBoxLayout(this);
+    return column_;
+}
+
+QPushButton* ReportWindow::makeButton(const char* name, const QString& caption)
+{
+    return reportui::button(this, name, caption);
+}
+
+vui::RowGrid* ReportWindow::makeGrid(const char* name) { return reportui::grid(this, name); }
+
+vui::DateEdit* ReportWindow::makeDateBox(const char* name) { return reportui::dateBox(this, name); }
+
+QLineEdit* ReportWindow::makeTotalBox(const char* name) { return reportui::makeTotalBox(this, name); }
+
+void ReportWindow::addTopRow(const QList<std::pair<QString, QWidget*>>& fields, const QList<QPushButton*>& buttons)
+{
+    reportui::addTopRow(this, column(), fields, buttons);
+}
+
+void ReportWindow::addBody(QWidget* body) { column()->addWidget(body, 1); }
+
+void ReportWindow::addTotals(const QList<std::pair<QString, QLineEdit*>>& boxes, QLabel* side)
+{
+    reportui::addTotals(this, column(), boxes, side);
+}
+
+void ReportWindow::addBalanceTotals(QLineEdit* debit, QLineEdit* credit, QLineEdit* balance, QLabel* side)
+{
+    reportui::addBalanceTotals(this, column(), debit, credit, balance, side);
+}
+
+void ReportWindow::print(const vrep::Report& report) { vrep::preview(vrep::render(report), this); }
+
+void ReportWindow::exportGrid(const vui::RowGrid* grid, const QString& title)
+{
+    reportui::exportGrid(grid, title, lastExport);
+}
+
+void ReportWindow::exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options)
+{
+    reportui::exportRows(rows, options, lastExport);
+}
 
 } // namespace reportui

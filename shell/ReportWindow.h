@@ -5,9 +5,14 @@
 // bottom, the colours of a pair of totals that must agree, the period line
 // of a print, the company's places and zero, and the export of a grid or of
 // rows through the sheet layer. Amounts are shown by money::shown.
+//
+// A new window derives from reportui::ReportWindow (below), which holds
+// these parts for it; the free functions stay for windows built on another
+// base.
 #pragma once
 
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/core/AmountText.h"
 #include "shell/core/Context.h"
@@ -30,6 +35,9 @@ class Connection;
 }
 namespace vui {
 class DateEdit;
+}
+namespace vrep {
+struct Report;
 }
 
 namespace reportui {
@@ -97,5 +105,66 @@ void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& 
 void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result);
 // The failure of a workbook export, in the operator's words.
 QString exportFailedText();
+
+// ---------------------------------------------------------------- the window
+
+// The base of a list, report or statement window: one column from top to
+// bottom (the row of fields and buttons, the grid or pages, the totals),
+// the operator's context and company, the print preview and the export of
+// what the window shows. A window makes its boxes in its constructor (in
+// their tab order), then lays them out with addTopRow / addBody / addTotals
+// in the order they stand:
+//
+//     B1 = makeButton("B1", "عرض");
+//     DBGrid2 = makeGrid("DBGrid2");
+//     Edit1 = makeTotalBox("Edit1");
+//     addTopRow({{"من", DTP1}}, {B1, B3, B4});
+//     addBody(DBGrid2);
+//     addTotals({{"مجموع المدين", Edit1}});
+//
+// and prints with print(report), exports with exportGrid(grid, title) or
+// exportRows(rows, options): lastExport says where the workbook went.
+class ReportWindow : public vui::Form {
+    Q_OBJECT
+public:
+    explicit ReportWindow(QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    // Where the window's last export went (empty path: none, or it failed).
+    vsheet::ExportResult lastExport;
+
+protected:
+    // The operator context and the company database of the main window.
+    const core::Context& context() const;
+    vdb::Connection& company() const;
+    // The company's decimal places.
+    int places() const;
+
+    // The window's column, made on first use.
+    QVBoxLayout* column();
+
+    QPushButton* makeButton(const char* name, const QString& caption);
+    vui::RowGrid* makeGrid(const char* name);
+    vui::DateEdit* makeDateBox(const char* name);
+    QLineEdit* makeTotalBox(const char* name);
+
+    // The row of fields (each after its label) and buttons.
+    void addTopRow(const QList<std::pair<QString, QWidget*>>& fields, const QList<QPushButton*>& buttons);
+    // What fills the window between its top and its totals: a grid, pages.
+    void addBody(QWidget* body);
+    // Total boxes side by side under their headings, `side` after them.
+    void addTotals(const QList<std::pair<QString, QLineEdit*>>& boxes, QLabel* side = nullptr);
+    // "مجموع المدين", "مجموع الدائن", "الرصيد" and the balance's side.
+    void addBalanceTotals(QLineEdit* debit, QLineEdit* credit, QLineEdit* balance, QLabel* side);
+
+    // The report in the print preview, over this window.
+    void print(const vrep::Report& report);
+    // The grid as it stands, or rows, to a workbook (lastExport).
+    void exportGrid(const vui::RowGrid* grid, const QString& title);
+    void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options);
+
+private:
+    QVBoxLayout* column_ = nullptr;
+};
 
 } // namespace reportui

@@ -94,22 +94,15 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     EE5->setCurrentIndex(-1);
     edtCompromise = edit(this, "edtCompromise");
     edtCompromise->setReadOnly(true);
-    chk2 = new QCheckBox(QStringLiteral("وسم رقم"), this);
-    chk2->setObjectName(QStringLiteral("chk2"));
+    chk2 = check(this, "chk2", QStringLiteral("وسم رقم"));
     chk2->setEnabled(false);
     edttag = edit(this, "edttag");
     edttag->setReadOnly(true);
-    chk1 = new QCheckBox(QStringLiteral("طباعة الايصال"), this);
-    chk1->setObjectName(QStringLiteral("chk1"));
-    chk1->setChecked(true);
-    B1 = new QPushButton(QStringLiteral("تعديل"), this);
-    B2 = new QPushButton(QStringLiteral("الغاء ايصال"), this);
-    B3 = new QPushButton(QStringLiteral("طباعة"), this);
-    B4 = new QPushButton(QStringLiteral("خروج"), this);
-    B1->setObjectName(QStringLiteral("B1"));
-    B2->setObjectName(QStringLiteral("B2"));
-    B3->setObjectName(QStringLiteral("B3"));
-    B4->setObjectName(QStringLiteral("B4"));
+    chk1 = check(this, "chk1", QStringLiteral("طباعة الايصال"), true);
+    B1 = button(this, "B1", QStringLiteral("تعديل"));
+    B2 = button(this, "B2", QStringLiteral("الغاء ايصال"));
+    B3 = button(this, "B3", QStringLiteral("طباعة"));
+    B4 = button(this, "B4", QStringLiteral("خروج"));
     XE71 = combo(this, "XE71", false);
     XE72 = combo(this, "XE72", false);
     cbbXE73 = combo(this, "cbbXE73", false);
@@ -180,14 +173,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    PopupMenu1 = new QMenu(this);
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+    closeMenu(this, PopupMenu1, Esc1);
 
     vui::onExit(L1, [this] { L1Exit(); });
     vui::onExit(EE6, [this] { EE6Exit(); });
@@ -233,7 +219,6 @@ void TGLModifyRecepit::FormShow()
 {
     TMF* mf = MF;
     const core::Context& ctx = mf->context();
-    vdb::Connection& db = mf->MyConnection1;
     loaded_.reset();
     DTP1->setDate(ctx.serverNow().date());
     syncing_ = true;
@@ -250,20 +235,7 @@ void TGLModifyRecepit::FormShow()
     }
     ComboBox4->setCurrentIndex(0);
     ComboBox5->setCurrentIndex(0);
-    vdb::Query q(db);
-    q.setSql(QStringLiteral("Select decimalplace, name, xcurr, xcurrx, sn From currnsz order by sn"));
-    q.open();
-    for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77, xe8, cbbxe83})
-        c->clear();
-    for (; !q.eof(); q.next()) {
-        XE71->addItem(q.field(1).asString());
-        XE72->addItem(q.field(3).asString());
-        XE7->addItem(q.field(2).asString());
-        XE77->addItem(q.field(2).asString());
-        xe8->addItem(q.field(2).asString());
-        cbbXE73->addItem(q.field(0).asString());
-        cbbxe83->addItem(q.field(0).asString());
-    }
+    loadCurrencies({XE7, XE71, XE72, cbbXE73, XE77, xe8, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77, cbbxe83})
         c->setCurrentIndex(0);
     for (QComboBox* c : {EE6, EE7, cbb1, cbb2})
@@ -371,13 +343,18 @@ void TGLModifyRecepit::L1Exit()
     L1->setText(core::sixDigits(number));
     const vouchers::ReceiptKey key{ComboBox4->currentText().toInt(), XE7->currentText(), EE6->currentText().trimmed(),
                                    number};
-    const auto r = vouchers::loadReceipt(MF->context(), key, ComboBox5->currentText());
+    const auto r = vouchers::loadReceipt(MF->context(), key, ComboBox5->currentText(), reprint_);
     if (r.refused()) {
         loaded_.reset();
+        // A reprint never shows one voucher under another's number.
+        if (reprint_)
+            clearVoucher();
         vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
         return;
     }
     show(r.numbers);
+    if (!r.numbers.ledgerMissing.isEmpty())
+        vui::messageDlg(r.numbers.ledgerMissing, vui::MsgType::Error, vui::mbOK);
 }
 
 void TGLModifyRecepit::show(const vouchers::LoadedReceipt& l)
@@ -568,6 +545,16 @@ void TGLModifyRecepit::clearAll()
     loaded_.reset();
 }
 
+void TGLModifyRecepit::clearVoucher()
+{
+    syncing_ = true;
+    emptyBoxesExcept(this, {ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1});
+    syncing_ = false;
+    chk2->setChecked(false);
+    PaymentIndex = -1;
+    GenSeqSn = 0;
+}
+
 void TGLModifyRecepit::B1Click()
 {
     if (!loaded_) {
@@ -644,6 +631,14 @@ void TGLModifyRecepit::B3Click()
     }
     if (!chk1->isChecked())
         return;
+    if (reprint_) {
+        // A reprint prints what the books hold: the voucher as it was found,
+        // whatever a currency box worked out since.
+        if (!loaded_)
+            return;
+        const vouchers::LoadedReceipt stored = *loaded_;
+        show(stored);
+    }
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::receiptVoucher(ctx);
     v.logo = vrep::logoFile({QStringLiteral("C:\\Vantoro\\logo.bmp")});
@@ -675,6 +670,9 @@ void TGLModifyRecepit::B3Click()
     v.auditMore1 = QStringLiteral("اعادة طباعة");
     v.auditMore2 = QStringLiteral("0");
     v.seqsn = GenSeqSn;
+    v.handedStatement = v.statement;
+    if (reprint_)
+        v.copyMark = QStringLiteral(" Copy     نسخة");
     vouchers::previewReprint(ctx, v, this);
 }
 

@@ -93,6 +93,10 @@ public:
 protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
+    // The reprint form's ways (vouchers/ReprintRecepit.h): a voucher loads
+    // without its ledger row (which is then reported), a search that finds
+    // nothing empties the voucher's boxes, and the print marks both copies.
+    bool reprint_ = false;
 
 private:
     vouchers::PartyKind kind() const;
@@ -107,6 +111,7 @@ private:
     money::Amount equivalent() const;
     money::Rate rate() const;
     void clearAll();
+    void clearVoucher();
     bool syncing_ = false;
     std::optional<vouchers::LoadedReceipt> loaded_;
 };

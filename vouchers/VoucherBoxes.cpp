@@ -1,11 +1,16 @@
 #include "vouchers/VoucherBoxes.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -40,6 +45,71 @@ QToolButton* tool(QWidget* parent, const char* name)
     b->setText(QStringLiteral("..."));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool checked)
+{
+    auto* b = new QCheckBox(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setChecked(checked);
+    return b;
+}
+
+void closeMenu(vui::Form* form, QMenu*& menu, QAction*& item)
+{
+    menu = new QMenu(form);
+    item = menu->addAction(QStringLiteral("اغلاق"));
+    item->setObjectName(QStringLiteral("Esc1"));
+    item->setShortcut(QKeySequence(Qt::Key_Escape));
+    form->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* m = menu;
+    vui::connect(form, &QWidget::customContextMenuRequested, form,
+                 [form, m](const QPoint& pos) { m->popup(form->mapToGlobal(pos)); });
+    vui::connect(item, &QAction::triggered, form, [form] { form->Close(); });
+}
+
+void loadCurrencies(const CurrencyLists& l)
+{
+    const QList<QComboBox*> all{l.codes, l.names, l.minorNames, l.decimals, l.codesAgain, l.accountCodes,
+                                l.accountDecimals};
+    for (QComboBox* c : all)
+        if (c)
+            c->clear();
+    vdb::Query q(MF->MyConnection1);
+    q.setSql(QStringLiteral("Select decimalplace, name, xcurr, xcurrx, sn From currnsz order by sn"));
+    q.open();
+    auto add = [](QComboBox* c, const QString& text) {
+        if (c)
+            c->addItem(text);
+    };
+    for (; !q.eof(); q.next()) {
+        add(l.codes, q.field(2).asString());
+        add(l.names, q.field(1).asString());
+        add(l.minorNames, q.field(3).asString());
+        add(l.decimals, q.field(0).asString());
+        add(l.codesAgain, q.field(2).asString());
+        add(l.accountCodes, q.field(2).asString());
+        add(l.accountDecimals, q.field(0).asString());
+    }
+}
+
+void emptyBoxesExcept(QWidget* form, const QList<QWidget*>& keep)
+{
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (!keep.contains(e) && !keep.contains(e->parentWidget()))
+            e->clear();
+    for (QComboBox* c : form->findChildren<QComboBox*>())
+        if (!keep.contains(c)) {
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
 }
 
 void moveOnEnter(QWidget* from, QWidget* to)

@@ -12,16 +12,43 @@
 
 #include <initializer_list>
 
+class QAction;
+class QCheckBox;
 class QComboBox;
+class QMenu;
+class QPushButton;
 class QLineEdit;
 class QToolButton;
 class QWidget;
+
+namespace vui {
+class Form;
+}
 
 namespace vouchers::form {
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);
 QToolButton* tool(QWidget* parent, const char* name);
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption);
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool checked = false);
+
+// The form's pop-up menu with its item "اغلاق" (Esc), which closes the form.
+void closeMenu(vui::Form* form, QMenu*& menu, QAction*& item);
+
+// The currencies of `currnsz` in their order: the codes, names, minor-unit
+// names and decimal places of the box currency, and the codes and decimals
+// of the account currency, each list in step (none of them when null).
+struct CurrencyLists {
+    QComboBox *codes = nullptr, *names = nullptr, *minorNames = nullptr, *decimals = nullptr, *codesAgain = nullptr;
+    QComboBox *accountCodes = nullptr, *accountDecimals = nullptr;
+};
+void loadCurrencies(const CurrencyLists& lists);
+
+// Empties every line box and list of `form` except `keep` (and the line
+// boxes inside a kept list).
+void emptyBoxesExcept(QWidget* form, const QList<QWidget*>& keep);
 
 // Enter in `from` moves to `to` when it can take the focus.
 void moveOnEnter(QWidget* from, QWidget* to);

@@ -85,11 +85,12 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     b.text(QRectF(signAt, y + 6, 80, 6), v.cashier, caption);
     if (v.recipientSignature)
         b.text(QRectF(w / 3 - 40, y, 80, 6), QStringLiteral("المستلم"), caption);
-    if (office) {
-        vrep::Style mark = value;
-        mark.borders = vrep::NoBorder;
+    vrep::Style mark = value;
+    mark.borders = vrep::NoBorder;
+    if (office)
         b.text(QRectF(3, y + 6, 40, 6), QStringLiteral("نسخة المكتب"), mark);
-    }
+    if (!v.copyMark.isEmpty())
+        b.text(QRectF(w - 43, y + 6, 40, 6), v.copyMark, mark);
     b.setHeight(y + 14);
 }
 

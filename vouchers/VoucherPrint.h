@@ -56,6 +56,7 @@ struct VoucherData {
     std::optional<QString> handedStatement;
     QString cashier;           // the operator who entered it
     qint64 seqsn = 0;
+    QString copyMark;          // on both copies (" Copy     نسخة" on a saved voucher printed again)
 };
 
 // A receipt's (a payment's) voucher with the company's letterhead, logo and

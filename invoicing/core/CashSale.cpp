@@ -7,7 +7,6 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
-#include "vouchers/core/VoucherPostings.h"
 
 namespace invoicing {
 
@@ -229,24 +228,21 @@ void writeHeader(const core::Context& ctx, const Plan& p, const SavedCashSale& n
 {
     const CashSale& s = p.s;
     core::faultPoint("invoices");
-    vdb::Insert ins(QStringLiteral("invoices"));
-    ins.set(QStringLiteral("XDate"), p.date)
-        .set(QStringLiteral("invno"), n.invno)
-        .set(QStringLiteral("custid"), s.custid)
-        .set(QStringLiteral("custname"), s.custname)
-        .set(QStringLiteral("Docno"), core::sixDigits(n.invno))
-        .set(QStringLiteral("amount"), s.toBePaid.rounded(ctx.places).toVariant())
-        .set(QStringLiteral("OpID"), ctx.userSign)
-        .set(QStringLiteral("GenCompID"), ctx.compId)
-        .set(QStringLiteral("paid"), 1)
-        .set(QStringLiteral("paidamount"), s.toBePaid.rounded(ctx.places).toVariant())
-        .set(QStringLiteral("dueamount"), (s.toBePaid - s.amount).rounded(ctx.places).toVariant())
-        .set(QStringLiteral("receiptno"), core::sixDigits(n.receiptNo))
-        .set(QStringLiteral("subinvno"), n.subinvno)
-        .set(QStringLiteral("xcurr"), s.currency.trimmed())
-        .set(QStringLiteral("xrate"), s.rate.toVariant())
-        .set(QStringLiteral("invsign"), isLocal(ctx, s.currency) ? QStringLiteral("L") : QStringLiteral("F"));
-    ins.exec(ctx.company());
+    InvoiceHeader h;
+    h.invno = n.invno;
+    h.subinvno = n.subinvno;
+    h.xdate = p.date;
+    h.custid = s.custid;
+    h.custname = s.custname;
+    h.amount = s.toBePaid;
+    h.xcurr = s.currency.trimmed();
+    h.xrate = s.rate;
+    h.invsign = isLocal(ctx, s.currency) ? QStringLiteral("L") : QStringLiteral("F");
+    h.paid = true;
+    h.paidamount = s.toBePaid;
+    h.dueamount = s.toBePaid - s.amount;
+    h.receiptno = core::sixDigits(n.receiptNo);
+    writeInvoiceHeader(ctx, h);
 }
 
 } // namespace
@@ -312,7 +308,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
                 ctx, core::NumberSequence::Receipt,
                 core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
             n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-            n.seqsn = vouchers::operationSerial(ctx, 6);
+            n.seqsn = invoiceSerial(ctx);
             n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
             const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
 

@@ -5,23 +5,19 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
-#include "vouchers/core/VoucherPostings.h"
 
 namespace invoicing {
 
 using money::Amount;
 
-CreditTotals creditTotals(const Amount& lines, const Amount& servicesPercent, const Amount& discountPercent,
-                          int places)
+BuilderTotals creditTotals(const Amount& lines, const Amount& servicesPercent, const Amount& discountPercent,
+                           int places)
 {
-    // A percentage keeps its ten-thousandths: 12.5 % of 1,000 is 125.
-    const Amount base = lines.rounded(places);
-    CreditTotals t;
-    t.lines = base;
-    t.services = base.scaled(servicesPercent.units(), 100LL * 10000);
-    t.discount = base.scaled(discountPercent.units(), 100LL * 10000);
-    t.grand = (t.lines + t.services - t.discount).rounded(places);
-    return t;
+    BuilderFigures f;
+    f.kind = BuilderKind::Services;
+    f.services = servicesPercent;
+    f.discount = discountPercent;
+    return builderTotals(lines, f, places);
 }
 
 namespace {
@@ -36,27 +32,21 @@ void trace(const core::Context& ctx, const char* op, const SavedCreditInvoice& n
 void writeHeader(const core::Context& ctx, const CreditInvoice& inv, const SavedCreditInvoice& n)
 {
     core::faultPoint("invoices");
-    const QVariant total = n.totals.grand.toVariant();
+    InvoiceHeader h;
+    h.invno = n.invno;
+    h.subinvno = n.subinvno;
+    h.xdate = n.date;
+    h.custid = inv.custid;
+    h.custname = inv.custname;
+    h.amount = h.total = n.totals.grand;
+    h.sprcn = inv.servicesPercent;
+    h.company = inv.addressee;
+    h.remarks = inv.remarks;
+    h.xcurr = inv.currency.trimmed();
+    h.xrate = inv.rate;
     const bool local = inv.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
-    vdb::Insert ins(QStringLiteral("invoices"));
-    ins.set(QStringLiteral("XDate"), n.date)
-        .set(QStringLiteral("invno"), n.invno)
-        .set(QStringLiteral("custid"), inv.custid)
-        .set(QStringLiteral("custname"), inv.custname)
-        .set(QStringLiteral("Docno"), core::sixDigits(n.invno))
-        .set(QStringLiteral("amount"), total)
-        .set(QStringLiteral("total"), total)
-        .set(QStringLiteral("OpID"), ctx.userSign)
-        .set(QStringLiteral("GenCompID"), ctx.compId)
-        .set(QStringLiteral("paid"), 0)
-        .set(QStringLiteral("company"), inv.addressee)
-        .set(QStringLiteral("remarks"), inv.remarks)
-        .set(QStringLiteral("subinvno"), n.subinvno)
-        .set(QStringLiteral("sprcn"), inv.servicesPercent.toVariant())
-        .set(QStringLiteral("xcurr"), inv.currency.trimmed())
-        .set(QStringLiteral("xrate"), inv.rate.toVariant())
-        .set(QStringLiteral("invsign"), local ? QStringLiteral("L") : QStringLiteral("F"));
-    ins.exec(ctx.company());
+    h.invsign = local ? QStringLiteral("L") : QStringLiteral("F");
+    writeInvoiceHeader(ctx, h);
 }
 
 void writePosting(const core::Context& ctx, const CreditInvoice& inv, const SavedCreditInvoice& n)
@@ -107,7 +97,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         core::faultPoint("numbers");
         s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
-        s.seqsn = vouchers::operationSerial(ctx, 6);
+        s.seqsn = invoiceSerial(ctx);
         trace(ctx, "Start Credit Invoice", s, inv);
         writeChosenLines(ctx, s.lines, s.invno);
         core::faultPoint("cashier");

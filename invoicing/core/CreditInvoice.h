@@ -14,6 +14,7 @@
 #pragma once
 
 #include "invoicing/core/ChosenServices.h"
+#include "invoicing/core/InvoiceBuilder.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -23,16 +24,10 @@
 
 namespace invoicing {
 
-// The totals of the form: the lines, the services percentage and the
-// discount percentage, each amount at the company's decimals.
-struct CreditTotals {
-    money::Amount lines;
-    money::Amount services;
-    money::Amount discount;
-    money::Amount grand;
-};
-CreditTotals creditTotals(const money::Amount& lines, const money::Amount& servicesPercent,
-                          const money::Amount& discountPercent, int places);
+// The totals of the form: the invoice builder's, from the sum of the lines
+// with the services and discount percentages.
+invoicing::BuilderTotals creditTotals(const money::Amount& lines, const money::Amount& servicesPercent,
+                                      const money::Amount& discountPercent, int places);
 
 struct CreditInvoice {
     int custid = 0;                  // EE1
@@ -52,7 +47,7 @@ struct SavedCreditInvoice {
     qint64 seqsn = 0;
     QDate date;
     bool returns = false;            // a returns invoice (negative total)
-    CreditTotals totals;
+    BuilderTotals totals;
     QList<ChosenService> lines;      // what was invoiced, for the print
 };
 

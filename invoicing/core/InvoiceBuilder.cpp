@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <QStringList>
 
 #include <stdexcept>
@@ -46,9 +47,14 @@ QString scratchTable(const core::Context& ctx)
     // written into the SQL text.
     if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
         throw std::invalid_argument("unsafe workstation suffix: \"" + ctx.scratchSuffix.toStdString() + '"');
-    // DDL ends an open transaction: the table is made before any is opened.
-    if (!ctx.company().inTransaction())
+    // DDL ends an open transaction: the table is made before any is opened,
+    // once per workstation and database.
+    static QSet<QString> made;
+    const QString key = ctx.company().database + QLatin1Char('.') + name;
+    if (!made.contains(key) && !ctx.company().inTransaction()) {
         ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `tempinv`").arg(name));
+        made.insert(key);
+    }
     return name;
 }
 
@@ -149,10 +155,15 @@ void emptyScratch(const core::Context& ctx)
 
 BuilderTotals builderTotals(const QList<ScratchLine>& lines, const BuilderFigures& f, int places)
 {
-    BuilderTotals t;
     Amount sum = Amount::fromInt(0);
     for (const ScratchLine& l : lines)
         sum += l.total();
+    return builderTotals(sum, f, places);
+}
+
+BuilderTotals builderTotals(const Amount& sum, const BuilderFigures& f, int places)
+{
+    BuilderTotals t;
     t.sum = sum.rounded(places);
     const Amount zero = Amount::fromInt(0, places);
     t.services = t.discount = t.commission = t.tax = t.stamp = zero;
@@ -232,11 +243,12 @@ std::optional<Result> refusal(const core::Context& ctx, const BuilderInvoice& in
 {
     if (inv.custname.trimmed().isEmpty())
         return Result::refuse(QStringLiteral("يجب  تحديد الجهة "), QStringLiteral("EE1"), core::Severity::Error);
-    const QList<ScratchLine> shown = readScratch(ctx);
-    const bool anyShown = std::any_of(shown.cbegin(), shown.cend(), [&](const ScratchLine& l) {
-        return inv.lineIds.isEmpty() || inv.lineIds.contains(l.id);
-    });
-    if (!anyShown)
+    vdb::Query any(ctx.company());
+    any.setSql(QStringLiteral("SELECT 1 FROM `%1`%2 LIMIT 1")
+                   .arg(scratchTable(ctx), inv.lineIds.isEmpty() ? QString()
+                                                                 : QStringLiteral(" WHERE id IN (%1)").arg(idList(inv.lineIds))));
+    any.open();
+    if (any.eof())
         return Result::refuse(QStringLiteral("لم يتم اختيار أي خدمة في هذه الفاتورة"), {}, core::Severity::Error);
     if (inv.shownNumber.trimmed().isEmpty())
         return Result::refuse(QString());
@@ -271,28 +283,46 @@ QList<qint64> idsOf(const QList<ScratchLine>& lines)
     return ids;
 }
 
-} // namespace
+// What a document writes of the lines it saves: its own rows, under the
+// numbers it draws into `n`.
+using DocumentWriter = std::function<void(BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
+                                          const QString& table, const QString& ids)>;
 
-core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
+// The save of a document built in the scratch table: the checks, then in one
+// transaction the rows the operator saw (locked), their totals, the
+// document's own rows and the removal of those scratch rows.
+Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool currency, const DocumentWriter& write)
 {
     int custid = 0;
-    if (const std::optional<Result> r = refusal(ctx, inv, true, custid))
+    if (const std::optional<Result> r = refusal(ctx, inv, currency, custid))
         return *r;
     const QString table = scratchTable(ctx);
     return vdb::runInTransaction(ctx.company(), [&]() -> Result {
         const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
         if (const std::optional<Result> r = linesRefusal(lines, custid))
             return *r;
-
         BuilderNumbers n;
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);
+        const QString ids = idList(idsOf(lines));
+        write(n, lines, custid, table, ids);
+        core::faultPoint("scratch");
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids));
+        return Result::done(n);
+    });
+}
+
+} // namespace
+
+core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
+{
+    return saveFromScratch(ctx, inv, true, [&](BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
+                                                const QString& table, const QString& ids) {
         core::faultPoint("numbers");
         n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(custid));
         n.seqsn = invoiceSerial(ctx);
         const QString docno = core::sixDigits(n.invno);
-        const QList<qint64> ids = idsOf(lines);
 
         core::faultPoint("invdetails");
         vdb::Query d(ctx.company());
@@ -301,7 +331,7 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
                      "paxname, description, airlineid, remarks, gencompid, tr, usn, qty, price, status) "
                      "SELECT :inv, xdate, srvcode, :cust, :name, docno, amount, srvsmony, opid, paxname, description, "
                      "airlineid, remarks, gencompid, tr, usn, qty, price, 1 FROM `%1` WHERE id IN (%2) ORDER BY id")
-                     .arg(table, idList(ids)));
+                     .arg(table, ids));
         d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
         d.bind(QStringLiteral("name"), inv.custname);
         d.exec();
@@ -348,9 +378,50 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
 
         core::WriteTrace(ctx, QStringLiteral("فوترة"), docno, QString::number(custid), QStringLiteral("0"),
                          QString::number(n.seqsn));
-        core::faultPoint("scratch");
-        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, idList(ids)));
-        return Result::done(n);
+    });
+}
+
+core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const BuilderInvoice& inv)
+{
+    return saveFromScratch(ctx, inv, false, [&](BuilderNumbers& n, const QList<ScratchLine>&, int custid,
+                                                 const QString& table, const QString& ids) {
+        core::faultPoint("numbers");
+        n.invno = core::drawNumber(ctx, core::NumberSequence::Proforma);
+        const QString docno = core::sixDigits(n.invno);
+
+        core::faultPoint("profinvdetails");
+        vdb::Query d(ctx.company());
+        d.setSql(QStringLiteral("INSERT INTO profinvdetails (invno, xdate, srvcode, custid, custname, docno, amount, "
+                                "srvsmony, opid, paxname, description, airlineid, remarks) "
+                                "SELECT :inv, xdate, srvcode, :cust, custname, docno, amount, srvsmony, opid, paxname, "
+                                "description, airlineid, remarks FROM `%1` WHERE id IN (%2) ORDER BY id")
+                     .arg(table, ids));
+        d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
+        d.exec();
+
+        core::faultPoint("profinvoices");
+        const int p = ctx.places;
+        vdb::Insert h(QStringLiteral("profinvoices"));
+        h.row()
+            .set(QStringLiteral("XDate"), inv.xdate)
+            .set(QStringLiteral("custid"), custid)
+            .set(QStringLiteral("invno"), n.invno)
+            .set(QStringLiteral("custname"), inv.custname)
+            .set(QStringLiteral("Docno"), docno)
+            .set(QStringLiteral("amount"), n.totals.grand.rounded(p).toVariant())
+            .set(QStringLiteral("total"), n.totals.grand.rounded(p).toVariant())
+            .set(QStringLiteral("sprcn"), inv.figures.services.toVariant())
+            .set(QStringLiteral("DiscPrcn"), inv.figures.discount.toVariant())
+            .set(QStringLiteral("OpID"), ctx.userSign)
+            .set(QStringLiteral("GenCompID"), ctx.compId)
+            .set(QStringLiteral("Description"), inv.remarks)
+            .set(QStringLiteral("company"), inv.company)
+            .set(QStringLiteral("remarks"), inv.remarks)
+            .set(QStringLiteral("subinvno"), 0);
+        h.exec(ctx.company());
+
+        core::WriteTrace(ctx, QStringLiteral("فاتورة مبدئية"), docno, QString::number(custid), QStringLiteral("0"),
+                         QStringLiteral("0"));
     });
 }
 
@@ -381,17 +452,15 @@ void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QS
     });
 }
 
-} // namespace
-
-std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+// The header of a saved document whose lines are in `linesTable`, read by
+// `headerSql` with the columns in LoadedInvoice's order.
+std::optional<LoadedInvoice> findSaved(const core::Context& ctx, const QString& linesTable, const QString& headerSql,
+                                       qint64 invno)
 {
-    if (!hasLines(ctx, QStringLiteral("invdetails"), invno))
+    if (!hasLines(ctx, linesTable, invno))
         return std::nullopt;
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, a.DiscPrcn, "
-        "a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo "
-        "FROM invoices a LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"));
+    q.setSql(headerSql);
     q.bind(QStringLiteral("x1"), invno);
     q.open();
     LoadedInvoice l;
@@ -415,11 +484,42 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
     return l;
 }
 
+} // namespace
+
+std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+{
+    return findSaved(
+        ctx, QStringLiteral("invdetails"),
+        QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, "
+                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo FROM invoices a "
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+        invno);
+}
+
 void loadInvoiceLines(const core::Context& ctx, qint64 invno)
 {
     copyLinesBack(ctx, QStringLiteral("invdetails"),
                   QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
                                  "description, airlineid, remarks, gencompid, tr, usn, qty, price"),
+                  invno);
+}
+
+std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno)
+{
+    // A proforma is in the local currency, without commission, tax or stamp.
+    return findSaved(
+        ctx, QStringLiteral("profinvdetails"),
+        QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, '', a.subinvno, a.sprcn, "
+                       "a.DiscPrcn, 0, 0, 0, a.total, c.GenAccNo FROM profinvoices a "
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+        invno);
+}
+
+void loadProformaLines(const core::Context& ctx, qint64 invno)
+{
+    copyLinesBack(ctx, QStringLiteral("profinvdetails"),
+                  QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
+                                 "description, airlineid, remarks"),
                   invno);
 }
 

@@ -115,6 +115,8 @@ struct BuilderTotals {
 // Each figure is worked out at four decimals, then kept at the company's
 // places as the screen shows it, and the next one is worked out from that.
 BuilderTotals builderTotals(const QList<ScratchLine>& lines, const BuilderFigures& figures, int places);
+// The same from the sum of the lines (the credit invoice's).
+BuilderTotals builderTotals(const money::Amount& sum, const BuilderFigures& figures, int places);
 
 // ---- the save
 
@@ -148,6 +150,13 @@ struct BuilderNumbers {
 // not one the operator may invoice.
 core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& invoice);
 
+// A proforma invoice: the same checks (no currency: it is in the local one),
+// its number drawn from the proforma sequence, its header and lines in
+// `profinvoices` and `profinvdetails`, the audit row and the removal of the
+// saved scratch rows, in one transaction. Nothing is posted and no cashier
+// row is marked. subinvno is 0.
+core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const BuilderInvoice& invoice);
+
 // ---- a saved invoice
 
 struct LoadedInvoice {
@@ -169,6 +178,9 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
 // Replaces the scratch rows by the lines of invoice `invno`, in one
 // transaction.
 void loadInvoiceLines(const core::Context& ctx, qint64 invno);
+// The same for a proforma invoice.
+std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno);
+void loadProformaLines(const core::Context& ctx, qint64 invno);
 
 // ---- the customer
 

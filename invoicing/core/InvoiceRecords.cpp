@@ -83,9 +83,10 @@ qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
     q.setSql(QStringLiteral(
         "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, DiscPrcn, "
         "company, remarks, Description, OpID, GenCompID, xcurr, xrate, Commission, TaxPrcn, TaxAmount, StampPrcn, "
-        "StampAmount, GrandTotal) "
+        "StampAmount, GrandTotal, invsign, paid, paidamount, dueamount, receiptno) "
         "VALUES (:inv, :sub, :xdate, :cust, :name, :doc, :amount, :total, :sprcn, :disc, :company, :remarks, "
-        ":remarks, :opid, :comp, :xcurr, :xrate, :comm, :taxp, :tax, :stampp, :stamp, :grand)"));
+        ":remarks, :opid, :comp, :xcurr, :xrate, :comm, :taxp, :tax, :stampp, :stamp, :grand, :sign, :paid, "
+        ":paidamount, :dueamount, :receipt)"));
     const int p = ctx.places;
     q.bind(QStringLiteral("inv"), h.invno).bind(QStringLiteral("sub"), h.subinvno);
     q.bind(QStringLiteral("xdate"), h.xdate).bind(QStringLiteral("cust"), h.custid);
@@ -103,6 +104,12 @@ qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
     q.bind(QStringLiteral("stampp"), money(h.stampPrcn, p));
     q.bind(QStringLiteral("stamp"), money(h.stampAmount, p));
     q.bind(QStringLiteral("grand"), money(h.grandTotal, p));
+    const QVariant none(QMetaType::fromType<QString>());
+    q.bind(QStringLiteral("sign"), h.invsign.isEmpty() ? none : QVariant(h.invsign));
+    q.bind(QStringLiteral("paid"), h.paid ? 1 : 0);
+    q.bind(QStringLiteral("paidamount"), money(h.paidamount, p));
+    q.bind(QStringLiteral("dueamount"), money(h.dueamount, p));
+    q.bind(QStringLiteral("receipt"), h.receiptno.isEmpty() ? none : QVariant(h.receiptno));
     q.exec();
     return qint64(q.lastInsertId());
 }

@@ -82,6 +82,12 @@ struct InvoiceHeader {
     money::Rate xrate;
     // The commission, tax and stamp of an invoice that has them.
     money::Amount commission, taxPrcn, taxAmount, stampPrcn, stampAmount, grandTotal;
+    // "L" in the local currency, "F" in another; empty: not marked.
+    QString invsign;
+    // A cash invoice: paid with its receipt; what was paid and what is left.
+    bool paid = false;
+    money::Amount paidamount, dueamount;
+    QString receiptno;         // empty: none
 };
 // Writes the header with the context's operator and company and the number
 // as six digits in Docno; returns its key (invoices.sn).

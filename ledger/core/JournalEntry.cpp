@@ -94,36 +94,44 @@ Outcome refusedPosting(const core::Outcome<>& p)
     return r;
 }
 
+// The columns every scratch read starts with, and the line they make.
+const QString kScratchColumns = QStringLiteral(
+    "AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen");
+ledger::JournalLine scratchLine(const core::Context& ctx, const vdb::Query& q, const Posting& p)
+{
+    ledger::JournalLine l;
+    l.xdate = p.date;
+    l.description = p.explanation;
+    l.accno = q.field(0).asString();
+    l.debit = amountOf(q.field(1));
+    l.credit = amountOf(q.field(2));
+    l.moredesc = q.field(3).asString();
+    l.docno = q.field(4).asString();
+    l.costcenter = q.field(5).asVariant();
+    l.xcurr = q.field(6).asString();
+    l.xrate = Rate::of(q.field(7));
+    l.amount = amountOf(q.field(8));
+    l.xdebit = amountOf(q.field(9));
+    l.xcredit = amountOf(q.field(10));
+    l.glxcurr = ctx.localCurrency;
+    return l;
+}
+
 // The scratch lines as journal lines of the entry `key`, in their order. The
 // modification scratch also holds the columns the form does not show.
 QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& table, const EntryKey& key,
                                      const Posting& p, bool modification)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, "
-                            "xmadeen, xdaeen") +
+    q.setSql(QStringLiteral("SELECT ") + kScratchColumns +
              (modification ? QStringLiteral(", detailsn, srvcode, Glxcurr, chqflg, seqsn, reconcil, tag1x")
                            : QString()) +
              QStringLiteral(" FROM ") + safe(table) + QStringLiteral(" ORDER BY sn"));
     q.open();
     QList<ledger::JournalLine> lines;
     for (; !q.eof(); q.next()) {
-        ledger::JournalLine l;
+        ledger::JournalLine l = scratchLine(ctx, q, p);
         l.key = key;
-        l.xdate = p.date;
-        l.description = p.explanation;
-        l.accno = q.field(0).asString();
-        l.debit = amountOf(q.field(1));
-        l.credit = amountOf(q.field(2));
-        l.moredesc = q.field(3).asString();
-        l.docno = q.field(4).asString();
-        l.costcenter = q.field(5).asVariant();
-        l.xcurr = q.field(6).asString();
-        l.xrate = Rate::of(q.field(7));
-        l.amount = amountOf(q.field(8));
-        l.xdebit = amountOf(q.field(9));
-        l.xcredit = amountOf(q.field(10));
-        l.glxcurr = ctx.localCurrency;
         if (modification) {
             if (!q.field(11).isNull())
                 l.sn = q.field(11).asInt64();
@@ -139,6 +147,32 @@ QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& ta
     }
     return lines;
 }
+
+// The new-entry scratch's lines taken out of it (the save empties it) with
+// the facts of their accounts, in one statement; the transaction's rollback
+// puts them back when the save is refused or fails.
+QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& table, const Posting& p,
+                                     QHash<QString, ledger::AccountFacts>& facts)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" ORDER BY sn RETURNING ") +
+             kScratchColumns + QStringLiteral(", ") + ledger::accountFactsColumns(QStringLiteral("AccNo")));
+    q.open();
+    QList<ledger::JournalLine> lines;
+    for (; !q.eof(); q.next()) {
+        ledger::JournalLine l = scratchLine(ctx, q, p);
+        const QString accno = l.accno.trimmed();
+        if (!accno.isEmpty())
+            facts.insert(accno, ledger::factsAt(q, 11));
+        lines << l;
+    }
+    return lines;
+}
+
+// A refusal inside the save's transaction: thrown to roll it back.
+struct Refused {
+    Outcome outcome;
+};
 
 // One customer-ledger row and one vendor-ledger row per line on a
 // customer's or a vendor's account; whose account it is comes from the
@@ -314,33 +348,39 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
 {
     checkPosting(posting);
     const QString& t = safe(scratch);
-    return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
-        const QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, false);
-        const Totals sums = totalsOf(lines);
-        if (const Refusal why = check(sums, false); why != Refusal::None)
-            return refuse(why, false);
-        const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
-        // Everything that does not need the entry's number comes before it is
-        // drawn: the counter row stays locked only for the rows that carry it
-        // (another workstation's save waits on it meanwhile, and on a cluster
-        // a save on another node aborts this one while it is held).
-        ledger::Posting entry = manualPosting(ctx, lines, posting);
-        if (auto refusal = entry.check())
-            return refusedPosting(*refusal);
-        emptyTable(ctx, t);
-        Saved r;
-        r.lines = sums.lines;
-        r.key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon,
-                 yr};
-        addLedgerRows(entry, r.key, posting);
-        const auto written = entry.write(r.key);
-        if (!written.saved())
-            return refusedPosting(core::Outcome<>::refusedAs(written));
-        r.ledgerRows = true;
-        core::WriteTrace(ctx, QStringLiteral("Insert MJ"), reference(r.key), posting.explanation, QString(),
-                         QStringLiteral("0"));
-        return Outcome::done(r);
-    });
+    try {
+        return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
+            QHash<QString, ledger::AccountFacts> facts;
+            const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting, facts);
+            const Totals sums = totalsOf(lines);
+            if (const Refusal why = check(sums, false); why != Refusal::None)
+                throw Refused{refuse(why, false)};
+            const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
+            // Everything that does not need the entry's number comes before
+            // it is drawn: the counter row stays locked only for the rows
+            // that carry it (another workstation's save waits on it
+            // meanwhile, and on a cluster a save on another node aborts this
+            // one while it is held).
+            ledger::Posting entry = manualPosting(ctx, lines, posting);
+            entry.know(facts);
+            if (auto refusal = entry.check())
+                throw Refused{refusedPosting(*refusal)};
+            Saved r;
+            r.lines = sums.lines;
+            r.key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                     mon, yr};
+            addLedgerRows(entry, r.key, posting);
+            const auto written = entry.write(r.key);
+            if (!written.saved())
+                throw Refused{refusedPosting(core::Outcome<>::refusedAs(written))};
+            r.ledgerRows = true;
+            core::WriteTrace(ctx, QStringLiteral("Insert MJ"), reference(r.key), posting.explanation, QString(),
+                             QStringLiteral("0"));
+            return Outcome::done(r);
+        });
+    } catch (const Refused& refused) {
+        return refused.outcome;
+    }
 }
 
 Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,

@@ -173,21 +173,22 @@ namespace {
 
 // Every row in one statement.
 template <class Row, class Fill>
-void writeRows(const core::Context& ctx, const QString& table, const QList<Row>& rows, Fill fill)
+qint64 writeRows(const core::Context& ctx, const QString& table, const QList<Row>& rows, Fill fill)
 {
     if (rows.isEmpty())
-        return;
+        return 0;
     vdb::Insert ins(table);
     for (const Row& r : rows)
         fill(ins, r);
     ins.exec(ctx.company());
+    return qint64(ins.lastInsertId());
 }
 
 } // namespace
 
-void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines)
+qint64 writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines)
 {
-    writeRows(ctx, QStringLiteral("details"), lines, journalRow);
+    return writeRows(ctx, QStringLiteral("details"), lines, journalRow);
 }
 
 void writeCustomerRows(const core::Context& ctx, const QList<CustomerRow>& rows)

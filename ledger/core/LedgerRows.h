@@ -145,8 +145,9 @@ void writeVendorRow(const core::Context& ctx, const VendorRow& row);
 // ---- a sold service's rows
 
 // Writes the lines of one entry in a single statement (a line with `sn`
-// keeps it, the others take new keys).
-void writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines);
+// keeps it, the others take new keys); returns the key the first line got
+// (the lines of the statement take consecutive keys), 0 when none.
+qint64 writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines);
 // The same for ledger rows: one statement for all of them.
 void writeCustomerRows(const core::Context& ctx, const QList<CustomerRow>& rows);
 void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows);

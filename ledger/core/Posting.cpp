@@ -185,6 +185,27 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
     return facts;
 }
 
+QString accountFactsColumns(const QString& accno)
+{
+    const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
+    return QStringLiteral("EXISTS (SELECT 1 FROM acclist WHERE ano = %1), "
+                          "(SELECT MAX(aname) FROM acclist WHERE ano = %1), "
+                          "(SELECT MIN(CAST(agencyid AS SIGNED)) FROM agencies WHERE GenAccNo = %1), "
+                          "EXISTS (SELECT 1 FROM vendors WHERE GLaccno = %1)")
+        .arg(a);
+}
+
+AccountFacts factsAt(const vdb::Query& q, int first)
+{
+    AccountFacts f;
+    f.inChart = q.field(first).asInteger() == 1;
+    f.name = q.field(first + 1).asString();
+    if (!q.field(first + 2).isNull())
+        f.customer = q.field(first + 2).asInt64();
+    f.vendor = q.field(first + 3).asInteger() == 1;
+    return f;
+}
+
 Posting::Posting(const core::Context& ctx, DocumentKey key) : ctx_(ctx), key_(std::move(key)) {}
 
 JournalLine& Posting::add(JournalLine l)
@@ -213,6 +234,12 @@ VendorRow& Posting::add(VendorRow row)
 {
     vendors_ << row;
     return vendors_.last();
+}
+
+void Posting::know(const QHash<QString, AccountFacts>& facts)
+{
+    for (auto it = facts.begin(); it != facts.end(); ++it)
+        accounts_.insert(it.key().trimmed(), it.value());
 }
 
 const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
@@ -272,7 +299,28 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
         l.key = entry;
     if (!lines_.isEmpty()) {
         core::faultPoint("details");
-        writeJournalLines(ctx_, lines_);
+        w.firstLine = writeJournalLines(ctx_, lines_);
+        w.inserted = int(lines_.size());
+    }
+    writeLedgerRows(ctx_, customers_, vendors_);
+    return core::Outcome<Written>::done(w);
+}
+
+core::Outcome<Written> Posting::writeUnnumbered(const EntryKey& waiting)
+{
+    if (auto refusal = check())
+        return core::Outcome<Written>::refusedAs(*refusal);
+    if (waiting.entityNo != 0 || waiting.mon.size() != 2 || waiting.yr.size() != 4)
+        throw std::invalid_argument("lines waiting for their entry number carry no number");
+    Written w;
+    w.entry = waiting;
+    for (JournalLine& l : lines_) {
+        l.key = waiting;
+        l.sn.reset();
+    }
+    if (!lines_.isEmpty()) {
+        core::faultPoint("details");
+        w.firstLine = writeJournalLines(ctx_, lines_);
         w.inserted = int(lines_.size());
     }
     writeLedgerRows(ctx_, customers_, vendors_);
@@ -368,7 +416,7 @@ core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey
         w.dropped = int(gone.size());
     }
     if (!added.isEmpty()) {
-        writeJournalLines(ctx_, added);
+        w.firstLine = writeJournalLines(ctx_, added);
         w.inserted = int(added.size());
     }
     writeLedgerRows(ctx_, customers_, vendors_);

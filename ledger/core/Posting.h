@@ -43,6 +43,10 @@
 
 #include <optional>
 
+namespace vdb {
+class Query;
+}
+
 namespace ledger {
 
 // What a document's rows carry that tells them from every other document's.
@@ -70,6 +74,7 @@ struct Written {
     int inserted = 0;  // journal lines added
     int updated = 0;   // journal lines changed in place
     int dropped = 0;   // journal lines zeroed or removed
+    qint64 firstLine = 0;  // the key of the first journal line added (they follow it); 0 none
     bool journalChanged() const { return inserted + updated + dropped > 0; }
 };
 
@@ -99,6 +104,11 @@ public:
     // statement; a later call reads only accounts not read yet.
     const QHash<QString, AccountFacts>& accounts(const QStringList& more = {});
 
+    // Facts of accounts the document has already read in a statement of its
+    // own (one that checks more than the chart): check() takes them as read
+    // and does not ask the chart again. Only `inChart` need be known.
+    void know(const QHash<QString, AccountFacts>& facts);
+
     // The refusal of the journal lines, none when they may be written: a
     // line without an account or with one the chart does not know, debits
     // and credits that differ at the company's decimals. Reads the chart.
@@ -108,6 +118,15 @@ public:
     // journal lines in one statement, the customer rows in one, the vendor
     // rows in one. A refusal writes nothing.
     core::Outcome<Written> write(const EntryKey& entry);
+
+    // Checks, then writes every row before the document's numbers are
+    // drawn: the journal lines under `waiting` (a key with no entry number,
+    // which no entry uses, e.g. month "99" of the year), the ledger rows as
+    // they are. The document's number draw then moves the lines to their
+    // entry (from Written::firstLine on, Written::inserted of them) and puts
+    // its numbers on the ledger rows, so that the counter rows stay locked
+    // for the last statement and the commit only. A refusal writes nothing.
+    core::Outcome<Written> writeUnnumbered(const EntryKey& waiting);
 
     // Checks, then replaces the document's journal lines of the entry
     // `previous` (those carrying the key's srvcode and seqsn, and its docno
@@ -153,5 +172,12 @@ QList<JournalLine> documentLines(const core::Context& ctx, const DocumentKey& ke
 
 // The facts of the accounts `accnos`, in one statement.
 QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos);
+
+// The same facts as columns of a statement that reads rows naming an
+// account (`accno`: the column or expression), so that a document reads
+// its lines and their accounts in one statement: four select expressions,
+// read back by factsAt from the first of them.
+QString accountFactsColumns(const QString& accno);
+AccountFacts factsAt(const vdb::Query& q, int first);
 
 } // namespace ledger

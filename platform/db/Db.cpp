@@ -222,6 +222,14 @@ void Connection::startTransaction()
     inTransaction_ = true;
 }
 
+void Connection::startTransaction(const QString& first)
+{
+    // A compound statement: the server runs the start and what follows it
+    // as one statement, and the transaction stays open after it.
+    execute(QStringLiteral("BEGIN NOT ATOMIC START TRANSACTION; ") + first + QStringLiteral("; END"));
+    inTransaction_ = true;
+}
+
 namespace {
 CommitFaultHook& commitFaultHook()
 {
@@ -894,6 +902,14 @@ Transaction::Transaction(Connection& connection)
         conn_.startTransaction();
 }
 
+Transaction::Transaction(Connection& connection, QString& saveToken)
+    : conn_(connection), joined_(connection.inTransaction())
+{
+    saveToken.clear();
+    if (!joined_)
+        saveToken = detail::startWithSaveToken(conn_);
+}
+
 Transaction::~Transaction()
 {
     if (joined_ || done_)
@@ -1024,6 +1040,18 @@ QString writeSaveToken(Connection& connection)
     q.add(QStringLiteral("insert into savetokens (token, savedat) values (:t, utc_timestamp())"));
     q.bind(QStringLiteral("t"), token);
     q.exec();
+    return token;
+}
+
+QString startWithSaveToken(Connection& connection)
+{
+    if (!keepsSaveTokens(connection)) {
+        connection.startTransaction();
+        return QString();
+    }
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    connection.startTransaction(QStringLiteral("insert into savetokens (token, savedat) values (%1, utc_timestamp())")
+                                    .arg(connection.quote(token)));
     return token;
 }
 

@@ -108,6 +108,9 @@ public:
     quint64 lastInsertId() const;
 
     void startTransaction();
+    // Starts a transaction and runs `first` (statements separated by ';',
+    // their values already in the text) inside it, in one round trip.
+    void startTransaction(const QString& first);
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
@@ -297,6 +300,10 @@ private:
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
+    // Also writes a new save token as the transaction's first row (in the
+    // same round trip as its start) and puts it in `saveToken`; empty when
+    // the transaction joins an outer one or the database keeps no tokens.
+    Transaction(Connection& connection, QString& saveToken);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -355,6 +362,9 @@ private:
 // Writes a new save token in the open transaction (when the database keeps
 // tokens) and returns it; empty when it does not.
 QString writeSaveToken(Connection& connection);
+// Starts a transaction with a new save token in it, in one round trip (a
+// plain start when the database keeps no tokens); returns the token.
+QString startWithSaveToken(Connection& connection);
 // Tokens are only needed until a lost commit is resolved: rows older than a
 // day are deleted on the first save of a connection and every
 // kPruneEverySaves saves after that, outside any transaction.
@@ -389,13 +399,13 @@ auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
     if (!connection.inTransaction())
         detail::pruneSaveTokens(connection);
     for (;;) {
-        Transaction trx(connection);
+        // The token goes first, with the transaction's start: it needs
+        // nothing of the work, and rows written after the work's number
+        // draws keep counter rows locked longer.
+        QString token;
+        Transaction trx(connection, token);
         try {
             if constexpr (std::is_void_v<decltype(work())>) {
-                // The token goes first: it needs nothing of the work, and
-                // rows written after the work's number draws keep counter
-                // rows locked longer.
-                const QString token = trx.joined() ? QString() : detail::writeSaveToken(connection);
                 work();
                 if (trx.joined())
                     return;
@@ -409,7 +419,6 @@ auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
                 }
                 return;
             } else {
-                const QString token = trx.joined() ? QString() : detail::writeSaveToken(connection);
                 auto result = work();
                 if (trx.joined())
                     return result;

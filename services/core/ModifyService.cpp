@@ -545,10 +545,13 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
             if (moved)
                 posting.lines().first().sn = was->customerLine;
             const ledger::EntryKey& key = was->key;
-            // Lines the service no longer has (sold abroad, refunded) go, as
-            // a service without an entry has none.
+            // A line the entry no longer has (the customer's discount taken
+            // off, the margin turned to a loss) stays in it with its key and
+            // marks, zeroed. A service that leaves the journal altogether
+            // (sold abroad, refunded) takes its lines with it, as a service
+            // registered that way has none.
             posted = posting.rewrite(key, !pl.journal || (key.mon == mon && key.yr == yr) ? key : drawn(),
-                                     ledger::Dropped::Remove);
+                                     pl.journal ? ledger::Dropped::Zero : ledger::Dropped::Remove);
         } else if (pl.journal) {
             posted = posting.write(drawn());
         }

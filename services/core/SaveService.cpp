@@ -187,7 +187,10 @@ std::optional<SaveOutcome> duplicate(const core::Context& ctx, const NewService&
 
 // The parties, currencies and accounts the service names, all looked up in
 // one statement: each must be in its table.
-std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewService& s, const rows::Plan& pl)
+// `accounts` gets what the read found of each account, which the posting
+// then need not ask the chart again.
+std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewService& s, const rows::Plan& pl,
+                                           QHash<QString, ledger::AccountFacts>& facts)
 {
     bool customerIsNumber = false, vendorIsNumber = false;
     s.customerNo.trimmed().toLongLong(&customerIsNumber);
@@ -223,11 +226,13 @@ std::optional<SaveOutcome> checkReferences(const core::Context& ctx, const NewSe
         return warn("العميل غير موجود في قائمة العملاء", Box::Customer);
     if (q.field(3).asInteger() == 0)
         return warn("المزود غير موجود في قائمة المزودين", Box::Vendor);
-    for (int k = 0; k < accounts.size(); ++k)
+    for (int k = 0; k < accounts.size(); ++k) {
         if (q.field(4 + k).asInteger() == 0)
             return refuse(Severity::Warning,
                           QStringLiteral("الحساب ") + accounts[k] + QStringLiteral(" غير موجود في دليل الحسابات"),
                           k == 0 ? Box::Customer : k == 1 ? Box::Vendor : Box::None);
+        facts[accounts[k]].inChart = true;
+    }
     return std::nullopt;
 }
 
@@ -341,15 +346,6 @@ void insertRoute(const Plan& pl, qint64 usn)
     rows::insertRow(pl.ctx, QStringLiteral("foredetails"), c);
 }
 
-// The TR number and the operation serial follow (ledger::numberServiceRows).
-void writeLedgers(const Plan& pl, qint64 usn)
-{
-    step("agentmove");
-    ledger::writeCustomerRow(pl.ctx, rows::customerRow(pl, usn));
-    step("vendorstatment");
-    ledger::writeVendorRow(pl.ctx, rows::vendorRow(pl, usn));
-}
-
 } // namespace
 
 QString savedQuestion() { return QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات"); }
@@ -405,7 +401,8 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
 
     // Reference data, read before the transaction: the debt read below must
     // be the transaction's first plain read (see debtOf).
-    if (const std::optional<SaveOutcome> refused = checkReferences(ctx, s, pl))
+    QHash<QString, ledger::AccountFacts> accounts;
+    if (const std::optional<SaveOutcome> refused = checkReferences(ctx, s, pl, accounts))
         return *refused;
 
     try {
@@ -450,7 +447,6 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
             insertTaxes(pl, r.usn);
             step("foredetails");
             insertRoute(pl, r.usn);
-            writeLedgers(pl, r.usn);
             step("traceop");
             const qint64 trace =
                 core::WriteTrace(ctx,
@@ -458,35 +454,32 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                                      s.serviceName,
                                  s.docno.trimmed(), QStringLiteral("Vnd=") + s.vendorCode.trimmed(),
                                  QStringLiteral("Cust=") + s.customerNo.trimmed(), QStringLiteral("0"));
-            // The journal lines wait for their entry number under month "99"
-            // of their year, past every month whose entry numbers are looked for.
-            int lines = 0;
+            // The service's posting: its customer- and vendor-ledger rows and,
+            // for a sale in the local currency, its journal lines, checked
+            // (balanced at the company's decimals, every account in the chart,
+            // as read above) and written before the numbers are drawn. The
+            // lines wait for their entry number under month "99" of their
+            // year, past every month whose entry numbers are looked for.
             const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
-            if (pl.journal) {
-                // Through the posting's check: balanced at the company's
-                // decimals, every account in the chart.
-                ledger::Posting posting(ctx, {rows::journalDocno(s), QVariant(), s.serviceCode, s.date});
+            ledger::Posting posting(ctx, {rows::journalDocno(s), QVariant(), s.serviceCode, s.date});
+            posting.know(accounts);
+            if (pl.journal)
                 for (const ledger::JournalLine& l : rows::journalLines(pl, QVariant()))
                     posting.add(l);
-                if (const auto refused = posting.check())
-                    throw Refused{refuse(Severity::Error, refused->message)};
-                QList<ledger::JournalLine> waiting = posting.lines();
-                for (ledger::JournalLine& l : waiting)
-                    l.key = {0, QStringLiteral("99"), yr};
-                step("details");
-                ledger::writeJournalLines(ctx, waiting);
-                lines = int(waiting.size());
-            }
+            posting.add(rows::customerRow(pl, r.usn));
+            posting.add(rows::vendorRow(pl, r.usn));
+            const core::Outcome<ledger::Written> written = posting.writeUnnumbered({0, QStringLiteral("99"), yr});
+            if (written.refused())
+                throw Refused{refuse(Severity::Error, written.message)};
+            const int lines = written.numbers.inserted;
 
             // Every number in one call, last: the counter rows that
             // serialise concurrent saves stay locked for that call and the
             // commit only.
             step("numbers");
             vdb::Query n(ctx.company());
-            n.setSql(QStringLiteral("CALL spServiceNumbers(:usn, :type, :year, :mon, :yr, ") +
-                     (lines ? QStringLiteral("LAST_INSERT_ID()") : QStringLiteral("0")) +
-                     QStringLiteral(", :lines, :trace)"));
-            n.bind(QStringLiteral("usn"), r.usn);
+            n.setSql(QStringLiteral("CALL spServiceNumbers(:usn, :type, :year, :mon, :yr, :first, :lines, :trace)"));
+            n.bind(QStringLiteral("usn"), r.usn).bind(QStringLiteral("first"), written.numbers.firstLine);
             n.bind(QStringLiteral("type"), pl.refund ? QStringLiteral("CRN") : QStringLiteral("Inv"));
             n.bind(QStringLiteral("year"), ctx.workstationNow().date().year());
             n.bind(QStringLiteral("mon"), mon).bind(QStringLiteral("yr"), yr);

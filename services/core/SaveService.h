@@ -16,10 +16,11 @@
 // Numbers. The invoice number (spInvNo, "Inv" or "CRN" for the workstation's
 // year), the operation serial (spGetGenUSN kind 1), the TR number and the
 // journal entry number are all drawn inside the saving transaction after
-// every row that can be written without them; they are then put on those
-// rows in two statements, and the journal lines (one statement) and the
-// audit row follow, so that the counter rows that serialise concurrent
-// saves stay locked only for the last few statements and the commit.
+// every row is written without them, and put on those rows by the same
+// call (spServiceNumbers), so that the counter rows that serialise
+// concurrent saves stay locked only for that call and the commit. The
+// ledger rows and journal lines are the service's posting (ledger::Posting),
+// written ahead of their numbers through Posting::writeUnnumbered.
 //
 // The journal entry of a non-refund sale in the local currency always
 // balances: customer line (net due, local), discount line (the customer's
@@ -164,8 +165,8 @@ NewService cleared(const NewService& saved);
 
 // Tests and benchmarks break a save part-way through core::setFaultHook
 // (shell/core/FaultHook.h): its steps are the tables in the order written
-// ("foreigntrans", "cashier", "foretax", "foredetails", "agentmove",
-// "vendorstatment", "traceop", "details"), then "numbers" before the call
+// ("foreigntrans", "cashier", "foretax", "foredetails", "traceop",
+// "details", "agentmove", "vendorstatment"), then "numbers" before the call
 // that draws them and "commit" after it.
 
 } // namespace services

@@ -107,12 +107,16 @@
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLreceipt.h"
+#include "vouchers/RePrintPaidout.h"
+#include "vouchers/ReprintRecepit.h"
 // Invoice builders.
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+#include "invoicing/newproforma.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/InvoicePreview.h"
 #include "invoicing/proforma_credit.h"
 
@@ -245,14 +249,19 @@ void registerAllForms()
     registerForm("TGLreceipt", GLReceipt);
     registerFormVariable(QStringLiteral("GLReceipt"), []() -> QWidget* { return GLReceipt.data(); });
     registerForm("TGLModifyRecepit", GLModifyRecepit);
+    registerForm("TReprintRecepit", ReprintRecepit);
+    registerForm("TRePrintPaidout", RePrintPaidout);
+    registerForm("TModifypaidout", Modifypaidout);
 
     // Invoice builders.
     registerForm("TNewInvoice", NewInvoice);
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
+    registerForm("Tnewproforma", newproforma);
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
+    registerForm("TGLpurchasecash", GLpurchasecash);
     // A saved invoice: view, modify, void, print.
     registerForm("Tinvpreview", invpreview);
     // Ticket issue requests, their list and the TR reprint.

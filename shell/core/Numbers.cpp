@@ -178,14 +178,13 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
             params << QStringLiteral(":v%1").arg(k);
             q.bind(QStringLiteral("v%1").arg(k), values[k]);
         }
-        params << QStringLiteral("@vantoro_drawn");
-        q.setSql(QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(') +
-                 params.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        q.exec();
-        vdb::Query out(conn);
-        out.setSql(QStringLiteral("SELECT @vantoro_drawn"));
-        out.open();
-        return out.field(0).asInt64();
+        params << QStringLiteral("vDrawn");
+        // The call and the read of its number in one statement (one round
+        // trip while the counter row is held).
+        q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vDrawn BIGINT; CALL ") + QLatin1String(info.routine) +
+                 QLatin1Char('(') + params.join(QStringLiteral(", ")) + QStringLiteral("); SELECT vDrawn; END"));
+        q.open();
+        return q.field(0).asInt64();
     }
 
     // The counter row is locked and stepped in one statement that hands

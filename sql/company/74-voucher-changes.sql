@@ -6,3 +6,25 @@ CREATE INDEX IF NOT EXISTS ix_details_docno ON details (docno);
 CREATE INDEX IF NOT EXISTS ix_agentmove_seqsn ON agentmove (seqsn);
 CREATE INDEX IF NOT EXISTS ix_vendorstatment_seqsn ON vendorstatment (seqsn);
 CREATE INDEX IF NOT EXISTS ix_cashier_receiptno ON cashier (receiptno);
+
+-- Custody movements (money handed to a petty-cash holder), as the payment
+-- vouchers write them; a payment's movement is found by its operation
+-- serial when the payment is voided.
+CREATE TABLE IF NOT EXISTS pettydetails (
+  sn          INT NOT NULL AUTO_INCREMENT,
+  pid         VARCHAR(50) NULL,
+  pcredit     DECIMAL(18,4) NOT NULL DEFAULT 0,
+  balance     DECIMAL(18,4) NOT NULL DEFAULT 0,
+  description VARCHAR(255) NULL,
+  xdate       DATE NULL,
+  docno       VARCHAR(50) NULL,
+  Frmacc      VARCHAR(20) NULL,
+  toacc       VARCHAR(20) NULL,
+  xcurr       VARCHAR(10) NULL,
+  officeid    INT NULL,
+  applied     INT NOT NULL DEFAULT 0,
+  seqsn       BIGINT NULL,
+  PRIMARY KEY (sn),
+  KEY ix_pettydetails_pid (pid),
+  KEY ix_pettydetails_seqsn (seqsn)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -5,6 +5,7 @@
 // on request, the opener told to refresh; the credit form's totals and its
 // returns invoice print.
 #include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
 
 #include "platform/clock/Clock.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTimeZone>
 
+#include <tuple>
+
 namespace {
 
 money::Amount a(const char* text) { return *money::Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
@@ -41,11 +44,13 @@ protected:
         exec(QStringLiteral("DELETE FROM paymethods"));
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempurchproforma01 LIKE tempurchproforma"));
     }
     void SetUp() override
     {
         for (const char* t : {"receipt", "details", "agentmove", "invmovement", "invoices", "invdetails", "invno",
-                              "compromisn", "cashier", "traceop", "numbercounter", "temproforma01"})
+                              "compromisn", "cashier", "traceop", "numbercounter", "temproforma01", "tempurchproforma01",
+                              "paidout", "purchno"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
         exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
@@ -57,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(GLproforma, proforma_credit);
+        deleteForms(GLproforma, proforma_credit, GLpurchasecash);
         vclock::clearOverride();
         FormTest::TearDown();
     }
@@ -212,6 +217,65 @@ TEST_F(CashCreditFormTest, TheCreditFormTotalsItsPercentageAndPrintsAReturnsInvo
     EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("نفيدكم بأنه تم اضافة قيمة لحسابكم وفق البيانات التالية"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("148-2222222222")));
+}
+
+TEST_F(CashCreditFormTest, APaidRefundPrintsItsPaymentVoucher)
+{
+    // Two refunds chosen by the refunds account (its keys are the ledger's).
+    exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, Docno, Credit, Status, srvcode, usn) VALUES "
+                        "(71, 12, '1201012', '1111111111', 90, 'RF', 1, 401), "
+                        "(72, 12, '1201012', '2222222222', 50, 'RF', 1, 402)"));
+    for (const auto& [sn, doc, amount, usn] : {std::tuple{71, "1111111111", "90", 401},
+                                               std::tuple{72, "2222222222", "50", 402}})
+        core::AddTempurProforma(MF->context(), QDateTime(QDate(2025, 3, 9), QTime(9, 0)), 1, 0, 12,
+                                QStringLiteral("شركة النخيل"), QString::fromLatin1(doc), a(amount),
+                                QStringLiteral("AH"), QStringLiteral("ترجيع تذكرة"), QStringLiteral("سالم علي"),
+                                QString::fromLatin1(doc), 0, QStringLiteral("LYD"), money::Rate::one(), a(amount), sn,
+                                QStringLiteral("148"), QString::number(usn));
+    auto* f = new TGLpurchasecash;
+    GLpurchasecash = f;
+    f->WhoCallme = 1;
+    f->EE1->setText(QStringLiteral("12"));
+    f->EE2->setText(QStringLiteral("شركة النخيل"));
+    f->EE0->setText(QStringLiteral("1201012"));
+    f->EE4->setText(QStringLiteral("140.000"));
+    f->Edit9->setText(QStringLiteral("140.000"));
+    f->Genxcurr = QStringLiteral("LYD");
+    f->Moneytobepaid = a("140");
+    f->Edit5->setText(QStringLiteral("سالم علي"));
+    f->showEmbedded();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("sn")), "71");
+    f->RG2Exit();
+    f->EE6->setCurrentIndex(f->EE6->findText(cashBox()));
+    EXPECT_EQ(f->EE88->currentText(), cashBox());
+    f->EE6Exit();
+    EXPECT_EQ(f->L1->text(), "000001");
+    f->cbb2->setCurrentIndex(0);
+
+    vrep::OutputRecorder printed;
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    ASSERT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                           QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")}));
+    // The returns invoice is previewed, the voucher printed.
+    ASSERT_EQ(printed.outputs().size(), 2);
+    EXPECT_EQ(printed.outputs()[0].kind, vrep::Output::Preview);
+    const QString invoice = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(invoice.contains(vtest::withoutSpaces(
+        QStringLiteral("نفيدكم بأنه قد تم صرف قيمة الخدمات المبينة أدناه لاصدارتنا منكم"))))
+        << invoice.toStdString();
+    EXPECT_TRUE(invoice.contains(QStringLiteral("140.000")));
+    EXPECT_TRUE(invoice.contains(QStringLiteral("1111111111")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, docno, status, amount FROM paidout")),
+              QStringList{"1|000001|CLN|140.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop ORDER BY sn")),
+              (QStringList{"طباعة ايصال دفع|000001||0", "صرف نقدية|000001||0"}));
+    EXPECT_EQ(printed.outputs()[1].kind, vrep::Output::Print);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
+    EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال دفع"))), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("نسخةالمكتب")), 1);
 }
 
 } // namespace

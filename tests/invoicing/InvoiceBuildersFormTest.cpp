@@ -5,10 +5,12 @@
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+#include "invoicing/newproforma.h"
 
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MF.h"
+#include "shell/MoneyWords.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 
@@ -45,13 +47,13 @@ protected:
     void SetUp() override
     {
         for (const char* t : {"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter",
-                              "traceop", "tempinv01"})
+                              "traceop", "tempinv01", "profinvoices", "profinvdetails", "proformainvno"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         FormTest::SetUp();
     }
     void TearDown() override
     {
-        deleteForms(NewInvoice, BSPNewInvoice, NewInvoiceEnjaz);
+        deleteForms(NewInvoice, BSPNewInvoice, NewInvoiceEnjaz, newproforma);
         FormTest::TearDown();
     }
 
@@ -211,6 +213,42 @@ TEST_F(InvoiceBuildersFormTest, AReloadAsksBeforeItDropsUnsavedRows)
     EXPECT_EQ(rows("SELECT usn, invno FROM tempinv01"), QStringList{"201|1"});
     EXPECT_EQ(f->EE1->text(), "12");
     EXPECT_EQ(f->Edit6->text(), "100.000");
+}
+
+TEST_F(InvoiceBuildersFormTest, AProformaAsksBeforeItEmptiesTheScratchTablePrintsAndSaves)
+{
+    picked(201, "100");
+    picked(202, "50");
+    boxes->answer(vui::mrNo);
+    Tnewproforma* f = open(newproforma);
+    EXPECT_EQ(boxes->texts().size(), 1);  // asked, and "No" keeps the rows
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"2"});
+    EXPECT_EQ(f->EE2->text(), "ACME Travel");
+    EXPECT_EQ(f->Edit4->text(), "000001");
+    typeFigure(f->Edit5, "10", f);
+    typeFigure(f->Edit9, "5", f);
+    EXPECT_EQ(f->Edit6->text(), "157.500");
+
+    vrep::OutputRecorder out;
+    f->B3Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    EXPECT_EQ(out.outputs()[0].kind, vrep::Output::Print);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("الســادة ACME Travel"))) ||
+                text.contains(vtest::withoutSpaces(QStringLiteral("ACME Travel الســادة"))));
+    EXPECT_TRUE(text.contains("157.500"));
+    // The grand total in words, in the local currency.
+    const QString words = Convert_Number_To_Money_Word(MF->MyConnection1, *money::Amount::parse("157.5", 3), "LYD");
+    EXPECT_FALSE(words.isEmpty());
+    EXPECT_TRUE(text.contains(vtest::withoutSpaces(words))) << text.toStdString();
+
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->sBitBtn1Click();
+    EXPECT_EQ(boxes->texts(), (QStringList{"هل ترغب في طباعة الفاتورة", "تم حفظ الفاتورة بنجاح"}));
+    EXPECT_EQ(rows("SELECT invno, amount, sprcn FROM profinvoices"), QStringList{"1|157.5000|10.0000"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invoices"), QStringList{"0"});
+    EXPECT_EQ(f->Edit4->text(), "000002");
 }
 
 } // namespace

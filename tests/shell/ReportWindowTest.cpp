@@ -1,7 +1,8 @@
 // The report windows' grid over loaded rows: money columns on the right,
 // rows drawn by their kind, the totals row after the rows (not a row of the
 // list), and the grid exported through the sheet layer as it shows, amounts
-// as numbers.
+// as numbers. The window base: the top row, the grid and the totals stand
+// in that order in one column, and its export lands where lastExport says.
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/ReportWindow.h"
@@ -10,6 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFont>
 #include <QStandardPaths>
@@ -71,6 +77,59 @@ TEST(ReportWindowGrid, MoneyColumnsRowKindsTotalsAndExport)
     EXPECT_EQ(sheet.cell(7, 2).valueText(), "-75");
     EXPECT_EQ(sheet.cell(9, 1).text, QStringLiteral("المجموع"));
     EXPECT_EQ(sheet.cell(9, 2).valueText(), "1175.75");
+}
+
+// A window of two rows built on the base, as a list window builds itself.
+class TwoRows : public reportui::ReportWindow {
+public:
+    TwoRows()
+    {
+        B1 = makeButton("B1", QStringLiteral("عرض"));
+        DBGrid1 = makeGrid("DBGrid1");
+        Edit1 = makeTotalBox("Edit1");
+        DBGrid1->gridModel()->setColumns(
+            {{"AccNo", QStringLiteral("رقم الحساب"), [](int r) { return QString::number(111001 + r); }},
+             {"Madeen", QStringLiteral("مدين"), [](int r) { return money::shown(money::Amount::fromInt(r + 1), 3); },
+              true}});
+        addTopRow({{QStringLiteral("السنة"), new QLineEdit(this)}}, {B1});
+        addBody(DBGrid1);
+        addTotals({{QStringLiteral("المجموع"), Edit1}});
+        reportui::showRows(DBGrid1, 2);
+    }
+    void exportIt() { exportGrid(DBGrid1, QStringLiteral("Two")); }
+    QVBoxLayout* columnOf() { return column(); }
+
+    QPushButton* B1;
+    vui::RowGrid* DBGrid1;
+    QLineEdit* Edit1;
+};
+
+TEST(ReportWindowBase, TopRowGridAndTotalsInOneColumnAndTheExport)
+{
+    vtest::ensureApp();
+    auto* w = new TwoRows;
+    QVBoxLayout* column = w->columnOf();
+    ASSERT_EQ(w->layout(), column);
+    ASSERT_EQ(column->count(), 3);
+    auto* top = qobject_cast<QHBoxLayout*>(column->itemAt(0)->layout());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(top->itemAt(0)->widget())->text(), QStringLiteral("السنة"));
+    EXPECT_EQ(top->itemAt(2)->widget(), w->B1);
+    EXPECT_EQ(column->itemAt(1)->widget(), w->DBGrid1);
+    EXPECT_EQ(column->stretch(1), 1);
+    ASSERT_NE(column->itemAt(2)->layout(), nullptr);
+    EXPECT_TRUE(w->Edit1->isReadOnly());
+
+    EXPECT_TRUE(w->lastExport.path.isEmpty());
+    QStandardPaths::setTestModeEnabled(true);
+    w->exportIt();
+    QStandardPaths::setTestModeEnabled(false);
+    ASSERT_FALSE(w->lastExport.path.isEmpty());
+    const vsheet::Sheet sheet = vsheet::readSheet(w->lastExport.path);
+    QFile::remove(w->lastExport.path);
+    EXPECT_EQ(sheet.cell(6, 1).text, "111001");
+    EXPECT_EQ(sheet.cell(7, 2).valueText(), "2");
+    delete w;
 }
 
 } // namespace

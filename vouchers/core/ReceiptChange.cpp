@@ -7,6 +7,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "vouchers/core/ReceiptRows.h"
+#include "vouchers/core/VoucherChanges.h"
 
 namespace vouchers {
 
@@ -15,48 +16,10 @@ using money::Rate;
 
 namespace {
 
-const QString kLines = QStringLiteral("\n\r");
+using namespace changes;
 
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-// A settlement number that names a settlement ("0" and empty name none).
-bool settledBy(const QString& compromise)
-{
-    const QString c = compromise.trimmed();
-    return !c.isEmpty() && c != QLatin1String("0");
-}
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-// A refusal found on the way, carried out of the transaction (which rolls
-// back) into the operation's own Outcome.
-struct Refusal {
-    ReceiptRefusal why = ReceiptRefusal::None;
-    QString message;
-    QString focus;
-    core::Severity severity = core::Severity::Error;
-
-    template <class Numbers>
-    core::Outcome<Numbers> as() const
-    {
-        return core::Outcome<Numbers>::refuse(why, message, focus, severity);
-    }
-};
-
-Refusal refusal(ReceiptRefusal why, const QString& message, const QString& focus = {},
-                core::Severity severity = core::Severity::Error)
-{
-    return Refusal{why, message, focus, severity};
-}
-
-QString customerMissing()
-{
-    return u("هذا الايصال غير موجود في كشف حساب الجهة ") + kLines + u(" #16077    Not Exist In Agent move");
-}
-QString vendorMissing()
-{
-    return u("هذا الايصال غير موجود في كشف حساب المزود ") + kLines + u(" #16079    Not Exist In Vendor Statment");
-}
-
-QString operatorNo(const core::Context& ctx) { return QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0')); }
 
 // The party kind of a voucher from its party account: the account's first
 // digits (three in a chart of six levels, four otherwise) are the
@@ -299,15 +262,6 @@ QString paymentName(const core::Context& ctx, int ptype)
 
 // ---------------------------------------------------------------- writing
 
-void exec(const core::Context& ctx, const QString& sql, const QList<std::pair<QString, QVariant>>& values)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(sql);
-    for (const auto& [name, value] : values)
-        q.bind(name, value);
-    q.exec();
-}
-
 // The journal lines of the voucher zeroed in place through the posting
 // layer, with `remark` as their description (and `moredesc` when given).
 void voidJournal(const core::Context& ctx, const LoadedReceipt& l, const Stored& s, const ledger::VoidMarks& marks,
@@ -324,27 +278,6 @@ void voidJournal(const core::Context& ctx, const LoadedReceipt& l, const Stored&
     if (!moredesc.isNull())
         q.bind(QStringLiteral("m"), moredesc);
     q.exec();
-}
-
-void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise,
-                               std::optional<int> branch)
-{
-    core::faultPoint("agentmove");
-    QList<std::pair<QString, QVariant>> values{{QStringLiteral("a"), agentId.trimmed().toLongLong()},
-                                                {QStringLiteral("c"), compromise}};
-    QString sql = QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0' WHERE agentid = :a AND compromise = :c");
-    if (branch) {
-        sql += QStringLiteral(" AND GenOfficeID = :b");
-        values.append({QStringLiteral("b"), *branch});
-    }
-    exec(ctx, sql, values);
-}
-
-void releaseVendorSettlement(const core::Context& ctx, const QString& compromise)
-{
-    core::faultPoint("vendorstatment");
-    exec(ctx, QStringLiteral("UPDATE vendorstatment SET compromise = '0', applied = 0 WHERE compromise = :c"),
-         {{QStringLiteral("c"), compromise}});
 }
 
 bool sameNumber(const QString& a, const QString& b, bool rate)
@@ -715,7 +648,8 @@ QStringList auditedValues(const ReceiptBoxes& b)
 
 QString voidedMessage() { return u("تم الغاء هذا الايصال بنجاح "); }
 
-core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key, const QString& branchName)
+core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key, const QString& branchName,
+                                         bool withoutLedgerRow)
 {
     using Result = core::Outcome<LoadedReceipt>;
     LoadedReceipt l;
@@ -773,9 +707,12 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
     }
     const Stored s = readStored(ctx, l, false);
     const PartyKind kind = l.shown.voucher.kind;
-    if (kind != PartyKind::Other && !s.ledgerSn)
-        return Result::refuse(ReceiptRefusal::NoLedgerRow, kind == PartyKind::Customer ? customerMissing() : vendorMissing(),
-                              {}, core::Severity::Error);
+    if (kind != PartyKind::Other && !s.ledgerSn) {
+        const QString missing = kind == PartyKind::Customer ? customerMissing() : vendorMissing();
+        if (!withoutLedgerRow)
+            return Result::refuse(ReceiptRefusal::NoLedgerRow, missing, {}, core::Severity::Error);
+        l.ledgerMissing = missing;
+    }
     if (kind != PartyKind::Other) {
         l.compromise = s.compromise;
         l.shown.compromise = s.compromise;

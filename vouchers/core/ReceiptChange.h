@@ -83,6 +83,7 @@ struct LoadedReceipt {
     QString status;             // receipt.xstatus
     money::Amount xmoney;       // the amount as stored, in the box currency
     QString compromise;         // the settlement of the party's ledger row; "0" or empty: none
+    QString ledgerMissing;      // loaded without its ledger row (a reprint): the message that says so
 };
 
 // Why a load, a modification or a void is refused (Outcome::reason).
@@ -105,9 +106,11 @@ enum class ReceiptRefusal {
 // Loads the voucher `key` (the receipt row, the party from its account, the
 // settlement of its ledger row, the tag of its journal line). Refused when
 // there is no voucher under the key (the message names `branchName`), or
-// when a customer's or vendor's voucher has no ledger row.
+// when a customer's or vendor's voucher has no ledger row, unless
+// `withoutLedgerRow` (a reprint shows what the voucher holds and says the
+// row is missing in `ledgerMissing`).
 core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key,
-                                         const QString& branchName = {});
+                                         const QString& branchName = {}, bool withoutLedgerRow = false);
 
 // What a modification did.
 struct ModifiedReceipt {

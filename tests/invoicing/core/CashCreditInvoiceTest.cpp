@@ -274,7 +274,7 @@ TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
 
 TEST_F(CashCreditInvoiceTest, CreditTotalsAndAZeroTotal)
 {
-    const CreditTotals t = creditTotals(a("1000"), a("12.5"), a("0"), 3);
+    const BuilderTotals t = creditTotals(a("1000"), a("12.5"), a("0"), 3);
     EXPECT_EQ(t.services, a("125"));
     EXPECT_EQ(t.grand, a("1125"));
     EXPECT_EQ(creditTotals(a("1000"), a("10"), a("0"), 3).grand, a("1100"));

@@ -267,6 +267,43 @@ TEST_F(InvoiceBuilderTest, AReloadedInvoiceShowsTheTotalItWasSavedWith)
     EXPECT_EQ(builderTotals(lines, l->figures, 3).grand, l->total);
 }
 
+TEST_F(InvoiceBuilderTest, AProformaIsNumberedOfItsOwnAndPostsNothing)
+{
+    clear({"profinvoices", "profinvdetails", "proformainvno"});
+    picked(201, "1111111111", "100");
+    picked(202, "2222222222", "50");
+    BuilderInvoice inv = invoice(services("10", "5"));
+    inv.xcurr.clear();  // a proforma is in the local currency
+    inv.company = QStringLiteral("Mr X");
+    const auto r = saveProforma(ctx, inv);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.invno, 1);
+    EXPECT_EQ(r.numbers.totals.grand, a("157.5"));
+    EXPECT_EQ(rows("SELECT invno, Docno, custid, amount, total, sprcn, subinvno, company FROM profinvoices"),
+              QStringList{"1|000001|12|157.5000|157.5000|10.0000|0|Mr X"});
+    EXPECT_EQ(rows("SELECT invno, custid, docno, amount FROM profinvdetails ORDER BY sn"),
+              (QStringList{"1|12|1111111111|100.0000", "1|12|2222222222|50.0000"}));
+    for (const char* t : {"invoices", "invdetails", "invmovement", "invno"})
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringList{"0"}) << t;
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"فاتورة مبدئية|000001|12"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"0"});
+
+    // Loaded again by its number, its lines and total are the saved ones.
+    ASSERT_FALSE(findProforma(ctx, 2).has_value());
+    const std::optional<LoadedInvoice> l = findProforma(ctx, 1);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->company, "Mr X");
+    loadProformaLines(ctx, 1);
+    const QList<ScratchLine> lines = readScratch(ctx);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].docno, "1111111111");
+    EXPECT_EQ(lines[1].amount, a("50"));
+    EXPECT_EQ(builderTotals(lines, l->figures, 3).grand, l->total);
+    // A second proforma takes the next number.
+    EXPECT_EQ(saveProforma(ctx, inv).numbers.invno, 2);
+}
+
 TEST_F(InvoiceBuilderTest, TheBankBlockLineByLine)
 {
     exec(QStringLiteral("DELETE FROM bankdetails"));

@@ -245,6 +245,21 @@ TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
         EXPECT_EQ(snapshot(), before);
     }
 
+    // A line on an account the chart does not know: refused, the lines
+    // left in the scratch for correction.
+    exec(QStringLiteral("DELETE FROM tempdetails01"));
+    add(scratch.lines, Side::Debit, QStringLiteral("119999999"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("10"), March);
+    add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
+        QStringLiteral("10"), March);
+    {
+        const auto before = snapshot();
+        const Outcome r = saveNewEntry(ctx, scratch.lines, posting(March));
+        EXPECT_EQ(r.reasonAs<Refusal>(), Refusal::UnknownAccount);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("119999999")));
+        EXPECT_EQ(snapshot(), before);
+    }
+
     // A modification is refused the same way, and also without a debit.
     loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
     add(scratch.modify, Side::Debit, QStringLiteral("111011001"), QStringLiteral("LYD"), QStringLiteral("1"),

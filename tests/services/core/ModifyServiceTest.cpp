@@ -151,6 +151,30 @@ TEST_F(ModifyServiceTest, TheJournalLinesKeepTheirKeysNumbersAndMarks)
     EXPECT_EQ(rows(QStringLiteral("SELECT tr, invno, seqsn FROM foreigntrans")), QStringList{QStringLiteral("1|1|1")});
 }
 
+// A line the entry no longer carries stays in it, zeroed, with its key,
+// entry number and marks: taking the customer's discount off keeps the
+// discount line's row and every other line's.
+TEST_F(ModifyServiceTest, ALineTheEntryNoLongerHasIsZeroedInPlace)
+{
+    const LoadedService loaded = savedAndLoaded(worked());
+    exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 7"));
+    const QString keys = QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo, reconcil, tag1x FROM details ORDER BY sn");
+    const QStringList before = rows(keys);
+    ASSERT_EQ(before.size(), 4);
+
+    ServiceFields f = loaded.fields;
+    f.pricing.customerDiscount.value = Amount();
+    const ModifyOutcome m = saveModification(ctx, loaded, f);
+    ASSERT_TRUE(m.saved()) << m.message.toStdString();
+    EXPECT_EQ(rows(keys), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen, xmadeen, xdaeen, amount FROM details ORDER BY sn "
+                                  "LIMIT 1 OFFSET 1")),
+              QStringList{QStringLiteral("412011001|0.0000|0.0000|0.0000|0.0000|0.0000")});
+    EXPECT_TRUE(unbalanced().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE madeen <> 0 OR daeen <> 0")),
+              QStringList{QStringLiteral("3")});
+}
+
 // Every column the save writes the modification rewrites: the branch of the
 // cashier item and of both ledger rows, the customer row's route text and
 // commission amount; its completion text says which kind was modified.

@@ -317,6 +317,27 @@ TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWh
               QStringList{"الغاء تسوية|8|بسبب الغاء ايصال قبض|110101-000016"});
 }
 
+TEST_F(ReceiptChangeTest, AVendorsSettlementStaysOnItsRewrittenRowOrIsReleasedWhole)
+{
+    save(vendor("300"));
+    exec(QStringLiteral("UPDATE vendorstatment SET compromise = '5', applied = 1"));
+    exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, Docno, Debit, compromise, applied, srvstype) VALUES "
+                        "(211011005, 'BILL-1', 300, '5', 1, 1)"));
+    LoadedReceipt l = load(vendor("300"));
+    EXPECT_EQ(l.shown.compromise, "5");
+    ReceiptBoxes now = l.shown;
+    now.voucher.payer = QStringLiteral("خالد");
+    ASSERT_TRUE(modify(l, now).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applied FROM vendorstatment ORDER BY Docno")),
+              (QStringList{"110101-000016|300.0000|5|1", "BILL-1|0.0000|5|1"}));
+
+    // Voided: the settlement is released on every row that carried it.
+    l = load(vendor("300"));
+    ASSERT_TRUE(voidIt(l).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applied FROM vendorstatment ORDER BY Docno")),
+              (QStringList{"110101-000016|0.0000|0|0", "BILL-1|0.0000|0|0"}));
+}
+
 TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
 {
     save(vendor("250"));

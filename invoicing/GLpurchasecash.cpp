@@ -1,0 +1,327 @@
+#include "invoicing/GLpurchasecash.h"
+
+#include "invoicing/FinalInvoicePrint.h"
+#include "platform/db/Db.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Boxes.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Handlers.h"
+#include "platform/ui/RowGrid.h"
+#include "services/core/Pricing.h"
+#include "shell/Lookups.h"
+#include "shell/MF.h"
+#include "shell/MoneyWords.h"
+#include "shell/StatusBar.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Numbers.h"
+#include "vouchers/VoucherBoxes.h"
+#include "vouchers/VoucherPrint.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+vui::FormRef<TGLpurchasecash> GLpurchasecash;
+
+using money::Amount;
+
+namespace {
+
+using vouchers::form::inList;
+
+} // namespace
+
+TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
+{
+    setObjectName(QStringLiteral("GLpurchasecash"));
+    setWindowTitle(QStringLiteral("فاتورة مرتجعات مدفوعة"));
+
+    using vui::BoxKind;
+    using vui::KeyFilter;
+    auto* grid = new QGridLayout;
+    // clang-format off
+    const vui::Boxes made = vui::buildBoxes(this, grid, {
+        // name    caption                             kind            row col span width next
+        {"B1",    QStringLiteral("حفظ"),              BoxKind::Button, -1},
+        {"B3",    QStringLiteral("طباعة"),            BoxKind::Button, vui::kHidden},
+        {"B4",    QStringLiteral("خروج"),             BoxKind::Button, -1},
+        {"RG2",   QStringLiteral("طريقة السداد"),     BoxKind::Combo,  0, 0, 1, 0, "EE6"},
+        {"EE6",   QStringLiteral("حساب"),             BoxKind::Combo,  1, 0, 1, 0, "Edit5"},
+        {"EE7",   {},                                  BoxKind::Combo,  1, 1, 1, 0, "EE4"},
+        {"EE88",  {},                                  BoxKind::Combo,  1, 2, 1, 0, "Edit5"},
+        {"XE7",   QStringLiteral("العملة"),           BoxKind::Combo,  2, 0},
+        {"Edit8", QStringLiteral("سعر الصرف"),        BoxKind::Edit,   2, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"L1",    QStringLiteral("رقم الايصال"),      BoxKind::Edit,   3, 0, 1, 0, "EE1", KeyFilter::Digits, 0, true},
+        {"Edit4", QStringLiteral("رقم الفاتورة"),     BoxKind::Edit,   3, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"DTP1",  QStringLiteral("التاريخ"),          BoxKind::Date,   3, 2},
+        {"EE1",   QStringLiteral("الجهـــة"),         BoxKind::Edit,   4, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"EE2",   {},                                  BoxKind::Edit,   4, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"EE0",   {},                                  BoxKind::Edit,   4, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"Edit5", QStringLiteral("يصرف الى"),         BoxKind::Edit,   5, 0, 2, 0, "EE4"},
+        {"EE4",   QStringLiteral("مبلغ قدره"),        BoxKind::Edit,   6, 0, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"Edit9", QStringLiteral("القيمة د.ل"),       BoxKind::Edit,   6, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"Edit1", QStringLiteral("بالحروف"),          BoxKind::Edit,   7, 0, 3, 0, nullptr, KeyFilter::None, 0, true},
+        {"Edit2", QStringLiteral("مايعادل"),          BoxKind::Edit,   8, 0, 3},
+        {"cbb2",  QStringLiteral("طريقة الدفع"),      BoxKind::Combo,  9, 0},
+        {"EE9",   QStringLiteral("رقم الصك"),         BoxKind::Edit,   9, 1, 1, 0, "EE8"},
+        {"EE8",   QStringLiteral("المصرف"),           BoxKind::Combo,  9, 2, 1, 0, "EE5"},
+        {"EE5",   QStringLiteral("البيــــــــــان"),  BoxKind::Combo, 10, 0, 3, 0, "B1"},
+        {"cbb1",  {},                                  BoxKind::List,   vui::kHidden},
+    });
+    // clang-format on
+    RG2 = made.get<QComboBox>("RG2");
+    EE6 = made.get<QComboBox>("EE6");
+    EE7 = made.get<QComboBox>("EE7");
+    EE88 = made.get<QComboBox>("EE88");
+    XE7 = made.get<QComboBox>("XE7");
+    Edit8 = made.get<QLineEdit>("Edit8");
+    L1 = made.get<QLineEdit>("L1");
+    Edit4 = made.get<QLineEdit>("Edit4");
+    DTP1 = made.get<QDateEdit>("DTP1");
+    EE1 = made.get<QLineEdit>("EE1");
+    EE2 = made.get<QLineEdit>("EE2");
+    EE0 = made.get<QLineEdit>("EE0");
+    Edit5 = made.get<QLineEdit>("Edit5");
+    EE4 = made.get<QLineEdit>("EE4");
+    Edit9 = made.get<QLineEdit>("Edit9");
+    Edit1 = made.get<QLineEdit>("Edit1");
+    Edit2 = made.get<QLineEdit>("Edit2");
+    cbb2 = made.get<QComboBox>("cbb2");
+    cbb1 = made.get<QComboBox>("cbb1");
+    EE9 = made.get<QLineEdit>("EE9");
+    EE8 = made.get<QComboBox>("EE8");
+    EE5 = made.get<QComboBox>("EE5");
+    B1 = made.get<QPushButton>("B1");
+    B3 = made.get<QPushButton>("B3");
+    B4 = made.get<QPushButton>("B4");
+    B3->setEnabled(false);
+    RG2->addItems({QStringLiteral("نقداً"), QStringLiteral("في الحساب")});
+    XE7->addItems({QStringLiteral("LYD"), QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP"),
+                   QStringLiteral("TND")});
+    Edit8->setText(QStringLiteral("1.00000"));
+    EE5->addItems({QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("دفعة على الحساب"),
+                   QStringLiteral("دفعة حسابات جارية")});
+
+    DBGrid1 = new vui::RowGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->gridModel()->setColumns({
+        {QStringLiteral("sn"), QStringLiteral("ر.م"), [this](int r) { return QString::number(lines_.at(r).sn); }},
+        {QStringLiteral("servname"), QStringLiteral("الخدمة"), [this](int r) { return lines_.at(r).servname; }},
+        {QStringLiteral("airlineid"), QStringLiteral("الناقل"), [this](int r) { return lines_.at(r).airlineid; }},
+        {QStringLiteral("docno"), QStringLiteral("رقم التذكرة"), [this](int r) { return lines_.at(r).docno; }},
+        {QStringLiteral("paxname"), QStringLiteral("اسم المستفيد"), [this](int r) { return lines_.at(r).paxname; }},
+        {QStringLiteral("description"), QStringLiteral("البيـــــــان"),
+         [this](int r) { return lines_.at(r).description; }},
+        {QStringLiteral("amount"), QStringLiteral("المستحق"),
+         [this](int r) { return lines_.at(r).amount.format(QStringLiteral("0.000")); }, true},
+        {QStringLiteral("opid"), QStringLiteral("الموظف"), [this](int r) { return lines_.at(r).opid; }},
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(B1);
+    buttons->addWidget(B4);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+
+    vouchers::form::follow(EE6, {EE7, EE88}, syncing_);
+    vouchers::form::follow(EE7, {EE6, EE88}, syncing_);
+    vouchers::form::follow(EE88, {EE6, EE7}, syncing_);
+    vouchers::form::follow(cbb2, {cbb1}, syncing_);
+    vui::onExit(RG2, [this] { RG2Exit(); });
+    vui::onExit(EE6, [this] { EE6Exit(); });
+    vui::onExit(EE7, [this] { refreshVoucherNo(); });
+    vui::onExit(EE88, [this] { refreshVoucherNo(); });
+    vui::onExit(XE7, [this] { refreshVoucherNo(); });
+    vui::onExit(EE4, [this] { EE4Exit(); });
+    vui::onFocusIn(cbb2, [this] { cbb2->showPopup(); });
+    vui::onFocusIn(EE8, [this] { Convert_To_Arabic(EE8); });
+    vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE9) : EE5)->setFocus(); });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+}
+
+void TGLpurchasecash::FormShow()
+{
+    const core::Context& ctx = MF->context();
+    Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Purchase)));
+    DTP1->setDate(ctx.workstationNow().date());
+    vouchers::form::loadPaymentMethods(cbb1, cbb2);
+    RG2->setCurrentIndex(0);
+    refreshVoucherNo();
+    lines_ = invoicing::refundLines(ctx);
+    DBGrid1->gridModel()->reset(int(lines_.size()));
+    (WhoCallme == 1 && vui::canFocus(RG2) ? static_cast<QWidget*>(RG2) : EE6)->setFocus();
+}
+
+void TGLpurchasecash::RG2Exit()
+{
+    const core::Context& ctx = MF->context();
+    vdb::Query q(MF->MyConnection1);
+    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND LENGTH(ano) > 4 "
+                            "ORDER BY ano"));
+    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
+    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
+    q.open();
+    syncing_ = true;
+    for (QComboBox* b : {EE6, EE7, EE88})
+        b->clear();
+    for (; !q.eof(); q.next()) {
+        EE6->addItem(q.field(0).asString());
+        EE7->addItem(q.field(1).asString());
+        EE88->addItem(q.field(0).asString());
+    }
+    refreshVoucherNo();
+    vouchers::form::emptyAll({EE6, EE7, EE88, cbb1, cbb2});
+    syncing_ = false;
+    cbb2->setEnabled(true);
+}
+
+void TGLpurchasecash::EE6Exit()
+{
+    if (!EE6->currentText().isEmpty() && !inList(EE6)) {
+        syncing_ = true;
+        vouchers::form::emptyAll({EE6, EE7});
+        syncing_ = false;
+    }
+    refreshVoucherNo();
+}
+
+void TGLpurchasecash::refreshVoucherNo()
+{
+    const QString box = EE6->currentText().trimmed(), currency = XE7->currentText().trimmed();
+    const qint64 next = box.isEmpty() || currency.isEmpty()
+                            ? 1
+                            : core::nextNumber(MF->context(), core::NumberSequence::Paidout,
+                                               core::NumberScope::cashAccount(MF->context().officeId, currency, box));
+    L1->setText(core::sixDigits(next));
+}
+
+void TGLpurchasecash::EE4Exit() { amountExit(EE4, Edit1, Genxcurr); }
+
+void TGLpurchasecash::B1Click()
+{
+    invoicing::PaidRefund r;
+    r.road = invoicing::settlementRoad(RG2->currentText());
+    r.proposedNo = L1->text();
+    r.date = DTP1->date();
+    r.cashAccount = EE6->currentText();
+    r.cashAccountName = EE7->currentText();
+    r.partyId = EE1->text().trimmed().toInt();
+    r.partyName = EE2->text();
+    r.partyAccount = EE0->text();
+    r.payee = Edit5->text();
+    r.amountText = EE4->text();
+    r.amount = amountOf(EE4);
+    r.toBePaid = Moneytobepaid;
+    PaymentIndex = inList(cbb2) && cbb2->currentIndex() >= 0 ? cbb1->itemText(cbb2->currentIndex()).toInt() : -1;
+    r.paymentType = PaymentIndex;
+    r.paymentName = cbb2->currentText();
+    r.chequeNo = EE9->text();
+    r.bank = EE8->currentText();
+    r.statement = EE5->currentText();
+    r.currency = Genxcurr.isEmpty() ? XE7->currentText() : Genxcurr;
+    r.rate = money::Rate::parse(Edit8->text()).value_or(money::Rate::one());
+    r.oldAgent = GenOldFT;
+    GenExtStatus = lines_.isEmpty() ? 0 : lines_.first().extstatus;
+
+    const invoicing::PaidRefundResult res = invoicing::savePaidRefund(MF->context(), r);
+    if (res.refused()) {
+        vui::messageDlg(res.message, vui::MsgType::Error, vui::mbOK);
+        if (!res.focus.isEmpty())
+            vui::focusBox(this, res.focus);
+        return;
+    }
+    const invoicing::SavedPaidRefund& n = res.numbers;
+    DTP1->setDate(n.date);
+    Edit4->setText(core::sixDigits(n.invno));
+    if (r.road == invoicing::SettlementRoad::OnAccount) {
+        UInvNo = n.voucherNo;
+        L1->setText(QString::number(n.voucherNo));
+    } else {
+        L1->setText(core::sixDigits(n.voucherNo));
+    }
+    GenEntityNo = QString::number(n.entry.entityNo);
+    GenEntityMonth = n.entry.mon;
+    seqsn_ = n.seqsn;
+    if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
+                        vui::mbYesNo) == vui::mrYes)
+        previewInvoice(n);
+    B3Click();
+    Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Purchase)));
+    vui::messageDlg(QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
+    core::WriteTrace(MF->context(), QStringLiteral("صرف نقدية"), L1->text(), QString(), QStringLiteral("0"),
+                     QString::number(n.seqsn));
+    Close();
+}
+
+void TGLpurchasecash::previewInvoice(const invoicing::SavedPaidRefund& n)
+{
+    const core::Context& ctx = MF->context();
+    invoicing::FinalInvoice f = invoicing::finalInvoice(ctx, {});
+    f.number = core::sixDigits(n.invno);
+    f.date = n.date;
+    f.addressee = EE1->text() + QStringLiteral(" - ") + EE2->text();
+    f.account = EE0->text();
+    f.currencyCaption = QStringLiteral("نوع العملة");
+    f.currency = Genxcurr;
+    f.moreHeading = {{QStringLiteral("ايصال دفع"),
+                      RG2->currentIndex() == 0 ? core::sixDigits(n.voucherNo) : QString()}};
+    f.opening = QStringLiteral("نفيدكم بأنه قد تم صرف قيمة الخدمات المبينة أدناه لاصدارتنا منكم");
+    Amount total = ctx.zero();
+    for (const invoicing::RefundLine& l : lines_) {
+        invoicing::ChosenService c;
+        c.docno = l.docno;
+        c.xdate = l.xdate;
+        c.paxname = l.paxname;
+        c.description = l.description;
+        c.amount = l.amount;
+        f.lines.append(c);
+        total += l.amount.rounded(ctx.places);
+    }
+    f.totals = {{QString(), invoicing::invoiceFigure(total)}};
+    f.wordsCaption = QStringLiteral("بالحروف");
+    f.words = XE7->currentText() == ctx.localCurrency
+                  ? Edit1->text()
+                  : Convert_Number_To_Money_Word(MF->MyConnection1, amountOf(EE4), XE7->currentText());
+    f.closing = {QStringLiteral("ولكم منا جزيل الشكر")};
+    vrep::preview(vrep::render(invoicing::finalInvoiceReport(f)), this);
+}
+
+void TGLpurchasecash::B3Click()
+{
+    if (!voucherComplete(EE1, EE4, PaymentIndex, EE5, EE8))
+        return;
+
+    const core::Context& ctx = MF->context();
+    vouchers::VoucherData v = vouchers::paymentVoucher(ctx);
+    v.title = QStringLiteral("ايصال دفع");
+    v.auditMore2 = QStringLiteral("0");
+    v.seqsn = seqsn_;
+    v.number = L1->text();
+    v.date = DTP1->date();
+    v.partyCode = EE1->text();
+    v.partyName = EE2->text();
+    v.payer = Edit5->text();
+    v.statement = EE5->currentText() + QStringLiteral(" - ") + Edit4->text();
+    v.handedStatement = v.statement;
+    v.amount = amountOf(Edit9);
+    v.currency = XE7->currentText();
+    v.method = invoicing::paymentMethodText(PaymentIndex, cbb2->currentText());
+    v.words = Edit1->text();
+    v.showEquivalent = false;
+    v.cheque = EE9->text();
+    v.bank = EE8->currentText();
+    v.cashAccount = EE6->currentText() + QStringLiteral(" - ") + EE7->currentText();
+    v.entry = GenEntityNo + QStringLiteral(" / ") + GenEntityMonth;
+    v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + ctx.userSign;
+    v.branch = MF->GenBranchName;
+    vouchers::printVoucher(ctx, v);
+}

@@ -1,0 +1,372 @@
+#include "invoicing/core/PaidRefund.h"
+
+#include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Numbers.h"
+#include "vouchers/core/VoucherPostings.h"
+
+#include <stdexcept>
+
+namespace invoicing {
+
+using money::Amount;
+
+QString refundTable(const core::Context& ctx)
+{
+    const QString table = ctx.tempurProforma;
+    if (table.isEmpty() || !vdb::isSafeName(table))
+        throw std::invalid_argument("unsafe scratch table name: \"" + table.toStdString() + '"');
+    if (!ctx.company().inTransaction())
+        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE tempurchproforma").arg(table));
+    return table;
+}
+
+QList<RefundLine> refundLines(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT a.id, a.sn, a.xdate, a.srvcode, b.servname, a.airlineid, a.docno, a.paxname, "
+                            "a.description, a.amount, a.opid, a.extstatus, a.usn "
+                            "FROM `%1` a JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
+                 .arg(refundTable(ctx)));
+    q.open();
+    QList<RefundLine> out;
+    for (; !q.eof(); q.next()) {
+        RefundLine l;
+        l.id = q.field(0).asInt64();
+        l.sn = q.field(1).asInt64();
+        l.xdate = q.field(2).asDate();
+        l.srvcode = q.field(3).asInteger();
+        l.servname = q.field(4).asString();
+        l.airlineid = q.field(5).asString();
+        l.docno = q.field(6).asString();
+        l.paxname = q.field(7).asString();
+        l.description = q.field(8).asString();
+        l.amount = Amount::of(q.field(9));
+        l.opid = q.field(10).asString();
+        l.extstatus = q.field(11).asInteger();
+        l.usn = q.field(12).asString().trimmed().toLongLong();
+        out.append(l);
+    }
+    return out;
+}
+
+SettlementRoad settlementRoad(const QString& text)
+{
+    if (text == QStringLiteral("نقداً"))
+        return SettlementRoad::Cash;
+    if (text == QStringLiteral("في الحساب"))
+        return SettlementRoad::OnAccount;
+    return SettlementRoad::Unknown;
+}
+
+namespace {
+
+PaidRefundResult refuse(const char* message, const QString& focus = {})
+{
+    return PaidRefundResult::refuse(QString::fromUtf8(message), focus, core::Severity::Error);
+}
+
+struct Refused {
+    PaidRefundResult result;
+};
+
+std::optional<PaidRefundResult> check(const PaidRefund& r)
+{
+    if (r.paymentName.trimmed().isEmpty())
+        return refuse("يجب  تحديد طريقة الدفع");
+    if (r.proposedNo.trimmed().isEmpty())
+        return refuse("يجب تحديد رقم الايصال", QStringLiteral("L1"));
+    if (r.partyName.isEmpty())
+        return refuse("يجب  تحديد جهة الدفع", QStringLiteral("EE1"));
+    if (r.amountText.trimmed().isEmpty())
+        return refuse("يجب  تحديد المبلغ المدفوع", QStringLiteral("EE4"));
+    if (r.paymentType == -1)
+        return refuse("يجب  تحديد طريقة الدفع");
+    if (r.statement.trimmed().isEmpty())
+        return refuse("يجب  تحديد البيــان", QStringLiteral("EE5"));
+    if (r.paymentType == 1 && r.chequeNo.trimmed().isEmpty())
+        return refuse("يجب  تحديد رقم الصك", QStringLiteral("EE9"));
+    if (r.paymentType == 1 && r.bank.trimmed().isEmpty())
+        return refuse("يجب  تحديد اسم المصرف", QStringLiteral("EE8"));
+    if (r.cashAccountName.trimmed().isEmpty())
+        return refuse("يجب  تحديد في حساب ", QStringLiteral("EE6"));
+    return std::nullopt;
+}
+
+bool voucherTaken(const core::Context& ctx, const PaidRefund& r)
+{
+    bool ok = false;
+    const qint64 no = r.proposedNo.trimmed().toLongLong(&ok);
+    if (!ok)
+        return false;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM paidout WHERE returnno = :no AND officeid = :office AND xcurr = :cur "
+                            "AND fracc = :box LIMIT 1"));
+    q.bind(QStringLiteral("no"), no).bind(QStringLiteral("office"), ctx.officeId);
+    q.bind(QStringLiteral("cur"), r.currency.trimmed()).bind(QStringLiteral("box"), r.cashAccount.trimmed());
+    q.open();
+    return !q.isEmpty();
+}
+
+bool isVendorAccount(const core::Context& ctx, const QString& account)
+{
+    const int prefix = ctx.settings.GenAccLevel == 5 ? 4 : 3;
+    return !ctx.settings.GenVendorCode.isEmpty() && account.trimmed().left(prefix) == ctx.settings.GenVendorCode;
+}
+
+struct Plan {
+    const PaidRefund& r;
+    QString table;
+    QString box;
+    QDate date;
+    Amount amount;     // positive, in the invoice's currency
+    Amount local;      // positive, in the local currency
+    int extstatus = 0;
+};
+
+qint64 returnsInvoiceNo(const core::Context& ctx, const QDate& date)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("CALL spInvNo(:t, :y)"));
+    q.bind(QStringLiteral("t"), QStringLiteral("RFCN"));
+    q.bind(QStringLiteral("y"), date.year());
+    q.open();
+    const qint64 n = q.field(QStringLiteral("InvNo")).asInt64();
+    q.close();
+    return n;
+}
+
+void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
+{
+    core::faultPoint("cashier");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE cashier a JOIN `%1` b ON a.usn = b.usn SET a.invstatus = 1 "
+                            "WHERE a.status = 2 AND a.usn > 0")
+                 .arg(p.table));
+    q.exec();
+}
+
+void writeVoucher(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
+{
+    const PaidRefund& r = p.r;
+    core::faultPoint("paidout");
+    vdb::Insert ins(QStringLiteral("paidout"));
+    ins.set(QStringLiteral("returnno"), n.voucherNo)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
+        .set(QStringLiteral("docno"), core::sixDigits(n.invno))
+        .set(QStringLiteral("name"), r.payee)
+        .set(QStringLiteral("description"), r.statement)
+        .set(QStringLiteral("xmoney"), p.local.toVariant())
+        .set(QStringLiteral("ptype"), r.paymentType)
+        .set(QStringLiteral("bank"), r.bank)
+        .set(QStringLiteral("chequeno"), r.chequeNo.left(45))
+        .set(QStringLiteral("fracc"), p.box)
+        .set(QStringLiteral("toacc"), QString::number(r.partyId))
+        .set(QStringLiteral("opid"), 0)
+        .set(QStringLiteral("compid"), ctx.compId)
+        .set(QStringLiteral("officeid"), ctx.officeId)
+        .set(QStringLiteral("usersign"), ctx.userSign)
+        .set(QStringLiteral("status"), n.vendor ? QStringLiteral("VND") : QStringLiteral("CLN"))
+        .set(QStringLiteral("cvstatus"), n.vendor ? 1 : 0)
+        .set(QStringLiteral("glaccno"), r.partyAccount.trimmed())
+        .set(QStringLiteral("xcurr"), r.currency.trimmed())
+        .set(QStringLiteral("toxcurr"), r.currency.trimmed())
+        .set(QStringLiteral("xrate"), r.rate.toVariant())
+        .set(QStringLiteral("amount"), p.amount.toVariant())
+        .set(QStringLiteral("seqsn"), n.seqsn)
+        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
+    ins.exec(ctx.company());
+}
+
+void settle(const core::Context& ctx, const Plan& p, const QString& compromise)
+{
+    core::faultPoint("settlement");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE agentmove a JOIN `%1` b ON a.usn = b.usn SET a.applyx = 1, a.compromise = :s "
+                            "WHERE a.usn > 0")
+                 .arg(p.table));
+    q.bind(QStringLiteral("s"), compromise);
+    q.exec();
+}
+
+ledger::CustomerRow ledgerRow(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n, int srvcode)
+{
+    const PaidRefund& r = p.r;
+    ledger::CustomerRow c;
+    c.agentId = r.partyId;
+    c.accno = r.partyAccount.trimmed();
+    c.xdate = p.date;
+    c.docno = srvcode == 5 ? n.docno : QString::number(n.voucherNo);
+    c.debit = p.local;
+    c.credit = ctx.zero();
+    c.remarks = QStringLiteral("0");
+    c.status = QString::number(srvcode == 5 ? p.extstatus : 0);
+    c.paxname = QStringLiteral("ترجيع تذاكر الفاتورة ") + core::sixDigits(n.invno);
+    c.airlineid = QString();
+    c.srvcode = srvcode;
+    c.xcurr = r.currency.trimmed();
+    c.xrate = r.rate;
+    c.signedAmount = p.amount;
+    c.xdebit = p.amount;
+    c.xcredit = ctx.zero();
+    c.seqsn = n.seqsn;
+    c.compromise = core::sixDigits(n.compromiseNo);
+    c.oldagentid = r.oldAgent;
+    return c;
+}
+
+ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n, bool party)
+{
+    const PaidRefund& r = p.r;
+    ledger::JournalLine l =
+        ledger::JournalLine::posted(party ? ledger::Side::Debit : ledger::Side::Credit, p.local, p.amount);
+    l.key = n.entry;
+    l.xdate = p.date;
+    l.accno = party ? r.partyAccount.trimmed() : p.box;
+    l.description = r.statement;
+    l.moredesc = r.payee;
+    l.docno = n.docno;
+    l.costcenter = ctx.officeId;
+    l.srvcode = 5;
+    l.xcurr = r.currency.trimmed();
+    l.xrate = r.rate;
+    l.glxcurr = ctx.localCurrency;
+    l.seqsn = n.seqsn;
+    return l;
+}
+
+void writeMovements(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
+{
+    const PaidRefund& r = p.r;
+    core::faultPoint("invmovement");
+    MovementRow m;
+    m.agencyId = QString::number(r.partyId);
+    m.accno = r.partyAccount.trimmed();
+    m.xdate = p.date;
+    m.docno = core::sixDigits(n.invno);
+    m.remarks = r.statement;
+    m.paxname = r.payee;
+    m.opid = ctx.operatorId;
+    m.kind = MovementKind::Invoice;
+    m.xcurr = r.currency.trimmed();
+    m.xrate = r.rate;
+    m.seqsn = n.seqsn;
+    m.debit = ctx.zero();
+    m.credit = p.amount;
+    m.amount = -p.amount;
+    m.description = QStringLiteral("فاتورة مرتجعات");
+    writeMovement(ctx, m);
+
+    m.debit = r.toBePaid.abs();
+    m.credit = ctx.zero();
+    m.amount = r.toBePaid.abs();
+    m.description = QStringLiteral("ايصال دفع ") +
+                    (r.road == SettlementRoad::Cash ? core::sixDigits(n.voucherNo) : QString::number(n.voucherNo));
+    writeMovement(ctx, m);
+}
+
+// The payment stamp on the refunds' cashier rows, found by their service key.
+void stampCashier(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
+{
+    core::faultPoint("cashier");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE cashier a JOIN `%1` b ON a.usn = b.usn "
+                            "SET a.paid = ABS(b.amount), a.dueamount = 0, a.cashierid = :sign, a.receiptno = :no, "
+                            "a.cashdate = :xdate WHERE a.status = 2 AND a.usn > 0")
+                 .arg(p.table));
+    q.bind(QStringLiteral("sign"), ctx.userSign);
+    q.bind(QStringLiteral("no"), core::sixDigits(n.voucherNo));
+    q.bind(QStringLiteral("xdate"), p.date);
+    q.exec();
+}
+
+} // namespace
+
+PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
+{
+    if (r.road == SettlementRoad::Unknown)
+        return refuse("يجب تحديد طريقة السداد: نقداً او في الحساب", QStringLiteral("RG2"));
+    if (std::optional<PaidRefundResult> refused = check(r))
+        return *refused;
+    const QString operatorNo = QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0'));
+    if (!core::HasCasaRight(ctx, operatorNo, r.cashAccount.trimmed(), QStringLiteral("P")))
+        return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف", QStringLiteral("EE6"));
+    const QString table = refundTable(ctx);
+    const QList<RefundLine> lines = refundLines(ctx);
+    if (lines.isEmpty())
+        return refuse("لم يتم اختيار أي تذكرة في هذه الفاتورة");
+    for (const RefundLine& l : lines)
+        if (l.usn <= 0)
+            return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
+    if (r.road == SettlementRoad::Cash && voucherTaken(ctx, r))
+        return refuse("رقم الايصال هذا موجود سابقاً في ايصالات الدفع", QStringLiteral("L1"));
+    const bool local = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+    if (!local && r.rate.isZero())
+        return refuse("سعر الصرف يجب ان لا يساوي صفر", QStringLiteral("Edit8"));
+
+    Plan p{r, table, r.cashAccount.trimmed(), ctx.serverNow().date(), r.amount.abs(), {}, lines.first().extstatus};
+    p.local = local ? p.amount.rounded(ctx.places) : p.amount.times(r.rate, money::kMaxPlaces).rounded(ctx.places);
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            SavedPaidRefund n;
+            n.date = p.date;
+            n.localValue = p.local;
+            n.vendor = isVendorAccount(ctx, r.partyAccount);
+            core::faultPoint("numbers");
+            const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
+            n.invno = core::drawNumber(ctx, core::NumberSequence::Purchase);
+            n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                       mon, yr};
+            n.seqsn = vouchers::operationSerial(ctx, 5);
+            n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
+            if (r.road == SettlementRoad::Cash) {
+                n.voucherNo = core::drawNumber(
+                    ctx, core::NumberSequence::Paidout,
+                    core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(), p.box));
+                n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.voucherNo);
+                markRefundsInvoiced(ctx, p);
+                writeVoucher(ctx, p, n);
+            } else {
+                n.voucherNo = returnsInvoiceNo(ctx, p.date);
+                n.docno = p.box + QLatin1Char('-') + QString::number(n.voucherNo);
+            }
+            settle(ctx, p, core::sixDigits(n.compromiseNo));
+
+            ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 5, p.date});
+            if (r.road == SettlementRoad::Cash) {
+                posting.add(ledgerRow(ctx, p, n, 5));
+            } else {
+                posting.add(ledgerRow(ctx, p, n, 23));
+                // The amount moves on to the receiving account's own row.
+                ledger::CustomerRow to = ledgerRow(ctx, p, n, 23);
+                to.agentId = p.box.toLongLong();
+                to.accno = p.box;
+                to.debit = ctx.zero();
+                to.credit = p.local;
+                to.xdebit = ctx.zero();
+                to.xcredit = p.amount;
+                to.oldagentid.clear();
+                posting.add(to);
+            }
+            posting.add(journalLine(ctx, p, n, true));
+            posting.add(journalLine(ctx, p, n, false));
+            const core::Outcome<ledger::Written> written = posting.write(n.entry);
+            if (written.refused())
+                throw Refused{PaidRefundResult::refusedAs(written)};
+
+            writeMovements(ctx, p, n);
+            stampCashier(ctx, p, n);
+            core::faultPoint("scratch");
+            ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+            return PaidRefundResult::done(n);
+        });
+    } catch (const Refused& refused) {
+        return refused.result;
+    }
+}
+
+} // namespace invoicing

@@ -1,0 +1,98 @@
+// The paid returns invoice: a customer's refund lines, chosen by the cashier
+// file, the refunds account or a customer statement into the workstation's
+// refund-line scratch table (ctx.tempurProforma, made LIKE
+// `tempurchproforma`), paid out of a cash box or bank account with a payment
+// voucher, or moved on account.
+//
+// One save, one transaction: on the cash road the refunds' cashier rows
+// marked invoiced and the payment voucher (`paidout`); on the account road
+// a returns-invoice number of its own (spInvNo "RFCN"); then on both the
+// settlement (its number drawn and recorded) of the refunds' customer-ledger
+// rows, the customer-ledger posting (the payment, code 5; or the two moving
+// rows, code 23), the returns credit and the payment in the ledger by
+// invoices, the payment stamp on the refunds' cashier rows, the two journal
+// lines (party debited, box credited) and the purchase number; the scratch
+// table is emptied last. A failure anywhere leaves nothing.
+//
+// Every row of the lines is found by the lines' service key (`usn`): the
+// scratch `sn` is a cashier key from one opener and a customer-ledger key
+// from the others, so it finds nothing here.
+#pragma once
+
+#include "ledger/core/LedgerRows.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace invoicing {
+
+// One chosen refund line as the form lists it.
+struct RefundLine {
+    qint64 id = 0;             // the scratch row's key
+    qint64 sn = 0;             // the opener's key of the line (shown as "ر.م")
+    QDate xdate;
+    int srvcode = 0;
+    QString servname;
+    QString airlineid;
+    QString docno;
+    QString paxname, description;
+    money::Amount amount;
+    QString opid;
+    int extstatus = 0;
+    qint64 usn = 0;
+};
+
+// The scratch table's name, checked; made from its template when missing
+// (outside a transaction).
+QString refundTable(const core::Context& ctx);
+QList<RefundLine> refundLines(const core::Context& ctx);
+
+enum class SettlementRoad { Cash, OnAccount, Unknown };
+// The road of the settlement-type box's text.
+SettlementRoad settlementRoad(const QString& text);
+
+// What the form gathers (box names of that form).
+struct PaidRefund {
+    SettlementRoad road = SettlementRoad::Cash;  // RG2
+    QString proposedNo;        // L1
+    QDate date;                // DTP1 (the save takes the server's day)
+    QString cashAccount;       // EE6 (and EE88)
+    QString cashAccountName;   // EE7
+    int partyId = 0;           // EE1
+    QString partyName;         // EE2
+    QString partyAccount;      // EE0
+    QString payee;             // Edit5
+    QString amountText;        // EE4 as shown
+    money::Amount amount;      // EE4, in the invoice's currency
+    money::Amount toBePaid;    // Moneytobepaid
+    int paymentType = -1;      // PaymentIndex
+    QString paymentName;       // cbb2
+    QString chequeNo;          // EE9
+    QString bank;              // EE8
+    QString statement;         // EE5
+    QString currency;          // XE7 / Genxcurr
+    money::Rate rate;          // Edit8
+    QString oldAgent;          // GenOldFT
+};
+
+struct SavedPaidRefund {
+    qint64 invno = 0;          // the purchase number (purchno)
+    qint64 voucherNo = 0;      // the payment voucher's number, or the RFCN number on account
+    qint64 compromiseNo = 0;
+    qint64 seqsn = 0;
+    ledger::EntryKey entry;
+    QDate date;
+    QString docno;             // the box, "-", the voucher number
+    money::Amount localValue;  // what the journal debits and credits
+    bool vendor = false;       // the party's account is a vendor's
+};
+
+using PaidRefundResult = core::Outcome<SavedPaidRefund>;
+
+PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& refund);
+
+} // namespace invoicing

@@ -1,0 +1,179 @@
+// The paid returns invoice without a window: the cash road with its payment
+// voucher, the on-account road with its two moving rows, the rows of the
+// lines found by their service key whichever opener's keys the scratch rows
+// carry, and the refusals before anything is written.
+#include "invoicing/core/PaidRefund.h"
+#include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/RowWriters.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+using money::Amount;
+using money::Rate;
+using namespace invoicing;
+
+namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+class PaidRefundTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("prf"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1201012')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
+                            "('1201012', 'شركة النخيل', 6)"));
+        exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempurchproforma01 LIKE tempurchproforma"));
+    }
+    void SetUp() override
+    {
+        ctx.places = 3;
+        ctx.tempurProforma = QStringLiteral("tempurchproforma01");
+        vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
+        clear({"paidout", "details", "agentmove", "invmovement", "cashier", "traceop", "numbercounter", "genusn",
+               "purchno", "compromisn", "casarights", "tempurchproforma01"});
+        // Two refunds of customer 12 (services 401 and 402) with their cashier
+        // rows; a sale whose cashier key equals the first refund's ledger key.
+        exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, Docno, Credit, Status, srvcode, usn) VALUES "
+                            "(71, 12, '1201012', '1111111111', 90, 'RF', 1, 401), "
+                            "(72, 12, '1201012', '2222222222', 50, 'RF', 1, 402)"));
+        exec(QStringLiteral("INSERT INTO cashier (sn, usn, docno, airlineid, status, custid, total, amount) VALUES "
+                            "(5, 401, '1111111111', 148, 2, 12, -90, -90), (6, 402, '2222222222', 148, 2, 12, -50, -50), "
+                            "(71, 500, '3333333333', 148, 1, 12, 300, 300)"));
+    }
+    void TearDown() override { vclock::clearOverride(); }
+
+    // The lines as the refunds account chooses them: its keys are the
+    // customer-ledger rows'.
+    static void chooseFromLedger()
+    {
+        choose(71, "1111111111", "90", 401);
+        choose(72, "2222222222", "50", 402);
+    }
+    static void choose(int sn, const char* docno, const char* amount, qint64 usn)
+    {
+        core::AddTempurProforma(ctx, QDateTime(QDate(2025, 3, 9), QTime(9, 0)), 1, 0, 12,
+                                QStringLiteral("شركة النخيل"), QString::fromLatin1(docno), a(amount),
+                                QStringLiteral("AH"), QStringLiteral("ترجيع تذكرة"), QStringLiteral("سالم علي"),
+                                QString::fromLatin1(docno), 0, QStringLiteral("LYD"), Rate::one(), a(amount), sn,
+                                QStringLiteral("148"), QString::number(usn));
+    }
+    static PaidRefund refund140(SettlementRoad road = SettlementRoad::Cash)
+    {
+        PaidRefund r;
+        r.road = road;
+        r.proposedNo = QStringLiteral("000001");
+        r.cashAccount = QStringLiteral("110101");
+        r.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        r.partyId = 12;
+        r.partyName = QStringLiteral("شركة النخيل");
+        r.partyAccount = QStringLiteral("1201012");
+        r.payee = QStringLiteral("سالم علي");
+        r.amountText = QStringLiteral("140.000");
+        r.amount = r.toBePaid = a("140");
+        r.paymentType = 0;
+        r.paymentName = QStringLiteral("نقدا");
+        r.statement = QStringLiteral("سداد قيمة تذكرة");
+        r.currency = QStringLiteral("LYD");
+        r.rate = Rate::one();
+        return r;
+    }
+    static int count(const char* table)
+    {
+        return rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0).toInt();
+    }
+};
+
+TEST_F(PaidRefundTest, TheCashRoadPaysTheRefundsOutWithAVoucher)
+{
+    for (bool fromCashier : {false, true}) {
+        SetUp();
+        if (fromCashier) {
+            // The cashier file's keys are its own rows'.
+            choose(5, "1111111111", "90", 401);
+            choose(6, "2222222222", "50", 402);
+        } else {
+            chooseFromLedger();
+        }
+        const PaidRefundResult res = savePaidRefund(ctx, refund140());
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        EXPECT_EQ(rows("SELECT returnno, docno, status, cvstatus, amount, xmoney, fracc, toacc, glaccno FROM paidout"),
+                  QStringList{"1|000001|CLN|0|140.0000|140.0000|110101|12|1201012"});
+        EXPECT_EQ(rows("SELECT srvcode, Debit, Credit, Docno, applyx, compromise FROM agentmove WHERE srvcode = 5"),
+                  QStringList{"5|140.0000|0.0000|110101-000001|1|000001"});
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE usn IN (401, 402) AND applyx = 1 AND compromise = '000001'"),
+                  QStringList{"2"});
+        EXPECT_EQ(rows("SELECT Debit, Credit, description FROM invmovement ORDER BY sn"),
+                  (QStringList{"0.0000|140.0000|فاتورة مرتجعات", "140.0000|0.0000|ايصال دفع 000001"}));
+        EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, srvcode FROM details ORDER BY madeen DESC"),
+                  (QStringList{"1201012|140.0000|0.0000|5", "110101|0.0000|140.0000|5"}));
+        EXPECT_EQ(rows("SELECT invno FROM purchno"), QStringList{"1"});
+        EXPECT_EQ(rows("SELECT sn, invstatus, paid, receiptno FROM cashier ORDER BY sn"),
+                  (QStringList{"5|1|90.0000|000001", "6|1|50.0000|000001", "71|0|NULL|NULL"}))
+            << (fromCashier ? "cashier keys" : "ledger keys");
+        EXPECT_EQ(count("tempurchproforma01"), 0);
+    }
+}
+
+TEST_F(PaidRefundTest, TheAccountRoadMovesTheValueWithoutAVoucher)
+{
+    chooseFromLedger();
+    const PaidRefundResult res = savePaidRefund(ctx, refund140(SettlementRoad::OnAccount));
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(count("paidout"), 0);
+    EXPECT_EQ(rows("SELECT agentid, GenAccno, Debit, Credit, srvcode, applyx FROM agentmove WHERE srvcode = 23 "
+                   "ORDER BY sn"),
+              (QStringList{"12|1201012|140.0000|0.0000|23|1", "110101|110101|0.0000|140.0000|23|1"}));
+    EXPECT_EQ(rows("SELECT SUM(madeen) - SUM(daeen), COUNT(*) FROM details"), QStringList{"0.0000|2"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE usn IN (401, 402) AND applyx = 1"), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT sn, invstatus, paid FROM cashier ORDER BY sn"),
+              (QStringList{"5|0|90.0000", "6|0|50.0000", "71|0|NULL"}));
+}
+
+TEST_F(PaidRefundTest, RefusalsWriteNothing)
+{
+    chooseFromLedger();
+    PaidRefund unknown = refund140(SettlementRoad::Unknown);
+    EXPECT_TRUE(savePaidRefund(ctx, unknown).refused());
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES ('0001', '110102', 1, 1, 1)"));
+    EXPECT_EQ(savePaidRefund(ctx, refund140()).message, QStringLiteral("انت غير مخول بالعمل على هذه الخزينة او المصرف"));
+    for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(count("agentmove"), 2);
+    EXPECT_EQ(count("tempurchproforma01"), 2);
+}
+
+TEST_F(PaidRefundTest, AForeignRefundPostsLocalAmountsAndAFailureLeavesNothing)
+{
+    chooseFromLedger();
+    PaidRefund r = refund140();
+    r.currency = QStringLiteral("USD");
+    r.rate = *Rate::parse(QStringLiteral("4.8"));
+    {
+        core::ScopedFaultHook hook([](const QString& s) {
+            if (s == QLatin1String("invmovement"))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        EXPECT_THROW(savePaidRefund(ctx, r), vdb::DbError);
+    }
+    for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1 OR paid IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(count("tempurchproforma01"), 2);
+
+    ASSERT_TRUE(savePaidRefund(ctx, r).saved());
+    EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, xmadeen, xdaeen, xcurr, xrate FROM details ORDER BY madeen DESC"),
+              (QStringList{"1201012|672.0000|0.0000|140.0000|0.0000|USD|4.800000",
+                           "110101|0.0000|672.0000|0.0000|140.0000|USD|4.800000"}));
+    EXPECT_EQ(rows("SELECT Debit, amount, xcurr FROM agentmove WHERE srvcode = 5"), QStringList{"672.0000|140.0000|USD"});
+    EXPECT_EQ(rows("SELECT xmoney, amount, xcurr FROM paidout"), QStringList{"672.0000|140.0000|USD"});
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// A saved payment loaded by its key, voided through the payment form, and
+// printed again: the entry of its own
+// journal lines (not of a receipt that shares the entry number), the party
+// the voucher names, a vendor's voucher of another branch; the reprint
+// prints what is stored, both copies marked, and writes only its audit row;
+// a search that finds nothing empties the voucher and nothing prints.
+#include "vouchers/RePrintPaidout.h"
+
+#include "platform/report/Output.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+#include "vouchers/core/PaymentChange.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class RePrintPaidoutFormTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("ppf"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                            "('12', 'شركة النخيل', '113011001', 0)"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('5', 'الليبية', '211011005')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                            "('111011001', 'الخزينة الرئيسية', 6, 'LYD'), ('113011001', 'شركة النخيل', 6, 'LYD'), "
+                            "('211011005', 'الليبية', 6, 'LYD')"));
+        exec(QStringLiteral("DELETE FROM currnsz"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
+                            "('LYD', 'دينار', 'درهم', 3, 1)"));
+        exec(QStringLiteral("DELETE FROM paymethods"));
+        exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+        exec(QStringLiteral("DELETE FROM branches"));
+        exec(QStringLiteral("INSERT INTO branches (bid, bname) VALUES (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"paidout", "details", "vendorstatment", "traceop"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(RePrintPaidout, Modifypaidout);
+        FormTest::TearDown();
+    }
+
+    // Payment 9 of box 111011001 in `branch`, 300 LYD, entry 45/03/2024,
+    // serial 77: to customer 12 (cvstatus 0) or vendor 5 (cvstatus 1).
+    static void payment(int cvstatus, int branch = 1)
+    {
+        const QString party = cvstatus == 0 ? QStringLiteral("'12', '113011001'") : QStringLiteral("'5', '211011005'");
+        exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xdate, docno, name, description, "
+                            "xmoney, PType, bank, chequeno, toacc, glaccno, usersign, cvstatus, status, xrate, amount, "
+                            "toxcurr, seqsn, invoce_no) VALUES (9, %1, 'LYD', '111011001', '2024-03-05', '0', 'علي', "
+                            "'دفعة على الحساب', 300, 0, '', '', %2, 'AH', %3, 'CLN', 1, 300, 'LYD', 77, 45)")
+                 .arg(branch)
+                 .arg(party)
+                 .arg(cvstatus));
+        exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, AccNo, madeen, daeen, docno, srvcode, seqsn, "
+                            "costcenter, tag1x) VALUES (45, '03', '2024', '%1', 300, 0, '111011001-000009', 5, 77, %2, 0), "
+                            "(45, '03', '2024', '111011001', 0, 300, '111011001-000009', 5, 77, %2, 0), "
+                            // A receipt's lines under the same entry number.
+                            "(45, '03', '2024', '111011001', 50, 0, '111011001-000003', 4, 12, 1, 7)")
+                 .arg(cvstatus == 0 ? QStringLiteral("113011001") : QStringLiteral("211011005"))
+                 .arg(branch));
+        if (cvstatus == 1)
+            exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, Agentid, srvstype, Docno, officeid, xcurr, "
+                                "Debit, compromise, seqsn) VALUES (211011005, 211011005, 5, '111011001-000009', %1, "
+                                "'LYD', 300, '0', 77)")
+                     .arg(branch));
+    }
+
+    static TRePrintPaidout* search(const char* number, const char* branch = "1")
+    {
+        auto* f = static_cast<TRePrintPaidout*>(createForm(QStringLiteral("TRePrintPaidout")));
+        f->showEmbedded();
+        f->ComboBox4->setCurrentIndex(f->ComboBox4->findText(QLatin1String(branch)));
+        f->EE6->setCurrentIndex(f->EE6->findText(QStringLiteral("111011001")));
+        f->L1->setText(QLatin1String(number));
+        f->L1Exit();
+        return f;
+    }
+};
+
+TEST_F(RePrintPaidoutFormTest, APaymentShowsItsOwnEntryAndTheCustomerItNames)
+{
+    payment(0);
+    TRePrintPaidout* f = search("9");
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->L1->text(), "000009");
+    EXPECT_EQ(f->Edit3->text(), "45");
+    EXPECT_FALSE(f->chk2->isChecked());
+    EXPECT_TRUE(f->RB1->isChecked());
+    EXPECT_EQ(f->EE1->currentText(), "12");
+    EXPECT_EQ(f->EE2->currentText(), "شركة النخيل");
+    EXPECT_EQ(f->EE4->text(), "300.000");
+    EXPECT_FALSE(f->EE4->isEnabled());
+    EXPECT_FALSE(f->B1->isVisible());
+}
+
+TEST_F(RePrintPaidoutFormTest, AVendorsPaymentOfAnotherBranchLoads)
+{
+    payment(1, 2);
+    TRePrintPaidout* f = search("9", "2");
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f->RB2->isChecked());
+    EXPECT_EQ(f->EE1->currentText(), "5");
+    EXPECT_EQ(f->edtCompromise->text(), "0");
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    // Without its vendor row the modify form's load refuses; the reprint
+    // shows it all the same.
+    exec(QStringLiteral("DELETE FROM vendorstatment"));
+    EXPECT_TRUE(vouchers::loadPayment(MF->context(), {2, QStringLiteral("LYD"), QStringLiteral("111011001"), 9}).refused());
+    EXPECT_TRUE(vouchers::loadPayment(MF->context(), {2, QStringLiteral("LYD"), QStringLiteral("111011001"), 9}, true)
+                    .saved());
+}
+
+TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRow)
+{
+    payment(0);
+    const QStringList before = rows(QStringLiteral("SELECT * FROM paidout")) + rows(QStringLiteral("SELECT * FROM details"));
+    TRePrintPaidout* f = search("9");
+    ASSERT_TRUE(f->loaded().has_value());
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(printed.outputs()[0].kind, vrep::Output::Preview);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(text.count(QStringLiteral("نسخةCopy")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("ايصالصرف")), 2) << text.toStdString();
+    EXPECT_EQ(auditRows(), QStringList{"اعادة طباعة ايصال دفع|111011001-000009|شركة النخيل|300.000|77"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM paidout")) + rows(QStringLiteral("SELECT * FROM details")), before);
+
+    // Another number: nothing found, the voucher's boxes emptied, nothing prints.
+    f->L1->setText(QStringLiteral("10"));
+    f->L1Exit();
+    EXPECT_FALSE(f->loaded().has_value());
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+    boxes->clear();
+    f->B3->click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{"الرجاء تحديد جهة الدفع"});
+}
+
+TEST_F(RePrintPaidoutFormTest, ThePaymentFormVoidsTheLoadedVoucherAfterItsQuestion)
+{
+    payment(0);
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, srvcode, xcurr, GenOfficeID, "
+                        "seqsn) VALUES (12, '113011001', '111011001-000009', 300, 0, 5, 'LYD', 1, 77)"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
+                        "('12', '111011001-000009', 300, 0, 2, 77)"));
+    // Opened on its key as the forms listing vouchers open it.
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B2->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{"هل أنت متأكد من إجراء عملية الغاء الايصال", "تم الغاء هذا الايصال بنجاح "}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xstatus FROM paidout")), QStringList{"0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Status FROM agentmove")), QStringList{"0.0000|VO"});
+    EXPECT_TRUE(f->L1->text().isEmpty());
+    EXPECT_EQ(f->ComboBox4->currentText(), "1");
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// A saved payment voucher opened again: loaded by its key for the payment
+// modify form (vouchers/Modifypaidout.h) and the payment reprint form.
+// Window-free: the form shows what comes back and keeps the loaded voucher
+// as the snapshot a later change compares with.
+//
+// The voucher's rows are found by its key: the journal lines by its
+// document number and operation serial (never by the entry number alone,
+// which another document may share), the vendor's ledger row in the
+// voucher's own branch.
+#pragma once
+
+#include "ledger/core/LedgerRows.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+#include "vouchers/core/VoucherPostings.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vouchers {
+
+// A payment is its branch, its box currency, its box and its number.
+struct PaymentKey {
+    int officeId = 0;
+    QString currency;      // paidout.xcurr
+    QString cashAccount;   // paidout.fracc
+    qint64 number = 0;     // paidout.returnno
+    // The document number of its journal and ledger rows: "box-000009".
+    QString docno() const;
+};
+
+// What the payment modify form shows of a voucher.
+struct PaymentBoxes {
+    PartyKind kind = PartyKind::Customer;  // RB1, RB2, RB3
+    int branch = 0;            // ComboBox4
+    QString number;            // L1, six digits
+    QDate date;                // DTP1
+    QString cashAccount;       // EE6
+    QString cashAccountName;   // EE7
+    QString boxCurrency;       // XE7
+    QString partyCode;         // EE1
+    QString partyName;         // EE2
+    QString partyAccount;      // EE0
+    QString accountCurrency;   // XE5
+    QString payee;             // Edit5
+    QString amountText;        // EE4 as shown
+    money::Amount amount;      // EE4
+    QString rateText;          // Edit8 as shown
+    money::Rate rate;          // Edit8
+    QString equivalentText;    // Edit9 as shown
+    money::Amount equivalent;  // Edit9
+    int paymentType = -1;      // cbb1
+    QString paymentName;       // cbb2
+    QString bank;              // EE8
+    QString chequeNo;          // EE9
+    QString statement;         // EE5
+    QString documentNo;        // Edit2: paidout.docno
+    QString entryNo;           // Edit3: the entry of its journal lines
+    QString userSign;          // Edit4
+    QString compromise;        // edtCompromise: a vendor's settlement
+    bool tagged = false;       // chk2
+    QString tag;               // edttag
+};
+
+struct LoadedPayment {
+    PaymentKey key;
+    PaymentBoxes shown;
+    qint64 sn = 0;             // paidout.sn
+    qint64 seqsn = 0;
+    QString accountCurrency;   // paidout.toxcurr
+    QString partyNumber;       // paidout.toacc
+    QString userSign;
+    bool casaClosed = false;
+    QString status;            // paidout.xstatus
+    money::Amount xmoney;
+    std::optional<ledger::EntryKey> entry;  // the entry of its journal lines; none without lines
+    QString ledgerMissing;     // loaded without its vendor row (a reprint): the message that says so
+};
+
+enum class PaymentRefusal {
+    None,
+    NoBranch,
+    NotFound,
+    NoLedgerRow,
+    NoRight,
+    Locked,       // the cash-box period lock
+    Check,        // a box is empty
+    Settled,
+    Tagged,
+    MissingRow,   // a row of the voucher was not found inside the void
+    Declined,     // the operator answered No
+};
+
+// Loads the payment `key`: the `paidout` row, the entry and tag of its own
+// journal lines, its party, and a vendor's settlement from its ledger row
+// in the voucher's branch. Refused without a branch, without a voucher, or
+// for a vendor's voucher without its ledger row, unless `withoutLedgerRow`
+// (a reprint shows what the voucher holds and reports the missing row).
+core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const PaymentKey& key,
+                                         bool withoutLedgerRow = false);
+
+// Voids the loaded payment: checks on `now` (what the form shows) and on the
+// rows as stored, the questions of a changed key (the void always acts on
+// the loaded key), the confirmation; then, in one transaction that reads the
+// rows again under lock, the voucher, its journal lines, its party rows and
+// its custody movement zeroed in place. Done only when every row of the
+// voucher was found.
+core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now);
+
+// The confirmation the form shows after a void.
+QString paymentVoidedMessage();
+
+} // namespace vouchers

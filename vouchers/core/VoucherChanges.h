@@ -1,0 +1,60 @@
+// What the modification and the void of saved receipts and payments share:
+// the refusal carried out of a transaction, the settlement rules and the
+// messages of a missing ledger row.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
+
+namespace vouchers::changes {
+
+// A refusal found on the way, carried out of the transaction (which rolls
+// back) into the operation's own Outcome.
+struct Refusal {
+    int why = 0;
+    QString message;
+    QString focus;
+    core::Severity severity = core::Severity::Error;
+
+    template <class Numbers>
+    core::Outcome<Numbers> as() const
+    {
+        return core::Outcome<Numbers>::refuse(why, message, focus, severity);
+    }
+};
+template <class Why>
+Refusal refusal(Why why, const QString& message, const QString& focus = {},
+                core::Severity severity = core::Severity::Error)
+{
+    return Refusal{static_cast<int>(why), message, focus, severity};
+}
+
+// A settlement number that names a settlement ("0" and empty name none).
+bool settledBy(const QString& compromise);
+
+// One statement with its values bound.
+void exec(const core::Context& ctx, const QString& sql, const QList<std::pair<QString, QVariant>>& values);
+
+// Every customer-ledger row of the customer (in `branch`, when given) with
+// that settlement number becomes unsettled.
+void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise,
+                               std::optional<int> branch);
+// Every vendor-ledger row with that settlement number becomes unsettled.
+void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
+
+// The operator number as the cash-box rights keep it ("0001").
+QString operatorNo(const core::Context& ctx);
+
+QString customerMissing();  // #16077
+QString vendorMissing();    // #16079
+// The line feed and carriage return of two-line messages.
+inline const QString kLines = QStringLiteral("\n\r");
+
+} // namespace vouchers::changes
