@@ -1,6 +1,7 @@
 #include "invoicing/Cashier1.h"
 
 #include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
 #include "platform/db/Db.h"
 #include "platform/report/ListReport.h"
@@ -12,6 +13,7 @@
 #include "refdata/core/Lookups.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
+#include "shell/MoneyWords.h"
 #include "shell/ReportWindow.h"
 
 #include <QAction>
@@ -385,9 +387,32 @@ void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton
     switch (plan.target) {
     case invoicing::CashierTarget::None:
         return;
-    case invoicing::CashierTarget::PaidRefund:
-        // The paid refund invoice reads the refund lines just written.
+    case invoicing::CashierTarget::PaidRefund: {
+        // The paid refund invoice reads the refund lines just written; it
+        // pays their value, whatever the sign the lines carry.
+        const money::Amount due = plan.sum.abs();
+        auto* f = new TGLpurchasecash;
+        GLpurchasecash = f;
+        f->GenOldFT = QString::number(last.custid);
+        f->EE1->setText(QString::number(last.custid));
+        f->EE2->setText(last.agentname);
+        f->EE0->setText(last.genaccno);
+        f->EE4->setText(due.format(companyFigure));
+        f->Edit9->setText(due.format(companyFigure));
+        f->XE7->setCurrentText(ctx.localCurrency);
+        f->Genxcurr = ctx.localCurrency;
+        f->Edit8->setText(QStringLiteral("1.000"));
+        f->XE7->setEnabled(false);
+        f->Edit8->setEnabled(false);
+        f->Edit5->setText(last.paxname);
+        f->GenSn = int(last.sn);
+        f->Moneytobepaid = due;
+        f->Edit1->setText(Convert_Number_To_Money_Word(ctx.company(), due, ctx.localCurrency));
+        f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
+        f->showEmbedded();
+        f->EE6->setFocus();
         return;
+    }
     case invoicing::CashierTarget::CashSale: {
         auto* f = new TGLproforma;
         GLproforma = f;
