@@ -86,14 +86,14 @@ int main(int argc, char** argv)
 
     struct Case {
         const char* name;
-        invoicing::CashierFilter filter;
+        invoicing::CashierFileFilter filter;
         QString where;
     };
-    invoicing::CashierFilter year;
+    invoicing::CashierFileFilter year;
     year.from = QDate(2025, 1, 1);
     year.to = QDate(2025, 12, 31);
     year.currency = QStringLiteral("LYD");
-    invoicing::CashierFilter customer = year;
+    invoicing::CashierFileFilter customer = year;
     customer.custid = 17;
     customer.from = QDate(2025, 3, 1);
     customer.to = QDate(2025, 3, 31);
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
         {"customer and month", customer,
          QStringLiteral("a.xdate BETWEEN '2025-03-01' AND '2025-03-31' AND a.xcurr = 'LYD' AND a.custid = 17")},
     };
-    QList<invoicing::CashierRow> listed;
+    QList<invoicing::CashierFileRow> listed;
     for (const Case& k : cases) {
         qsizetype ours = 0;
         qint64 theirs = 0;

@@ -1,6 +1,7 @@
 #include "invoicing/Cashier1.h"
 
 #include "invoicing/GLproforma.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
 #include "platform/db/Db.h"
 #include "platform/report/ListReport.h"
@@ -12,6 +13,7 @@
 #include "refdata/core/Lookups.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
+#include "shell/MoneyWords.h"
 #include "shell/ReportWindow.h"
 
 #include <QAction>
@@ -31,7 +33,7 @@
 vui::FormRef<TCashier1> Cashier1;
 
 using invoicing::CashierButton;
-using invoicing::CashierRow;
+using invoicing::CashierFileRow;
 using money::Amount;
 
 namespace {
@@ -161,7 +163,7 @@ TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
     layout->addLayout(buttons);
     layout->addWidget(DBGrid1, 1);
 
-    auto money = [this](Amount CashierRow::*member) {
+    auto money = [this](Amount CashierFileRow::*member) {
         return [this, member](int r) { return figure(rows_[r].*member); };
     };
     DBGrid1->gridModel()->setColumns({
@@ -180,15 +182,15 @@ TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
         {QStringLiteral("paxname"), QStringLiteral("المسافر"), [this](int r) { return rows_[r].paxname; }},
         {QStringLiteral("agentname"), QStringLiteral("العميل"), [this](int r) { return rows_[r].agentname; }},
         {QStringLiteral("opid"), QStringLiteral("الموظف"), [this](int r) { return rows_[r].opid; }},
-        {QStringLiteral("total"), QStringLiteral("عملة محلية"), money(&CashierRow::total), true},
+        {QStringLiteral("total"), QStringLiteral("عملة محلية"), money(&CashierFileRow::total), true},
         {QStringLiteral("xcurr"), QStringLiteral("العملة"), [this](int r) { return rows_[r].xcurr; }},
         {QStringLiteral("xrate"), QStringLiteral("السعر"), [this](int r) { return rows_[r].xrate.toString(); }, true},
-        {QStringLiteral("amount"), QStringLiteral("عملة اجنبية"), money(&CashierRow::amount), true},
+        {QStringLiteral("amount"), QStringLiteral("عملة اجنبية"), money(&CashierFileRow::amount), true},
         {QStringLiteral("receiptno"), QStringLiteral("رقم الايصال"), [this](int r) { return rows_[r].receiptno; }},
         vui::RowGridModel::Column::ticks(QStringLiteral("invstatus"), QStringLiteral("فوتره"),
                                          [this](int r) { return rows_[r].invstatus; }),
-        {QStringLiteral("paid"), QStringLiteral("المدفوع"), money(&CashierRow::paid), true},
-        {QStringLiteral("dueamount"), QStringLiteral("المتبقي"), money(&CashierRow::dueamount), true},
+        {QStringLiteral("paid"), QStringLiteral("المدفوع"), money(&CashierFileRow::paid), true},
+        {QStringLiteral("dueamount"), QStringLiteral("المتبقي"), money(&CashierFileRow::dueamount), true},
         {QStringLiteral("description"), QStringLiteral("البيان"), [this](int r) { return rows_[r].description; }},
         {QStringLiteral("usn"), QStringLiteral("usn"), [this](int r) { return QString::number(rows_[r].usn); }},
     });
@@ -300,9 +302,9 @@ void TCashier1::CB1Exit()
     BB1->setFocus();
 }
 
-invoicing::CashierFilter TCashier1::gather() const
+invoicing::CashierFileFilter TCashier1::gather() const
 {
-    invoicing::CashierFilter f;
+    invoicing::CashierFileFilter f;
     f.from = DTP1->date();
     f.to = DTP2->date();
     f.currency = CB1->currentText().trimmed().toUpper();
@@ -342,20 +344,20 @@ void TCashier1::BB1Click()
         return;
     }
     const core::Context& ctx = reportui::context();
-    const invoicing::CashierFilter f = gather();
+    const invoicing::CashierFileFilter f = gather();
     rows_ = invoicing::cashierRows(ctx, f);
     reportui::showRows(DBGrid1, rows_.size());
     invoicing::traceDisplay(ctx, f.from, f.to);
 }
 
-QList<CashierRow> TCashier1::chosen() const
+QList<CashierFileRow> TCashier1::chosen() const
 {
     QList<int> picked;
     for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
         if (i.row() < rows_.size())
             picked << i.row();
     std::sort(picked.begin(), picked.end());
-    QList<CashierRow> out;
+    QList<CashierFileRow> out;
     for (int r : picked)
         out << rows_[r];
     return out;
@@ -379,15 +381,38 @@ void TCashier1::InvoiceClick(CashierButton button)
 void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton button)
 {
     const core::Context& ctx = reportui::context();
-    const CashierRow& last = plan.last;
+    const CashierFileRow& last = plan.last;
     const QString companyFigure = money::formatOf(ctx.places);
     const bool foreign = button == CashierButton::CashForeign || button == CashierButton::CreditForeign;
     switch (plan.target) {
     case invoicing::CashierTarget::None:
         return;
-    case invoicing::CashierTarget::PaidRefund:
-        // The paid refund invoice reads the refund lines just written.
+    case invoicing::CashierTarget::PaidRefund: {
+        // The paid refund invoice reads the refund lines just written; it
+        // pays their value, whatever the sign the lines carry.
+        const money::Amount due = plan.sum.abs();
+        auto* f = new TGLpurchasecash;
+        GLpurchasecash = f;
+        f->GenOldFT = QString::number(last.custid);
+        f->EE1->setText(QString::number(last.custid));
+        f->EE2->setText(last.agentname);
+        f->EE0->setText(last.genaccno);
+        f->EE4->setText(due.format(companyFigure));
+        f->Edit9->setText(due.format(companyFigure));
+        f->XE7->setCurrentText(ctx.localCurrency);
+        f->Genxcurr = ctx.localCurrency;
+        f->Edit8->setText(QStringLiteral("1.000"));
+        f->XE7->setEnabled(false);
+        f->Edit8->setEnabled(false);
+        f->Edit5->setText(last.paxname);
+        f->GenSn = int(last.sn);
+        f->Moneytobepaid = due;
+        f->Edit1->setText(Convert_Number_To_Money_Word(ctx.company(), due, ctx.localCurrency));
+        f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
+        f->showEmbedded();
+        f->EE6->setFocus();
         return;
+    }
     case invoicing::CashierTarget::CashSale: {
         auto* f = new TGLproforma;
         GLproforma = f;
@@ -439,7 +464,7 @@ void TCashier1::DBGrid1DblClick()
     const int r = DBGrid1->currentRow();
     if (r < 0 || r >= rows_.size())
         return;
-    const CashierRow row = rows_[r];
+    const CashierFileRow row = rows_[r];
     if (invoicing::markZeroRow(reportui::context(), row) > 0) {
         BB1Click();
         return;
@@ -493,7 +518,7 @@ void TCashier1::N2Click()
 
 void TCashier1::B3Click()
 {
-    const QList<CashierRow> list = rows_;
+    const QList<CashierFileRow> list = rows_;
     const int places = places_;
     const vrep::Columns columns{{8, Qt::AlignCenter}, {18, Qt::AlignCenter}, {22}, {14, Qt::AlignCenter},
                                 {26, Qt::AlignCenter}, {12, Qt::AlignCenter}, {40}, {10, Qt::AlignCenter},
@@ -513,7 +538,7 @@ void TCashier1::B3Click()
                       QStringLiteral("الجهة"), QStringLiteral("الموظف"), QStringLiteral("الاجمالي العام"),
                       QStringLiteral("القيمة المستحقة"), QStringLiteral("الصراف"), QStringLiteral("ر. الايصال")}},
         int(list.size()), [list, places, blank](int r) -> QList<vrep::Cell> {
-            const CashierRow& c = list[r];
+            const CashierFileRow& c = list[r];
             return {QString::number(r + 1), vui::formatDate(c.xdate), c.servname, QString::number(c.invno),
                     c.fulldoc, QString::number(c.tr), QString::number(c.custid) + QLatin1Char('-') + c.agentname,
                     c.opid, blank(money::shown(c.grandtot, places)), blank(money::shown(c.total, places)),
@@ -521,7 +546,7 @@ void TCashier1::B3Click()
         });
     report.setLandscape();
     Amount total, grand;
-    for (const CashierRow& c : list) {
+    for (const CashierFileRow& c : list) {
         total += c.total;
         grand += c.grandtot;
     }

@@ -44,7 +44,7 @@ public:
     QMenu* PopupMenu1;
     QAction *N1, *N2, *N3;                    // delete, export, exit
 
-    const QList<invoicing::CashierRow>& list() const { return rows_; }
+    const QList<invoicing::CashierFileRow>& list() const { return rows_; }
     vsheet::ExportResult lastExport;
 
     void BB1Click();
@@ -60,12 +60,12 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    invoicing::CashierFilter gather() const;
-    QList<invoicing::CashierRow> chosen() const;
+    invoicing::CashierFileFilter gather() const;
+    QList<invoicing::CashierFileRow> chosen() const;
     void openInvoice(const invoicing::CashierInvoice& plan, invoicing::CashierButton button);
     QString figure(const money::Amount& a) const;
 
-    QList<invoicing::CashierRow> rows_;
+    QList<invoicing::CashierFileRow> rows_;
     QString vendorAccount_;
     int places_ = 3;
 };

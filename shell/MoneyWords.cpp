@@ -400,6 +400,30 @@ QString moneyToWords(const money::Amount& X, const CurrencyWords& currency)
     return moneyToWords(X.toString(), currency);
 }
 
+QString moneyToWordsInThousandths(const money::Amount& X, const CurrencyWords& currency)
+{
+    const QString text = X.abs().rounded(3).format(QStringLiteral("0.000"));
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString whole = text.left(point);
+    if (whole.size() > 7)
+        return moneyWordsRefusal();
+    const int minor = text.mid(point + 1).toInt();
+    const bool hasWhole = whole != QLatin1String("0");
+    if (!hasWhole && minor == 0)
+        return {};
+    QString out = X.isNegative() ? QStringLiteral("ناقص ") : QString();
+    if (hasWhole && minor != 0)
+        out += NumberToArabicWords(whole) + QLatin1Char(' ') + currency.name + QStringLiteral(" و ")
+               + NumberToArabicWords(QString::number(minor)) + QLatin1Char(' ') + currency.xcurrx
+               + QStringLiteral(" لا غير");
+    else if (hasWhole)
+        out += NumberToArabicWords(whole) + QLatin1Char(' ') + currency.name + QStringLiteral("  لا غير");
+    else
+        out += NumberToArabicWords(QString::number(minor)) + QLatin1Char(' ') + currency.xcurrx
+               + QStringLiteral(" لا غير");
+    return out;
+}
+
 QString Convert_Number_To_Money_Word(vdb::Connection& company, const QString& X,
                                      const QString& xcurrSymbol)
 {

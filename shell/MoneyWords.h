@@ -67,6 +67,13 @@ QString moneyToWords(const money::Amount& X, const CurrencyWords& currency);
 // moneyWordsRefusal().
 QString moneyToWords(double X, const CurrencyWords& currency);
 
+// The invoice view's amount in words: the minor amount is always spelt as
+// thousandths, whatever the currency's decimals (1250.5 gives the words of
+// 1250 and of 500). A negative amount is spelt as the positive one after
+// "ناقص ", with the currency's own unit names. Zero gives an empty text;
+// more than seven whole digits give moneyWordsRefusal().
+QString moneyToWordsInThousandths(const money::Amount& X, const CurrencyWords& currency);
+
 // The main window's amount in words: reads the currency from `currnsz` of
 // the company database on every call, then spells as moneyToWords().
 QString Convert_Number_To_Money_Word(vdb::Connection& company, const QString& X,

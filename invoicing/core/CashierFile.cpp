@@ -34,9 +34,9 @@ QTime timeOf(const vdb::Field& f)
     return QTime(two(0), two(3), two(6));
 }
 
-CashierRow readRow(const vdb::Query& q)
+CashierFileRow readRow(const vdb::Query& q)
 {
-    CashierRow r;
+    CashierFileRow r;
     int i = 0;
     r.sn = q.field(i++).asInt64();
     r.usn = q.field(i++).asInt64();
@@ -96,14 +96,14 @@ bool awaitingApproval(const core::Context& ctx, qint64 usn)
 bool foreignButton(CashierButton b) { return b == CashierButton::CashForeign || b == CashierButton::CreditForeign; }
 bool cashButton(CashierButton b) { return b == CashierButton::Cash || b == CashierButton::CashForeign; }
 
-void chooseForSale(const core::Context& ctx, const CashierRow& r, const Amount& amount, const Amount& xmoney)
+void chooseForSale(const core::Context& ctx, const CashierFileRow& r, const Amount& amount, const Amount& xmoney)
 {
     core::AddTempProforma(ctx, r.xdate.startOfDay(), int(r.sn), r.servcode, 0, int(r.custid), r.agentname, r.docno,
                           amount, ctx.userSign, r.description, r.paxname, r.docno, r.remarks, r.airlineid,
                           QString::number(r.tr), r.docstatus, r.xcurr, r.xrate, xmoney, r.usn, r.seqsn);
 }
 
-void chooseRefund(const core::Context& ctx, const CashierRow& r)
+void chooseRefund(const core::Context& ctx, const CashierFileRow& r)
 {
     core::AddTempurProforma(ctx, r.xdate.startOfDay(), r.servcode, 0, int(r.custid), r.agentname, r.docno, r.total,
                             ctx.userSign, r.description, r.paxname, r.docno, 0, r.xcurr, r.xrate, r.amount,
@@ -122,7 +122,7 @@ QString refundTable(const core::Context& ctx)
 
 } // namespace
 
-QList<CashierRow> cashierRows(const core::Context& ctx, const CashierFilter& f)
+QList<CashierFileRow> cashierRows(const core::Context& ctx, const CashierFileFilter& f)
 {
     QString sql = kColumns + QStringLiteral("WHERE a.xdate BETWEEN :from AND :to AND a.xcurr = :cur");
     vdb::Query q(ctx.company());
@@ -170,7 +170,7 @@ QList<CashierRow> cashierRows(const core::Context& ctx, const CashierFilter& f)
     sql += QStringLiteral(" ORDER BY a.xdate, a.xtime");
     q.setSql(sql);
     q.open();
-    QList<CashierRow> out;
+    QList<CashierFileRow> out;
     out.reserve(q.recordCount());
     for (; !q.eof(); q.next())
         out.append(readRow(q));
@@ -185,14 +185,14 @@ void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to)
 }
 
 CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButton button,
-                                           const QList<CashierRow>& chosen, bool mayPay)
+                                           const QList<CashierFileRow>& chosen, bool mayPay)
 {
     CashierInvoice plan;
     if (chosen.isEmpty())
         return CashierInvoiceResult::done(plan);
     const bool foreign = foreignButton(button);
     const bool cash = cashButton(button);
-    const CashierRow& first = chosen.first();
+    const CashierFileRow& first = chosen.first();
     auto refuse = [](const char* text) {
         return CashierInvoiceResult::refuse(QString::fromUtf8(text), {}, core::Severity::Error);
     };
@@ -203,7 +203,7 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
 
     plan.sum = ctx.zero();
     plan.localSum = ctx.zero();
-    for (const CashierRow& r : chosen) {
+    for (const CashierFileRow& r : chosen) {
         if (!foreign && !sameCurrency(r.xcurr, ctx.localCurrency))
             return refuse("يجب ان تكون المعاملة بالعملة المحلية");
         if (foreign) {
@@ -235,7 +235,7 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
         const QString table = refundTable(ctx);
         vdb::runInTransaction(ctx.company(), [&] {
             ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
-            for (const CashierRow& r : chosen)
+            for (const CashierFileRow& r : chosen)
                 chooseRefund(ctx, r);
         });
         plan.target = CashierTarget::PaidRefund;
@@ -249,7 +249,7 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
         ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
         // Refunds on account keep their negative values, so that the credit
         // invoice of their sum is a returns invoice and not a sale.
-        for (const CashierRow& r : chosen)
+        for (const CashierFileRow& r : chosen)
             if (foreign)
                 chooseForSale(ctx, r, r.amount, r.total);
             else
@@ -259,7 +259,7 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
     return CashierInvoiceResult::done(plan);
 }
 
-quint64 markZeroRow(const core::Context& ctx, const CashierRow& row)
+quint64 markZeroRow(const core::Context& ctx, const CashierFileRow& row)
 {
     if (!row.dueamount.isZero() || !row.total.isZero() || !row.grandtot.isZero())
         return 0;
@@ -269,11 +269,11 @@ quint64 markZeroRow(const core::Context& ctx, const CashierRow& row)
     return q.exec();
 }
 
-QVector<QVariantList> cashierExportRows(const QList<CashierRow>& rows)
+QVector<QVariantList> cashierExportRows(const QList<CashierFileRow>& rows)
 {
     QVector<QVariantList> out;
     out.reserve(rows.size());
-    for (const CashierRow& r : rows)
+    for (const CashierFileRow& r : rows)
         out.append({r.servname, r.fulldoc, r.custid, r.paxname, r.agentname, r.opid, r.total.toString(),
                     r.xdate.toString(QStringLiteral("dd/MM/yyyy")), r.receiptno, r.description, r.docno, r.tr, r.invno,
                     r.xtime.toString(QStringLiteral("HH:mm")), r.xcurr, r.amount.toString()});

@@ -25,7 +25,7 @@ namespace invoicing {
 enum class CashierWhich { All, Uninvoiced, Invoiced };
 
 // Each filter applies when it is set (a non-empty text or a value).
-struct CashierFilter {
+struct CashierFileFilter {
     QDate from, to;
     QString currency;
     CashierWhich which = CashierWhich::All;
@@ -41,7 +41,7 @@ struct CashierFilter {
     QStringList statuses;            // "NW", "EX", "VO", "RF"
 };
 
-struct CashierRow {
+struct CashierFileRow {
     qint64 sn = 0;
     qint64 usn = 0, seqsn = 0;
     QString vendorglaccno;
@@ -72,7 +72,7 @@ struct CashierRow {
 
 // The listed items in date and time order. The operator's branch and
 // level and the installation come from the context. Writes no row.
-QList<CashierRow> cashierRows(const core::Context& ctx, const CashierFilter& filter);
+QList<CashierFileRow> cashierRows(const core::Context& ctx, const CashierFileFilter& filter);
 // The audit row of a display: ("ملف الحركة", from, to, "", "0").
 void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to);
 
@@ -86,7 +86,7 @@ struct CashierInvoice {
     CashierTarget target = CashierTarget::None;
     money::Amount sum;               // of `total` (local buttons) or `amount` (foreign ones), signed
     money::Amount localSum;          // of `total`
-    CashierRow last;                 // the last chosen item
+    CashierFileRow last;                 // the last chosen item
     QString firstCurrency;           // the first chosen item's currency
 };
 
@@ -99,18 +99,18 @@ using CashierInvoiceResult = core::Outcome<CashierInvoice>;
 // nothing. `mayPay` tells whether the operator may issue payment vouchers
 // (a refund paid in cash).
 CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButton button,
-                                           const QList<CashierRow>& chosen, bool mayPay);
+                                           const QList<CashierFileRow>& chosen, bool mayPay);
 
 // An item whose three amounts are all zero needs no invoice: every item of
 // its document is marked invoiced. Returns the rows marked; 0 for an item
 // that has a value.
-quint64 markZeroRow(const core::Context& ctx, const CashierRow& row);
+quint64 markZeroRow(const core::Context& ctx, const CashierFileRow& row);
 
 // The export's rows: per item the service name, ticket number, customer
 // number, passenger, customer name, operator, `total`, date, receipt number,
 // description, document number, TR, invoice number, time, currency and
 // `amount` (the amounts as numbers).
-QVector<QVariantList> cashierExportRows(const QList<CashierRow>& rows);
+QVector<QVariantList> cashierExportRows(const QList<CashierFileRow>& rows);
 
 enum class CashierDeleteRefusal { None, Invoiced, Paid, Gone };
 using CashierDeleteResult = core::Outcome<core::NoNumbers>;

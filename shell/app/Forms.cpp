@@ -118,6 +118,7 @@
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
 #include "invoicing/GLpurchasecash.h"
+#include "invoicing/InvoicePreview.h"
 #include "invoicing/proforma_credit.h"
 // The cashier file.
 #include "invoicing/Cashier1.h"
@@ -268,6 +269,8 @@ void registerAllForms()
     registerForm("TGLpurchasecash", GLpurchasecash);
     // The cashier file.
     registerForm("TCashier1", Cashier1);
+    // A saved invoice: view, modify, void, print.
+    registerForm("Tinvpreview", invpreview);
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);

@@ -3,6 +3,7 @@
 // returns invoice, a paid refund refused for cash, the delete refusing an
 // invoiced row, the export and the printed list.
 #include "invoicing/Cashier1.h"
+#include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
 
 #include "platform/clock/Clock.h"
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(Cashier1, proforma_credit);
+        deleteForms(Cashier1, proforma_credit, GLpurchasecash);
         vclock::clearOverride();
         FormTest::TearDown();
     }
@@ -92,6 +93,30 @@ TEST_F(CashierFormTest, RefundsOnAccountOpenAReturnsInvoice)
     EXPECT_EQ(rows(QStringLiteral("SELECT total FROM invoices")), QStringList{QStringLiteral("-140.0000")});
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit FROM invmovement")),
               QStringList{QStringLiteral("0.0000|140.0000")});
+}
+
+TEST_F(CashierFormTest, RefundsForCashOpenThePaidReturnsInvoiceWithTheirValue)
+{
+    // Without the right to issue payment vouchers nothing opens.
+    MF->setMenuItemEnabled("C4", false);
+    form->BB1Click();
+    select({0, 1});
+    form->B4->click();
+    EXPECT_FALSE(GLpurchasecash);
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("لاتوجد لديك صلاحية"));
+
+    MF->setMenuItemEnabled("C4", true);
+    form->BB1Click();
+    select({0, 1});
+    form->B4->click();
+    ASSERT_TRUE(GLpurchasecash);
+    EXPECT_EQ(GLpurchasecash->EE4->text(), QStringLiteral("140.000"));
+    EXPECT_EQ(GLpurchasecash->Moneytobepaid.format(QStringLiteral("0.000")), QStringLiteral("140.000"));
+    EXPECT_EQ(GLpurchasecash->Edit8->text(), QStringLiteral("1.000"));
+    EXPECT_EQ(GLpurchasecash->EE5->currentText(), QStringLiteral("سداد قيمة تذكرة"));
+    EXPECT_EQ(GLpurchasecash->EE1->text(), QStringLiteral("12"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, extstatus FROM `%1` ORDER BY sn").arg(mainContext().tempurProforma)),
+              (QStringList{QStringLiteral("1|0"), QStringLiteral("2|0")}));
 }
 
 TEST_F(CashierFormTest, APaidRefundIsRefusedAndAnInvoicedRowIsNotDeleted)

@@ -207,6 +207,33 @@ TEST(MoneyWords, AmountsInTheirCurrency)
         EXPECT_EQ(moneyToWords(QString::fromLatin1(c.x), *c.currency), c.words) << c.x;
 }
 
+TEST(MoneyWords, TheInvoiceViewSpellsThousandthsInEveryCurrency)
+{
+    const QString W1250 = AlfAnd + H2 + And + T5;
+    const std::vector<Amount> table = {
+        {"1250.5", &Dinar, both(W1250, H5, Dinar)},
+        {"1250.5", &Dollar, both(W1250, H5, Dollar)},   // thousandths, not cents
+        {"3.45", &Pound, both(U3, QStringLiteral("اربعمائة") + And + T5, Pound)},
+        {"7", &Whole, major(U7, Whole)},
+        {"0.001", &Dollar, minorOnly(U1, Dollar)},
+        {"0.0004", &Dinar, QString()},
+        {"0", &Dinar, QString()},
+        // a negative amount keeps its own currency's names
+        {"-5.25", &Dollar, Minus + both(U5, H2 + And + T5, Dollar)},
+        {"-5", &Dollar, Minus + major(U5, Dollar)},
+        {"-0.5", &Dollar, Minus + minorOnly(H5, Dollar)},
+        {"9999999.999", &Dinar, both(U9 + Millions + And + NineNinetyNine + Alf + And + NineNinetyNine,
+                                     NineNinetyNine, Dinar)},
+        {"12345678", &Dinar, Refusal},
+        {"-12345678", &Dinar, Refusal},
+    };
+    for (const Amount& c : table)
+        EXPECT_EQ(moneyToWordsInThousandths(*money::Amount::parse(QString::fromLatin1(c.x), money::kMaxPlaces),
+                                            *c.currency),
+                  c.words)
+            << c.x << " " << c.currency->name.toStdString();
+}
+
 TEST(MoneyWords, DoublesAreSpeltAsTheirShortestDecimalText)
 {
     EXPECT_EQ(moneyToWords(1.005, Dollar), both(U1, U1, Dollar));

@@ -58,37 +58,37 @@ protected:
     }
     void TearDown() override { vclock::clearOverride(); }
 
-    static CashierFilter march10()
+    static CashierFileFilter march10()
     {
-        CashierFilter f;
+        CashierFileFilter f;
         f.from = f.to = March10;
         f.currency = QStringLiteral("LYD");
         return f;
     }
-    static QList<qint64> keys(const QList<CashierRow>& rows)
+    static QList<qint64> keys(const QList<CashierFileRow>& rows)
     {
         QList<qint64> k;
-        for (const CashierRow& r : rows)
+        for (const CashierFileRow& r : rows)
             k << r.sn;
         return k;
     }
-    static QList<CashierRow> pick(std::initializer_list<qint64> sns)
+    static QList<CashierFileRow> pick(std::initializer_list<qint64> sns)
     {
-        CashierFilter f = march10();
+        CashierFileFilter f = march10();
         f.from = QDate(2025, 3, 1);
         f.allBranches = true;
-        const QList<CashierRow> all = cashierRows(ctx, f);
-        QList<CashierRow> out;
+        const QList<CashierFileRow> all = cashierRows(ctx, f);
+        QList<CashierFileRow> out;
         for (qint64 sn : sns)
-            for (const CashierRow& r : all)
+            for (const CashierFileRow& r : all)
                 if (r.sn == sn)
                     out << r;
         EXPECT_EQ(out.size(), qsizetype(sns.size()));
         return out;
     }
-    static QList<CashierRow> pickUsd()
+    static QList<CashierFileRow> pickUsd()
     {
-        CashierFilter f = march10();
+        CashierFileFilter f = march10();
         f.currency = QStringLiteral("USD");
         return cashierRows(ctx, f);
     }
@@ -98,28 +98,28 @@ TEST_F(CashierFileTest, FiltersPickTheirRowsInDateAndTimeOrder)
 {
     struct Case {
         const char* name;
-        std::function<void(CashierFilter&)> set;
+        std::function<void(CashierFileFilter&)> set;
         int level;
         QList<qint64> expected;
     };
     const QList<Case> cases = {
-        {"period and currency, own branch", [](CashierFilter&) {}, 4, {1, 2, 3, 4, 8, 9}},
-        {"all branches", [](CashierFilter& f) { f.allBranches = true; }, 4, {1, 2, 3, 4, 7, 8, 9}},
-        {"all branches needs level 3", [](CashierFilter& f) { f.allBranches = true; }, 2, {1, 2, 3, 4, 8, 9}},
-        {"uninvoiced", [](CashierFilter& f) { f.which = CashierWhich::Uninvoiced; }, 4, {1, 2, 3, 4}},
-        {"invoiced: nothing due", [](CashierFilter& f) { f.which = CashierWhich::Invoiced; }, 4, {8, 9}},
-        {"customer and period", [](CashierFilter& f) { f.custid = 13; f.from = QDate(2025, 3, 9); }, 4, {5}},
-        {"issuing operator", [](CashierFilter& f) { f.opid = QStringLiteral("bk"); }, 4, {2}},
-        {"service type", [](CashierFilter& f) { f.servcode = 3; }, 4, {2}},
-        {"TR", [](CashierFilter& f) { f.tr = 19; }, 4, {3}},
-        {"ticket number", [](CashierFilter& f) { f.fulldoc = QStringLiteral("148-1000000004"); }, 4, {4}},
-        {"statuses", [](CashierFilter& f) { f.statuses = {QStringLiteral("RF")}; }, 4, {3, 4, 8}},
-        {"a quote in a filter is a value", [](CashierFilter& f) { f.fulldoc = QStringLiteral("x' OR '1'='1"); }, 4, {}},
-        {"another currency", [](CashierFilter& f) { f.currency = QStringLiteral("USD"); }, 4, {6}},
+        {"period and currency, own branch", [](CashierFileFilter&) {}, 4, {1, 2, 3, 4, 8, 9}},
+        {"all branches", [](CashierFileFilter& f) { f.allBranches = true; }, 4, {1, 2, 3, 4, 7, 8, 9}},
+        {"all branches needs level 3", [](CashierFileFilter& f) { f.allBranches = true; }, 2, {1, 2, 3, 4, 8, 9}},
+        {"uninvoiced", [](CashierFileFilter& f) { f.which = CashierWhich::Uninvoiced; }, 4, {1, 2, 3, 4}},
+        {"invoiced: nothing due", [](CashierFileFilter& f) { f.which = CashierWhich::Invoiced; }, 4, {8, 9}},
+        {"customer and period", [](CashierFileFilter& f) { f.custid = 13; f.from = QDate(2025, 3, 9); }, 4, {5}},
+        {"issuing operator", [](CashierFileFilter& f) { f.opid = QStringLiteral("bk"); }, 4, {2}},
+        {"service type", [](CashierFileFilter& f) { f.servcode = 3; }, 4, {2}},
+        {"TR", [](CashierFileFilter& f) { f.tr = 19; }, 4, {3}},
+        {"ticket number", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("148-1000000004"); }, 4, {4}},
+        {"statuses", [](CashierFileFilter& f) { f.statuses = {QStringLiteral("RF")}; }, 4, {3, 4, 8}},
+        {"a quote in a filter is a value", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("x' OR '1'='1"); }, 4, {}},
+        {"another currency", [](CashierFileFilter& f) { f.currency = QStringLiteral("USD"); }, 4, {6}},
     };
     for (const Case& c : cases) {
         ctx.operatorLevel = c.level;
-        CashierFilter f = march10();
+        CashierFileFilter f = march10();
         c.set(f);
         EXPECT_EQ(keys(cashierRows(ctx, f)), c.expected) << c.name;
     }
@@ -160,7 +160,7 @@ TEST_F(CashierFileTest, ButtonsRefuseAndWriteOnlyTheirAuditRow)
          "لا يمكن فوترة اي تذكرة غير معتمدة في كشف حساب الزبون"},
     };
     for (const Case& c : cases) {
-        QList<CashierRow> chosen;
+        QList<CashierFileRow> chosen;
         for (qint64 sn : c.chosen)
             chosen += sn == 6 ? pickUsd() : pick({sn});
         const CashierInvoiceResult r = prepareCashierInvoice(ctx, c.button, chosen, true);

@@ -1,0 +1,214 @@
+#include "invoicing/core/InvoiceChange.h"
+
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
+
+#include <algorithm>
+
+namespace invoicing {
+
+namespace {
+
+const QString kNoInvoice = QStringLiteral("لا يوجد فاتورة بهذا الرقم");
+const QString kNoCustomer = QStringLiteral("يجب  تحديد الجهة");
+const QString kNoLines = QStringLiteral("لم يتم اختيار أي تذكرة في هذه الفاتورة");
+
+QVariant money(const money::Amount& a, int places) { return a.rounded(places).toVariant(); }
+
+bool hasSavedLines(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select invno from invdetails where invno = :x1 LIMIT 1"));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    return !q.eof();
+}
+
+// The invoice's own row in the ledger by invoices: its customer as saved in
+// the header, an invoice posting on the debit side, under its document
+// number. sn 0 when there is none.
+struct OwnRow {
+    qint64 sn = 0;
+    qint64 seqsn = 0;          // the operation that wrote it
+};
+OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "SELECT m.sn, m.seqsn FROM invmovement m "
+        "JOIN (SELECT custid FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1) h "
+        "  ON m.agencyid = CAST(h.custid AS CHAR) "
+        "WHERE m.Docno = :doc AND m.optype = 1 AND m.Credit = 0 ORDER BY m.sn LIMIT 1"));
+    q.bind(QStringLiteral("inv"), invno);
+    q.bind(QStringLiteral("doc"), core::sixDigits(invno));
+    q.open();
+    if (q.eof())
+        return {};
+    return {q.field(0).asInt64(), q.field(1).asInt64()};
+}
+
+} // namespace
+
+qint64 invoiceNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const InvoiceChange& c)
+{
+    using Result = core::Outcome<ChangedInvoice>;
+    const qint64 invno = invoiceNumber(c.invoiceNo);
+    if (c.custname.trimmed().isEmpty())
+        return Result::refuse(kNoCustomer, QStringLiteral("EE1"), core::Severity::Error);
+    bool custOk = false;
+    const int custid = c.custNo.trimmed().toInt(&custOk);
+    if (!custOk || custid <= 0)
+        return Result::refuse(kNoCustomer, QStringLiteral("EE1"), core::Severity::Error);
+    const QString t = scratchTable(ctx);
+    const QList<ScratchLine> lines = readScratch(ctx);
+    if (std::none_of(lines.begin(), lines.end(), [](const ScratchLine& l) { return l.listed; }))
+        return Result::refuse(kNoLines, {}, core::Severity::Error);
+    if (invno <= 0 || !hasSavedLines(ctx, invno))
+        return Result::refuse(kNoInvoice, QStringLiteral("Edit4"), core::Severity::Error);
+
+    ChangedInvoice out;
+    out.invno = invno;
+    BuilderFigures services = c.figures;
+    services.kind = BuilderKind::Services;
+    services.discount = money::Amount::fromInt(0);
+    out.totals = builderTotals(lines, services, ctx.places);
+    out.total = out.totals.grand;
+    BuilderFigures panel = c.figures;
+    panel.kind = BuilderKind::Commission;
+    const BuilderTotals p = builderTotals(lines, panel, ctx.places);
+    const QString docno = core::sixDigits(invno);
+
+    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+        // Found before the header takes the new customer.
+        const OwnRow own = ownMovementRow(ctx, invno);
+        {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE `%1` SET invno = :x1").arg(t));
+            q.bind(QStringLiteral("x1"), invno);
+            q.exec();
+        }
+        {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("DELETE FROM invdetails WHERE invno = :x1"));
+            q.bind(QStringLiteral("x1"), invno);
+            q.exec();
+        }
+        core::faultPoint("invdetails");
+        {
+            // The service key, the typed-line mark and the quantities go back
+            // with the lines, so a later void or statement still finds them.
+            const QString cols = QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, "
+                                                "opid, paxname, description, airlineid, remarks, gencompid, tr, usn, "
+                                                "qty, price");
+            ctx.company().execute(QStringLiteral("INSERT INTO invdetails (%1) SELECT %1 FROM `%2` ORDER BY id")
+                                      .arg(cols, t));
+        }
+        core::faultPoint("invmovement");
+        if (own.sn > 0) {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral(
+                "UPDATE invmovement SET agencyid = :x1, GenAccno = '', XDate = :x3, Debit = :x5, Credit = 0, "
+                "Balance = 0, amount = :x5, Remarks = '', OpID = :x9, GenCompID = :x10, Status = 1, paxname = '', "
+                "description = '' WHERE sn = :sn"));
+            q.bind(QStringLiteral("x1"), QString::number(custid));
+            q.bind(QStringLiteral("x3"), c.xdate);
+            q.bind(QStringLiteral("x5"), money(out.total, ctx.places));
+            q.bind(QStringLiteral("x9"), ctx.userSign);
+            q.bind(QStringLiteral("x10"), ctx.compId);
+            q.bind(QStringLiteral("sn"), own.sn);
+            q.exec();
+        }
+        core::faultPoint("invoices");
+        {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral(
+                "UPDATE invoices SET XDate = :x1, custid = :x3, custname = :x4, Docno = :x5, amount = :x6, OpID = :x7, "
+                "GenCompID = :x8, description = :x9, company = :x10, remarks = :x9, sprcn = :x12, total = :x13, "
+                "Commission = :comm, TaxPrcn = :taxp, TaxAmount = :tax, StampPrcn = :stampp, StampAmount = :stamp, "
+                "GrandTotal = :grand WHERE invno = :x2"));
+            q.bind(QStringLiteral("x1"), c.xdate);
+            q.bind(QStringLiteral("x2"), invno);
+            q.bind(QStringLiteral("x3"), custid);
+            q.bind(QStringLiteral("x4"), c.custname);
+            q.bind(QStringLiteral("x5"), docno);
+            q.bind(QStringLiteral("x6"), money(out.totals.sum, ctx.places));
+            q.bind(QStringLiteral("x7"), ctx.userSign);
+            q.bind(QStringLiteral("x8"), ctx.compId);
+            q.bind(QStringLiteral("x9"), c.remarks);
+            q.bind(QStringLiteral("x10"), c.company);
+            q.bind(QStringLiteral("x12"), money(c.figures.services, money::kMaxPlaces));
+            q.bind(QStringLiteral("x13"), money(out.total, ctx.places));
+            q.bind(QStringLiteral("comm"), money(p.commission, ctx.places));
+            q.bind(QStringLiteral("taxp"), money(c.figures.taxPrcn, money::kMaxPlaces));
+            q.bind(QStringLiteral("tax"), money(p.tax, ctx.places));
+            q.bind(QStringLiteral("stampp"), money(c.figures.stamp, ctx.places));
+            q.bind(QStringLiteral("stamp"), money(p.stamp, ctx.places));
+            q.bind(QStringLiteral("grand"), money(p.grand, ctx.places));
+            q.exec();
+        }
+        return Result::done(out);
+    });
+}
+
+core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v)
+{
+    using Result = core::Outcome<qint64>;
+    if (v.custname.trimmed().isEmpty())
+        return Result::refuse(kNoCustomer, QStringLiteral("EE1"), core::Severity::Error);
+    const qint64 invno = invoiceNumber(v.invoiceNo);
+    if (invno == 0)
+        return Result::refuse(QStringLiteral("رقم الفاتورة غير صحيح"), QStringLiteral("Edit4"), core::Severity::Error);
+    if (!hasSavedLines(ctx, invno))
+        return Result::refuse(kNoInvoice, {}, core::Severity::Error);
+    const QString docno = core::sixDigits(invno);
+
+    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+        core::WriteTrace(ctx, QStringLiteral("الغاء فاتورة"),
+                         v.invoiceNo.trimmed() + QLatin1Char('-') + v.xdate.toString(QStringLiteral("dd/MM/yyyy")),
+                         v.custNo.trimmed() + QLatin1Char('-') + v.custname.trimmed(), v.custNo.trimmed(),
+                         QStringLiteral("0"));
+        {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 0, receiptno = '', invno = 0, dueamount = amount, "
+                                    "paid = 0 WHERE invno = :x1"));
+            q.bind(QStringLiteral("x1"), invno);
+            q.exec();
+        }
+        core::faultPoint("invdetails");
+        {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE invdetails SET amount = 0, remarks = 'VOID', Status = 0 WHERE invno = :x1"));
+            q.bind(QStringLiteral("x1"), invno);
+            q.exec();
+        }
+        core::faultPoint("invmovement");
+        const OwnRow own = ownMovementRow(ctx, invno);
+        if (own.sn > 0) {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, Remarks = 'VOID' "
+                                    "WHERE sn = :sn"));
+            q.bind(QStringLiteral("sn"), own.sn);
+            q.exec();
+        }
+        core::faultPoint("invoices");
+        {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE invoices SET Description = 'VOID', amount = 0, paidamount = 0, "
+                                    "dueamount = 0 WHERE invno = :x1"));
+            q.bind(QStringLiteral("x1"), invno);
+            q.exec();
+        }
+        return Result::done(invno);
+    });
+}
+
+} // namespace invoicing

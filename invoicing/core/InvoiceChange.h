@@ -1,0 +1,62 @@
+// Changing a saved invoice without a window: the modification of its header,
+// lines and posting from the workstation's scratch table, and its void.
+//
+// Each is one transaction. Both touch only the invoice's own row in the
+// ledger by invoices: the row of its customer, an invoice posting (optype 1)
+// on the debit side, carrying the invoice's document number, and with it the
+// rows of the same operation (its serial). A cash sales invoice's payment row
+// and another customer's returns invoice under the same number stay as they
+// are.
+#pragma once
+
+#include "invoicing/core/InvoiceBuilder.h"
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+
+#include <QDate>
+#include <QString>
+
+namespace invoicing {
+
+// What the view form holds when the operator modifies (its box names).
+struct InvoiceChange {
+    QString invoiceNo;         // Edit4, with or without leading zeros
+    QDate xdate;               // DTP1
+    QString custNo;            // EE1
+    QString custname;          // EE2
+    QString company;           // Edit3
+    QString remarks;           // Edit1
+    BuilderFigures figures;    // Edit6 (services), commission, tax percentage, stamp
+};
+
+struct ChangedInvoice {
+    qint64 invno = 0;
+    BuilderTotals totals;      // services: Edit7; the header's total and the debit: sum + services
+    money::Amount total;       // Edit10
+};
+
+// Rewrites the invoice from the scratch rows: every row takes the invoice
+// number, the lines are replaced, the invoice's posting and its header are
+// rewritten. The cashier file is not touched. Refused with nothing written
+// without a customer, without lines, or for a number with no lines saved.
+core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const InvoiceChange& change);
+
+struct InvoiceVoid {
+    QString invoiceNo;         // Edit4
+    QDate xdate;               // DTP1, for the audit row
+    QString custNo;            // EE1
+    QString custname;          // EE2
+};
+
+// Voids the invoice: the audit row, its cashier rows released and unpaid,
+// its lines zeroed and marked "VOID", its posting zeroed, its header zeroed
+// and described "VOID". Nothing is deleted. Refused with nothing written
+// without a customer, for number 0, or for a number with no lines saved.
+core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v);
+
+// The number box read as an invoice number (leading zeros allowed); 0 when
+// it is not a whole number.
+qint64 invoiceNumber(const QString& text);
+
+} // namespace invoicing

@@ -1,0 +1,193 @@
+// Modifying and voiding a saved invoice without a window: only the invoice's
+// own posting changes (never the cash payment under the same number, nor
+// another customer's returns invoice), the cashier file is released by a
+// void, the refusals write nothing, and a failure part-way leaves all as it
+// was.
+#include "invoicing/core/InvoiceChange.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace invoicing;
+
+namespace {
+
+struct FailAt : core::ScopedFaultHook {
+    explicit FailAt(const char* step)
+        : core::ScopedFaultHook([step](const QString& s) {
+              if (s == QLatin1String(step))
+                  throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+          })
+    {
+    }
+};
+
+class InvoiceChangeTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("ichg"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                            "('12', 'شركة النخيل', '113011012', 0), ('13', 'شركة الواحة', '113011013', 0)"));
+        exec(QStringLiteral("DELETE FROM services"));
+        exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES (1, 'اصدار تذاكر', 1, 1)"));
+        ctx.places = 3;
+        scratchTable(ctx);
+    }
+
+    // Cash sales invoice 21 of customer 12 (two lines, 300 and 200), its
+    // payment row under the same number and operation, and a returns invoice
+    // 000021 of customer 13.
+    void SetUp() override
+    {
+        clear({"invoices", "invdetails", "invmovement", "cashier", "traceop", "tempinv01"});
+        exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, paid, "
+                            "paidamount, dueamount, Description, XDate) VALUES "
+                            "(21, 4, 12, 'شركة النخيل', '000021', 500, 500, 1, 500, 0, 'نقدية', '2025-03-10')"));
+        exec(QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, "
+                            "amount, usn, tr) VALUES "
+                            "(21, '2025-03-10', 1, 12, 'شركة النخيل', '1111111111', '148', 300, 201, '000017'), "
+                            "(21, '2025-03-10', 1, 12, 'شركة النخيل', '2222222222', '148', 200, 202, '000017')"));
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount, paid, "
+                            "dueamount, receiptno, invstatus, invno) VALUES "
+                            "(201, '1111111111', 148, 1, 12, 300, 300, 300, 0, '000001', 1, 21), "
+                            "(202, '2222222222', 148, 1, 12, 200, 200, 200, 0, '000001', 1, 21), "
+                            "(203, '3333333333', 148, 1, 12, 80, 80, 0, 80, '', 1, 22)"));
+        exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, amount, seqsn, xcurr) "
+                            "VALUES ('12', '000021', 500, 0, 1, 500, 900, 'LYD'), "
+                            "('12', '000021', 0, 500, 2, -500, 900, 'LYD'), "
+                            "('13', '000021', 0, 100, 1, -100, 950, 'LYD')"));
+    }
+
+    static QStringList otherRows()
+    {
+        return rows("SELECT agencyid, Debit, Credit, optype, amount, Remarks FROM invmovement "
+                    "WHERE NOT (agencyid = '12' AND optype = 1) ORDER BY sn");
+    }
+
+    static InvoiceVoid void21()
+    {
+        return {QStringLiteral("000021"), QDate(2025, 3, 10), QStringLiteral("12"), QStringLiteral("شركة النخيل")};
+    }
+};
+
+const QStringList kOthers{"12|0.0000|500.0000|2|-500.0000|NULL", "13|0.0000|100.0000|1|-100.0000|NULL"};
+
+TEST_F(InvoiceChangeTest, VoidReleasesTheCashierAndZeroesOnlyTheInvoicesOwnRows)
+{
+    const auto r = voidInvoice(ctx, void21());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno, receiptno, paid, dueamount FROM cashier ORDER BY usn"),
+              (QStringList{"201|0|0||0.0000|300.0000", "202|0|0||0.0000|200.0000", "203|1|22||0.0000|80.0000"}));
+    EXPECT_EQ(rows("SELECT amount, remarks, status, usn FROM invdetails ORDER BY sn"),
+              (QStringList{"0.0000|VOID|0|201", "0.0000|VOID|0|202"}));
+    EXPECT_EQ(rows("SELECT Description, amount, paidamount, dueamount, total FROM invoices"),
+              QStringList{"VOID|0.0000|0.0000|0.0000|500.0000"});
+    EXPECT_EQ(rows("SELECT Debit, Credit, amount, Remarks FROM invmovement WHERE agencyid = '12' AND optype = 1"),
+              QStringList{"0.0000|0.0000|0.0000|VOID"});
+    EXPECT_EQ(otherRows(), kOthers);
+    EXPECT_EQ(rows("SELECT Operation, details, more1, more2 FROM traceop"),
+              QStringList{"الغاء فاتورة|000021-10/03/2025|12-شركة النخيل|12"});
+
+    // A second void rewrites the same values and adds an audit row.
+    ASSERT_TRUE(voidInvoice(ctx, void21()).saved());
+    EXPECT_EQ(otherRows(), kOthers);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"2"});
+}
+
+TEST_F(InvoiceChangeTest, RefusalsAndFailuresWriteNothing)
+{
+    struct Case {
+        const char* name;
+        InvoiceVoid v;
+        QString message;
+    };
+    const QString who = QStringLiteral("شركة النخيل");
+    const Case cases[] = {
+        {"no customer", {QStringLiteral("21"), {}, QStringLiteral("12"), {}}, QStringLiteral("يجب  تحديد الجهة")},
+        {"number 0", {QStringLiteral("0"), {}, QStringLiteral("12"), who}, QStringLiteral("رقم الفاتورة غير صحيح")},
+        {"not a number", {QStringLiteral("2x"), {}, QStringLiteral("12"), who}, QStringLiteral("رقم الفاتورة غير صحيح")},
+        {"no lines", {QStringLiteral("22"), {}, QStringLiteral("12"), who}, QStringLiteral("لا يوجد فاتورة بهذا الرقم")},
+    };
+    const QStringList before = rows("SELECT * FROM invmovement ORDER BY sn") + rows("SELECT * FROM cashier")
+                               + rows("SELECT * FROM invdetails");
+    for (const Case& c : cases) {
+        const auto r = voidInvoice(ctx, c.v);
+        EXPECT_TRUE(r.refused()) << c.name;
+        EXPECT_EQ(r.message, c.message) << c.name;
+    }
+    for (const char* step : {"invdetails", "invmovement", "invoices"}) {
+        const FailAt hook(step);
+        EXPECT_ANY_THROW(voidInvoice(ctx, void21())) << step;
+    }
+    EXPECT_EQ(rows("SELECT * FROM invmovement ORDER BY sn") + rows("SELECT * FROM cashier")
+                  + rows("SELECT * FROM invdetails"),
+              before);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"0"});
+}
+
+TEST_F(InvoiceChangeTest, ModifyRewritesTheDebitAndKeepsThePaymentACredit)
+{
+    loadInvoiceLines(ctx, 21);
+    exec(QStringLiteral("UPDATE tempinv01 SET amount = 150 WHERE docno = '2222222222'"));
+    InvoiceChange c;
+    c.invoiceNo = QStringLiteral("21");
+    c.xdate = QDate(2025, 3, 11);
+    c.custNo = QStringLiteral("12");
+    c.custname = QStringLiteral("شركة النخيل");
+    c.remarks = QStringLiteral("معدلة");
+    const auto r = modifyInvoice(ctx, c);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.total.format(QStringLiteral("0.000")), QStringLiteral("450.000"));
+    EXPECT_EQ(rows("SELECT agencyid, Debit, Credit, optype, amount, XDate FROM invmovement "
+                   "WHERE agencyid = '12' AND optype = 1"),
+              QStringList{"12|450.0000|0.0000|1|450.0000|2025-03-11"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invmovement WHERE Debit > 0"), QStringList{"1"});
+    EXPECT_EQ(otherRows(), kOthers);
+    // The lines keep their service key; the header its number and payment.
+    EXPECT_EQ(rows("SELECT invno, docno, amount, usn, tr FROM invdetails ORDER BY sn"),
+              (QStringList{"21|1111111111|300.0000|201|000017", "21|2222222222|150.0000|202|000017"}));
+    EXPECT_EQ(rows("SELECT invno, subinvno, amount, total, Description, paidamount, XDate FROM invoices"),
+              QStringList{"21|4|450.0000|450.0000|معدلة|500.0000|2025-03-11"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"0"});
+
+    // A move to another customer takes the header and the invoice's own row
+    // only; the other customer's returns invoice stays its own.
+    c.custNo = QStringLiteral("13");
+    c.custname = QStringLiteral("شركة الواحة");
+    ASSERT_TRUE(modifyInvoice(ctx, c).saved());
+    EXPECT_EQ(rows("SELECT agencyid, Debit, Credit, optype FROM invmovement ORDER BY sn"),
+              (QStringList{"13|450.0000|0.0000|1", "12|0.0000|500.0000|2", "13|0.0000|100.0000|1"}));
+    // And back: the row is found under the header's customer again.
+    c.custNo = QStringLiteral("12");
+    c.custname = QStringLiteral("شركة النخيل");
+    ASSERT_TRUE(modifyInvoice(ctx, c).saved());
+    EXPECT_EQ(rows("SELECT agencyid, Debit, Credit, optype FROM invmovement ORDER BY sn"),
+              (QStringList{"12|450.0000|0.0000|1", "12|0.0000|500.0000|2", "13|0.0000|100.0000|1"}));
+}
+
+TEST_F(InvoiceChangeTest, AFailedModifyLeavesTheInvoiceWithItsLines)
+{
+    loadInvoiceLines(ctx, 21);
+    exec(QStringLiteral("DELETE FROM tempinv01 WHERE docno = '2222222222'"));
+    InvoiceChange c;
+    c.invoiceNo = QStringLiteral("21");
+    c.xdate = QDate(2025, 3, 11);
+    c.custNo = QStringLiteral("12");
+    c.custname = QStringLiteral("شركة النخيل");
+    const QStringList before = rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invmovement")
+                               + rows("SELECT * FROM invoices");
+    for (const char* step : {"invdetails", "invmovement", "invoices"}) {
+        const FailAt hook(step);
+        EXPECT_ANY_THROW(modifyInvoice(ctx, c)) << step;
+    }
+    EXPECT_EQ(rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invmovement")
+                  + rows("SELECT * FROM invoices"),
+              before);
+    c.custname.clear();
+    EXPECT_EQ(modifyInvoice(ctx, c).message, QStringLiteral("يجب  تحديد الجهة"));
+}
+
+} // namespace
