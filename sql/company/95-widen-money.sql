@@ -129,6 +129,7 @@ BEGIN
   ('foreigntrans', 0, 'fcvendcvalue', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('foreigntrans', 0, 'fcvendcamount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('foreigntrans', 0, 'fccompcvalue', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('foreigntrans', 0, 'fmcomm', 4, 'DECIMAL(18,4) NULL'),
   ('foreigntrans', 0, 'fccompcamount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('foreigntrans', 0, 'fcagentdvalue', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('foreigntrans', 0, 'fcagentdamount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
