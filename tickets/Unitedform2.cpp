@@ -345,6 +345,16 @@ void TUnitedform2::wireHandlers()
             Edit4->setFocus();
         }
     });
+    // Typing into the sale currency moves on to the rate, as Enter does when
+    // the sale-currency extras are closed.
+    vui::onKeyPress(XE8, [this](QKeyEvent* event) {
+        const QString text = event->text();
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || text.isEmpty() ||
+            text[0].unicode() < 0x20)
+            return false;
+        Edit4->setFocus();
+        return false;
+    });
     vui::onEnter(Edit4, [this] {
         if (vui::canFocus(CE15))
             CE15->setFocus();
