@@ -17,11 +17,13 @@
 #include "tickets/core/IssueSave.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -235,6 +237,15 @@ void TUnitedform2::buildForm()
     PC->adjustSize();
     hidePanel();
 
+    // The pop-up menu's close item takes Esc before the main window's exit
+    // item can see it.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Close1 = PopupMenu1->addAction(QStringLiteral("Close"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+    Close1->setShortcut(QKeySequence(Qt::Key_Escape));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
     Edit4->setReadOnly(true);
     CE15->setEnabled(false);
     CE16->setEnabled(false);
@@ -250,6 +261,9 @@ void TUnitedform2::wireHandlers()
     vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     vui::connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     vui::connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    vui::connect(this, &QWidget::customContextMenuRequested, this,
+                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    vui::connect(Close1, &QAction::triggered, this, [this] { EscPressed(); });
     prices_->onModeChanged([this] { calOp(); });
 
     // ---- parallel lists: one index in each
@@ -330,6 +344,16 @@ void TUnitedform2::wireHandlers()
         } else {
             Edit4->setFocus();
         }
+    });
+    // Typing into the sale currency moves on to the rate, as Enter does when
+    // the sale-currency extras are closed.
+    vui::onKeyPress(XE8, [this](QKeyEvent* event) {
+        const QString text = event->text();
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || text.isEmpty() ||
+            text[0].unicode() < 0x20)
+            return false;
+        Edit4->setFocus();
+        return false;
     });
     vui::onEnter(Edit4, [this] {
         if (vui::canFocus(CE15))
@@ -804,6 +828,17 @@ void TUnitedform2::SpeedButton3Click()
 
 // ---------------------------------------------------------------- keys
 
+void TUnitedform2::EscPressed()
+{
+    // Outside the route panel a confirmation would empty the vendor taxes
+    // and the description: Esc closes this form there (never the main
+    // window behind it).
+    if (panelShown())
+        SpeedButton2Click();
+    else
+        Close();
+}
+
 bool TUnitedform2::FormKeyDown(QKeyEvent* event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -813,9 +848,7 @@ bool TUnitedform2::FormKeyDown(QKeyEvent* event)
         vui::runGuarded([this] { B1Click(); }, this);
         return true;
     case Qt::Key_Escape:
-        // Esc confirms the route while the route panel is open; otherwise it
-        // closes this form (never the main window behind it).
-        vui::runGuarded([this] { panelShown() ? SpeedButton2Click() : Close(); }, this);
+        vui::runGuarded([this] { EscPressed(); }, this);
         return true;
     default:
         return false;

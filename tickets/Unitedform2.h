@@ -18,10 +18,12 @@
 #include "services/core/SaveService.h"
 #include "tickets/TRPrint.h"
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -62,6 +64,9 @@ public:
     QLineEdit* xcb2;
     QLineEdit *xe1, *xe2, *xe3, *xe4, *xe5, *xe6, *xe7, *xe77;
     QPushButton *SpeedButton2, *SpeedButton3;
+    // the pop-up menu: "Close" (Esc)
+    QMenu* PopupMenu1;
+    QAction* Close1;
 
     qint64 GenSeqSn = 0;  // the operation serial of the last save
 
@@ -87,6 +92,9 @@ public:
     void HidePC();
     void SpeedButton2Click();  // route confirmation
     void SpeedButton3Click();  // help video
+    // Esc: confirms the route while the route panel is open, otherwise
+    // closes the form.
+    void EscPressed();
     void B1Click();
     void B2Click();
     void Print_TR(const tickets::TRPage& page);

@@ -99,8 +99,8 @@ struct NewService {
 
     // The ticket-issue form's save (tickets/core/IssueSave.h) differs in
     // three points: its parties are picked from the chart, so the customer
-    // number, name-independent debt limit and vendor code are looked up from
-    // the two accounts (an account that is no customer's or no vendor's is
+    // number, its debt limit and the vendor's code are looked up from the
+    // two accounts (an account that is no customer's or no vendor's is
     // refused, naming it); a document counts as registered before for the
     // same vendor (not the same carrier); and the operator's own sign stamps
     // the register and cashier rows.

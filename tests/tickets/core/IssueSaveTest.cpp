@@ -201,6 +201,26 @@ TEST_F(IssueSaveTest, AnAccountOfNoPartyOrAZeroRateIsRefusedAndNothingWritten)
         EXPECT_EQ(count(table), 0) << table;
 }
 
+TEST_F(IssueSaveTest, AVoidMustOweNothingAndIsPostedAsZeros)
+{
+    const SaveOutcome charged = tickets::saveIssue(ctx, sale(kVoid));
+    ASSERT_TRUE(charged.refused());
+    EXPECT_EQ(charged.message, QStringLiteral("في حالة الالغاء يجب ان يكون اجمالي المعاملة يساوي صفر"));
+    EXPECT_EQ(count("foreigntrans"), 0);
+
+    // The customer's discount takes the whole price off: nothing is owed.
+    NewService s = sale(kVoid);
+    s.pricing.customerDiscount = {a("120"), Mode::Fixed};
+    const SaveOutcome o = tickets::saveIssue(ctx, s);
+    ASSERT_TRUE(o.saved()) << o.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT fcrvendprice, vendtax, clientdue FROM foreigntrans")),
+              QStringList{"0.0000|0.0000|0.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit FROM agentmove")), QStringList{"0.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit FROM vendorstatment")), QStringList{"0.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE madeen <> 0 OR daeen <> 0")), QStringList{"0"});
+    EXPECT_EQ(count("trlist"), 1);
+}
+
 TEST_F(IssueSaveTest, TheSameDocumentIsRefusedForTheSameVendorOnly)
 {
     ASSERT_TRUE(tickets::saveIssue(ctx, sale()).saved());
