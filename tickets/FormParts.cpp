@@ -1,5 +1,6 @@
 #include "tickets/FormParts.h"
 
+#include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 
@@ -47,6 +48,47 @@ void keepInStep(const QList<QComboBox*>& lists)
                     other->setCurrentIndex(from->currentIndex());
             *moving = false;
         });
+}
+
+void fillLists(const QList<QComboBox*>& lists, vdb::Query& q)
+{
+    for (QComboBox* l : lists) {
+        QSignalBlocker block(l);
+        l->clear();
+    }
+    for (; !q.eof(); q.next())
+        for (int i = 0; i < lists.size(); ++i)
+            lists[i]->addItem(q.field(i).asString());
+    for (QComboBox* l : lists) {
+        QSignalBlocker block(l);
+        l->setCurrentIndex(-1);
+    }
+}
+
+void emptyLists(const QList<QComboBox*>& lists)
+{
+    for (QComboBox* l : lists) {
+        QSignalBlocker block(l);
+        l->setCurrentIndex(-1);
+        l->setEditText(QString());
+    }
+}
+
+bool pickTyped(QComboBox* box, const QList<QComboBox*>& twins)
+{
+    const QString text = box->currentText().trimmed();
+    if (text.isEmpty())
+        return true;
+    const int at = box->findText(text, Qt::MatchFixedString);
+    if (at < 0) {
+        emptyLists(twins);
+        return false;
+    }
+    box->setCurrentIndex(at);
+    for (QComboBox* t : twins)
+        if (t->currentIndex() != at)
+            t->setCurrentIndex(at);
+    return true;
 }
 
 } // namespace tickets

@@ -1,6 +1,6 @@
 // Small pieces the ticket windows share: the pop-up menu whose "اغلاق" item
 // (Esc) closes the window, Esc itself taken before the main window's exit
-// item sees it, and rows of lists kept on one index.
+// item sees it, and rows of lists kept on one index, filled from one query.
 #pragma once
 
 #include <QList>
@@ -9,6 +9,10 @@ class QAction;
 class QComboBox;
 class QKeyEvent;
 class QMenu;
+
+namespace vdb {
+class Query;
+}
 
 namespace vui {
 class Form;
@@ -24,5 +28,14 @@ bool closeOnEsc(vui::Form* form, const QKeyEvent* event);
 // Lists filled in one pass from one query, so that one index selects the
 // same record in each: choosing in any of them selects that index in all.
 void keepInStep(const QList<QComboBox*>& lists);
+// Fills each list with its column of every row of `q` (list i: column i),
+// nothing selected.
+void fillLists(const QList<QComboBox*>& lists, vdb::Query& q);
+// Deselects the lists and empties their texts.
+void emptyLists(const QList<QComboBox*>& lists);
+// The item of a typed-in list equal to its text, selected in the list and
+// its twins; false (and every twin emptied) for a text not in the list. An
+// empty text is left as it is.
+bool pickTyped(QComboBox* box, const QList<QComboBox*>& twins);
 
 } // namespace tickets

@@ -70,52 +70,7 @@ vrep::Report requestReport(const RequestPrint& p)
 
 } // namespace tickets
 
-namespace {
-
-void fill(const QList<QComboBox*>& lists, vdb::Query& q)
-{
-    for (QComboBox* l : lists) {
-        QSignalBlocker block(l);
-        l->clear();
-    }
-    for (; !q.eof(); q.next())
-        for (int i = 0; i < lists.size(); ++i)
-            lists[i]->addItem(q.field(i).asString());
-    for (QComboBox* l : lists) {
-        QSignalBlocker block(l);
-        l->setCurrentIndex(-1);
-    }
-}
-
-void empty(const QList<QComboBox*>& lists)
-{
-    for (QComboBox* l : lists) {
-        QSignalBlocker block(l);
-        l->setCurrentIndex(-1);
-        l->setEditText(QString());
-    }
-}
-
-// The item of a typed-in list equal to its text, selected in the list and
-// its twins; false (and every twin emptied) for a text not in the list.
-bool pickTyped(QComboBox* box, const QList<QComboBox*>& twins)
-{
-    const QString text = box->currentText().trimmed();
-    if (text.isEmpty())
-        return true;
-    const int at = box->findText(text, Qt::MatchFixedString);
-    if (at < 0) {
-        empty(twins);
-        return false;
-    }
-    box->setCurrentIndex(at);
-    for (QComboBox* t : twins)
-        if (t->currentIndex() != at)
-            t->setCurrentIndex(at);
-    return true;
-}
-
-} // namespace
+using tickets::pickTyped;
 
 TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
 {
@@ -277,17 +232,17 @@ void TTicketRequest::loadLists()
     }
     q.setSql(QStringLiteral("SELECT CompID, Code, Name FROM airlines WHERE status = 1 ORDER BY CompID"));
     q.open();
-    fill({T444, T44, T4}, q);
+    tickets::fillLists({T444, T44, T4}, q);
     q.close();
     q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies") +
              (mf.context().operatorLevel < 2 ? QStringLiteral(" WHERE isnotclient <> 1") : QString()) +
              QStringLiteral(" ORDER BY CAST(AgencyID AS SIGNED)"));
     q.open();
-    fill({EE1, EE2, EE0}, q);
+    tickets::fillLists({EE1, EE2, EE0}, q);
     q.close();
     q.setSql(QStringLiteral("SELECT code, vendorName, GLaccno FROM vendors ORDER BY code"));
     q.open();
-    fill({ComboBox3, ComboBox2, ComboBox1}, q);
+    tickets::fillLists({ComboBox3, ComboBox2, ComboBox1}, q);
 }
 
 void TTicketRequest::showLines()
@@ -440,8 +395,8 @@ void TTicketRequest::clearForm()
     DBGrid1->gridModel()->reset(0);
     for (QLineEdit* e : {Edit11, Edit9})
         e->clear();
-    empty({ComboBox3, ComboBox2, ComboBox1, T444, T44, T4, EE1, EE2, EE0});
-    empty(R);
+    tickets::emptyLists({ComboBox3, ComboBox2, ComboBox1, T444, T44, T4, EE1, EE2, EE0});
+    tickets::emptyLists(R);
     Edit1->setText(core::sixDigits(tickets::nextRequestNumber(ctx)));
     Genvendorx.clear();
     GenClientx.clear();

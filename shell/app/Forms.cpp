@@ -72,7 +72,9 @@
 #include "services/Search1Unitedform.h"
 // Ticket issue.
 #include "tickets/Unitedform2.h"
-// Ticket issue requests, their list and the TR reprint.
+// Ticket issue requests, their list and the TR reprint; refund requests.
+#include "tickets/RFReport1.h"
+#include "tickets/Refundrequest.h"
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
 #include "tickets/TicketRequest.h"
@@ -275,4 +277,7 @@ void registerAllForms()
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
     registerForm("TTR_reprint", TR_reprint);
+    // Refund requests and their statement.
+    registerForm("TRefundrequest", Refundrequest);
+    registerForm("TRFReport1", RFReport1);
 }
