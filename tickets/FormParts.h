@@ -3,16 +3,24 @@
 // item sees it, and rows of lists kept on one index, filled from one query.
 #pragma once
 
+#include "platform/report/DocumentReport.h"
+
 #include <QList>
 
 class QAction;
 class QComboBox;
 class QKeyEvent;
+class QLineEdit;
 class QMenu;
 
-namespace vdb {
-class Query;
+namespace core {
+struct CompanySettings;
 }
+
+namespace vdb {
+class Connection;
+class Query;
+} // namespace vdb
 
 namespace vui {
 class Form;
@@ -37,5 +45,15 @@ void emptyLists(const QList<QComboBox*>& lists);
 // its twins; false (and every twin emptied) for a text not in the list. An
 // empty text is left as it is.
 bool pickTyped(QComboBox* box, const QList<QComboBox*>& twins);
+// The customers' number, name and account lists, by number; an operator
+// below level 2 does not see the special customers.
+void fillCustomerLists(const QList<QComboBox*>& lists, vdb::Connection& company, int operatorLevel);
+
+// A request number box left holding a number shows it in six digits.
+void showSixDigits(QLineEdit* box);
+
+// The letterhead of a ticket document: the company's four Arabic and four
+// English lines in their fonts, and the logo "C:\logo.bmp" when there is one.
+vrep::Letterhead companyLetterhead(const core::CompanySettings& settings);
 
 } // namespace tickets

@@ -29,15 +29,10 @@ namespace tickets {
 
 vrep::Report refundReceiptReport(const RefundReceipt& p)
 {
-    static const double sizes[] = {16, 12, 8, 6};
     const QString day = QStringLiteral("dd/MM/yyyy");
     vrep::DocumentFrame f;
     f.title = QStringLiteral("نموذج ترجيع تذاكر ") + p.number;
-    for (int i = 0; i < 4; ++i) {
-        f.letterhead.arabic.append({p.arabicLines.value(i), p.arabicFonts.value(i), sizes[i], true});
-        f.letterhead.english.append({p.englishLines.value(i), p.englishFonts.value(i), sizes[i], true});
-    }
-    f.letterhead.logo = p.logo;
+    f.letterhead = p.letterhead;
     f.footer = p.footer;
     f.heading = [p, day](vrep::Band& b) {
         const double w = b.width();
@@ -264,11 +259,7 @@ void TRefundrequest::loadLists()
     q.open();
     tickets::fillLists({cbbCB1, cbbCB2, cbbCB3}, q);
     q.close();
-    q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies") +
-             (mf.context().operatorLevel < 2 ? QStringLiteral(" WHERE isnotclient <> 1") : QString()) +
-             QStringLiteral(" ORDER BY CAST(AgencyID AS SIGNED)"));
-    q.open();
-    tickets::fillLists({EE1, EE2, EE3}, q);
+    tickets::fillCustomerLists({EE1, EE2, EE3}, mf.MyConnection1, mf.context().operatorLevel);
 }
 
 void TRefundrequest::showLines()
@@ -277,12 +268,7 @@ void TRefundrequest::showLines()
     DBGrid2->gridModel()->reset(int(lines_.size()));
 }
 
-void TRefundrequest::Edit1Exit()
-{
-    const QString t = Edit1->text().trimmed();
-    if (!t.isEmpty())
-        Edit1->setText(core::sixDigits(t.toLongLong()));
-}
+void TRefundrequest::Edit1Exit() { tickets::showSixDigits(Edit1); }
 
 void TRefundrequest::T444Exit()
 {
@@ -417,11 +403,7 @@ void TRefundrequest::print(const QString& number, const QString& summary)
     const core::Context& ctx = MF->context();
     const core::CompanySettings& s = ctx.settings;
     tickets::RefundReceipt p;
-    p.arabicLines = {s.GenAT1, s.GenAT2, s.GenAT3, s.GenAT4};
-    p.arabicFonts = {s.GenAF1, s.GenAF2, s.GenAF3, s.GenAF4};
-    p.englishLines = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
-    p.englishFonts = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
-    p.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
+    p.letterhead = tickets::companyLetterhead(s);
     p.footer = s.PrnOfficeFooter;
     p.number = number;
     p.date = E2->date();

@@ -6,7 +6,7 @@
 // form gathers and shows.
 #pragma once
 
-#include "platform/report/Report.h"
+#include "platform/report/DocumentReport.h"
 #include "platform/ui/Form.h"
 #include "tickets/core/RefundRequests.h"
 
@@ -31,9 +31,7 @@ namespace tickets {
 
 // The receipt handed to the person who brought the tickets.
 struct RefundReceipt {
-    QStringList arabicLines, arabicFonts, englishLines, englishFonts;   // four of each
-    QByteArray logo;
-    bool stretchLogo = false;
+    vrep::Letterhead letterhead;
     QString footer;
     QString number;           // six digits
     QDate date;

@@ -29,14 +29,9 @@ namespace tickets {
 
 vrep::Report requestReport(const RequestPrint& p)
 {
-    static const double sizes[] = {16, 12, 8, 6};
     vrep::DocumentFrame f;
     f.title = QStringLiteral("Ticket Issue Request ") + p.number;
-    for (int i = 0; i < 4; ++i) {
-        f.letterhead.arabic.append({p.arabicLines.value(i), p.arabicFonts.value(i), sizes[i], true});
-        f.letterhead.english.append({p.englishLines.value(i), p.englishFonts.value(i), sizes[i], true});
-    }
-    f.letterhead.logo = p.logo;
+    f.letterhead = p.letterhead;
     f.footer = p.footer;
     f.heading = [p](vrep::Band& b) {
         const double w = b.width();
@@ -234,12 +229,7 @@ void TTicketRequest::loadLists()
     q.open();
     tickets::fillLists({T444, T44, T4}, q);
     q.close();
-    q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies") +
-             (mf.context().operatorLevel < 2 ? QStringLiteral(" WHERE isnotclient <> 1") : QString()) +
-             QStringLiteral(" ORDER BY CAST(AgencyID AS SIGNED)"));
-    q.open();
-    tickets::fillLists({EE1, EE2, EE0}, q);
-    q.close();
+    tickets::fillCustomerLists({EE1, EE2, EE0}, mf.MyConnection1, mf.context().operatorLevel);
     q.setSql(QStringLiteral("SELECT code, vendorName, GLaccno FROM vendors ORDER BY code"));
     q.open();
     tickets::fillLists({ComboBox3, ComboBox2, ComboBox1}, q);
@@ -251,12 +241,7 @@ void TTicketRequest::showLines()
     DBGrid1->gridModel()->reset(int(lines_.size()));
 }
 
-void TTicketRequest::Edit1Exit()
-{
-    const QString t = Edit1->text().trimmed();
-    if (!t.isEmpty())
-        Edit1->setText(core::sixDigits(t.toLongLong()));
-}
+void TTicketRequest::Edit1Exit() { tickets::showSixDigits(Edit1); }
 
 void TTicketRequest::carrierExit(QComboBox* box)
 {
@@ -367,11 +352,7 @@ void TTicketRequest::print()
 {
     const core::CompanySettings& s = MF->context().settings;
     tickets::RequestPrint p;
-    p.arabicLines = {s.GenAT1, s.GenAT2, s.GenAT3, s.GenAT4};
-    p.arabicFonts = {s.GenAF1, s.GenAF2, s.GenAF3, s.GenAF4};
-    p.englishLines = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
-    p.englishFonts = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
-    p.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
+    p.letterhead = tickets::companyLetterhead(s);
     p.footer = s.PrnOfficeFooter;
     p.number = GentrXX;
     p.date = DTP1->date();

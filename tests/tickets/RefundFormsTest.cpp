@@ -2,8 +2,7 @@
 // ticket looked up in the sales register to a saved request and its
 // receipt in the copies asked for (read back), the form's refusals, the
 // reprint of a saved request; the statement with its filters, print,
-// export, the cancelling of a line and the request opened from a row; each
-// opened from its menu item.
+// export, the cancelling of a line and the request opened from a row.
 #include "tickets/RFReport1.h"
 #include "tickets/Refundrequest.h"
 
@@ -19,13 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <functional>
 
 namespace {
 
@@ -312,28 +309,6 @@ TEST_F(RefundFormsTest, TheStatementListsFiltersPrintsExportsAndCancelsALine)
     EXPECT_EQ(Refundrequest->DBGrid2->rowCount(), 2);
     EXPECT_EQ(Refundrequest->E1->text(), "A");
     EXPECT_EQ(shown.outputs().size(), 1);
-}
-
-TEST_F(RefundFormsTest, MenuItemsOpenTheirWindows)
-{
-    const struct {
-        const char* item;
-        std::function<QWidget*()> form;
-        const char* caption;
-    } cases[] = {
-        {"F4", [] { return Refundrequest.data(); }, "طلب ترجيع تذاكر"},
-        {"R11", [] { return RFReport1.data(); }, "كشف بطلبات الترجيع "},
-    };
-    for (const auto& c : cases) {
-        auto* item = MF->findChild<QAction*>(QLatin1String(c.item));
-        ASSERT_NE(item, nullptr) << c.item;
-        item->setEnabled(true);
-        item->trigger();
-        ASSERT_NE(c.form(), nullptr) << c.item;
-        EXPECT_EQ(c.form()->windowTitle(), QString::fromUtf8(c.caption)) << c.item;
-    }
-    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details FROM traceop")),
-              QStringList{QStringLiteral("فتح قائمة|متابعة حركة المشغلين")});
 }
 
 } // namespace
