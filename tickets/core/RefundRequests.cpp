@@ -111,55 +111,55 @@ std::optional<RfKnownTicket> findRefundTicket(const core::Context& ctx, const QS
     if (airline.isEmpty() || ticket.isEmpty())
         return std::nullopt;
     vdb::Connection& conn = ctx.company();
-    // The vendor of an account: the first of that account, active or not.
-    const QString vendorOf = QStringLiteral(
-        "LEFT JOIN (SELECT GLaccno, MIN(code) AS code FROM vendors GROUP BY GLaccno) va ON va.GLaccno = %1"
-        " LEFT JOIN vendors v ON v.GLaccno = va.GLaccno AND v.code = va.code");
+    // Both sources give these first: passenger, booking, customer's and
+    // vendor's accounts, and the vendor of that account (the first of that
+    // account, active or not).
+    auto open = [&](vdb::Query& q, const QString& from, const QString& columns, const QString& vendorAccount,
+                    const QString& rest, const QString& where) {
+        q.add(QStringLiteral("SELECT %1, v.code, v.vendorName, %2, %3 FROM %4").arg(columns, vendorAccount, rest, from));
+        q.add(QStringLiteral("LEFT JOIN (SELECT GLaccno, MIN(code) AS code FROM vendors GROUP BY GLaccno) va"
+                             " ON va.GLaccno = %1").arg(vendorAccount));
+        q.add(QStringLiteral("LEFT JOIN vendors v ON v.GLaccno = va.GLaccno AND v.code = va.code"));
+        q.add(where);
+        q.bind(QStringLiteral("tkt"), ticket);
+        q.bind(QStringLiteral("airline"), airline);
+        q.open();
+    };
+    auto known = [](const vdb::Query& q, RfKnownTicket::From from) {
+        RfKnownTicket t;
+        t.from = from;
+        t.paxName = q.field(0).asString();
+        t.pnr = q.field(1).asString();
+        t.customerAccount = q.field(2).asString();
+        t.vendorCode = q.field(3).asString();
+        t.vendorName = q.field(4).asString();
+        t.vendorAccount = q.field(5).asString();
+        return t;
+    };
 
     vdb::Query sale(conn);
-    sale.add(QStringLiteral("SELECT f.clientglaccno, f.paxname, f.description, f.refno, f.vendglaccno, v.code,"
-                            " v.vendorName FROM foreigntrans f"));
-    sale.add(vendorOf.arg(QStringLiteral("f.vendglaccno")));
-    sale.add(QStringLiteral("WHERE f.docno = :tkt AND f.carrier = :airline AND IFNULL(f.status, '') <> 'RF'"
-                            " ORDER BY f.sn LIMIT 1"));
-    sale.bind(QStringLiteral("tkt"), ticket);
-    sale.bind(QStringLiteral("airline"), airline);
-    sale.open();
+    open(sale, QStringLiteral("foreigntrans f"), QStringLiteral("f.paxname, f.refno, f.clientglaccno"),
+         QStringLiteral("f.vendglaccno"), QStringLiteral("f.description"),
+         QStringLiteral("WHERE f.docno = :tkt AND f.carrier = :airline AND IFNULL(f.status, '') <> 'RF'"
+                        " ORDER BY f.sn LIMIT 1"));
     if (!sale.eof()) {
-        RfKnownTicket t;
-        t.from = RfKnownTicket::From::Sales;
-        t.customerAccount = sale.field(0).asString();
-        t.paxName = sale.field(1).asString();
-        t.route = sale.field(2).asString();
-        t.pnr = sale.field(3).asString();
-        t.vendorAccount = sale.field(4).asString();
-        t.vendorCode = sale.field(5).asString();
-        t.vendorName = sale.field(6).asString();
+        RfKnownTicket t = known(sale, RfKnownTicket::From::Sales);
+        t.route = sale.field(6).asString();
         return t;
     }
     sale.close();
 
     vdb::Query history(conn);
-    history.add(QStringLiteral("SELECT h.paxname, h.pnr, h.remarks, h.clientglaccno, h.vendorgl, v.code,"
-                               " v.vendorName, h.frx, h.tox1, h.tox2, h.tox3, h.tox4, h.tox5, h.tox6, h.tox7,"
-                               " h.tox8, h.tox9, h.tox10, h.tox11 FROM tkthistory h"));
-    history.add(vendorOf.arg(QStringLiteral("h.vendorgl")));
-    history.add(QStringLiteral("WHERE h.airlineid = :airline AND h.tktstatus IN ('NW', 'EX') AND h.tktno = :tkt"
-                               " ORDER BY h.sn LIMIT 1"));
-    history.bind(QStringLiteral("tkt"), ticket);
-    history.bind(QStringLiteral("airline"), airline);
-    history.open();
+    open(history, QStringLiteral("tkthistory h"), QStringLiteral("h.paxname, h.pnr, h.clientglaccno"),
+         QStringLiteral("h.vendorgl"),
+         QStringLiteral("h.remarks, h.frx, h.tox1, h.tox2, h.tox3, h.tox4, h.tox5, h.tox6, h.tox7, h.tox8, h.tox9,"
+                        " h.tox10, h.tox11"),
+         QStringLiteral("WHERE h.airlineid = :airline AND h.tktstatus IN ('NW', 'EX') AND h.tktno = :tkt"
+                        " ORDER BY h.sn LIMIT 1"));
     if (history.eof())
         return std::nullopt;
-    RfKnownTicket t;
-    t.from = RfKnownTicket::From::History;
-    t.paxName = history.field(0).asString();
-    t.pnr = history.field(1).asString();
-    t.remarks = history.field(2).asString();
-    t.customerAccount = history.field(3).asString();
-    t.vendorAccount = history.field(4).asString();
-    t.vendorCode = history.field(5).asString();
-    t.vendorName = history.field(6).asString();
+    RfKnownTicket t = known(history, RfKnownTicket::From::History);
+    t.remarks = history.field(6).asString();
     QStringList points;
     for (int k = 7; k < 19; ++k)
         points.append(history.field(k).asString());
