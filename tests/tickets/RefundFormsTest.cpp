@@ -145,6 +145,36 @@ TEST_F(RefundFormsTest, AnApprovalPrintsItsNoticeAndAWithdrawalGivesTheCommissio
               QStringList{QStringLiteral("-100.0000|0.0000")});
 }
 
+TEST_F(RefundFormsTest, ApprovingAllWalksTheListOnceFromTheFirstAndStopsAtAnApprovedRow)
+{
+    refund(501, "1000000001", "90", 1);
+    refund(502, "1000000002", "50", 1);
+    refund(503, "1000000003", "40", 0);
+    refund(504, "1000000004", "30", 1);
+    TRFConfirm* form = open(RFConfirm);
+    form->DTP1->setDate(QDate(2025, 3, 10));
+    form->DTP2->setDate(QDate(2025, 3, 10));
+    form->CheckBox1->setChecked(true);
+    form->B1->click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 4);
+    form->Edit3->setText(QStringLiteral("1.000"));
+    form->DBGrid1->setCurrentRow(3);
+    vrep::OutputRecorder recorder;
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    form->B3Click();
+    EXPECT_EQ(boxes->texts().first(), QStringLiteral("هل ترغب فعلاً في اعتماد عدد 4 ترجيع "));
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("هذا الترجيع معتمد "));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, rfstatus FROM agentmove ORDER BY Docno")),
+              (QStringList{QStringLiteral("1000000001|89.0000|0"), QStringLiteral("1000000002|49.0000|0"),
+                           QStringLiteral("1000000003|40.0000|0"), QStringLiteral("1000000004|30.0000|1")}));
+    // One printed notice per approval, each under its own number.
+    ASSERT_EQ(recorder.outputs().size(), 2);
+    EXPECT_EQ(recorder.outputs()[0].kind, vrep::Output::Print);
+    EXPECT_EQ(rows(QStringLiteral("SELECT rfsn FROM rfsn ORDER BY rfsn")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
 TEST_F(RefundFormsTest, TheRefundsAccountPaysApprovedRowsThroughThePaidReturnsInvoice)
 {
     const qint64 first = refund(501, "1000000001", "90", 0);
