@@ -406,12 +406,12 @@ void TOldRF::N1Click()
     f->Edit8->setEnabled(false);
     f->Edit5->setText(p.last.paxname);
     f->GenSn = int(p.last.sn);
-    f->Moneytobepaid = p.amountSum;
+    // The refund rows keep their amounts negative; what is paid is their size.
+    f->Moneytobepaid = p.amountSum.abs();
     f->Edit1->setText(Convert_Number_To_Money_Word(ctx.company(), p.creditSum, ctx.localCurrency));
     f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
     f->WhoCallme = 3;
     f->showEmbedded();
-    f->EE0->setFocus();
 }
 
 void TOldRF::BitBtn2Click()

@@ -66,7 +66,7 @@ protected:
                  .arg(QLatin1String(docno), QLatin1String(credit)));
         exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, routex, "
                             "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (12, '113011012', "
-                            "'2025-03-10', '%1', %2, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', %2, 1, %3, %4)")
+                            "'2025-03-10', '%1', %2, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', -%2, 1, %3, %4)")
                  .arg(QLatin1String(docno), QLatin1String(credit))
                  .arg(usn)
                  .arg(rfstatus));
