@@ -77,6 +77,9 @@
 #include "tickets/Refundrequest.h"
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
+#include "tickets/Chngtktagent.h"
+#include "tickets/OldRF.h"
+#include "tickets/RFConfirm.h"
 #include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
@@ -280,4 +283,8 @@ void registerAllForms()
     // Refund requests and their statement.
     registerForm("TRefundrequest", Refundrequest);
     registerForm("TRFReport1", RFReport1);
+    // Refund approval, the refunds account and the move of a refund.
+    registerForm("TRFConfirm", RFConfirm);
+    registerForm("TOldRF", OldRF);
+    registerForm("TChngtktagent", Chngtktagent);
 }
