@@ -118,6 +118,8 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
         if (col.tick && !totalsRow)
             return {};
         return text(index.row(), col.name);
+    case Qt::EditRole:
+        return col.edit && !totalsRow ? QVariant(text(index.row(), col.name)) : QVariant();
     case Qt::CheckStateRole:
         if (col.tick && !totalsRow)
             return col.tick(index.row()) ? Qt::Checked : Qt::Unchecked;
@@ -162,6 +164,26 @@ QVariant RowGridModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return section >= 0 && section < columns_.size() ? QVariant(columns_[section].caption) : QVariant();
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags RowGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.row() < rows_ && index.column() < columns_.size() && columns_[index.column()].edit)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RowGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
+        return false;
+    const Column& col = columns_[index.column()];
+    if (!col.edit || !col.edit(index.row(), value.toString()))
+        return false;
+    // The edit may change other columns of the row (a total).
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 RowGrid::RowGrid(QWidget* parent) : QTableView(parent), model_(new RowGridModel(this))

@@ -39,6 +39,11 @@ public:
         std::function<QString(int row)> text;
         bool amount = false;  // a money column: right-aligned, a number in an export
         std::function<bool(int row)> tick;
+        // Set: the operator may type into the column's cells; it gets the
+        // row and the typed text and says whether it took it (refused, the
+        // cell shows its old text again). The grid edits only when its edit
+        // triggers allow it.
+        std::function<bool(int row, const QString& text)> edit;
     };
 
     // How a row is drawn.
@@ -77,6 +82,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
     RowKind kindOf(int row) const;
