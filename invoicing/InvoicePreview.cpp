@@ -169,8 +169,10 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
     vui::connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
     vui::onExit(ComboBox2, [this] { ComboBox2Exit(); });
-    vui::onExit(Edit4, [this] { Edit4Exit(); });
-    vui::onExit(Edit5, [this] { Edit4Exit(); });
+    // Loading empties the scratch rows: passing through the number boxes
+    // keeps the lines picked or typed since the load.
+    vui::onExitChanged(Edit4, [this] { Edit4Exit(); });
+    vui::onExitChanged(Edit5, [this] { Edit4Exit(); });
     vui::onExit(EE1, [this] { EE1Exit(); });
     for (QLineEdit* b : {Edit6, Edit7, Edit10, Edit11})
         vui::onExit(b, [this] { recalc(); });
