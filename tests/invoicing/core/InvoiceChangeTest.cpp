@@ -179,7 +179,7 @@ TEST_F(InvoiceChangeTest, AFailedModifyLeavesTheInvoiceWithItsLines)
     c.custname = QStringLiteral("شركة النخيل");
     const QStringList before = rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invmovement")
                                + rows("SELECT * FROM invoices");
-    for (const char* step : {"invdetails", "invmovement", "invoices"}) {
+    for (const char* step : {"invdetails", "cashier", "invmovement", "invoices"}) {
         const FailAt hook(step);
         EXPECT_ANY_THROW(modifyInvoice(ctx, c)) << step;
     }
