@@ -7,6 +7,7 @@
 #include "shell/core/Outcome.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -51,6 +52,14 @@ void releaseVendorSettlement(const core::Context& ctx, const QString& compromise
 
 // The operator number as the cash-box rights keep it ("0001").
 QString operatorNo(const core::Context& ctx);
+
+// The audit rows of a modification's changed boxes: one row per value that
+// differs between `was` (as loaded) and `now` (the 24 audited values of a
+// voucher, in the order of the rows; the rate and the two amounts, items 11
+// to 13, compare as numbers), each with `docno` as its details, the loaded
+// value and the new one, and the operation serial "0". Returns the rows
+// written.
+int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& was, const QStringList& now);
 
 QString customerMissing();  // #16077
 QString vendorMissing();    // #16079
