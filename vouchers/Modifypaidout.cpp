@@ -509,12 +509,7 @@ void TModifypaidout::B1Click()
     while (r.asking())
         r = r.answer(vui::messageDlg(r.message, vui::MsgType::Error, vui::mbYesNo) == vui::mrYes);
     if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, r.severity == core::Severity::Warning ? vui::MsgType::Warning
-                                                                             : vui::MsgType::Error,
-                            vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+        showRefusal(this, r.message, r.severity, r.focus);
         return;
     }
     // The voucher as written, for the print.
@@ -576,12 +571,7 @@ void TModifypaidout::B2Click()
                                      vui::mbYesNo) == vui::mrYes);
     }
     if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, r.severity == core::Severity::Warning ? vui::MsgType::Warning
-                                                                             : vui::MsgType::Error,
-                            vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+        showRefusal(this, r.message, r.severity, r.focus);
         return;
     }
     // The key stays for the next number; the voucher's boxes empty.

@@ -464,32 +464,8 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             }
             // The party rows of the voucher as it was: removed, or kept voided
             // under the old number.
-            if (s.ledgerSn) {
-                const bool customer = was == PartyKind::Customer;
-                core::faultPoint(customer ? "agentmove" : "vendorstatment");
-                const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-                if (sameKey)
-                    exec(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.ledgerSn}});
-                else
-                    exec(ctx,
-                         QStringLiteral("UPDATE ") + table +
-                             QStringLiteral(" SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, ") +
-                             (customer ? QStringLiteral("paxname") : QStringLiteral("Description")) +
-                             QStringLiteral(" = 'Void receipt' WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.ledgerSn}});
-            }
-            if (s.movementSn) {
-                core::faultPoint("invmovement");
-                if (sameKey)
-                    exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.movementSn}});
-                else
-                    exec(ctx,
-                         QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, "
-                                        "description = 'Void receipt', xstatus = 'VO' WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.movementSn}});
-            }
+            dropPartyRows(ctx, sameKey, was == PartyKind::Customer, s.ledgerSn, s.movementSn,
+                          QStringLiteral("Void receipt"), true);
 
             saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
             saved.returnNo = sameKey ? l.key.number

@@ -375,34 +375,8 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             if (!inPlace && s.entry)
                 voidJournal(ctx, l, s, {QStringLiteral("Void Receipt"), QStringLiteral("VO")},
                             QStringLiteral("Void Receipt"), QStringLiteral("Void Receipt"));
-            if (s.ledgerSn) {
-                const bool customer = was == PartyKind::Customer;
-                core::faultPoint(customer ? "agentmove" : "vendorstatment");
-                const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-                if (sameKey)
-                    exec(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.ledgerSn}});
-                else
-                    exec(ctx,
-                         QStringLiteral("UPDATE ") + table +
-                             QStringLiteral(" SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, ") +
-                             (customer ? QStringLiteral("paxname") : QStringLiteral("Description")) +
-                             QStringLiteral(" = 'Void Receipt', ") +
-                             (customer ? QStringLiteral("Status") : QStringLiteral("status")) +
-                             QStringLiteral(" = 'VO' WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.ledgerSn}});
-            }
-            if (s.movementSn) {
-                core::faultPoint("invmovement");
-                if (sameKey)
-                    exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.movementSn}});
-                else
-                    exec(ctx,
-                         QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO' "
-                                        "WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.movementSn}});
-            }
+            dropPartyRows(ctx, sameKey, was == PartyKind::Customer, s.ledgerSn, s.movementSn,
+                          QStringLiteral("Void Receipt"), false);
 
             SavedReceipt saved;
             core::faultPoint("numbers");

@@ -43,6 +43,39 @@ void releaseVendorSettlement(const core::Context& ctx, const QString& compromise
          {{QStringLiteral("c"), compromise}});
 }
 
+void dropPartyRows(const core::Context& ctx, bool remove, bool customer, std::optional<qint64> ledgerSn,
+                   std::optional<qint64> movementSn, const QString& mark, bool markMovement)
+{
+    if (ledgerSn) {
+        core::faultPoint(customer ? "agentmove" : "vendorstatment");
+        const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+        if (remove)
+            exec(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sn = :sn"),
+                 {{QStringLiteral("sn"), *ledgerSn}});
+        else
+            exec(ctx,
+                 QStringLiteral("UPDATE ") + table +
+                     QStringLiteral(" SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, ") +
+                     (customer ? QStringLiteral("paxname") : QStringLiteral("Description")) +
+                     QStringLiteral(" = :m, ") + (customer ? QStringLiteral("Status") : QStringLiteral("status")) +
+                     QStringLiteral(" = 'VO' WHERE sn = :sn"),
+                 {{QStringLiteral("m"), mark}, {QStringLiteral("sn"), *ledgerSn}});
+    }
+    if (movementSn) {
+        core::faultPoint("invmovement");
+        if (remove)
+            exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *movementSn}});
+        else
+            exec(ctx,
+                 QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO'") +
+                     (markMovement ? QStringLiteral(", description = :m") : QString()) +
+                     QStringLiteral(" WHERE sn = :sn"),
+                 markMovement ? QList<std::pair<QString, QVariant>>{{QStringLiteral("m"), mark},
+                                                                    {QStringLiteral("sn"), *movementSn}}
+                              : QList<std::pair<QString, QVariant>>{{QStringLiteral("sn"), *movementSn}});
+    }
+}
+
 QString operatorNo(const core::Context& ctx) { return QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0')); }
 
 namespace {

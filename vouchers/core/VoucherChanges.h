@@ -50,6 +50,15 @@ void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId,
 // Every vendor-ledger row with that settlement number becomes unsettled.
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
 
+// The party rows of a voucher that a modification writes again: its ledger
+// row (`customer`: the customer's, otherwise the vendor's) and a customer's
+// row of the ledger by invoices, found by their keys. `remove`: deleted (the
+// voucher keeps its number); otherwise zeroed, marked with `mark` (and the
+// ledger row with status "VO"), the row by invoices' description too when
+// `markMovement`.
+void dropPartyRows(const core::Context& ctx, bool remove, bool customer, std::optional<qint64> ledgerSn,
+                   std::optional<qint64> movementSn, const QString& mark, bool markMovement);
+
 // The operator number as the cash-box rights keep it ("0001").
 QString operatorNo(const core::Context& ctx);
 
