@@ -341,15 +341,23 @@ TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
     EXPECT_EQ(everything(), before);
     // Settled after the load: the amount may not change, the statement may,
     // and the new row keeps the settlement.
+    // Tagged after the load: the date may not move, and the rewrite keeps
+    // the box line's mark.
     exec(QStringLiteral("UPDATE vendorstatment SET compromise = '41', applied = 1"));
+    exec(QStringLiteral("UPDATE details SET tag1x = 3 WHERE daeen <> 0"));
     const QStringList settled = everything();
     r = modify(l, withAmount(l, "350"));
     ASSERT_TRUE(r.refused());
     EXPECT_EQ(r.message, "لا يمكن تعديل ايصال سبق تسويته");
-    EXPECT_EQ(everything(), settled);
-    // A failure part-way leaves every row as it was.
     PaymentBoxes described = l.shown;
     described.statement = QStringLiteral("سداد قيمة تذكرة");
+    PaymentBoxes moved = described;
+    moved.date = March10.addDays(1);
+    r = modify(l, moved);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, "لا يمكن تعديل تاريخ ايصال سبق وسمه ");
+    EXPECT_EQ(everything(), settled);
+    // A failure part-way leaves every row as it was.
     {
         core::ScopedFaultHook hook([](const QString& s) {
             if (s == QLatin1String("vendorstatment"))
@@ -362,6 +370,8 @@ TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Description, compromise, applied FROM vendorstatment")),
               QStringList{"300.0000|سداد قيمة تذكرة|41|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, tag1x, description FROM details ORDER BY sn")),
+              (QStringList{"211011005|0|سداد قيمة تذكرة", "110101|3|سداد قيمة تذكرة"}));
 }
 
 } // namespace
