@@ -280,11 +280,11 @@ void registerAllForms()
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
     registerForm("TTR_reprint", TR_reprint);
-    // Refund requests and their statement.
-    registerForm("TRefundrequest", Refundrequest);
-    registerForm("TRFReport1", RFReport1);
     // Refund approval, the refunds account and the move of a refund.
     registerForm("TRFConfirm", RFConfirm);
     registerForm("TOldRF", OldRF);
     registerForm("TChngtktagent", Chngtktagent);
+    // Refund requests and their statement.
+    registerForm("TRefundrequest", Refundrequest);
+    registerForm("TRFReport1", RFReport1);
 }

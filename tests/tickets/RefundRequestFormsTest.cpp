@@ -30,7 +30,7 @@ class RefundRequestFormsTest : public vtest::FormTest {
 protected:
     static void SetUpTestSuite()
     {
-        startSuite(QStringLiteral("rrf"));
+        startSuite(QStringLiteral("rff"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
                             "('12', 'ALFA', '1201012', 0), ('15', 'شركة النخيل', '1201015', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (148, 'الليبية', '2101005')"));
