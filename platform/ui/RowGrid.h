@@ -39,11 +39,10 @@ public:
         std::function<QString(int row)> text;
         bool amount = false;  // a money column: right-aligned, a number in an export
         std::function<bool(int row)> tick;
-        // Set: the operator may type into the column's cells; it gets the
-        // row and the typed text and says whether it took it (refused, the
-        // cell shows its old text again). The grid edits only when its edit
-        // triggers allow it.
-        std::function<bool(int row, const QString& text)> edit;
+        // An editable column: takes the text (or "1"/"0" of a tick) the
+        // operator typed into a row and answers whether it was kept; the
+        // window writes it and reloads its own row. None: read-only.
+        std::function<bool(int row, const QString& value)> edit;
     };
 
     // How a row is drawn.
