@@ -609,26 +609,8 @@ void TGLModifyRecepit::B2Click()
 
 void TGLModifyRecepit::B3Click()
 {
-    struct Check {
-        bool missing;
-        const char* message;
-        QWidget* focus;
-    };
-    const Check checks[] = {
-        {EE1->currentText().isEmpty(), "الرجاء تحديد جهة الدفع", EE1},
-        {EE4->text().isEmpty(), "الرجاء تحديد المبلغ المدفوع", EE4},
-        {PaymentIndex == -1, "الرجاء تحديد طريقة الدفع", nullptr},
-        {EE5->currentText().isEmpty(), "الرجاء تحديد البيــان", EE5},
-        {PaymentIndex == 1 && EE8->currentText().isEmpty(), "الرجاء تحديد اسم المصرف", EE8},
-    };
-    for (const Check& c : checks) {
-        if (!c.missing)
-            continue;
-        vui::messageDlg(QString::fromUtf8(c.message), vui::MsgType::Information, vui::mbOK);
-        if (c.focus && vui::canFocus(c.focus))
-            c.focus->setFocus();
+    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
         return;
-    }
     if (!chk1->isChecked())
         return;
     if (reprint_) {

@@ -527,6 +527,13 @@ void TGLPaidoutCA::B1Click()
 
 void TGLPaidoutCA::B3Click()
 {
+    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
+        return;
+    // Only a voucher the books hold is printed: the number the last save
+    // took, of the box and currency it took it for.
+    if (xPaidoutNo.isEmpty() ||
+        !vouchers::paidoutNumberExists(MF->context(), xPaidoutNo.toLongLong(), zcurr, zcasa))
+        return;
     vouchers::VoucherData v = vouchers::paymentVoucher(MF->context());
     v.number = L1->text();
     v.date = DTP1->date();

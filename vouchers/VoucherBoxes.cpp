@@ -30,6 +30,31 @@ void showRefusal(QWidget* form, const QString& message, core::Severity severity,
         vui::focusBox(form, focus);
 }
 
+bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank)
+{
+    struct Check {
+        bool missing;
+        const char* message;
+        QWidget* focus;
+    };
+    const Check checks[] = {
+        {party->currentText().isEmpty(), "الرجاء تحديد جهة الدفع", party},
+        {amount->text().isEmpty(), "الرجاء تحديد المبلغ المدفوع", amount},
+        {paymentIndex == -1, "الرجاء تحديد طريقة الدفع", nullptr},
+        {statement->currentText().isEmpty(), "الرجاء تحديد البيــان", statement},
+        {paymentIndex == 1 && bank->currentText().isEmpty(), "الرجاء تحديد اسم المصرف", bank},
+    };
+    for (const Check& c : checks) {
+        if (!c.missing)
+            continue;
+        vui::messageDlg(QString::fromUtf8(c.message), vui::MsgType::Information, vui::mbOK);
+        if (c.focus && vui::canFocus(c.focus))
+            c.focus->setFocus();
+        return false;
+    }
+    return true;
+}
+
 QComboBox* combo(QWidget* parent, const char* name, bool editable)
 {
     auto* box = new QComboBox(parent);

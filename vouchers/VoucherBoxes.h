@@ -33,6 +33,12 @@ namespace vouchers::form {
 void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus);
 
 
+// The checks before a voucher prints, in their order: the party, the amount,
+// the payment method (`paymentIndex` -1: none chosen), the statement, a
+// cheque's bank. The first that fails shows its information message and
+// puts the focus on its box; false then, and nothing prints.
+bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank);
+
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);
 QToolButton* tool(QWidget* parent, const char* name);
