@@ -477,16 +477,9 @@ void TGLModifyRecepit::Edit8Exit()
 
 void TGLModifyRecepit::Edit9Exit()
 {
-    if (Edit9->text().trimmed().isEmpty() || EE4->text().trimmed().isEmpty())
-        return;
-    if (Edit8->text().trimmed().isEmpty())
-        Edit8->setText(kRateOne);
-    const Amount eq = equivalent();
     // The equivalent typed fixes the rate.
-    if (!amount().isZero())
-        Edit8->setText(rateOf(amount(), eq).toString());
-    Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
-    setWords();
+    if (equivalentTyped(EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP))
+        setWords();
 }
 
 vouchers::ReceiptBoxes TGLModifyRecepit::gather() const
@@ -532,14 +525,8 @@ void TGLModifyRecepit::clearAll()
     DTP1->setDate(MF->context().workstationNow().date());
     for (QCheckBox* c : findChildren<QCheckBox*>())
         c->setChecked(false);
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (!qobject_cast<QComboBox*>(e->parentWidget()))
-            e->clear();
     syncing_ = true;
-    for (QComboBox* c : findChildren<QComboBox*>()) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-    }
+    emptyBoxesExcept(this, {});
     syncing_ = false;
     PaymentIndex = -1;
     loaded_.reset();

@@ -445,15 +445,8 @@ void TGLPaidoutCA::Edit8Exit()
 
 void TGLPaidoutCA::Edit9Exit()
 {
-    if (Edit9->text().trimmed().isEmpty() || EE4->text().trimmed().isEmpty())
-        return;
-    if (Edit8->text().trimmed().isEmpty())
-        Edit8->setText(kRateOne);
-    const Amount a = amount(), eq = equivalent();
-    if (!a.isZero())
-        Edit8->setText(rateOf(a, eq).toString());
-    setWords();
-    Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
+    if (equivalentTyped(EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP))
+        setWords();
 }
 
 void TGLPaidoutCA::refreshNumber()

@@ -433,16 +433,9 @@ void TModifypaidout::Edit8Exit()
 
 void TModifypaidout::Edit9Exit()
 {
-    if (Edit9->text().trimmed().isEmpty() || EE4->text().trimmed().isEmpty())
-        return;
-    if (Edit8->text().trimmed().isEmpty())
-        Edit8->setText(kRateOne);
-    const Amount eq = equivalent();
-    // The equivalent typed fixes the rate; a zero amount keeps it.
-    if (!amount().isZero())
-        Edit8->setText(rateOf(amount(), eq).toString());
-    setWords();
-    Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
+    // The equivalent typed fixes the rate.
+    if (equivalentTyped(EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP))
+        setWords();
 }
 
 void TModifypaidout::currencyStep(bool boxCurrency)
@@ -477,14 +470,8 @@ void TModifypaidout::clearAll()
     DTP1->setDate(MF->context().workstationNow().date());
     for (QCheckBox* c : findChildren<QCheckBox*>())
         c->setChecked(false);
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (!qobject_cast<QComboBox*>(e->parentWidget()))
-            e->clear();
     syncing_ = true;
-    for (QComboBox* c : findChildren<QComboBox*>()) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-    }
+    emptyBoxesExcept(this, {});
     syncing_ = false;
     GenSeqSn = 0;
     loaded_.reset();

@@ -305,4 +305,19 @@ Rate rateOf(const Amount& amount, const Amount& equivalent)
     return Rate::fromMicros(qint64(q));
 }
 
+bool equivalentTyped(QLineEdit* amount, int amountPlaces, QLineEdit* rate, QLineEdit* equivalent,
+                     int equivalentPlaces)
+{
+    if (equivalent->text().trimmed().isEmpty() || amount->text().trimmed().isEmpty())
+        return false;
+    if (rate->text().trimmed().isEmpty())
+        rate->setText(kRateOne);
+    const int places = qBound(0, equivalentPlaces, 4);
+    const Amount a = typedAmount(amount, amountPlaces), eq = typedAmount(equivalent, places);
+    if (!a.isZero())
+        rate->setText(rateOf(a, eq).toString());
+    equivalent->setText(eq.rounded(places).toString());
+    return true;
+}
+
 } // namespace vouchers::form

@@ -102,4 +102,11 @@ money::Rate rateOf(const money::Amount& amount, const money::Amount& equivalent)
 
 inline const QString kRateOne = QStringLiteral("1.000000");
 
+// Leaving the equivalent box: with an amount and an equivalent typed, the
+// equivalent fixes the rate (a zero amount keeps the rate shown, one when
+// none is) and is shown at `equivalentPlaces`. False when either box is
+// empty and nothing changed; the form then leaves its words alone.
+bool equivalentTyped(QLineEdit* amount, int amountPlaces, QLineEdit* rate, QLineEdit* equivalent,
+                     int equivalentPlaces);
+
 } // namespace vouchers::form
