@@ -316,13 +316,7 @@ void TGLModifyRecepit::XE7Change()
     syncing_ = false;
 }
 
-void TGLModifyRecepit::choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text.trimmed(), Qt::MatchExactly);
-    box->setCurrentIndex(i);
-    if (i < 0)
-        box->setEditText(text.trimmed());
-}
+void TGLModifyRecepit::choose(QComboBox* box, const QString& text) { chooseText(box, text); }
 
 Amount TGLModifyRecepit::amount() const { return typedAmount(EE4, CasaDecimalp); }
 Amount TGLModifyRecepit::equivalent() const { return typedAmount(Edit9, VendAgentDecimalP); }
@@ -433,27 +427,8 @@ void TGLModifyRecepit::currencyStep(bool boxCurrency)
 
 void TGLModifyRecepit::EE4Exit()
 {
-    if (EE4->text().trimmed().isEmpty()) {
-        EE4->setText(QStringLiteral("0"));
-        Edit1->clear();
-        return;
-    }
-    if (amount().isZero()) {
-        Edit1->clear();
-        return;
-    }
-    if (!XE7->currentText().isEmpty() && !inList(XE7)) {
-        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
-        emptyAll({XE7, XE77});
-        Edit8->clear();
-    }
-    EE4->setText(amount().rounded(qBound(0, CasaDecimalp, 4)).toString());
-    if (Edit8->text().trimmed().isEmpty()) {
-        Edit8->setText(kRateOne);
-        choose(XE7, MF->context().localCurrency);
-    }
-    Edit9->setText(amount().times(rate(), qBound(0, VendAgentDecimalP, 4)).toString());
-    setWords();
+    if (amountLeft({EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP, Edit1, XE7, XE77}))
+        setWords();
 }
 
 void TGLModifyRecepit::Edit8Exit()

@@ -249,13 +249,7 @@ void TModifypaidout::FormShow()
     Edit8->setReadOnly(!ctx.rights.CanModifyxRate);
 }
 
-void TModifypaidout::choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text.trimmed(), Qt::MatchExactly);
-    box->setCurrentIndex(i);
-    if (i < 0)
-        box->setEditText(text.trimmed());
-}
+void TModifypaidout::choose(QComboBox* box, const QString& text) { chooseText(box, text); }
 
 void TModifypaidout::L1Exit()
 {
@@ -397,27 +391,8 @@ void TModifypaidout::ComboBox4Exit()
 
 void TModifypaidout::EE4Exit()
 {
-    if (EE4->text().trimmed().isEmpty()) {
-        EE4->setText(QStringLiteral("0"));
-        Edit1->clear();
-        return;
-    }
-    if (amount().isZero()) {
-        Edit1->clear();
-        return;
-    }
-    if (!XE7->currentText().isEmpty() && !inList(XE7)) {
-        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
-        emptyAll({XE7, XE77});
-        Edit8->clear();
-    }
-    EE4->setText(amount().rounded(qBound(0, CasaDecimalp, 4)).toString());
-    if (Edit8->text().trimmed().isEmpty()) {
-        Edit8->setText(kRateOne);
-        choose(XE7, MF->context().localCurrency);
-    }
-    Edit9->setText(amount().times(rate(), qBound(0, VendAgentDecimalP, 4)).toString());
-    setWords();
+    if (amountLeft({EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP, Edit1, XE7, XE77}))
+        setWords();
 }
 
 void TModifypaidout::Edit8Exit()

@@ -305,6 +305,41 @@ Rate rateOf(const Amount& amount, const Amount& equivalent)
     return Rate::fromMicros(qint64(q));
 }
 
+void chooseText(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text.trimmed(), Qt::MatchExactly);
+    box->setCurrentIndex(i);
+    if (i < 0)
+        box->setEditText(text.trimmed());
+}
+
+bool amountLeft(const AmountBoxes& b)
+{
+    if (b.amount->text().trimmed().isEmpty()) {
+        b.amount->setText(QStringLiteral("0"));
+        b.amountWords->clear();
+        return false;
+    }
+    const int places = qBound(0, b.amountPlaces, 4);
+    if (typedAmount(b.amount, places).isZero()) {
+        b.amountWords->clear();
+        return false;
+    }
+    if (!b.boxCurrency->currentText().isEmpty() && !inList(b.boxCurrency)) {
+        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
+        emptyAll({b.boxCurrency, b.boxCurrencyCode});
+        b.rate->clear();
+    }
+    const Amount amount = typedAmount(b.amount, places);
+    b.amount->setText(amount.rounded(places).toString());
+    if (b.rate->text().trimmed().isEmpty()) {
+        b.rate->setText(kRateOne);
+        chooseText(b.boxCurrency, MF->context().localCurrency);
+    }
+    b.equivalent->setText(amount.times(typedRate(b.rate), qBound(0, b.equivalentPlaces, 4)).toString());
+    return true;
+}
+
 bool equivalentTyped(QLineEdit* amount, int amountPlaces, QLineEdit* rate, QLineEdit* equivalent,
                      int equivalentPlaces)
 {
