@@ -75,6 +75,9 @@
 // Ticket issue requests, their list and the TR reprint.
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
+#include "tickets/Searchtktinv.h"
+#include "tickets/CommDescripency.h"
+#include "tickets/Salesrep4x.h"
 #include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
@@ -275,4 +278,8 @@ void registerAllForms()
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
     registerForm("TTR_reprint", TR_reprint);
+    // Ticket lookup in the invoices and the two carrier reports.
+    registerForm("TSearchtktinv", Searchtktinv);
+    registerForm("TCommDescripency", CommDescripency);
+    registerForm("TSalesrep4x", Salesrep4x);
 }
