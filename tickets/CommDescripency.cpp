@@ -29,9 +29,7 @@ vrep::Report commissionFaultsReport(const QVector<CommissionFault>& rows, const 
     f.office = office;
     f.title = QStringLiteral("تقرير تصحيح العمولة ") +
               (airlineName.isEmpty() ? QStringLiteral("لكل شركات الخطوط") : airlineName);
-    f.lines = {{QStringLiteral("عن  الفترة من ") + vrep::ltr(from.toString(kDay)) + QStringLiteral(" الى ") +
-                    QStringLiteral(" ") + vrep::ltr(to.toString(kDay)),
-                true},
+    f.lines = {{reportui::periodLine(from, to, kDay), true},
                {vrep::printedAt(printedAt, QStringLiteral("التاريخ"), kDay, QStringLiteral("الوقت"))}};
     const vrep::Column amount{20, vrep::AlignAmount};
     f.columns = vrep::Columns{{7, Qt::AlignCenter}, {17}, {12}, {21}, {11}, {28}, {22}, {12}, amount, amount, amount};

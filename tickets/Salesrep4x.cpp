@@ -24,9 +24,7 @@ vrep::Report carrierSettlementReport(const CarrierSettlement& s, const QString& 
     f.office = office;
     f.title = QStringLiteral("تقرير حركة مبيعات شركة");
     f.lines = {{vendorName, true},
-               {QStringLiteral("عن  الفترة من ") + vrep::ltr(from.toString(day)) + QStringLiteral(" الى ") +
-                    QStringLiteral(" ") + vrep::ltr(to.toString(day)),
-                true},
+               {reportui::periodLine(from, to, day), true},
                {vrep::printedAt(printedAt, QStringLiteral("التاريخ"), day, QStringLiteral("الوقت"))}};
     vrep::Report r = vrep::listReport(f);
     r.title = f.title + QLatin1Char(' ') + vendorName;

@@ -3,8 +3,7 @@
 // two ways it is not), the customer search it opens; the commission
 // correction listed, printed and exported, of all airlines and of one; the
 // carrier settlement's page read back for a percentage and an amount
-// commission and for a vendor with no tickets; each opened from its menu
-// item.
+// commission and for a vendor with no tickets.
 #include "tickets/CommDescripency.h"
 #include "tickets/Salesrep4x.h"
 #include "tickets/Searchtktinv.h"
@@ -14,20 +13,16 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/RowGrid.h"
 #include "refdata/Search_Agency.h"
-#include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <functional>
 
 namespace {
 
@@ -87,27 +82,6 @@ protected:
         return QString();
     }
 };
-
-TEST_F(AirlineReportFormsTest, MenuItemsOpenTheirWindows)
-{
-    const struct {
-        const char* item;
-        std::function<QWidget*()> form;
-        const char* caption;
-    } cases[] = {
-        {"S3", [] { return Searchtktinv.data(); }, "بحث عن تذكرة في الفواتير"},
-        {"R7", [] { return Salesrep4x.data(); }, "تقرير الافريقية والبراق"},
-        {"R8", [] { return CommDescripency.data(); }, "تقرير تصحيح العمولة"},
-    };
-    for (const auto& c : cases) {
-        auto* item = MF->findChild<QAction*>(QLatin1String(c.item));
-        ASSERT_NE(item, nullptr) << c.item;
-        item->setEnabled(true);
-        item->trigger();
-        ASSERT_NE(c.form(), nullptr) << c.item;
-        EXPECT_EQ(c.form()->windowTitle(), QString::fromUtf8(c.caption)) << c.item;
-    }
-}
 
 TEST_F(AirlineReportFormsTest, ATicketIsFoundInTheCustomersLedgerAndItsInvoice)
 {

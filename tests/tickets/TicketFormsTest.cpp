@@ -2,6 +2,9 @@
 // service (its page read back, a number not registered, leading zeros), the
 // request form from its boxes to a saved, printed and cleared request, and
 // the list of TR printouts with its print; each opened from its menu item.
+#include "tickets/CommDescripency.h"
+#include "tickets/Salesrep4x.h"
+#include "tickets/Searchtktinv.h"
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
 #include "tickets/TicketRequest.h"
@@ -47,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(TR_reprint, TicketRequest, TRList);
+        deleteForms(TR_reprint, TicketRequest, TRList, Searchtktinv, Salesrep4x, CommDescripency);
         FormTest::TearDown();
     }
 
@@ -284,6 +287,9 @@ TEST_F(TicketFormsTest, MenuItemsOpenTheirWindows)
         {"F3", [] { return TicketRequest.data(); }, "طلب اصدار تذاكر"},
         {"R22", [] { return TRList.data(); }, "كشف طلبات الاصدار"},
         {"S4", [] { return TR_reprint.data(); }, "اعادة طباعة TR"},
+        {"S3", [] { return Searchtktinv.data(); }, "بحث عن تذكرة في الفواتير"},
+        {"R7", [] { return Salesrep4x.data(); }, "تقرير الافريقية والبراق"},
+        {"R8", [] { return CommDescripency.data(); }, "تقرير تصحيح العمولة"},
     };
     for (const auto& c : cases) {
         auto* item = MF->findChild<QAction*>(QLatin1String(c.item));
