@@ -80,6 +80,9 @@
 #include "tickets/Chngtktagent.h"
 #include "tickets/OldRF.h"
 #include "tickets/RFConfirm.h"
+#include "tickets/Searchtktinv.h"
+#include "tickets/CommDescripency.h"
+#include "tickets/Salesrep4x.h"
 #include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
@@ -287,4 +290,8 @@ void registerAllForms()
     // Refund requests and their statement.
     registerForm("TRefundrequest", Refundrequest);
     registerForm("TRFReport1", RFReport1);
+    // Ticket lookup in the invoices and the two carrier reports.
+    registerForm("TSearchtktinv", Searchtktinv);
+    registerForm("TCommDescripency", CommDescripency);
+    registerForm("TSalesrep4x", Salesrep4x);
 }
