@@ -127,6 +127,8 @@
 #include "invoicing/GLproforma.h"
 #include "invoicing/GLpurchasecash.h"
 #include "invoicing/InvoicePreview.h"
+#include "invoicing/InvoicesList.h"
+#include "invoicing/invreprint.h"
 #include "invoicing/proforma_credit.h"
 // The cashier file.
 #include "invoicing/Cashier1.h"
@@ -279,6 +281,9 @@ void registerAllForms()
     registerForm("TCashier1", Cashier1);
     // A saved invoice: view, modify, void, print.
     registerForm("Tinvpreview", invpreview);
+    // A saved invoice printed again; the invoices of a period.
+    registerForm("Tinvreprint", invreprint);
+    registerForm("TInvoicesList", InvoicesList);
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
