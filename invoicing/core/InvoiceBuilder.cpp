@@ -197,25 +197,6 @@ std::optional<Customer> findCustomer(const core::Context& ctx, int custid)
 
 // ---------------------------------------------------------------- the save
 
-namespace {
-
-using Result = core::Outcome<BuilderNumbers>;
-
-// The rows the operator saw, locked until the save ends.
-QList<ScratchLine> savedLines(const core::Context& ctx, const QString& table, const QList<qint64>& ids)
-{
-    vdb::Query lock(ctx.company());
-    lock.setSql(QStringLiteral("SELECT id FROM `%1` FOR UPDATE").arg(table));
-    lock.open();
-    lock.close();
-    QList<ScratchLine> lines = readScratch(ctx);
-    if (!ids.isEmpty()) {
-        const QSet<qint64> wanted(ids.cbegin(), ids.cend());
-        lines.removeIf([&](const ScratchLine& l) { return !wanted.contains(l.id); });
-    }
-    return lines;
-}
-
 void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno)
 {
     // A picked line marks its own cashier row by the service key; a typed
@@ -236,6 +217,27 @@ void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, 
     q.bind(QStringLiteral("inv"), invno);
     q.exec();
 }
+
+
+namespace {
+
+using Result = core::Outcome<BuilderNumbers>;
+
+// The rows the operator saw, locked until the save ends.
+QList<ScratchLine> savedLines(const core::Context& ctx, const QString& table, const QList<qint64>& ids)
+{
+    vdb::Query lock(ctx.company());
+    lock.setSql(QStringLiteral("SELECT id FROM `%1` FOR UPDATE").arg(table));
+    lock.open();
+    lock.close();
+    QList<ScratchLine> lines = readScratch(ctx);
+    if (!ids.isEmpty()) {
+        const QSet<qint64> wanted(ids.cbegin(), ids.cend());
+        lines.removeIf([&](const ScratchLine& l) { return !wanted.contains(l.id); });
+    }
+    return lines;
+}
+
 
 // The checks every save makes before it starts: the customer (as `custid`),
 // lines, a number and, for an invoice, the currency.

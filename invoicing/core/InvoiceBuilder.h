@@ -86,6 +86,10 @@ core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& line);
 money::Amount lineAmount(int qty, const money::Amount& price);
 
 void removeScratchLine(const core::Context& ctx, qint64 id);
+// Marks the cashier rows of the picked `lines` as invoiced under `invno`:
+// each by its service key, or by its document, carrier and sale status when
+// the row has none. Typed lines mark nothing. In the caller's transaction.
+void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno);
 void emptyScratch(const core::Context& ctx);
 
 // ---- figures and totals
