@@ -1,6 +1,7 @@
 #include "invoicing/HotelInvoicePrint.h"
 
 #include "platform/report/DocumentReport.h"
+#include "platform/report/ListReport.h"
 #include "shell/core/AmountText.h"
 
 #include <QImage>
@@ -73,6 +74,17 @@ vrep::DocumentFrame hotelFrame(const HotelPrintData& data, const QString& title,
     return f;
 }
 
+// Column headings that break into two lines where a column is narrow.
+QList<vrep::Cell> headings(const QStringList& captions)
+{
+    vrep::Style style = vrep::headingStyle();
+    style.wrap = true;
+    QList<vrep::Cell> cells;
+    for (const QString& c : captions)
+        cells << vrep::Cell(c, 1, style);
+    return cells;
+}
+
 // A caption and its figure at the summary's side; `note` between them.
 void summaryRow(vrep::Band& b, const QString& caption, const QString& note, const QString& value)
 {
@@ -93,8 +105,8 @@ vrep::Report hotelFinalInvoice(const HotelPrintData& data)
                               {32, Qt::AlignLeading, true}, {30, Qt::AlignLeading, true}, {18, vrep::AlignAmount},
                               {18, vrep::AlignAmount}, {20, vrep::AlignAmount}}
                     .fitted(190);
-    f.headings = {"ر.م", "رقم المستند", "رقم التكليف", "تاريخ التكليف", "الرقم الوظيفي", "الاســــــم", "اسم الفندق",
-                  "سعر الفندق", "خدمات اضافية", "المجموع"};
+    f.headings = headings({"ر.م", "رقم المستند", "رقم التكليف", "تاريخ التكليف", "الرقم الوظيفي", "الاســــــم",
+                           "اسم الفندق", "سعر الفندق", "خدمات اضافية", "المجموع"});
     const int places = data.frame.places;
     f.row = [data, places](int r) {
         const HotelLine& l = data.lines.at(r);
@@ -125,8 +137,8 @@ vrep::Report hotelChargeInvoice(const HotelPrintData& data)
                               {18}, {18, Qt::AlignHCenter}, {18}, {20, vrep::AlignAmount}, {16, vrep::AlignAmount},
                               {22, vrep::AlignAmount}}
                     .fitted(190);
-    f.headings = {"ر.م", "رقم المستند", "تاريخ الاصدار", "الاســــــم", "رقم التكليف", "تاريخ التكليف",
-                  "الرقم الوظيفي", "قيمة الفندق بالعملة", "سعر الصرف", "قيمة الفندق بالدينار"};
+    f.headings = headings({"ر.م", "رقم المستند", "تاريخ الاصدار", "الاســــــم", "رقم التكليف", "تاريخ التكليف",
+                           "الرقم الوظيفي", "قيمة الفندق بالعملة", "سعر الصرف", "قيمة الفندق بالدينار"});
     const int places = data.frame.places;
     f.row = [data, places](int r) {
         const HotelLine& l = data.lines.at(r);
