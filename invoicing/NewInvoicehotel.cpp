@@ -527,7 +527,7 @@ void TNewInvoicehotel::Edit4Exit()
     const qint64 invno = Edit4->text().trimmed().toLongLong(&ok);
     if (!ok)
         return;
-    const std::optional<LoadedHotelInvoice> inv = findHotelInvoice(context(), invno);
+    const std::optional<LoadedInvoice> inv = findInvoice(context(), invno);
     if (!inv) {
         vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
         return;
@@ -541,8 +541,8 @@ void TNewInvoicehotel::Edit4Exit()
     if (!inv->xcurr.isEmpty())
         E7->setEditText(inv->xcurr);
     Edit11->setText(inv->xrate.toString());
-    Edit5->setText(inv->servicesPercent.rounded(2).toString());
-    Edit9->setText(inv->discountPercent.rounded(2).toString());
+    Edit5->setText(inv->figures.services.rounded(2).toString());
+    Edit9->setText(inv->figures.discount.rounded(2).toString());
     Edit10->setText(QStringLiteral("%1").arg(inv->subinvno, 4, 10, QLatin1Char('0')));
     refreshLines();
 }

@@ -51,23 +51,7 @@ QVariant optionalText(const QString& s) { return s.trimmed().isEmpty() ? kNoText
 
 // ---------------------------------------------------------------- lines
 
-QString hotelLineTable(const core::Context& ctx)
-{
-    const QString name = QStringLiteral("tempcurrinv") + ctx.scratchSuffix;
-    // The suffix comes from the workstation's configuration file and is
-    // written into the SQL text.
-    if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
-        throw std::invalid_argument("unsafe workstation suffix: \"" + ctx.scratchSuffix.toStdString() + '"');
-    // DDL ends an open transaction: the table is made before any is opened,
-    // once per workstation and database.
-    static QSet<QString> made;
-    const QString key = ctx.company().database + QLatin1Char('.') + name;
-    if (!made.contains(key) && !ctx.company().inTransaction()) {
-        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `tempcurrinv`").arg(name));
-        made.insert(key);
-    }
-    return name;
-}
+QString hotelLineTable(const core::Context& ctx) { return workstationTable(ctx, QStringLiteral("tempcurrinv")); }
 
 QList<HotelLine> readHotelLines(const core::Context& ctx)
 {
@@ -351,38 +335,6 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
 }
 
 // ---------------------------------------------------------------- reload
-
-std::optional<LoadedHotelInvoice> findHotelInvoice(const core::Context& ctx, qint64 invno)
-{
-    vdb::Query any(ctx.company());
-    any.setSql(QStringLiteral("SELECT 1 FROM invdetails WHERE invno = :x1 LIMIT 1"));
-    any.bind(QStringLiteral("x1"), invno);
-    any.open();
-    if (any.eof())
-        return std::nullopt;
-    vdb::Query q(ctx.company());
-    // The foreign-currency header first; an invoice of another writer has
-    // no sign.
-    q.setSql(QStringLiteral("SELECT XDate, custid, custname, company, remarks, xcurr, xrate, sprcn, DiscPrcn, subinvno "
-                            "FROM invoices WHERE invno = :x1 ORDER BY invsign = 'L', sn LIMIT 1"));
-    q.bind(QStringLiteral("x1"), invno);
-    q.open();
-    LoadedHotelInvoice l;
-    l.invno = invno;
-    if (!q.eof()) {
-        l.xdate = q.field(0).asDate();
-        l.custid = q.field(1).asInteger();
-        l.custname = q.field(2).asString();
-        l.company = q.field(3).asString();
-        l.remarks = q.field(4).asString();
-        l.xcurr = q.field(5).asString();
-        l.xrate = money::Rate::of(q.field(6));
-        l.servicesPercent = Amount::of(q.field(7));
-        l.discountPercent = Amount::of(q.field(8));
-        l.subinvno = q.field(9).asInteger();
-    }
-    return l;
-}
 
 void loadHotelInvoiceLines(const core::Context& ctx, qint64 invno)
 {

@@ -139,20 +139,8 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
 
 // ---- a saved invoice
 
-struct LoadedHotelInvoice {
-    qint64 invno = 0;
-    QDate xdate;
-    int custid = 0;
-    QString custname;
-    QString company;
-    QString remarks;
-    QString xcurr;
-    money::Rate xrate;
-    money::Amount servicesPercent, discountPercent;
-    int subinvno = 0;
-};
-// The F header of invoice `invno`, or nothing when it has no lines.
-std::optional<LoadedHotelInvoice> findHotelInvoice(const core::Context& ctx, qint64 invno);
+// A saved hotel invoice's header is the invoice builders' reload
+// (findInvoice): its F header is the first written.
 // Replaces the workstation's lines by the lines of invoice `invno`, in one
 // transaction.
 void loadHotelInvoiceLines(const core::Context& ctx, qint64 invno);

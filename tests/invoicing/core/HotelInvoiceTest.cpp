@@ -290,8 +290,8 @@ TEST_F(HotelInvoiceTest, AReloadedInvoiceBringsItsLinesBack)
     inv.discountPercent = QStringLiteral("5");
     inv.remarks = QStringLiteral("two rooms");
     const HotelNumbers n = save(inv);
-    ASSERT_FALSE(findHotelInvoice(ctx, n.invno + 1).has_value());
-    const std::optional<LoadedHotelInvoice> l = findHotelInvoice(ctx, n.invno);
+    ASSERT_FALSE(findInvoice(ctx, n.invno + 1).has_value());
+    const std::optional<LoadedInvoice> l = findInvoice(ctx, n.invno);
     ASSERT_TRUE(l.has_value());
     EXPECT_EQ(l->custid, 12);  // the F invoice's customer, not the local-currency number
     EXPECT_EQ(l->xcurr, "EUR");
@@ -302,7 +302,7 @@ TEST_F(HotelInvoiceTest, AReloadedInvoiceBringsItsLinesBack)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].takleefno, "T-45");
     EXPECT_EQ(lines[0].empId, "E-7");
-    EXPECT_EQ(hotelTotals(lines, l->servicesPercent, l->discountPercent, 3).foreign, n.totals.foreign);
+    EXPECT_EQ(hotelTotals(lines, l->figures.services, l->figures.discount, 3).foreign, n.totals.foreign);
 }
 
 } // namespace
