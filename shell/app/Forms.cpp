@@ -75,6 +75,9 @@
 // Ticket issue requests, their list and the TR reprint.
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
+#include "tickets/Chngtktagent.h"
+#include "tickets/OldRF.h"
+#include "tickets/RFConfirm.h"
 #include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
@@ -277,4 +280,8 @@ void registerAllForms()
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
     registerForm("TTR_reprint", TR_reprint);
+    // Refund approval, the refunds account and the move of a refund.
+    registerForm("TRFConfirm", RFConfirm);
+    registerForm("TOldRF", OldRF);
+    registerForm("TChngtktagent", Chngtktagent);
 }

@@ -166,6 +166,7 @@ BEGIN
   ('agentmove', 0, 'xdebit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('agentmove', 0, 'xcredit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('agentmove', 0, 'extracomm', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('agentmove', 0, 'rfcomm', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('vendorstatment', 0, 'xbalance', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('vendorstatment', 0, 'xdebit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('vendorstatment', 0, 'xcredit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
