@@ -122,6 +122,7 @@
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+#include "invoicing/NewInvoicehotel.h"
 #include "invoicing/newproforma.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
@@ -273,6 +274,7 @@ void registerAllForms()
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
     registerForm("Tnewproforma", newproforma);
+    registerForm("TNewInvoicehotel", NewInvoicehotel);
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
