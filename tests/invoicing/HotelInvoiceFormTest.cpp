@@ -3,7 +3,7 @@
 // saved; printing before the save changes neither the boxes nor what is
 // saved; the save's own print under the saved number; a service picked
 // from the cashier file marked while another invoice's scratch row stays;
-// and the form's refusals.
+// and the form, opened from its menu item, and its refusals.
 #include "invoicing/NewInvoicehotel.h"
 #include "invoicing/Searchcashier.h"
 
@@ -201,9 +201,14 @@ TEST_F(HotelInvoiceFormTest, APickedServiceIsMarkedAndAnotherInvoicesScratchRowS
     EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM invdetails")), QStringList{"H-77"});
 }
 
-TEST_F(HotelInvoiceFormTest, TheFormsRefusals)
+TEST_F(HotelInvoiceFormTest, TheMenuOpensTheFormAndItsRefusals)
 {
-    TNewInvoicehotel* f = open(NewInvoicehotel);
+    for (const char* item : {"AA2", "C8", "C11"})
+        MF->setMenuItemEnabled(item, true);
+    MF->MenuItemClick("C11");
+    ASSERT_FALSE(NewInvoicehotel.isNull());
+    TNewInvoicehotel* f = NewInvoicehotel;
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation FROM traceop")), QStringList{"فتح قائمة"});
     f->E7->setEditText(QStringLiteral("XYZ"));
     f->E7Exit();
     EXPECT_TRUE(f->E7->currentText().isEmpty());
