@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "vouchers/VoucherBoxes.h"
 #include "shell/MF.h"
 #include "shell/core/AmountText.h"
 #include "shell/core/Numbers.h"
@@ -32,38 +33,16 @@ vui::FormRef<TNewInvoicehotel> NewInvoicehotel;
 
 namespace {
 
+using namespace vouchers::form;
+
 const QString kPercentZero = QStringLiteral("0.00");
 
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false)
+// A box the operator reads but does not type into.
+QLineEdit* shownBox(QWidget* parent, const char* name)
 {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(readOnly);
+    QLineEdit* box = edit(parent, name);
+    box->setReadOnly(true);
     return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-void moveOnEnter(QWidget* from, QWidget* to)
-{
-    vui::onEnter(from, [to] {
-        if (vui::canFocus(to))
-            to->setFocus();
-    });
-}
-
-// Digits, Backspace, Enter and one decimal point.
-void numericBox(QLineEdit* box)
-{
-    vui::allowDigitsOnly(box, QStringLiteral("."));
-    vui::onKeyPress(box, [box](QKeyEvent* e) {
-        return e->text() == QLatin1String(".") && box->text().contains(QLatin1Char('.'));
-    });
 }
 
 const core::Context& context() { return MF->context(); }
@@ -79,58 +58,52 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     resize(980, 640);
 
     EE1 = edit(this, "EE1");
-    EE2 = edit(this, "EE2", true);
-    EE0 = edit(this, "EE0", true);
-    Edit12 = edit(this, "Edit12", true);
+    EE2 = shownBox(this, "EE2");
+    EE0 = shownBox(this, "EE0");
+    Edit12 = shownBox(this, "Edit12");
     Edit12->setToolTip(QStringLiteral("رقم حساب الجهة بالدينار الليبي"));
-    E7 = new QComboBox(this);
-    E7->setObjectName(QStringLiteral("E7"));
-    E7->setEditable(true);
-    E7->setInsertPolicy(QComboBox::NoInsert);
+    E7 = combo(this, "E7");
     E7->addItems({QStringLiteral("LYD"), QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP"),
                   QStringLiteral("TND")});
     E7->setCurrentIndex(E7->findText(QStringLiteral("EUR")));
     Edit11 = edit(this, "Edit11");
     Edit11->setText(kPercentZero);
-    Edit4 = edit(this, "Edit4", true);
-    Edit10 = edit(this, "Edit10", true);
+    Edit4 = shownBox(this, "Edit4");
+    Edit10 = shownBox(this, "Edit10");
     for (QLineEdit* b : {Edit4, Edit10})
         b->setFocusPolicy(Qt::ClickFocus);
     DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
     Edit3 = edit(this, "Edit3");
     Edit1 = edit(this, "Edit1");
-    Edit2 = edit(this, "Edit2", true);
+    Edit2 = shownBox(this, "Edit2");
     Edit5 = edit(this, "Edit5");
-    Edit7 = edit(this, "Edit7", true);
+    Edit7 = shownBox(this, "Edit7");
     Edit9 = edit(this, "Edit9");
-    Edit8 = edit(this, "Edit8", true);
-    Edit6 = edit(this, "Edit6", true);
+    Edit8 = shownBox(this, "Edit8");
+    Edit6 = shownBox(this, "Edit6");
     SB9 = new QLabel(QStringLiteral("%"), this);
     SB9->setObjectName(QStringLiteral("SB9"));
     SB5 = new QLabel(QStringLiteral("%"), this);
     SB5->setObjectName(QStringLiteral("SB5"));
-    CheckBox1 = new QCheckBox(QStringLiteral("خدمات خارجية"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = check(this, "CheckBox1", QStringLiteral("خدمات خارجية"));
     DBGrid1 = new vui::RowGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    cb11 = new QComboBox(Panel1);
-    cb11->setObjectName(QStringLiteral("cb11"));
-    CB22 = new QComboBox(Panel1);
-    CB22->setObjectName(QStringLiteral("CB22"));
+    cb11 = combo(Panel1, "cb11", false);
+    CB22 = combo(Panel1, "CB22", false);
     CB22->hide();
     SE1 = edit(Panel1, "SE1");
     // A typed line is dated the day it is typed.
-    SE2 = edit(Panel1, "SE2", true);
+    SE2 = shownBox(Panel1, "SE2");
     SE2->setFocusPolicy(Qt::NoFocus);
     SE3 = edit(Panel1, "SE3");
     SE4 = edit(Panel1, "SE4");
     SE5 = edit(Panel1, "SE5");
     SE6 = edit(Panel1, "SE6");
-    SE7 = edit(Panel1, "SE7", true);
+    SE7 = shownBox(Panel1, "SE7");
     edtTakleefNo = edit(Panel1, "edtTakleefNo");
     edtTakleefDate = edit(Panel1, "edtTakleefDate");
     edtTakleefDate->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
@@ -225,7 +198,7 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     vui::onExit(Edit4, [this] { Edit4Exit(); });
     vui::onExit(Edit10, [this] { Edit4Exit(); });
     for (QLineEdit* b : {Edit5, Edit9, Edit11}) {
-        numericBox(b);
+        amountKeys(b);
         vui::onExit(b, [this, b] {
             if (b->text().trimmed().isEmpty())
                 b->setText(kPercentZero);
@@ -233,7 +206,7 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
         });
     }
     for (QLineEdit* b : {SE5, SE6}) {
-        numericBox(b);
+        amountKeys(b);
         vui::onExit(b, [this] { SE7Exit(); });
     }
 
