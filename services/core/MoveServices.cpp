@@ -127,18 +127,11 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
                                                       QString(), core::Severity::Error)};
             }
             for (const Held& h : held) {
-                core::faultPoint("agentmove");
-                vdb::Query q(ctx.company());
-                q.setSql(QStringLiteral("UPDATE agentmove SET agentid = :n, GenAccno = :acc, oldagentid = :old") +
-                         (target.date ? QStringLiteral(", XDate = :d") : QString()) +
-                         QStringLiteral(" WHERE usn = :k"));
-                q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
-                q.bind(QStringLiteral("old"), QString::number(h.oldAgent)).bind(QStringLiteral("k"), h.sn);
-                if (target.date)
-                    q.bind(QStringLiteral("d"), *target.date);
-                q.exec();
+                ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(h.sn),
+                                         {to.number.toLongLong(), to.account, QString::number(h.oldAgent), target.date});
 
                 core::faultPoint("foreigntrans");
+                vdb::Query q(ctx.company());
                 q.setSql(QStringLiteral("UPDATE foreigntrans SET clientglaccno = :acc") +
                          (target.date ? QStringLiteral(", xdate = :d") : QString()) +
                          QStringLiteral(" WHERE sn = :k"));
