@@ -1,6 +1,7 @@
 #include "invoicing/NewInvoicehotel.h"
 
 #include "invoicing/CashierPick.h"
+#include "invoicing/InvoiceBoxes.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
-#include "vouchers/VoucherBoxes.h"
 #include "shell/MF.h"
 #include "shell/core/AmountText.h"
 #include "shell/core/Numbers.h"
@@ -33,19 +33,9 @@ vui::FormRef<TNewInvoicehotel> NewInvoicehotel;
 
 namespace {
 
-using namespace vouchers::form;
+using namespace invoicing::form;
 
 const QString kPercentZero = QStringLiteral("0.00");
-
-// A box the operator reads but does not type into.
-QLineEdit* shownBox(QWidget* parent, const char* name)
-{
-    QLineEdit* box = edit(parent, name);
-    box->setReadOnly(true);
-    return box;
-}
-
-const core::Context& context() { return MF->context(); }
 
 QString dateText(const QDate& d) { return d.isValid() ? vui::formatDate(d) : QString(); }
 
@@ -58,30 +48,33 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     resize(980, 640);
 
     EE1 = edit(this, "EE1");
-    EE2 = shownBox(this, "EE2");
-    EE0 = shownBox(this, "EE0");
-    Edit12 = shownBox(this, "Edit12");
+    EE2 = edit(this, "EE2", true);
+    EE0 = edit(this, "EE0", true);
+    Edit12 = edit(this, "Edit12", true);
     Edit12->setToolTip(QStringLiteral("رقم حساب الجهة بالدينار الليبي"));
-    E7 = combo(this, "E7");
+    E7 = new QComboBox(this);
+    E7->setObjectName(QStringLiteral("E7"));
+    E7->setEditable(true);
+    E7->setInsertPolicy(QComboBox::NoInsert);
     E7->addItems({QStringLiteral("LYD"), QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP"),
                   QStringLiteral("TND")});
     E7->setCurrentIndex(E7->findText(QStringLiteral("EUR")));
     Edit11 = edit(this, "Edit11");
     Edit11->setText(kPercentZero);
-    Edit4 = shownBox(this, "Edit4");
-    Edit10 = shownBox(this, "Edit10");
+    Edit4 = edit(this, "Edit4", true);
+    Edit10 = edit(this, "Edit10", true);
     for (QLineEdit* b : {Edit4, Edit10})
         b->setFocusPolicy(Qt::ClickFocus);
     DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
     Edit3 = edit(this, "Edit3");
     Edit1 = edit(this, "Edit1");
-    Edit2 = shownBox(this, "Edit2");
+    Edit2 = edit(this, "Edit2", true);
     Edit5 = edit(this, "Edit5");
-    Edit7 = shownBox(this, "Edit7");
+    Edit7 = edit(this, "Edit7", true);
     Edit9 = edit(this, "Edit9");
-    Edit8 = shownBox(this, "Edit8");
-    Edit6 = shownBox(this, "Edit6");
+    Edit8 = edit(this, "Edit8", true);
+    Edit6 = edit(this, "Edit6", true);
     SB9 = new QLabel(QStringLiteral("%"), this);
     SB9->setObjectName(QStringLiteral("SB9"));
     SB5 = new QLabel(QStringLiteral("%"), this);
@@ -92,18 +85,20 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    cb11 = combo(Panel1, "cb11", false);
-    CB22 = combo(Panel1, "CB22", false);
+    cb11 = new QComboBox(Panel1);
+    cb11->setObjectName(QStringLiteral("cb11"));
+    CB22 = new QComboBox(Panel1);
+    CB22->setObjectName(QStringLiteral("CB22"));
     CB22->hide();
     SE1 = edit(Panel1, "SE1");
     // A typed line is dated the day it is typed.
-    SE2 = shownBox(Panel1, "SE2");
+    SE2 = edit(Panel1, "SE2", true);
     SE2->setFocusPolicy(Qt::NoFocus);
     SE3 = edit(Panel1, "SE3");
     SE4 = edit(Panel1, "SE4");
     SE5 = edit(Panel1, "SE5");
     SE6 = edit(Panel1, "SE6");
-    SE7 = shownBox(Panel1, "SE7");
+    SE7 = edit(Panel1, "SE7", true);
     edtTakleefNo = edit(Panel1, "edtTakleefNo");
     edtTakleefDate = edit(Panel1, "edtTakleefDate");
     edtTakleefDate->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
@@ -197,16 +192,10 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     vui::onExit(E7, [this] { E7Exit(); });
     vui::onExit(Edit4, [this] { Edit4Exit(); });
     vui::onExit(Edit10, [this] { Edit4Exit(); });
-    for (QLineEdit* b : {Edit5, Edit9, Edit11}) {
-        amountKeys(b);
-        vui::onExit(b, [this, b] {
-            if (b->text().trimmed().isEmpty())
-                b->setText(kPercentZero);
-            recalc();
-        });
-    }
+    for (QLineEdit* b : {Edit5, Edit9, Edit11})
+        figureBox(b, kPercentZero, [this] { recalc(); });
     for (QLineEdit* b : {SE5, SE6}) {
-        amountKeys(b);
+        numericBox(b);
         vui::onExit(b, [this] { SE7Exit(); });
     }
 
@@ -250,18 +239,6 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
 }
 
 // ---------------------------------------------------------------- helpers
-
-QString TNewInvoicehotel::shown(const Amount& a) const
-{
-    return money::shown(a, context().places, money::Shown::Plain);
-}
-
-Amount TNewInvoicehotel::read(const QLineEdit* box) const
-{
-    QString t = box->text();
-    t.remove(QLatin1Char(','));
-    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
-}
 
 HotelTotals TNewInvoicehotel::totals() const
 {
@@ -400,7 +377,7 @@ void TNewInvoicehotel::SE7Exit()
 {
     for (QLineEdit* b : {SE5, SE6})
         if (b->text().trimmed().isEmpty())
-            b->setText(money::formatOf(context().places));
+            b->setText(zeroText());
     SE7->setText(shown(read(SE5) + read(SE6)));
 }
 
