@@ -284,7 +284,7 @@ void TNewInvoicehotel::EE1Exit()
     showNextNumbers();
     bool ok = false;
     const int cust = EE1->text().trimmed().toInt(&ok);
-    const std::optional<HotelCustomer> c = ok ? findHotelCustomer(context(), cust) : std::nullopt;
+    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
     EE2->setText(c ? c->name : QString());
     EE0->setText(c ? c->accno : QString());
     Edit12->setText(c ? c->localId : QString());

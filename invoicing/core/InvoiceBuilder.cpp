@@ -187,14 +187,14 @@ BuilderTotals builderTotals(const Amount& sum, const BuilderFigures& f, int plac
 std::optional<Customer> findCustomer(const core::Context& ctx, int custid)
 {
     vdb::Query q(ctx.company());
-    q.add(QStringLiteral("Select Agency, GenAccNo From agencies Where AgencyID = :x1"));
+    q.add(QStringLiteral("Select Agency, GenAccNo, LYDAgencyID From agencies Where AgencyID = :x1"));
     if (ctx.operatorLevel < 2)
         q.add(QStringLiteral(" and isnotclient<>1"));
     q.bind(QStringLiteral("x1"), QString::number(custid));
     q.open();
     if (q.eof())
         return std::nullopt;
-    return Customer{q.field(0).asString(), q.field(1).asString().trimmed()};
+    return Customer{q.field(0).asString(), q.field(1).asString().trimmed(), q.field(2).asString().trimmed()};
 }
 
 // ---------------------------------------------------------------- the save
