@@ -515,6 +515,7 @@ HotelPrintData TNewInvoicehotel::printData(const QList<HotelLine>& lines, const 
     d.lines = lines;
     d.totals = t;
     d.servicesPercent = read(Edit5);
+    d.discountPercent = read(Edit9);
     QString rate = Edit11->text();
     rate.remove(QLatin1Char(','));
     d.rate = money::Rate::parse(rate.trimmed(), {false, true}).value_or(money::Rate::fromMicros(0));
