@@ -1,10 +1,10 @@
 // The hotel invoice form over real databases: a typed line with its
 // assignment and employee columns listed, printed on both invoices and
 // saved; printing before the save changes neither the boxes nor what is
-// saved; the save's own print under the saved number, a discount taken off
-// the invoice in the currency; a service picked
-// from the cashier file marked while another invoice's scratch row stays;
-// and the form, opened from its menu item, and its refusals.
+// saved; the save's own print under the saved number, with a discount taken
+// off the invoice in the currency; a service picked from the cashier file
+// marked while another invoice's scratch row stays; and the form, opened
+// from its menu item, and its refusals.
 #include "invoicing/NewInvoicehotel.h"
 #include "invoicing/Searchcashier.h"
 
