@@ -105,6 +105,15 @@ int main(int argc, char** argv)
     };
     QList<invoicing::CashierFileRow> listed;
     for (const Case& k : cases) {
+        vdb::Query plan(c);
+        plan.setSql(QStringLiteral("EXPLAIN ") + QString::fromUtf8(bareList(k.where)));
+        plan.open();
+        for (; !plan.eof(); plan.next()) {
+            QStringList cols;
+            for (int i = 0; i < plan.fieldCount(); ++i)
+                cols << plan.fieldName(i) + QLatin1Char('=') + plan.field(i).asString();
+            std::printf("plan of the bare statement (%s): %s\n", k.name, qPrintable(cols.join(u' ')));
+        }
         qsizetype ours = 0;
         qint64 theirs = 0;
         const QByteArray sql = bareList(k.where);

@@ -2,45 +2,14 @@
 
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/db/Db.h"
+#include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace invoicing {
-
-namespace {
-
-// Texts that come again and again down a long list (a customer's name, an
-// operator's sign), made once and shared by the rows that carry them.
-class SharedTexts {
-public:
-    QString operator()(const vdb::Field& field)
-    {
-        const QByteArrayView bytes = field.asView();
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        if (const auto it = texts_.find(key); it != texts_.end())
-            return it->second;
-        QString text = QString::fromUtf8(bytes);
-        if (texts_.size() < kMost)
-            texts_.emplace(std::string(key), text);
-        return text;
-    }
-
-private:
-    static constexpr size_t kMost = 4096;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
-};
-
-} // namespace
 
 QString paidStateText(bool paid)
 {
@@ -62,7 +31,7 @@ QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from,
         q.bind(QStringLiteral("d1"), from);
         q.bind(QStringLiteral("d2"), to);
         q.open();
-        SharedTexts names, signs;
+        vdb::SharedTexts names, signs;
         out.reserve(q.recordCount());
         entry.reserve(q.recordCount());
         for (; !q.eof(); q.next()) {
