@@ -26,12 +26,13 @@ const QString kColumns = QStringLiteral(
 // a long list reads six of them a row.
 Amount amountOf(const vdb::Field& f) { return Amount::fromMinor(f.asMinor(money::kMaxPlaces), money::kMaxPlaces); }
 
+// "hh:mm:ss" as the server sends a TIME, read in place.
 QTime timeOf(const vdb::Field& f)
 {
-    const QString d = f.asString();
+    const QByteArrayView d = f.asView();
     if (d.size() < 8)
         return QTime();
-    auto two = [&d](int at) { return (d[at].unicode() - '0') * 10 + (d[at + 1].unicode() - '0'); };
+    auto two = [&d](int at) { return (d[at] - '0') * 10 + (d[at + 1] - '0'); };
     return QTime(two(0), two(3), two(6));
 }
 
@@ -67,7 +68,7 @@ void readRow(const vdb::Query& q, RepeatedTexts& t, CashierFileRow& r)
     r.paid = amountOf(q.field(i++));
     r.paidout = amountOf(q.field(i++));
     r.amount = amountOf(q.field(i++));
-    r.xrate = money::Rate::of(q.field(i++));
+    r.xrate = money::Rate::fromMicros(q.field(i++).asMinor(money::kRatePlaces));
     r.remarks = t.remarks(q.field(i++));
     r.opid = t.staff(q.field(i++));
     r.cashierid = t.staff(q.field(i++));
@@ -129,6 +130,13 @@ QString refundTable(const core::Context& ctx)
 
 QList<CashierFileRow> cashierRows(const core::Context& ctx, const CashierFileFilter& f)
 {
+    QList<CashierFileRow> out;
+    cashierRows(ctx, f, out);
+    return out;
+}
+
+void cashierRows(const core::Context& ctx, const CashierFileFilter& f, QList<CashierFileRow>& out)
+{
     QString sql = kColumns + QStringLiteral("WHERE a.xdate BETWEEN :from AND :to AND a.xcurr = :cur");
     vdb::Query q(ctx.company());
     q.bind(QStringLiteral("from"), f.from);
@@ -175,12 +183,11 @@ QList<CashierFileRow> cashierRows(const core::Context& ctx, const CashierFileFil
     sql += QStringLiteral(" ORDER BY a.xdate, a.xtime");
     q.setSql(sql);
     q.open();
-    QList<CashierFileRow> out;
+    out.clear();
     out.reserve(q.recordCount());
     RepeatedTexts texts;
     for (; !q.eof(); q.next())
         readRow(q, texts, out.emplaceBack());
-    return out;
 }
 
 void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to)
