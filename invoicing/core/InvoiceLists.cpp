@@ -19,6 +19,12 @@ QString paidStateText(bool paid)
 QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to)
 {
     QList<IssuedInvoice> out;
+    issuedInvoices(ctx, from, to, out);
+    return out;
+}
+
+void issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to, QList<IssuedInvoice>& out)
+{
     QList<qint64> entry;  // each row's sn, the order invoices were written in
     {
         vdb::Query q(ctx.company());
@@ -31,7 +37,11 @@ QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from,
         q.bind(QStringLiteral("d1"), from);
         q.bind(QStringLiteral("d2"), to);
         q.open();
+        // Audited once the rows are read, before the shown ones are let go.
+        core::WriteTrace(ctx, QStringLiteral("كشف بالفواتير"), QString(), QString(), QStringLiteral("0"),
+                         QStringLiteral("0"));
         vdb::SharedTexts names, signs;
+        out.clear();
         out.reserve(q.recordCount());
         entry.reserve(q.recordCount());
         for (; !q.eof(); q.next()) {
@@ -76,9 +86,6 @@ QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from,
             out[qsizetype(at)] = std::move(held);
         }
     }
-    core::WriteTrace(ctx, QStringLiteral("كشف بالفواتير"), QString(), QString(), QStringLiteral("0"),
-                     QStringLiteral("0"));
-    return out;
 }
 
 QVector<QVariantList> issuedInvoicesExportRows(const QList<IssuedInvoice>& rows)

@@ -38,6 +38,9 @@ QString paidStateText(bool paid);
 // branch or currency, voided ones too, by date and entry order; then the
 // audit row of the listing ("كشف بالفواتير"), also for an empty list.
 QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to);
+// The same into `rows`, emptied first and keeping its memory for the rows
+// of the window's next listing; left as it was when the reading fails.
+void issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to, QList<IssuedInvoice>& rows);
 
 // One export row per listed invoice, in the list's order: the invoice
 // number (a number), the customer's name, the date (dd/MM/yyyy), the
