@@ -139,12 +139,8 @@ void writeReceipt(const core::Context& ctx, const Plan& p, const SavedCashSale& 
 void settleServices(const core::Context& ctx, const QString& table, const CashSale& s, const QString& compromise)
 {
     core::faultPoint("settlement");
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE agentmove a JOIN `%1` b ON b.usn = a.usn "
-                            "SET a.applyx = 1, a.compromise = :s WHERE b.usn > 0 AND a.agentid = :cust")
-                 .arg(table));
-    q.bind(QStringLiteral("s"), compromise).bind(QStringLiteral("cust"), s.custid);
-    q.exec();
+    ledger::settleCustomerRows(ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, table)).onlyOf(s.custid),
+                               compromise);
 }
 
 ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const SavedCashSale& n, bool cash)

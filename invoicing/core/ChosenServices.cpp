@@ -74,6 +74,20 @@ int chosenWithoutService(const core::Context& ctx)
     return q.field(0).asInteger();
 }
 
+QList<qint64> servicesListedIn(const core::Context& ctx, const QString& table)
+{
+    if (!vdb::isSafeName(table))
+        throw std::invalid_argument("unsafe scratch table name: \"" + table.toStdString() + '"');
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT DISTINCT CAST(usn AS SIGNED) FROM `%1` WHERE CAST(usn AS SIGNED) > 0 ORDER BY 1")
+                 .arg(table));
+    q.open();
+    QList<qint64> usns;
+    for (; !q.eof(); q.next())
+        usns << q.field(0).asInt64();
+    return usns;
+}
+
 void clearChosen(const core::Context& ctx)
 {
     core::faultPoint("scratch");

@@ -53,6 +53,10 @@ money::Amount sumOf(const QList<ChosenService>& lines, int places);
 // of their own.
 int chosenWithoutService(const core::Context& ctx);
 
+// The services (usn above zero) that the rows of the scratch table `table`
+// name, listed or not, each once: the rows a save of the invoice settles.
+QList<qint64> servicesListedIn(const core::Context& ctx, const QString& table);
+
 // Empties the scratch table (inside the save's transaction).
 void clearChosen(const core::Context& ctx);
 

@@ -1,5 +1,6 @@
 #include "invoicing/core/PaidRefund.h"
 
+#include "invoicing/core/ChosenServices.h"
 #include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
@@ -185,12 +186,7 @@ void writeVoucher(const core::Context& ctx, const Plan& p, const SavedPaidRefund
 void settle(const core::Context& ctx, const Plan& p, const QString& compromise)
 {
     core::faultPoint("settlement");
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE agentmove a JOIN `%1` b ON a.usn = b.usn SET a.applyx = 1, a.compromise = :s "
-                            "WHERE a.usn > 0")
-                 .arg(p.table));
-    q.bind(QStringLiteral("s"), compromise);
-    q.exec();
+    ledger::settleCustomerRows(ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, p.table)), compromise);
 }
 
 ledger::CustomerRow ledgerRow(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n, int srvcode)

@@ -74,13 +74,17 @@ void journalRow(vdb::Insert& ins, const JournalLine& l)
         .set(QStringLiteral("tag1x"), l.tag1x);
 }
 
-money::Amount customerAmount(const core::Context& ctx, const CustomerRow& r)
+} // namespace
+
+money::Amount storedAmount(const core::Context& ctx, const CustomerRow& r)
 {
     if (r.signedAmount)
         return *r.signedAmount;
     const bool foreign = r.xcurr.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0;
     return foreign && !r.credit.isZero() ? -r.amount : r.amount;
 }
+
+namespace {
 
 void customerRow(vdb::Insert& ins, const core::Context& ctx, const CustomerRow& r)
 {
@@ -111,7 +115,7 @@ void customerRow(vdb::Insert& ins, const core::Context& ctx, const CustomerRow& 
         .set(QStringLiteral("srvcode"), r.srvcode)
         .set(QStringLiteral("tr"), r.tr)
         .set(QStringLiteral("xcurr"), r.xcurr)
-        .set(QStringLiteral("amount"), text(customerAmount(ctx, r)))
+        .set(QStringLiteral("amount"), text(storedAmount(ctx, r)))
         .set(QStringLiteral("xrate"), r.xrate.toVariant())
         .set(QStringLiteral("xdebit"), text(r.xdebit))
         .set(QStringLiteral("xcredit"), text(r.xcredit))
@@ -212,78 +216,6 @@ void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 s
                             "SET a.tr = :tr, a.seqsn = :seq, v.tr = :tr, v.seqsn = :seq WHERE a.usn = :usn"));
     q.bind(QStringLiteral("tr"), tr).bind(QStringLiteral("seq"), seqsn).bind(QStringLiteral("usn"), usn);
     q.exec();
-}
-
-quint64 rewriteServiceCustomerRow(const core::Context& ctx, qint64 usn, const CustomerRow& r, bool withParty,
-                                  bool approval)
-{
-    if (usn <= 0)
-        throw std::invalid_argument("a service's rows are found by its usn");
-    const money::Amount amount = customerAmount(ctx, r);
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE agentmove SET XDate = :xdate, Docno = :ref, Debit = :debit, Credit = :credit, "
-                            "xdebit = :xdebit, xcredit = :xcredit, amount = :amount, xcurr = :xcurr, xrate = :xrate, "
-                            "Remarks = :remarks, Status = :status, paxage = :paxage, paxname = :paxname, "
-                            "airlineid = :airline, srvcode = :code, tr = :tr") +
-             (withParty ? QStringLiteral(", agentid = :agentid, GenAccno = :acc") : QString()) +
-             (approval ? QStringLiteral(", rfstatus = :rf") : QString()) +
-             QStringLiteral(" WHERE usn = :usn LIMIT 1"));
-    q.bind(QStringLiteral("xdate"), r.xdate);
-    q.bind(QStringLiteral("ref"), r.docno);
-    q.bind(QStringLiteral("debit"), text(r.debit));
-    q.bind(QStringLiteral("credit"), text(r.credit));
-    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
-    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
-    q.bind(QStringLiteral("amount"), text(amount));
-    q.bind(QStringLiteral("xcurr"), r.xcurr);
-    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
-    q.bind(QStringLiteral("remarks"), r.remarks);
-    q.bind(QStringLiteral("status"), r.status);
-    q.bind(QStringLiteral("paxage"), r.paxage);
-    q.bind(QStringLiteral("paxname"), r.paxname);
-    q.bind(QStringLiteral("airline"), r.airlineid);
-    q.bind(QStringLiteral("code"), r.srvcode);
-    q.bind(QStringLiteral("tr"), r.tr);
-    if (withParty) {
-        q.bind(QStringLiteral("agentid"), r.agentId);
-        q.bind(QStringLiteral("acc"), r.accno);
-    }
-    if (approval)
-        q.bind(QStringLiteral("rf"), r.rfstatus);
-    q.bind(QStringLiteral("usn"), usn);
-    return q.exec();
-}
-
-quint64 rewriteServiceVendorRow(const core::Context& ctx, qint64 usn, const VendorRow& r, bool withParty)
-{
-    if (usn <= 0)
-        throw std::invalid_argument("a service's rows are found by its usn");
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE vendorstatment SET vendorid = :vendorid, srvstype = :code, XDate = :xdate, "
-                            "Docno = :ref, status = :status, Debit = :debit, Credit = :credit, xdebit = :xdebit, "
-                            "xcredit = :xcredit, amount = :amount, xcurr = :xcurr, xrate = :xrate, "
-                            "Description = :descr, tr = :tr, airlineid = :airline") +
-             (withParty ? QStringLiteral(", Agentid = :agentid") : QString()) +
-             QStringLiteral(" WHERE usn = :usn LIMIT 1"));
-    q.bind(QStringLiteral("vendorid"), r.vendorId);
-    q.bind(QStringLiteral("code"), r.srvstype);
-    q.bind(QStringLiteral("xdate"), r.xdate);
-    q.bind(QStringLiteral("ref"), r.docno);
-    q.bind(QStringLiteral("status"), r.status);
-    q.bind(QStringLiteral("debit"), text(r.debit));
-    q.bind(QStringLiteral("credit"), text(r.credit));
-    q.bind(QStringLiteral("xdebit"), text(r.xdebit));
-    q.bind(QStringLiteral("xcredit"), text(r.xcredit));
-    q.bind(QStringLiteral("amount"), text(r.amount));
-    q.bind(QStringLiteral("xcurr"), r.xcurr);
-    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
-    q.bind(QStringLiteral("descr"), r.description);
-    q.bind(QStringLiteral("tr"), r.tr);
-    q.bind(QStringLiteral("airline"), r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
-    if (withParty)
-        q.bind(QStringLiteral("agentid"), r.agentId);
-    q.bind(QStringLiteral("usn"), usn);
-    return q.exec();
 }
 
 std::optional<EntryKey> removeServiceJournal(const core::Context& ctx, qint64 seqsn)

@@ -112,6 +112,9 @@ struct CustomerRow {
 };
 // Writes the row with the context's operator number, company and branch.
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);
+// The `amount` a customer row stores: its signed amount when it has one,
+// otherwise the amount, negative for a credit in a foreign currency.
+money::Amount storedAmount(const core::Context& ctx, const CustomerRow& row);
 
 // ---- vendor ledger (`vendorstatment`)
 
@@ -158,20 +161,6 @@ void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows);
 // customer- and vendor-ledger rows of the service `usn` its TR number and
 // operation serial afterwards.
 void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn);
-
-// A modified service: rewrites the customer-ledger row of the service `usn`
-// (one row) from `row`: date, reference, movement in local and own currency,
-// rate, status, passenger, carrier, kind and TR number. What other
-// operations wrote on the row stays: the settlement marks, the refund
-// approval, the running balance, the claim, the operator and the keys.
-// `withParty` also rewrites agentid and GenAccno (the customer changed);
-// `approval` sets rfstatus from the row (a sale turned refund awaits
-// approval, a refund turned sale does not). Returns the rows changed.
-quint64 rewriteServiceCustomerRow(const core::Context& ctx, qint64 usn, const CustomerRow& row, bool withParty,
-                                  bool approval);
-// The same for the vendor-ledger row: the vendor account is always written;
-// `withParty` also rewrites Agentid. The settlement marks stay.
-quint64 rewriteServiceVendorRow(const core::Context& ctx, qint64 usn, const VendorRow& row, bool withParty);
 
 // The journal lines a sold service wrote (those carrying its operation
 // serial `seqsn`), removed so that the modified service can write its entry

@@ -116,15 +116,67 @@ void updateLine(const core::Context& ctx, const JournalLine& l, bool moved)
     q.exec();
 }
 
-// "sn IN (:k0, :k1, ...)" with its parameters bound.
-QString inList(vdb::Query& q, const QList<qint64>& sns)
+// "sn IN (:k0, :k1, ...)" (or another column) with its parameters bound.
+QString inList(vdb::Query& q, const QList<qint64>& keys, const QString& column = QStringLiteral("sn"))
 {
     QStringList names;
-    for (int k = 0; k < sns.size(); ++k) {
+    for (int k = 0; k < keys.size(); ++k) {
         names << QStringLiteral(":k%1").arg(k);
-        q.bind(QStringLiteral("k%1").arg(k), sns[k]);
+        q.bind(QStringLiteral("k%1").arg(k), keys[k]);
     }
-    return QStringLiteral("sn IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+enum class Ledger { Customer, Vendor };
+
+const char* tableOf(Ledger ledger) { return ledger == Ledger::Customer ? "agentmove" : "vendorstatment"; }
+
+// " WHERE ..." of the rows `which` of the ledger's table, its parameters bound.
+QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
+{
+    QStringList terms;
+    switch (which.by) {
+    case RowSelection::By::Services:
+    case RowSelection::By::Rows:
+        for (qint64 k : which.keys)
+            if (k <= 0)
+                throw std::invalid_argument("ledger rows are found by a key above zero");
+        terms << inList(q, which.keys, which.by == RowSelection::By::Services ? QStringLiteral("usn")
+                                                                             : QStringLiteral("sn"));
+        break;
+    case RowSelection::By::Document:
+        terms << QStringLiteral("seqsn = :wseq");
+        q.bind(QStringLiteral("wseq"), which.document.seqsn);
+        terms << (ledger == Ledger::Customer ? QStringLiteral("srvcode <=> :wcode") : QStringLiteral("srvstype <=> :wcode"));
+        q.bind(QStringLiteral("wcode"), isSet(which.document.srvcode) ? which.document.srvcode : nullInt());
+        if (!which.document.docno.isEmpty()) {
+            terms << QStringLiteral("Docno = :wdoc");
+            q.bind(QStringLiteral("wdoc"), which.document.docno);
+        }
+        break;
+    }
+    if (which.customer) {
+        if (ledger == Ledger::Vendor)
+            throw std::invalid_argument("a vendor-ledger row names no customer of its own");
+        terms << QStringLiteral("agentid = :wagent");
+        q.bind(QStringLiteral("wagent"), *which.customer);
+    }
+    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+// One UPDATE of the ledger's rows `which`: `set` names its columns with
+// their parameters, `bind` binds them.
+template <class Bind>
+quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& set, Bind bind)
+{
+    if (which.empty())
+        return 0;
+    core::faultPoint(tableOf(ledger));
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" SET ") + set + where);
+    bind(q);
+    return q.exec();
 }
 
 void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
@@ -428,7 +480,31 @@ QList<JournalLine> documentLines(const core::Context& ctx, const DocumentKey& ke
     return formerLines(ctx, key, entry);
 }
 
-int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks)
+namespace {
+
+// " , Remarks = :r, ..." for the marks a void gives the ledger's rows.
+QString voidSet(vdb::Query& q, Ledger ledger, const VoidMarks& marks)
+{
+    QString set = QStringLiteral("Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0");
+    if (marks.remark) {
+        set += ledger == Ledger::Customer ? QStringLiteral(", Remarks = :r") : QStringLiteral(", Description = :r");
+        q.bind(QStringLiteral("r"), *marks.remark);
+    }
+    if (marks.status) {
+        set += ledger == Ledger::Customer ? QStringLiteral(", Status = :st") : QStringLiteral(", status = :st");
+        q.bind(QStringLiteral("st"), *marks.status);
+    }
+    if (ledger == Ledger::Customer && !marks.paxname.isEmpty()) {
+        set += QStringLiteral(", paxname = :px");
+        q.bind(QStringLiteral("px"), marks.paxname);
+    }
+    return set;
+}
+
+} // namespace
+
+int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks,
+                 const UnserialRows& older)
 {
     const bool serial = isSet(key.seqsn) && key.seqsn.toLongLong() != 0;
     if (!serial && !entry.valid())
@@ -453,29 +529,174 @@ int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKe
     }
     QString remark;
     if (!marks.journalRemark.isEmpty()) {
-        remark = QStringLiteral(", description = :jr");
+        remark += QStringLiteral(", description = :jr");
         q.bind(QStringLiteral("jr"), marks.journalRemark);
+    }
+    if (!marks.journalNote.isEmpty()) {
+        remark += QStringLiteral(", moredesc = :jn");
+        q.bind(QStringLiteral("jn"), marks.journalNote);
     }
     q.setSql(QStringLiteral("UPDATE details SET madeen = 0, daeen = 0, xmadeen = 0, xdaeen = 0, amount = 0") + remark +
              where);
     const int lines = int(q.exec());
-    if (!serial)
-        return lines;
-
-    auto zero = [&](const char* step, const QString& sql) {
-        core::faultPoint(step);
-        vdb::Query z(ctx.company());
-        z.setSql(sql);
-        z.bind(QStringLiteral("s"), key.seqsn).bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
-        z.bind(QStringLiteral("r"), marks.remark).bind(QStringLiteral("st"), marks.status);
-        z.exec();
-    };
-    zero("agentmove", QStringLiteral("UPDATE agentmove SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, "
-                                     "Remarks = :r, Status = :st WHERE seqsn = :s AND srvcode <=> :c"));
-    zero("vendorstatment",
-         QStringLiteral("UPDATE vendorstatment SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, "
-                        "Description = :r, status = :st WHERE seqsn = :s AND srvstype <=> :c"));
+    if (serial) {
+        const RowSelection own = RowSelection::ofDocument({QString(), key.seqsn, key.srvcode, key.date});
+        for (Ledger ledger : {Ledger::Customer, Ledger::Vendor}) {
+            vdb::Query z(ctx.company());
+            const QString set = voidSet(z, ledger, marks);
+            core::faultPoint(tableOf(ledger));
+            z.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" SET ") + set +
+                     selected(z, own, ledger));
+            z.exec();
+        }
+    }
+    voidUnserialRows(ctx, older, marks);
     return lines;
+}
+
+int voidUnserialRows(const core::Context& ctx, const UnserialRows& rows, const VoidMarks& marks)
+{
+    int zeroed = 0;
+    for (Ledger ledger : {Ledger::Customer, Ledger::Vendor}) {
+        const QList<qint64>& sns = ledger == Ledger::Customer ? rows.customer : rows.vendor;
+        if (sns.isEmpty())
+            continue;
+        for (qint64 sn : sns)
+            if (sn <= 0)
+                throw std::invalid_argument("ledger rows are found by a key above zero");
+        core::faultPoint(tableOf(ledger));
+        vdb::Query z(ctx.company());
+        const QString set = voidSet(z, ledger, marks);
+        z.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" SET ") + set +
+                 QStringLiteral(" WHERE IFNULL(seqsn, 0) = 0 AND ") + inList(z, sns));
+        zeroed += int(z.exec());
+    }
+    return zeroed;
+}
+
+// ---------------------------------------------------------------- a document's ledger rows
+
+RowSelection RowSelection::ofServices(QList<qint64> usns)
+{
+    RowSelection s;
+    s.by = By::Services;
+    s.keys = std::move(usns);
+    return s;
+}
+
+RowSelection RowSelection::ofDocument(const DocumentKey& key)
+{
+    if (!isSet(key.seqsn) || key.seqsn.toLongLong() == 0)
+        throw std::invalid_argument("a document's ledger rows are found by its operation serial");
+    RowSelection s;
+    s.by = By::Document;
+    s.document = key;
+    return s;
+}
+
+RowSelection RowSelection::ofRows(QList<qint64> sns)
+{
+    RowSelection s;
+    s.by = By::Rows;
+    s.keys = std::move(sns);
+    return s;
+}
+
+RowSelection RowSelection::onlyOf(qint64 agentId) const
+{
+    RowSelection s = *this;
+    s.customer = agentId;
+    return s;
+}
+
+quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerRow& r, RowRewrite what)
+{
+    QString set = QStringLiteral("XDate = :xdate, Docno = :ref, Debit = :debit, Credit = :credit, xdebit = :xdebit, "
+                                 "xcredit = :xcredit, amount = :amount, xcurr = :xcurr, xrate = :xrate, "
+                                 "Remarks = :remarks, Status = :status, paxage = :paxage, paxname = :paxname, "
+                                 "airlineid = :airline, routex = :route, MonyComm = :comm, srvcode = :code, tr = :tr");
+    if (what.party)
+        set += QStringLiteral(", agentid = :agentid, GenAccno = :acc");
+    if (what.approval)
+        set += QStringLiteral(", rfstatus = :rf");
+    if (r.officeId)
+        set += QStringLiteral(", GenOfficeID = :office");
+    return updateRows(ctx, which, Ledger::Customer, set, [&](vdb::Query& q) {
+        q.bind(QStringLiteral("xdate"), r.xdate).bind(QStringLiteral("ref"), r.docno);
+        q.bind(QStringLiteral("debit"), r.debit.toVariant()).bind(QStringLiteral("credit"), r.credit.toVariant());
+        q.bind(QStringLiteral("xdebit"), r.xdebit.toVariant()).bind(QStringLiteral("xcredit"), r.xcredit.toVariant());
+        q.bind(QStringLiteral("amount"), storedAmount(ctx, r).toVariant());
+        q.bind(QStringLiteral("xcurr"), r.xcurr).bind(QStringLiteral("xrate"), r.xrate.toVariant());
+        q.bind(QStringLiteral("remarks"), r.remarks).bind(QStringLiteral("status"), r.status);
+        q.bind(QStringLiteral("paxage"), r.paxage).bind(QStringLiteral("paxname"), r.paxname);
+        q.bind(QStringLiteral("airline"), r.airlineid).bind(QStringLiteral("route"), r.routex);
+        q.bind(QStringLiteral("comm"), r.monyComm.toVariant());
+        q.bind(QStringLiteral("code"), r.srvcode).bind(QStringLiteral("tr"), r.tr);
+        if (what.party)
+            q.bind(QStringLiteral("agentid"), r.agentId).bind(QStringLiteral("acc"), r.accno);
+        if (what.approval)
+            q.bind(QStringLiteral("rf"), r.rfstatus);
+        if (r.officeId)
+            q.bind(QStringLiteral("office"), *r.officeId);
+    });
+}
+
+quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, const VendorRow& r, RowRewrite what)
+{
+    QString set = QStringLiteral("vendorid = :vendorid, srvstype = :code, XDate = :xdate, Docno = :ref, "
+                                 "status = :status, Debit = :debit, Credit = :credit, xdebit = :xdebit, "
+                                 "xcredit = :xcredit, amount = :amount, xcurr = :xcurr, xrate = :xrate, "
+                                 "Description = :descr, tr = :tr, airlineid = :airline");
+    if (what.party)
+        set += QStringLiteral(", Agentid = :agentid");
+    if (r.officeId)
+        set += QStringLiteral(", officeid = :office");
+    return updateRows(ctx, which, Ledger::Vendor, set, [&](vdb::Query& q) {
+        q.bind(QStringLiteral("vendorid"), r.vendorId).bind(QStringLiteral("code"), r.srvstype);
+        q.bind(QStringLiteral("xdate"), r.xdate).bind(QStringLiteral("ref"), r.docno);
+        q.bind(QStringLiteral("status"), r.status);
+        q.bind(QStringLiteral("debit"), r.debit.toVariant()).bind(QStringLiteral("credit"), r.credit.toVariant());
+        q.bind(QStringLiteral("xdebit"), r.xdebit.toVariant()).bind(QStringLiteral("xcredit"), r.xcredit.toVariant());
+        q.bind(QStringLiteral("amount"), r.amount.toVariant());
+        q.bind(QStringLiteral("xcurr"), r.xcurr).bind(QStringLiteral("xrate"), r.xrate.toVariant());
+        q.bind(QStringLiteral("descr"), r.description).bind(QStringLiteral("tr"), r.tr);
+        q.bind(QStringLiteral("airline"),
+               r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
+        if (what.party)
+            q.bind(QStringLiteral("agentid"), r.agentId);
+        if (r.officeId)
+            q.bind(QStringLiteral("office"), *r.officeId);
+    });
+}
+
+quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)
+{
+    return updateRows(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = :settlement"),
+                      [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
+}
+
+quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)
+{
+    return updateRows(ctx, which, Ledger::Vendor, QStringLiteral("applied = 1, compromise = :settlement"),
+                      [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
+}
+
+quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerMove& to)
+{
+    if (to.agentId <= 0 || to.accno.trimmed().isEmpty())
+        throw std::invalid_argument("rows move to a customer and its account");
+    QString set = QStringLiteral("agentid = :to, GenAccno = :toacc");
+    if (!to.formerCustomer.isEmpty())
+        set += QStringLiteral(", oldagentid = :former");
+    if (to.date)
+        set += QStringLiteral(", XDate = :movedate");
+    return updateRows(ctx, which, Ledger::Customer, set, [&](vdb::Query& q) {
+        q.bind(QStringLiteral("to"), to.agentId).bind(QStringLiteral("toacc"), to.accno.trimmed());
+        if (!to.formerCustomer.isEmpty())
+            q.bind(QStringLiteral("former"), to.formerCustomer);
+        if (to.date)
+            q.bind(QStringLiteral("movedate"), *to.date);
+    });
 }
 
 } // namespace ledger

@@ -134,8 +134,8 @@ public:
     // the number the entry moves to). A line with `sn` set matches the
     // former line of that key; any other matches the first unmatched former
     // line on the same account and side. The customer and vendor rows added
-    // are written as new rows: the document removes or rewrites its former
-    // ones itself (they are found by its own key, e.g. a service's usn).
+    // are written as new rows: the document rewrites its former ones in
+    // place itself (rewriteCustomerRows, rewriteVendorRows, below).
     // `byAccount` false: only a line with `sn` keeps a row (a form that
     // knows which of its lines were loaded: the others are new lines).
     core::Outcome<Written> rewrite(const EntryKey& previous, const EntryKey& entry,
@@ -150,20 +150,111 @@ private:
     QHash<QString, AccountFacts> accounts_;
 };
 
-// How a void marks the rows it zeroes.
+// How a void marks the rows it zeroes; a mark left out leaves its column
+// as it was.
 struct VoidMarks {
-    QString remark;  // agentmove.Remarks, vendorstatment.Description
-    QString status;  // agentmove.Status, vendorstatment.status
+    std::optional<QString> remark;  // agentmove.Remarks, vendorstatment.Description
+    std::optional<QString> status;  // agentmove.Status, vendorstatment.status
     QString journalRemark;  // details.description of the zeroed lines; empty: kept
+    QString journalNote;    // details.moredesc of the zeroed lines; empty: kept
+    QString paxname;        // agentmove.paxname of the zeroed customer rows; empty: kept
+};
+
+// A document's ledger rows written before operation serials existed (their
+// seqsn 0), which its key cannot find: named by their own key (`sn`), as
+// the document found them when it was loaded.
+struct UnserialRows {
+    QList<qint64> customer;  // agentmove.sn
+    QList<qint64> vendor;    // vendorstatment.sn
+    bool empty() const { return customer.isEmpty() && vendor.isEmpty(); }
 };
 
 // Zeroes in place the rows of the document `key` in the entry `entry`:
 // the journal lines with its srvcode and seqsn (and docno when not empty),
 // and, when it has an operation serial, its customer- and vendor-ledger rows
-// with that serial and code. The entry keeps its number. std::invalid_argument
+// with that serial and code; then the rows of `older` that carry no serial
+// (voidUnserialRows). The entry keeps its number. std::invalid_argument
 // when the key has neither an operation serial nor a valid entry.
 // Returns the journal lines zeroed.
-int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks);
+int voidDocument(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry, const VoidMarks& marks,
+                 const UnserialRows& older = {});
+
+// Zeroes in place, with the void's marks, those of `rows` that carry no
+// operation serial; a row with a serial belongs to its document's key and
+// is left as it is. Returns the rows zeroed.
+int voidUnserialRows(const core::Context& ctx, const UnserialRows& rows, const VoidMarks& marks);
+
+// ---- a document's ledger rows after they are written
+//
+// What later operations do to a document's customer-ledger (`agentmove`)
+// and vendor-ledger (`vendorstatment`) rows: its modification rewrites
+// them in place, a settlement marks them, a move hands them to another
+// customer. Each finds its rows by their own key inside the caller's
+// transaction (never by the document number alone), changes only the
+// columns it names and fires core::faultPoint with the table's name before
+// it writes.
+
+// Which rows an operation takes.
+struct RowSelection {
+    enum class By { Services, Document, Rows };
+    By by = By::Rows;
+    QList<qint64> keys;              // Services: their usn; Rows: the rows' sn
+    DocumentKey document;            // Document: its seqsn, srvcode and docno
+    std::optional<qint64> customer;  // only the customer rows of this customer (agentid)
+
+    // The rows of the sold services `usns`.
+    static RowSelection ofServices(QList<qint64> usns);
+    static RowSelection ofService(qint64 usn) { return ofServices({usn}); }
+    // The rows of the document `key`: its operation serial and code (srvcode
+    // of a customer row, srvstype of a vendor row), and its reference
+    // (Docno) when the key's docno is not empty. std::invalid_argument
+    // without an operation serial.
+    static RowSelection ofDocument(const DocumentKey& key);
+    // These rows, by their own key.
+    static RowSelection ofRows(QList<qint64> sns);
+    // The same rows, only those of the customer `agentId` (customer-ledger
+    // rows only: a vendor-ledger row names no customer of its own).
+    RowSelection onlyOf(qint64 agentId) const;
+    bool empty() const { return by != By::Document && keys.isEmpty(); }
+};
+
+// What a rewrite changes besides the movement.
+struct RowRewrite {
+    bool party = false;     // the customer changed: agentid and GenAccno (a vendor row's Agentid) too
+    bool approval = false;  // rfstatus from the row: a sale turned refund awaits approval, a refund turned sale not
+};
+
+// Rewrites in place the customer-ledger rows `which` from `row`: date,
+// reference, movement in local and own currency, rate, remarks, status,
+// passenger and age, carrier, route, commission amount, kind and TR number,
+// and the branch when the row names one. What other operations wrote stays:
+// the key, the settlement marks, the refund approval (unless asked), the
+// running balance, the claim, the writer and the serial. Returns the rows
+// changed.
+quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerRow& row,
+                            RowRewrite what = {});
+// The same for vendor-ledger rows: the vendor account, kind, date,
+// reference, status, movement, rate, description, TR number and carrier,
+// and the branch when the row names one. The settlement marks stay.
+quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, const VendorRow& row,
+                          RowRewrite what = {});
+
+// Marks the customer-ledger rows `which` settled under the settlement
+// number `compromise` (applyx, compromise). Returns the rows marked.
+quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, const QString& compromise);
+// The same for vendor-ledger rows (applied, compromise).
+quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise);
+
+// Where a customer's rows move.
+struct CustomerMove {
+    qint64 agentId = 0;
+    QString accno;              // GenAccno
+    QString formerCustomer;     // oldagentid: the customer the rows leave; empty: kept
+    std::optional<QDate> date;  // XDate; none: kept
+};
+// Books the customer-ledger rows `which` on another customer, their
+// amounts, keys and marks kept. Returns the rows moved.
+quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerMove& to);
 
 // The journal lines of the document `key` in the entry `entry` (as rewrite()
 // finds them), locked until the transaction ends: what a document that

@@ -492,25 +492,20 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
         }
     }
 
-    // The ledger rows, through the ledger's writers.
-    step("agentmove");
+    // The ledger rows, rewritten in place: their keys and settlement marks
+    // stay. The route text of the customer's row is the description; the
+    // commission lives in the journal, not on the row.
+    const ledger::RowSelection own = ledger::RowSelection::ofService(loaded.sn);
     ledger::CustomerRow c = rows::customerRow(pl, loaded.sn);
     c.tr = int(f.tr);
-    ledger::rewriteServiceCustomerRow(ctx, loaded.sn, c, customerChanged, refundChanged);
-    step("vendorstatment");
+    c.routex = f.description.trimmed().left(100);
+    c.monyComm = ctx.zero();
+    c.officeId = f.officeId;
+    ledger::rewriteCustomerRows(ctx, own, c, {customerChanged, refundChanged});
     ledger::VendorRow v = rows::vendorRow(pl, loaded.sn);
     v.tr = int(f.tr);
-    ledger::rewriteServiceVendorRow(ctx, loaded.sn, v, customerChanged);
-    // What the ledgers' writers leave to the service: the route text (the
-    // description), the commission amount and the branch of each row.
-    rows::Columns customerMore{{QStringLiteral("routex"), f.description.trimmed().left(100)},
-                               {QStringLiteral("MonyComm"), 0}};
-    if (f.officeId) {
-        customerMore.append({QStringLiteral("GenOfficeID"), *f.officeId});
-        rows::updateRow(ctx, QStringLiteral("vendorstatment"), QStringLiteral("usn"), loaded.sn,
-                        {{QStringLiteral("officeid"), *f.officeId}});
-    }
-    rows::updateRow(ctx, QStringLiteral("agentmove"), QStringLiteral("usn"), loaded.sn, customerMore);
+    v.officeId = f.officeId;
+    ledger::rewriteVendorRows(ctx, own, v, {customerChanged, false});
 
     step("foretax");
     rows::updateRow(ctx, QStringLiteral("foretax"), QStringLiteral("usn"), loaded.sn, rows::taxColumns(pl));

@@ -5,6 +5,7 @@
 #include "services/core/ModifyService.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/ScratchTables.h"
 
 #include <stdexcept>
 
@@ -127,18 +128,11 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
                                                       QString(), core::Severity::Error)};
             }
             for (const Held& h : held) {
-                core::faultPoint("agentmove");
-                vdb::Query q(ctx.company());
-                q.setSql(QStringLiteral("UPDATE agentmove SET agentid = :n, GenAccno = :acc, oldagentid = :old") +
-                         (target.date ? QStringLiteral(", XDate = :d") : QString()) +
-                         QStringLiteral(" WHERE usn = :k"));
-                q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
-                q.bind(QStringLiteral("old"), QString::number(h.oldAgent)).bind(QStringLiteral("k"), h.sn);
-                if (target.date)
-                    q.bind(QStringLiteral("d"), *target.date);
-                q.exec();
+                ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(h.sn),
+                                         {to.number.toLongLong(), to.account, QString::number(h.oldAgent), target.date});
 
                 core::faultPoint("foreigntrans");
+                vdb::Query q(ctx.company());
                 q.setSql(QStringLiteral("UPDATE foreigntrans SET clientglaccno = :acc") +
                          (target.date ? QStringLiteral(", xdate = :d") : QString()) +
                          QStringLiteral(" WHERE sn = :k"));
@@ -191,14 +185,7 @@ std::optional<CustomerChoice> customerNumbered(const core::Context& ctx, const Q
     return CustomerChoice{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()};
 }
 
-QString pickedTableName(const QString& suffix)
-{
-    const QString name = QStringLiteral("temptktft") + suffix;
-    if (!vdb::isSafeName(name))
-        throw std::invalid_argument("the workstation suffix must be letters and digits only: \"" +
-                                    suffix.toStdString() + '"');
-    return name;
-}
+QString pickedTableName(const QString& suffix) { return core::scratchTableName(QStringLiteral("temptktft"), suffix); }
 
 void ensurePickedTable(vdb::Connection& company, const QString& table)
 {

@@ -72,7 +72,9 @@
 #include "services/Search1Unitedform.h"
 // Ticket issue.
 #include "tickets/Unitedform2.h"
-// Ticket issue requests, their list and the TR reprint.
+// Ticket issue requests, their list and the TR reprint; refund requests.
+#include "tickets/RFReport1.h"
+#include "tickets/Refundrequest.h"
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
 #include "tickets/Chngtktagent.h"
@@ -287,4 +289,7 @@ void registerAllForms()
     registerForm("TRFConfirm", RFConfirm);
     registerForm("TOldRF", OldRF);
     registerForm("TChngtktagent", Chngtktagent);
+    // Refund requests and their statement.
+    registerForm("TRefundrequest", Refundrequest);
+    registerForm("TRFReport1", RFReport1);
 }

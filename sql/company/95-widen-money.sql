@@ -124,6 +124,7 @@ BEGIN
   ('paidout', 0, 'amount', 4, 'DECIMAL(18,4) NULL'),
   ('pettydetails', 0, 'pcredit', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('pettydetails', 0, 'balance', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('petty', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('foreigntrans', 0, 'xrate', 6, 'DECIMAL(18,6) NOT NULL DEFAULT 0'),
   ('foreigntrans', 0, 'fcrvendprice', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('foreigntrans', 0, 'fcvendcvalue', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),

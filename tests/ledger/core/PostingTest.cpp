@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ledger::DocumentKey;
 using ledger::EntryKey;
 using ledger::JournalLine;
@@ -66,6 +68,20 @@ protected:
         c.seqsn = 501;
         return c;
     }
+    static ledger::VendorRow vendor(const char* credit)
+    {
+        ledger::VendorRow v;
+        v.vendorId = 211011001;
+        v.srvstype = 3;
+        v.xdate = March;
+        v.docno = QStringLiteral("INV-9");
+        v.credit = money(credit);
+        v.debit = money("0");
+        v.xcurr = QStringLiteral("LYD");
+        v.xrate = Rate::one();
+        v.amount = money(credit);
+        return v;
+    }
     // A sale of 100: customer debit, revenue 90 and vendor 10 credit.
     static void sale(Posting& p, const char* total = "100", const char* revenue = "90", const char* vendor = "10",
                      const char* desc = "بيع تذكرة")
@@ -79,6 +95,7 @@ protected:
         return rows(QStringLiteral("SELECT sn, EntityNo, AccNo, madeen, daeen, description, srvcode, seqsn, docno, "
                                    "reconcil, tag1x FROM details ORDER BY sn"));
     }
+    static void writeThreeServices();
     template <class Work>
     static auto inTransaction(Work&& work)
     {
@@ -253,16 +270,7 @@ TEST_F(PostingTest, VoidZeroesTheDocumentsOwnRowsByItsKey)
             ledger::CustomerRow c = customer("100");
             c.seqsn = seqsn;
             p.add(c);
-            ledger::VendorRow v;
-            v.vendorId = 211011001;
-            v.srvstype = 3;
-            v.xdate = March;
-            v.docno = QStringLiteral("INV-9");
-            v.credit = money("10");
-            v.debit = money("0");
-            v.xcurr = QStringLiteral("LYD");
-            v.xrate = Rate::one();
-            v.amount = money("10");
+            ledger::VendorRow v = vendor("10");
             v.seqsn = seqsn;
             p.add(v);
             return p.write(EntryKey::of(seqsn - 500, March));
@@ -281,6 +289,232 @@ TEST_F(PostingTest, VoidZeroesTheDocumentsOwnRowsByItsKey)
     // The document number alone finds nothing to void.
     EXPECT_THROW(ledger::voidDocument(ctx, {QStringLiteral("INV-9"), QVariant(), 3, March}, EntryKey{}, {}),
                  std::invalid_argument);
+}
+
+// ---------------------------------------------------------------- a document's ledger rows
+
+// Ledger rows of three documents: two sold services of customer 12 and one
+// of customer 13 (usn 70, 71, 72; serials 501, 501, 502), and an old
+// voucher row written before operation serials (usn 0, serial 0).
+void PostingTest::writeThreeServices()
+{
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (sn, agentid, GenAccno, XDate, Docno, Debit, Credit, amount, xcurr, xrate, Remarks, "
+        "Status, paxname, srvcode, usn, seqsn, applyx, compromise, rfstatus, GenOfficeID, OpID, Balance, tr) VALUES "
+        "(11, 12, '113011001', '2025-03-10', 'T-1', 100, 0, 100, 'LYD', 1, 'r1', 'NW', 'ALI', 3, 70, 501, 1, '000005', "
+        "1, 2, 4, 55, 0), "
+        "(12, 12, '113011001', '2025-03-10', 'T-2', 50, 0, 50, 'LYD', 1, 'r2', 'NW', 'SARA', 3, 71, 501, 0, NULL, 0, 2, "
+        "4, 0, 0), "
+        "(13, 13, '113011002', '2025-03-11', 'T-3', 70, 0, 70, 'LYD', 1, 'r3', 'NW', 'OMAR', 5, 72, 502, 0, NULL, 0, 2, "
+        "4, 0, 0), "
+        "(14, 12, '113011001', '2020-01-05', 'RC-4', 0, 30, -30, 'LYD', 1, 'old', 'NW', 'PAY', 4, 0, 0, 0, NULL, 0, 2, "
+        "4, 0, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO vendorstatment (sn, vendorid, Agentid, srvstype, XDate, Docno, status, Debit, Credit, amount, "
+        "xcurr, xrate, Description, usn, seqsn, applied, compromise, officeid) VALUES "
+        "(21, 211011001, 113011001, 3, '2025-03-10', 'T-1', 'NW', 0, 90, 90, 'LYD', 1, 'ALI', 70, 501, 1, '000007', 2), "
+        "(22, 211011001, 113011001, 3, '2025-03-10', 'T-2', 'NW', 0, 45, 45, 'LYD', 1, 'SARA', 71, 501, 0, NULL, 2), "
+        "(23, 211011001, 113011002, 5, '2025-03-11', 'T-3', 'NW', 0, 60, 60, 'LYD', 1, 'OMAR', 72, 502, 0, NULL, 2), "
+        "(24, 211011001, 0, 4, '2020-01-05', 'PV-2', 'NW', 20, 0, 20, 'LYD', 1, 'old', 0, 0, 0, NULL, 2)"));
+}
+
+// A modified document rewrites its own ledger rows where they stand: the
+// row keeps its key, its settlement marks, its running balance and its
+// writer; the customer, the refund approval and the branch change only
+// when asked; another document's rows are not touched.
+TEST_F(PostingTest, RewriteUpdatesTheDocumentsOwnLedgerRowsInPlace)
+{
+    ledger::CustomerRow c = customer("120");
+    c.agentId = 13;
+    c.accno = QStringLiteral("113011002");
+    c.docno = QStringLiteral("T-1A");
+    c.remarks = QStringLiteral("معدل");
+    c.status = QStringLiteral("RF");
+    c.paxname = QStringLiteral("ALI M");
+    c.routex = QStringLiteral("TIP-IST");
+    c.tr = 9;
+    c.rfstatus = 0;
+    c.xdebit = money("120");
+    ledger::VendorRow v = vendor("95");
+    v.agentId = 113011002;
+    v.docno = QStringLiteral("T-1A");
+    v.status = QStringLiteral("RF");
+    v.description = QStringLiteral("ALI M");
+    v.tr = 9;
+    const struct {
+        const char* name;
+        ledger::RowRewrite what;
+        std::optional<int> office;
+        const char* customerRow;  // sn|agentid|GenAccno|Debit|Docno|Remarks|Status|routex|tr|rfstatus|GenOfficeID|applyx|compromise|Balance|OpID
+        const char* vendorRow;    // sn|Agentid|Credit|Docno|status|officeid|applied|compromise
+    } cases[] = {
+        {"the movement only", {}, std::nullopt,
+         "11|12|113011001|120.0000|T-1A|معدل|RF|TIP-IST|9|1|2|1|000005|55.0000|4",
+         "21|113011001|95.0000|T-1A|RF|2|1|000007"},
+        {"another customer", {true, false}, std::nullopt,
+         "11|13|113011002|120.0000|T-1A|معدل|RF|TIP-IST|9|1|2|1|000005|55.0000|4",
+         "21|113011002|95.0000|T-1A|RF|2|1|000007"},
+        {"the approval and the branch", {false, true}, 6,
+         "11|12|113011001|120.0000|T-1A|معدل|RF|TIP-IST|9|0|6|1|000005|55.0000|4",
+         "21|113011001|95.0000|T-1A|RF|6|1|000007"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        const QStringList others = rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 11 ORDER BY sn")) +
+                                   rows(QStringLiteral("SELECT * FROM vendorstatment WHERE sn <> 21 ORDER BY sn"));
+        c.officeId = k.office;
+        v.officeId = k.office;
+        const auto changed = inTransaction([&] {
+            const auto own = ledger::RowSelection::ofService(70);
+            return ledger::rewriteCustomerRows(ctx, own, c, k.what) + ledger::rewriteVendorRows(ctx, own, v, k.what);
+        });
+        EXPECT_EQ(changed, 2u);
+        EXPECT_EQ(rows(QStringLiteral("SELECT sn, agentid, GenAccno, Debit, Docno, Remarks, Status, routex, tr, "
+                                      "rfstatus, GenOfficeID, applyx, compromise, Balance, OpID FROM agentmove "
+                                      "WHERE usn = 70")),
+                  QStringList{QString::fromUtf8(k.customerRow)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT sn, Agentid, Credit, Docno, status, officeid, applied, compromise "
+                                      "FROM vendorstatment WHERE usn = 70")),
+                  QStringList{QString::fromUtf8(k.vendorRow)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 11 ORDER BY sn")) +
+                      rows(QStringLiteral("SELECT * FROM vendorstatment WHERE sn <> 21 ORDER BY sn")),
+                  others);
+    }
+    // A foreign credit is stored negative, as the writer stores it.
+    ledger::CustomerRow usd = customer("0");
+    usd.credit = money("480");
+    usd.xcurr = QStringLiteral("USD");
+    usd.amount = money("100");
+    inTransaction([&] { return ledger::rewriteCustomerRows(ctx, ledger::RowSelection::ofService(71), usd); });
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, xcurr FROM agentmove WHERE sn = 12")),
+              QStringList{"480.0000|-100.0000|USD"});
+}
+
+// Settlement marks go on the chosen rows only, whichever way they are
+// chosen; a selection that names nothing writes nothing.
+TEST_F(PostingTest, SettlementMarksTheChosenRowsOnly)
+{
+    const struct {
+        const char* name;
+        std::function<ledger::RowSelection()> which;
+        const char* settled;  // the customer rows marked, by sn
+    } cases[] = {
+        {"services", [] { return ledger::RowSelection::ofServices({70, 72}); }, "11,13"},
+        {"services of one customer", [] { return ledger::RowSelection::ofServices({70, 72}).onlyOf(12); }, "11"},
+        {"a document's serial and code",
+         [] { return ledger::RowSelection::ofDocument({QString(), 501, 3, March}); }, "11,12"},
+        {"a document's serial, code and reference",
+         [] { return ledger::RowSelection::ofDocument({QStringLiteral("T-2"), 501, 3, March}); }, "12"},
+        {"another code under the same serial",
+         [] { return ledger::RowSelection::ofDocument({QString(), 501, 4, March}); }, ""},
+        {"rows by their key", [] { return ledger::RowSelection::ofRows({13, 14}); }, "13,14"},
+        {"nothing chosen", [] { return ledger::RowSelection::ofServices({}); }, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = NULL"));
+        inTransaction([&] { return ledger::settleCustomerRows(ctx, k.which(), QStringLiteral("000042")); });
+        EXPECT_EQ(rows(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(sn ORDER BY sn), '') FROM agentmove "
+                                      "WHERE applyx = 1 AND compromise = '000042'")),
+                  QStringList{QString::fromUtf8(k.settled)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE applyx = 0 AND compromise IS NOT NULL")),
+                  QStringList{"0"});
+    }
+    // Vendor rows carry their own mark (applied), found by the document's
+    // kind (srvstype).
+    clear({"agentmove", "vendorstatment"});
+    writeThreeServices();
+    inTransaction([&] {
+        return ledger::settleVendorRows(ctx, ledger::RowSelection::ofDocument({QString(), 502, 5, March}),
+                                        QStringLiteral("000043"));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, applied, compromise FROM vendorstatment WHERE applied = 1 ORDER BY sn")),
+              (QStringList{"21|1|000007", "23|1|000043"}));
+    // Rows are never chosen by a document number alone, a key of zero, or
+    // a customer on the vendor ledger.
+    EXPECT_THROW(ledger::RowSelection::ofDocument({QStringLiteral("T-1"), QVariant(), 3, March}), std::invalid_argument);
+    EXPECT_THROW(ledger::RowSelection::ofDocument({QStringLiteral("T-1"), 0, 3, March}), std::invalid_argument);
+    EXPECT_THROW(ledger::settleCustomerRows(ctx, ledger::RowSelection::ofServices({70, 0}), QStringLiteral("1")),
+                 std::invalid_argument);
+    EXPECT_THROW(ledger::settleVendorRows(ctx, ledger::RowSelection::ofService(70).onlyOf(12), QStringLiteral("1")),
+                 std::invalid_argument);
+}
+
+// A move books the chosen rows on another customer; their amounts, keys
+// and marks stay, and the former customer and the date only when given.
+TEST_F(PostingTest, MoveBooksTheChosenRowsOnAnotherCustomer)
+{
+    const struct {
+        const char* name;
+        ledger::CustomerMove to;
+        const char* moved;  // sn|agentid|GenAccno|oldagentid|XDate|Debit|applyx|compromise
+    } cases[] = {
+        {"with the former customer and a date",
+         {13, QStringLiteral(" 113011002 "), QStringLiteral("12"), QDate(2025, 4, 1)},
+         "11|13|113011002|12|2025-04-01|100.0000|1|000005"},
+        {"the customer only", {13, QStringLiteral("113011002"), QString(), std::nullopt},
+         "11|13|113011002|NULL|2025-03-10|100.0000|1|000005"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        const QStringList others = rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 11 ORDER BY sn"));
+        const auto moved = inTransaction(
+            [&] { return ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(70), k.to); });
+        EXPECT_EQ(moved, 1u);
+        EXPECT_EQ(rows(QStringLiteral("SELECT sn, agentid, GenAccno, oldagentid, XDate, Debit, applyx, compromise "
+                                      "FROM agentmove WHERE usn = 70")),
+                  QStringList{QString::fromUtf8(k.moved)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove WHERE sn <> 11 ORDER BY sn")), others);
+    }
+    EXPECT_THROW(ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(70), {0, QStringLiteral("113011002")}),
+                 std::invalid_argument);
+}
+
+// A void zeroes the rows written before operation serials by their own
+// key, with the void's marks; a row that carries a serial is its
+// document's and is not zeroed through that back door. A mark left out
+// leaves its column as it was; the journal lines take the void's remark
+// and note.
+TEST_F(PostingTest, VoidZeroesRowsWithoutASerialByTheirOwnKey)
+{
+    writeThreeServices();
+    inTransaction([&] {
+        Posting p(ctx, {QStringLiteral("RC-4"), QVariant(), 4, QDate(2020, 1, 5)});
+        p.add(line(Side::Debit, "411011001", "30", "قبض"));
+        p.add(line(Side::Credit, "113011001", "30", "قبض"));
+        return p.write(EntryKey::of(8, QDate(2020, 1, 5)));
+    });
+    const ledger::VoidMarks receipt{std::nullopt, QStringLiteral("VO"), QStringLiteral("قيد ايصال قبض ملغي رقم 4"),
+                                    QStringLiteral("Void Receipt"), QStringLiteral("VOID RECEIPT")};
+    const int lines = inTransaction([&] {
+        return ledger::voidDocument(ctx, {QStringLiteral("RC-4"), QVariant(), 4, QDate(2020, 1, 5)},
+                                    EntryKey::of(8, QDate(2020, 1, 5)), receipt, {{14, 11}, {24}});
+    });
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT madeen, daeen, description, moredesc FROM details ORDER BY sn")),
+              (QStringList{"0.0000|0.0000|قيد ايصال قبض ملغي رقم 4|Void Receipt",
+                           "0.0000|0.0000|قيد ايصال قبض ملغي رقم 4|Void Receipt"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, Debit, Credit, amount, Remarks, Status, paxname FROM agentmove "
+                                  "WHERE sn IN (11, 14) ORDER BY sn")),
+              (QStringList{"11|100.0000|0.0000|100.0000|r1|NW|ALI", "14|0.0000|0.0000|0.0000|old|VO|VOID RECEIPT"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, amount, Description, status FROM vendorstatment WHERE sn = 24")),
+              QStringList{"0.0000|0.0000|old|VO"});
+
+    // Standalone, with every mark.
+    const int zeroed = inTransaction([&] {
+        return ledger::voidUnserialRows(ctx, {{12}, {24, 21}}, {QStringLiteral("VOID"), QStringLiteral("VD")});
+    });
+    EXPECT_EQ(zeroed, 1);  // rows 12 and 21 carry a serial
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, Credit, Description, status FROM vendorstatment WHERE sn IN (21, 24) "
+                                  "ORDER BY sn")),
+              (QStringList{"21|90.0000|ALI|NW", "24|0.0000|VOID|VD"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Remarks FROM agentmove WHERE sn = 12")), QStringList{"50.0000|r2"});
 }
 
 // A failure part-way (here before the customer rows) leaves nothing of the
