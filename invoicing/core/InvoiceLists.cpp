@@ -106,15 +106,4 @@ bool scratchHoldsUnsavedRows(const core::Context& ctx)
     return !q.eof();
 }
 
-QStringList bankAccountNames(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Accname FROM bankdetails"));
-    q.open();
-    QStringList names;
-    for (; !q.eof(); q.next())
-        names << q.field(0).asString();
-    return names;
-}
-
 } // namespace invoicing

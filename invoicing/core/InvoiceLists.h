@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -55,9 +54,5 @@ QVector<QVariantList> issuedInvoicesExportRows(const QList<IssuedInvoice>& rows)
 // them, so the operator is asked first. Lines copied from a saved invoice
 // are still in `invdetails` and may go without a question.
 bool scratchHoldsUnsavedRows(const core::Context& ctx);
-
-// The names of the bank accounts an invoice may print (`bankdetails`), in
-// the table's order.
-QStringList bankAccountNames(const core::Context& ctx);
 
 } // namespace invoicing
