@@ -24,12 +24,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using money::Amount;
 using namespace invoicing;
+using namespace invoicing::form;
 
 vui::FormRef<Tinvreprint> invreprint;
-
-using namespace invoicing::form;
 
 Tinvreprint::Tinvreprint(QWidget* parent) : vui::Form(parent)
 {
