@@ -302,6 +302,9 @@ void TRFConfirm::showNextNumber()
     edt1->setText(core::sixDigits(core::nextNumber(reportui::context(), core::NumberSequence::Refund)));
 }
 
+// Leaving a box only fills its name: the focus stays where the operator sent
+// it, so Enter from the customer number lands on the airline number and a
+// click into the commission is not thrown back to the period start.
 void TRFConfirm::E1Exit()
 {
     const QString number = E1->text().trimmed();
@@ -309,14 +312,12 @@ void TRFConfirm::E1Exit()
     if (!number.isEmpty())
         if (const auto c = services::customerNumbered(reportui::context(), number))
             E2->setText(c->name);
-    DTP1->setFocus();
 }
 
 void TRFConfirm::Edit2Exit()
 {
     const QString code = Edit2->text().trimmed();
     Edit1->setText(code.isEmpty() ? QString() : services::vendorNameOfCode(reportui::context(), code));
-    DTP1->setFocus();
 }
 
 tickets::ApprovalFilter TRFConfirm::gather() const
