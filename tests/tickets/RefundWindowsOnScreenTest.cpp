@@ -1,6 +1,7 @@
 // The refund windows' keyboard with their window active: Enter walks the
 // approval list's boxes in order, the customer's name filled on the way,
 // and Esc closes the window, not the program. Runs under the virtual X server.
+#include "tickets/Chngtktagent.h"
 #include "tickets/RFConfirm.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -20,7 +22,8 @@ protected:
     static void SetUpTestSuite()
     {
         startSuite(QStringLiteral("rfk"), true);
-        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'النخيل', '113011012')"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'النخيل', '113011012'), "
+                            "('15', 'الواحة', '113011015')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (148, 'LIBYAN', '211011148')"));
     }
     void SetUp() override
@@ -30,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(RFConfirm);
+        deleteForms(RFConfirm, Chngtktagent);
         FormTest::TearDown();
     }
     template <typename F>
@@ -77,6 +80,29 @@ TEST_F(RefundWindowsKeysTest, EnterWalksTheApprovalListFromTheCustomerToTheListB
     QApplication::processEvents();
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_TRUE(MF->isVisible());
+}
+
+TEST_F(RefundWindowsKeysTest, TheNewCustomerOfARefundMoveIsTestedWhenEnterLeavesIt)
+{
+    TChngtktagent* f = shown(Chngtktagent);
+    const struct {
+        const char* typed;
+        const char* name;  // the name beside it afterwards
+        int messages;      // "هذا الرقم غير موجود" shown
+        int before;        // the customer chosen before typing, as a lookup leaves it
+    } cases[] = {{"15", "الواحة", 0, -1}, {"99", "", 1, -1}, {"9", "", 1, 0}};
+    for (const auto& c : cases) {
+        boxes->clear();
+        f->CBB1->setCurrentIndex(c.before);
+        f->CB22->setCurrentIndex(c.before);
+        if (c.before < 0)
+            f->CBB1->setEditText(QString());
+        f->CBB1->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(typeAndEnter(QString::fromLatin1(c.typed)), "Edit2") << c.typed;
+        EXPECT_EQ(f->CB22->currentText(), QString::fromUtf8(c.name)) << c.typed;
+        EXPECT_EQ(boxes->texts().count(QStringLiteral("هذا الرقم غير موجود")), c.messages) << c.typed;
+    }
 }
 
 } // namespace
