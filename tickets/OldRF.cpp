@@ -277,6 +277,16 @@ bool TOldRF::FormKeyDown(QKeyEvent* event)
         Close();
         return true;
     }
+    // The menu's keys: a box keeps its keys from the shortcuts themselves.
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_F3 && mods == Qt::ControlModifier) {
+        N3Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_F12 && mods == Qt::ControlModifier) {
+        BitBtn4Click();
+        return true;
+    }
     return false;
 }
 

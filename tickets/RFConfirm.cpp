@@ -293,6 +293,16 @@ bool TRFConfirm::FormKeyDown(QKeyEvent* event)
         Close();
         return true;
     }
+    // The menu's keys: a box keeps its keys from the shortcuts themselves.
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_F3 && !mods) {
+        N2Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_F12 && mods == Qt::ControlModifier) {
+        N3Click();
+        return true;
+    }
     // Ctrl+Delete deletes nothing in the grid.
     return event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier);
 }

@@ -1,7 +1,9 @@
 // The refund windows' keyboard with their window active: Enter walks the
 // approval list's boxes in order, the customer's name filled on the way,
 // and Esc closes the window, not the program. Runs under the virtual X server.
+#include "refdata/Search_Agency.h"
 #include "tickets/Chngtktagent.h"
+#include "tickets/OldRF.h"
 #include "tickets/RFConfirm.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -33,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(RFConfirm, Chngtktagent);
+        deleteForms(Search_Agency, RFConfirm, OldRF, Chngtktagent);
         FormTest::TearDown();
     }
     template <typename F>
@@ -103,6 +105,44 @@ TEST_F(RefundWindowsKeysTest, TheNewCustomerOfARefundMoveIsTestedWhenEnterLeaves
         EXPECT_EQ(f->CB22->currentText(), QString::fromUtf8(c.name)) << c.typed;
         EXPECT_EQ(boxes->texts().count(QStringLiteral("هذا الرقم غير موجود")), c.messages) << c.typed;
     }
+}
+
+// The menus' keys reach their commands while a box of the window has the
+// focus: the customer search and the export of the list.
+TEST_F(RefundWindowsKeysTest, TheMenuKeysWorkFromTheBoxes)
+{
+    const struct {
+        const char* window;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } searches[] = {{"RFConfirm", Qt::Key_F3, Qt::NoModifier}, {"OldRF", Qt::Key_F3, Qt::ControlModifier}};
+    for (const auto& c : searches) {
+        QWidget* box = nullptr;
+        if (QLatin1String(c.window) == QLatin1String("RFConfirm"))
+            box = shown(RFConfirm)->E1;
+        else
+            box = shown(OldRF)->CB1;
+        box->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        QApplication::processEvents();
+        EXPECT_NE(Search_Agency.data(), nullptr) << c.window;
+        deleteForms(Search_Agency, RFConfirm, OldRF);
+    }
+
+    TOldRF* f = shown(OldRF);
+    const int i = f->CB2->findText(QStringLiteral("12"));
+    for (QComboBox* c : {f->CB1, f->CB2, f->CB3})
+        c->setCurrentIndex(i);
+    exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, airlineid, "
+                        "srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (12, '113011012', CURDATE(), "
+                        "'1000000001', 90, 'RF', 'DOE/J', '148', 1, 'LYD', -90, 1, 501, 0)"));
+    f->B1->click();
+    f->CB1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(f->lastExport.rows, 1);
 }
 
 } // namespace
