@@ -94,6 +94,8 @@ InvoicePrintData invoicePrintData(const core::Context& ctx)
     return d;
 }
 
+vrep::Letterhead invoiceLetterhead(const InvoicePrintData& data) { return letterhead(data, true, true); }
+
 QString invoiceNumberText(const QString& number, const QString& subNumber)
 {
     bool ok = false;

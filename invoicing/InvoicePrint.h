@@ -8,6 +8,7 @@
 #pragma once
 
 #include "invoicing/core/InvoiceBuilder.h"
+#include "platform/report/DocumentReport.h"
 #include "platform/report/Report.h"
 #include "shell/core/Context.h"
 
@@ -41,6 +42,10 @@ struct InvoicePrintData {
 
 // The letterhead, logo and footer of the company.
 InvoicePrintData invoicePrintData(const core::Context& ctx);
+
+// The company's letterhead of an Arabic invoice: its Arabic and English
+// heading lines in their fonts, and the logo (none: "طباعة بدون عنوان").
+vrep::Letterhead invoiceLetterhead(const InvoicePrintData& data);
 
 // The number and, when the customer's running number is not 0, " / " and it.
 QString invoiceNumberText(const QString& number, const QString& subNumber);

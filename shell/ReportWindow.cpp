@@ -134,9 +134,8 @@ void showRows(vui::RowGrid* grid, qsizetype count)
     grid->setCurrentRow(count == 0 ? -1 : 0);
 }
 
-QString periodLine(const QDate& from, const QDate& to)
+QString periodLine(const QDate& from, const QDate& to, const QString& f)
 {
-    const QString f = QStringLiteral("yyyy/MM/dd");
     return QStringLiteral("عن  الفترة من ") + vrep::ltr(from.toString(f)) + QStringLiteral(" الى ") + QStringLiteral(" ")
            + vrep::ltr(to.toString(f));
 }

@@ -91,8 +91,9 @@ void addBalanceTotals(QWidget* form, QVBoxLayout* layout, QLineEdit* debit, QLin
 // The grid with `count` rows, standing on the first when there is one.
 void showRows(vui::RowGrid* grid, qsizetype count);
 
-// The period line of the prints: "عن  الفترة من 2025/01/01 الى  2025/01/31".
-QString periodLine(const QDate& from, const QDate& to);
+// The period line of the prints: "عن  الفترة من 2025/01/01 الى  2025/01/31",
+// the dates in `dateFormat`.
+QString periodLine(const QDate& from, const QDate& to, const QString& dateFormat = QStringLiteral("yyyy/MM/dd"));
 // The company's zero as the amounts show it; a print leaves a value that
 // shows exactly as it blank.
 QString zeroText();

@@ -445,15 +445,8 @@ void TGLPaidoutCA::Edit8Exit()
 
 void TGLPaidoutCA::Edit9Exit()
 {
-    if (Edit9->text().trimmed().isEmpty() || EE4->text().trimmed().isEmpty())
-        return;
-    if (Edit8->text().trimmed().isEmpty())
-        Edit8->setText(kRateOne);
-    const Amount a = amount(), eq = equivalent();
-    if (!a.isZero())
-        Edit8->setText(rateOf(a, eq).toString());
-    setWords();
-    Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
+    if (equivalentTyped(EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP))
+        setWords();
 }
 
 void TGLPaidoutCA::refreshNumber()
@@ -527,6 +520,13 @@ void TGLPaidoutCA::B1Click()
 
 void TGLPaidoutCA::B3Click()
 {
+    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
+        return;
+    // Only a voucher the books hold is printed: the number the last save
+    // took, of the box and currency it took it for.
+    if (xPaidoutNo.isEmpty() ||
+        !vouchers::paidoutNumberExists(MF->context(), xPaidoutNo.toLongLong(), zcurr, zcasa))
+        return;
     vouchers::VoucherData v = vouchers::paymentVoucher(MF->context());
     v.number = L1->text();
     v.date = DTP1->date();

@@ -249,13 +249,7 @@ void TModifypaidout::FormShow()
     Edit8->setReadOnly(!ctx.rights.CanModifyxRate);
 }
 
-void TModifypaidout::choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text.trimmed(), Qt::MatchExactly);
-    box->setCurrentIndex(i);
-    if (i < 0)
-        box->setEditText(text.trimmed());
-}
+void TModifypaidout::choose(QComboBox* box, const QString& text) { chooseText(box, text); }
 
 void TModifypaidout::L1Exit()
 {
@@ -397,27 +391,8 @@ void TModifypaidout::ComboBox4Exit()
 
 void TModifypaidout::EE4Exit()
 {
-    if (EE4->text().trimmed().isEmpty()) {
-        EE4->setText(QStringLiteral("0"));
-        Edit1->clear();
-        return;
-    }
-    if (amount().isZero()) {
-        Edit1->clear();
-        return;
-    }
-    if (!XE7->currentText().isEmpty() && !inList(XE7)) {
-        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
-        emptyAll({XE7, XE77});
-        Edit8->clear();
-    }
-    EE4->setText(amount().rounded(qBound(0, CasaDecimalp, 4)).toString());
-    if (Edit8->text().trimmed().isEmpty()) {
-        Edit8->setText(kRateOne);
-        choose(XE7, MF->context().localCurrency);
-    }
-    Edit9->setText(amount().times(rate(), qBound(0, VendAgentDecimalP, 4)).toString());
-    setWords();
+    if (amountLeft({EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP, Edit1, XE7, XE77}))
+        setWords();
 }
 
 void TModifypaidout::Edit8Exit()
@@ -433,16 +408,9 @@ void TModifypaidout::Edit8Exit()
 
 void TModifypaidout::Edit9Exit()
 {
-    if (Edit9->text().trimmed().isEmpty() || EE4->text().trimmed().isEmpty())
-        return;
-    if (Edit8->text().trimmed().isEmpty())
-        Edit8->setText(kRateOne);
-    const Amount eq = equivalent();
-    // The equivalent typed fixes the rate; a zero amount keeps it.
-    if (!amount().isZero())
-        Edit8->setText(rateOf(amount(), eq).toString());
-    setWords();
-    Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
+    // The equivalent typed fixes the rate.
+    if (equivalentTyped(EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP))
+        setWords();
 }
 
 void TModifypaidout::currencyStep(bool boxCurrency)
@@ -477,14 +445,8 @@ void TModifypaidout::clearAll()
     DTP1->setDate(MF->context().workstationNow().date());
     for (QCheckBox* c : findChildren<QCheckBox*>())
         c->setChecked(false);
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (!qobject_cast<QComboBox*>(e->parentWidget()))
-            e->clear();
     syncing_ = true;
-    for (QComboBox* c : findChildren<QComboBox*>()) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-    }
+    emptyBoxesExcept(this, {});
     syncing_ = false;
     GenSeqSn = 0;
     loaded_.reset();
@@ -602,26 +564,8 @@ void TModifypaidout::clearVoucher()
 
 void TModifypaidout::B3Click()
 {
-    struct Check {
-        bool missing;
-        const char* message;
-        QWidget* focus;
-    };
-    const Check checks[] = {
-        {EE1->currentText().isEmpty(), "الرجاء تحديد جهة الدفع", EE1},
-        {EE4->text().isEmpty(), "الرجاء تحديد المبلغ المدفوع", EE4},
-        {PaymentIndex == -1, "الرجاء تحديد طريقة الدفع", nullptr},
-        {EE5->currentText().isEmpty(), "الرجاء تحديد البيــان", EE5},
-        {PaymentIndex == 1 && EE8->currentText().isEmpty(), "الرجاء تحديد اسم المصرف", EE8},
-    };
-    for (const Check& c : checks) {
-        if (!c.missing)
-            continue;
-        vui::messageDlg(QString::fromUtf8(c.message), vui::MsgType::Information, vui::mbOK);
-        if (c.focus && vui::canFocus(c.focus))
-            c.focus->setFocus();
+    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
         return;
-    }
     // A reprint prints the voucher as it was found.
     if (reprint_) {
         if (!loaded_)

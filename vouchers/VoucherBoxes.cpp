@@ -30,6 +30,31 @@ void showRefusal(QWidget* form, const QString& message, core::Severity severity,
         vui::focusBox(form, focus);
 }
 
+bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank)
+{
+    struct Check {
+        bool missing;
+        const char* message;
+        QWidget* focus;
+    };
+    const Check checks[] = {
+        {party->currentText().isEmpty(), "الرجاء تحديد جهة الدفع", party},
+        {amount->text().isEmpty(), "الرجاء تحديد المبلغ المدفوع", amount},
+        {paymentIndex == -1, "الرجاء تحديد طريقة الدفع", nullptr},
+        {statement->currentText().isEmpty(), "الرجاء تحديد البيــان", statement},
+        {paymentIndex == 1 && bank->currentText().isEmpty(), "الرجاء تحديد اسم المصرف", bank},
+    };
+    for (const Check& c : checks) {
+        if (!c.missing)
+            continue;
+        vui::messageDlg(QString::fromUtf8(c.message), vui::MsgType::Information, vui::mbOK);
+        if (c.focus && vui::canFocus(c.focus))
+            c.focus->setFocus();
+        return false;
+    }
+    return true;
+}
+
 QComboBox* combo(QWidget* parent, const char* name, bool editable)
 {
     auto* box = new QComboBox(parent);
@@ -278,6 +303,56 @@ Rate rateOf(const Amount& amount, const Amount& equivalent)
     if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
         q += ((num < 0) != (den < 0)) ? -1 : 1;
     return Rate::fromMicros(qint64(q));
+}
+
+void chooseText(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text.trimmed(), Qt::MatchExactly);
+    box->setCurrentIndex(i);
+    if (i < 0)
+        box->setEditText(text.trimmed());
+}
+
+bool amountLeft(const AmountBoxes& b)
+{
+    if (b.amount->text().trimmed().isEmpty()) {
+        b.amount->setText(QStringLiteral("0"));
+        b.amountWords->clear();
+        return false;
+    }
+    const int places = qBound(0, b.amountPlaces, 4);
+    if (typedAmount(b.amount, places).isZero()) {
+        b.amountWords->clear();
+        return false;
+    }
+    if (!b.boxCurrency->currentText().isEmpty() && !inList(b.boxCurrency)) {
+        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
+        emptyAll({b.boxCurrency, b.boxCurrencyCode});
+        b.rate->clear();
+    }
+    const Amount amount = typedAmount(b.amount, places);
+    b.amount->setText(amount.rounded(places).toString());
+    if (b.rate->text().trimmed().isEmpty()) {
+        b.rate->setText(kRateOne);
+        chooseText(b.boxCurrency, MF->context().localCurrency);
+    }
+    b.equivalent->setText(amount.times(typedRate(b.rate), qBound(0, b.equivalentPlaces, 4)).toString());
+    return true;
+}
+
+bool equivalentTyped(QLineEdit* amount, int amountPlaces, QLineEdit* rate, QLineEdit* equivalent,
+                     int equivalentPlaces)
+{
+    if (equivalent->text().trimmed().isEmpty() || amount->text().trimmed().isEmpty())
+        return false;
+    if (rate->text().trimmed().isEmpty())
+        rate->setText(kRateOne);
+    const int places = qBound(0, equivalentPlaces, 4);
+    const Amount a = typedAmount(amount, amountPlaces), eq = typedAmount(equivalent, places);
+    if (!a.isZero())
+        rate->setText(rateOf(a, eq).toString());
+    equivalent->setText(eq.rounded(places).toString());
+    return true;
 }
 
 } // namespace vouchers::form

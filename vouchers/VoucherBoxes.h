@@ -33,6 +33,12 @@ namespace vouchers::form {
 void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus);
 
 
+// The checks before a voucher prints, in their order: the party, the amount,
+// the payment method (`paymentIndex` -1: none chosen), the statement, a
+// cheque's bank. The first that fails shows its information message and
+// puts the focus on its box; false then, and nothing prints.
+bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank);
+
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);
 QToolButton* tool(QWidget* parent, const char* name);
@@ -61,6 +67,9 @@ void moveOnEnter(QWidget* from, QWidget* to);
 
 // Keeps parallel lists on one index: choosing in `from` moves the others.
 void follow(QComboBox* from, const QList<QComboBox*>& others, bool& syncing);
+
+// The entry `text` chosen, or, when the list has none, the text shown alone.
+void chooseText(QComboBox* box, const QString& text);
 
 // No entry chosen and no text.
 void emptyAll(std::initializer_list<QComboBox*> boxes);
@@ -95,5 +104,31 @@ money::Rate typedRate(const QLineEdit* box);
 money::Rate rateOf(const money::Amount& amount, const money::Amount& equivalent);
 
 inline const QString kRateOne = QStringLiteral("1.000000");
+
+// The boxes a modify form keeps a voucher's amount in.
+struct AmountBoxes {
+    QLineEdit* amount;          // EE4, in the box currency
+    int amountPlaces;
+    QLineEdit* rate;            // Edit8: box currency -> account currency
+    QLineEdit* equivalent;      // Edit9, in the account currency
+    int equivalentPlaces;
+    QLineEdit* amountWords;     // Edit1: the amount in words
+    QComboBox* boxCurrency;     // XE7
+    QComboBox* boxCurrencyCode; // its hidden code list, emptied with it
+};
+// Leaving the amount box: an empty amount becomes "0"; an empty or zero
+// amount has no words. Otherwise a box currency that is not in its list is
+// refused with its message and emptied with the rate, the amount is shown at
+// its places, an empty rate becomes one with the local currency as the box
+// currency, and the equivalent follows the rate. True: the form sets its
+// words.
+bool amountLeft(const AmountBoxes& b);
+
+// Leaving the equivalent box: with an amount and an equivalent typed, the
+// equivalent fixes the rate (a zero amount keeps the rate shown, one when
+// none is) and is shown at `equivalentPlaces`. False when either box is
+// empty and nothing changed; the form then leaves its words alone.
+bool equivalentTyped(QLineEdit* amount, int amountPlaces, QLineEdit* rate, QLineEdit* equivalent,
+                     int equivalentPlaces);
 
 } // namespace vouchers::form

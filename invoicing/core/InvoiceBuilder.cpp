@@ -40,9 +40,11 @@ Amount percentOf(const Amount& base, const Amount& percent, int places)
 
 // ---------------------------------------------------------------- scratch
 
-QString scratchTable(const core::Context& ctx)
+QString scratchTable(const core::Context& ctx) { return workstationTable(ctx, QStringLiteral("tempinv")); }
+
+QString workstationTable(const core::Context& ctx, const QString& templateName)
 {
-    const QString name = QStringLiteral("tempinv") + ctx.scratchSuffix;
+    const QString name = templateName + ctx.scratchSuffix;
     // The suffix comes from the workstation's configuration file and is
     // written into the SQL text.
     if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
@@ -52,7 +54,7 @@ QString scratchTable(const core::Context& ctx)
     static QSet<QString> made;
     const QString key = ctx.company().database + QLatin1Char('.') + name;
     if (!made.contains(key) && !ctx.company().inTransaction()) {
-        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `tempinv`").arg(name));
+        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `%2`").arg(name, templateName));
         made.insert(key);
     }
     return name;
@@ -197,25 +199,6 @@ std::optional<Customer> findCustomer(const core::Context& ctx, int custid)
 
 // ---------------------------------------------------------------- the save
 
-namespace {
-
-using Result = core::Outcome<BuilderNumbers>;
-
-// The rows the operator saw, locked until the save ends.
-QList<ScratchLine> savedLines(const core::Context& ctx, const QString& table, const QList<qint64>& ids)
-{
-    vdb::Query lock(ctx.company());
-    lock.setSql(QStringLiteral("SELECT id FROM `%1` FOR UPDATE").arg(table));
-    lock.open();
-    lock.close();
-    QList<ScratchLine> lines = readScratch(ctx);
-    if (!ids.isEmpty()) {
-        const QSet<qint64> wanted(ids.cbegin(), ids.cend());
-        lines.removeIf([&](const ScratchLine& l) { return !wanted.contains(l.id); });
-    }
-    return lines;
-}
-
 void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno)
 {
     // A picked line marks its own cashier row by the service key; a typed
@@ -236,6 +219,27 @@ void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, 
     q.bind(QStringLiteral("inv"), invno);
     q.exec();
 }
+
+
+namespace {
+
+using Result = core::Outcome<BuilderNumbers>;
+
+// The rows the operator saw, locked until the save ends.
+QList<ScratchLine> savedLines(const core::Context& ctx, const QString& table, const QList<qint64>& ids)
+{
+    vdb::Query lock(ctx.company());
+    lock.setSql(QStringLiteral("SELECT id FROM `%1` FOR UPDATE").arg(table));
+    lock.open();
+    lock.close();
+    QList<ScratchLine> lines = readScratch(ctx);
+    if (!ids.isEmpty()) {
+        const QSet<qint64> wanted(ids.cbegin(), ids.cend());
+        lines.removeIf([&](const ScratchLine& l) { return !wanted.contains(l.id); });
+    }
+    return lines;
+}
+
 
 // The checks every save makes before it starts: the customer (as `custid`),
 // lines, a number and, for an invoice, the currency.
@@ -480,6 +484,7 @@ std::optional<LoadedInvoice> findSaved(const core::Context& ctx, const QString& 
         l.figures.stamp = Amount::of(q.field(11));
         l.total = Amount::of(q.field(12));
         l.accno = q.field(13).asString().trimmed();
+        l.xrate = money::Rate::of(q.field(14));
     }
     return l;
 }
@@ -491,7 +496,7 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
     return findSaved(
         ctx, QStringLiteral("invdetails"),
         QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, "
-                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo FROM invoices a "
+                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo, a.xrate FROM invoices a "
                        "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
         invno);
 }
@@ -510,7 +515,7 @@ std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno
     return findSaved(
         ctx, QStringLiteral("profinvdetails"),
         QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, '', a.subinvno, a.sprcn, "
-                       "a.DiscPrcn, 0, 0, 0, a.total, c.GenAccNo FROM profinvoices a "
+                       "a.DiscPrcn, 0, 0, 0, a.total, c.GenAccNo, 0 FROM profinvoices a "
                        "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
         invno);
 }

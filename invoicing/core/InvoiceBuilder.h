@@ -30,9 +30,12 @@ inline const QString kManualTr = QStringLiteral("9999999");
 
 // ---- the scratch table
 
-// The workstation's table, made from the template `tempinv` when it has none
-// yet (outside a transaction). std::invalid_argument for a suffix that is not
-// letters and digits.
+// The workstation's copy of the template table `templateName` (its name
+// followed by the workstation suffix), made LIKE the template when it has
+// none yet (outside a transaction). std::invalid_argument for a suffix that
+// is not letters and digits.
+QString workstationTable(const core::Context& ctx, const QString& templateName);
+// The workstation's table, made from the template `tempinv`.
 QString scratchTable(const core::Context& ctx);
 
 struct ScratchLine {
@@ -86,6 +89,10 @@ core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& line);
 money::Amount lineAmount(int qty, const money::Amount& price);
 
 void removeScratchLine(const core::Context& ctx, qint64 id);
+// Marks the cashier rows of the picked `lines` as invoiced under `invno`:
+// each by its service key, or by its document, carrier and sale status when
+// the row has none. Typed lines mark nothing. In the caller's transaction.
+void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno);
 void emptyScratch(const core::Context& ctx);
 
 // ---- figures and totals
@@ -168,12 +175,15 @@ struct LoadedInvoice {
     QString company;
     QString remarks;
     QString xcurr;
+    money::Rate xrate;
     int subinvno = 0;
     BuilderFigures figures;    // as saved (kind left to the caller)
     money::Amount total;
 };
 
-// The header of invoice `invno`, or nothing when it has no lines.
+// The header of invoice `invno` (the first written of an invoice with two,
+// such as a hotel invoice's foreign-currency one), or nothing when it has no
+// lines.
 std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno);
 // Replaces the scratch rows by the lines of invoice `invno`, in one
 // transaction.

@@ -83,10 +83,10 @@ qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
     q.setSql(QStringLiteral(
         "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, DiscPrcn, "
         "company, remarks, Description, OpID, GenCompID, xcurr, xrate, Commission, TaxPrcn, TaxAmount, StampPrcn, "
-        "StampAmount, GrandTotal, invsign, paid, paidamount, dueamount, receiptno) "
+        "StampAmount, GrandTotal, invsign, paid, paidamount, dueamount, receiptno, Srvcode) "
         "VALUES (:inv, :sub, :xdate, :cust, :name, :doc, :amount, :total, :sprcn, :disc, :company, :remarks, "
         ":remarks, :opid, :comp, :xcurr, :xrate, :comm, :taxp, :tax, :stampp, :stamp, :grand, :sign, :paid, "
-        ":paidamount, :dueamount, :receipt)"));
+        ":paidamount, :dueamount, :receipt, :srvcode)"));
     const int p = ctx.places;
     q.bind(QStringLiteral("inv"), h.invno).bind(QStringLiteral("sub"), h.subinvno);
     q.bind(QStringLiteral("xdate"), h.xdate).bind(QStringLiteral("cust"), h.custid);
@@ -110,6 +110,7 @@ qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
     q.bind(QStringLiteral("paidamount"), money(h.paidamount, p));
     q.bind(QStringLiteral("dueamount"), money(h.dueamount, p));
     q.bind(QStringLiteral("receipt"), h.receiptno.isEmpty() ? none : QVariant(h.receiptno));
+    q.bind(QStringLiteral("srvcode"), h.srvcode ? QVariant(h.srvcode) : QVariant(QMetaType::fromType<int>()));
     q.exec();
     return qint64(q.lastInsertId());
 }

@@ -88,6 +88,7 @@ struct InvoiceHeader {
     bool paid = false;
     money::Amount paidamount, dueamount;
     QString receiptno;         // empty: none
+    int srvcode = 0;           // the service kind of an invoice of one kind (3 a hotel booking); 0: none
 };
 // Writes the header with the context's operator and company and the number
 // as six digits in Docno; returns its key (invoices.sn).

@@ -80,6 +80,9 @@
 #include "tickets/Chngtktagent.h"
 #include "tickets/OldRF.h"
 #include "tickets/RFConfirm.h"
+#include "tickets/Searchtktinv.h"
+#include "tickets/CommDescripency.h"
+#include "tickets/Salesrep4x.h"
 #include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
@@ -119,11 +122,14 @@
 #include "invoicing/BSPNewInvoice.h"
 #include "invoicing/NewInvoice.h"
 #include "invoicing/NewInvoiceEnjaz.h"
+#include "invoicing/NewInvoicehotel.h"
 #include "invoicing/newproforma.h"
 // Cash and credit invoices.
 #include "invoicing/GLproforma.h"
 #include "invoicing/GLpurchasecash.h"
 #include "invoicing/InvoicePreview.h"
+#include "invoicing/InvoicesList.h"
+#include "invoicing/invreprint.h"
 #include "invoicing/proforma_credit.h"
 // The cashier file.
 #include "invoicing/Cashier1.h"
@@ -268,6 +274,7 @@ void registerAllForms()
     registerForm("TBSPNewInvoice", BSPNewInvoice);
     registerForm("TNewInvoiceEnjaz", NewInvoiceEnjaz);
     registerForm("Tnewproforma", newproforma);
+    registerForm("TNewInvoicehotel", NewInvoicehotel);
     // Cash and credit invoices, opened by the cashier file and the statements.
     registerForm("TGLproforma", GLproforma);
     registerForm("Tproforma_credit", proforma_credit);
@@ -276,6 +283,9 @@ void registerAllForms()
     registerForm("TCashier1", Cashier1);
     // A saved invoice: view, modify, void, print.
     registerForm("Tinvpreview", invpreview);
+    // A saved invoice printed again; the invoices of a period.
+    registerForm("Tinvreprint", invreprint);
+    registerForm("TInvoicesList", InvoicesList);
     // Ticket issue requests, their list and the TR reprint.
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
@@ -287,4 +297,8 @@ void registerAllForms()
     // Refund requests and their statement.
     registerForm("TRefundrequest", Refundrequest);
     registerForm("TRFReport1", RFReport1);
+    // Ticket lookup in the invoices and the two carrier reports.
+    registerForm("TSearchtktinv", Searchtktinv);
+    registerForm("TCommDescripency", CommDescripency);
+    registerForm("TSalesrep4x", Salesrep4x);
 }

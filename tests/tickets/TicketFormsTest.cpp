@@ -2,9 +2,13 @@
 // service (its page read back, a number not registered, leading zeros), the
 // request form from its boxes to a saved, printed and cleared request, and
 // the list of TR printouts with its print; each opened from its menu item,
-// with the refund request windows.
+// with the refund request windows, the ticket lookup in the invoices and the
+// two carrier reports.
+#include "tickets/CommDescripency.h"
 #include "tickets/RFReport1.h"
 #include "tickets/Refundrequest.h"
+#include "tickets/Salesrep4x.h"
+#include "tickets/Searchtktinv.h"
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
 #include "tickets/TicketRequest.h"
@@ -50,7 +54,8 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(TR_reprint, TicketRequest, TRList, Refundrequest, RFReport1);
+        deleteForms(TR_reprint, TicketRequest, TRList, Refundrequest, RFReport1, Searchtktinv, Salesrep4x,
+                    CommDescripency);
         FormTest::TearDown();
     }
 
@@ -289,6 +294,9 @@ TEST_F(TicketFormsTest, MenuItemsOpenTheirWindows)
         {"S4", [] { return TR_reprint.data(); }, "اعادة طباعة TR"},
         {"F4", [] { return Refundrequest.data(); }, "طلب ترجيع تذاكر"},
         {"R11", [] { return RFReport1.data(); }, "كشف بطلبات الترجيع "},
+        {"S3", [] { return Searchtktinv.data(); }, "بحث عن تذكرة في الفواتير"},
+        {"R7", [] { return Salesrep4x.data(); }, "تقرير الافريقية والبراق"},
+        {"R8", [] { return CommDescripency.data(); }, "تقرير تصحيح العمولة"},
     };
     for (const auto& c : cases) {
         auto* item = MF->findChild<QAction*>(QLatin1String(c.item));

@@ -1,8 +1,9 @@
 // The payment form over real databases: the payees it lists, the box and
 // account currencies with the rate and equivalent, the number refresh, the
-// chart pickers that fill its boxes, and a save through the form with its
+// chart pickers that fill its boxes, a save through the form with its
 // printed voucher (two copies on one sheet, its audit rows) and the reset
-// for the next voucher.
+// for the next voucher, and the print's checks: its five messages, and no
+// print of a voucher the books do not hold.
 #include "vouchers/GLPaidoutCA.h"
 
 #include "ledger/AccountPick.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -220,6 +223,62 @@ TEST_F(GLPaidoutCAFormTest, ARefusalNamesItsMessageFocusesItsBoxAndKeepsWhatWasT
     EXPECT_EQ(f->EE4->text(), "75");
     EXPECT_TRUE(f->B1->isEnabled());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 0);
+}
+
+TEST_F(GLPaidoutCAFormTest, ThePrintChecksItsBoxesAndPrintsOnlyAVoucherTheBooksHold)
+{
+    TGLPaidoutCA* f = form();
+    f->RB1->click();
+    chooseBox(f, "111011001");
+    vrep::OutputRecorder printed;
+    // Each empty box in turn, the earlier ones filled: its message, its
+    // focus, nothing printed and no audit row.
+    struct Case {
+        std::function<void()> fill;
+        const char* message;
+        QWidget* focus;
+    };
+    const Case cases[] = {
+        {[] {}, "الرجاء تحديد جهة الدفع", f->EE1},
+        {[f] { f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("12"))); }, "الرجاء تحديد المبلغ المدفوع",
+         f->EE4},
+        {[f] { f->EE4->setText(QStringLiteral("500.000")); }, "الرجاء تحديد طريقة الدفع", nullptr},
+        {[f] {
+             f->cbb2->setCurrentIndex(1);
+             f->EE5->setEditText(QString());
+         },
+         "الرجاء تحديد البيــان", f->EE5},
+        {[f] { f->EE5->setEditText(QStringLiteral("دفعة على الحساب")); }, "الرجاء تحديد اسم المصرف", f->EE8},
+    };
+    for (const Case& c : cases) {
+        c.fill();
+        boxes->clear();
+        boxes->answer(vui::mrOk);
+        f->B3Click();
+        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
+        if (c.focus)
+            EXPECT_TRUE(c.focus->hasFocus()) << c.message;
+    }
+    f->EE8->setEditText(QStringLiteral("مصرف الجمهورية"));
+    // Every box filled, but no voucher of that number in the box: nothing.
+    boxes->clear();
+    f->xPaidoutNo = QStringLiteral("000007");
+    f->zcurr = QStringLiteral("LYD");
+    f->zcasa = QStringLiteral("111011001");
+    f->B3Click();
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                        "(7, 1, 'LYD', '111011002', 'NW'), (7, 2, 'LYD', '111011001', 'NW'), (7, 1, 'USD', '111011001', 'NW')"));
+    f->B3Click();
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    EXPECT_TRUE(printed.outputs().isEmpty());
+    EXPECT_TRUE(auditRows().isEmpty());
+    // The voucher in the books: printed, with its audit row.
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                        "(7, 1, 'LYD', '111011001', 'NW')"));
+    f->L1->setText(f->xPaidoutNo);
+    f->B3Click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(auditRows(), QStringList{"طباعة ايصال دفع|000007|12|111011001|0"});
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
     }
     void SetUp() override
     {
-        for (const char* t : {"paidout", "details", "vendorstatment", "traceop"})
+        for (const char* t : {"paidout", "details", "vendorstatment", "traceop", "agentmove", "invmovement"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         FormTest::SetUp();
     }
@@ -79,6 +79,15 @@ protected:
                                 "Debit, compromise, seqsn) VALUES (211011005, 211011005, 5, '111011001-000009', %1, "
                                 "'LYD', 300, '0', 77)")
                      .arg(branch));
+    }
+
+    // The customer's ledger row and row by invoices of payment 9.
+    static void customerLedgerRows()
+    {
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, srvcode, xcurr, GenOfficeID, "
+                            "seqsn) VALUES (12, '113011001', '111011001-000009', 300, 0, 5, 'LYD', 1, 77)"));
+        exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
+                            "('12', '111011001-000009', 300, 0, 2, 77)"));
     }
 
     static TRePrintPaidout* search(const char* number, const char* branch = "1")
@@ -156,10 +165,7 @@ TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRo
 TEST_F(RePrintPaidoutFormTest, ThePaymentFormVoidsTheLoadedVoucherAfterItsQuestion)
 {
     payment(0);
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, srvcode, xcurr, GenOfficeID, "
-                        "seqsn) VALUES (12, '113011001', '111011001-000009', 300, 0, 5, 'LYD', 1, 77)"));
-    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
-                        "('12', '111011001-000009', 300, 0, 2, 77)"));
+    customerLedgerRows();
     // Opened on its key as the forms listing vouchers open it.
     TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
     ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
@@ -178,10 +184,7 @@ TEST_F(RePrintPaidoutFormTest, ThePaymentFormVoidsTheLoadedVoucherAfterItsQuesti
 TEST_F(RePrintPaidoutFormTest, ThePaymentFormModifiesTheLoadedVoucherAndPrintsItAsWritten)
 {
     payment(0);
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, srvcode, xcurr, GenOfficeID, "
-                        "seqsn) VALUES (12, '113011001', '111011001-000009', 300, 0, 5, 'LYD', 1, 77)"));
-    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
-                        "('12', '111011001-000009', 300, 0, 2, 77)"));
+    customerLedgerRows();
     TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
     ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(f->B1->isVisible());

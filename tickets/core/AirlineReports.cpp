@@ -85,4 +85,16 @@ CarrierSettlement carrierSettlement(const core::Context& ctx, const QString& ven
     return s;
 }
 
+QVector<SettlementVendor> settlementVendors(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT code, vendorname, glaccno FROM vendors WHERE inactive = 0"));
+    q.add(QStringLiteral("ORDER BY code"));
+    q.open();
+    QVector<SettlementVendor> list;
+    for (; !q.eof(); q.next())
+        list.append({q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()});
+    return list;
+}
+
 } // namespace tickets

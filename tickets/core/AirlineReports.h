@@ -57,4 +57,10 @@ struct CarrierSettlement {
 CarrierSettlement carrierSettlement(const core::Context& ctx, const QString& vendorAccount, const QDate& from,
                                     const QDate& to);
 
+// The vendors a settlement can be made for: those still active, by code.
+struct SettlementVendor {
+    QString code, name, account;  // vendors.code, vendorname, glaccno
+};
+QVector<SettlementVendor> settlementVendors(const core::Context& ctx);
+
 } // namespace tickets

@@ -259,6 +259,17 @@ void writeTrace(const core::Context& ctx, const SavedPayment& s, const QString& 
 
 } // namespace
 
+bool paidoutNumberExists(const core::Context& ctx, qint64 number, const QString& currency, const QString& cashAccount)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT returnno FROM paidout WHERE returnno = :n AND officeid = :b AND xcurr = :c AND "
+                            "fracc = :f LIMIT 1"));
+    q.bind(QStringLiteral("n"), number).bind(QStringLiteral("b"), ctx.officeId);
+    q.bind(QStringLiteral("c"), currency.trimmed()).bind(QStringLiteral("f"), cashAccount.trimmed());
+    q.open();
+    return !q.eof();
+}
+
 PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
 {
     if (!n.date.isValid())

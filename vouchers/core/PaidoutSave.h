@@ -82,6 +82,12 @@ struct SavedPayment {
 
 using PaymentResult = core::Outcome<SavedPayment>;
 
+// A payment numbered `number` of the box `cashAccount` in `currency` is in
+// the books of the operator's branch: what the payment form prints is a
+// voucher that was saved.
+bool paidoutNumberExists(const core::Context& ctx, qint64 number, const QString& currency,
+                         const QString& cashAccount);
+
 // Checks, refuses or saves (see the top of this file). A database error
 // propagates with nothing written.
 PaymentResult savePayment(const core::Context& ctx, const NewPayment& payment);

@@ -1,12 +1,14 @@
 // A saved payment voucher opened again: loaded by its key for the payment
-// modify form (vouchers/Modifypaidout.h) and the payment reprint form.
-// Window-free: the form shows what comes back and keeps the loaded voucher
-// as the snapshot a later change compares with.
+// modify form (vouchers/Modifypaidout.h) and the payment reprint form,
+// modified under its own number or a new one, or voided. Window-free: the
+// form shows what comes back, keeps the loaded voucher as the snapshot a
+// change compares with, gathers its boxes into PaymentBoxes and shows the
+// Outcome (a refusal with the box to focus, a question to answer, or done).
 //
 // The voucher's rows are found by its key: the journal lines by its
 // document number and operation serial (never by the entry number alone,
 // which another document may share), the vendor's ledger row in the
-// voucher's own branch.
+// voucher's own branch, its custody and custody movement by its serial.
 #pragma once
 
 #include "ledger/core/LedgerRows.h"

@@ -1,0 +1,100 @@
+// The hotel invoice in a foreign currency ("فاتورة حجز فندقي بالعملة "):
+// hotel lines typed in the invoice's currency into the workstation's own
+// line table, a service-charge percentage (and a discount percentage) of
+// their total, the final invoice in the currency and the service-charge
+// invoice in the local currency, both printed straight to the printer.
+// Services picked from the cashier file are only marked as invoiced by the
+// save. The work itself is invoicing/core/HotelInvoice.h.
+#pragma once
+
+#include "invoicing/HotelInvoicePrint.h"
+#include "invoicing/core/HotelInvoice.h"
+#include "platform/ui/Form.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace vui {
+class RowGrid;
+}
+
+class TNewInvoicehotel : public vui::Form {
+    Q_OBJECT
+public:
+    explicit TNewInvoicehotel(QWidget* parent = nullptr);
+
+    QLineEdit *EE1, *EE2, *EE0;          // customer number, name, account
+    QLineEdit* Edit12;                   // the customer's number in the local currency
+    QComboBox* E7;                       // currency
+    QLineEdit* Edit11;                   // exchange rate
+    QLineEdit *Edit4, *Edit10;           // invoice number, the customer's running number
+    QDateEdit* DTP1;
+    QLineEdit *Edit3, *Edit1;            // addressee, remarks
+    QLineEdit* Edit2;                    // total of the lines
+    QLineEdit *Edit5, *Edit7;            // service-charge percentage and amount
+    QLineEdit *Edit9, *Edit8;            // discount percentage and amount
+    QLineEdit* Edit6;                    // the invoice in the currency
+    QLabel *SB9, *SB5;                   // "%"
+    QCheckBox* CheckBox1;                // "خدمات خارجية": the typed-line panel
+    QWidget* Panel1;
+    QComboBox *cb11, *CB22;              // service names and their codes (parallel, CB22 hidden)
+    QLineEdit *SE1, *SE2, *SE3, *SE4, *SE5, *SE6, *SE7;  // document, date, name, hotel, price, services, total
+    // Optional on each line: the assignment number and date, the employee number.
+    QLineEdit *edtTakleefNo, *edtTakleefDate, *edtEmpID;
+    QPushButton* B2;                     // "اضافة": add the typed line
+    vui::RowGrid* DBGrid1;
+    QPushButton *sBitBtn1, *BitBtn1, *B3, *B4;  // save, add services, print, exit
+    QMenu* PopupMenu1;
+    QAction *N1, *N4, *Esc1;
+
+    void EE1Exit();
+    void E7Exit();
+    void BitBtn1Click();
+    void CheckBox1Click();
+    void SE7Exit();
+    void B2Click();
+    void sBitBtn1Click();
+    void B3Click();
+    void Edit4Exit();
+
+    // Lists the lines again and works out the totals.
+    void refreshLines();
+    void recalc();
+    const QList<invoicing::HotelLine>& lines() const { return lines_; }
+    invoicing::HotelTotals totals() const;
+    // The invoice scratch rows the cashier-file picker added for this invoice.
+    const QSet<qint64>& pickedRows() const { return picked_; }
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    void showNextNumbers();
+    void servicesPicked();
+    void resetBoxes();
+    void openPicker();
+    invoicing::HotelPrintData printData(const QList<invoicing::HotelLine>& lines,
+                                        const invoicing::HotelTotals& totals) const;
+    void printBoth(const invoicing::HotelPrintData& data);
+    QString shown(const money::Amount& a) const;
+    money::Amount read(const QLineEdit* box) const;
+
+    QList<invoicing::HotelLine> lines_;
+    // Rows of the workstation's invoice scratch table that were there before
+    // this invoice's picks: another builder's, never marked by this save.
+    QSet<qint64> othersRows_;
+    QSet<qint64> picked_;
+};
+
+extern vui::FormRef<TNewInvoicehotel> NewInvoicehotel;

@@ -1,0 +1,308 @@
+// The hotel invoice in a foreign currency without a window: the F invoice
+// and the service-charge L invoice saved under one number with the posting
+// in the currency, typed texts saved as typed, the optional assignment and
+// employee columns, the totals, the refusals, a broken save leaving nothing,
+// the picked services marked (and only those), and the reload.
+#include "invoicing/core/HotelInvoice.h"
+#include "invoicing/core/InvoiceBuilder.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+#include "support/Printing.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using money::Amount;
+using namespace invoicing;
+
+namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+class HotelInvoiceTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("hti"));
+        // Customer 12 keeps its local-currency account under number 512;
+        // customer 14 has none.
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient, LYDAgencyID) VALUES "
+                            "('12', 'شركة النخيل', '113011012', 0, '512'), "
+                            "('512', 'شركة النخيل دينار', '113011512', 0, NULL), "
+                            "('13', 'شركة الواحة', '113011013', 0, '513'), "
+                            "('14', 'شركة الريف', '113011014', 0, '')"));
+        exec(QStringLiteral("DELETE FROM services"));
+        exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES (3, 'حجز فندقي', 1, 1)"));
+        hotelLineTable(ctx);
+        scratchTable(ctx);
+    }
+
+    void SetUp() override
+    {
+        clear({"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter", "traceop", "tempinv01",
+               "tempcurrinv01"});
+    }
+
+    static qint64 typed(const char* amount, const char* srvsmony = "0", const QString& takleefno = {},
+                        std::optional<QDate> takleefdate = std::nullopt, const QString& empId = {})
+    {
+        HotelTypedLine l;
+        l.srvcode = kHotelService;
+        l.docno = QStringLiteral("H-1");
+        l.paxname = QStringLiteral("SALEM/A");
+        l.description = QStringLiteral("Hotel Roma");
+        l.amount = a(amount);
+        l.srvsmony = a(srvsmony);
+        l.takleefno = takleefno;
+        l.takleefdate = takleefdate;
+        l.empId = empId;
+        EXPECT_TRUE(addHotelLine(ctx, l).saved());
+        return readHotelLines(ctx).last().id;
+    }
+
+    // A service of the cashier file as the picker appends it.
+    static qint64 picked(qint64 usn, const char* docno, int custid = 12)
+    {
+        exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, servcode, total, amount) "
+                            "VALUES (%1, '%2', 0, 1, %3, 3, 300, 300)")
+                 .arg(usn)
+                 .arg(QLatin1String(docno))
+                 .arg(custid));
+        exec(QStringLiteral("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                            "gencompid, airlineid, tr, usn) VALUES ('2025-03-10', 3, 0, %1, 'x', '%2', 300, 'AH', 35, "
+                            "'0', '000017', %3)")
+                 .arg(custid)
+                 .arg(QLatin1String(docno))
+                 .arg(usn));
+        return rows(QStringLiteral("SELECT MAX(id) FROM tempinv01")).first().toLongLong();
+    }
+
+    static HotelInvoice invoice(const char* services = "10")
+    {
+        HotelInvoice inv;
+        inv.xdate = QDate(2025, 3, 12);
+        inv.custNo = QStringLiteral("12");
+        inv.custname = QStringLiteral("شركة النخيل");
+        inv.company = QStringLiteral("Mr X");
+        inv.xcurr = QStringLiteral("EUR");
+        inv.rate = QStringLiteral("4.5");
+        inv.servicesPercent = QLatin1String(services);
+        inv.discountPercent = QStringLiteral("0.00");
+        inv.shownNumber = QStringLiteral("000001");
+        for (const HotelLine& l : readHotelLines(ctx))
+            inv.lineIds << l.id;
+        return inv;
+    }
+
+    static HotelNumbers save(const HotelInvoice& inv)
+    {
+        const auto r = saveHotelInvoice(ctx, inv);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers;
+    }
+
+    static void expectNothingSaved(const std::string& why)
+    {
+        for (const char* t : {"invoices", "invdetails", "invmovement", "invno", "traceop"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), QStringList{"0"})
+                << why << " " << t;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"}) << why;
+    }
+};
+
+TEST_F(HotelInvoiceTest, TheForeignAndTheServiceChargeInvoiceUnderOneNumber)
+{
+    exec(QStringLiteral("INSERT INTO invno (invno) VALUES (1), (2), (3), (4), (5), (6)"));
+    typed("200");
+    HotelInvoice inv = invoice("10");
+    // What the operator typed is saved as typed, quotes included.
+    inv.remarks = QStringLiteral("O'Brien's \"group\"; -- 2 rooms");
+    inv.company = QStringLiteral("Mr X' OR '1'='1");
+    const HotelNumbers n = save(inv);
+    EXPECT_EQ(n.invno, 7);
+    EXPECT_EQ(n.totals.sum, a("200"));
+    EXPECT_EQ(n.totals.services, a("20"));
+    EXPECT_EQ(n.totals.foreign, a("200"));
+
+    EXPECT_EQ(rows("SELECT invno, custid, docno, amount, xcurr, xrate, invsign, Sprcn, takleefno, takleefdate, Empid "
+                   "FROM invdetails"),
+              QStringList{"7|12|H-1|200.0000|EUR|4.500000|F|10.0000|NULL|NULL|NULL"});
+    EXPECT_EQ(rows("SELECT agencyid, Docno, Debit, Credit, optype, xcurr, xrate, amount, paxname FROM invmovement"),
+              QStringList{"12|000007|200.0000|0.0000|1|EUR|4.500000|200.0000|" + inv.company + " - " + inv.remarks});
+    // Two headers, each its own row, under the same number.
+    EXPECT_EQ(rows("SELECT invno, Docno, invsign, custid, subinvno, amount, total, xcurr, xrate, sprcn, Srvcode, "
+                   "company, remarks, Description FROM invoices ORDER BY sn"),
+              (QStringList{"7|000007|F|12|1|200.0000|200.0000|EUR|4.500000|10.0000|3|" + inv.company + "|" +
+                               inv.remarks + "|" + inv.remarks,
+                           "7|000007|L|512|1|200.0000|20.0000|EUR|1.000000|10.0000|3|" + inv.company + "|" +
+                               inv.remarks + "|" + inv.remarks}));
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT sn) FROM invoices"), QStringList{"2"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"فوترة فنادق عملة|000007|12"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempcurrinv01"), QStringList{"0"});
+    // The next invoice takes the next numbers.
+    typed("50");
+    const HotelNumbers next = save(invoice("10"));
+    EXPECT_EQ(next.invno, 8);
+    EXPECT_EQ(next.subinvno, 2);
+}
+
+TEST_F(HotelInvoiceTest, AssignmentAndEmployeeColumnsAreEmptyUnlessTyped)
+{
+    typed("100", "5", QStringLiteral("T-45"), QDate(2025, 3, 1), QStringLiteral("E-7"));
+    typed("80", "0", QStringLiteral("  "), std::nullopt, QString());
+    const QList<HotelLine> lines = readHotelLines(ctx);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].takleefno, "T-45");
+    EXPECT_EQ(lines[0].takleefdate, QDate(2025, 3, 1));
+    EXPECT_EQ(lines[0].empId, "E-7");
+    EXPECT_EQ(lines[0].servname, "حجز فندقي");
+    EXPECT_FALSE(lines[1].takleefdate.isValid());
+    save(invoice());
+    EXPECT_EQ(rows("SELECT amount, srvsmony, takleefno, takleefdate, Empid FROM invdetails ORDER BY sn"),
+              (QStringList{"100.0000|5.0000|T-45|2025-03-01|E-7", "80.0000|0.0000|NULL|NULL|NULL"}));
+}
+
+TEST_F(HotelInvoiceTest, Totals)
+{
+    struct Case {
+        QList<const char*> lines;  // amount and srvsmony of each
+        const char *services, *discount;
+        QStringList expected;      // sum, services, discount, foreign, local charge at 4.5
+    };
+    const Case cases[] = {
+        {{"100", "200", "300"}, "10", "0", {"600", "60", "0", "600", "270"}},
+        {{"100", "200", "300"}, "10", "5", {"600", "60", "30", "570", "270"}},
+        {{"150+50"}, "12.5", "0", {"200", "25", "0", "200", "112.5"}},
+        // Each figure at the company's places first: 0.0125 of a line of 0.1 rounds to 0.013.
+        {{"0.1"}, "12.5", "0", {"0.1", "0.013", "0", "0.1", "0.059"}},
+    };
+    for (const Case& c : cases) {
+        QList<HotelLine> lines;
+        for (const char* l : c.lines) {
+            const QStringList parts = QString::fromLatin1(l).split(QLatin1Char('+'));
+            HotelLine h;
+            h.amount = a(parts[0].toLatin1().constData());
+            h.srvsmony = parts.size() > 1 ? a(parts[1].toLatin1().constData()) : Amount::fromInt(0);
+            lines << h;
+        }
+        const HotelTotals t = hotelTotals(lines, a(c.services), a(c.discount), 3);
+        const Amount local = hotelLocalCharge(t, *money::Rate::parse(QStringLiteral("4.5")), 3);
+        const QList<Amount> got{t.sum, t.services, t.discount, t.foreign, local};
+        for (int i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i], a(c.expected[i].toLatin1().constData())) << c.lines.first() << " figure " << i;
+    }
+}
+
+TEST_F(HotelInvoiceTest, RefusalsWriteNothing)
+{
+    typed("200");
+    struct Case {
+        std::function<void(HotelInvoice&)> change;
+        QString message, focus;
+    };
+    const Case cases[] = {
+        {[](HotelInvoice& i) { i.custname.clear(); }, "يجب  تحديد الجهة ", "EE1"},
+        {[](HotelInvoice& i) { i.lineIds.clear(); }, "لم يتم اختيار أي خدمة في هذه الفاتورة", ""},
+        {[](HotelInvoice& i) { i.shownNumber.clear(); }, "", ""},
+        {[](HotelInvoice& i) { i.xcurr.clear(); }, "يجب  تحديد نوع العملة", "E7"},
+        {[](HotelInvoice& i) { i.rate = QStringLiteral("0.00"); }, "يجب  تحديد سعر الصرف", "Edit11"},
+        // A rate that is not a number is never taken for one.
+        {[](HotelInvoice& i) { i.rate = QStringLiteral("4.5' OR 1=1"); }, "يجب  تحديد سعر الصرف", "Edit11"},
+        {[](HotelInvoice& i) { i.servicesPercent = QStringLiteral("0.00"); }, "يجب  تحديد نسبة الخدمات", "Edit5"},
+        {[](HotelInvoice& i) { i.servicesPercent = QStringLiteral("10'"); }, "يجب  تحديد نسبة الخدمات", "Edit5"},
+        {[](HotelInvoice& i) { i.custNo = QStringLiteral("14"); }, "يجب  تحديد رقم حساب الجهة بالدينار الليبي",
+         "Edit12"},
+        {[](HotelInvoice& i) { i.custNo = QStringLiteral("99"); }, "لا يمكن الاستمرار في حفظ الفاتورة", "EE1"},
+        // Lines another window removed since the operator saw them.
+        {[](HotelInvoice& i) { i.lineIds = {999999}; }, "لم يتم اختيار أي تذكرة في هذه الفاتورة", ""},
+    };
+    for (const Case& c : cases) {
+        HotelInvoice inv = invoice();
+        c.change(inv);
+        const auto r = saveHotelInvoice(ctx, inv);
+        EXPECT_TRUE(r.refused()) << c.message.toStdString();
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.focus, c.focus);
+    }
+    // Picked services of another customer are not this invoice's to mark.
+    HotelInvoice other = invoice();
+    other.pickedIds << picked(301, "H-301", 13);
+    EXPECT_EQ(saveHotelInvoice(ctx, other).message, QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة"));
+    expectNothingSaved("refusals");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempcurrinv01"), QStringList{"1"});
+}
+
+TEST_F(HotelInvoiceTest, ABrokenSaveLeavesNeitherInvoice)
+{
+    typed("200");
+    const qint64 pick = picked(301, "H-301");
+    for (const char* step : {"numbers", "invdetails", "invmovement", "invoices", "invoices L", "cashier", "scratch"}) {
+        core::ScopedFaultHook hook([step](const QString& s) {
+            if (s == QLatin1String(step))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        HotelInvoice inv = invoice();
+        inv.pickedIds << pick;
+        EXPECT_THROW(saveHotelInvoice(ctx, inv), vdb::DbError) << step;
+        expectNothingSaved(step);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM tempcurrinv01"), QStringList{"1"}) << step;
+        EXPECT_EQ(rows("SELECT usn FROM tempinv01"), QStringList{"301"}) << step;
+    }
+    // The number the broken saves gave back is the next save's.
+    HotelInvoice inv = invoice();
+    inv.pickedIds << pick;
+    EXPECT_EQ(save(inv).invno, 1);
+}
+
+TEST_F(HotelInvoiceTest, OnlyThePickedServicesAreMarkedAndNoneBecomesALine)
+{
+    const qint64 mine = picked(301, "H-301");
+    picked(302, "H-302");  // another builder's row in the same scratch table
+    exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, servcode, total, amount) VALUES "
+                        "(303, 'H-301', 148, 1, 12, 1, 10, 10)"));  // the same number of another carrier
+    typed("200");
+    HotelInvoice inv = invoice();
+    inv.pickedIds << mine;
+    const HotelNumbers n = save(inv);
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
+              (QStringList{"301|1|" + QString::number(n.invno), "302|0|0", "303|0|0"}));
+    EXPECT_EQ(rows("SELECT docno FROM invdetails"), QStringList{"H-1"});
+    EXPECT_EQ(rows("SELECT usn FROM tempinv01"), QStringList{"302"});
+
+    // A second invoice holds only its own lines: a line typed after the
+    // operator saw the grid waits for the next one.
+    const qint64 seen = typed("70");
+    typed("30");
+    HotelInvoice second = invoice();
+    second.lineIds = {seen};
+    EXPECT_EQ(save(second).totals.sum, a("70"));
+    EXPECT_EQ(rows("SELECT amount FROM tempcurrinv01"), QStringList{"30.0000"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"1"});
+}
+
+TEST_F(HotelInvoiceTest, AReloadedInvoiceBringsItsLinesBack)
+{
+    typed("100", "5", QStringLiteral("T-45"), QDate(2025, 3, 1), QStringLiteral("E-7"));
+    typed("80");
+    HotelInvoice inv = invoice("10");
+    inv.discountPercent = QStringLiteral("5");
+    inv.remarks = QStringLiteral("two rooms");
+    const HotelNumbers n = save(inv);
+    ASSERT_FALSE(findInvoice(ctx, n.invno + 1).has_value());
+    const std::optional<LoadedInvoice> l = findInvoice(ctx, n.invno);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->custid, 12);  // the F invoice's customer, not the local-currency number
+    EXPECT_EQ(l->xcurr, "EUR");
+    EXPECT_EQ(l->xrate.toString(), "4.500000");
+    EXPECT_EQ(l->remarks, "two rooms");
+    loadHotelInvoiceLines(ctx, n.invno);
+    const QList<HotelLine> lines = readHotelLines(ctx);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].takleefno, "T-45");
+    EXPECT_EQ(lines[0].empId, "E-7");
+    EXPECT_EQ(hotelTotals(lines, l->figures.services, l->figures.discount, 3).foreign, n.totals.foreign);
+}
+
+} // namespace
