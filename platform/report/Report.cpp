@@ -4,10 +4,13 @@
 
 #include <QDebug>
 #include <QFont>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <qrencode.h>
@@ -321,6 +324,48 @@ PreparedText prepareIn(const BandData& band, const QString& text, double boxWidt
     return prepare(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap);
 }
 
+// Whether a text, drawn as Qt's text items, comes back the same from a
+// recorded picture. The print preview records each page as a picture and
+// plays it back by laying out every item's letters again from the left:
+// a right-to-left run then loses the place of its spaces and separators
+// ("1 - شركة" came back as "1شركة -"). Only Arabic letters and the spaces
+// between them survive that; any other text with an Arabic letter in it
+// (digits, Latin, " - ", " / ", brackets, a space at its end) does not,
+// nor a text broken into lines (each line but the last ends in a space).
+bool replaysFaithfully(const QString& text)
+{
+    const QList<uint> chars = text.toUcs4();
+    auto arabic = [](uint c) {
+        const QChar::Direction d = QChar::direction(c);
+        return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirNSM;
+    };
+    if (std::none_of(chars.begin(), chars.end(), arabic))
+        return true;
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const bool between = chars[i] == ' ' && i > 0 && i + 1 < chars.size() && arabic(chars[i - 1])
+            && arabic(chars[i + 1]);
+        if (!arabic(chars[i]) && !between)
+            return false;
+    }
+    return true;
+}
+
+// The glyphs of a laid-out text as their outlines, where the layout put
+// them: what a recording device keeps then is the page as it was laid out.
+void drawOutlines(QPainter& painter, const QTextLayout& layout, const QPointF& origin, const QColor& color)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            path.addPath(font.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+    }
+    painter.fillPath(path, color);
+}
+
 void paintItem(QPainter& painter, const BandData& band, const Item& it, int page, int pages)
 {
     switch (it.kind) {
@@ -355,7 +400,12 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         if (clip)
             painter.setClipRect(it.rect, Qt::IntersectClip);
         painter.setPen(it.color);
-        layout->draw(&painter, origin);
+        const QPaintEngine* engine = painter.paintEngine();
+        if (engine && engine->type() == QPaintEngine::Picture
+            && (layout->lineCount() > 1 || !replaysFaithfully(layout->text())))
+            drawOutlines(painter, *layout, origin, it.color);
+        else
+            layout->draw(&painter, origin);
         painter.restore();
         break;
     }
