@@ -486,13 +486,15 @@ namespace {
 QString voidSet(vdb::Query& q, Ledger ledger, const VoidMarks& marks)
 {
     QString set = QStringLiteral("Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0");
-    if (marks.remark) {
+    const LedgerMarks own = ledger == Ledger::Vendor && marks.vendor ? *marks.vendor
+                                                                     : LedgerMarks{marks.remark, marks.status};
+    if (own.remark) {
         set += ledger == Ledger::Customer ? QStringLiteral(", Remarks = :r") : QStringLiteral(", Description = :r");
-        q.bind(QStringLiteral("r"), *marks.remark);
+        q.bind(QStringLiteral("r"), *own.remark);
     }
-    if (marks.status) {
+    if (own.status) {
         set += ledger == Ledger::Customer ? QStringLiteral(", Status = :st") : QStringLiteral(", status = :st");
-        q.bind(QStringLiteral("st"), *marks.status);
+        q.bind(QStringLiteral("st"), *own.status);
     }
     if (ledger == Ledger::Customer && !marks.paxname.isEmpty()) {
         set += QStringLiteral(", paxname = :px");

@@ -150,6 +150,13 @@ private:
     QHash<QString, AccountFacts> accounts_;
 };
 
+// The remark and status a void gives one ledger's rows; a mark left out
+// leaves its column as it was.
+struct LedgerMarks {
+    std::optional<QString> remark;
+    std::optional<QString> status;
+};
+
 // How a void marks the rows it zeroes; a mark left out leaves its column
 // as it was.
 struct VoidMarks {
@@ -158,6 +165,9 @@ struct VoidMarks {
     QString journalRemark;  // details.description of the zeroed lines; empty: kept
     QString journalNote;    // details.moredesc of the zeroed lines; empty: kept
     QString paxname;        // agentmove.paxname of the zeroed customer rows; empty: kept
+    // The vendor-ledger rows' own marks, for a document that marks them
+    // otherwise than its customer rows; none: they take remark and status.
+    std::optional<LedgerMarks> vendor;
 };
 
 // A document's ledger rows written before operation serials existed (their

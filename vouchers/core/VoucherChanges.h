@@ -3,6 +3,7 @@
 // messages of a missing ledger row.
 #pragma once
 
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
 
@@ -50,14 +51,28 @@ void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId,
 // Every vendor-ledger row with that settlement number becomes unsettled.
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
 
-// The party rows of a voucher that a modification writes again: its ledger
-// row (`customer`: the customer's, otherwise the vendor's) and a customer's
-// row of the ledger by invoices, found by their keys. `remove`: deleted (the
-// voucher keeps its number); otherwise zeroed, marked with `mark` (and the
-// ledger row with status "VO"), the row by invoices' description too when
-// `markMovement`.
-void dropPartyRows(const core::Context& ctx, bool remove, bool customer, std::optional<qint64> ledgerSn,
-                   std::optional<qint64> movementSn, const QString& mark, bool markMovement);
+// The rows of a voucher as it was, which a modification writes again.
+struct FormerRows {
+    ledger::DocumentKey key;                // its document, serial (null: none), code and date
+    std::optional<ledger::EntryKey> entry;  // its journal entry; none: it has no lines
+    bool customer = false;                  // its ledger row is the customer's, otherwise the vendor's
+    std::optional<qint64> ledgerSn;         // its ledger row
+    std::optional<qint64> movementSn;       // a customer's row of the ledger by invoices
+};
+
+// The marks of a voucher's rows a modification leaves behind voided: the
+// journal lines' description and note, the customer's row's passenger
+// name, the vendor's row's description, all `mark`, and status "VO".
+ledger::VoidMarks leftBehind(const QString& mark);
+
+// Clears the way for the voucher written again. Under the same number
+// (`sameKey`) its ledger row and row by invoices are removed, and its
+// journal lines, unless the posting rewrites them in place (`inPlace`),
+// zeroed; under a new number every row stays, zeroed in place with the
+// marks `marks` (the row by invoices with status "VO", and with the
+// journal remark as description when `markMovement`).
+void dropFormerRows(const core::Context& ctx, const FormerRows& former, bool sameKey, bool inPlace,
+                    const ledger::VoidMarks& marks, bool markMovement);
 
 // The operator number as the cash-box rights keep it ("0001").
 QString operatorNo(const core::Context& ctx);
