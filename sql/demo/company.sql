@@ -70,3 +70,8 @@ INSERT IGNORE INTO vendors (code, vendorName, unicode, GLaccno, vendortype, offi
 INSERT IGNORE INTO exchangecurr (Fcurr, TCurr, xrate) VALUES
  ('LYD', 'LYD', 1), ('USD', 'USD', 1), ('EUR', 'EUR', 1),
  ('USD', 'LYD', 4.850000), ('LYD', 'USD', 0.206186), ('EUR', 'LYD', 5.250000), ('LYD', 'EUR', 0.190476);
+
+-- The payment methods the receipt and payment vouchers offer: cash and cheque.
+INSERT IGNORE INTO paymethods (PType, Pname, Pname_En) VALUES
+ (0, 'نقدا', 'Cash'),
+ (1, 'صك', 'Cheque');
