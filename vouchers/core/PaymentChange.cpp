@@ -242,10 +242,14 @@ void zeroCustody(const core::Context& ctx, const QList<qint64>& movements, const
     }
 }
 
-// The loaded voucher's key in the journal and the ledgers.
-ledger::DocumentKey documentOf(const LoadedPayment& l)
+// The loaded voucher's rows as stored.
+FormerRows formerOf(const LoadedPayment& l, const Stored& s)
 {
-    return {l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 5, l.shown.date};
+    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 5, l.shown.date},
+            s.entry,
+            l.shown.kind == PartyKind::Customer,
+            s.ledgerSn,
+            s.movementSn};
 }
 
 core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
@@ -278,24 +282,12 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
                 releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
             if (kind == PartyKind::Vendor && settledBy(s.compromise))
                 releaseVendorSettlement(ctx, s.compromise);
-            // The voucher's own rows, by its serial (a ledger row older than
-            // serials by its key): the customer's row "VOID" with status
-            // "VO", the vendor's "VOID" with its status kept.
-            ledger::UnserialRows older;
-            if (l.seqsn <= 0 && s.ledgerSn && kind != PartyKind::Other)
-                (kind == PartyKind::Customer ? older.customer : older.vendor) << *s.ledgerSn;
-            ledger::voidDocument(ctx, documentOf(l), *s.entry,
-                                 {QStringLiteral("VOID"), QStringLiteral("VO"),
-                                  u("قيد ايصال دفع ملغي رقم  ") + l.shown.number, {}, {},
-                                  ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
-                                 older);
-            if (kind == PartyKind::Customer) {
-                core::faultPoint("invmovement");
-                exec(ctx,
-                     QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, description = 'VOID', "
-                                    "xstatus = 'VO' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.movementSn}});
-            }
+            // The customer's row "VOID" with status "VO", the vendor's "VOID"
+            // with its status kept.
+            voidFormerRows(ctx, formerOf(l, s),
+                           {QStringLiteral("VOID"), QStringLiteral("VO"), u("قيد ايصال دفع ملغي رقم  ") + l.shown.number,
+                            {}, {}, ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
+                           QStringLiteral("VOID"));
             // The custody no longer holds money that was never handed out.
             zeroCustody(ctx, s.custody, s.custodies);
         });
@@ -445,8 +437,11 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                                                      mon, yr};
             // The rows of the voucher as it was: removed, or kept voided
             // under the old number.
-            dropFormerRows(ctx, {documentOf(l), s.entry, was == PartyKind::Customer, s.ledgerSn, s.movementSn},
-                           sameKey, inPlace, leftBehind(QStringLiteral("Void receipt")), true);
+            const ledger::VoidMarks left = leftBehind(QStringLiteral("Void receipt"));
+            if (sameKey)
+                removeFormerRows(ctx, formerOf(l, s), inPlace, left);
+            else
+                voidFormerRows(ctx, formerOf(l, s), left, left.journalRemark);
 
             saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
             saved.returnNo = sameKey ? l.key.number

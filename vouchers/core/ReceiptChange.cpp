@@ -262,10 +262,14 @@ QString paymentName(const core::Context& ctx, int ptype)
 
 // ---------------------------------------------------------------- writing
 
-// The loaded voucher's key in the journal and the ledgers.
-ledger::DocumentKey documentOf(const LoadedReceipt& l)
+// The loaded voucher's rows as stored.
+FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
 {
-    return {l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 4, l.shown.voucher.date};
+    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 4, l.shown.voucher.date},
+            s.entry,
+            l.shown.voucher.kind == PartyKind::Customer,
+            s.ledgerSn,
+            s.movementSn};
 }
 
 std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& now)
@@ -360,8 +364,11 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             else
                 exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
                      {{QStringLiteral("sn"), s.sn}});
-            dropFormerRows(ctx, {documentOf(l), s.entry, was == PartyKind::Customer, s.ledgerSn, s.movementSn},
-                           sameKey, inPlace, leftBehind(QStringLiteral("Void Receipt")), false);
+            const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
+            if (sameKey)
+                removeFormerRows(ctx, formerOf(l, s), inPlace, left);
+            else
+                voidFormerRows(ctx, formerOf(l, s), left, QString());
 
             SavedReceipt saved;
             core::faultPoint("numbers");
@@ -474,26 +481,13 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
                 releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
             if (kind == PartyKind::Vendor && settledBy(s.compromise))
                 releaseVendorSettlement(ctx, s.compromise);
-            // The voucher's own rows, by its serial (a ledger row older than
-            // serials by its key): the customer's row "VOID RECEIPT" with
-            // status "VO" (its remark kept), the vendor's "VOID" with its
-            // status kept.
-            ledger::UnserialRows older;
-            if (l.seqsn <= 0 && s.ledgerSn && kind != PartyKind::Other)
-                (kind == PartyKind::Customer ? older.customer : older.vendor) << *s.ledgerSn;
-            ledger::voidDocument(ctx, documentOf(l), *s.entry,
-                                 {std::nullopt, QStringLiteral("VO"),
-                                  u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, {},
-                                  QStringLiteral("VOID RECEIPT"),
-                                  ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
-                                 older);
-            if (kind == PartyKind::Customer) {
-                core::faultPoint("invmovement");
-                exec(ctx,
-                     QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, xstatus = 'VO' "
-                                    "WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.movementSn}});
-            }
+            // The customer's row "VOID RECEIPT" with status "VO" (its remark
+            // kept), the vendor's "VOID" with its status kept.
+            voidFormerRows(ctx, formerOf(l, s),
+                           {std::nullopt, QStringLiteral("VO"),
+                            u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, {},
+                            QStringLiteral("VOID RECEIPT"), ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
+                           QString());
             // A cashier item paid by this voucher is unpaid again.
             core::faultPoint("cashier");
             exec(ctx,

@@ -48,46 +48,47 @@ ledger::VoidMarks leftBehind(const QString& mark)
     return {std::nullopt, QStringLiteral("VO"), mark, mark, mark, ledger::LedgerMarks{mark, QStringLiteral("VO")}};
 }
 
-void dropFormerRows(const core::Context& ctx, const FormerRows& f, bool sameKey, bool inPlace,
-                    const ledger::VoidMarks& marks, bool markMovement)
+void voidFormerRows(const core::Context& ctx, const FormerRows& f, const ledger::VoidMarks& marks,
+                    const QString& movementRemark)
 {
     const bool serial = f.key.seqsn.isValid() && f.key.seqsn.toLongLong() > 0;
-    if (sameKey) {
-        // Written anew under the same number: a voucher rewritten in place has
-        // serial and entry, so the lines zeroed here are an older voucher's.
-        if (!inPlace && f.entry)
-            ledger::voidDocument(ctx, f.key, *f.entry, marks);
-        if (f.ledgerSn) {
-            core::faultPoint(f.customer ? "agentmove" : "vendorstatment");
-            exec(ctx,
-                 QStringLiteral("DELETE FROM ") +
-                     (f.customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
-                     QStringLiteral(" WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), *f.ledgerSn}});
-        }
-    } else {
-        // The voucher leaves its number: its rows stay there, voided.
-        ledger::UnserialRows older;
-        if (f.ledgerSn && !serial)
-            (f.customer ? older.customer : older.vendor) << *f.ledgerSn;
-        if (serial || f.entry)
-            ledger::voidDocument(ctx, f.key, f.entry.value_or(ledger::EntryKey{}), marks, older);
-        else
-            ledger::voidUnserialRows(ctx, older, marks);
+    ledger::UnserialRows older;
+    if (f.ledgerSn && !serial)
+        (f.customer ? older.customer : older.vendor) << *f.ledgerSn;
+    if (serial || f.entry)
+        ledger::voidDocument(ctx, f.key, f.entry.value_or(ledger::EntryKey{}), marks, older);
+    else
+        ledger::voidUnserialRows(ctx, older, marks);
+    if (f.movementSn) {
+        core::faultPoint("invmovement");
+        QList<std::pair<QString, QVariant>> values{{QStringLiteral("sn"), *f.movementSn}};
+        if (!movementRemark.isEmpty())
+            values.append({QStringLiteral("m"), movementRemark});
+        exec(ctx,
+             QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO'") +
+                 (movementRemark.isEmpty() ? QString() : QStringLiteral(", description = :m")) +
+                 QStringLiteral(" WHERE sn = :sn"),
+             values);
+    }
+}
+
+void removeFormerRows(const core::Context& ctx, const FormerRows& f, bool inPlace, const ledger::VoidMarks& marks)
+{
+    // A voucher rewritten in place has its serial and entry: the lines
+    // zeroed here are those of a voucher saved before serials.
+    if (!inPlace && f.entry)
+        ledger::voidDocument(ctx, f.key, *f.entry, marks);
+    if (f.ledgerSn) {
+        core::faultPoint(f.customer ? "agentmove" : "vendorstatment");
+        exec(ctx,
+             QStringLiteral("DELETE FROM ") +
+                 (f.customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
+                 QStringLiteral(" WHERE sn = :sn"),
+             {{QStringLiteral("sn"), *f.ledgerSn}});
     }
     if (f.movementSn) {
         core::faultPoint("invmovement");
-        if (sameKey)
-            exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *f.movementSn}});
-        else if (markMovement)
-            exec(ctx,
-                 QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO', "
-                                "description = :m WHERE sn = :sn"),
-                 {{QStringLiteral("m"), marks.journalRemark}, {QStringLiteral("sn"), *f.movementSn}});
-        else
-            exec(ctx,
-                 QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), *f.movementSn}});
+        exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *f.movementSn}});
     }
 }
 

@@ -65,14 +65,21 @@ struct FormerRows {
 // name, the vendor's row's description, all `mark`, and status "VO".
 ledger::VoidMarks leftBehind(const QString& mark);
 
-// Clears the way for the voucher written again. Under the same number
-// (`sameKey`) its ledger row and row by invoices are removed, and its
-// journal lines, unless the posting rewrites them in place (`inPlace`),
-// zeroed; under a new number every row stays, zeroed in place with the
-// marks `marks` (the row by invoices with status "VO", and with the
-// journal remark as description when `markMovement`).
-void dropFormerRows(const core::Context& ctx, const FormerRows& former, bool sameKey, bool inPlace,
-                    const ledger::VoidMarks& marks, bool markMovement);
+// A voucher voided, or left behind under its old number by a modification
+// that writes it under a new one: every row of it zeroed in place with
+// `marks`, found by its key (its ledger row by its own key when it is
+// older than operation serials); its row by invoices zeroed with status
+// "VO", and `movementRemark` as description when not empty. Its
+// settlement is the caller's to release first.
+void voidFormerRows(const core::Context& ctx, const FormerRows& former, const ledger::VoidMarks& marks,
+                    const QString& movementRemark);
+
+// A voucher written again under its own number: its ledger row and row by
+// invoices are removed (the modification writes them anew), and its
+// journal lines zeroed with `marks` unless the posting rewrites them in
+// place (`inPlace`).
+void removeFormerRows(const core::Context& ctx, const FormerRows& former, bool inPlace,
+                      const ledger::VoidMarks& marks);
 
 // The operator number as the cash-box rights keep it ("0001").
 QString operatorNo(const core::Context& ctx);
