@@ -51,7 +51,7 @@ void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId,
 // Every vendor-ledger row with that settlement number becomes unsettled.
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
 
-// The rows of a voucher as it was, which a modification writes again.
+// The rows of a voucher as it was, found when it is voided or modified.
 struct FormerRows {
     ledger::DocumentKey key;                // its document, serial (null: none), code and date
     std::optional<ledger::EntryKey> entry;  // its journal entry; none: it has no lines
