@@ -2,8 +2,10 @@
 // default) over a year, 200 customers, two currencies. Times the list
 // through invoicing::cashierRows with no filter (the whole year in LYD) and
 // with a customer and a month, each against the same statement sent bare
-// and read column by column (target: at most 1.5x); then the export of the
-// first 50,000 listed items to a workbook.
+// and read column by column (target: at most 1.5x). The list is refilled as
+// the window refills the rows it shows; its first listing, into fresh
+// memory, is printed apart. Then the export of the first 50,000 listed
+// items to a workbook.
 //
 //   build/bench/CashierFileBench [rows] [rounds]
 #include "BareClient.h"
@@ -105,24 +107,37 @@ int main(int argc, char** argv)
     };
     QList<invoicing::CashierFileRow> listed;
     for (const Case& k : cases) {
+        vdb::Query plan(c);
+        plan.setSql(QStringLiteral("EXPLAIN ") + QString::fromUtf8(bareList(k.where)));
+        plan.open();
+        for (; !plan.eof(); plan.next()) {
+            QStringList cols;
+            for (int i = 0; i < plan.fieldCount(); ++i)
+                cols << plan.fieldName(i) + QLatin1Char('=') + plan.field(i).asString();
+            std::printf("plan of the bare statement (%s): %s\n", k.name, qPrintable(cols.join(u' ')));
+        }
         qsizetype ours = 0;
         qint64 theirs = 0;
         const QByteArray sql = bareList(k.where);
-        // The list of the round before is let go outside the timing, as the
-        // bare client keeps no rows at all.
+        // As the window lists: into the rows it shows, which the listing
+        // empties and refills (letting the last list go is timed with it).
+        // The window's first listing writes into fresh memory and is shown
+        // apart; the ratio is taken over the listings after it.
+        QList<invoicing::CashierFileRow> shown;
+        const double first = bench::timeOf([&] { invoicing::cashierRows(ctx, k.filter, shown); });
         std::vector<double> a, b;
         for (int i = 0; i < rounds; ++i) {
-            listed.clear();
             a.push_back(bench::timeOf([&] {
-                listed = invoicing::cashierRows(ctx, k.filter);
-                ours = listed.size();
+                invoicing::cashierRows(ctx, k.filter, shown);
+                ours = shown.size();
             }));
             b.push_back(bench::timeOf([&] { theirs = bare.read(sql, 16, 21).rows; }));
         }
         const double tOurs = bench::median(a), tBare = bench::median(b);
-        std::printf("%-28s %8lld rows: list %8.1f ms, bare %8.1f ms, ratio %.2f (target <= 1.5)%s\n", k.name,
-                    static_cast<long long>(ours), tOurs / 1e6, tBare / 1e6, tOurs / tBare,
-                    ours == theirs ? "" : "  ROW COUNTS DIFFER");
+        std::printf("%-28s %8lld rows: list %8.1f ms (first listing %8.1f ms), bare %8.1f ms, ratio %.2f "
+                    "(first %.2f; target <= 1.5)%s\n",
+                    k.name, static_cast<long long>(ours), tOurs / 1e6, first / 1e6, tBare / 1e6, tOurs / tBare,
+                    first / tBare, ours == theirs ? "" : "  ROW COUNTS DIFFER");
     }
 
     listed = invoicing::cashierRows(ctx, year);

@@ -4,7 +4,9 @@
 // invoicing::issuedInvoices (the rows, their paid state and the audit row of
 // the listing) against the best single statement a bare client sends for the
 // same rows, read column by column: the list's own statement, and the same
-// without its ordering (target: at most 1.5x of the faster).
+// without its ordering (target: at most 1.5x of the faster). The list is
+// refilled as the window refills the rows it shows; its first listing, into
+// fresh memory, is printed apart.
 //
 //   build/bench/InvoicesListBench [rows] [rounds]
 #include "BareClient.h"
@@ -73,21 +75,23 @@ int main(int argc, char** argv)
     bench::BareClient bare(db.name());
 
     const QDate from(2025, 1, 1), to(2025, 12, 31);
-    QList<invoicing::IssuedInvoice> listed;
+    // As the window lists: into the rows it shows, which each listing
+    // empties and refills (letting the last list go is timed with it); the
+    // window's first listing, into fresh memory, is printed apart.
+    QList<invoicing::IssuedInvoice> shown;
+    const double first = bench::timeOf([&] { invoicing::issuedInvoices(ctx, from, to, shown); });
     qsizetype ours = 0;
     qint64 ordered = 0, unordered = 0;
     std::vector<double> a, b, u;
     for (int i = 0; i < rounds; ++i) {
-        // The list of the round before is let go outside the timing, as the
-        // bare client keeps no rows at all.
-        listed.clear();
         a.push_back(bench::timeOf([&] {
-            listed = invoicing::issuedInvoices(ctx, from, to);
-            ours = listed.size();
+            invoicing::issuedInvoices(ctx, from, to, shown);
+            ours = shown.size();
         }));
         b.push_back(bench::timeOf([&] { ordered = bare.read(bareList(true), 5).rows; }));
         u.push_back(bench::timeOf([&] { unordered = bare.read(bareList(false), 5).rows; }));
     }
+    std::printf("first listing of a window: %.1f ms\n", first / 1e6);
     // Medians, and the best round of each (the least disturbed by a busy machine).
     for (const bool best : {false, true}) {
         auto pick = [best](const std::vector<double>& v) {

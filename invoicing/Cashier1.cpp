@@ -345,7 +345,7 @@ void TCashier1::BB1Click()
     }
     const core::Context& ctx = reportui::context();
     const invoicing::CashierFileFilter f = gather();
-    rows_ = invoicing::cashierRows(ctx, f);
+    invoicing::cashierRows(ctx, f, rows_);
     reportui::showRows(DBGrid1, rows_.size());
     invoicing::traceDisplay(ctx, f.from, f.to);
 }

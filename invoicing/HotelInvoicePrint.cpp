@@ -117,6 +117,13 @@ vrep::Report hotelFinalInvoice(const HotelPrintData& data)
     f.closing = [data](vrep::Band& b) {
         b.space(2);
         summaryRow(b, QStringLiteral("اجمالي الفاتورة "), QString(), vrep::ltr(sumFigure(data.totals.sum)));
+        // A discount is taken off this invoice: its total is what the
+        // customer's ledger is charged.
+        if (!data.totals.discount.isZero()) {
+            summaryRow(b, QStringLiteral("تخفيض"), shortNumber(data.discountPercent.toString()) + QLatin1Char('%'),
+                       figure(data.totals.discount, data.frame.places));
+            summaryRow(b, QStringLiteral("الاجمالي"), QString(), figure(data.totals.foreign, data.frame.places));
+        }
         if (!data.frame.remarks.trimmed().isEmpty()) {
             b.space(2);
             b.paragraph(QStringLiteral("ملاحظة") + QStringLiteral(": ") + data.frame.remarks, {.wrap = true});

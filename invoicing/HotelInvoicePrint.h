@@ -21,7 +21,7 @@ struct HotelPrintData {
     InvoicePrintData frame;
     QList<HotelLine> lines;
     HotelTotals totals;
-    money::Amount servicesPercent;
+    money::Amount servicesPercent, discountPercent;
     money::Rate rate;
     QString localCurrency;     // GenxCurr
 };

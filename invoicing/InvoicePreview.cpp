@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -214,6 +215,24 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
 }
 
 void Tinvpreview::FormShow() { Edit4->setFocus(); }
+
+// The menu's keys work from any box of the view: a box keeps its keys from
+// the shortcuts, and Esc left to travel on would reach the main window,
+// which asks to end the program.
+bool Tinvpreview::FormKeyDown(QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        return false;
+    if (event->key() == Qt::Key_F3) {
+        N1Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        Close();
+        return true;
+    }
+    return false;
+}
 
 void Tinvpreview::clearBoxes()
 {

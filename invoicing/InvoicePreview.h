@@ -70,6 +70,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     void clearBoxes();

@@ -148,7 +148,7 @@ void TInvoicesList::B1Click()
 {
     from_ = DTP1->date();
     to_ = DTP2->date();
-    rows_ = invoicing::issuedInvoices(context(), from_, to_);
+    invoicing::issuedInvoices(context(), from_, to_, rows_);
     reportui::showRows(DBGrid1, rows_.size());
 }
 

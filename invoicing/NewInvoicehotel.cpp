@@ -1,6 +1,7 @@
 #include "invoicing/NewInvoicehotel.h"
 
 #include "invoicing/CashierPick.h"
+#include "invoicing/InvoiceBoxes.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
@@ -32,41 +33,9 @@ vui::FormRef<TNewInvoicehotel> NewInvoicehotel;
 
 namespace {
 
+using namespace invoicing::form;
+
 const QString kPercentZero = QStringLiteral("0.00");
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(readOnly);
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-void moveOnEnter(QWidget* from, QWidget* to)
-{
-    vui::onEnter(from, [to] {
-        if (vui::canFocus(to))
-            to->setFocus();
-    });
-}
-
-// Digits, Backspace, Enter and one decimal point.
-void numericBox(QLineEdit* box)
-{
-    vui::allowDigitsOnly(box, QStringLiteral("."));
-    vui::onKeyPress(box, [box](QKeyEvent* e) {
-        return e->text() == QLatin1String(".") && box->text().contains(QLatin1Char('.'));
-    });
-}
-
-const core::Context& context() { return MF->context(); }
 
 QString dateText(const QDate& d) { return d.isValid() ? vui::formatDate(d) : QString(); }
 
@@ -110,8 +79,7 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     SB9->setObjectName(QStringLiteral("SB9"));
     SB5 = new QLabel(QStringLiteral("%"), this);
     SB5->setObjectName(QStringLiteral("SB5"));
-    CheckBox1 = new QCheckBox(QStringLiteral("خدمات خارجية"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = check(this, "CheckBox1", QStringLiteral("خدمات خارجية"));
     DBGrid1 = new vui::RowGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
 
@@ -224,14 +192,8 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     vui::onExit(E7, [this] { E7Exit(); });
     vui::onExit(Edit4, [this] { Edit4Exit(); });
     vui::onExit(Edit10, [this] { Edit4Exit(); });
-    for (QLineEdit* b : {Edit5, Edit9, Edit11}) {
-        numericBox(b);
-        vui::onExit(b, [this, b] {
-            if (b->text().trimmed().isEmpty())
-                b->setText(kPercentZero);
-            recalc();
-        });
-    }
+    for (QLineEdit* b : {Edit5, Edit9, Edit11})
+        figureBox(b, kPercentZero, [this] { recalc(); });
     for (QLineEdit* b : {SE5, SE6}) {
         numericBox(b);
         vui::onExit(b, [this] { SE7Exit(); });
@@ -278,18 +240,6 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
 
 // ---------------------------------------------------------------- helpers
 
-QString TNewInvoicehotel::shown(const Amount& a) const
-{
-    return money::shown(a, context().places, money::Shown::Plain);
-}
-
-Amount TNewInvoicehotel::read(const QLineEdit* box) const
-{
-    QString t = box->text();
-    t.remove(QLatin1Char(','));
-    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
-}
-
 HotelTotals TNewInvoicehotel::totals() const
 {
     return hotelTotals(lines_, read(Edit5), read(Edit9), context().places);
@@ -334,7 +284,7 @@ void TNewInvoicehotel::EE1Exit()
     showNextNumbers();
     bool ok = false;
     const int cust = EE1->text().trimmed().toInt(&ok);
-    const std::optional<HotelCustomer> c = ok ? findHotelCustomer(context(), cust) : std::nullopt;
+    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
     EE2->setText(c ? c->name : QString());
     EE0->setText(c ? c->accno : QString());
     Edit12->setText(c ? c->localId : QString());
@@ -427,7 +377,7 @@ void TNewInvoicehotel::SE7Exit()
 {
     for (QLineEdit* b : {SE5, SE6})
         if (b->text().trimmed().isEmpty())
-            b->setText(money::formatOf(context().places));
+            b->setText(zeroText());
     SE7->setText(shown(read(SE5) + read(SE6)));
 }
 
@@ -565,6 +515,7 @@ HotelPrintData TNewInvoicehotel::printData(const QList<HotelLine>& lines, const 
     d.lines = lines;
     d.totals = t;
     d.servicesPercent = read(Edit5);
+    d.discountPercent = read(Edit9);
     QString rate = Edit11->text();
     rate.remove(QLatin1Char(','));
     d.rate = money::Rate::parse(rate.trimmed(), {false, true}).value_or(money::Rate::fromMicros(0));

@@ -87,8 +87,6 @@ private:
     invoicing::HotelPrintData printData(const QList<invoicing::HotelLine>& lines,
                                         const invoicing::HotelTotals& totals) const;
     void printBoth(const invoicing::HotelPrintData& data);
-    QString shown(const money::Amount& a) const;
-    money::Amount read(const QLineEdit* box) const;
 
     QList<invoicing::HotelLine> lines_;
     // Rows of the workstation's invoice scratch table that were there before

@@ -10,7 +10,6 @@
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
 #include "shell/MoneyWords.h"
-#include "shell/ReportWindow.h"
 #include "shell/core/AmountText.h"
 
 #include <QAction>
@@ -25,65 +24,42 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using money::Amount;
 using namespace invoicing;
+using namespace invoicing::form;
 
 vui::FormRef<Tinvreprint> invreprint;
-
-namespace {
-
-const core::Context& context() { return MF->context(); }
-
-QString shown(const Amount& a) { return money::shown(a, context().places, money::Shown::Plain); }
-
-Amount typed(const QLineEdit* box)
-{
-    QString t = box->text();
-    t.remove(QLatin1Char(','));
-    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
-}
-
-} // namespace
 
 Tinvreprint::Tinvreprint(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("invreprint"));
     setWindowTitle(QStringLiteral("اعادة طباعة فاتورة"));
     setLayoutDirection(Qt::RightToLeft);
-    auto edit = [this](const char* name, bool readOnly = false) {
-        auto* box = new QLineEdit(this);
-        box->setObjectName(QLatin1String(name));
-        box->setReadOnly(readOnly);
-        return box;
-    };
-    Edit4 = edit("Edit4");
-    Edit5 = edit("Edit5");
+    Edit4 = edit(this, "Edit4");
+    Edit5 = edit(this, "Edit5");
     DTP1 = new QDateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
     DTP1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    EE1 = edit("EE1");
-    EE2 = edit("EE2", true);
-    EE0 = edit("EE0", true);
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
-    Edit1 = edit("Edit1");
-    Edit11 = edit("Edit11", true);
-    Edit6 = edit("Edit6");
-    Edit7 = edit("Edit7", true);
-    Edit10 = edit("Edit10", true);
-    CheckBox3 = new QCheckBox(QStringLiteral("اعادة طباعة بدون عنوان"), this);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    EE1 = edit(this, "EE1");
+    EE2 = edit(this, "EE2", true);
+    EE0 = edit(this, "EE0", true);
+    Edit2 = edit(this, "Edit2");
+    Edit3 = edit(this, "Edit3");
+    Edit1 = edit(this, "Edit1");
+    Edit11 = edit(this, "Edit11", true);
+    Edit6 = edit(this, "Edit6");
+    Edit7 = edit(this, "Edit7", true);
+    Edit10 = edit(this, "Edit10", true);
+    CheckBox3 = check(this, "CheckBox3", QStringLiteral("اعادة طباعة بدون عنوان"));
     CheckBox3->setFocusPolicy(Qt::ClickFocus);
-    chk1 = new QCheckBox(QStringLiteral("اظهار الحساب البنكي في نهاية الفاتورة"), this);
-    chk1->setObjectName(QStringLiteral("chk1"));
+    chk1 = check(this, "chk1", QStringLiteral("اظهار الحساب البنكي في نهاية الفاتورة"));
     cbb1 = new QComboBox(this);
     cbb1->setObjectName(QStringLiteral("cbb1"));
     DBGrid1 = new vui::RowGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
-    BitBtn1 = reportui::button(this, "BitBtn1", QStringLiteral("عرض"));
-    B3 = reportui::button(this, "B3", QStringLiteral(" اعادة طباعة"));
-    B4 = reportui::button(this, "B4", QStringLiteral("خروج"));
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral("عرض"));
+    B3 = button(this, "B3", QStringLiteral(" اعادة طباعة"));
+    B4 = button(this, "B4", QStringLiteral("خروج"));
 
     auto* head = new QGridLayout;
     head->addWidget(new QLabel(QStringLiteral("رقم الفاتورة"), this), 0, 0);
@@ -157,23 +133,20 @@ Tinvreprint::Tinvreprint(QWidget* parent) : vui::Form(parent)
     vui::allowDigitsOnly(EE1);
 
     QList<vui::RowGridModel::Column> cols;
-    auto line = [this](int r) -> const ScratchLine& { return lines_.at(gridRows_.at(r)); };
-    cols << vui::RowGridModel::Column(QStringLiteral("servname"), QStringLiteral("الخدمة"),
-                                      [line](int r) { return line(r).servname; })
-         << vui::RowGridModel::Column(QStringLiteral("docno"), QStringLiteral("رقم المستند"),
-                                      [line](int r) { return line(r).docno; })
-         << vui::RowGridModel::Column(QStringLiteral("paxname"), QStringLiteral("الاســـــــــــــم"),
-                                      [line](int r) { return line(r).paxname; })
-         << vui::RowGridModel::Column(QStringLiteral("description"), QStringLiteral("البيـــــــان"),
-                                      [line](int r) { return line(r).description; })
-         << vui::RowGridModel::Column(
-                QStringLiteral("amount"), QStringLiteral("القيمة"), [line](int r) { return shown(line(r).amount); }, true)
-         << vui::RowGridModel::Column(
-                QStringLiteral("srvsmony"), QStringLiteral("خدمات"), [line](int r) { return shown(line(r).srvsmony); },
-                true)
-         << vui::RowGridModel::Column(
-                QStringLiteral("total"), QStringLiteral("اجمالي"), [line](int r) { return shown(line(r).total()); },
-                true);
+    cols << lineColumn(lines_, QStringLiteral("servname"), QStringLiteral("الخدمة"),
+                       [](const ScratchLine& l) { return l.servname; })
+         << lineColumn(lines_, QStringLiteral("docno"), QStringLiteral("رقم المستند"),
+                       [](const ScratchLine& l) { return l.docno; })
+         << lineColumn(lines_, QStringLiteral("paxname"), QStringLiteral("الاســـــــــــــم"),
+                       [](const ScratchLine& l) { return l.paxname; })
+         << lineColumn(lines_, QStringLiteral("description"), QStringLiteral("البيـــــــان"),
+                       [](const ScratchLine& l) { return l.description; })
+         << amountColumn(lines_, QStringLiteral("amount"), QStringLiteral("القيمة"),
+                         [](const ScratchLine& l) { return l.amount; })
+         << amountColumn(lines_, QStringLiteral("srvsmony"), QStringLiteral("خدمات"),
+                         [](const ScratchLine& l) { return l.srvsmony; })
+         << amountColumn(lines_, QStringLiteral("total"), QStringLiteral("اجمالي"),
+                         [](const ScratchLine& l) { return l.total(); });
     DBGrid1->gridModel()->setColumns(cols);
     clearBoxes();
 }
@@ -192,12 +165,8 @@ void Tinvreprint::clearBoxes()
 
 void Tinvreprint::refreshLines()
 {
-    lines_ = readScratch(context());
-    gridRows_.clear();
-    for (int i = 0; i < lines_.size(); ++i)
-        if (lines_.at(i).listed)
-            gridRows_ << i;
-    DBGrid1->gridModel()->reset(int(gridRows_.size()));
+    lines_.reload(context());
+    DBGrid1->gridModel()->reset(lines_.count());
     recalc();
 }
 
@@ -205,7 +174,7 @@ BuilderFigures Tinvreprint::figures() const
 {
     BuilderFigures f;
     f.kind = BuilderKind::Services;
-    f.services = typed(Edit6);
+    f.services = read(Edit6);
     return f;
 }
 
@@ -213,7 +182,7 @@ void Tinvreprint::recalc()
 {
     if (Edit6->text().trimmed().isEmpty())
         Edit6->setText(QStringLiteral("0.00"));
-    const BuilderTotals t = builderTotals(lines_, figures(), context().places);
+    const BuilderTotals t = builderTotals(lines_.all(), figures(), context().places);
     Edit11->setText(shown(t.sum));
     Edit7->setText(shown(t.services));
     Edit10->setText(shown(t.grand));
@@ -230,7 +199,6 @@ void Tinvreprint::Edit4Exit()
         vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
         clearBoxes();
         lines_.clear();
-        gridRows_.clear();
         DBGrid1->gridModel()->reset(0);
         return;
     }
@@ -269,9 +237,9 @@ void Tinvreprint::EE1Exit()
 void Tinvreprint::DBGrid1DblClick()
 {
     const int r = DBGrid1->currentRow();
-    if (r < 0 || r >= gridRows_.size())
+    if (!lines_.hasRow(r))
         return;
-    removeScratchLine(context(), lines_.at(gridRows_.at(r)).id);
+    removeScratchLine(context(), lines_.at(r).id);
     refreshLines();
 }
 
@@ -284,14 +252,8 @@ void Tinvreprint::N1Click()
 
 void Tinvreprint::chk1Click()
 {
-    if (!chk1->isChecked())
-        return;
-    const QStringList names = bankAccountNames(context());
-    if (names.isEmpty())
-        return;
-    cbb1->clear();
-    cbb1->addItems(names);
-    cbb1->setCurrentIndex(-1);
+    if (chk1->isChecked())
+        listBankAccounts(cbb1);
 }
 
 void Tinvreprint::cbb1Exit()
@@ -315,10 +277,9 @@ InvoicePrintData Tinvreprint::printData() const
     d.custNo = EE1->text();
     d.custName = EE2->text();
     d.currency = Edit2->text().trimmed();
-    for (int i : gridRows_)
-        d.lines << lines_.at(i);
+    d.lines = lines_.listed();
     d.figures = figures();
-    d.totals = builderTotals(lines_, d.figures, ctx.places);
+    d.totals = builderTotals(lines_.all(), d.figures, ctx.places);
     // Spelt with the currency's own minor unit: hundredths for a currency
     // of two decimals.
     d.arabicWords = Convert_Number_To_Money_Word(MF->MyConnection1, d.totals.grand, d.currency);
@@ -330,7 +291,7 @@ InvoicePrintData Tinvreprint::printData() const
 
 void Tinvreprint::B3Click()
 {
-    if (gridRows_.isEmpty())
+    if (lines_.isEmpty())
         return;
     vrep::preview(vrep::render(arabicInvoice(printData(), ArabicLayout::Remarks)), this);
 }

@@ -5,11 +5,11 @@
 // cashier-file picker change only the scratch table, until the next load.
 #pragma once
 
+#include "invoicing/InvoiceBoxes.h"
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Form.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -63,8 +63,7 @@ private:
     invoicing::BuilderFigures figures() const;
     invoicing::InvoicePrintData printData() const;
 
-    QList<invoicing::ScratchLine> lines_;
-    QList<int> gridRows_;
+    invoicing::form::ListedLines lines_;
     QStringList bank_;
 };
 

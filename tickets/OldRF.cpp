@@ -49,7 +49,8 @@ vrep::Report refundAccountReport(const QList<RefundAccountRow>& rows, const QStr
                     QStringLiteral(" ") + vrep::ltr(to.toString(day)),
                 true},
                {QStringLiteral("تاريخ الكشف") + QStringLiteral("  ") + vrep::ltr(today.toString(day))}};
-    f.columns = vrep::Columns{{10}, {14}, {20}, {28}, {45}, {22}, {22}, {40}, {20}};
+    // 190 mm: the width of a portrait A4 page inside its margins.
+    f.columns = vrep::Columns{{8}, {10}, {20}, {28}, {36}, {20}, {20}, {30}, {18}};
     f.headings = {"ر.م", "TR", "التاريخ", "رقم المستند", "الاســــــــــــم", "مدين", "دائن", "بيانات السداد",
                   "الجهة الاصلية"};
     Amount debit, credit;
@@ -274,6 +275,16 @@ bool TOldRF::FormKeyDown(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         Close();
+        return true;
+    }
+    // The menu's keys: a box keeps its keys from the shortcuts themselves.
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_F3 && mods == Qt::ControlModifier) {
+        N3Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_F12 && mods == Qt::ControlModifier) {
+        BitBtn4Click();
         return true;
     }
     return false;

@@ -292,6 +292,16 @@ bool TRFConfirm::FormKeyDown(QKeyEvent* event)
         Close();
         return true;
     }
+    // The menu's keys: a box keeps its keys from the shortcuts themselves.
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_F3 && !mods) {
+        N2Click();
+        return true;
+    }
+    if (event->key() == Qt::Key_F12 && mods == Qt::ControlModifier) {
+        N3Click();
+        return true;
+    }
     // Ctrl+Delete deletes nothing in the grid.
     return event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier);
 }
@@ -301,6 +311,9 @@ void TRFConfirm::showNextNumber()
     edt1->setText(core::sixDigits(core::nextNumber(reportui::context(), core::NumberSequence::Refund)));
 }
 
+// Leaving a box only fills its name: the focus stays where the operator sent
+// it, so Enter from the customer number lands on the airline number and a
+// click into the commission is not thrown back to the period start.
 void TRFConfirm::E1Exit()
 {
     const QString number = E1->text().trimmed();
@@ -308,14 +321,12 @@ void TRFConfirm::E1Exit()
     if (!number.isEmpty())
         if (const auto c = services::customerNumbered(reportui::context(), number))
             E2->setText(c->name);
-    DTP1->setFocus();
 }
 
 void TRFConfirm::Edit2Exit()
 {
     const QString code = Edit2->text().trimmed();
     Edit1->setText(code.isEmpty() ? QString() : services::vendorNameOfCode(reportui::context(), code));
-    DTP1->setFocus();
 }
 
 tickets::ApprovalFilter TRFConfirm::gather() const

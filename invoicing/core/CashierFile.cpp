@@ -2,6 +2,7 @@
 
 #include "invoicing/core/ChosenServices.h"
 #include "platform/db/Db.h"
+#include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
@@ -25,33 +26,39 @@ const QString kColumns = QStringLiteral(
 // a long list reads six of them a row.
 Amount amountOf(const vdb::Field& f) { return Amount::fromMinor(f.asMinor(money::kMaxPlaces), money::kMaxPlaces); }
 
+// "hh:mm:ss" as the server sends a TIME, read in place.
 QTime timeOf(const vdb::Field& f)
 {
-    const QString d = f.asString();
+    const QByteArrayView d = f.asView();
     if (d.size() < 8)
         return QTime();
-    auto two = [&d](int at) { return (d[at].unicode() - '0') * 10 + (d[at + 1].unicode() - '0'); };
+    auto two = [&d](int at) { return (d[at] - '0') * 10 + (d[at + 1] - '0'); };
     return QTime(two(0), two(3), two(6));
 }
 
-CashierFileRow readRow(const vdb::Query& q)
+// The columns whose texts repeat down the file: a year's list holds a few
+// hundred customers, services, carriers and operators, not one per row.
+struct RepeatedTexts {
+    vdb::SharedTexts vendor, customer, service, description, carrier, remarks, staff, account, state, currency;
+};
+
+void readRow(const vdb::Query& q, RepeatedTexts& t, CashierFileRow& r)
 {
-    CashierFileRow r;
     int i = 0;
     r.sn = q.field(i++).asInt64();
     r.usn = q.field(i++).asInt64();
     r.seqsn = q.field(i++).asInt64();
-    r.vendorglaccno = q.field(i++).asString();
+    r.vendorglaccno = t.vendor(q.field(i++));
     r.invstatus = q.field(i++).asBoolean();
     r.xdate = q.field(i++).asDate();
     r.xtime = timeOf(q.field(i++));
     r.custid = q.field(i++).asInt64();
     r.tr = q.field(i++).asInt64();
-    r.agentname = q.field(i++).asString();
+    r.agentname = t.customer(q.field(i++));
     r.servcode = q.field(i++).asInteger();
-    r.servname = q.field(i++).asString();
-    r.description = q.field(i++).asString();
-    r.airlineid = q.field(i++).asString();
+    r.servname = t.service(q.field(i++));
+    r.description = t.description(q.field(i++));
+    r.airlineid = t.carrier(q.field(i++));
     r.docno = q.field(i++).asString();
     r.fulldoc = r.airlineid + QLatin1Char('-') + r.docno;
     r.paxname = q.field(i++).asString();
@@ -61,18 +68,17 @@ CashierFileRow readRow(const vdb::Query& q)
     r.paid = amountOf(q.field(i++));
     r.paidout = amountOf(q.field(i++));
     r.amount = amountOf(q.field(i++));
-    r.xrate = money::Rate::of(q.field(i++));
-    r.remarks = q.field(i++).asString();
-    r.opid = q.field(i++).asString();
-    r.cashierid = q.field(i++).asString();
+    r.xrate = money::Rate::fromMicros(q.field(i++).asMinor(money::kRatePlaces));
+    r.remarks = t.remarks(q.field(i++));
+    r.opid = t.staff(q.field(i++));
+    r.cashierid = t.staff(q.field(i++));
     r.receiptno = q.field(i++).asString();
     r.status = q.field(i++).asInteger();
-    r.genaccno = q.field(i++).asString();
-    r.extstatus = q.field(i++).asString();
+    r.genaccno = t.account(q.field(i++));
+    r.extstatus = t.state(q.field(i++));
     r.invno = q.field(i++).asInt64();
-    r.docstatus = q.field(i++).asString();
-    r.xcurr = q.field(i++).asString();
-    return r;
+    r.docstatus = t.state(q.field(i++));
+    r.xcurr = t.currency(q.field(i++));
 }
 
 bool sameCurrency(const QString& a, const QString& b)
@@ -124,6 +130,13 @@ QString refundTable(const core::Context& ctx)
 
 QList<CashierFileRow> cashierRows(const core::Context& ctx, const CashierFileFilter& f)
 {
+    QList<CashierFileRow> out;
+    cashierRows(ctx, f, out);
+    return out;
+}
+
+void cashierRows(const core::Context& ctx, const CashierFileFilter& f, QList<CashierFileRow>& out)
+{
     QString sql = kColumns + QStringLiteral("WHERE a.xdate BETWEEN :from AND :to AND a.xcurr = :cur");
     vdb::Query q(ctx.company());
     q.bind(QStringLiteral("from"), f.from);
@@ -170,11 +183,11 @@ QList<CashierFileRow> cashierRows(const core::Context& ctx, const CashierFileFil
     sql += QStringLiteral(" ORDER BY a.xdate, a.xtime");
     q.setSql(sql);
     q.open();
-    QList<CashierFileRow> out;
+    out.clear();
     out.reserve(q.recordCount());
+    RepeatedTexts texts;
     for (; !q.eof(); q.next())
-        out.append(readRow(q));
-    return out;
+        readRow(q, texts, out.emplaceBack());
 }
 
 void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to)

@@ -73,6 +73,10 @@ struct CashierFileRow {
 // The listed items in date and time order. The operator's branch and
 // level and the installation come from the context. Writes no row.
 QList<CashierFileRow> cashierRows(const core::Context& ctx, const CashierFileFilter& filter);
+// The same into `rows`, which is emptied first and keeps its memory: a
+// window that lists again and again writes a year's rows into the memory
+// of its last list instead of into fresh pages of the system's each time.
+void cashierRows(const core::Context& ctx, const CashierFileFilter& filter, QList<CashierFileRow>& rows);
 // The audit row of a display: ("ملف الحركة", from, to, "", "0").
 void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to);
 

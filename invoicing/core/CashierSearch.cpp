@@ -3,6 +3,7 @@
 #include "invoicing/core/InvoiceBuilder.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 
@@ -27,23 +28,6 @@ QString serviceKey(qint64 usn, int srvcode, const QString& airlineid, const QStr
         return QStringLiteral("u%1").arg(usn);
     return QStringLiteral("d%1|%2|%3").arg(srvcode).arg(airlineid.trimmed(), docno.trimmed());
 }
-
-// The texts of a column that repeats from row to row (a customer's name, a
-// kind of service, a carrier) are made once and shared by the rows.
-class SharedTexts {
-public:
-    QString operator()(const vdb::Field& f)
-    {
-        const QByteArrayView bytes = f.asView();
-        auto it = seen_.constFind(bytes);
-        if (it == seen_.cend())
-            it = seen_.insert(bytes, QString::fromUtf8(bytes));
-        return *it;
-    }
-
-private:
-    QHash<QByteArrayView, QString> seen_;
-};
 
 // An amount column read straight from its decimal text.
 Amount amount(const vdb::Field& f) { return Amount::fromMinor(f.asMinor(money::kMaxPlaces), money::kMaxPlaces); }
@@ -106,7 +90,7 @@ QList<CashierRow> searchCashier(const core::Context& ctx, const CashierFilter& f
 
     QList<CashierRow> rows;
     rows.reserve(q.recordCount());
-    SharedTexts status, customer, service, description, carrier;
+    vdb::SharedTexts status, customer, service, description, carrier;
     for (; !q.eof(); q.next()) {
         CashierRow& r = rows.emplaceBack();
         r.sn = q.field(0).asInt64();

@@ -144,21 +144,6 @@ Amount hotelLocalCharge(const HotelTotals& t, const money::Rate& rate, int place
     return t.services.times(rate, places);
 }
 
-// ---------------------------------------------------------------- customer
-
-std::optional<HotelCustomer> findHotelCustomer(const core::Context& ctx, int custid)
-{
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("Select Agency, GenAccNo, LYDAgencyID From agencies Where AgencyID = :x1"));
-    if (ctx.operatorLevel < 2)
-        q.add(QStringLiteral(" and isnotclient<>1"));
-    q.bind(QStringLiteral("x1"), QString::number(custid));
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return HotelCustomer{q.field(0).asString(), q.field(1).asString().trimmed(), q.field(2).asString().trimmed()};
-}
-
 // ---------------------------------------------------------------- the save
 
 namespace {
@@ -196,7 +181,7 @@ std::optional<Result> refusal(const core::Context& ctx, const HotelInvoice& inv,
     c.discount = typedAmount(inv.discountPercent);
     bool ok = false;
     c.custid = inv.custNo.trimmed().toInt(&ok);
-    const std::optional<HotelCustomer> customer = ok ? findHotelCustomer(ctx, c.custid) : std::nullopt;
+    const std::optional<Customer> customer = ok ? findCustomer(ctx, c.custid) : std::nullopt;
     if (!customer)
         return Result::refuse(QStringLiteral("لا يمكن الاستمرار في حفظ الفاتورة"), QStringLiteral("EE1"),
                               Severity::Error);

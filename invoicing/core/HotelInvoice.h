@@ -90,17 +90,6 @@ HotelTotals hotelTotals(const QList<HotelLine>& lines, const money::Amount& serv
 // The service charge in the local currency at `rate`, at the company's places.
 money::Amount hotelLocalCharge(const HotelTotals& totals, const money::Rate& rate, int places);
 
-// ---- the customer
-
-struct HotelCustomer {
-    QString name;
-    QString accno;
-    QString localId;           // LYDAgencyID: the customer's number in the local currency; empty when none
-};
-// The customer `custid` as the operator may see him (customers marked as not
-// clients only from level 2 up).
-std::optional<HotelCustomer> findHotelCustomer(const core::Context& ctx, int custid);
-
 // ---- the save
 
 struct HotelInvoice {
@@ -134,7 +123,8 @@ struct HotelNumbers {
 // F and the L header under the same number, the cashier marks of the picked
 // services, the audit row, and the removal of the saved lines and of the
 // picked rows. Refused (nothing written) for a missing customer, lines,
-// number, currency, rate, service percentage or local-currency number.
+// number, currency, rate, service percentage or local-currency number (the
+// customer's as invoicing/core/InvoiceBuilder.h's findCustomer reads him).
 core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const HotelInvoice& invoice);
 
 // ---- a saved invoice

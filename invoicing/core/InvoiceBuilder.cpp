@@ -5,6 +5,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/ScratchTables.h"
 
 #include <QSet>
 #include <algorithm>
@@ -44,17 +45,16 @@ QString scratchTable(const core::Context& ctx) { return workstationTable(ctx, QS
 
 QString workstationTable(const core::Context& ctx, const QString& templateName)
 {
-    const QString name = templateName + ctx.scratchSuffix;
-    // The suffix comes from the workstation's configuration file and is
-    // written into the SQL text.
-    if (ctx.scratchSuffix.isEmpty() || !vdb::isSafeName(name))
-        throw std::invalid_argument("unsafe workstation suffix: \"" + ctx.scratchSuffix.toStdString() + '"');
+    // An empty suffix would make the workstation's table the template itself.
+    if (ctx.scratchSuffix.isEmpty())
+        throw std::invalid_argument("no workstation suffix");
+    const QString name = core::scratchTableName(templateName, ctx.scratchSuffix);
     // DDL ends an open transaction: the table is made before any is opened,
     // once per workstation and database.
     static QSet<QString> made;
     const QString key = ctx.company().database + QLatin1Char('.') + name;
     if (!made.contains(key) && !ctx.company().inTransaction()) {
-        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE `%2`").arg(name, templateName));
+        core::ensureScratchTable(ctx.company(), templateName, ctx.scratchSuffix);
         made.insert(key);
     }
     return name;
@@ -187,14 +187,14 @@ BuilderTotals builderTotals(const Amount& sum, const BuilderFigures& f, int plac
 std::optional<Customer> findCustomer(const core::Context& ctx, int custid)
 {
     vdb::Query q(ctx.company());
-    q.add(QStringLiteral("Select Agency, GenAccNo From agencies Where AgencyID = :x1"));
+    q.add(QStringLiteral("Select Agency, GenAccNo, LYDAgencyID From agencies Where AgencyID = :x1"));
     if (ctx.operatorLevel < 2)
         q.add(QStringLiteral(" and isnotclient<>1"));
     q.bind(QStringLiteral("x1"), QString::number(custid));
     q.open();
     if (q.eof())
         return std::nullopt;
-    return Customer{q.field(0).asString(), q.field(1).asString().trimmed()};
+    return Customer{q.field(0).asString(), q.field(1).asString().trimmed(), q.field(2).asString().trimmed()};
 }
 
 // ---------------------------------------------------------------- the save

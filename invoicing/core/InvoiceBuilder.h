@@ -197,6 +197,7 @@ void loadProformaLines(const core::Context& ctx, qint64 invno);
 struct Customer {
     QString name;
     QString accno;
+    QString localId;           // LYDAgencyID: his number in the local currency; empty when none
 };
 // The customer `custid` as the operator may see it (customers marked as not
 // clients only from level 2 up).

@@ -2,45 +2,14 @@
 
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/db/Db.h"
+#include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace invoicing {
-
-namespace {
-
-// Texts that come again and again down a long list (a customer's name, an
-// operator's sign), made once and shared by the rows that carry them.
-class SharedTexts {
-public:
-    QString operator()(const vdb::Field& field)
-    {
-        const QByteArrayView bytes = field.asView();
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        if (const auto it = texts_.find(key); it != texts_.end())
-            return it->second;
-        QString text = QString::fromUtf8(bytes);
-        if (texts_.size() < kMost)
-            texts_.emplace(std::string(key), text);
-        return text;
-    }
-
-private:
-    static constexpr size_t kMost = 4096;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
-};
-
-} // namespace
 
 QString paidStateText(bool paid)
 {
@@ -50,6 +19,12 @@ QString paidStateText(bool paid)
 QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to)
 {
     QList<IssuedInvoice> out;
+    issuedInvoices(ctx, from, to, out);
+    return out;
+}
+
+void issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to, QList<IssuedInvoice>& out)
+{
     QList<qint64> entry;  // each row's sn, the order invoices were written in
     {
         vdb::Query q(ctx.company());
@@ -62,7 +37,11 @@ QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from,
         q.bind(QStringLiteral("d1"), from);
         q.bind(QStringLiteral("d2"), to);
         q.open();
-        SharedTexts names, signs;
+        // Audited once the rows are read, before the shown ones are let go.
+        core::WriteTrace(ctx, QStringLiteral("كشف بالفواتير"), QString(), QString(), QStringLiteral("0"),
+                         QStringLiteral("0"));
+        vdb::SharedTexts names, signs;
+        out.clear();
         out.reserve(q.recordCount());
         entry.reserve(q.recordCount());
         for (; !q.eof(); q.next()) {
@@ -107,9 +86,6 @@ QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from,
             out[qsizetype(at)] = std::move(held);
         }
     }
-    core::WriteTrace(ctx, QStringLiteral("كشف بالفواتير"), QString(), QString(), QStringLiteral("0"),
-                     QStringLiteral("0"));
-    return out;
 }
 
 QVector<QVariantList> issuedInvoicesExportRows(const QList<IssuedInvoice>& rows)
@@ -128,17 +104,6 @@ bool scratchHoldsUnsavedRows(const core::Context& ctx)
     q.setSql(QStringLiteral("SELECT 1 FROM `%1` WHERE invno = 0 LIMIT 1").arg(scratchTable(ctx)));
     q.open();
     return !q.eof();
-}
-
-QStringList bankAccountNames(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Accname FROM bankdetails"));
-    q.open();
-    QStringList names;
-    for (; !q.eof(); q.next())
-        names << q.field(0).asString();
-    return names;
 }
 
 } // namespace invoicing

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -38,6 +37,9 @@ QString paidStateText(bool paid);
 // branch or currency, voided ones too, by date and entry order; then the
 // audit row of the listing ("كشف بالفواتير"), also for an empty list.
 QList<IssuedInvoice> issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to);
+// The same into `rows`, emptied first and keeping its memory for the rows
+// of the window's next listing; left as it was when the reading fails.
+void issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to, QList<IssuedInvoice>& rows);
 
 // One export row per listed invoice, in the list's order: the invoice
 // number (a number), the customer's name, the date (dd/MM/yyyy), the
@@ -52,9 +54,5 @@ QVector<QVariantList> issuedInvoicesExportRows(const QList<IssuedInvoice>& rows)
 // them, so the operator is asked first. Lines copied from a saved invoice
 // are still in `invdetails` and may go without a question.
 bool scratchHoldsUnsavedRows(const core::Context& ctx);
-
-// The names of the bank accounts an invoice may print (`bankdetails`), in
-// the table's order.
-QStringList bankAccountNames(const core::Context& ctx);
 
 } // namespace invoicing

@@ -249,36 +249,6 @@ qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lin
     return q.field(0).asInt64();
 }
 
-void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn)
-{
-    if (usn <= 0)
-        throw std::invalid_argument("a service's rows are numbered by its usn");
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE agentmove a JOIN vendorstatment v ON v.usn = a.usn "
-                            "SET a.tr = :tr, a.seqsn = :seq, v.tr = :tr, v.seqsn = :seq WHERE a.usn = :usn"));
-    q.bind(QStringLiteral("tr"), tr).bind(QStringLiteral("seq"), seqsn).bind(QStringLiteral("usn"), usn);
-    q.exec();
-}
-
-std::optional<EntryKey> removeServiceJournal(const core::Context& ctx, qint64 seqsn)
-{
-    if (seqsn <= 0)
-        return std::nullopt;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr FROM details WHERE seqsn = :seq ORDER BY sn LIMIT 1 FOR UPDATE"));
-    q.bind(QStringLiteral("seq"), seqsn);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    const EntryKey key{q.field(0).asString().trimmed().toLongLong(), q.field(1).asString(), q.field(2).asString()};
-    q.close();
-    q.clearParams();
-    q.setSql(QStringLiteral("DELETE FROM details WHERE seqsn = :seq"));
-    q.bind(QStringLiteral("seq"), seqsn);
-    q.exec();
-    return key;
-}
-
 std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)
 {
     const auto customer = lookups::customerOfAccount(ctx.company(), accno);

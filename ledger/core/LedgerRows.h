@@ -145,7 +145,7 @@ struct VendorRow {
 // Writes the row with the context's branch.
 void writeVendorRow(const core::Context& ctx, const VendorRow& row);
 
-// ---- a sold service's rows
+// ---- many rows at once
 
 // Writes the lines of one entry in a single statement (a line with `sn`
 // keeps it, the others take new keys); returns the key the first line got
@@ -158,19 +158,6 @@ void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows);
 // is more than one table to write; returns what writeJournalLines does.
 qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lines,
                          const QList<CustomerRow>& customers, const QList<VendorRow>& vendors);
-
-// A sold service writes its ledger rows before it draws its numbers, so
-// that the counter rows (which serialise every save of the company) stay
-// locked only for the last statements of its transaction; this gives the
-// customer- and vendor-ledger rows of the service `usn` its TR number and
-// operation serial afterwards.
-void numberServiceRows(const core::Context& ctx, qint64 usn, qint64 tr, qint64 seqsn);
-
-// The journal lines a sold service wrote (those carrying its operation
-// serial `seqsn`), removed so that the modified service can write its entry
-// again; returns the entry's key, none when the service wrote no lines (or
-// has no serial).
-std::optional<EntryKey> removeServiceJournal(const core::Context& ctx, qint64 seqsn);
 
 // ---- whose account
 

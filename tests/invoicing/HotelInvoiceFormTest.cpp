@@ -1,9 +1,10 @@
 // The hotel invoice form over real databases: a typed line with its
 // assignment and employee columns listed, printed on both invoices and
 // saved; printing before the save changes neither the boxes nor what is
-// saved; the save's own print under the saved number; a service picked
-// from the cashier file marked while another invoice's scratch row stays;
-// and the form's refusals.
+// saved; the save's own print under the saved number, with a discount taken
+// off the invoice in the currency; a service picked from the cashier file
+// marked while another invoice's scratch row stays; and the form, opened
+// from its menu item, and its refusals.
 #include "invoicing/NewInvoicehotel.h"
 #include "invoicing/Searchcashier.h"
 
@@ -147,7 +148,7 @@ TEST_F(HotelInvoiceFormTest, PrintingBeforeTheSaveChangesNothingThatIsSaved)
     EXPECT_EQ(f->Edit5->text(), "0.00");
 }
 
-TEST_F(HotelInvoiceFormTest, TheSavesPrintCarriesTheSavedNumber)
+TEST_F(HotelInvoiceFormTest, TheSavesPrintCarriesTheSavedNumberAndTheDiscount)
 {
     exec(QStringLiteral("INSERT INTO invno (invno) VALUES (1), (2), (3)"));
     TNewInvoicehotel* f = openForCustomer();
@@ -155,6 +156,10 @@ TEST_F(HotelInvoiceFormTest, TheSavesPrintCarriesTheSavedNumber)
     // Another workstation takes number 4 meanwhile.
     exec(QStringLiteral("INSERT INTO invno (invno) VALUES (4)"));
     typeLine(f, "100");
+    // A discount of 5 % comes off the invoice in the currency.
+    f->Edit9->setText(QStringLiteral("5"));
+    f->recalc();
+    EXPECT_EQ(f->Edit6->text(), "95.000");
     boxes->answer(vui::mrYes);
     const QStringList pdfs = printed([f] { f->sBitBtn1Click(); });
     ASSERT_EQ(pdfs.size(), 2);
@@ -162,7 +167,11 @@ TEST_F(HotelInvoiceFormTest, TheSavesPrintCarriesTheSavedNumber)
         EXPECT_TRUE(pdf.contains("000005")) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains("100.000"));
     }
+    EXPECT_TRUE(pdfs[0].contains("95.000"));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT invno FROM invoices")), QStringList{"5"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit FROM invmovement")), QStringList{"95.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT invsign, amount, total, DiscPrcn FROM invoices ORDER BY sn")),
+              (QStringList{"F|95.0000|95.0000|5.0000", "L|95.0000|10.0000|5.0000"}));
 }
 
 TEST_F(HotelInvoiceFormTest, APickedServiceIsMarkedAndAnotherInvoicesScratchRowStays)
@@ -201,9 +210,14 @@ TEST_F(HotelInvoiceFormTest, APickedServiceIsMarkedAndAnotherInvoicesScratchRowS
     EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM invdetails")), QStringList{"H-77"});
 }
 
-TEST_F(HotelInvoiceFormTest, TheFormsRefusals)
+TEST_F(HotelInvoiceFormTest, TheMenuOpensTheFormAndItsRefusals)
 {
-    TNewInvoicehotel* f = open(NewInvoicehotel);
+    for (const char* item : {"AA2", "C8", "C11"})
+        MF->setMenuItemEnabled(item, true);
+    MF->MenuItemClick("C11");
+    ASSERT_FALSE(NewInvoicehotel.isNull());
+    TNewInvoicehotel* f = NewInvoicehotel;
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation FROM traceop")), QStringList{"فتح قائمة"});
     f->E7->setEditText(QStringLiteral("XYZ"));
     f->E7Exit();
     EXPECT_TRUE(f->E7->currentText().isEmpty());

@@ -204,6 +204,7 @@ TEST_F(RefundFormsTest, TheRefundsAccountPaysApprovedRowsThroughThePaidReturnsIn
 TEST_F(RefundFormsTest, TheRefundsAccountGridWritesItsEditsAndPrintsItsList)
 {
     refund(501, "1000000001", "90", 0);
+    exec(QStringLiteral("UPDATE agentmove SET oldagentid = '15', remarks = 'PAIDBYCHQ' WHERE usn = 501"));
     TOldRF* form = open(OldRF);
     form->DTP1->setDate(QDate(2025, 3, 10));
     form->DTP2->setDate(QDate(2025, 3, 10));
@@ -229,6 +230,9 @@ TEST_F(RefundFormsTest, TheRefundsAccountGridWritesItsEditsAndPrintsItsList)
     const QString text = vtest::pdfText(recorder.outputs().first().pdfPath);
     EXPECT_TRUE(text.contains(QStringLiteral("148-1000000001"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("90.000"))) << text.toStdString();
+    // The last columns stay on the paper.
+    EXPECT_TRUE(text.contains(QStringLiteral("PAIDBYCHQ"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("الجهة الاصلية"))) << text.toStdString();
     form->BitBtn4Click();
     EXPECT_EQ(form->lastExport.rows, 1);
 }

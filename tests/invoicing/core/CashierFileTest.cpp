@@ -117,13 +117,29 @@ TEST_F(CashierFileTest, FiltersPickTheirRowsInDateAndTimeOrder)
         {"a quote in a filter is a value", [](CashierFileFilter& f) { f.fulldoc = QStringLiteral("x' OR '1'='1"); }, 4, {}},
         {"another currency", [](CashierFileFilter& f) { f.currency = QStringLiteral("USD"); }, 4, {6}},
     };
+    // The window's rows, refilled by each listing, hold its rows alone.
+    QList<CashierFileRow> shown;
     for (const Case& c : cases) {
         ctx.operatorLevel = c.level;
         CashierFileFilter f = march10();
         c.set(f);
         EXPECT_EQ(keys(cashierRows(ctx, f)), c.expected) << c.name;
+        cashierRows(ctx, f, shown);
+        EXPECT_EQ(keys(shown), c.expected) << c.name << ", refilled";
     }
     EXPECT_TRUE(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")) == QStringList{QStringLiteral("0")});
+}
+
+TEST_F(CashierFileTest, AListingThatFailsLeavesTheShownRowsAsTheyWere)
+{
+    QList<CashierFileRow> shown;
+    cashierRows(ctx, march10(), shown);
+    const QList<qint64> before = keys(shown);
+    ASSERT_FALSE(before.isEmpty());
+    exec(QStringLiteral("RENAME TABLE services TO services_away"));
+    EXPECT_ANY_THROW(cashierRows(ctx, march10(), shown));
+    exec(QStringLiteral("RENAME TABLE services_away TO services"));
+    EXPECT_EQ(keys(shown), before);
 }
 
 TEST_F(CashierFileTest, DisplayWritesOneAuditRow)

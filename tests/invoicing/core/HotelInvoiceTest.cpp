@@ -141,11 +141,17 @@ TEST_F(HotelInvoiceTest, TheForeignAndTheServiceChargeInvoiceUnderOneNumber)
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT sn) FROM invoices"), QStringList{"2"});
     EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"فوترة فنادق عملة|000007|12"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tempcurrinv01"), QStringList{"0"});
-    // The next invoice takes the next numbers.
+    // The next invoice takes the next numbers; its currency, rate and
+    // percentage go into its lines as typed, a quote included.
     typed("50");
-    const HotelNumbers next = save(invoice("10"));
+    HotelInvoice second = invoice("12.5");
+    second.xcurr = QStringLiteral("E'U");
+    second.rate = QStringLiteral("4.25");
+    const HotelNumbers next = save(second);
     EXPECT_EQ(next.invno, 8);
     EXPECT_EQ(next.subinvno, 2);
+    EXPECT_EQ(rows("SELECT xcurr, xrate, Sprcn FROM invdetails WHERE invno = 8"),
+              QStringList{"E'U|4.250000|12.5000"});
 }
 
 TEST_F(HotelInvoiceTest, AssignmentAndEmployeeColumnsAreEmptyUnlessTyped)

@@ -126,6 +126,20 @@ TEST_F(InvoiceListsTest, ThePeriodsInvoicesWithTheirPaidStateAndOneAuditRowPerLi
     EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn").value(0),
               QStringLiteral("كشف بالفواتير|||0|0"));
 
+    // The window's rows, refilled by each listing, hold its rows alone; a
+    // listing that cannot read leaves them and audits nothing.
+    QList<IssuedInvoice> shown;
+    issuedInvoices(ctx, from, to, shown);
+    EXPECT_EQ(shown.size(), 4);
+    issuedInvoices(ctx, QDate(2025, 4, 1), QDate(2025, 4, 30), shown);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].invno, 24);
+    exec(QStringLiteral("RENAME TABLE invoices TO invoices_away"));
+    EXPECT_ANY_THROW(issuedInvoices(ctx, from, to, shown));
+    exec(QStringLiteral("RENAME TABLE invoices_away TO invoices"));
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(audits(), 4);
+
     // The export: one row per listed invoice, in the list's order.
     const QVector<QVariantList> exported = issuedInvoicesExportRows(issuedInvoices(ctx, from, to));
     ASSERT_EQ(exported.size(), 4);
