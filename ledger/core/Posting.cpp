@@ -339,6 +339,20 @@ std::optional<core::Outcome<>> Posting::check()
     return std::nullopt;
 }
 
+void Posting::writeAll(Written& w)
+{
+    // The test hooks break the save at the table they name, before anything
+    // of the document is sent.
+    if (!lines_.isEmpty())
+        core::faultPoint("details");
+    if (!customers_.isEmpty())
+        core::faultPoint("agentmove");
+    if (!vendors_.isEmpty())
+        core::faultPoint("vendorstatment");
+    w.firstLine = writeDocumentRows(ctx_, lines_, customers_, vendors_);
+    w.inserted = int(lines_.size());
+}
+
 core::Outcome<Written> Posting::write(const EntryKey& entry)
 {
     if (auto refusal = check())
@@ -349,12 +363,7 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
     w.entry = entry;
     for (JournalLine& l : lines_)
         l.key = entry;
-    if (!lines_.isEmpty()) {
-        core::faultPoint("details");
-        w.firstLine = writeJournalLines(ctx_, lines_);
-        w.inserted = int(lines_.size());
-    }
-    writeLedgerRows(ctx_, customers_, vendors_);
+    writeAll(w);
     return core::Outcome<Written>::done(w);
 }
 
@@ -370,12 +379,7 @@ core::Outcome<Written> Posting::writeUnnumbered(const EntryKey& waiting)
         l.key = waiting;
         l.sn.reset();
     }
-    if (!lines_.isEmpty()) {
-        core::faultPoint("details");
-        w.firstLine = writeJournalLines(ctx_, lines_);
-        w.inserted = int(lines_.size());
-    }
-    writeLedgerRows(ctx_, customers_, vendors_);
+    writeAll(w);
     return core::Outcome<Written>::done(w);
 }
 

@@ -142,6 +142,9 @@ public:
                                    Dropped dropped = Dropped::Zero, bool byAccount = true);
 
 private:
+    // The lines and ledger rows, all new, with what they were given.
+    void writeAll(Written& w);
+
     const core::Context& ctx_;
     DocumentKey key_;
     QList<JournalLine> lines_;

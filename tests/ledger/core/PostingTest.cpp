@@ -153,6 +153,7 @@ TEST_F(PostingTest, WritesEveryRowUnderTheKeyAndReadsTheAccountsInOneGo)
         Posting p(ctx, key());
         sale(p);
         p.add(customer("100"));
+        p.add(vendor("10"));
         const auto& facts = p.accounts();
         EXPECT_EQ(facts.value(QStringLiteral("113011001")).customer, std::optional<qint64>(12));
         EXPECT_TRUE(facts.value(QStringLiteral("211011001")).vendor);
@@ -169,6 +170,9 @@ TEST_F(PostingTest, WritesEveryRowUnderTheKeyAndReadsTheAccountsInOneGo)
                            "4|03|2025|2025-03-10|211011001|0.0000|10.0000|3|501|INV-9|LYD"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Debit, seqsn, srvcode FROM agentmove")),
               QStringList{"12|100.0000|501|3"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Credit FROM vendorstatment")), QStringList{"211011001|10.0000"});
+    // The three tables go in one round trip; the first line's key still comes back.
+    EXPECT_EQ(QString::number(r.numbers.firstLine), rows(QStringLiteral("SELECT MIN(sn) FROM details")).value(0));
 }
 
 // A modification keeps each line whose account and side are unchanged:
