@@ -1,5 +1,7 @@
 #include "ledger/core/LedgerRows.h"
 
+#include <algorithm>
+
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
 
@@ -205,6 +207,46 @@ void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows)
 {
     writeRows(ctx, QStringLiteral("vendorstatment"), rows,
               [&](vdb::Insert& ins, const VendorRow& r) { vendorRow(ins, ctx, r); });
+}
+
+qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lines,
+                         const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
+{
+    const bool keyed = std::any_of(lines.begin(), lines.end(), [](const JournalLine& l) { return l.sn.has_value(); });
+    const int tables = int(!lines.isEmpty()) + int(!customers.isEmpty()) + int(!vendors.isEmpty());
+    if (tables < 2 || keyed) {
+        const qint64 first = writeJournalLines(ctx, lines);
+        writeCustomerRows(ctx, customers);
+        writeVendorRows(ctx, vendors);
+        return first;
+    }
+    // One compound statement: every round trip saved here is one the
+    // document's counter rows are not held for.
+    vdb::Connection& company = ctx.company();
+    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE vFirst BIGINT DEFAULT 0; ");
+    if (!lines.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("details"));
+        for (const JournalLine& l : lines)
+            journalRow(ins, l);
+        block += ins.expandedSql(company) + QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
+    }
+    if (!customers.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("agentmove"));
+        for (const CustomerRow& r : customers)
+            customerRow(ins, ctx, r);
+        block += ins.expandedSql(company) + QStringLiteral("; ");
+    }
+    if (!vendors.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("vendorstatment"));
+        for (const VendorRow& r : vendors)
+            vendorRow(ins, ctx, r);
+        block += ins.expandedSql(company) + QStringLiteral("; ");
+    }
+    block += QStringLiteral("SELECT vFirst; END");
+    vdb::Query q(company);
+    q.setSql(block);
+    q.open();
+    return q.field(0).asInt64();
 }
 
 std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)

@@ -154,6 +154,10 @@ qint64 writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lin
 // The same for ledger rows: one statement for all of them.
 void writeCustomerRows(const core::Context& ctx, const QList<CustomerRow>& rows);
 void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows);
+// A document's lines and ledger rows together, in one round trip when there
+// is more than one table to write; returns what writeJournalLines does.
+qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lines,
+                         const QList<CustomerRow>& customers, const QList<VendorRow>& vendors);
 
 // ---- whose account
 

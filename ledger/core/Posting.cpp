@@ -339,6 +339,20 @@ std::optional<core::Outcome<>> Posting::check()
     return std::nullopt;
 }
 
+void Posting::writeAll(Written& w)
+{
+    // The test hooks break the save at the table they name, before anything
+    // of the document is sent.
+    if (!lines_.isEmpty())
+        core::faultPoint("details");
+    if (!customers_.isEmpty())
+        core::faultPoint("agentmove");
+    if (!vendors_.isEmpty())
+        core::faultPoint("vendorstatment");
+    w.firstLine = writeDocumentRows(ctx_, lines_, customers_, vendors_);
+    w.inserted = int(lines_.size());
+}
+
 core::Outcome<Written> Posting::write(const EntryKey& entry)
 {
     if (auto refusal = check())
@@ -349,12 +363,7 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
     w.entry = entry;
     for (JournalLine& l : lines_)
         l.key = entry;
-    if (!lines_.isEmpty()) {
-        core::faultPoint("details");
-        w.firstLine = writeJournalLines(ctx_, lines_);
-        w.inserted = int(lines_.size());
-    }
-    writeLedgerRows(ctx_, customers_, vendors_);
+    writeAll(w);
     return core::Outcome<Written>::done(w);
 }
 
@@ -370,12 +379,7 @@ core::Outcome<Written> Posting::writeUnnumbered(const EntryKey& waiting)
         l.key = waiting;
         l.sn.reset();
     }
-    if (!lines_.isEmpty()) {
-        core::faultPoint("details");
-        w.firstLine = writeJournalLines(ctx_, lines_);
-        w.inserted = int(lines_.size());
-    }
-    writeLedgerRows(ctx_, customers_, vendors_);
+    writeAll(w);
     return core::Outcome<Written>::done(w);
 }
 
@@ -486,13 +490,15 @@ namespace {
 QString voidSet(vdb::Query& q, Ledger ledger, const VoidMarks& marks)
 {
     QString set = QStringLiteral("Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0");
-    if (marks.remark) {
+    const LedgerMarks own = ledger == Ledger::Vendor && marks.vendor ? *marks.vendor
+                                                                     : LedgerMarks{marks.remark, marks.status};
+    if (own.remark) {
         set += ledger == Ledger::Customer ? QStringLiteral(", Remarks = :r") : QStringLiteral(", Description = :r");
-        q.bind(QStringLiteral("r"), *marks.remark);
+        q.bind(QStringLiteral("r"), *own.remark);
     }
-    if (marks.status) {
+    if (own.status) {
         set += ledger == Ledger::Customer ? QStringLiteral(", Status = :st") : QStringLiteral(", status = :st");
-        q.bind(QStringLiteral("st"), *marks.status);
+        q.bind(QStringLiteral("st"), *own.status);
     }
     if (ledger == Ledger::Customer && !marks.paxname.isEmpty()) {
         set += QStringLiteral(", paxname = :px");

@@ -142,12 +142,22 @@ public:
                                    Dropped dropped = Dropped::Zero, bool byAccount = true);
 
 private:
+    // The lines and ledger rows, all new, with what they were given.
+    void writeAll(Written& w);
+
     const core::Context& ctx_;
     DocumentKey key_;
     QList<JournalLine> lines_;
     QList<CustomerRow> customers_;
     QList<VendorRow> vendors_;
     QHash<QString, AccountFacts> accounts_;
+};
+
+// The remark and status a void gives one ledger's rows; a mark left out
+// leaves its column as it was.
+struct LedgerMarks {
+    std::optional<QString> remark;
+    std::optional<QString> status;
 };
 
 // How a void marks the rows it zeroes; a mark left out leaves its column
@@ -158,6 +168,9 @@ struct VoidMarks {
     QString journalRemark;  // details.description of the zeroed lines; empty: kept
     QString journalNote;    // details.moredesc of the zeroed lines; empty: kept
     QString paxname;        // agentmove.paxname of the zeroed customer rows; empty: kept
+    // The vendor-ledger rows' own marks, for a document that marks them
+    // otherwise than its customer rows; none: they take remark and status.
+    std::optional<LedgerMarks> vendor;
 };
 
 // A document's ledger rows written before operation serials existed (their

@@ -833,6 +833,23 @@ QString Insert::sql() const
     return s;
 }
 
+namespace {
+void bindValues(Query& q, const QVector<QVariant>& values)
+{
+    for (int k = 0; k < values.size(); ++k)
+        q.bind(QStringLiteral("v") + QString::number(k), values[k]);
+}
+} // namespace
+
+QString Insert::expandedSql(Connection& connection) const
+{
+    closeRow();
+    Query q(connection);
+    q.setSql(sql());
+    bindValues(q, values_);
+    return q.expandedSql();
+}
+
 quint64 Insert::exec(Connection& connection)
 {
     closeRow();
@@ -840,8 +857,7 @@ quint64 Insert::exec(Connection& connection)
         return 0;
     Query q(connection);
     q.setSql(sql());
-    for (int k = 0; k < values_.size(); ++k)
-        q.bind(QStringLiteral("v") + QString::number(k), values_[k]);
+    bindValues(q, values_);
     const quint64 n = q.exec();
     lastInsertId_ = q.lastInsertId();
     return n;

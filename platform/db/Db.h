@@ -261,6 +261,9 @@ public:
     bool isEmpty() const { return rows_ == 0; }
     // The statement with its ":vN" parameters (for the tests and benches).
     QString sql() const;
+    // The statement with its values in it, as the connection would send it:
+    // for a caller that sends several statements in one round trip.
+    QString expandedSql(Connection& connection) const;
     // Runs it; returns the rows written. lastInsertId() is the key given to
     // the first row (the rows of one statement take consecutive keys).
     quint64 exec(Connection& connection);

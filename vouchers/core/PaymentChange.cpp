@@ -242,6 +242,16 @@ void zeroCustody(const core::Context& ctx, const QList<qint64>& movements, const
     }
 }
 
+// The loaded voucher's rows as stored.
+FormerRows formerOf(const LoadedPayment& l, const Stored& s)
+{
+    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 5, l.shown.date},
+            s.entry,
+            l.shown.kind == PartyKind::Customer,
+            s.ledgerSn,
+            s.movementSn};
+}
+
 core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
 {
     const PartyKind kind = l.shown.kind;
@@ -267,40 +277,17 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
             core::faultPoint("paidout");
             exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
                  {{QStringLiteral("sn"), s.sn}});
-            const QVariant serial = l.seqsn > 0 ? QVariant(l.seqsn) : QVariant();
-            ledger::voidDocument(ctx, ledger::DocumentKey{l.key.docno(), serial, 5, l.shown.date}, *s.entry,
-                                 {QStringLiteral("VOID"), QStringLiteral("VO")});
-            exec(ctx,
-                 QStringLiteral("UPDATE details SET description = :t WHERE srvcode = 5 AND docno = :d AND EntityNo = :n "
-                                "AND Mon = :m AND Yr = :y"),
-                 {{QStringLiteral("t"), u("قيد ايصال دفع ملغي رقم  ") + l.shown.number},
-                  {QStringLiteral("d"), l.key.docno()},
-                  {QStringLiteral("n"), s.entry->entityNo},
-                  {QStringLiteral("m"), s.entry->mon},
-                  {QStringLiteral("y"), s.entry->yr}});
-            if (kind == PartyKind::Customer) {
-                if (settledBy(s.compromise))
-                    releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-                core::faultPoint("agentmove");
-                exec(ctx,
-                     QStringLiteral("UPDATE agentmove SET Debit = 0, Credit = 0, amount = 0, xdebit = 0, xcredit = 0, "
-                                    "Remarks = 'VOID', Status = 'VO' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.ledgerSn}});
-                core::faultPoint("invmovement");
-                exec(ctx,
-                     QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, description = 'VOID', "
-                                    "xstatus = 'VO' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.movementSn}});
-            }
-            if (kind == PartyKind::Vendor) {
-                if (settledBy(s.compromise))
-                    releaseVendorSettlement(ctx, s.compromise);
-                core::faultPoint("vendorstatment");
-                exec(ctx,
-                     QStringLiteral("UPDATE vendorstatment SET Debit = 0, Credit = 0, amount = 0, xdebit = 0, "
-                                    "xcredit = 0, Description = 'VOID' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.ledgerSn}});
-            }
+            // The settlement is released before its rows are zeroed.
+            if (kind == PartyKind::Customer && settledBy(s.compromise))
+                releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
+            if (kind == PartyKind::Vendor && settledBy(s.compromise))
+                releaseVendorSettlement(ctx, s.compromise);
+            // The customer's row "VOID" with status "VO", the vendor's "VOID"
+            // with its status kept.
+            voidFormerRows(ctx, formerOf(l, s),
+                           {QStringLiteral("VOID"), QStringLiteral("VO"), u("قيد ايصال دفع ملغي رقم  ") + l.shown.number,
+                            {}, {}, ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
+                           QStringLiteral("VOID"));
             // The custody no longer holds money that was never handed out.
             zeroCustody(ctx, s.custody, s.custodies);
         });
@@ -448,24 +435,13 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                                   : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
                                                                       core::NumberScope::month(mon, yr)),
                                                      mon, yr};
-            const QVariant oldSerial = l.seqsn > 0 ? QVariant(l.seqsn) : QVariant();
-            if (!inPlace && s.entry) {
-                const QString marked = QStringLiteral("Void receipt");
-                ledger::voidDocument(ctx, ledger::DocumentKey{l.key.docno(), oldSerial, 5, l.shown.date}, *s.entry,
-                                     {marked, QStringLiteral("VO"), marked});
-                exec(ctx,
-                     QStringLiteral("UPDATE details SET moredesc = :t WHERE srvcode = 5 AND docno = :d AND "
-                                    "EntityNo = :n AND Mon = :m AND Yr = :y"),
-                     {{QStringLiteral("t"), marked},
-                      {QStringLiteral("d"), l.key.docno()},
-                      {QStringLiteral("n"), s.entry->entityNo},
-                      {QStringLiteral("m"), s.entry->mon},
-                      {QStringLiteral("y"), s.entry->yr}});
-            }
-            // The party rows of the voucher as it was: removed, or kept voided
+            // The rows of the voucher as it was: removed, or kept voided
             // under the old number.
-            dropPartyRows(ctx, sameKey, was == PartyKind::Customer, s.ledgerSn, s.movementSn,
-                          QStringLiteral("Void receipt"), true);
+            const ledger::VoidMarks left = leftBehind(QStringLiteral("Void receipt"));
+            if (sameKey)
+                removeFormerRows(ctx, formerOf(l, s), inPlace, left);
+            else
+                voidFormerRows(ctx, formerOf(l, s), left, left.journalRemark);
 
             saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
             saved.returnNo = sameKey ? l.key.number
@@ -506,21 +482,12 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             if (settledBy(s.compromise) && was != PartyKind::Other) {
                 const bool keep = n.kind == was && same(s.ledgerCurrency, n.accountCurrency) &&
                                   n.equivalent == s.ledgerAmount.abs();
+                const ledger::RowSelection own =
+                    ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 5, saved.date});
                 if (keep && was == PartyKind::Customer) {
-                    exec(ctx,
-                         QStringLiteral("UPDATE agentmove SET compromise = :c, applyx = 1 WHERE seqsn = :s AND "
-                                        "srvcode = 5 AND Docno = :d AND agentid = :a"),
-                         {{QStringLiteral("c"), s.compromise},
-                          {QStringLiteral("s"), saved.seqsn},
-                          {QStringLiteral("d"), saved.docno},
-                          {QStringLiteral("a"), n.partyCode.toLongLong()}});
+                    ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.toLongLong()), s.compromise);
                 } else if (keep) {
-                    exec(ctx,
-                         QStringLiteral("UPDATE vendorstatment SET compromise = :c, applied = 1 WHERE seqsn = :s AND "
-                                        "srvstype = 5 AND Docno = :d"),
-                         {{QStringLiteral("c"), s.compromise},
-                          {QStringLiteral("s"), saved.seqsn},
-                          {QStringLiteral("d"), saved.docno}});
+                    ledger::settleVendorRows(ctx, own, s.compromise);
                 } else {
                     if (was == PartyKind::Customer)
                         releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);

@@ -262,22 +262,14 @@ QString paymentName(const core::Context& ctx, int ptype)
 
 // ---------------------------------------------------------------- writing
 
-// The journal lines of the voucher zeroed in place through the posting
-// layer, with `remark` as their description (and `moredesc` when given).
-void voidJournal(const core::Context& ctx, const LoadedReceipt& l, const Stored& s, const ledger::VoidMarks& marks,
-                 const QString& description, const QString& moredesc)
+// The loaded voucher's rows as stored.
+FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
 {
-    const QVariant serial = l.seqsn > 0 ? QVariant(l.seqsn) : QVariant();
-    ledger::voidDocument(ctx, ledger::DocumentKey{l.key.docno(), serial, 4, l.shown.voucher.date},
-                         s.entry.value_or(ledger::EntryKey{}), marks);
-    vdb::Query q(ctx.company());
-    const QString where = journalWhere(q, l);
-    q.setSql(QStringLiteral("UPDATE details SET description = :t") +
-             (moredesc.isNull() ? QString() : QStringLiteral(", moredesc = :m")) + where);
-    q.bind(QStringLiteral("t"), description);
-    if (!moredesc.isNull())
-        q.bind(QStringLiteral("m"), moredesc);
-    q.exec();
+    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 4, l.shown.voucher.date},
+            s.entry,
+            l.shown.voucher.kind == PartyKind::Customer,
+            s.ledgerSn,
+            s.movementSn};
 }
 
 std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& now)
@@ -372,11 +364,11 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             else
                 exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
                      {{QStringLiteral("sn"), s.sn}});
-            if (!inPlace && s.entry)
-                voidJournal(ctx, l, s, {QStringLiteral("Void Receipt"), QStringLiteral("VO")},
-                            QStringLiteral("Void Receipt"), QStringLiteral("Void Receipt"));
-            dropPartyRows(ctx, sameKey, was == PartyKind::Customer, s.ledgerSn, s.movementSn,
-                          QStringLiteral("Void Receipt"), false);
+            const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
+            if (sameKey)
+                removeFormerRows(ctx, formerOf(l, s), inPlace, left);
+            else
+                voidFormerRows(ctx, formerOf(l, s), left, QString());
 
             SavedReceipt saved;
             core::faultPoint("numbers");
@@ -423,21 +415,12 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                 const bool keep = n.kind == was && same(s.ledgerCurrency, n.accountCurrency) &&
                                   (accountLocal ? n.equivalent == s.ledgerCredit
                                                 : n.equivalent == s.ledgerAmount.abs());
+                const ledger::RowSelection own =
+                    ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 4, saved.date});
                 if (keep && was == PartyKind::Customer) {
-                    exec(ctx,
-                         QStringLiteral("UPDATE agentmove SET compromise = :c, applyx = 1 WHERE seqsn = :s AND "
-                                        "srvcode = 4 AND Docno = :d AND agentid = :a"),
-                         {{QStringLiteral("c"), s.compromise},
-                          {QStringLiteral("s"), saved.seqsn},
-                          {QStringLiteral("d"), saved.docno},
-                          {QStringLiteral("a"), n.partyCode.trimmed().toLongLong()}});
+                    ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.trimmed().toLongLong()), s.compromise);
                 } else if (keep) {
-                    exec(ctx,
-                         QStringLiteral("UPDATE vendorstatment SET compromise = :c, applied = 1 WHERE seqsn = :s AND "
-                                        "srvstype = 4 AND Docno = :d"),
-                         {{QStringLiteral("c"), s.compromise},
-                          {QStringLiteral("s"), saved.seqsn},
-                          {QStringLiteral("d"), saved.docno}});
+                    ledger::settleVendorRows(ctx, own, s.compromise);
                 } else {
                     if (was == PartyKind::Customer)
                         releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
@@ -490,34 +473,21 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
             core::faultPoint("traceop");
             core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
                              QStringLiteral("0"));
-            voidJournal(ctx, l, s, {QStringLiteral("VOID"), QStringLiteral("VO")},
-                        u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, QString());
             core::faultPoint("receipt");
             exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
                  {{QStringLiteral("sn"), s.sn}});
-            if (kind == PartyKind::Customer) {
-                if (settledBy(s.compromise))
-                    releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
-                core::faultPoint("agentmove");
-                exec(ctx,
-                     QStringLiteral("UPDATE agentmove SET Debit = 0, Credit = 0, amount = 0, xdebit = 0, xcredit = 0, "
-                                    "paxname = 'VOID RECEIPT', Status = 'VO' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.ledgerSn}});
-                core::faultPoint("invmovement");
-                exec(ctx,
-                     QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, xstatus = 'VO' "
-                                    "WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.movementSn}});
-            }
-            if (kind == PartyKind::Vendor) {
-                if (settledBy(s.compromise))
-                    releaseVendorSettlement(ctx, s.compromise);
-                core::faultPoint("vendorstatment");
-                exec(ctx,
-                     QStringLiteral("UPDATE vendorstatment SET Debit = 0, Credit = 0, amount = 0, xdebit = 0, "
-                                    "xcredit = 0, Description = 'VOID' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), *s.ledgerSn}});
-            }
+            // The settlement is released before its rows are zeroed.
+            if (kind == PartyKind::Customer && settledBy(s.compromise))
+                releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
+            if (kind == PartyKind::Vendor && settledBy(s.compromise))
+                releaseVendorSettlement(ctx, s.compromise);
+            // The customer's row "VOID RECEIPT" with status "VO" (its remark
+            // kept), the vendor's "VOID" with its status kept.
+            voidFormerRows(ctx, formerOf(l, s),
+                           {std::nullopt, QStringLiteral("VO"),
+                            u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, {},
+                            QStringLiteral("VOID RECEIPT"), ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
+                           QString());
             // A cashier item paid by this voucher is unpaid again.
             core::faultPoint("cashier");
             exec(ctx,

@@ -43,36 +43,52 @@ void releaseVendorSettlement(const core::Context& ctx, const QString& compromise
          {{QStringLiteral("c"), compromise}});
 }
 
-void dropPartyRows(const core::Context& ctx, bool remove, bool customer, std::optional<qint64> ledgerSn,
-                   std::optional<qint64> movementSn, const QString& mark, bool markMovement)
+ledger::VoidMarks leftBehind(const QString& mark)
 {
-    if (ledgerSn) {
-        core::faultPoint(customer ? "agentmove" : "vendorstatment");
-        const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-        if (remove)
-            exec(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), *ledgerSn}});
-        else
-            exec(ctx,
-                 QStringLiteral("UPDATE ") + table +
-                     QStringLiteral(" SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, ") +
-                     (customer ? QStringLiteral("paxname") : QStringLiteral("Description")) +
-                     QStringLiteral(" = :m, ") + (customer ? QStringLiteral("Status") : QStringLiteral("status")) +
-                     QStringLiteral(" = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("m"), mark}, {QStringLiteral("sn"), *ledgerSn}});
-    }
-    if (movementSn) {
+    return {std::nullopt, QStringLiteral("VO"), mark, mark, mark, ledger::LedgerMarks{mark, QStringLiteral("VO")}};
+}
+
+void voidFormerRows(const core::Context& ctx, const FormerRows& f, const ledger::VoidMarks& marks,
+                    const QString& movementRemark)
+{
+    const bool serial = f.key.seqsn.isValid() && f.key.seqsn.toLongLong() > 0;
+    ledger::UnserialRows older;
+    if (f.ledgerSn && !serial)
+        (f.customer ? older.customer : older.vendor) << *f.ledgerSn;
+    if (serial || f.entry)
+        ledger::voidDocument(ctx, f.key, f.entry.value_or(ledger::EntryKey{}), marks, older);
+    else
+        ledger::voidUnserialRows(ctx, older, marks);
+    if (f.movementSn) {
         core::faultPoint("invmovement");
-        if (remove)
-            exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *movementSn}});
-        else
-            exec(ctx,
-                 QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO'") +
-                     (markMovement ? QStringLiteral(", description = :m") : QString()) +
-                     QStringLiteral(" WHERE sn = :sn"),
-                 markMovement ? QList<std::pair<QString, QVariant>>{{QStringLiteral("m"), mark},
-                                                                    {QStringLiteral("sn"), *movementSn}}
-                              : QList<std::pair<QString, QVariant>>{{QStringLiteral("sn"), *movementSn}});
+        QList<std::pair<QString, QVariant>> values{{QStringLiteral("sn"), *f.movementSn}};
+        if (!movementRemark.isEmpty())
+            values.append({QStringLiteral("m"), movementRemark});
+        exec(ctx,
+             QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO'") +
+                 (movementRemark.isEmpty() ? QString() : QStringLiteral(", description = :m")) +
+                 QStringLiteral(" WHERE sn = :sn"),
+             values);
+    }
+}
+
+void removeFormerRows(const core::Context& ctx, const FormerRows& f, bool inPlace, const ledger::VoidMarks& marks)
+{
+    // A voucher rewritten in place has its serial and entry: the lines
+    // zeroed here are those of a voucher saved before serials.
+    if (!inPlace && f.entry)
+        ledger::voidDocument(ctx, f.key, *f.entry, marks);
+    if (f.ledgerSn) {
+        core::faultPoint(f.customer ? "agentmove" : "vendorstatment");
+        exec(ctx,
+             QStringLiteral("DELETE FROM ") +
+                 (f.customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
+                 QStringLiteral(" WHERE sn = :sn"),
+             {{QStringLiteral("sn"), *f.ledgerSn}});
+    }
+    if (f.movementSn) {
+        core::faultPoint("invmovement");
+        exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *f.movementSn}});
     }
 }
 

@@ -3,6 +3,7 @@
 // messages of a missing ledger row.
 #pragma once
 
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
 
@@ -50,14 +51,35 @@ void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId,
 // Every vendor-ledger row with that settlement number becomes unsettled.
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
 
-// The party rows of a voucher that a modification writes again: its ledger
-// row (`customer`: the customer's, otherwise the vendor's) and a customer's
-// row of the ledger by invoices, found by their keys. `remove`: deleted (the
-// voucher keeps its number); otherwise zeroed, marked with `mark` (and the
-// ledger row with status "VO"), the row by invoices' description too when
-// `markMovement`.
-void dropPartyRows(const core::Context& ctx, bool remove, bool customer, std::optional<qint64> ledgerSn,
-                   std::optional<qint64> movementSn, const QString& mark, bool markMovement);
+// The rows of a voucher as it was, found when it is voided or modified.
+struct FormerRows {
+    ledger::DocumentKey key;                // its document, serial (null: none), code and date
+    std::optional<ledger::EntryKey> entry;  // its journal entry; none: it has no lines
+    bool customer = false;                  // its ledger row is the customer's, otherwise the vendor's
+    std::optional<qint64> ledgerSn;         // its ledger row
+    std::optional<qint64> movementSn;       // a customer's row of the ledger by invoices
+};
+
+// The marks of a voucher's rows a modification leaves behind voided: the
+// journal lines' description and note, the customer's row's passenger
+// name, the vendor's row's description, all `mark`, and status "VO".
+ledger::VoidMarks leftBehind(const QString& mark);
+
+// A voucher voided, or left behind under its old number by a modification
+// that writes it under a new one: every row of it zeroed in place with
+// `marks`, found by its key (its ledger row by its own key when it is
+// older than operation serials); its row by invoices zeroed with status
+// "VO", and `movementRemark` as description when not empty. Its
+// settlement is the caller's to release first.
+void voidFormerRows(const core::Context& ctx, const FormerRows& former, const ledger::VoidMarks& marks,
+                    const QString& movementRemark);
+
+// A voucher written again under its own number: its ledger row and row by
+// invoices are removed (the modification writes them anew), and its
+// journal lines zeroed with `marks` unless the posting rewrites them in
+// place (`inPlace`).
+void removeFormerRows(const core::Context& ctx, const FormerRows& former, bool inPlace,
+                      const ledger::VoidMarks& marks);
 
 // The operator number as the cash-box rights keep it ("0001").
 QString operatorNo(const core::Context& ctx);

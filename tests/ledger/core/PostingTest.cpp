@@ -153,6 +153,7 @@ TEST_F(PostingTest, WritesEveryRowUnderTheKeyAndReadsTheAccountsInOneGo)
         Posting p(ctx, key());
         sale(p);
         p.add(customer("100"));
+        p.add(vendor("10"));
         const auto& facts = p.accounts();
         EXPECT_EQ(facts.value(QStringLiteral("113011001")).customer, std::optional<qint64>(12));
         EXPECT_TRUE(facts.value(QStringLiteral("211011001")).vendor);
@@ -169,6 +170,9 @@ TEST_F(PostingTest, WritesEveryRowUnderTheKeyAndReadsTheAccountsInOneGo)
                            "4|03|2025|2025-03-10|211011001|0.0000|10.0000|3|501|INV-9|LYD"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Debit, seqsn, srvcode FROM agentmove")),
               QStringList{"12|100.0000|501|3"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Credit FROM vendorstatment")), QStringList{"211011001|10.0000"});
+    // The three tables go in one round trip; the first line's key still comes back.
+    EXPECT_EQ(QString::number(r.numbers.firstLine), rows(QStringLiteral("SELECT MIN(sn) FROM details")).value(0));
 }
 
 // A modification keeps each line whose account and side are unchanged:
@@ -515,6 +519,52 @@ TEST_F(PostingTest, VoidZeroesRowsWithoutASerialByTheirOwnKey)
                                   "ORDER BY sn")),
               (QStringList{"21|90.0000|ALI|NW", "24|0.0000|VOID|VD"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Remarks FROM agentmove WHERE sn = 12")), QStringList{"50.0000|r2"});
+}
+
+// A document whose void marks its vendor rows otherwise than its customer
+// rows: each ledger takes its own marks, on the rows of its serial and on
+// its rows older than serials alike; a vendor mark left out keeps the
+// column even where the customer rows take one.
+TEST_F(PostingTest, VoidGivesEachLedgerItsOwnMarks)
+{
+    struct Case {
+        const char* name;
+        ledger::VoidMarks marks;
+        QStringList customers;  // sn, Debit, Credit, Remarks, Status, paxname of rows 13 and 14
+        QStringList vendors;    // sn, Credit, Description, status of rows 23 and 24
+    };
+    const Case cases[] = {
+        {"customer remark and status, vendor remark only",
+         {QStringLiteral("VOID"), QStringLiteral("VO"), {}, {}, {}, ledger::LedgerMarks{QStringLiteral("VOID"), {}}},
+         {"13|0.0000|0.0000|VOID|VO|OMAR", "14|0.0000|0.0000|VOID|VO|PAY"},
+         {"23|0.0000|VOID|NW", "24|0.0000|VOID|NW"}},
+        {"customer status and passenger, vendor remark and status",
+         {std::nullopt, QStringLiteral("VO"), {}, {}, QStringLiteral("VOID RECEIPT"),
+          ledger::LedgerMarks{QStringLiteral("Void receipt"), QStringLiteral("VD")}},
+         {"13|0.0000|0.0000|r3|VO|VOID RECEIPT", "14|0.0000|0.0000|old|VO|VOID RECEIPT"},
+         {"23|0.0000|Void receipt|VD", "24|0.0000|Void receipt|VD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        inTransaction([&] {
+            return ledger::voidDocument(ctx, {QString(), 502, 5, QDate(2025, 3, 11)}, EntryKey{}, c.marks,
+                                        {{14}, {24}});
+        });
+        EXPECT_EQ(rows(QStringLiteral("SELECT sn, Debit, Credit, Remarks, Status, paxname FROM agentmove "
+                                      "WHERE sn IN (13, 14) ORDER BY sn")),
+                  c.customers);
+        EXPECT_EQ(rows(QStringLiteral("SELECT sn, Credit, Description, status FROM vendorstatment "
+                                      "WHERE sn IN (23, 24) ORDER BY sn")),
+                  c.vendors);
+        // The other documents' rows keep theirs.
+        EXPECT_EQ(rows(QStringLiteral("SELECT SUM(Debit), GROUP_CONCAT(Status) FROM agentmove WHERE sn IN (11, 12)")),
+                  QStringList{"150.0000|NW,NW"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT SUM(Credit), GROUP_CONCAT(Description ORDER BY sn) FROM vendorstatment "
+                                      "WHERE sn IN (21, 22)")),
+                  QStringList{"135.0000|ALI,SARA"});
+    }
 }
 
 // A failure part-way (here before the customer rows) leaves nothing of the

@@ -171,6 +171,90 @@ TEST_F(PaymentChangeTest, AVoidZeroesTheVouchersOwnRowsOnly)
               QStringList{"حذف ايصال دفع|000009||0|77"});
 }
 
+// A void marks the voucher's ledger row alike whether the voucher was saved
+// with an operation serial or before serials (its row then found by its own
+// key): a customer's "VOID" with status "VO", a vendor's "VOID" with its
+// own status kept.
+TEST_F(PaymentChangeTest, AVoidMarksTheVouchersRowsAlikeWithOrWithoutASerial)
+{
+    struct Case {
+        const char* name;
+        PartyKind kind;
+        bool serial;
+        const char* ledgerRow;
+    };
+    const Case cases[] = {
+        {"customer", PartyKind::Customer, true, "0.0000|0.0000|VOID|VO"},
+        {"customer before serials", PartyKind::Customer, false, "0.0000|0.0000|VOID|VO"},
+        {"vendor", PartyKind::Vendor, true, "0.0000|0.0000|VOID|PM"},
+        {"vendor before serials", PartyKind::Vendor, false, "0.0000|0.0000|VOID|PM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool customer = c.kind == PartyKind::Customer;
+        if (customer)
+            payment(0);
+        else
+            saved(PartyKind::Vendor, "300");
+        if (!c.serial) {
+            for (const char* t : {"paidout", "agentmove", "vendorstatment"})
+                exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+            exec(QStringLiteral("UPDATE details SET seqsn = 0 WHERE srvcode = 5"));
+            exec(QStringLiteral("UPDATE invmovement SET seqsn = 0 WHERE optype = 2"));
+        }
+        const LoadedPayment l = load();
+        EXPECT_EQ(l.seqsn > 0, c.serial);
+        const auto r = voidIt(l);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(customer ? QStringLiteral("SELECT Debit, Credit, Remarks, Status FROM agentmove")
+                                : QStringLiteral("SELECT Debit, Credit, Description, status FROM vendorstatment")),
+                  QStringList{QString::fromUtf8(c.ledgerRow)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen + daeen), GROUP_CONCAT(DISTINCT description) FROM details "
+                                      "WHERE srvcode = 5")),
+                  QStringList{"0.0000|قيد ايصال دفع ملغي رقم  000009"});
+    }
+}
+
+// Another document's lines under the voucher's number in its entry (another
+// operation serial) keep their amounts and texts, whether the voucher is
+// voided or leaves its number for a new box.
+TEST_F(PaymentChangeTest, AnotherDocumentsLinesUnderTheSameNumberKeepTheirTexts)
+{
+    for (bool newBox : {false, true}) {
+        SCOPED_TRACE(newBox ? "new box" : "void");
+        SetUp();
+        const SavedPayment was = saved(PartyKind::Vendor, "300");
+        exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, AccNo, madeen, daeen, docno, srvcode, seqsn, "
+                            "costcenter, description, moredesc) VALUES "
+                            "(%1, '%2', '%3', '211011005', 30, 0, '110101-000009', 5, %4, 1, 'قيد اخر', 'ملاحظة'), "
+                            "(%1, '%2', '%3', '110101', 0, 30, '110101-000009', 5, %4, 1, 'قيد اخر', 'ملاحظة')")
+                 .arg(was.entry.entityNo)
+                 .arg(was.entry.mon, was.entry.yr)
+                 .arg(was.seqsn + 100));
+        const LoadedPayment l = load();
+        if (newBox) {
+            PaymentBoxes now = l.shown;
+            now.cashAccount = QStringLiteral("110102");
+            const auto r = modify(l, now);
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        } else {
+            const auto r = voidIt(l);
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT madeen, daeen, description, moredesc FROM details WHERE seqsn = %1 "
+                                      "ORDER BY sn")
+                           .arg(was.seqsn + 100)),
+                  (QStringList{"30.0000|0.0000|قيد اخر|ملاحظة", "0.0000|30.0000|قيد اخر|ملاحظة"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT madeen + daeen, description%1 FROM details WHERE seqsn = %2 "
+                                      "AND docno = '110101-000009'")
+                           .arg(newBox ? QStringLiteral(", moredesc") : QString())
+                           .arg(was.seqsn)),
+                  QStringList{newBox ? QStringLiteral("0.0000|Void receipt|Void receipt")
+                                     : QStringLiteral("0.0000|قيد ايصال دفع ملغي رقم  000009")});
+    }
+}
+
 TEST_F(PaymentChangeTest, ACustodyPaymentVoidedLeavesTheCustodyHoldingNothingOfIt)
 {
     payment(2);

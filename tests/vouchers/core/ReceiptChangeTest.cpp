@@ -370,6 +370,46 @@ TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
     EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno FROM cashier")), QStringList{"0.0000|"});
 }
 
+// A void marks the voucher's ledger row alike whether the voucher was saved
+// with an operation serial or before serials (its row then found by its own
+// key): a customer's "VOID RECEIPT" with status "VO", its remark kept; a
+// vendor's "VOID" with its own status kept.
+TEST_F(ReceiptChangeTest, AVoidMarksTheVouchersRowsAlikeWithOrWithoutASerial)
+{
+    struct Case {
+        const char* name;
+        bool customer;
+        bool serial;
+        const char* ledgerRow;
+    };
+    const Case cases[] = {
+        {"customer", true, true, "0.0000|0.0000|المتحصل|VOID RECEIPT|VO"},
+        {"customer before serials", true, false, "0.0000|0.0000|المتحصل|VOID RECEIPT|VO"},
+        {"vendor", false, true, "0.0000|0.0000|VOID|RC"},
+        {"vendor before serials", false, false, "0.0000|0.0000|VOID|RC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const NewReceipt n = c.customer ? customer("100") : vendor("100");
+        save(n);
+        exec(QStringLiteral("UPDATE agentmove SET Remarks = 'المتحصل'"));
+        if (!c.serial) {
+            for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement"})
+                exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+        }
+        const LoadedReceipt l = load(n);
+        EXPECT_EQ(l.seqsn > 0, c.serial);
+        const auto r = voidIt(l);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(c.customer ? QStringLiteral("SELECT Debit, Credit, Remarks, paxname, Status FROM agentmove")
+                                  : QStringLiteral("SELECT Debit, Credit, Description, status FROM vendorstatment")),
+                  QStringList{QString::fromUtf8(c.ledgerRow)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen + daeen), GROUP_CONCAT(DISTINCT description) FROM details")),
+                  QStringList{"0.0000|قيد ايصال قبض ملغي رقم  000016"});
+    }
+}
+
 TEST_F(ReceiptChangeTest, AVoidThatMissesARowOfTheVoucherChangesNothingAndNamesIt)
 {
     struct Case {
