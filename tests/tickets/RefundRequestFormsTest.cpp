@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 #include "support/Printing.h"
@@ -233,7 +234,9 @@ TEST_F(RefundRequestFormsTest, ASavedRequestIsReprintedFromItsNumber)
 
 TEST_F(RefundRequestFormsTest, TheStatementListsFiltersPrintsExportsAndCancelsALine)
 {
-    const QDate today = MF->context().serverNow().date();
+    // The day the window opens on: the server's day once logged in, else the
+    // workstation's (the two differ late in the evening, UTC+2 against UTC).
+    const QDate today = reportui::today();
     const QString d = today.toString(Qt::ISODate);
     exec(QStringLiteral("INSERT INTO rflist (rfid, agentid, xdate, name) VALUES (8, 12, '%1', 'A'), (9, 15, '%1', 'B')")
              .arg(d));

@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 
@@ -254,7 +255,9 @@ TEST_F(TicketFormsTest, RequestPrintedBeforeItsSaveKeepsItsLines)
 
 TEST_F(TicketFormsTest, TrListCountsTheTicketsOfEachPrintout)
 {
-    const QDate today = MF->context().serverNow().date();
+    // The day the window opens on: the server's day once logged in, else the
+    // workstation's (the two differ late in the evening, UTC+2 against UTC).
+    const QDate today = reportui::today();
     const QString d = today.toString(Qt::ISODate);
     for (int i = 0; i < 3; ++i)
         exec(QStringLiteral("INSERT INTO trlist (xdate, trno, servtype, usersign, vendor, customer) VALUES "
