@@ -1,7 +1,9 @@
 #include "tickets/FormParts.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
 #include "shell/core/CompanySettings.h"
 #include "shell/core/Numbers.h"
@@ -38,8 +40,16 @@ bool closeOnEsc(vui::Form* form, const QKeyEvent* event)
     return true;
 }
 
-void keepInStep(const QList<QComboBox*>& lists)
+void keepInStep(const QList<QComboBox*>& lists, UnknownPick unknown)
 {
+    if (unknown != UnknownPick::Own)
+        for (QComboBox* box : lists)
+            vui::onExit(box, [box, lists, number = unknown == UnknownPick::NumberFirst && box == lists.first()] {
+                if (!pickTyped(box, lists))
+                    vui::messageDlg(number ? QStringLiteral("هذا الرقم غير موجود")
+                                           : QStringLiteral("هذا الاختيار غير موجود"),
+                                    vui::MsgType::Error, vui::mbOK);
+            });
     auto moving = std::make_shared<bool>(false);
     for (QComboBox* from : lists)
         vui::connect(from, &QComboBox::currentIndexChanged, from, [from, lists, moving] {

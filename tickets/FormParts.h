@@ -33,9 +33,16 @@ QMenu* closeMenu(vui::Form* form, QAction*& closeItem);
 // Esc without Ctrl or Alt: closes the window and says it took the key.
 bool closeOnEsc(vui::Form* form, const QKeyEvent* event);
 
+// What leaving a list of a row kept in step says when its text is not one
+// of its items: "هذا الاختيار غير موجود" from every list, or "هذا الرقم غير
+// موجود" from the first when that one holds numbers; `Own`: the window
+// checks its lists itself.
+enum class UnknownPick { Choice, NumberFirst, Own };
+
 // Lists filled in one pass from one query, so that one index selects the
 // same record in each: choosing in any of them selects that index in all.
-void keepInStep(const QList<QComboBox*>& lists);
+// Leaving one whose non-empty text is not in it says so and empties the row.
+void keepInStep(const QList<QComboBox*>& lists, UnknownPick unknown = UnknownPick::Choice);
 // Fills each list with its column of every row of `q` (list i: column i),
 // nothing selected.
 void fillLists(const QList<QComboBox*>& lists, vdb::Query& q);

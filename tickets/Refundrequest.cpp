@@ -197,8 +197,9 @@ TRefundrequest::TRefundrequest(QWidget* parent) : vui::Form(parent)
         {QStringLiteral("remarks"), QStringLiteral("ملاحظات"), [at](int r) { return at(r).remarks; }},
     });
 
-    tickets::keepInStep({cbbCB1, cbbCB2, cbbCB3});
-    tickets::keepInStep({EE1, EE2, EE3});
+    tickets::keepInStep({cbbCB1, cbbCB2, cbbCB3}, tickets::UnknownPick::NumberFirst);
+    // The customer is tested by its number whichever box is left (below).
+    tickets::keepInStep({EE1, EE2, EE3}, tickets::UnknownPick::Own);
 
     // Typing in one airline box empties the other two; leaving the number
     // or the code looks the airline up.

@@ -91,7 +91,7 @@ TSalesrep4x::TSalesrep4x(QWidget* parent) : reportui::ReportWindow(parent)
               {B1, B2});
     column()->addStretch(1);
 
-    tickets::keepInStep({EE1, EE2, EE0});
+    tickets::keepInStep({EE1, EE2, EE0}, tickets::UnknownPick::NumberFirst);
     vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
     vui::onEnter(DTP2, [this] { EE1->setFocus(); });
     vui::onEnter(EE1, [this] { B1->setFocus(); });

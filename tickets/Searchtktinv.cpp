@@ -87,7 +87,7 @@ TSearchtktinv::TSearchtktinv(QWidget* parent) : vui::Form(parent)
     vui::onEnter(L1, [this] { B3->setFocus(); });
     vui::onEnter(Edit1, [this] { B3->setFocus(); });
     vui::onExit(L1, [this] { L1Exit(); });
-    tickets::keepInStep({EE1, EE2, EE0});
+    tickets::keepInStep({EE1, EE2, EE0}, tickets::UnknownPick::NumberFirst);
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
 

@@ -153,22 +153,12 @@ TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
     });
 
     tickets::keepInStep({ComboBox3, ComboBox2, ComboBox1});
-    tickets::keepInStep({T444, T44, T4});
+    tickets::keepInStep({T444, T44, T4}, tickets::UnknownPick::Own);
     tickets::keepInStep({EE1, EE2, EE0});
 
     vui::onExit(Edit1, [this] { Edit1Exit(); });
     for (QComboBox* c : {T444, T44, T4})
         vui::onExit(c, [this, c] { carrierExit(c); });
-    for (QComboBox* c : {EE1, EE2, EE0})
-        vui::onExit(c, [this, c] {
-            if (!pickTyped(c, {EE1, EE2, EE0}))
-                vui::messageDlg(QStringLiteral("هذا الاختيار غير موجود"), vui::MsgType::Error, vui::mbOK);
-        });
-    for (QComboBox* c : {ComboBox3, ComboBox2, ComboBox1})
-        vui::onExit(c, [this, c] {
-            if (!pickTyped(c, {ComboBox3, ComboBox2, ComboBox1}))
-                vui::messageDlg(QStringLiteral("هذا الاختيار غير موجود"), vui::MsgType::Error, vui::mbOK);
-        });
     for (QComboBox* r : R) {
         vui::onExit(r, [r] { r->setEditText(r->currentText().toUpper()); });
         vui::onFocusIn(r, [r] { Convert_To_English(r); });

@@ -1,0 +1,152 @@
+// Rows of lists kept on one index in the ticket windows: leaving a list whose
+// text is not one of its items says so and empties the row; a known text
+// selects its record in every list of the row, silently. Leaving a box needs
+// an active window: runs under the virtual X server.
+#include "shell/MF.h"
+#include "platform/ui/Dates.h"
+#include "support/FormTesting.h"
+#include "tickets/Refundrequest.h"
+#include "tickets/Salesrep4x.h"
+#include "tickets/Searchtktinv.h"
+#include "tickets/TicketRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class TwinListsTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("twl"), true);
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                            "('12', 'النخيل', '113011012', 0), ('15', 'الواحة', '113011015', 0)"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, inactive) VALUES "
+                            "(148, 'LIBYAN', '211011148', 0), (57, 'OTHER AIR', '211011057', 0)"));
+    }
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        MF->OperatorLevel = 4;
+    }
+    void TearDown() override
+    {
+        deleteForms(Salesrep4x, Searchtktinv, TicketRequest, Refundrequest);
+        FormTest::TearDown();
+    }
+    template <typename F>
+    static F* shown(vui::FormRef<F>& ref)
+    {
+        F* f = open(ref);
+        MF->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+        QApplication::processEvents();
+        return f;
+    }
+};
+
+constexpr const char* kChoice = "هذا الاختيار غير موجود";
+constexpr const char* kNumber = "هذا الرقم غير موجود";
+
+TEST_F(TwinListsTest, LeavingAListWithATextNotInItSaysSoAndEmptiesItsRow)
+{
+    struct Row {
+        QList<QComboBox*> lists;
+        QWidget* next;  // where the focus goes when the list is left
+    };
+    const struct {
+        const char* window;
+        std::function<Row()> open;
+        int box;              // which list of the row is typed into
+        const char* typed;
+        const char* message;  // nullptr: none
+        const char* shows;    // what every list of the row shows after, '|'-joined
+    } cases[] = {
+        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
+         0, "999", kNumber, "||"},
+        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
+         1, "NO SUCH AIR", kChoice, "||"},
+        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
+         0, "148", nullptr, "148|LIBYAN|211011148"},
+        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
+         1, "other air", nullptr, "57|OTHER AIR|211011057"},
+        {"Searchtktinv", [] { auto* f = shown(Searchtktinv); return Row{{f->EE1, f->EE2, f->EE0}, f->L1}; },
+         0, "99", kNumber, "||"},
+        {"Searchtktinv", [] { auto* f = shown(Searchtktinv); return Row{{f->EE1, f->EE2, f->EE0}, f->L1}; },
+         1, "مجهول", kChoice, "||"},
+        {"Searchtktinv", [] { auto* f = shown(Searchtktinv); return Row{{f->EE1, f->EE2, f->EE0}, f->L1}; },
+         1, "الواحة", nullptr, "15|الواحة|113011015"},
+        {"TicketRequest", [] { auto* f = shown(TicketRequest); return Row{{f->EE1, f->EE2, f->EE0}, f->Edit1}; },
+         0, "99", kChoice, "||"},
+        {"TicketRequest",
+         [] { auto* f = shown(TicketRequest); return Row{{f->ComboBox3, f->ComboBox2, f->ComboBox1}, f->Edit1}; },
+         1, "NO SUCH AIR", kChoice, "||"},
+        {"TicketRequest",
+         [] { auto* f = shown(TicketRequest); return Row{{f->ComboBox3, f->ComboBox2, f->ComboBox1}, f->Edit1}; },
+         0, "57", nullptr, "57|OTHER AIR|211011057"},
+        {"Refundrequest",
+         [] { auto* f = shown(Refundrequest); return Row{{f->cbbCB1, f->cbbCB2, f->cbbCB3}, f->Edit1}; },
+         0, "999", kNumber, "||"},
+        {"Refundrequest",
+         [] { auto* f = shown(Refundrequest); return Row{{f->cbbCB1, f->cbbCB2, f->cbbCB3}, f->Edit1}; },
+         2, "211011148", nullptr, "148|LIBYAN|211011148"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 list %2 \"%3\"")
+                         .arg(QLatin1String(c.window))
+                         .arg(c.box)
+                         .arg(QString::fromUtf8(c.typed))
+                         .toStdString());
+        const Row row = c.open();
+        QComboBox* box = row.lists[c.box];
+        // A record chosen before: an unknown text must not leave it in the row.
+        row.lists[0]->setCurrentIndex(0);
+        box->setFocus();
+        QApplication::processEvents();
+        box->setEditText(QString::fromUtf8(c.typed));
+        boxes->clear();
+        row.next->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes->texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+        QStringList shows;
+        for (QComboBox* l : row.lists)
+            shows.append(l->currentText());
+        EXPECT_EQ(shows.join(QLatin1Char('|')), QString::fromUtf8(c.shows));
+        deleteForms(Salesrep4x, Searchtktinv, TicketRequest, Refundrequest);
+    }
+}
+
+// Windows whose boxes answer by a rule of their own keep it: the refund
+// request tests the customer by its number from either box, the ticket
+// request's carrier says its own words.
+TEST_F(TwinListsTest, WindowsWithTheirOwnRuleSayItOnce)
+{
+    TRefundrequest* r = shown(Refundrequest);
+    r->EE1->setFocus();
+    QApplication::processEvents();
+    r->EE1->setEditText(QStringLiteral("99"));
+    boxes->clear();
+    r->Edit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(kNumber)});
+    EXPECT_EQ(r->EE1->currentText() + r->EE2->currentText(), QString());
+    deleteForms(Refundrequest);
+
+    TTicketRequest* t = shown(TicketRequest);
+    t->T444->setFocus();
+    QApplication::processEvents();
+    t->T444->setEditText(QStringLiteral("999"));
+    boxes->clear();
+    t->Edit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("هذا الرمز غير موجود")});
+}
+
+} // namespace
