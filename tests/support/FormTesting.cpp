@@ -85,6 +85,13 @@ void FormTest::startSuite(const QString& prefix, bool activeWindow)
         qWarning("the main window did not become active");
 }
 
+void FormTest::activateMain()
+{
+    MF->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    QApplication::processEvents();
+}
+
 void FormTest::TearDownTestSuite()
 {
     delete mw;

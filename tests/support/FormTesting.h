@@ -97,6 +97,16 @@ protected:
         global->showEmbedded();
         return global;
     }
+    // As open, then the main window made active again and the events run,
+    // so that the form's focus and keys behave as on the operator's screen.
+    template <class F>
+    static F* openActive(vui::FormRef<F>& global)
+    {
+        F* f = open(global);
+        activateMain();
+        return f;
+    }
+    static void activateMain();
     // Deletes the forms a test left open.
     template <class... F>
     static void deleteForms(const vui::FormRef<F>&... forms)

@@ -38,15 +38,6 @@ protected:
         deleteForms(Search_Agency, RFConfirm, OldRF, Chngtktagent);
         FormTest::TearDown();
     }
-    template <typename F>
-    static F* shown(vui::FormRef<F>& ref)
-    {
-        F* f = open(ref);
-        MF->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(MF.data()));
-        QApplication::processEvents();
-        return f;
-    }
     // Types `text` into the focused box and presses Enter; the name of the
     // box that has the focus afterwards.
     static QString typeAndEnter(const QString& text = {})
@@ -67,7 +58,7 @@ protected:
 
 TEST_F(RefundWindowsKeysTest, EnterWalksTheApprovalListFromTheCustomerToTheListButton)
 {
-    TRFConfirm* f = shown(RFConfirm);
+    TRFConfirm* f = openActive(RFConfirm);
     ASSERT_EQ(QApplication::focusWidget(), f->E1);
     EXPECT_EQ(typeAndEnter(QStringLiteral("12")), "Edit2");
     EXPECT_EQ(f->E2->text(), QStringLiteral("النخيل"));
@@ -86,7 +77,7 @@ TEST_F(RefundWindowsKeysTest, EnterWalksTheApprovalListFromTheCustomerToTheListB
 
 TEST_F(RefundWindowsKeysTest, TheNewCustomerOfARefundMoveIsTestedWhenEnterLeavesIt)
 {
-    TChngtktagent* f = shown(Chngtktagent);
+    TChngtktagent* f = openActive(Chngtktagent);
     const struct {
         const char* typed;
         const char* name;  // the name beside it afterwards
@@ -119,9 +110,9 @@ TEST_F(RefundWindowsKeysTest, TheMenuKeysWorkFromTheBoxes)
     for (const auto& c : searches) {
         QWidget* box = nullptr;
         if (QLatin1String(c.window) == QLatin1String("RFConfirm"))
-            box = shown(RFConfirm)->E1;
+            box = openActive(RFConfirm)->E1;
         else
-            box = shown(OldRF)->CB1;
+            box = openActive(OldRF)->CB1;
         box->setFocus();
         QApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
@@ -130,7 +121,7 @@ TEST_F(RefundWindowsKeysTest, TheMenuKeysWorkFromTheBoxes)
         deleteForms(Search_Agency, RFConfirm, OldRF);
     }
 
-    TOldRF* f = shown(OldRF);
+    TOldRF* f = openActive(OldRF);
     const int i = f->CB2->findText(QStringLiteral("12"));
     for (QComboBox* c : {f->CB1, f->CB2, f->CB3})
         c->setCurrentIndex(i);

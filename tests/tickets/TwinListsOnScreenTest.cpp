@@ -17,9 +17,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <functional>
-
 namespace {
+
+struct TwinRow {
+    QList<QComboBox*> lists;
+    QWidget* next;  // where the focus goes when a list is left
+};
 
 class TwinListsTest : public vtest::FormTest {
 protected:
@@ -41,14 +44,32 @@ protected:
         deleteForms(Salesrep4x, Searchtktinv, TicketRequest, Refundrequest);
         FormTest::TearDown();
     }
-    template <typename F>
-    static F* shown(vui::FormRef<F>& ref)
+
+    // The rows under test, each in its window opened afresh.
+    static TwinRow settlementVendor()
     {
-        F* f = open(ref);
-        MF->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(MF.data()));
-        QApplication::processEvents();
-        return f;
+        auto* f = openActive(Salesrep4x);
+        return {{f->EE1, f->EE2, f->EE0}, f->DTP1};
+    }
+    static TwinRow lookupCustomer()
+    {
+        auto* f = openActive(Searchtktinv);
+        return {{f->EE1, f->EE2, f->EE0}, f->L1};
+    }
+    static TwinRow requestCustomer()
+    {
+        auto* f = openActive(TicketRequest);
+        return {{f->EE1, f->EE2, f->EE0}, f->Edit1};
+    }
+    static TwinRow requestVendor()
+    {
+        auto* f = openActive(TicketRequest);
+        return {{f->ComboBox3, f->ComboBox2, f->ComboBox1}, f->Edit1};
+    }
+    static TwinRow refundVendor()
+    {
+        auto* f = openActive(Refundrequest);
+        return {{f->cbbCB1, f->cbbCB2, f->cbbCB3}, f->Edit1};
     }
 };
 
@@ -57,46 +78,26 @@ constexpr const char* kNumber = "هذا الرقم غير موجود";
 
 TEST_F(TwinListsTest, LeavingAListWithATextNotInItSaysSoAndEmptiesItsRow)
 {
-    struct Row {
-        QList<QComboBox*> lists;
-        QWidget* next;  // where the focus goes when the list is left
-    };
     const struct {
         const char* window;
-        std::function<Row()> open;
-        int box;              // which list of the row is typed into
+        TwinRow (*open)();
+        int box;  // which list of the row is typed into
         const char* typed;
         const char* message;  // nullptr: none
         const char* shows;    // what every list of the row shows after, '|'-joined
     } cases[] = {
-        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
-         0, "999", kNumber, "||"},
-        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
-         1, "NO SUCH AIR", kChoice, "||"},
-        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
-         0, "148", nullptr, "148|LIBYAN|211011148"},
-        {"Salesrep4x", [] { auto* f = shown(Salesrep4x); return Row{{f->EE1, f->EE2, f->EE0}, f->DTP1}; },
-         1, "other air", nullptr, "57|OTHER AIR|211011057"},
-        {"Searchtktinv", [] { auto* f = shown(Searchtktinv); return Row{{f->EE1, f->EE2, f->EE0}, f->L1}; },
-         0, "99", kNumber, "||"},
-        {"Searchtktinv", [] { auto* f = shown(Searchtktinv); return Row{{f->EE1, f->EE2, f->EE0}, f->L1}; },
-         1, "مجهول", kChoice, "||"},
-        {"Searchtktinv", [] { auto* f = shown(Searchtktinv); return Row{{f->EE1, f->EE2, f->EE0}, f->L1}; },
-         1, "الواحة", nullptr, "15|الواحة|113011015"},
-        {"TicketRequest", [] { auto* f = shown(TicketRequest); return Row{{f->EE1, f->EE2, f->EE0}, f->Edit1}; },
-         0, "99", kChoice, "||"},
-        {"TicketRequest",
-         [] { auto* f = shown(TicketRequest); return Row{{f->ComboBox3, f->ComboBox2, f->ComboBox1}, f->Edit1}; },
-         1, "NO SUCH AIR", kChoice, "||"},
-        {"TicketRequest",
-         [] { auto* f = shown(TicketRequest); return Row{{f->ComboBox3, f->ComboBox2, f->ComboBox1}, f->Edit1}; },
-         0, "57", nullptr, "57|OTHER AIR|211011057"},
-        {"Refundrequest",
-         [] { auto* f = shown(Refundrequest); return Row{{f->cbbCB1, f->cbbCB2, f->cbbCB3}, f->Edit1}; },
-         0, "999", kNumber, "||"},
-        {"Refundrequest",
-         [] { auto* f = shown(Refundrequest); return Row{{f->cbbCB1, f->cbbCB2, f->cbbCB3}, f->Edit1}; },
-         2, "211011148", nullptr, "148|LIBYAN|211011148"},
+        {"Salesrep4x", settlementVendor, 0, "999", kNumber, "||"},
+        {"Salesrep4x", settlementVendor, 1, "NO SUCH AIR", kChoice, "||"},
+        {"Salesrep4x", settlementVendor, 0, "148", nullptr, "148|LIBYAN|211011148"},
+        {"Salesrep4x", settlementVendor, 1, "other air", nullptr, "57|OTHER AIR|211011057"},
+        {"Searchtktinv", lookupCustomer, 0, "99", kNumber, "||"},
+        {"Searchtktinv", lookupCustomer, 1, "مجهول", kChoice, "||"},
+        {"Searchtktinv", lookupCustomer, 1, "الواحة", nullptr, "15|الواحة|113011015"},
+        {"TicketRequest", requestCustomer, 0, "99", kChoice, "||"},
+        {"TicketRequest", requestVendor, 1, "NO SUCH AIR", kChoice, "||"},
+        {"TicketRequest", requestVendor, 0, "57", nullptr, "57|OTHER AIR|211011057"},
+        {"Refundrequest", refundVendor, 0, "999", kNumber, "||"},
+        {"Refundrequest", refundVendor, 2, "211011148", nullptr, "148|LIBYAN|211011148"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 list %2 \"%3\"")
@@ -104,7 +105,7 @@ TEST_F(TwinListsTest, LeavingAListWithATextNotInItSaysSoAndEmptiesItsRow)
                          .arg(c.box)
                          .arg(QString::fromUtf8(c.typed))
                          .toStdString());
-        const Row row = c.open();
+        const TwinRow row = c.open();
         QComboBox* box = row.lists[c.box];
         // A record chosen before: an unknown text must not leave it in the row.
         row.lists[0]->setCurrentIndex(0);
@@ -128,7 +129,7 @@ TEST_F(TwinListsTest, LeavingAListWithATextNotInItSaysSoAndEmptiesItsRow)
 // request's carrier says its own words.
 TEST_F(TwinListsTest, WindowsWithTheirOwnRuleSayItOnce)
 {
-    TRefundrequest* r = shown(Refundrequest);
+    TRefundrequest* r = openActive(Refundrequest);
     r->EE1->setFocus();
     QApplication::processEvents();
     r->EE1->setEditText(QStringLiteral("99"));
@@ -139,7 +140,7 @@ TEST_F(TwinListsTest, WindowsWithTheirOwnRuleSayItOnce)
     EXPECT_EQ(r->EE1->currentText() + r->EE2->currentText(), QString());
     deleteForms(Refundrequest);
 
-    TTicketRequest* t = shown(TicketRequest);
+    TTicketRequest* t = openActive(TicketRequest);
     t->T444->setFocus();
     QApplication::processEvents();
     t->T444->setEditText(QStringLiteral("999"));
