@@ -1,5 +1,6 @@
 #include "tickets/core/RefundMove.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
 #include "services/core/MoveServices.h"
@@ -29,7 +30,7 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
     try {
         return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid FROM agentmove WHERE usn = :u "
+            q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid, sn FROM agentmove WHERE usn = :u "
                                     "AND Docno = :d AND airlineid = :a AND Status = 'RF' ORDER BY sn FOR UPDATE"));
             q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
             q.open();
@@ -39,8 +40,11 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
             const QString recorded = q.field(4).asString().trimmed();
             const QString leaving = recorded.isEmpty() ? q.field(3).asString() : recorded;
             bool settled = false;
-            for (; !q.eof(); q.next())
+            QList<qint64> rows;
+            for (; !q.eof(); q.next()) {
                 settled = settled || q.field(1).asBoolean() || services::isSettled(q.field(2).asString());
+                rows.append(q.field(5).asInteger());
+            }
             q.close();
             q.setSql(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE usn = :u AND docno = :d AND airlineid = :a "
                                     "AND status = 2 AND (invstatus <> 0 OR COALESCE(paid, 0) <> 0 OR paidout <> 0) "
@@ -56,15 +60,13 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
             // refunds account shows whose refund it was first.
             const QString former = r.oldAgent.trimmed().isEmpty() ? leaving : r.oldAgent.trimmed();
             core::faultPoint("agentmove");
-            q.setSql(QStringLiteral("UPDATE agentmove SET oldagentid = :old, agentid = :n, GenAccno = :acc, "
-                                    "extracomm = :x") +
-                     (r.date ? QStringLiteral(", XDate = :dt") : QString()) +
-                     QStringLiteral(" WHERE usn = :u AND Docno = :d AND airlineid = :a AND Status = 'RF'"));
+            ledger::moveCustomerRows(ctx, ledger::RowSelection::ofRows(rows),
+                                     {to.number.toLongLong(), to.account, former, r.date});
+            // The refund commission is the refund's own column, beside the move.
+            q.setSql(QStringLiteral("UPDATE agentmove SET extracomm = :x WHERE usn = :u AND Docno = :d "
+                                    "AND airlineid = :a AND Status = 'RF'"));
             q.clearParams();
-            q.bind(QStringLiteral("old"), former).bind(QStringLiteral("n"), to.number);
-            q.bind(QStringLiteral("acc"), to.account).bind(QStringLiteral("x"), (-r.commission).toVariant());
-            if (r.date)
-                q.bind(QStringLiteral("dt"), *r.date);
+            q.bind(QStringLiteral("x"), (-r.commission).toVariant());
             q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
             q.exec();
 
