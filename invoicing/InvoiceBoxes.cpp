@@ -7,7 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -122,6 +125,42 @@ void listBankAccounts(QComboBox* box)
     for (; !q.eof(); q.next())
         box->addItem(q.field(0).asString());
     box->setCurrentIndex(-1);
+}
+
+QGridLayout* invoiceHeadLayout(QWidget* parent, const InvoiceHead& b)
+{
+    auto* head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("رقم الفاتورة"), parent), 0, 0);
+    head->addWidget(b.number, 0, 1);
+    head->addWidget(b.numberYear, 0, 2);
+    head->addWidget(b.show, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("التاريخ"), parent), 0, 4);
+    head->addWidget(b.date, 0, 5);
+    head->addWidget(new QLabel(QStringLiteral("الجهـــة"), parent), 1, 0);
+    head->addWidget(b.customer, 1, 1);
+    head->addWidget(b.customerName, 1, 2);
+    head->addWidget(b.account, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("العملة"), parent), 1, 4);
+    head->addWidget(b.currency, 1, 5);
+    head->addWidget(new QLabel(QStringLiteral("السادة"), parent), 2, 0);
+    head->addWidget(b.to, 2, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("ملاحظات"), parent), 3, 0);
+    head->addWidget(b.remarks, 3, 1, 1, 3);
+    return head;
+}
+
+QHBoxLayout* figuresLayout(QWidget* parent, QWidget* sum, QWidget* services, QWidget* percent, QWidget* total)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("المجموع"), parent));
+    row->addWidget(sum);
+    row->addWidget(new QLabel(QStringLiteral("خدمات"), parent));
+    row->addWidget(services);
+    row->addWidget(new QLabel(QStringLiteral("%"), parent));
+    row->addWidget(percent);
+    row->addWidget(new QLabel(QStringLiteral("الاجمالي"), parent));
+    row->addWidget(total);
+    return row;
 }
 
 } // namespace invoicing::form

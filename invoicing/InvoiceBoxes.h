@@ -16,6 +16,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -70,5 +72,15 @@ vui::RowGridModel::Column amountColumn(const ListedLines& lines, const QString& 
 // Fills `box` with the names of the bank accounts, none chosen; a company
 // without accounts leaves the box as it was.
 void listBankAccounts(QComboBox* box);
+
+// The head of a saved invoice's window: its number boxes and "عرض", the
+// date, the customer (number, name, account), the currency, "السادة" and
+// the remarks, in the rows the invoice view and the reprint share.
+struct InvoiceHead {
+    QWidget *number, *numberYear, *show, *date, *customer, *customerName, *account, *currency, *to, *remarks;
+};
+QGridLayout* invoiceHeadLayout(QWidget* parent, const InvoiceHead& boxes);
+// The figures row under the lines: sum, services, their percentage, total.
+QHBoxLayout* figuresLayout(QWidget* parent, QWidget* sum, QWidget* services, QWidget* percent, QWidget* total);
 
 } // namespace invoicing::form

@@ -90,32 +90,8 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     B3 = button(this, "B3", QStringLiteral("طباعة"));
     B4 = button(this, "B4", QStringLiteral("خروج"));
 
-    auto* head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("رقم الفاتورة"), this), 0, 0);
-    head->addWidget(Edit4, 0, 1);
-    head->addWidget(Edit5, 0, 2);
-    head->addWidget(BitBtn1, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("التاريخ"), this), 0, 4);
-    head->addWidget(DTP1, 0, 5);
-    head->addWidget(new QLabel(QStringLiteral("الجهـــة"), this), 1, 0);
-    head->addWidget(EE1, 1, 1);
-    head->addWidget(EE2, 1, 2);
-    head->addWidget(EE0, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("العملة"), this), 1, 4);
-    head->addWidget(ComboBox1, 1, 5);
-    head->addWidget(new QLabel(QStringLiteral("السادة"), this), 2, 0);
-    head->addWidget(Edit3, 2, 1, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("ملاحظات"), this), 3, 0);
-    head->addWidget(Edit1, 3, 1, 1, 3);
-    auto* figuresRow = new QHBoxLayout;
-    figuresRow->addWidget(new QLabel(QStringLiteral("المجموع"), this));
-    figuresRow->addWidget(Edit11);
-    figuresRow->addWidget(new QLabel(QStringLiteral("خدمات"), this));
-    figuresRow->addWidget(Edit6);
-    figuresRow->addWidget(new QLabel(QStringLiteral("%"), this));
-    figuresRow->addWidget(Edit7);
-    figuresRow->addWidget(new QLabel(QStringLiteral("الاجمالي"), this));
-    figuresRow->addWidget(Edit10);
+    auto* head = invoiceHeadLayout(this, {Edit4, Edit5, BitBtn1, DTP1, EE1, EE2, EE0, ComboBox1, Edit3, Edit1});
+    auto* figuresRow = figuresLayout(this, Edit11, Edit6, Edit7, Edit10);
     auto* panel = new QHBoxLayout(Panel2);
     const QList<QPair<QString, QList<QLineEdit*>>> panelBoxes = {
         {QStringLiteral("خدمات ="), {edtCommPercent, edtCommAmount}},
