@@ -1,8 +1,7 @@
 #include "invoicing/InvoiceBuilderForm.h"
 
 #include "invoicing/CashierPick.h"
-
-
+#include "invoicing/InvoiceBoxes.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
@@ -34,51 +33,7 @@ using namespace invoicing;
 
 const QString InvoiceBuilderForm::kPercentZero = QStringLiteral("0.00");
 
-namespace {
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(readOnly);
-    return box;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-void moveOnEnter(QWidget* from, QWidget* to)
-{
-    vui::onEnter(from, [to] {
-        if (vui::canFocus(to))
-            to->setFocus();
-    });
-}
-
-// Digits, Backspace, Enter and one decimal point.
-void numericBox(QLineEdit* box)
-{
-    vui::onKeyPress(box, [box](QKeyEvent* e) {
-        if (e->text() == QLatin1String("."))
-            return box->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
-}
-
-const core::Context& context() { return MF->context(); }
-
-} // namespace
+using namespace invoicing::form;
 
 InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget* parent)
     : vui::Form(parent), kind_(kind), qtyPrice_(qtyPrice)
@@ -247,36 +202,29 @@ InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget*
     edt2->setText(QStringLiteral("1"));
     edt1->setText(QStringLiteral("0.000"));
 
+    using Line = const ScratchLine&;
     QList<vui::RowGridModel::Column> cols;
-    auto line = [this](int r) -> const ScratchLine& { return lines_.at(gridRows_.at(r)); };
-    cols << vui::RowGridModel::Column(QStringLiteral("xdate"), QStringLiteral("التاريخ"),
-                                      [line](int r) { return line(r).xdate.toString(QStringLiteral("dd/MM/yyyy")); })
-         << vui::RowGridModel::Column(QStringLiteral("servname"), QStringLiteral("الخدمة"),
-                                      [line](int r) { return line(r).servname; })
-         << vui::RowGridModel::Column(QStringLiteral("fulldoc"), QStringLiteral("رقم المستند"),
-                                      [line](int r) { return line(r).fulldoc(); })
-         << vui::RowGridModel::Column(QStringLiteral("paxname"), QStringLiteral("الاســـــــــــــم"),
-                                      [line](int r) { return line(r).paxname; })
-         << vui::RowGridModel::Column(QStringLiteral("description"), QStringLiteral("البيـــــــان"),
-                                      [line](int r) { return line(r).description; });
-    if (qtyPrice_)
-        cols << vui::RowGridModel::Column(QStringLiteral("Qty"), QStringLiteral("الكمية"),
-                                          [line](int r) {
-                                              return line(r).qty ? QString::number(line(r).qty) : QString();
-                                          })
-             << vui::RowGridModel::Column(
-                    QStringLiteral("Price"), QStringLiteral("السعر"),
-                    [this, line](int r) { return line(r).qty ? shown(line(r).price) : QString(); }, true);
-    cols << vui::RowGridModel::Column(
-                QStringLiteral("amount"), QStringLiteral("القيمة"), [this, line](int r) { return shown(line(r).amount); },
-                true)
-         << vui::RowGridModel::Column(
-                QStringLiteral("srvsmony"), QStringLiteral("خدمات"),
-                [this, line](int r) { return shown(line(r).srvsmony); }, true)
-         << vui::RowGridModel::Column(
-                QStringLiteral("total"), QStringLiteral("اجمالي"), [this, line](int r) { return shown(line(r).total()); },
-                true)
-         << vui::RowGridModel::Column(QStringLiteral("tr"), QString(), [line](int r) { return line(r).tr; });
+    cols << lineColumn(lines_, QStringLiteral("xdate"), QStringLiteral("التاريخ"),
+                       [](Line l) { return l.xdate.toString(QStringLiteral("dd/MM/yyyy")); })
+         << lineColumn(lines_, QStringLiteral("servname"), QStringLiteral("الخدمة"), [](Line l) { return l.servname; })
+         << lineColumn(lines_, QStringLiteral("fulldoc"), QStringLiteral("رقم المستند"),
+                       [](Line l) { return l.fulldoc(); })
+         << lineColumn(lines_, QStringLiteral("paxname"), QStringLiteral("الاســـــــــــــم"),
+                       [](Line l) { return l.paxname; })
+         << lineColumn(lines_, QStringLiteral("description"), QStringLiteral("البيـــــــان"),
+                       [](Line l) { return l.description; });
+    if (qtyPrice_) {
+        cols << lineColumn(lines_, QStringLiteral("Qty"), QStringLiteral("الكمية"),
+                           [](Line l) { return l.qty ? QString::number(l.qty) : QString(); });
+        vui::RowGridModel::Column price = lineColumn(lines_, QStringLiteral("Price"), QStringLiteral("السعر"),
+                                                     [](Line l) { return l.qty ? form::shown(l.price) : QString(); });
+        price.amount = true;
+        cols << price;
+    }
+    cols << amountColumn(lines_, QStringLiteral("amount"), QStringLiteral("القيمة"), [](Line l) { return l.amount; })
+         << amountColumn(lines_, QStringLiteral("srvsmony"), QStringLiteral("خدمات"), [](Line l) { return l.srvsmony; })
+         << amountColumn(lines_, QStringLiteral("total"), QStringLiteral("اجمالي"), [](Line l) { return l.total(); })
+         << lineColumn(lines_, QStringLiteral("tr"), QString(), [](Line l) { return l.tr; });
     DBGrid1->gridModel()->setColumns(cols);
 }
 
@@ -286,12 +234,7 @@ QLineEdit* InvoiceBuilderForm::makeEdit(const char* name, bool readOnly) { retur
 
 void InvoiceBuilderForm::figureBox(QLineEdit* box, const QString& emptyText)
 {
-    numericBox(box);
-    vui::onExit(box, [this, box, emptyText] {
-        if (box->text().trimmed().isEmpty())
-            box->setText(emptyText);
-        recalc();
-    });
+    form::figureBox(box, emptyText, [this] { recalc(); });
 }
 
 void InvoiceBuilderForm::addEnglishInvoices()
@@ -310,21 +253,13 @@ void InvoiceBuilderForm::addEnglishInvoices()
     vui::connect(S1, &QAction::triggered, this, [this] { S1Click(); });
 }
 
-QString InvoiceBuilderForm::zeroText() const { return money::formatOf(context().places); }
+QString InvoiceBuilderForm::zeroText() const { return form::zeroText(); }
 
-QString InvoiceBuilderForm::shown(const Amount& a) const
-{
-    return money::shown(a, context().places, money::Shown::Plain);
-}
+QString InvoiceBuilderForm::shown(const Amount& a) const { return form::shown(a); }
 
-Amount InvoiceBuilderForm::read(const QLineEdit* box) const
-{
-    QString t = box->text();
-    t.remove(QLatin1Char(','));
-    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
-}
+Amount InvoiceBuilderForm::read(const QLineEdit* box) const { return form::read(box); }
 
-BuilderTotals InvoiceBuilderForm::totals() const { return builderTotals(lines_, figures(), context().places); }
+BuilderTotals InvoiceBuilderForm::totals() const { return builderTotals(lines_.all(), figures(), context().places); }
 
 // ---------------------------------------------------------------- opening
 
@@ -346,8 +281,8 @@ void InvoiceBuilderForm::FormShow()
     // Rows left by an earlier invoice of this workstation come back with
     // their customer.
     refreshLines();
-    if (!gridRows_.isEmpty()) {
-        const ScratchLine& first = lines_.at(gridRows_.first());
+    if (!lines_.isEmpty()) {
+        const ScratchLine& first = lines_.at(0);
         EE1->setText(QString::number(first.custid));
         EE2->setText(first.custname);
         EE1Exit();
@@ -406,12 +341,8 @@ void InvoiceBuilderForm::E8Exit()
 
 void InvoiceBuilderForm::refreshLines()
 {
-    lines_ = readScratch(context());
-    gridRows_.clear();
-    for (int i = 0; i < lines_.size(); ++i)
-        if (lines_.at(i).listed)
-            gridRows_ << i;
-    DBGrid1->gridModel()->reset(int(gridRows_.size()));
+    lines_.reload(context());
+    DBGrid1->gridModel()->reset(lines_.count());
     recalc();
 }
 
@@ -536,12 +467,12 @@ void InvoiceBuilderForm::B2Click()
 void InvoiceBuilderForm::DBGrid1DblClick()
 {
     const int r = DBGrid1->currentRow();
-    if (!removesLines() || r < 0 || r >= gridRows_.size())
+    if (!removesLines() || !lines_.hasRow(r))
         return;
     if (vui::messageDlg(QStringLiteral("هل ترغب فعلاً استبعاد هذه الخدمة من الفاتورة"), vui::MsgType::Warning,
                         vui::mbYesNo) != vui::mrYes)
         return;
-    const ScratchLine l = lines_.at(gridRows_.at(r));
+    const ScratchLine l = lines_.at(r);
     if (l.manual()) {
         if (!CheckBox1->isChecked())
             CheckBox1->setChecked(true);
@@ -570,15 +501,7 @@ void InvoiceBuilderForm::CheckBox3Click()
 {
     if (!CheckBox3->isChecked())
         return;
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("Select Accname From bankdetails"));
-    q.open();
-    if (q.isEmpty())
-        return;
-    ComboBox1->clear();
-    for (; !q.eof(); q.next())
-        ComboBox1->addItem(q.field(0).asString());
-    ComboBox1->setCurrentIndex(-1);
+    listBankAccounts(ComboBox1);
 }
 
 void InvoiceBuilderForm::ComboBox1Exit()
@@ -602,7 +525,7 @@ void InvoiceBuilderForm::sBitBtn1Click()
     inv.shownNumber = Edit4->text();
     inv.figures = figures();
     // The rows on the screen, and no row another window added since.
-    for (const ScratchLine& l : lines_)
+    for (const ScratchLine& l : lines_.all())
         inv.lineIds << l.id;
     if (inv.lineIds.isEmpty())
         inv.lineIds << -1;
@@ -711,7 +634,7 @@ InvoicePrintData InvoiceBuilderForm::printData() const
     d.currency = E8->currentText();
     d.remarks = Edit1->text();
     // Every line the sums count, a typed one without a customer yet too.
-    d.lines = lines_;
+    d.lines = lines_.all();
     d.figures = figures();
     d.totals = printedTotals_ ? *printedTotals_ : totals();
     vdb::Connection& db = MF->MyConnection1;
@@ -724,7 +647,7 @@ InvoicePrintData InvoiceBuilderForm::printData() const
 
 void InvoiceBuilderForm::previewReport(const vrep::Report& report)
 {
-    if (lines_.isEmpty())
+    if (lines_.all().isEmpty())
         return;
     vrep::preview(vrep::render(report), this);
 }

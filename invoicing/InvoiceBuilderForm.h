@@ -7,6 +7,7 @@
 // TNewInvoiceEnjaz). The work itself is invoicing/core/InvoiceBuilder.h.
 #pragma once
 
+#include "invoicing/InvoiceBoxes.h"
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Form.h"
@@ -85,7 +86,7 @@ public:
     // Lists the scratch rows again and works out the totals.
     void refreshLines();
     void recalc();
-    const QList<invoicing::ScratchLine>& lines() const { return lines_; }
+    const QList<invoicing::ScratchLine>& lines() const { return lines_.all(); }
     invoicing::BuilderTotals totals() const;
 
 protected:
@@ -130,8 +131,7 @@ private:
 
     invoicing::BuilderKind kind_;
     bool qtyPrice_;
-    QList<invoicing::ScratchLine> lines_;
-    QList<int> gridRows_;                // the lines the grid lists
+    invoicing::form::ListedLines lines_;
     // The lines and totals of the invoice just saved, for its print.
     std::optional<invoicing::BuilderTotals> printedTotals_;
 };

@@ -1,5 +1,6 @@
 #include "invoicing/InvoicePreview.h"
 
+#include "invoicing/CashierPick.h"
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceChange.h"
 #include "platform/report/Output.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
 #include "shell/MoneyWords.h"
-#include "shell/core/AmountText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,43 +24,19 @@
 
 using money::Amount;
 using namespace invoicing;
+using namespace invoicing::form;
 
 vui::FormRef<Tinvpreview> invpreview;
 
 namespace {
 
-const core::Context& context() { return MF->context(); }
-
-QLineEdit* edit(QWidget* parent, const char* name, bool readOnly = false)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setReadOnly(readOnly);
-    return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QString shown(const Amount& a) { return money::shown(a, context().places, money::Shown::Plain); }
-
-Amount read(const QLineEdit* box)
-{
-    QString t = box->text();
-    t.remove(QLatin1Char(','));
-    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
-}
+const QString kPercentZero = QStringLiteral("0.00");
 
 void refuse(vui::Form* form, const QString& message, const QString& focus)
 {
     vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
     if (!focus.isEmpty())
-        if (auto* box = form->findChild<QWidget*>(focus))
-            box->setFocus();
+        vui::focusBox(form, focus);
 }
 
 } // namespace
@@ -87,13 +63,26 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     Edit6 = edit(this, "Edit6");
     Edit7 = edit(this, "Edit7", true);
     Edit10 = edit(this, "Edit10", true);
-    CheckBox1 = new QCheckBox(QStringLiteral("اعادة طباعة بدون عنوان"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("اظهار قيمة الخدمات"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    edtCommPercent = edit(Panel2, "edtCommPercent");
+    edtCommAmount = edit(Panel2, "edtCommAmount", true);
+    edtTaxPercent = edit(Panel2, "edtTaxPercent");
+    edtTaxAmount = edit(Panel2, "edtTaxAmount", true);
+    edtStampPercent = edit(Panel2, "edtStampPercent");
+    edtStampAmount = edit(Panel2, "edtStampAmount", true);
+    edtGrandTotal = edit(Panel2, "edtGrandTotal", true);
+    CheckBox1 = check(this, "CheckBox1", QStringLiteral("اعادة طباعة بدون عنوان"));
+    CheckBox2 = check(this, "CheckBox2", QStringLiteral("اظهار قيمة الخدمات"));
+    CheckBox3 = check(this, "CheckBox3", QStringLiteral("اظهار الحساب البنكي في الفاتورة"));
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     DBGrid1 = new vui::RowGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("عرض"));
     B0 = button(this, "B0", QStringLiteral("تعديل فاتورة"));
     B1 = button(this, "B1", QStringLiteral("الغاء فاتورة"));
@@ -126,6 +115,20 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     figuresRow->addWidget(Edit7);
     figuresRow->addWidget(new QLabel(QStringLiteral("الاجمالي"), this));
     figuresRow->addWidget(Edit10);
+    auto* panel = new QHBoxLayout(Panel2);
+    const QList<QPair<QString, QList<QLineEdit*>>> panelBoxes = {
+        {QStringLiteral("خدمات ="), {edtCommPercent, edtCommAmount}},
+        {QStringLiteral("ضريبة %"), {edtTaxPercent, edtTaxAmount}},
+        {QStringLiteral("دمغة"), {edtStampPercent, edtStampAmount}},
+        {QStringLiteral("الاجمالي"), {edtGrandTotal}}};
+    for (const auto& [caption, list] : panelBoxes) {
+        panel->addWidget(new QLabel(caption, Panel2));
+        for (QLineEdit* b : list)
+            panel->addWidget(b);
+    }
+    auto* bank = new QHBoxLayout;
+    bank->addWidget(CheckBox3);
+    bank->addWidget(ComboBox2, 1);
     auto* buttons = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox2, B0, B1, B3, B4})
         buttons->addWidget(w);
@@ -133,17 +136,22 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     layout->addLayout(head);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(figuresRow);
+    layout->addWidget(Panel2);
+    layout->addLayout(bank);
     layout->addLayout(buttons);
 
     PopupMenu1 = new QMenu(this);
     N4 = PopupMenu1->addAction(QStringLiteral("حذف خدمة"));
     N4->setObjectName(QStringLiteral("N4"));
+    N1 = PopupMenu1->addAction(QStringLiteral("بحث خدمات"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setShortcut(QKeySequence(Qt::Key_F3));
     BSP1 = PopupMenu1->addAction(QStringLiteral("طباعة فاتورة BSP"));
     BSP1->setObjectName(QStringLiteral("BSP1"));
     Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     Esc1->setObjectName(QStringLiteral("Esc1"));
     Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {N4, Esc1}) {
+    for (QAction* a : {N4, N1, Esc1}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
@@ -151,82 +159,137 @@ Tinvpreview::Tinvpreview(QWidget* parent) : vui::Form(parent)
     vui::connect(this, &QWidget::customContextMenuRequested, this,
                  [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
     vui::connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+    vui::connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     vui::connect(BSP1, &QAction::triggered, this, [this] { BSP1Click(); });
     vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
-    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { Edit4Exit(); });
+    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     vui::connect(B0, &QPushButton::clicked, this, [this] { B0Click(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    vui::onExit(Edit4, [this] { Edit4Exit(); });
+    vui::connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
+    vui::onExit(ComboBox2, [this] { ComboBox2Exit(); });
+    // Loading empties the scratch rows: passing through the number boxes
+    // keeps the lines picked or typed since the load.
+    vui::onExitChanged(Edit4, [this] { Edit4Exit(); });
+    vui::onExitChanged(Edit5, [this] { Edit4Exit(); });
     vui::onExit(EE1, [this] { EE1Exit(); });
-    vui::onExit(Edit6, [this] { recalc(); });
+    for (QLineEdit* b : {Edit6, Edit7, Edit10, Edit11})
+        vui::onExit(b, [this] { recalc(); });
+    figureBox(edtCommPercent, zeroText(), [this] { recalc(); });
+    figureBox(edtTaxPercent, kPercentZero, [this] { recalc(); });
+    figureBox(edtStampPercent, zeroText(), [this] { recalc(); });
     vui::allowDigitsOnly(EE1);
     vui::onEnter(Edit4, [this] { EE1->setFocus(); });
+    vui::onEnter(Edit5, [this] { EE1->setFocus(); });
+    for (QLineEdit* b : {Edit6, Edit7, Edit10})
+        moveOnEnter(b, B0);
+    moveOnEnter(Edit11, Edit6);
+    moveOnEnter(edtCommPercent, edtTaxPercent);
+    moveOnEnter(edtTaxPercent, Edit1);
+    moveOnEnter(edtStampPercent, Edit1);
 
-    QList<vui::RowGridModel::Column> cols;
-    auto line = [this](int r) -> const ScratchLine& { return lines_.at(gridRows_.at(r)); };
-    cols << vui::RowGridModel::Column(QStringLiteral("servname"), QStringLiteral("الخدمة"),
-                                      [line](int r) { return line(r).servname; })
-         << vui::RowGridModel::Column(QStringLiteral("docno"), QStringLiteral("رقم المستند"),
-                                      [line](int r) { return line(r).docno; })
-         << vui::RowGridModel::Column(QStringLiteral("paxname"), QStringLiteral("الاســـــــــــــم"),
-                                      [line](int r) { return line(r).paxname; })
-         << vui::RowGridModel::Column(QStringLiteral("description"), QStringLiteral("البيـــــــان"),
-                                      [line](int r) { return line(r).description; })
-         << vui::RowGridModel::Column(
-                QStringLiteral("amount"), QStringLiteral("القيمة"), [line](int r) { return shown(line(r).amount); }, true)
-         << vui::RowGridModel::Column(
-                QStringLiteral("srvsmony"), QStringLiteral("خدمات"), [line](int r) { return shown(line(r).srvsmony); },
-                true)
-         << vui::RowGridModel::Column(
-                QStringLiteral("total"), QStringLiteral("اجمالي"), [line](int r) { return shown(line(r).total()); }, true)
-         << vui::RowGridModel::Column(QStringLiteral("remarks"), QStringLiteral("ملاحظات"),
-                                      [line](int r) { return line(r).remarks; });
-    DBGrid1->gridModel()->setColumns(cols);
+    using Line = const ScratchLine&;
+    vui::RowGridModel::Column services =
+        amountColumn(lines_, QStringLiteral("srvsmony"), QStringLiteral("خدمات"), [](Line l) { return l.srvsmony; });
+    services.edit = [this](int r, const QString& text) { return editLine(r, QStringLiteral("srvsmony"), text); };
+    vui::RowGridModel::Column remarks =
+        lineColumn(lines_, QStringLiteral("remarks"), QStringLiteral("ملاحظات"), [](Line l) { return l.remarks; });
+    remarks.edit = [this](int r, const QString& text) { return editLine(r, QStringLiteral("remarks"), text); };
+    DBGrid1->gridModel()->setColumns(
+        {lineColumn(lines_, QStringLiteral("servname"), QStringLiteral("الخدمة"), [](Line l) { return l.servname; }),
+         lineColumn(lines_, QStringLiteral("docno"), QStringLiteral("رقم المستند"), [](Line l) { return l.docno; }),
+         lineColumn(lines_, QStringLiteral("paxname"), QStringLiteral("الاســـــــــــــم"),
+                    [](Line l) { return l.paxname; }),
+         lineColumn(lines_, QStringLiteral("description"), QStringLiteral("البيـــــــان"),
+                    [](Line l) { return l.description; }),
+         amountColumn(lines_, QStringLiteral("amount"), QStringLiteral("القيمة"), [](Line l) { return l.amount; }),
+         services,
+         amountColumn(lines_, QStringLiteral("total"), QStringLiteral("اجمالي"), [](Line l) { return l.total(); }),
+         remarks});
     clearBoxes();
+    for (QLineEdit* b : {edtCommPercent, edtStampPercent, edtCommAmount, edtTaxAmount, edtStampAmount, edtGrandTotal})
+        b->setText(zeroText());
+    edtTaxPercent->setText(kPercentZero);
 }
 
 void Tinvpreview::FormShow() { Edit4->setFocus(); }
 
 void Tinvpreview::clearBoxes()
 {
+    discount_ = Amount::fromInt(0);
+    commissionInvoice_ = false;
     for (QLineEdit* b : {Edit3, Edit5, EE0, EE1, EE2})
         b->clear();
-    Edit6->setText(QStringLiteral("0.00"));
+    Edit6->setText(kPercentZero);
     for (QLineEdit* b : {Edit7, Edit10, Edit11})
-        b->setText(money::formatOf(context().places));
+        b->setText(zeroText());
     DTP1->setDate(context().serverNow().date());
+}
+
+void Tinvpreview::clearLines()
+{
+    lines_.clear();
+    DBGrid1->gridModel()->reset(0);
 }
 
 void Tinvpreview::refreshLines()
 {
-    lines_ = readScratch(context());
-    gridRows_.clear();
-    for (int i = 0; i < lines_.size(); ++i)
-        if (lines_.at(i).listed)
-            gridRows_ << i;
-    DBGrid1->gridModel()->reset(int(gridRows_.size()));
+    lines_.reload(context());
+    DBGrid1->gridModel()->reset(lines_.count());
     recalc();
+}
+
+bool Tinvpreview::editLine(int row, const QString& column, const QString& text)
+{
+    if (!lines_.hasRow(row))
+        return false;
+    const qint64 id = lines_.at(row).id;
+    if (column == QLatin1String("srvsmony")) {
+        const core::Outcome<> r = setLineServices(context(), id, text);
+        if (r.refused()) {
+            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+            return false;
+        }
+    } else {
+        setLineRemarks(context(), id, text);
+    }
+    // Only the row's values changed: the grid keeps its rows and its cursor.
+    lines_.reload(context());
+    recalc();
+    return true;
 }
 
 BuilderFigures Tinvpreview::figures() const
 {
-    BuilderFigures f = loaded_;
-    f.kind = BuilderKind::Services;
+    BuilderFigures f;
+    f.kind = commissionInvoice_ ? BuilderKind::Commission : BuilderKind::Services;
     f.services = read(Edit6);
-    f.discount = Amount::fromInt(0);
+    f.discount = discount_;
+    f.commission = read(edtCommPercent);
+    f.taxPrcn = read(edtTaxPercent);
+    f.stamp = read(edtStampPercent);
     return f;
 }
 
 void Tinvpreview::recalc()
 {
     if (Edit6->text().trimmed().isEmpty())
-        Edit6->setText(QStringLiteral("0.00"));
-    const BuilderTotals t = builderTotals(lines_, figures(), context().places);
+        Edit6->setText(kPercentZero);
+    BuilderFigures f = figures();
+    f.kind = BuilderKind::Services;
+    const int places = context().places;
+    const BuilderTotals t = builderTotals(lines_.all(), f, places);
     Edit11->setText(shown(t.sum));
     Edit7->setText(shown(t.services));
     Edit10->setText(shown(t.grand));
+    BuilderFigures c = f;
+    c.kind = BuilderKind::Commission;
+    const BuilderTotals p = builderTotals(lines_.all(), c, places);
+    edtCommAmount->setText(shown(p.commission));
+    edtTaxAmount->setText(shown(p.tax));
+    edtStampAmount->setText(shown(p.stamp));
+    edtGrandTotal->setText(shown(p.grand));
 }
 
 void Tinvpreview::Edit4Exit()
@@ -238,9 +301,7 @@ void Tinvpreview::Edit4Exit()
     if (!inv) {
         vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
         clearBoxes();
-        lines_.clear();
-        gridRows_.clear();
-        DBGrid1->gridModel()->reset(0);
+        clearLines();
         return;
     }
     clearBoxes();
@@ -250,12 +311,26 @@ void Tinvpreview::Edit4Exit()
     Edit1->setText(inv->remarks);
     DTP1->setDate(inv->xdate);
     ComboBox1->setEditText(inv->xcurr);
-    loaded_ = inv->figures;
-    Edit6->setText(inv->figures.services.rounded(2).format(QStringLiteral("0.00")));
+    // A commission invoice keeps its commission in the services column: it
+    // is no percentage of the lines.
+    commissionInvoice_ = !inv->figures.commission.isZero() || !inv->figures.taxPrcn.isZero()
+                         || !inv->figures.stamp.isZero();
+    discount_ = inv->figures.discount;
+    if (!commissionInvoice_)
+        Edit6->setText(inv->figures.services.rounded(2).format(kPercentZero));
+    edtCommPercent->setText(shown(inv->figures.commission));
+    edtTaxPercent->setText(inv->figures.taxPrcn.rounded(2).format(kPercentZero));
+    edtStampPercent->setText(shown(inv->figures.stamp));
     EE1->setText(QString::number(inv->custid));
     EE2->setText(inv->custname);
     EE0->setText(inv->accno);
     refreshLines();
+}
+
+void Tinvpreview::BitBtn1Click()
+{
+    GenBankdetailsCard.clear();
+    Edit4Exit();
 }
 
 void Tinvpreview::EE1Exit()
@@ -267,12 +342,19 @@ void Tinvpreview::EE1Exit()
     EE0->setText(c ? c->accno : QString());
 }
 
+void Tinvpreview::N1Click()
+{
+    // The picker appends to the scratch table; the view lists its lines
+    // again. The invoice keeps its customer: the picker refuses another's.
+    openCashierPicker(this, ComboBox1->currentText(), [this](const CashierPick&) { refreshLines(); });
+}
+
 void Tinvpreview::N4Click()
 {
     const int r = DBGrid1->currentRow();
-    if (r < 0 || r >= gridRows_.size())
+    if (!lines_.hasRow(r))
         return;
-    removeScratchLine(context(), lines_.at(gridRows_.at(r)).id);
+    removeScratchLine(context(), lines_.at(r).id);
     refreshLines();
 }
 
@@ -280,7 +362,7 @@ void Tinvpreview::B0Click()
 {
     if (Edit4->text().trimmed().isEmpty())
         return;
-    if (!EE2->text().trimmed().isEmpty() && !gridRows_.isEmpty()
+    if (!EE2->text().trimmed().isEmpty() && !lines_.isEmpty()
         && vui::messageDlg(QStringLiteral("هل انت متأكد من إجراء عملية التعديل"), vui::MsgType::Warning,
                            vui::mbYes | vui::mbNo)
                != vui::mrYes)
@@ -299,9 +381,7 @@ void Tinvpreview::B0Click()
     for (QLineEdit* b : {Edit4, Edit1})
         b->clear();
     clearBoxes();
-    lines_.clear();
-    gridRows_.clear();
-    DBGrid1->gridModel()->reset(0);
+    clearLines();
     vui::messageDlg(QStringLiteral("تم تعديل الفاتورة بنجاح"), vui::MsgType::Information, vui::mbOK);
     Edit4->setFocus();
 }
@@ -310,7 +390,7 @@ void Tinvpreview::B1Click()
 {
     if (Edit4->text().trimmed().isEmpty())
         return;
-    if (gridRows_.isEmpty() && !EE2->text().trimmed().isEmpty() && invoiceNumber(Edit4->text()) != 0)
+    if (lines_.isEmpty() && !EE2->text().trimmed().isEmpty() && invoiceNumber(Edit4->text()) != 0)
         return refuse(this, QStringLiteral("لم يتم اختيار أي تذكرة في هذه الفاتورة"), {});
     if (!EE2->text().trimmed().isEmpty() && invoiceNumber(Edit4->text()) != 0
         && vui::messageDlg(QStringLiteral("هل انت متأكد من إجراء عملية حذف الفاتورة"), vui::MsgType::Error,
@@ -322,14 +402,25 @@ void Tinvpreview::B1Click()
     B1->setEnabled(true);
     if (r.refused())
         return refuse(this, r.message, r.focus);
-    lines_.clear();
-    gridRows_.clear();
-    DBGrid1->gridModel()->reset(0);
+    clearLines();
     DTP1->setDate(context().serverNow().date());
     for (QLineEdit* b : {Edit1, Edit4, EE1, EE2, EE0})
         b->clear();
     Edit4->setFocus();
     vui::messageDlg(QStringLiteral("تم الغاء الفاتورة بنجاح"), vui::MsgType::Information, vui::mbOK);
+}
+
+void Tinvpreview::CheckBox3Click()
+{
+    if (CheckBox3->isChecked())
+        listBankAccounts(ComboBox2);
+}
+
+void Tinvpreview::ComboBox2Exit()
+{
+    if (!CheckBox3->isChecked() || ComboBox2->currentText().isEmpty())
+        return;
+    GenBankdetailsCard = bankBlock(context(), ComboBox2->currentText());
 }
 
 InvoicePrintData Tinvpreview::printData() const
@@ -347,17 +438,20 @@ InvoicePrintData Tinvpreview::printData() const
     d.custName = EE2->text();
     d.currency = ComboBox1->currentText();
     d.remarks = Edit1->text();
-    for (int i : gridRows_)
-        d.lines << lines_.at(i);
+    d.lines = lines_.listed();
     d.figures = figures();
-    d.totals = builderTotals(lines_, d.figures, ctx.places);
-    d.arabicWords = moneyToWordsInThousandths(d.totals.grand, readCurrencyWords(MF->MyConnection1, d.currency));
+    d.figures.kind = BuilderKind::Services;  // the Arabic layouts show the services figures
+    d.totals = builderTotals(lines_.all(), d.figures, ctx.places);
+    d.arabicWords = moneyToWordsInThousandths(d.totals.grand, readCurrencyWords(ctx.company(), d.currency));
+    // The account shows while the box is ticked and one is chosen.
+    if (CheckBox3->isChecked() && !ComboBox2->currentText().isEmpty())
+        d.bank = GenBankdetailsCard;
     return d;
 }
 
 void Tinvpreview::B3Click()
 {
-    if (gridRows_.isEmpty())
+    if (lines_.isEmpty())
         return;
     vrep::preview(vrep::render(arabicInvoice(printData(), CheckBox2->isChecked() ? ArabicLayout::Services
                                                                                   : ArabicLayout::Remarks)),
@@ -366,11 +460,11 @@ void Tinvpreview::B3Click()
 
 void Tinvpreview::BSP1Click()
 {
-    if (gridRows_.isEmpty())
+    if (lines_.isEmpty())
         return;
     InvoicePrintData d = printData();
     d.figures.kind = BuilderKind::Commission;
-    d.totals = builderTotals(lines_, d.figures, context().places);
+    d.totals = builderTotals(lines_.all(), d.figures, context().places);
     vrep::preview(vrep::render(taxInvoice(d)), this);
 }
 

@@ -1,11 +1,15 @@
 #include "tickets/FormParts.h"
 
+#include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
+#include "shell/core/CompanySettings.h"
+#include "shell/core/Numbers.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <memory>
@@ -47,6 +51,81 @@ void keepInStep(const QList<QComboBox*>& lists)
                     other->setCurrentIndex(from->currentIndex());
             *moving = false;
         });
+}
+
+void fillLists(const QList<QComboBox*>& lists, vdb::Query& q)
+{
+    for (QComboBox* l : lists) {
+        QSignalBlocker block(l);
+        l->clear();
+    }
+    for (; !q.eof(); q.next())
+        for (int i = 0; i < lists.size(); ++i)
+            lists[i]->addItem(q.field(i).asString());
+    for (QComboBox* l : lists) {
+        QSignalBlocker block(l);
+        l->setCurrentIndex(-1);
+    }
+}
+
+void emptyLists(const QList<QComboBox*>& lists)
+{
+    for (QComboBox* l : lists) {
+        QSignalBlocker block(l);
+        l->setCurrentIndex(-1);
+        l->setEditText(QString());
+    }
+}
+
+bool pickTyped(QComboBox* box, const QList<QComboBox*>& twins)
+{
+    const QString text = box->currentText().trimmed();
+    if (text.isEmpty())
+        return true;
+    const int at = box->findText(text, Qt::MatchFixedString);
+    if (at < 0) {
+        emptyLists(twins);
+        return false;
+    }
+    box->setCurrentIndex(at);
+    for (QComboBox* t : twins)
+        if (t->currentIndex() != at)
+            t->setCurrentIndex(at);
+    return true;
+}
+
+void fillCustomerLists(const QList<QComboBox*>& lists, vdb::Connection& company, int operatorLevel)
+{
+    vdb::Query q(company);
+    q.add(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies"));
+    if (operatorLevel < 2)
+        q.add(QStringLiteral("WHERE isnotclient <> 1"));
+    q.add(QStringLiteral("ORDER BY CAST(AgencyID AS SIGNED)"));
+    q.open();
+    fillLists(lists, q);
+}
+
+void showSixDigits(QLineEdit* box)
+{
+    const QString t = box->text().trimmed();
+    if (!t.isEmpty())
+        box->setText(core::sixDigits(t.toLongLong()));
+}
+
+vrep::Letterhead companyLetterhead(const core::CompanySettings& s)
+{
+    static const double sizes[] = {16, 12, 8, 6};
+    const QString arabic[] = {s.GenAT1, s.GenAT2, s.GenAT3, s.GenAT4};
+    const QString arabicFonts[] = {s.GenAF1, s.GenAF2, s.GenAF3, s.GenAF4};
+    const QString english[] = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
+    const QString englishFonts[] = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
+    vrep::Letterhead l;
+    for (int i = 0; i < 4; ++i) {
+        l.arabic.append({arabic[i], arabicFonts[i], sizes[i], true});
+        l.english.append({english[i], englishFonts[i], sizes[i], true});
+    }
+    l.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
+    return l;
 }
 
 } // namespace tickets

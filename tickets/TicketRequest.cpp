@@ -29,14 +29,9 @@ namespace tickets {
 
 vrep::Report requestReport(const RequestPrint& p)
 {
-    static const double sizes[] = {16, 12, 8, 6};
     vrep::DocumentFrame f;
     f.title = QStringLiteral("Ticket Issue Request ") + p.number;
-    for (int i = 0; i < 4; ++i) {
-        f.letterhead.arabic.append({p.arabicLines.value(i), p.arabicFonts.value(i), sizes[i], true});
-        f.letterhead.english.append({p.englishLines.value(i), p.englishFonts.value(i), sizes[i], true});
-    }
-    f.letterhead.logo = p.logo;
+    f.letterhead = p.letterhead;
     f.footer = p.footer;
     f.heading = [p](vrep::Band& b) {
         const double w = b.width();
@@ -70,52 +65,7 @@ vrep::Report requestReport(const RequestPrint& p)
 
 } // namespace tickets
 
-namespace {
-
-void fill(const QList<QComboBox*>& lists, vdb::Query& q)
-{
-    for (QComboBox* l : lists) {
-        QSignalBlocker block(l);
-        l->clear();
-    }
-    for (; !q.eof(); q.next())
-        for (int i = 0; i < lists.size(); ++i)
-            lists[i]->addItem(q.field(i).asString());
-    for (QComboBox* l : lists) {
-        QSignalBlocker block(l);
-        l->setCurrentIndex(-1);
-    }
-}
-
-void empty(const QList<QComboBox*>& lists)
-{
-    for (QComboBox* l : lists) {
-        QSignalBlocker block(l);
-        l->setCurrentIndex(-1);
-        l->setEditText(QString());
-    }
-}
-
-// The item of a typed-in list equal to its text, selected in the list and
-// its twins; false (and every twin emptied) for a text not in the list.
-bool pickTyped(QComboBox* box, const QList<QComboBox*>& twins)
-{
-    const QString text = box->currentText().trimmed();
-    if (text.isEmpty())
-        return true;
-    const int at = box->findText(text, Qt::MatchFixedString);
-    if (at < 0) {
-        empty(twins);
-        return false;
-    }
-    box->setCurrentIndex(at);
-    for (QComboBox* t : twins)
-        if (t->currentIndex() != at)
-            t->setCurrentIndex(at);
-    return true;
-}
-
-} // namespace
+using tickets::pickTyped;
 
 TTicketRequest::TTicketRequest(QWidget* parent) : vui::Form(parent)
 {
@@ -277,17 +227,12 @@ void TTicketRequest::loadLists()
     }
     q.setSql(QStringLiteral("SELECT CompID, Code, Name FROM airlines WHERE status = 1 ORDER BY CompID"));
     q.open();
-    fill({T444, T44, T4}, q);
+    tickets::fillLists({T444, T44, T4}, q);
     q.close();
-    q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies") +
-             (mf.context().operatorLevel < 2 ? QStringLiteral(" WHERE isnotclient <> 1") : QString()) +
-             QStringLiteral(" ORDER BY CAST(AgencyID AS SIGNED)"));
-    q.open();
-    fill({EE1, EE2, EE0}, q);
-    q.close();
+    tickets::fillCustomerLists({EE1, EE2, EE0}, mf.MyConnection1, mf.context().operatorLevel);
     q.setSql(QStringLiteral("SELECT code, vendorName, GLaccno FROM vendors ORDER BY code"));
     q.open();
-    fill({ComboBox3, ComboBox2, ComboBox1}, q);
+    tickets::fillLists({ComboBox3, ComboBox2, ComboBox1}, q);
 }
 
 void TTicketRequest::showLines()
@@ -296,12 +241,7 @@ void TTicketRequest::showLines()
     DBGrid1->gridModel()->reset(int(lines_.size()));
 }
 
-void TTicketRequest::Edit1Exit()
-{
-    const QString t = Edit1->text().trimmed();
-    if (!t.isEmpty())
-        Edit1->setText(core::sixDigits(t.toLongLong()));
-}
+void TTicketRequest::Edit1Exit() { tickets::showSixDigits(Edit1); }
 
 void TTicketRequest::carrierExit(QComboBox* box)
 {
@@ -412,11 +352,7 @@ void TTicketRequest::print()
 {
     const core::CompanySettings& s = MF->context().settings;
     tickets::RequestPrint p;
-    p.arabicLines = {s.GenAT1, s.GenAT2, s.GenAT3, s.GenAT4};
-    p.arabicFonts = {s.GenAF1, s.GenAF2, s.GenAF3, s.GenAF4};
-    p.englishLines = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
-    p.englishFonts = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
-    p.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
+    p.letterhead = tickets::companyLetterhead(s);
     p.footer = s.PrnOfficeFooter;
     p.number = GentrXX;
     p.date = DTP1->date();
@@ -440,8 +376,8 @@ void TTicketRequest::clearForm()
     DBGrid1->gridModel()->reset(0);
     for (QLineEdit* e : {Edit11, Edit9})
         e->clear();
-    empty({ComboBox3, ComboBox2, ComboBox1, T444, T44, T4, EE1, EE2, EE0});
-    empty(R);
+    tickets::emptyLists({ComboBox3, ComboBox2, ComboBox1, T444, T44, T4, EE1, EE2, EE0});
+    tickets::emptyLists(R);
     Edit1->setText(core::sixDigits(tickets::nextRequestNumber(ctx)));
     Genvendorx.clear();
     GenClientx.clear();

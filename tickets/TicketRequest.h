@@ -4,7 +4,7 @@
 // are tickets/core/TicketRequests.h; the form gathers and shows.
 #pragma once
 
-#include "platform/report/Report.h"
+#include "platform/report/DocumentReport.h"
 #include "platform/ui/Form.h"
 #include "tickets/core/TicketRequests.h"
 
@@ -28,8 +28,7 @@ namespace tickets {
 // The printed request: the company's letterhead, the request's number,
 // date and parties, and its lines.
 struct RequestPrint {
-    QStringList arabicLines, arabicFonts, englishLines, englishFonts;   // four of each
-    QByteArray logo;
+    vrep::Letterhead letterhead;
     QString footer;
     QString number;          // GentrXX
     QDate date;

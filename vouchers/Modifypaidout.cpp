@@ -1,5 +1,6 @@
 #include "vouchers/Modifypaidout.h"
 
+#include "ledger/tvAcc_Chart.h"
 #include "platform/db/Db.h"
 #include "platform/report/DocumentReport.h"
 #include "platform/report/Output.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/MoneyWords.h"
 #include "shell/core/Audit.h"
@@ -14,6 +16,7 @@
 #include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +35,7 @@
 vui::FormRef<TModifypaidout> Modifypaidout;
 
 using money::Amount;
+using money::Rate;
 using vouchers::PartyKind;
 using namespace vouchers::form;
 
@@ -145,13 +149,36 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     follow(XE7, {XE71, XE72, cbbXE73, XE77}, syncing_);
     follow(XE5, {cbbxe83}, syncing_);
 
-    B1->hide();
+    vui::connect(RB1, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Customer); });
+    vui::connect(RB2, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Vendor); });
+    vui::connect(RB3, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Other); });
+    vui::connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+        if (RB3->isChecked())
+            TtvAcc_Chart::ShowPicker(13, this);
+    });
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
     closeMenu(this, PopupMenu1, Esc1);
 
     vui::onExit(L1, [this] { L1Exit(); });
+    vui::onExit(EE6, [this] { EE6Exit(); });
+    vui::onExit(EE7, [this] { EE6Exit(); });
+    vui::onExit(ComboBox4, [this] { ComboBox4Exit(); });
+    vui::onExit(ComboBox5, [this] { ComboBox4Exit(); });
+    vui::onExit(EE1, [this] { partyExit(EE1); });
+    vui::onExit(EE2, [this] { partyExit(EE2); });
+    vui::onExit(EE0, [this] { partyExit(EE0); });
+    vui::onExit(XE7, [this] { XE7Exit(); });
+    vui::onExit(XE5, [this] { XE5Exit(); });
+    vui::onExit(EE4, [this] { EE4Exit(); });
+    vui::onExit(Edit8, [this] { Edit8Exit(); });
+    vui::onExit(Edit9, [this] { Edit9Exit(); });
+    vui::onFocusIn(cbb2, [this] {
+        if (!cbb2->view()->isVisible())
+            cbb2->showPopup();
+    });
     for (QLineEdit* b : {L1, Edit2, Edit3, Edit4})
         vui::allowDigitsOnly(b);
     vui::allowDigitsOnly(EE1);
@@ -165,10 +192,16 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     moveOnEnter(XE7, L1);
     moveOnEnter(EE1, Edit5);
     moveOnEnter(Edit5, EE4);
+    moveOnEnter(EE2, Edit5);
+    moveOnEnter(EE0, Edit5);
     moveOnEnter(EE4, cbb2);
+    moveOnEnter(Edit8, cbb2);
+    moveOnEnter(Edit9, cbb2);
+    vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE9) : EE5)->setFocus(); });
     moveOnEnter(EE9, EE8);
+    moveOnEnter(edttag, EE8);
     moveOnEnter(EE8, EE5);
-    moveOnEnter(EE5, B3);
+    moveOnEnter(EE5, B1);
 }
 
 void TModifypaidout::FormShow()
@@ -250,14 +283,26 @@ void TModifypaidout::show(const vouchers::LoadedPayment& l)
     const vouchers::PaymentBoxes& b = l.shown;
     syncing_ = true;
     (b.kind == PartyKind::Customer ? RB1 : b.kind == PartyKind::Vendor ? RB2 : RB3)->setChecked(true);
-    // The party's own entry, whatever the lists hold now.
+    SpeedButton2->setEnabled(b.kind == PartyKind::Other && !reprint_);
+    // The parties of its kind to choose from, the voucher's own among them
+    // whatever the lists hold now (a vendor no longer active, an account
+    // left out of the list).
     for (QComboBox* c : {EE1, EE2, EE0})
         c->clear();
-    EE1->addItem(b.partyCode);
-    EE2->addItem(b.partyName);
-    EE0->addItem(b.partyAccount);
+    if (!reprint_)
+        vouchers::form::loadParties(b.kind, EE1, EE2, EE0);
+    int party = -1;
+    for (int i = 0; i < EE0->count() && party < 0; ++i)
+        if (EE0->itemText(i) == b.partyAccount && EE1->itemText(i) == b.partyCode)
+            party = i;
+    if (party < 0) {
+        EE1->addItem(b.partyCode);
+        EE2->addItem(b.partyName);
+        EE0->addItem(b.partyAccount);
+        party = EE0->count() - 1;
+    }
     for (QComboBox* c : {EE1, EE2, EE0})
-        c->setCurrentIndex(0);
+        c->setCurrentIndex(party);
     syncing_ = false;
     choose(XE7, b.boxCurrency);
     choose(XE5, b.accountCurrency);
@@ -284,12 +329,202 @@ void TModifypaidout::show(const vouchers::LoadedPayment& l)
     Edit6->setText(Convert_Number_To_Money_Word(db, b.equivalent, b.accountCurrency));
     GenSeqSn = l.seqsn;
     loaded_ = l;
+    // What the boxes show now is what a modification compares with.
+    loaded_->shown = gather();
+}
+
+PartyKind TModifypaidout::kind() const
+{
+    return RB2->isChecked() ? PartyKind::Vendor : RB3->isChecked() ? PartyKind::Other : PartyKind::Customer;
+}
+
+Amount TModifypaidout::amount() const { return typedAmount(EE4, CasaDecimalp); }
+Amount TModifypaidout::equivalent() const { return typedAmount(Edit9, VendAgentDecimalP); }
+Rate TModifypaidout::rate() const { return typedRate(Edit8); }
+
+void TModifypaidout::setWords()
+{
+    vdb::Connection& db = MF->MyConnection1;
+    Edit1->setText(Convert_Number_To_Money_Word(db, amount(), XE7->currentText()));
+    Edit6->setText(Convert_Number_To_Money_Word(db, equivalent(), XE5->currentText()));
+}
+
+void TModifypaidout::RBClick(PartyKind k)
+{
+    SpeedButton2->setEnabled(k == PartyKind::Other);
+    syncing_ = true;
+    vouchers::form::loadParties(k, EE1, EE2, EE0);
+    emptyAll({EE1, EE2, EE0});
+    syncing_ = false;
+}
+
+void TModifypaidout::partyExit(QComboBox* box)
+{
+    if (!box->currentText().isEmpty() && !inList(box)) {
+        vui::messageDlg(QStringLiteral("هذا الرقم غير موجود"), vui::MsgType::Error, vui::mbOK);
+        syncing_ = true;
+        emptyAll({EE1, EE2, EE0});
+        syncing_ = false;
+    }
+    // A heading of the chart is no account to pay.
+    if (RB3->isChecked() && !EE0->currentText().isEmpty() && EE0->currentText().size() <= 4) {
+        syncing_ = true;
+        emptyAll({EE1, EE2, EE0});
+        syncing_ = false;
+    }
+}
+
+void TModifypaidout::EE6Exit()
+{
+    if (EE6->currentText().isEmpty() && EE7->currentText().isEmpty())
+        return;
+    if (inList(EE6) && inList(EE7))
+        return;
+    syncing_ = true;
+    emptyAll({EE6, EE7});
+    syncing_ = false;
+}
+
+void TModifypaidout::ComboBox4Exit()
+{
+    if (ComboBox4->currentText().isEmpty() || (inList(ComboBox4) && inList(ComboBox5)))
+        return;
+    vui::messageDlg(QStringLiteral("هذا الادخال غير موجود"), vui::MsgType::Error, vui::mbOK);
+    syncing_ = true;
+    emptyAll({ComboBox4, ComboBox5});
+    syncing_ = false;
+}
+
+void TModifypaidout::EE4Exit()
+{
+    if (EE4->text().trimmed().isEmpty()) {
+        EE4->setText(QStringLiteral("0"));
+        Edit1->clear();
+        return;
+    }
+    if (amount().isZero()) {
+        Edit1->clear();
+        return;
+    }
+    if (!XE7->currentText().isEmpty() && !inList(XE7)) {
+        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
+        emptyAll({XE7, XE77});
+        Edit8->clear();
+    }
+    EE4->setText(amount().rounded(qBound(0, CasaDecimalp, 4)).toString());
+    if (Edit8->text().trimmed().isEmpty()) {
+        Edit8->setText(kRateOne);
+        choose(XE7, MF->context().localCurrency);
+    }
+    Edit9->setText(amount().times(rate(), qBound(0, VendAgentDecimalP, 4)).toString());
+    setWords();
+}
+
+void TModifypaidout::Edit8Exit()
+{
+    if (Edit8->text().trimmed().isEmpty())
+        Edit8->setText(QStringLiteral("1"));
+    Edit8->setText(rate().toString());
+    // The equivalent follows the rate shown, so the voucher never keeps an
+    // amount that another rate made.
+    Edit9->setText(amount().times(rate(), qBound(0, VendAgentDecimalP, 4)).toString());
+    setWords();
+}
+
+void TModifypaidout::Edit9Exit()
+{
+    if (Edit9->text().trimmed().isEmpty() || EE4->text().trimmed().isEmpty())
+        return;
+    if (Edit8->text().trimmed().isEmpty())
+        Edit8->setText(kRateOne);
+    const Amount eq = equivalent();
+    // The equivalent typed fixes the rate; a zero amount keeps it.
+    if (!amount().isZero())
+        Edit8->setText(rateOf(amount(), eq).toString());
+    setWords();
+    Edit9->setText(eq.rounded(qBound(0, VendAgentDecimalP, 4)).toString());
+}
+
+void TModifypaidout::currencyStep(bool boxCurrency)
+{
+    QComboBox* box = boxCurrency ? XE7 : XE5;
+    if (!box->currentText().isEmpty() && !inList(box)) {
+        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
+        if (boxCurrency)
+            emptyAll({XE7, XE77});
+        Edit8->clear();
+        EE4->setText(QStringLiteral("0"));
+    }
+    if (EE4->text().trimmed().isEmpty())
+        EE4->setText(QStringLiteral("0"));
+    EE4->setText(amount().rounded(qBound(0, CasaDecimalp, 4)).toString());
+    if (Edit8->text().trimmed().isEmpty()) {
+        Edit8->setText(kRateOne);
+        choose(XE7, MF->context().localCurrency);
+    }
+    if (!boxCurrency)
+        VendAgentDecimalP = cbbxe83->currentText().toInt();
+    const QString from = XE7->currentText(), to = XE5->currentText();
+    Edit8->setText(from != to ? GetExchangeRate(from, to).toString() : kRateOne);
+    Edit9->setText(amount().times(rate(), qBound(0, VendAgentDecimalP, 4)).toString());
+    setWords();
+    if (boxCurrency)
+        EE4Exit();
+}
+
+void TModifypaidout::clearAll()
+{
+    DTP1->setDate(MF->context().workstationNow().date());
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        c->setChecked(false);
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(e->parentWidget()))
+            e->clear();
+    syncing_ = true;
+    for (QComboBox* c : findChildren<QComboBox*>()) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    syncing_ = false;
+    GenSeqSn = 0;
+    loaded_.reset();
+}
+
+void TModifypaidout::B1Click()
+{
+    if (!loaded_) {
+        vui::messageDlg(QStringLiteral("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const vouchers::PaymentBoxes now = gather();
+    PaymentIndex = now.paymentType;
+    // Disabled while it writes; enabled again whatever the outcome (a
+    // refusal or a failure wrote nothing, so the operator may try again).
+    struct Reenable {
+        QPushButton* b;
+        ~Reenable() { b->setEnabled(true); }
+    } reenable{B1};
+    B1->setEnabled(false);
+    core::Outcome<vouchers::ModifiedPayment> r = vouchers::modifyPayment(MF->context(), *loaded_, now);
+    while (r.asking())
+        r = r.answer(vui::messageDlg(r.message, vui::MsgType::Error, vui::mbYesNo) == vui::mrYes);
+    if (r.refused()) {
+        showRefusal(this, r.message, r.severity, r.focus);
+        return;
+    }
+    // The voucher as written, for the print.
+    L1->setText(core::sixDigits(r.numbers.returnNo));
+    Edit3->setText(QString::number(r.numbers.entry.entityNo));
+    if (CheckBox1->isChecked())
+        B3Click();
+    clearAll();
+    L1->setFocus();
 }
 
 vouchers::PaymentBoxes TModifypaidout::gather() const
 {
     vouchers::PaymentBoxes b;
-    b.kind = RB2->isChecked() ? PartyKind::Vendor : RB3->isChecked() ? PartyKind::Other : PartyKind::Customer;
+    b.kind = kind();
     b.branch = ComboBox4->currentText().trimmed().toInt();
     b.number = L1->text();
     b.date = DTP1->date();
@@ -327,19 +562,16 @@ void TModifypaidout::B2Click()
         vui::messageDlg(QStringLiteral("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    core::Outcome<> r = vouchers::voidPayment(MF->context(), *loaded_, gather());
+    const vouchers::PaymentBoxes now = gather();
+    PaymentIndex = now.paymentType;
+    core::Outcome<> r = vouchers::voidPayment(MF->context(), *loaded_, now);
     while (r.asking()) {
         const bool confirmation = r.message.startsWith(QStringLiteral("هل أنت متأكد"));
         r = r.answer(vui::messageDlg(r.message, confirmation ? vui::MsgType::Confirmation : vui::MsgType::Error,
                                      vui::mbYesNo) == vui::mrYes);
     }
     if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, r.severity == core::Severity::Warning ? vui::MsgType::Warning
-                                                                             : vui::MsgType::Error,
-                            vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+        showRefusal(this, r.message, r.severity, r.focus);
         return;
     }
     // The key stays for the next number; the voucher's boxes empty.
@@ -378,13 +610,15 @@ void TModifypaidout::B3Click()
     const Check checks[] = {
         {EE1->currentText().isEmpty(), "الرجاء تحديد جهة الدفع", EE1},
         {EE4->text().isEmpty(), "الرجاء تحديد المبلغ المدفوع", EE4},
+        {PaymentIndex == -1, "الرجاء تحديد طريقة الدفع", nullptr},
         {EE5->currentText().isEmpty(), "الرجاء تحديد البيــان", EE5},
+        {PaymentIndex == 1 && EE8->currentText().isEmpty(), "الرجاء تحديد اسم المصرف", EE8},
     };
     for (const Check& c : checks) {
         if (!c.missing)
             continue;
         vui::messageDlg(QString::fromUtf8(c.message), vui::MsgType::Information, vui::mbOK);
-        if (vui::canFocus(c.focus))
+        if (c.focus && vui::canFocus(c.focus))
             c.focus->setFocus();
         return;
     }

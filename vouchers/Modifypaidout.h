@@ -1,9 +1,9 @@
 // A saved payment voucher ("تعديل ايصال دفع"): loaded by its key (branch,
 // box, box currency and number) into the boxes of the payment form, printed
-// again, or voided (B2). The load and the void are window-free
-// (vouchers/core/PaymentChange.h); the modification (B1) is not built yet
-// and its button stays hidden;
-// the form keeps the loaded voucher as the snapshot it shows and prints.
+// again, modified (B1) or voided (B2). The load, the modification and the
+// void are window-free (vouchers/core/PaymentChange.h); the form gathers its
+// boxes, shows the outcome and keeps the loaded voucher as the snapshot a
+// modification compares with.
 // The payment reprint form (vouchers/RePrintPaidout.h) is this form with
 // its search and print only.
 #pragma once
@@ -65,10 +65,21 @@ public:
 
     qint64 GenSeqSn = 0;
     int CasaDecimalp = 3, VendAgentDecimalP = 3;
+    // The payment method of the last modification or void; 0 before either.
+    int PaymentIndex = 0;
 
     const std::optional<vouchers::LoadedPayment>& loaded() const { return loaded_; }
 
     void L1Exit();
+    void EE6Exit();
+    void ComboBox4Exit();
+    void XE7Exit() { currencyStep(true); }
+    void XE5Exit() { currencyStep(false); }
+    void EE4Exit();
+    void Edit8Exit();
+    void Edit9Exit();
+    void RBClick(vouchers::PartyKind kind);
+    void B1Click();
     void B2Click();
     void B3Click();
 
@@ -81,6 +92,14 @@ protected:
     bool reprint_ = false;
 
 private:
+    vouchers::PartyKind kind() const;
+    void partyExit(QComboBox* box);
+    void currencyStep(bool boxCurrency);
+    void setWords();
+    money::Amount amount() const;
+    money::Amount equivalent() const;
+    money::Rate rate() const;
+    void clearAll();
     void show(const vouchers::LoadedPayment& l);
     vouchers::PaymentBoxes gather() const;
     void clearVoucher();

@@ -23,8 +23,9 @@ using money::Rate;
 
 void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus)
 {
-    vui::messageDlg(message, severity == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error,
-                    vui::mbOK);
+    if (!message.isEmpty())
+        vui::messageDlg(message, severity == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error,
+                        vui::mbOK);
     if (!focus.isEmpty())
         vui::focusBox(form, focus);
 }

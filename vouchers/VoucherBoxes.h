@@ -28,8 +28,8 @@ class Form;
 
 namespace vouchers::form {
 
-// A refused save: its message as a warning or an error, then the focus on
-// its box (none named: the focus stays).
+// A refused save: its message as a warning or an error (none for a question
+// answered No), then the focus on its box (none named: the focus stays).
 void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus);
 
 

@@ -51,6 +51,31 @@ OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
 
 } // namespace
 
+core::Outcome<> setLineServices(const core::Context& ctx, qint64 id, const QString& typed)
+{
+    QString t = typed.trimmed();
+    t.remove(QLatin1Char(','));
+    const std::optional<money::Amount> a = money::Amount::parse(t, ctx.places, {false, true});
+    if (!a || a->isNegative())
+        return core::Outcome<>::refuse(QStringLiteral("'%1' قيمة غير صحيحة").arg(typed), {},
+                                       core::Severity::Error);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE `%1` SET srvsmony = :v WHERE id = :id").arg(scratchTable(ctx)));
+    q.bind(QStringLiteral("v"), a->toVariant());
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+    return core::Outcome<>::done({});
+}
+
+void setLineRemarks(const core::Context& ctx, qint64 id, const QString& remarks)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE `%1` SET remarks = :v WHERE id = :id").arg(scratchTable(ctx)));
+    q.bind(QStringLiteral("v"), remarks);
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+}
+
 qint64 invoiceNumber(const QString& text)
 {
     bool ok = false;
@@ -79,13 +104,20 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
     out.invno = invno;
     BuilderFigures services = c.figures;
     services.kind = BuilderKind::Services;
-    services.discount = money::Amount::fromInt(0);
     out.totals = builderTotals(lines, services, ctx.places);
-    out.total = out.totals.grand;
     BuilderFigures panel = c.figures;
     panel.kind = BuilderKind::Commission;
     const BuilderTotals p = builderTotals(lines, panel, ctx.places);
+    // A commission invoice is charged, as when it was saved, its lines with
+    // the commission, tax and stamp; its services figure is the commission.
+    const bool commission = c.figures.kind == BuilderKind::Commission;
+    out.total = commission ? p.grand : out.totals.grand;
     const QString docno = core::sixDigits(invno);
+    // Picked since the load: the rows the number has not reached yet.
+    QList<qint64> picked;
+    for (const ScratchLine& l : lines)
+        if (l.invno == 0 && !l.manual() && l.usn > 0)
+            picked << l.usn;
 
     return vdb::runInTransaction(ctx.company(), [&]() -> Result {
         // Found before the header takes the new customer.
@@ -111,6 +143,17 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
                                                 "qty, price");
             ctx.company().execute(QStringLiteral("INSERT INTO invdetails (%1) SELECT %1 FROM `%2` ORDER BY id")
                                       .arg(cols, t));
+        }
+        core::faultPoint("cashier");
+        if (!picked.isEmpty()) {
+            QStringList ids;
+            for (qint64 usn : picked)
+                ids << QString::number(usn);
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = :inv WHERE usn IN (%1)")
+                         .arg(ids.join(QLatin1Char(','))));
+            q.bind(QStringLiteral("inv"), invno);
+            q.exec();
         }
         core::faultPoint("invmovement");
         if (own.sn > 0) {
@@ -145,7 +188,8 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
             q.bind(QStringLiteral("x8"), ctx.compId);
             q.bind(QStringLiteral("x9"), c.remarks);
             q.bind(QStringLiteral("x10"), c.company);
-            q.bind(QStringLiteral("x12"), money(c.figures.services, money::kMaxPlaces));
+            q.bind(QStringLiteral("x12"), commission ? money(p.commission, ctx.places)
+                                                     : money(c.figures.services, money::kMaxPlaces));
             q.bind(QStringLiteral("x13"), money(out.total, ctx.places));
             q.bind(QStringLiteral("comm"), money(p.commission, ctx.places));
             q.bind(QStringLiteral("taxp"), money(c.figures.taxPrcn, money::kMaxPlaces));

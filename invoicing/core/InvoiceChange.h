@@ -27,19 +27,26 @@ struct InvoiceChange {
     QString custname;          // EE2
     QString company;           // Edit3
     QString remarks;           // Edit1
-    BuilderFigures figures;    // Edit6 (services), commission, tax percentage, stamp
+    // Edit6 (services), the discount percentage the invoice was saved with,
+    // commission, tax percentage, stamp. Kind Commission: a commission
+    // invoice, charged its lines with commission, tax and stamp.
+    BuilderFigures figures;
 };
 
 struct ChangedInvoice {
     qint64 invno = 0;
-    BuilderTotals totals;      // services: Edit7; the header's total and the debit: sum + services
-    money::Amount total;       // Edit10
+    BuilderTotals totals;      // the services figures (Edit11, Edit7, Edit10)
+    money::Amount total;       // the header's total and the debit
 };
 
 // Rewrites the invoice from the scratch rows: every row takes the invoice
 // number, the lines are replaced, the invoice's posting and its header are
-// rewritten. The cashier file is not touched. Refused with nothing written
-// without a customer, without lines, or for a number with no lines saved.
+// rewritten. A service picked into the invoice since it was loaded (a
+// scratch row still without the number) has its cashier row marked as
+// invoiced under this number, so that no other invoice takes it and a void
+// releases it; the other cashier rows stay as they are. Refused with
+// nothing written without a customer, without lines, or for a number with
+// no lines saved.
 core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const InvoiceChange& change);
 
 struct InvoiceVoid {
@@ -54,6 +61,13 @@ struct InvoiceVoid {
 // and described "VOID". Nothing is deleted. Refused with nothing written
 // without a customer, for number 0, or for a number with no lines saved.
 core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v);
+
+// A loaded line's services charge or remarks as the operator typed them in
+// the grid, written into its scratch row; the invoice takes them when it is
+// modified. A charge that is not an amount, or is negative, is refused and
+// the row keeps its charge.
+core::Outcome<> setLineServices(const core::Context& ctx, qint64 id, const QString& typed);
+void setLineRemarks(const core::Context& ctx, qint64 id, const QString& remarks);
 
 // The number box read as an invoice number (leading zeros allowed); 0 when
 // it is not a whole number.

@@ -118,6 +118,23 @@ Report documentReport(const DocumentFrame& frame)
         r.detail = [columns = frame.columns, row = frame.row](Band& b, int i) { b.row(columns, row(i), ruledStyle()); };
     if (frame.closing)
         r.summary = frame.closing;
+    if (frame.repeat > 1 && frame.rowCount > 0) {
+        // Copy k is rows k*n .. k*n+n-1 of one group; each group starts a
+        // page and ends with the closing.
+        const int n = frame.rowCount;
+        r.rowCount = n * frame.repeat;
+        if (r.detail)
+            r.detail = [detail = r.detail, n](Band& b, int i) { detail(b, i % n); };
+        Group copy;
+        copy.key = [n](int i) { return QVariant(i / n); };
+        copy.newPage = true;
+        copy.footer = [closing = frame.closing](Band& b, int) {
+            if (closing)
+                closing(b);
+        };
+        r.groups.append(copy);
+        r.summary = nullptr;
+    }
     if (!frame.footer.isEmpty())
         r.pageFooter = [footer = frame.footer](Band& b, const PageInfo&) {
             b.paragraph(footer, {.size = 9, .align = Qt::AlignHCenter});

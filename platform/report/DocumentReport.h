@@ -47,6 +47,10 @@ struct DocumentFrame {
     Letterhead letterhead{};
     QString footer{};              // centred at the foot of each copy
     int copies = 1;                // 1, or 2 on each page (a short document)
+    // With one copy on a page: the whole document this many times, each
+    // copy from a new page with its own closing (a receipt handed over in
+    // several copies).
+    int repeat = 1;
     bool landscape = false;
     bool leftToRight = false;      // an English document
 

@@ -107,6 +107,37 @@ RowGridModel::RowKind RowGridModel::kindOf(int row) const
     return highlighted && highlighted(row) ? RowKind::Marked : RowKind::Plain;
 }
 
+Qt::ItemFlags RowGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
+        return f;
+    const Column& col = columns_[index.column()];
+    if (col.edit)
+        f |= col.tick ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+bool RowGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_.size())
+        return false;
+    const Column& col = columns_[index.column()];
+    if (!col.edit)
+        return false;
+    QString text;
+    if (col.tick && role == Qt::CheckStateRole)
+        text = value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    else if (!col.tick && role == Qt::EditRole)
+        text = value.toString();
+    else
+        return false;
+    if (!col.edit(index.row(), text))
+        return false;
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), int(columns_.size()) - 1));
+    return true;
+}
+
 QVariant RowGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columns_.size())
@@ -115,6 +146,7 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
     const bool totalsRow = index.row() == rows_;
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         if (col.tick && !totalsRow)
             return {};
         return text(index.row(), col.name);

@@ -39,6 +39,10 @@ public:
         std::function<QString(int row)> text;
         bool amount = false;  // a money column: right-aligned, a number in an export
         std::function<bool(int row)> tick;
+        // An editable column: takes the text (or "1"/"0" of a tick) the
+        // operator typed into a row and answers whether it was kept; the
+        // window writes it and reloads its own row. None: read-only.
+        std::function<bool(int row, const QString& value)> edit;
     };
 
     // How a row is drawn.
@@ -77,6 +81,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
     RowKind kindOf(int row) const;

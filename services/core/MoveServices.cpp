@@ -32,23 +32,6 @@ QList<ListedService> readListed(vdb::Query& q)
     return list;
 }
 
-// The new customer, as the customer list holds it.
-struct Customer {
-    QString number, name, account;
-};
-std::optional<Customer> customerNumbered(const core::Context& ctx, const QString& number)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies WHERE AgencyID = :n") +
-             (ctx.operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString()) +
-             QStringLiteral(" LIMIT 1"));
-    q.bind(QStringLiteral("n"), number.trimmed());
-    q.open();
-    if (q.eof() || q.field(2).asString().trimmed().isEmpty())
-        return std::nullopt;
-    return Customer{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()};
-}
-
 // A picked service as it is now, its rows locked.
 struct Held {
     qint64 sn = 0;
@@ -125,7 +108,7 @@ void moveJournalLine(const core::Context& ctx, const Held& h, const QString& new
         throw Refused{MoveOutcome::refusedAs(written)};
 }
 
-MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarget& target, const Customer& to)
+MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarget& target, const CustomerChoice& to)
 {
     try {
         return vdb::runInTransaction(ctx.company(), [&]() -> MoveOutcome {
@@ -187,6 +170,19 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
 }
 
 } // namespace
+
+std::optional<CustomerChoice> customerNumbered(const core::Context& ctx, const QString& number)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT AgencyID, Agency, GenAccNo FROM agencies WHERE AgencyID = :n") +
+             (ctx.operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString()) +
+             QStringLiteral(" LIMIT 1"));
+    q.bind(QStringLiteral("n"), number.trimmed());
+    q.open();
+    if (q.eof() || q.field(2).asString().trimmed().isEmpty())
+        return std::nullopt;
+    return CustomerChoice{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()};
+}
 
 QString pickedTableName(const QString& suffix)
 {
@@ -312,14 +308,14 @@ MoveOutcome moveServices(const core::Context& ctx, const QString& table, const M
         return MoveOutcome::refuse(QStringLiteral("يجب تحديد اسم الجهة الجديدة"), QStringLiteral("ComboBox1"));
     if (pickedServices(ctx, table).isEmpty())
         return MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"), QStringLiteral("ComboBox1"));
-    const std::optional<Customer> to = customerNumbered(ctx, target.customerNo);
+    const std::optional<CustomerChoice> to = customerNumbered(ctx, target.customerNo);
     if (!to)
         return MoveOutcome::refuse(QStringLiteral("هذا الرقم غير موجود"), QStringLiteral("ComboBox1"),
                                    core::Severity::Error);
     const QString question = QStringLiteral("هل ترغب فعلاً في تغيير الجهة من ") + QLatin1Char('\n') +
                              target.listedName + QLatin1Char('\n') + QStringLiteral(" الى ") + QLatin1Char('\n') +
                              to->name;
-    const Customer customer = *to;
+    const CustomerChoice customer = *to;
     return MoveOutcome::ask(question, [ctx, table, target, customer](bool yes) {
         if (!yes)
             return MoveOutcome::refuse(QString());

@@ -41,6 +41,9 @@ struct CustomerChoice {
     QString number, name, account;
 };
 QList<CustomerChoice> moveCustomers(const core::Context& ctx);
+// The customer numbered `number` as those lists hold it, with its account;
+// none when there is no such customer or it has no account.
+std::optional<CustomerChoice> customerNumbered(const core::Context& ctx, const QString& number);
 // The name of the vendor with code `code`; empty when none.
 QString vendorNameOfCode(const core::Context& ctx, const QString& code);
 

@@ -72,9 +72,14 @@
 #include "services/Search1Unitedform.h"
 // Ticket issue.
 #include "tickets/Unitedform2.h"
-// Ticket issue requests, their list and the TR reprint.
+// Ticket issue requests, their list and the TR reprint; refund requests.
+#include "tickets/RFReport1.h"
+#include "tickets/Refundrequest.h"
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
+#include "tickets/Chngtktagent.h"
+#include "tickets/OldRF.h"
+#include "tickets/RFConfirm.h"
 #include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
@@ -275,4 +280,11 @@ void registerAllForms()
     registerForm("TTicketRequest", TicketRequest);
     registerForm("TTRList", TRList);
     registerForm("TTR_reprint", TR_reprint);
+    // Refund approval, the refunds account and the move of a refund.
+    registerForm("TRFConfirm", RFConfirm);
+    registerForm("TOldRF", OldRF);
+    registerForm("TChngtktagent", Chngtktagent);
+    // Refund requests and their statement.
+    registerForm("TRefundrequest", Refundrequest);
+    registerForm("TRFReport1", RFReport1);
 }

@@ -60,6 +60,7 @@ const SequenceInfo& infoOf(NumberSequence seq)
          "SELECT MAX(returnno) FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 "
          "AND NOT (srvcode <=> 22)",
          nullptr},
+        {"Petty", K::Whole, "SELECT MAX(pettyid) FROM petty", nullptr},
     };
     const auto i = std::size_t(seq);
     if (i >= std::size(table))

@@ -67,6 +67,7 @@ enum class NumberSequence {
     Receipt,          // receipt.receiptno, per branch, currency and cash account
     Paidout,          // paidout.returnno, per branch, currency and cash account; opening
                       // balances (srvcode 22) stand outside, as for receipts
+    Petty,            // petty.pettyid: custodies handed out by payment vouchers
 };
 
 // The part of a sequence that counts on its own. Sequences numbered

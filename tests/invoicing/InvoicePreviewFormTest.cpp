@@ -1,6 +1,10 @@
 // The invoice view: an invoice opened by its six-digit document number, a
-// line removed and the invoice modified, then voided; a missing invoice.
+// line removed and the invoice modified, then voided; a missing invoice; a
+// service picked into it and charges and remarks typed in its grid, as the
+// modify posts them; its commission, tax and stamp, and the bank account
+// its prints show.
 #include "invoicing/InvoicePreview.h"
+#include "invoicing/Searchcashier.h"
 
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
@@ -12,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 namespace {
@@ -25,6 +32,10 @@ protected:
                             "('12', 'شركة النخيل', '1201012', 0)"));
         exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv01 LIKE tempinv"));
+        exec(QStringLiteral("DELETE FROM bankdetails"));
+        exec(QStringLiteral("INSERT INTO bankdetails (Accname, companyname, Bankname, Accountno, iban, swift, "
+                            "country, details1, details2) VALUES ('main', 'ACME', 'X Bank', '123', 'LY00', 'XBNK', "
+                            "'Libya', '', '')"));
     }
     void SetUp() override
     {
@@ -49,9 +60,15 @@ protected:
             return {};
         return vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
     }
+    // Types `text` into a cell of the view's grid, as the operator does.
+    static bool type(Tinvpreview* f, int row, const char* column, const QString& text)
+    {
+        auto* m = f->DBGrid1->gridModel();
+        return m->setData(m->index(row, m->columnIndex(QLatin1String(column))), text);
+    }
     void TearDown() override
     {
-        deleteForms(invpreview);
+        deleteForms(SearchCashier, invpreview);
         FormTest::TearDown();
     }
 };
@@ -105,6 +122,141 @@ TEST_F(InvoicePreviewFormTest, OpenedByItsDocumentNumberModifiedAndVoided)
     f->Edit4Exit();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا يوجد فاتورة بهذا الرقم")});
     EXPECT_EQ(f->DBGrid1->gridModel()->rowCount(), 0);
+}
+
+TEST_F(InvoicePreviewFormTest, APickedServiceAndTypedChargesReachTheModifyOnce)
+{
+    exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, agentname, servcode, airlineid, docno, total, "
+                        "amount, dueamount, xcurr, genofficeid, status, docstatus) VALUES (203, '2025-03-05', 12, "
+                        "'شركة النخيل', 1, 148, '3333333333', 80, 80, 80, 'LYD', 1, 1, 'NW')"));
+    Tinvpreview* f = openInvoice(nullptr, QStringLiteral("21"));
+    f->N1Click();
+    TSearchcashier* picker = SearchCashier;
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->cbbE8->currentText(), QStringLiteral("LYD"));
+    picker->DTP1->setDate(QDate(2025, 3, 1));
+    picker->DTP2->setDate(QDate(2025, 3, 31));
+    picker->B1Click();
+    ASSERT_EQ(picker->DBGrid1->rowCount(), 1);
+    picker->DBGrid1->setCurrentRow(0);
+    picker->DBGrid1->selectionModel()->select(picker->DBGrid1->model()->index(0, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    picker->BitBtn1Click();
+    ASSERT_EQ(f->DBGrid1->gridModel()->rowCount(), 3);
+    EXPECT_EQ(f->DBGrid1->text(2, QStringLiteral("docno")), QStringLiteral("3333333333"));
+    EXPECT_EQ(f->Edit11->text(), QStringLiteral("580.000"));
+    EXPECT_EQ(f->EE1->text(), QStringLiteral("12"));
+
+    // A charge and a remark typed in the grid; a charge that is no amount
+    // is refused and the line keeps its own.
+    EXPECT_TRUE(type(f, 0, "srvsmony", QStringLiteral("20")));
+    EXPECT_TRUE(type(f, 1, "remarks", QStringLiteral("عاجل")));
+    boxes->answer(vui::mrOk);
+    EXPECT_FALSE(type(f, 1, "srvsmony", QStringLiteral("2x")));
+    EXPECT_EQ(f->DBGrid1->text(1, QStringLiteral("srvsmony")), QStringLiteral("0.000"));
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("total")), QStringLiteral("320.000"));
+    EXPECT_EQ(f->Edit11->text(), QStringLiteral("600.000"));
+    f->Edit6->setText(QStringLiteral("10"));
+    f->recalc();
+    EXPECT_EQ(f->Edit10->text(), QStringLiteral("660.000"));
+
+    const auto modify = [&] {
+        boxes->answer(vui::mrYes);
+        boxes->answer(vui::mrOk);
+        f->B0Click();
+        EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم تعديل الفاتورة بنجاح"));
+    };
+    modify();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, optype FROM invmovement ORDER BY sn")),
+              (QStringList{"660.0000|0.0000|1", "0.0000|500.0000|2"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT invno, docno, amount, srvsmony, IFNULL(remarks, ''), IFNULL(usn, 0) "
+                                  "FROM invdetails ORDER BY sn")),
+              (QStringList{"21|1111111111|300.0000|20.0000||0", "21|2222222222|200.0000|0.0000|عاجل|0",
+                           "21|3333333333|80.0000|0.0000||203"}));
+    // The picked service is on this invoice now, and on no other.
+    EXPECT_EQ(rows(QStringLiteral("SELECT invstatus, invno FROM cashier WHERE usn = 203")), QStringList{"1|21"});
+
+    // Loaded and modified again, the service stays one line; a void
+    // releases it with the invoice.
+    f->Edit4->setText(QStringLiteral("21"));
+    f->Edit4Exit();
+    EXPECT_EQ(f->Edit10->text(), QStringLiteral("660.000"));
+    modify();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM invdetails WHERE usn = 203")), QStringList{"1"});
+    f->Edit4->setText(QStringLiteral("21"));
+    f->Edit4Exit();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B1Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT invstatus, invno FROM cashier WHERE usn = 203")), QStringList{"0|0"});
+}
+
+TEST_F(InvoicePreviewFormTest, CommissionTaxStampAndTheBankAccountReachThePrintsAndTheModify)
+{
+    Tinvpreview* f = openInvoice(nullptr, QStringLiteral("21"));
+    f->edtCommPercent->setText(QStringLiteral("50"));
+    f->edtTaxPercent->setText(QStringLiteral("10"));
+    f->edtStampPercent->setText(QStringLiteral("2"));
+    f->recalc();
+    EXPECT_EQ(f->edtCommAmount->text(), QStringLiteral("50.000"));
+    EXPECT_EQ(f->edtTaxAmount->text(), QStringLiteral("5.000"));
+    EXPECT_EQ(f->edtStampAmount->text(), QStringLiteral("2.000"));
+    EXPECT_EQ(f->edtGrandTotal->text(), QStringLiteral("557.000"));
+    // The services total is apart from the commission.
+    EXPECT_EQ(f->Edit10->text(), QStringLiteral("500.000"));
+
+    f->CheckBox3->setChecked(true);
+    f->CheckBox3Click();
+    ASSERT_EQ(f->ComboBox2->count(), 1);
+    f->ComboBox2->setCurrentIndex(0);
+    f->ComboBox2Exit();
+    struct Print {
+        const char* name;
+        void (Tinvpreview::*click)();
+    };
+    const Print prints[] = {{"arabic", &Tinvpreview::B3Click}, {"commission", &Tinvpreview::BSP1Click}};
+    for (const Print& p : prints) {
+        f->CheckBox3->setChecked(true);
+        const QString ticked = printed([&] { (f->*p.click)(); });
+        EXPECT_TRUE(ticked.contains(QStringLiteral("IBAN:LY00"))) << p.name;
+        f->CheckBox3->setChecked(false);
+        EXPECT_FALSE(printed([&] { (f->*p.click)(); }).contains(QStringLiteral("IBAN:LY00"))) << p.name;
+    }
+    f->CheckBox3->setChecked(true);
+    EXPECT_TRUE(printed([f] { f->BSP1Click(); }).contains(QStringLiteral("557.000")));
+
+    // "عرض" takes the account away until one is chosen again.
+    f->BitBtn1Click();
+    EXPECT_FALSE(printed([f] { f->B3Click(); }).contains(QStringLiteral("IBAN:LY00")));
+
+    f->edtCommPercent->setText(QStringLiteral("50"));
+    f->edtTaxPercent->setText(QStringLiteral("10"));
+    f->edtStampPercent->setText(QStringLiteral("2"));
+    f->recalc();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B0Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Commission, TaxPrcn, TaxAmount, StampPrcn, StampAmount, GrandTotal "
+                                  "FROM invoices")),
+              QStringList{"50.0000|10.0000|5.0000|2.0000|2.0000|557.0000"});
+    // Loaded again, the figures are the invoice's own, worked out anew.
+    f->edtCommPercent->setText(QStringLiteral("7"));
+    f->recalc();
+    f->Edit4->setText(QStringLiteral("21"));
+    f->Edit4Exit();
+    EXPECT_EQ(f->edtCommAmount->text(), QStringLiteral("50.000"));
+    EXPECT_EQ(f->edtGrandTotal->text(), QStringLiteral("557.000"));
+    // A commission invoice: its commission is no services percentage, and a
+    // modify charges the customer the lines with commission, tax and stamp.
+    EXPECT_EQ(f->Edit6->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(f->Edit10->text(), QStringLiteral("500.000"));
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B0Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, optype FROM invmovement ORDER BY sn")),
+              (QStringList{"557.0000|0.0000|1", "0.0000|500.0000|2"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT total, sprcn, GrandTotal FROM invoices")),
+              QStringList{"557.0000|50.0000|557.0000"});
 }
 
 } // namespace

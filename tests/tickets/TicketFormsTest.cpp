@@ -1,7 +1,10 @@
 // The ticket windows over real databases: the TR reprint of a registered
 // service (its page read back, a number not registered, leading zeros), the
 // request form from its boxes to a saved, printed and cleared request, and
-// the list of TR printouts with its print; each opened from its menu item.
+// the list of TR printouts with its print; each opened from its menu item,
+// with the refund request windows.
+#include "tickets/RFReport1.h"
+#include "tickets/Refundrequest.h"
 #include "tickets/TRList.h"
 #include "tickets/TR_reprint.h"
 #include "tickets/TicketRequest.h"
@@ -47,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(TR_reprint, TicketRequest, TRList);
+        deleteForms(TR_reprint, TicketRequest, TRList, Refundrequest, RFReport1);
         FormTest::TearDown();
     }
 
@@ -284,6 +287,8 @@ TEST_F(TicketFormsTest, MenuItemsOpenTheirWindows)
         {"F3", [] { return TicketRequest.data(); }, "طلب اصدار تذاكر"},
         {"R22", [] { return TRList.data(); }, "كشف طلبات الاصدار"},
         {"S4", [] { return TR_reprint.data(); }, "اعادة طباعة TR"},
+        {"F4", [] { return Refundrequest.data(); }, "طلب ترجيع تذاكر"},
+        {"R11", [] { return RFReport1.data(); }, "كشف بطلبات الترجيع "},
     };
     for (const auto& c : cases) {
         auto* item = MF->findChild<QAction*>(QLatin1String(c.item));
@@ -293,6 +298,10 @@ TEST_F(TicketFormsTest, MenuItemsOpenTheirWindows)
         ASSERT_NE(c.form(), nullptr) << c.item;
         EXPECT_EQ(c.form()->windowTitle(), QString::fromUtf8(c.caption)) << c.item;
     }
+    // The refund request's item is audited as it opens.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop WHERE Operation = 'فتح قائمة'"
+                                   " AND details = 'متابعة حركة المشغلين'")),
+              1);
 }
 
 } // namespace

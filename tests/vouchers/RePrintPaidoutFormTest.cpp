@@ -1,5 +1,5 @@
-// A saved payment loaded by its key, voided through the payment form, and
-// printed again: the entry of its own
+// A saved payment loaded by its key, modified and voided through the
+// payment form, and printed again: the entry of its own
 // journal lines (not of a receipt that shares the entry number), the party
 // the voucher names, a vendor's voucher of another branch; the reprint
 // prints what is stored, both copies marked, and writes only its audit row;
@@ -171,6 +171,51 @@ TEST_F(RePrintPaidoutFormTest, ThePaymentFormVoidsTheLoadedVoucherAfterItsQuesti
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Status FROM agentmove")), QStringList{"0.0000|VO"});
     EXPECT_TRUE(f->L1->text().isEmpty());
     EXPECT_EQ(f->ComboBox4->currentText(), "1");
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+}
+
+TEST_F(RePrintPaidoutFormTest, ThePaymentFormModifiesTheLoadedVoucherAndPrintsItAsWritten)
+{
+    payment(0);
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, srvcode, xcurr, GenOfficeID, "
+                        "seqsn) VALUES (12, '113011001', '111011001-000009', 300, 0, 5, 'LYD', 1, 77)"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
+                        "('12', '111011001-000009', 300, 0, 2, 77)"));
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f->B1->isVisible());
+    // The customers to choose from, the voucher's own chosen.
+    EXPECT_EQ(f->EE2->currentText(), "شركة النخيل");
+    f->EE4->setText(QStringLiteral("350"));
+    f->EE4Exit();
+    EXPECT_EQ(f->EE4->text(), "350.000");
+    EXPECT_EQ(f->Edit9->text(), "350.000");
+    vrep::OutputRecorder printed;
+    f->B1->click();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, xmoney, amount, seqsn, xstatus FROM paidout")),
+              QStringList{"9|350.0000|350.0000|77|NW"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Debit, Docno, seqsn FROM agentmove")),
+              QStringList{"12|350.0000|111011001-000009|77"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, description FROM invmovement")),
+              QStringList{"350.0000| صرف نقدية ايصال 000009"});
+    // The receipt's line under the same entry number is as it was.
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, madeen, daeen, docno FROM details ORDER BY sn")),
+              (QStringList{"45|350.0000|0.0000|111011001-000009", "45|0.0000|350.0000|111011001-000009",
+                           "45|50.0000|0.0000|111011001-000003"}));
+    // Printed as written, its reprint audit row after the modification's.
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(QStringLiteral("350.000"))) << text.toStdString();
+    const QStringList audit = auditRows();
+    ASSERT_FALSE(audit.isEmpty());
+    EXPECT_EQ(audit.last(), "اعادة طباعة ايصال دفع|111011001-000009|شركة النخيل|350.000|77");
+    // Ready for the next voucher.
+    EXPECT_TRUE(f->L1->text().isEmpty());
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+    EXPECT_FALSE(f->loaded().has_value());
+    EXPECT_TRUE(f->B1->isEnabled());
     exec(QStringLiteral("DELETE FROM agentmove"));
     exec(QStringLiteral("DELETE FROM invmovement"));
 }

@@ -1,4 +1,5 @@
 #include "vouchers/core/PaidoutSave.h"
+#include "vouchers/core/PaymentRows.h"
 
 #include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/Posting.h"
@@ -14,6 +15,206 @@ namespace vouchers {
 
 using money::Amount;
 using money::Rate;
+
+namespace paymentrows {
+
+namespace {
+
+constexpr int kPayment = 5;  // the payment's service code
+
+ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool cash)
+{
+    const NewPayment& n = p.n;
+    const Amount zero = ctx.zero();
+    const Amount local = p.values.localValue.abs(), other = p.values.otherValue.abs();
+    ledger::JournalLine l;
+    l.key = s.entry;
+    l.xdate = p.date;
+    // The payee is debited, the box credited.
+    l.accno = cash ? n.cashAccount.trimmed() : n.partyAccount.trimmed();
+    l.debit = cash ? zero : local;
+    l.credit = cash ? local : zero;
+    l.description = n.statement;
+    l.moredesc = n.payee;
+    l.docno = s.docno;
+    l.costcenter = p.branch;
+    l.srvcode = kPayment;
+    l.glxcurr = ctx.localCurrency;
+    l.seqsn = s.seqsn;
+    // The customer's lines are in the account currency; the others in the
+    // journal currency. Another account's lines carry the form's rate.
+    l.xcurr = n.kind == PartyKind::Customer ? n.accountCurrency : p.journalCurrency;
+    l.xrate = n.kind == PartyKind::Other ? n.rate : p.values.journalRate;
+    l.amount = other;
+    l.xdebit = cash ? zero : other;
+    l.xcredit = cash ? other : zero;
+    return l;
+}
+
+ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    ledger::CustomerRow c;
+    c.agentId = n.partyCode.trimmed().toLongLong();
+    c.accno = n.partyAccount.trimmed();
+    c.xdate = p.date;
+    c.docno = s.docno;
+    c.debit = p.values.localValue;
+    c.credit = ctx.zero();
+    c.remarks = QStringLiteral("0");
+    c.status = QStringLiteral("NW");
+    c.paxname = n.statement + QLatin1Char(' ') + n.payee;
+    c.routex = n.paymentName + QLatin1Char(' ') + n.chequeNo + QLatin1Char(' ') + n.bank;
+    c.airlineid = QString();
+    c.srvcode = kPayment;
+    c.xcurr = n.accountCurrency;
+    c.xrate = n.rate;
+    c.signedAmount = n.equivalent;
+    c.grandtot = -n.equivalent;
+    c.xdebit = n.equivalent.abs();
+    c.xcredit = ctx.zero();
+    c.seqsn = s.seqsn;
+    c.officeId = p.branch;
+    return c;
+}
+
+ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    ledger::VendorRow v;
+    v.vendorId = n.partyAccount.trimmed().toLongLong();
+    v.agentId = v.vendorId;
+    v.srvstype = kPayment;
+    v.xdate = p.date;
+    v.docno = s.docno;
+    v.status = QStringLiteral("PM");
+    v.debit = p.values.localValue;
+    v.credit = ctx.zero();
+    v.description = n.statement;
+    v.xcurr = n.accountCurrency;
+    v.xrate = n.rate;
+    v.amount = -n.equivalent;
+    v.xdebit = n.equivalent.abs();
+    v.seqsn = s.seqsn;
+    v.officeId = p.branch;
+    return v;
+}
+
+} // namespace
+
+std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const QDate& date, int branch,
+                           const QString& userSign)
+{
+    const bool boxLocal = sameCurrency(n.boxCurrency, ctx.localCurrency),
+               accountLocal = sameCurrency(n.accountCurrency, ctx.localCurrency);
+    const Rate boxToLocal =
+        boxLocal || accountLocal ? Rate() : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
+    std::optional<CurrencyCase> values = currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency, n.amount,
+                                                      n.rate, n.equivalent, boxToLocal, ctx.places);
+    if (!values)
+        return std::nullopt;
+    // Both in the local currency: the journal's rate is one.
+    if (values->number == 1)
+        values->journalRate = Rate::one();
+    Plan p{n, *values, boxLocal && !accountLocal ? n.accountCurrency.trimmed() : n.boxCurrency.trimmed(), date, 0, {},
+           false};
+    p.branch = branch > 0 ? branch : ctx.officeId;
+    p.userSign = userSign.isEmpty() ? ctx.userSign : userSign;
+    p.custody = n.kind == PartyKind::Other && !ctx.settings.GenPettyCashCode.isEmpty() &&
+                n.partyAccount.trimmed().left(3) == ctx.settings.GenPettyCashCode.left(3);
+    return p;
+}
+
+void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s)
+{
+    posting.add(line(ctx, p, s, false));
+    posting.add(line(ctx, p, s, true));
+    if (p.n.kind == PartyKind::Customer)
+        posting.add(customerRow(ctx, p, s));
+    else if (p.n.kind == PartyKind::Vendor)
+        posting.add(vendorRow(ctx, p, s));
+}
+
+void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    core::faultPoint("paidout");
+    static const char* const statuses[] = {"CLN", "VND", "GLP"};
+    const int k = int(n.kind);
+    vdb::Insert(QStringLiteral("paidout"))
+        .set(QStringLiteral("returnno"), s.returnNo)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
+        .set(QStringLiteral("docno"), QStringLiteral("0"))
+        .set(QStringLiteral("name"), n.payee)
+        .set(QStringLiteral("description"), n.statement)
+        .set(QStringLiteral("xmoney"), n.amount.toVariant())
+        .set(QStringLiteral("PType"), n.paymentType)
+        .set(QStringLiteral("bank"), n.bank)
+        .set(QStringLiteral("chequeno"), n.chequeNo.left(50))
+        .set(QStringLiteral("fracc"), n.cashAccount.trimmed())
+        .set(QStringLiteral("toacc"), n.partyCode.trimmed())
+        .set(QStringLiteral("opid"), 0)
+        .set(QStringLiteral("compid"), ctx.compId)
+        .set(QStringLiteral("officeid"), p.branch)
+        .set(QStringLiteral("usersign"), p.userSign)
+        .set(QStringLiteral("cvstatus"), k)
+        .set(QStringLiteral("invoce_no"), s.entry.entityNo)
+        .set(QStringLiteral("status"), QLatin1String(statuses[k]))
+        .set(QStringLiteral("glaccno"), n.partyAccount.trimmed())
+        .set(QStringLiteral("xcurr"), n.boxCurrency.trimmed())
+        .set(QStringLiteral("xrate"), n.rate.toVariant())
+        .set(QStringLiteral("amount"), n.equivalent.toVariant())
+        .set(QStringLiteral("toxcurr"), n.accountCurrency.trimmed())
+        .set(QStringLiteral("seqsn"), s.seqsn)
+        .set(QStringLiteral("xstatus"), QStringLiteral("NW"))
+        .exec(ctx.company());
+}
+
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    core::faultPoint("invmovement");
+    invoicing::MovementRow m;
+    m.agencyId = n.partyCode.trimmed();
+    m.accno = n.partyAccount.trimmed();
+    m.xdate = p.date;
+    m.docno = s.docno;
+    m.debit = p.values.localValue;
+    m.credit = ctx.zero();
+    m.remarks = n.statement;
+    m.opid = ctx.operatorId;
+    m.paxname = n.payee;
+    m.description = QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo);
+    m.kind = invoicing::MovementKind::Voucher;
+    m.xcurr = n.accountCurrency;
+    m.xrate = n.rate;
+    m.amount = n.equivalent;
+    m.seqsn = s.seqsn;
+    invoicing::writeMovement(ctx, m);
+}
+
+void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)
+{
+    const NewPayment& n = p.n;
+    core::faultPoint("pettydetails");
+    vdb::Insert(QStringLiteral("pettydetails"))
+        .set(QStringLiteral("pid"), pid)
+        .set(QStringLiteral("pcredit"), n.equivalent.toVariant())
+        .set(QStringLiteral("balance"), n.equivalent.toVariant())
+        .set(QStringLiteral("description"), n.statement)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("docno"), s.docno)
+        .set(QStringLiteral("Frmacc"), n.partyAccount.trimmed())
+        .set(QStringLiteral("toacc"), n.cashAccount.trimmed())
+        .set(QStringLiteral("xcurr"), n.accountCurrency.trimmed())
+        .set(QStringLiteral("officeid"), p.branch)
+        .set(QStringLiteral("applied"), 0)
+        .set(QStringLiteral("seqsn"), s.seqsn)
+        .exec(ctx.company());
+}
+
+} // namespace paymentrows
 
 namespace {
 
@@ -49,169 +250,6 @@ std::optional<PaymentResult> check(const NewPayment& n)
     return std::nullopt;
 }
 
-struct Plan {
-    const NewPayment& n;
-    CurrencyCase values;
-    QString journalCurrency;
-    QDate date;
-    bool custody = false;
-};
-
-ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool cash)
-{
-    const NewPayment& n = p.n;
-    const Amount zero = ctx.zero();
-    const Amount local = p.values.localValue.abs(), other = p.values.otherValue.abs();
-    ledger::JournalLine l;
-    l.key = s.entry;
-    l.xdate = p.date;
-    // The payee is debited, the box credited.
-    l.accno = cash ? n.cashAccount.trimmed() : n.partyAccount.trimmed();
-    l.debit = cash ? zero : local;
-    l.credit = cash ? local : zero;
-    l.description = n.statement;
-    l.moredesc = n.payee;
-    l.docno = s.docno;
-    l.costcenter = ctx.officeId;
-    l.srvcode = kPayment;
-    l.glxcurr = ctx.localCurrency;
-    l.seqsn = s.seqsn;
-    // The customer's lines are in the account currency; the others in the
-    // journal currency. Another account's lines carry the form's rate.
-    l.xcurr = n.kind == PartyKind::Customer ? n.accountCurrency : p.journalCurrency;
-    l.xrate = n.kind == PartyKind::Other ? n.rate : p.values.journalRate;
-    l.amount = other;
-    l.xdebit = cash ? zero : other;
-    l.xcredit = cash ? other : zero;
-    return l;
-}
-
-void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    core::faultPoint("paidout");
-    static const char* const statuses[] = {"CLN", "VND", "GLP"};
-    const int k = int(n.kind);
-    vdb::Insert(QStringLiteral("paidout"))
-        .set(QStringLiteral("returnno"), s.returnNo)
-        .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
-        .set(QStringLiteral("docno"), QStringLiteral("0"))
-        .set(QStringLiteral("name"), n.payee)
-        .set(QStringLiteral("description"), n.statement)
-        .set(QStringLiteral("xmoney"), n.amount.toVariant())
-        .set(QStringLiteral("PType"), n.paymentType)
-        .set(QStringLiteral("bank"), n.bank)
-        .set(QStringLiteral("chequeno"), n.chequeNo.left(50))
-        .set(QStringLiteral("fracc"), n.cashAccount.trimmed())
-        .set(QStringLiteral("toacc"), n.partyCode.trimmed())
-        .set(QStringLiteral("opid"), 0)
-        .set(QStringLiteral("compid"), ctx.compId)
-        .set(QStringLiteral("officeid"), ctx.officeId)
-        .set(QStringLiteral("usersign"), ctx.userSign)
-        .set(QStringLiteral("cvstatus"), k)
-        .set(QStringLiteral("invoce_no"), s.entry.entityNo)
-        .set(QStringLiteral("status"), QLatin1String(statuses[k]))
-        .set(QStringLiteral("glaccno"), n.partyAccount.trimmed())
-        .set(QStringLiteral("xcurr"), n.boxCurrency.trimmed())
-        .set(QStringLiteral("xrate"), n.rate.toVariant())
-        .set(QStringLiteral("amount"), n.equivalent.toVariant())
-        .set(QStringLiteral("toxcurr"), n.accountCurrency.trimmed())
-        .set(QStringLiteral("seqsn"), s.seqsn)
-        .set(QStringLiteral("xstatus"), QStringLiteral("NW"))
-        .exec(ctx.company());
-}
-
-ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    ledger::CustomerRow c;
-    c.agentId = n.partyCode.trimmed().toLongLong();
-    c.accno = n.partyAccount.trimmed();
-    c.xdate = p.date;
-    c.docno = s.docno;
-    c.debit = p.values.localValue;
-    c.credit = ctx.zero();
-    c.remarks = QStringLiteral("0");
-    c.status = QStringLiteral("NW");
-    c.paxname = n.statement + QLatin1Char(' ') + n.payee;
-    c.routex = n.paymentName + QLatin1Char(' ') + n.chequeNo + QLatin1Char(' ') + n.bank;
-    c.airlineid = QString();
-    c.srvcode = kPayment;
-    c.xcurr = n.accountCurrency;
-    c.xrate = n.rate;
-    c.signedAmount = n.equivalent;
-    c.grandtot = -n.equivalent;
-    c.xdebit = n.equivalent.abs();
-    c.xcredit = ctx.zero();
-    c.seqsn = s.seqsn;
-    return c;
-}
-
-void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    core::faultPoint("invmovement");
-    invoicing::MovementRow m;
-    m.agencyId = n.partyCode.trimmed();
-    m.accno = n.partyAccount.trimmed();
-    m.xdate = p.date;
-    m.docno = s.docno;
-    m.debit = p.values.localValue;
-    m.credit = ctx.zero();
-    m.remarks = n.statement;
-    m.opid = ctx.operatorId;
-    m.paxname = n.payee;
-    m.description = QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo);
-    m.kind = invoicing::MovementKind::Voucher;
-    m.xcurr = n.accountCurrency;
-    m.xrate = n.rate;
-    m.amount = n.equivalent;
-    m.seqsn = s.seqsn;
-    invoicing::writeMovement(ctx, m);
-}
-
-ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    ledger::VendorRow v;
-    v.vendorId = n.partyAccount.trimmed().toLongLong();
-    v.agentId = v.vendorId;
-    v.srvstype = kPayment;
-    v.xdate = p.date;
-    v.docno = s.docno;
-    v.status = QStringLiteral("PM");
-    v.debit = p.values.localValue;
-    v.credit = ctx.zero();
-    v.description = n.statement;
-    v.xcurr = n.accountCurrency;
-    v.xrate = n.rate;
-    v.amount = -n.equivalent;
-    v.xdebit = n.equivalent.abs();
-    v.seqsn = s.seqsn;
-    return v;
-}
-
-void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s)
-{
-    const NewPayment& n = p.n;
-    core::faultPoint("pettydetails");
-    vdb::Insert(QStringLiteral("pettydetails"))
-        .set(QStringLiteral("pid"), s.docno)
-        .set(QStringLiteral("pcredit"), n.equivalent.toVariant())
-        .set(QStringLiteral("balance"), n.equivalent.toVariant())
-        .set(QStringLiteral("description"), n.statement)
-        .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("docno"), s.docno)
-        .set(QStringLiteral("Frmacc"), n.partyAccount.trimmed())
-        .set(QStringLiteral("toacc"), n.cashAccount.trimmed())
-        .set(QStringLiteral("xcurr"), n.accountCurrency.trimmed())
-        .set(QStringLiteral("officeid"), ctx.officeId)
-        .set(QStringLiteral("applied"), 0)
-        .set(QStringLiteral("seqsn"), s.seqsn)
-        .exec(ctx.company());
-}
-
 void writeTrace(const core::Context& ctx, const SavedPayment& s, const QString& more1, const QString& cashAccount)
 {
     core::faultPoint("traceop");
@@ -244,27 +282,16 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     if (n.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", paymentBox::Rate);
 
-    const bool boxLocal = sameCurrency(n.boxCurrency, ctx.localCurrency),
-               accountLocal = sameCurrency(n.accountCurrency, ctx.localCurrency);
-    const Rate boxToLocal =
-        boxLocal || accountLocal ? Rate() : core::GetExchangeRate(ctx, n.boxCurrency.trimmed(), ctx.localCurrency);
-    std::optional<CurrencyCase> values = currencyCase(n.boxCurrency, n.accountCurrency, ctx.localCurrency, n.amount,
-                                                      n.rate, n.equivalent, boxToLocal, ctx.places);
-    if (!values)
+    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, date);
+    if (!plan)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", paymentBox::Rate);
-    // Both in the local currency: the journal's rate is one.
-    if (values->number == 1)
-        values->journalRate = Rate::one();
-
-    Plan p{n, *values, boxLocal && !accountLocal ? n.accountCurrency.trimmed() : n.boxCurrency.trimmed(), date};
-    p.custody = n.kind == PartyKind::Other && !ctx.settings.GenPettyCashCode.isEmpty() &&
-                n.partyAccount.trimmed().left(3) == ctx.settings.GenPettyCashCode.left(3);
+    const paymentrows::Plan& p = *plan;
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
     try {
         return vdb::runInTransaction(ctx.company(), [&] {
             SavedPayment s;
             s.date = date;
-            s.localValue = values->localValue;
+            s.localValue = p.values.localValue;
             s.custody = p.custody;
             core::faultPoint("numbers");
             const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
@@ -277,20 +304,16 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
             s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.returnNo);
 
             ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kPayment, date});
-            posting.add(line(ctx, p, s, false));
-            posting.add(line(ctx, p, s, true));
-            if (n.kind == PartyKind::Customer)
-                posting.add(customerRow(ctx, p, s));
-            else if (n.kind == PartyKind::Vendor)
-                posting.add(vendorRow(ctx, p, s));
+            paymentrows::addPosting(ctx, posting, p, s);
             const core::Outcome<ledger::Written> written = posting.write(s.entry);
             if (written.refused())
                 throw Refused{PaymentResult::refusedAs(written)};
-            writePaidoutRow(ctx, p, s);
+            paymentrows::writePaidoutRow(ctx, p, s);
             if (n.kind == PartyKind::Customer)
-                writeMovement(ctx, p, s);
+                paymentrows::writeMovement(ctx, p, s);
+            // The voucher's own custody movement, known by its document number.
             if (p.custody)
-                writeCustody(ctx, p, s);
+                paymentrows::writeCustody(ctx, p, s, s.docno);
             // One audit row for the postings, one for the confirmed voucher.
             writeTrace(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
             writeTrace(ctx, s, n.partyName, n.cashAccount.trimmed());

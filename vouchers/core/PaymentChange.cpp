@@ -6,7 +6,10 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "vouchers/core/PaymentRows.h"
 #include "vouchers/core/VoucherChanges.h"
+
+#include <stdexcept>
 
 namespace vouchers {
 
@@ -34,8 +37,12 @@ struct Stored {
     int ledgerRows = 0;
     std::optional<qint64> ledgerSn;    // the customer's or the vendor's row
     QString compromise;
+    QString ledgerCurrency;
+    Amount ledgerAmount;               // its amount in the account currency
+    int cashTag = 0, cashReconcil = 0; // the marks of the box's (credit) line
     std::optional<qint64> movementSn;  // the customer's row in the ledger by invoices
     QList<qint64> custody;             // its custody movements
+    QList<qint64> custodies;           // its custodies (petty.pettyid)
 };
 
 Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
@@ -60,7 +67,8 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     }
     {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, tag1x FROM details WHERE srvcode = 5 AND docno = :d AND ") +
+        q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, tag1x, reconcil, daeen, xdaeen FROM details WHERE "
+                                "srvcode = 5 AND docno = :d AND ") +
                  (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("costcenter = :b")) +
                  QStringLiteral(" ORDER BY sn") + lockClause(lock));
         q.bind(QStringLiteral("d"), docno);
@@ -75,19 +83,24 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
                 s.entry = ledger::EntryKey{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
             if (q.field(3).asInteger() != 0 && s.tag.isEmpty())
                 s.tag = QString::number(q.field(3).asInteger());
+            if (!Amount::of(q.field(5)).isZero() || !Amount::of(q.field(6)).isZero()) {
+                s.cashTag = q.field(3).asInteger();
+                s.cashReconcil = q.field(4).asInteger();
+            }
         }
     }
     const PartyKind kind = l.shown.kind;
     if (kind != PartyKind::Other) {
         vdb::Query q(ctx.company());
         if (kind == PartyKind::Customer) {
-            q.setSql(QStringLiteral("SELECT sn, compromise FROM agentmove WHERE agentid = :a AND srvcode = 5 AND "
+            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, amount FROM agentmove WHERE agentid = :a AND srvcode = 5 AND "
                                     "Docno = :d AND Credit = 0 AND GenOfficeID = :b") +
                      (serial ? QStringLiteral(" AND seqsn = :s") : QString()) + QStringLiteral(" ORDER BY sn") +
                      lockClause(lock));
             q.bind(QStringLiteral("a"), l.partyNumber.toLongLong());
         } else {
-            q.setSql(QStringLiteral("SELECT sn, compromise FROM vendorstatment WHERE vendorid = :a AND srvstype = 5 AND "
+            q.setSql(QStringLiteral("SELECT sn, compromise, xcurr, amount FROM vendorstatment WHERE vendorid = :a AND "
+                                    "srvstype = 5 AND "
                                     "Docno = :d AND officeid = :b AND xcurr = :x") +
                      (serial ? QStringLiteral(" AND seqsn = :s") : QString()) + QStringLiteral(" ORDER BY sn") +
                      lockClause(lock));
@@ -102,6 +115,8 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         if (!q.eof()) {
             s.ledgerSn = q.field(0).asInt64();
             s.compromise = q.field(1).asString().trimmed();
+            s.ledgerCurrency = q.field(2).asString().trimmed();
+            s.ledgerAmount = Amount::of(q.field(3));
         }
     }
     if (kind == PartyKind::Customer) {
@@ -128,18 +143,26 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         q.open();
         for (; !q.eof(); q.next())
             s.custody << q.field(0).asInt64();
+        q.close();
+        q.setSql(QStringLiteral("SELECT pettyid FROM petty WHERE seqsn = :s ORDER BY pettyid") + lockClause(lock));
+        q.bind(QStringLiteral("s"), l.seqsn);
+        q.open();
+        for (; !q.eof(); q.next())
+            s.custodies << q.field(0).asInt64();
     }
     return s;
 }
 
 // The refusals that depend on what is stored: gone, locked, settled and
 // changed, a tagged voucher's date changed.
-std::optional<Refusal> storedRefusal(const Stored& s, const LoadedPayment& l, const PaymentBoxes& now)
+std::optional<Refusal> storedRefusal(const Stored& s, const LoadedPayment& l, const PaymentBoxes& now,
+                                     bool voiding = true)
 {
     if (!s.found)
         return refusal(PaymentRefusal::NotFound, u("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"));
     if (s.casaClosed)
-        return refusal(PaymentRefusal::Locked, u("هذا الايصال مقفل لايمكن الغاءه"));
+        return refusal(PaymentRefusal::Locked,
+                       voiding ? u("هذا الايصال مقفل لايمكن الغاءه") : u("هذا الايصال مقفل لايمكن تعديله"));
     if (settledBy(s.compromise)) {
         const bool changed = now.amount != l.xmoney || now.branch != l.key.officeId ||
                              !same(now.boxCurrency, l.key.currency) || !same(now.accountCurrency, l.accountCurrency) ||
@@ -176,16 +199,47 @@ std::optional<Refusal> checkBoxes(const PaymentBoxes& b)
 }
 
 // Asks each question in turn; every Yes goes on, the first No ends it all.
-core::Outcome<> askInTurn(QStringList questions, std::function<core::Outcome<>()> then)
+template <class Numbers = core::NoNumbers>
+core::Outcome<Numbers> askInTurn(QStringList questions, std::function<core::Outcome<Numbers>()> then)
 {
     if (questions.isEmpty())
         return then();
     const QString first = questions.takeFirst();
-    return core::Outcome<>::ask(first, [questions, then](bool yes) {
+    return core::Outcome<Numbers>::ask(first, [questions, then](bool yes) {
         if (!yes)
-            return core::Outcome<>::refuse(PaymentRefusal::Declined, QString());
-        return askInTurn(questions, then);
+            return core::Outcome<Numbers>::refuse(PaymentRefusal::Declined, QString());
+        return askInTurn<Numbers>(questions, then);
     });
+}
+
+// The questions of a changed box currency, box or branch.
+QStringList keyQuestions(const LoadedPayment& l, const PaymentBoxes& now)
+{
+    QStringList questions;
+    if (!same(now.boxCurrency, l.key.currency))
+        questions << u("هل ترغب فعلاً في تغيير عملة هذا الايصال");
+    if (!same(now.cashAccount, l.key.cashAccount))
+        questions << u("هل ترغب فعلاً في تغيير خزينة هذا الايصال");
+    if (now.branch != l.key.officeId)
+        questions << u("هل ترغب فعلاً في تغيير الفرع لهذا الايصال");
+    return questions;
+}
+
+QString noRate() { return u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"); }
+
+// The custody movements `movements` and the custodies `custodies` hold
+// nothing any more.
+void zeroCustody(const core::Context& ctx, const QList<qint64>& movements, const QList<qint64>& custodies)
+{
+    for (qint64 sn : movements) {
+        core::faultPoint("pettydetails");
+        exec(ctx, QStringLiteral("UPDATE pettydetails SET pcredit = 0, balance = 0 WHERE sn = :sn"),
+             {{QStringLiteral("sn"), sn}});
+    }
+    for (qint64 id : custodies) {
+        core::faultPoint("petty");
+        exec(ctx, QStringLiteral("UPDATE petty SET amount = 0 WHERE pettyid = :p"), {{QStringLiteral("p"), id}});
+    }
 }
 
 core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
@@ -248,16 +302,271 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
                      {{QStringLiteral("sn"), *s.ledgerSn}});
             }
             // The custody no longer holds money that was never handed out.
-            for (qint64 sn : s.custody) {
-                core::faultPoint("pettydetails");
-                exec(ctx, QStringLiteral("UPDATE pettydetails SET pcredit = 0, balance = 0 WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), sn}});
-            }
+            zeroCustody(ctx, s.custody, s.custodies);
         });
     } catch (const Refusal& r) {
         return r.as<core::NoNumbers>();
     }
     return core::Outcome<>::done({}, paymentVoidedMessage());
+}
+
+// The boxes of a payment as the payment's rows are written from them.
+NewPayment paymentOf(const PaymentBoxes& b)
+{
+    NewPayment n;
+    n.kind = b.kind;
+    n.proposedNo = b.number;
+    n.date = b.date;
+    n.cashAccount = b.cashAccount.trimmed();
+    n.boxCurrency = b.boxCurrency.trimmed();
+    n.partyCode = b.partyCode.trimmed();
+    n.partyName = b.partyName;
+    n.partyAccount = b.partyAccount.trimmed();
+    n.accountCurrency = b.accountCurrency.trimmed();
+    n.payee = b.payee;
+    n.amountText = b.amountText;
+    n.amount = b.amount;
+    n.rate = b.rate;
+    n.equivalent = b.equivalent;
+    n.paymentType = b.paymentType;
+    n.paymentName = b.paymentName;
+    n.bank = b.bank;
+    n.chequeNo = b.chequeNo;
+    n.statement = b.statement;
+    return n;
+}
+
+// The voucher's custody after a modification: the custody it already holds
+// (the first; any other one a former modification added is emptied) takes
+// the new amount, or a custody is drawn for a voucher that had none; its
+// one movement is rewritten in place (what was settled of it stays settled),
+// any other emptied. A voucher that no longer pays a custody empties them.
+qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, const SavedPayment& saved,
+                      const Stored& s)
+{
+    if (!p.custody) {
+        zeroCustody(ctx, s.custody, s.custodies);
+        return 0;
+    }
+    const NewPayment& n = p.n;
+    core::faultPoint("petty");
+    const qint64 pettyId =
+        s.custodies.isEmpty() ? core::drawNumber(ctx, core::NumberSequence::Petty) : s.custodies.first();
+    const QString number = core::sixDigits(saved.returnNo);
+    if (s.custodies.isEmpty()) {
+        vdb::Insert(QStringLiteral("petty"))
+            .set(QStringLiteral("pettyid"), pettyId)
+            .set(QStringLiteral("amount"), n.equivalent.toVariant())
+            .set(QStringLiteral("description"), n.statement)
+            .set(QStringLiteral("xdate"), p.date)
+            .set(QStringLiteral("docno"), number)
+            .set(QStringLiteral("Frmacc"), n.partyAccount)
+            .set(QStringLiteral("toacc"), n.cashAccount)
+            .set(QStringLiteral("seqsn"), saved.seqsn)
+            .exec(ctx.company());
+    } else {
+        exec(ctx,
+             QStringLiteral("UPDATE petty SET amount = :a, description = :t, xdate = :x, docno = :d, Frmacc = :f, "
+                            "toacc = :c WHERE pettyid = :p"),
+             {{QStringLiteral("a"), n.equivalent.toVariant()},
+              {QStringLiteral("t"), n.statement},
+              {QStringLiteral("x"), p.date},
+              {QStringLiteral("d"), number},
+              {QStringLiteral("f"), n.partyAccount},
+              {QStringLiteral("c"), n.cashAccount},
+              {QStringLiteral("p"), pettyId}});
+    }
+    const QString pid = QString::number(pettyId);
+    if (s.custody.isEmpty()) {
+        paymentrows::writeCustody(ctx, p, saved, pid);
+    } else {
+        core::faultPoint("pettydetails");
+        // The balance is set first: it reads the amount handed out before.
+        exec(ctx,
+             QStringLiteral("UPDATE pettydetails SET balance = :a - (pcredit - balance), pcredit = :a, pid = :p, "
+                            "description = :t, xdate = :x, docno = :d, Frmacc = :f, toacc = :c, xcurr = :y, "
+                            "officeid = :b WHERE sn = :sn"),
+             {{QStringLiteral("a"), n.equivalent.toVariant()},
+              {QStringLiteral("p"), pid},
+              {QStringLiteral("t"), n.statement},
+              {QStringLiteral("x"), p.date},
+              {QStringLiteral("d"), saved.docno},
+              {QStringLiteral("f"), n.partyAccount},
+              {QStringLiteral("c"), n.cashAccount},
+              {QStringLiteral("y"), n.accountCurrency},
+              {QStringLiteral("b"), p.branch},
+              {QStringLiteral("sn"), s.custody.first()}});
+    }
+    zeroCustody(ctx, s.custody.mid(1), s.custodies.mid(1));
+    return pettyId;
+}
+
+core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now,
+                                             bool withoutLedgerRow)
+{
+    using Result = core::Outcome<ModifiedPayment>;
+    const NewPayment n = paymentOf(now);
+    const PartyKind was = l.shown.kind;
+    try {
+        return vdb::runInTransaction(ctx.company(), [&] {
+            const Stored s = readStored(ctx, l, true);
+            if (const std::optional<Refusal> r = storedRefusal(s, l, now, false))
+                throw *r;
+            if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
+                throw refusal(PaymentRefusal::NoLedgerRow,
+                              was == PartyKind::Customer ? customerMissing() : vendorMissing());
+            const QString seqsnText = QString::number(l.seqsn);
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),
+                             QStringLiteral("Branch:") + QString::number(now.branch) + QStringLiteral(" CasaNo:") +
+                                 n.cashAccount + QStringLiteral("Curr: ") + n.boxCurrency +
+                                 QStringLiteral("PaidoutNo:") + now.number,
+                             now.amountText, ctx.userSign, seqsnText);
+
+            const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
+                                 now.branch == l.key.officeId;
+            // In place: the journal lines keep their rows and marks; a voucher
+            // without a serial (or without lines) is written anew.
+            const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+
+            core::faultPoint("paidout");
+            if (sameKey)
+                exec(ctx, QStringLiteral("DELETE FROM paidout WHERE sn = :sn"), {{QStringLiteral("sn"), s.sn}});
+            else
+                exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
+                     {{QStringLiteral("sn"), s.sn}});
+            core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
+                             now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
+                             seqsnText);
+
+            // The voucher keeps its entry, also when its date moves; one
+            // without journal lines takes a number of its date's month.
+            SavedPayment saved;
+            const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+            core::faultPoint("numbers");
+            saved.entry = s.entry ? *s.entry
+                                  : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                                                      core::NumberScope::month(mon, yr)),
+                                                     mon, yr};
+            const QVariant oldSerial = l.seqsn > 0 ? QVariant(l.seqsn) : QVariant();
+            if (!inPlace && s.entry) {
+                const QString marked = QStringLiteral("Void receipt");
+                ledger::voidDocument(ctx, ledger::DocumentKey{l.key.docno(), oldSerial, 5, l.shown.date}, *s.entry,
+                                     {marked, QStringLiteral("VO"), marked});
+                exec(ctx,
+                     QStringLiteral("UPDATE details SET moredesc = :t WHERE srvcode = 5 AND docno = :d AND "
+                                    "EntityNo = :n AND Mon = :m AND Yr = :y"),
+                     {{QStringLiteral("t"), marked},
+                      {QStringLiteral("d"), l.key.docno()},
+                      {QStringLiteral("n"), s.entry->entityNo},
+                      {QStringLiteral("m"), s.entry->mon},
+                      {QStringLiteral("y"), s.entry->yr}});
+            }
+            // The party rows of the voucher as it was: removed, or kept voided
+            // under the old number.
+            dropPartyRows(ctx, sameKey, was == PartyKind::Customer, s.ledgerSn, s.movementSn,
+                          QStringLiteral("Void receipt"), true);
+
+            saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
+            saved.returnNo = sameKey ? l.key.number
+                                     : core::drawNumber(ctx, core::NumberSequence::Paidout,
+                                                        core::NumberScope::cashAccount(now.branch, n.boxCurrency,
+                                                                                       n.cashAccount));
+            saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
+            saved.date = n.date;
+            const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, now.branch, l.userSign);
+            if (!plan)
+                throw refusal(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
+            const paymentrows::Plan& p = *plan;
+            saved.localValue = p.values.localValue;
+            saved.custody = p.custody;
+
+            ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
+            paymentrows::addPosting(ctx, posting, p, saved);
+            if (!inPlace) {
+                // The box's line carries its marks to its new row.
+                for (ledger::JournalLine& line : posting.lines()) {
+                    if (line.accno == n.cashAccount && !line.credit.isZero()) {
+                        line.tag1x = s.cashTag;
+                        line.reconcil = s.cashReconcil;
+                    }
+                }
+            }
+            const core::Outcome<ledger::Written> written =
+                inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
+            if (written.refused())
+                throw refusal(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+            paymentrows::writePaidoutRow(ctx, p, saved);
+            if (n.kind == PartyKind::Customer)
+                paymentrows::writeMovement(ctx, p, saved);
+
+            // The settlement stays on the voucher while it still posts what
+            // was settled: the same party kind, account currency and amount in
+            // it. Otherwise every row of the settlement is released.
+            if (settledBy(s.compromise) && was != PartyKind::Other) {
+                const bool keep = n.kind == was && same(s.ledgerCurrency, n.accountCurrency) &&
+                                  n.equivalent == s.ledgerAmount.abs();
+                if (keep && was == PartyKind::Customer) {
+                    exec(ctx,
+                         QStringLiteral("UPDATE agentmove SET compromise = :c, applyx = 1 WHERE seqsn = :s AND "
+                                        "srvcode = 5 AND Docno = :d AND agentid = :a"),
+                         {{QStringLiteral("c"), s.compromise},
+                          {QStringLiteral("s"), saved.seqsn},
+                          {QStringLiteral("d"), saved.docno},
+                          {QStringLiteral("a"), n.partyCode.toLongLong()}});
+                } else if (keep) {
+                    exec(ctx,
+                         QStringLiteral("UPDATE vendorstatment SET compromise = :c, applied = 1 WHERE seqsn = :s AND "
+                                        "srvstype = 5 AND Docno = :d"),
+                         {{QStringLiteral("c"), s.compromise},
+                          {QStringLiteral("s"), saved.seqsn},
+                          {QStringLiteral("d"), saved.docno}});
+                } else {
+                    if (was == PartyKind::Customer)
+                        releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
+                    else
+                        releaseVendorSettlement(ctx, s.compromise);
+                    core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
+                                     QStringLiteral("0"));
+                }
+            }
+
+            ModifiedPayment m;
+            m.pettyId = rewriteCustody(ctx, p, saved, s);
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText);
+            m.auditedFields = writeFieldAudit(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
+            m.returnNo = saved.returnNo;
+            m.renumbered = !sameKey;
+            m.entry = saved.entry;
+            m.docno = saved.docno;
+            return Result::done(m);
+        });
+    } catch (const Refusal& r) {
+        return r.as<ModifiedPayment>();
+    }
+}
+
+// After the questions of a changed key: the refusals of a settled or tagged
+// voucher, the question of a missing ledger row, then the modification.
+core::Outcome<ModifiedPayment> modifyAsked(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
+{
+    using Result = core::Outcome<ModifiedPayment>;
+    const Stored before = readStored(ctx, l, false);
+    if (const std::optional<Refusal> r = storedRefusal(before, l, now, false))
+        return r->as<ModifiedPayment>();
+    const PartyKind was = l.shown.kind;
+    // Asked only of a voucher that stays of its kind.
+    if (was != PartyKind::Other && now.kind == was && !before.ledgerSn) {
+        const core::Context* c = &ctx;
+        return Result::ask(was == PartyKind::Customer ? customerMissing() : vendorMissing(),
+                           [c, l, now](bool yes) {
+                               if (!yes)
+                                   return Result::refuse(PaymentRefusal::Declined, QString());
+                               return performModify(*c, l, now, true);
+                           });
+    }
+    return performModify(ctx, l, now, false);
 }
 
 } // namespace
@@ -391,6 +700,64 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
     return Result::done(l);
 }
 
+QStringList auditedValues(const PaymentBoxes& b)
+{
+    return {kindWord(b.kind),
+            QString::number(b.branch),
+            b.cashAccount,
+            b.boxCurrency,
+            b.number,
+            b.documentNo,
+            b.date.toString(QStringLiteral("dd/MM/yyyy")),
+            b.partyCode,
+            b.accountCurrency,
+            b.payee,
+            b.rateText,
+            b.amountText,
+            b.equivalentText,
+            b.paymentName,
+            b.bank,
+            b.chequeNo,
+            QString(),
+            QString(),
+            b.statement,
+            b.entryNo,
+            b.userSign,
+            b.compromise,
+            b.tagged ? QStringLiteral("1") : QStringLiteral("0"),
+            b.tag};
+}
+
+core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
+{
+    using Result = core::Outcome<ModifiedPayment>;
+    if (l.sn == 0)
+        return Result::refuse(PaymentRefusal::NotFound, u("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"), {},
+                              core::Severity::Error);
+    if (!now.date.isValid())
+        throw std::invalid_argument("a payment needs its date");
+    if (!core::HasCasaRight(ctx, operatorNo(ctx), now.cashAccount.trimmed(), QStringLiteral("P")))
+        return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
+                              core::Severity::Error);
+    const Stored before = readStored(ctx, l, false);
+    if (!before.found || before.casaClosed)
+        return storedRefusal(before, l, now, false)->as<ModifiedPayment>();
+    if (const std::optional<Refusal> r = checkBoxes(now))
+        return r->as<ModifiedPayment>();
+    // Without a rate the equivalent, and with it the payee's ledgers, would
+    // be nothing.
+    if (now.rate.isZero())
+        return Result::refuse(PaymentRefusal::NoRate, u("سعر الصرف يجب ان لا يساوي صفر"), paymentBox::Rate,
+                              core::Severity::Error);
+    if (!paymentrows::planOf(ctx, paymentOf(now), now.date))
+        return Result::refuse(PaymentRefusal::NoRate, noRate(), paymentBox::Rate, core::Severity::Error);
+    const core::Context* c = &ctx;
+    const LoadedPayment loaded = l;
+    const PaymentBoxes boxes = now;
+    return askInTurn<ModifiedPayment>(keyQuestions(l, now),
+                                      [c, loaded, boxes] { return modifyAsked(*c, loaded, boxes); });
+}
+
 QString paymentVoidedMessage() { return u("تم الغاء هذا الايصال بنجاح "); }
 
 core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
@@ -408,17 +775,11 @@ core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, co
     if (const std::optional<Refusal> r = checkBoxes(now))
         return r->as<core::NoNumbers>();
     // A changed key is asked about; the void still acts on the loaded one.
-    QStringList questions;
-    if (!same(now.boxCurrency, l.key.currency))
-        questions << u("هل ترغب فعلاً في تغيير عملة هذا الايصال");
-    if (!same(now.cashAccount, l.key.cashAccount))
-        questions << u("هل ترغب فعلاً في تغيير خزينة هذا الايصال");
-    if (now.branch != l.key.officeId)
-        questions << u("هل ترغب فعلاً في تغيير الفرع لهذا الايصال");
+    const QStringList questions = keyQuestions(l, now);
     const core::Context* c = &ctx;
     const LoadedPayment loaded = l;
     const PaymentBoxes boxes = now;
-    return askInTurn(questions, [c, loaded, boxes, before]() -> Result {
+    return askInTurn<core::NoNumbers>(questions, [c, loaded, boxes, before]() -> Result {
         if (const std::optional<Refusal> r = storedRefusal(before, loaded, boxes))
             return r->as<core::NoNumbers>();
         return Result::ask(u("هل أنت متأكد من إجراء عملية الغاء الايصال"), [c, loaded, boxes](bool yes) {

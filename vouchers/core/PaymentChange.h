@@ -93,6 +93,7 @@ enum class PaymentRefusal {
     Tagged,
     MissingRow,   // a row of the voucher was not found inside the void
     Declined,     // the operator answered No
+    NoRate,       // no rate, or none from the box currency to the local one
 };
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own
@@ -103,12 +104,44 @@ enum class PaymentRefusal {
 core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const PaymentKey& key,
                                          bool withoutLedgerRow = false);
 
+// The 24 values a modification compares, one audit row per changed one, in
+// the order of the audit rows (the 17th and 18th, a receipt's cheque
+// account and due date, stay empty: a payment has neither).
+QStringList auditedValues(const PaymentBoxes& boxes);
+
+// What a modification did.
+struct ModifiedPayment {
+    qint64 returnNo = 0;
+    bool renumbered = false;
+    ledger::EntryKey entry;
+    QString docno;
+    int auditedFields = 0;   // audit rows written for changed boxes
+    qint64 pettyId = 0;      // the custody the voucher hands out; 0 none
+};
+
+// Modifies the loaded payment to what `now` shows. Refused (no voucher
+// loaded, no payment right on the box, a locked voucher, an empty box, a
+// settled voucher whose amount, branch, currencies or box changed, a tagged
+// voucher whose date changed), asked (a changed box, box currency or
+// branch; a customer's or vendor's voucher whose ledger row is missing;
+// the answer No writes nothing), or done: in one transaction that reads the
+// voucher's rows again under lock, the voucher is written again with its
+// operation serial and journal entry, under its number while its box, box
+// currency and branch stay, otherwise under a number drawn for the new key
+// (the old rows then stay voided). Its journal lines are rewritten through
+// the posting layer (only the voucher's own lines: its document number and
+// serial); a custody payment rewrites the voucher's own custody and its
+// movement instead of handing out another one; the audit rows record the
+// request, the modification and each changed box.
+core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const LoadedPayment& loaded,
+                                             const PaymentBoxes& now);
+
 // Voids the loaded payment: checks on `now` (what the form shows) and on the
 // rows as stored, the questions of a changed key (the void always acts on
 // the loaded key), the confirmation; then, in one transaction that reads the
-// rows again under lock, the voucher, its journal lines, its party rows and
-// its custody movement zeroed in place. Done only when every row of the
-// voucher was found.
+// rows again under lock, the voucher, its journal lines, its party rows,
+// its custody and its custody movement zeroed in place. Done only when
+// every row of the voucher was found.
 core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now);
 
 // The confirmation the form shows after a void.

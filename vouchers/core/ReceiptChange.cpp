@@ -280,46 +280,6 @@ void voidJournal(const core::Context& ctx, const LoadedReceipt& l, const Stored&
     q.exec();
 }
 
-bool sameNumber(const QString& a, const QString& b, bool rate)
-{
-    const QString x = QString(a).remove(QLatin1Char(',')).trimmed(), y = QString(b).remove(QLatin1Char(',')).trimmed();
-    if (rate) {
-        const auto p = Rate::parse(x), q = Rate::parse(y);
-        if (p && q)
-            return *p == *q;
-    } else {
-        const auto p = Amount::parse(x, money::kMaxPlaces), q = Amount::parse(y, money::kMaxPlaces);
-        if (p && q)
-            return *p == *q;
-    }
-    return x == y;
-}
-
-const char* const kAuditOperations[24] = {
-    "تعديل نوع الايصال",     "تعديل الفرع",          "تعديل الخزينة",         "تعديل عملة الخزينة ",
-    "تعديل رقم الايصال ",    "تعديل رقم المستند ",    "تعديل تاريخ الايصال ",   "تعديل حساب الجهة ",
-    "تعديل عملة الحساب ",    "تعديل اسم الشخص ",     "تعديل سعر الصرف ",      "تعديل المبلغ المستلم ",
-    "تعديل المبلغ مايعادل",  "تعديل طريقة السداد ",  "تعديل اسم المصرف ",     "تعديل رقم الصك ",
-    "تعديل رقم حساب الصك ", "تعديل تاريخ الاستحقاق ", "تعديل البيان ",        "تعديل رقم القيد ",
-    "تعديل رمز الموظف ",     "تعديل رقم التسوية ",    "تعديل الوسم ",          "تعديل رقم الوسم ",
-};
-
-// One audit row per changed value; the rate and the two amounts compare as
-// numbers. Returns the rows written.
-int writeFieldAudit(const core::Context& ctx, const QString& docno, const ReceiptBoxes& was, const ReceiptBoxes& now)
-{
-    const QStringList q = auditedValues(was), w = auditedValues(now);
-    int written = 0;
-    for (int k = 0; k < 24; ++k) {
-        const bool numeric = k >= 10 && k <= 12;
-        if (numeric ? sameNumber(q[k], w[k], k == 10) : q[k] == w[k])
-            continue;
-        core::WriteTrace(ctx, u(kAuditOperations[k]), docno, q[k], w[k], QStringLiteral("0"));
-        ++written;
-    }
-    return written;
-}
-
 std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& now)
 {
     const NewReceipt& n = now.voucher;
@@ -415,34 +375,8 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             if (!inPlace && s.entry)
                 voidJournal(ctx, l, s, {QStringLiteral("Void Receipt"), QStringLiteral("VO")},
                             QStringLiteral("Void Receipt"), QStringLiteral("Void Receipt"));
-            if (s.ledgerSn) {
-                const bool customer = was == PartyKind::Customer;
-                core::faultPoint(customer ? "agentmove" : "vendorstatment");
-                const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-                if (sameKey)
-                    exec(ctx, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.ledgerSn}});
-                else
-                    exec(ctx,
-                         QStringLiteral("UPDATE ") + table +
-                             QStringLiteral(" SET Debit = 0, Credit = 0, xdebit = 0, xcredit = 0, amount = 0, ") +
-                             (customer ? QStringLiteral("paxname") : QStringLiteral("Description")) +
-                             QStringLiteral(" = 'Void Receipt', ") +
-                             (customer ? QStringLiteral("Status") : QStringLiteral("status")) +
-                             QStringLiteral(" = 'VO' WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.ledgerSn}});
-            }
-            if (s.movementSn) {
-                core::faultPoint("invmovement");
-                if (sameKey)
-                    exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.movementSn}});
-                else
-                    exec(ctx,
-                         QStringLiteral("UPDATE invmovement SET Credit = 0, Debit = 0, amount = 0, xstatus = 'VO' "
-                                        "WHERE sn = :sn"),
-                         {{QStringLiteral("sn"), *s.movementSn}});
-            }
+            dropPartyRows(ctx, sameKey, was == PartyKind::Customer, s.ledgerSn, s.movementSn,
+                          QStringLiteral("Void Receipt"), false);
 
             SavedReceipt saved;
             core::faultPoint("numbers");
@@ -517,7 +451,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 
             core::faultPoint("traceop");
             core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));
-            m.auditedFields = writeFieldAudit(ctx, saved.docno, l.shown, now);
+            m.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(l.shown), auditedValues(now));
             m.receiptNo = saved.receiptNo;
             m.renumbered = !sameKey;
             m.entry = saved.entry;
@@ -602,19 +536,6 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
 } // namespace
 
 QString ReceiptKey::docno() const { return cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(number); }
-
-QString kindWord(PartyKind kind)
-{
-    switch (kind) {
-    case PartyKind::Customer:
-        return u("عميل");
-    case PartyKind::Vendor:
-        return u("مزود");
-    case PartyKind::Other:
-        break;
-    }
-    return u("حسابات اخرى");
-}
 
 QStringList auditedValues(const ReceiptBoxes& b)
 {

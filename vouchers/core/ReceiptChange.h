@@ -66,8 +66,6 @@ struct ReceiptBoxes {
 // The 24 values a modification compares, one audit row per changed one,
 // in the order of the audit rows.
 QStringList auditedValues(const ReceiptBoxes& boxes);
-// The word of a party kind as the audit rows keep it.
-QString kindWord(PartyKind kind);
 
 // A loaded voucher: what the form shows, and what was stored.
 struct LoadedReceipt {

@@ -7,6 +7,7 @@
 #include "shell/core/Outcome.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -49,8 +50,25 @@ void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId,
 // Every vendor-ledger row with that settlement number becomes unsettled.
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
 
+// The party rows of a voucher that a modification writes again: its ledger
+// row (`customer`: the customer's, otherwise the vendor's) and a customer's
+// row of the ledger by invoices, found by their keys. `remove`: deleted (the
+// voucher keeps its number); otherwise zeroed, marked with `mark` (and the
+// ledger row with status "VO"), the row by invoices' description too when
+// `markMovement`.
+void dropPartyRows(const core::Context& ctx, bool remove, bool customer, std::optional<qint64> ledgerSn,
+                   std::optional<qint64> movementSn, const QString& mark, bool markMovement);
+
 // The operator number as the cash-box rights keep it ("0001").
 QString operatorNo(const core::Context& ctx);
+
+// The audit rows of a modification's changed boxes: one row per value that
+// differs between `was` (as loaded) and `now` (the 24 audited values of a
+// voucher, in the order of the rows; the rate and the two amounts, items 11
+// to 13, compare as numbers), each with `docno` as its details, the loaded
+// value and the new one, and the operation serial "0". Returns the rows
+// written.
+int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& was, const QStringList& now);
 
 QString customerMissing();  // #16077
 QString vendorMissing();    // #16079

@@ -35,6 +35,19 @@ std::optional<CurrencyCase> currencyCase(const QString& boxCurr, const QString& 
     return c;
 }
 
+QString kindWord(PartyKind kind)
+{
+    switch (kind) {
+    case PartyKind::Customer:
+        return QStringLiteral("عميل");
+    case PartyKind::Vendor:
+        return QStringLiteral("مزود");
+    case PartyKind::Other:
+        break;
+    }
+    return QStringLiteral("حسابات اخرى");
+}
+
 QString savedMessage() { return QStringLiteral("تمت عملية تسجيل الإيصال المالي"); }
 
 qint64 operationSerial(const core::Context& ctx, int kind)

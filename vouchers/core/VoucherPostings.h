@@ -14,6 +14,9 @@ namespace vouchers {
 
 enum class PartyKind { Customer, Vendor, Other };
 
+// The word of a party kind as the audit rows of a modification keep it.
+QString kindWord(PartyKind kind);
+
 // Currency codes compared as the vouchers always have: blanks and letter
 // case aside.
 bool sameCurrency(const QString& a, const QString& b);

@@ -179,7 +179,7 @@ TEST_F(InvoiceChangeTest, AFailedModifyLeavesTheInvoiceWithItsLines)
     c.custname = QStringLiteral("شركة النخيل");
     const QStringList before = rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invmovement")
                                + rows("SELECT * FROM invoices");
-    for (const char* step : {"invdetails", "invmovement", "invoices"}) {
+    for (const char* step : {"invdetails", "cashier", "invmovement", "invoices"}) {
         const FailAt hook(step);
         EXPECT_ANY_THROW(modifyInvoice(ctx, c)) << step;
     }
@@ -188,6 +188,73 @@ TEST_F(InvoiceChangeTest, AFailedModifyLeavesTheInvoiceWithItsLines)
               before);
     c.custname.clear();
     EXPECT_EQ(modifyInvoice(ctx, c).message, QStringLiteral("يجب  تحديد الجهة"));
+}
+
+TEST_F(InvoiceChangeTest, ModifyChargesWhatTheInvoiceKindAdds)
+{
+    // The lines are 300 and 200; what the debit and the header become.
+    struct Case {
+        const char* name;
+        BuilderFigures figures;
+        const char* debit;
+        const char* sprcn;
+    };
+    const auto a = [](qint64 v) { return money::Amount::fromInt(v); };
+    BuilderFigures services;
+    services.services = a(10);
+    BuilderFigures discounted = services;
+    discounted.discount = a(5);
+    BuilderFigures commission;
+    commission.kind = BuilderKind::Commission;
+    commission.commission = a(50);
+    commission.taxPrcn = a(10);
+    commission.stamp = a(2);
+    const Case cases[] = {
+        {"services", services, "550.0000", "10.0000"},
+        {"services less the saved discount", discounted, "525.0000", "10.0000"},
+        {"commission, its tax and a stamp", commission, "557.0000", "50.0000"},
+    };
+    for (const Case& k : cases) {
+        loadInvoiceLines(ctx, 21);
+        InvoiceChange c;
+        c.invoiceNo = QStringLiteral("21");
+        c.xdate = QDate(2025, 3, 10);
+        c.custNo = QStringLiteral("12");
+        c.custname = QStringLiteral("شركة النخيل");
+        c.figures = k.figures;
+        ASSERT_TRUE(modifyInvoice(ctx, c).saved()) << k.name;
+        EXPECT_EQ(rows("SELECT Debit FROM invmovement WHERE agencyid = '12' AND optype = 1"), QStringList{k.debit})
+            << k.name;
+        EXPECT_EQ(rows("SELECT total, sprcn, amount FROM invoices"),
+                  QStringList{QStringLiteral("%1|%2|500.0000").arg(QLatin1String(k.debit), QLatin1String(k.sprcn))})
+            << k.name;
+        EXPECT_EQ(otherRows(), kOthers) << k.name;
+    }
+}
+
+TEST_F(InvoiceChangeTest, AChargeTypedIntoALineIsAnAmountOrRefused)
+{
+    loadInvoiceLines(ctx, 21);
+    const qint64 id = rows("SELECT id FROM tempinv01 ORDER BY id LIMIT 1").value(0).toLongLong();
+    struct Case {
+        const char* typed;
+        bool taken;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"12.5", true, "12.5000"}, {"1,200", true, "1200.0000"}, {"", true, "0.0000"},
+        {"2x", false, "0.0000"},   {"-3", false, "0.0000"},
+    };
+    for (const Case& k : cases) {
+        exec(QStringLiteral("UPDATE tempinv01 SET srvsmony = 0"));
+        const core::Outcome<> r = setLineServices(ctx, id, QString::fromUtf8(k.typed));
+        EXPECT_EQ(r.saved(), k.taken) << k.typed;
+        EXPECT_EQ(rows(QStringLiteral("SELECT srvsmony FROM tempinv01 WHERE id = %1").arg(id)), QStringList{k.kept})
+            << k.typed;
+    }
+    setLineRemarks(ctx, id, QStringLiteral("it's \\ ok"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT remarks FROM tempinv01 WHERE id = %1").arg(id)),
+              QStringList{QStringLiteral("it's \\ ok")});
 }
 
 } // namespace

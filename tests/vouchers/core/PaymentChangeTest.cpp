@@ -1,19 +1,35 @@
-// The void of a saved payment without a window: every row of the voucher
-// zeroed in place by its key (a receipt's lines under the same entry number
-// untouched), a custody payment's movement zeroed so that the custody holds
-// nothing it never received, the refusals decided on the rows as stored
-// inside the transaction, and a void with no voucher loaded refused.
+// A saved payment changed without a window. The void: every row of the
+// voucher zeroed in place by its key (a receipt's lines under the same entry
+// number untouched), a custody payment's movement zeroed so that the custody
+// holds nothing it never received, the refusals decided on the rows as
+// stored inside the transaction, and a void with no voucher loaded refused.
+// The modification: under its own number with its serial and entry (only
+// its own journal lines rewritten, the audit rows of the request and of each
+// changed box), under a new number for a new box, a custody rewritten
+// instead of handed out again, and the refusals decided inside its one
+// transaction.
 #include "vouchers/core/PaymentChange.h"
 
+#include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
 
+#include "vouchers/core/PaidoutSave.h"
+
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
+using money::Amount;
+using money::Rate;
 using namespace vouchers;
 
 namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+const QDate March10(2025, 3, 10);
 
 class PaymentChangeTest : public vtest::CoreTest {
 protected:
@@ -21,15 +37,66 @@ protected:
     {
         startSuite(QStringLiteral("pch"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011012')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (5, 'الليبية', '211011005')"));
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
-                            "('113011012', 'شركة النخيل', 6), ('115011001', 'عهدة سالم', 6)"));
+                            "('110102', 'خزينة الفرع', 6), ('113011012', 'شركة النخيل', 6), ('115011001', 'عهدة سالم', 6), "
+                            "('211011005', 'الليبية', 6)"));
+        ctx.settings.GenPettyCashCode = QStringLiteral("115");
         exec(QStringLiteral("DELETE FROM paymethods"));
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا')"));
     }
     void SetUp() override
     {
-        clear({"paidout", "details", "agentmove", "invmovement", "vendorstatment", "pettydetails", "traceop",
-               "casarights"});
+        clear({"paidout", "details", "agentmove", "invmovement", "vendorstatment", "pettydetails", "petty", "traceop",
+               "casarights", "numbercounter", "genusn"});
+        vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
+    }
+    void TearDown() override { vclock::clearOverride(); }
+
+    // A payment of `amount` LYD from box 110101, saved as voucher 9 (the box
+    // has paid up to 8): to vendor 5, or to the custody account 115011001.
+    static SavedPayment saved(PartyKind kind, const char* amount)
+    {
+        exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                            "(8, 1, 'LYD', '110101', 'NW')"));
+        NewPayment n;
+        n.kind = kind;
+        n.proposedNo = QStringLiteral("000009");
+        n.date = March10;
+        n.cashAccount = QStringLiteral("110101");
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        const bool vendor = kind == PartyKind::Vendor;
+        n.partyAccount = vendor ? QStringLiteral("211011005") : QStringLiteral("115011001");
+        n.partyCode = vendor ? QStringLiteral("5") : n.partyAccount;
+        n.partyName = vendor ? QStringLiteral("الليبية") : QStringLiteral("عهدة سالم");
+        n.payee = QStringLiteral("سالم");
+        n.amountText = QString::fromLatin1(amount);
+        n.amount = n.equivalent = a(amount);
+        n.rate = Rate::one();
+        n.paymentType = 0;
+        n.paymentName = QStringLiteral("نقدا");
+        n.statement = QStringLiteral("دفعة على الحساب");
+        const PaymentResult r = savePayment(ctx, n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.returnNo, 9);
+        clear({"traceop"});
+        return r.numbers;
+    }
+    // The loaded voucher as the form shows it with a new amount.
+    static PaymentBoxes withAmount(const LoadedPayment& l, const char* amount)
+    {
+        PaymentBoxes b = l.shown;
+        b.amount = b.equivalent = a(amount);
+        b.amountText = b.equivalentText = b.amount.rounded(3).toString();
+        return b;
+    }
+    // Modifies and answers every question with `yes`.
+    static core::Outcome<ModifiedPayment> modify(const LoadedPayment& l, const PaymentBoxes& now, bool yes = true)
+    {
+        core::Outcome<ModifiedPayment> r = modifyPayment(ctx, l, now);
+        while (r.asking())
+            r = r.answer(yes);
+        return r;
     }
 
     // Payment 9 of box 110101, 200 LYD, entry 45/03/2024, serial 77: to
@@ -77,7 +144,7 @@ protected:
     static QStringList everything()
     {
         QStringList all;
-        for (const char* t : {"paidout", "details", "agentmove", "invmovement", "pettydetails", "traceop"})
+        for (const char* t : {"paidout", "details", "agentmove", "invmovement", "vendorstatment", "pettydetails", "traceop"})
             all << rows(QStringLiteral("SELECT * FROM %1 ORDER BY sn").arg(QLatin1String(t)));
         return all;
     }
@@ -140,6 +207,171 @@ TEST_F(PaymentChangeTest, RefusedOnTheRowsAsStoredAndWithNothingLoaded)
     });
     EXPECT_THROW(voidIt(l), vdb::DbError);
     EXPECT_EQ(everything(), open);
+}
+
+TEST_F(PaymentChangeTest, AModifiedVendorPaymentKeepsItsNumberSerialAndEntryAndTouchesNoOtherLine)
+{
+    const SavedPayment was = saved(PartyKind::Vendor, "300");
+    // Lines of other documents under the same entry number: a receipt's, and
+    // the USD voucher 9 of the same box (the same document number, its own
+    // serial).
+    exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, AccNo, madeen, daeen, docno, srvcode, seqsn, "
+                        "costcenter, description) VALUES (%1, '03', '2025', '110101', 50, 0, '110101-000003', 4, 12, 1, "
+                        "'ايصال قبض'), (%1, '03', '2025', '110101', 0, 40, '110101-000009', 5, 99, 1, 'دولار')")
+             .arg(was.entry.entityNo));
+    const QString others = QStringLiteral("SELECT * FROM details WHERE seqsn IN (12, 99) ORDER BY sn");
+    const QStringList otherLines = rows(others);
+    const QStringList lineKeys = rows(QStringLiteral("SELECT sn FROM details WHERE seqsn = %1 ORDER BY sn").arg(was.seqsn));
+
+    const LoadedPayment l = load();
+    const auto r = modify(l, withAmount(l, "350"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_FALSE(r.numbers.renumbered);
+    EXPECT_EQ(r.numbers.returnNo, 9);
+    EXPECT_EQ(r.numbers.entry.entityNo, was.entry.entityNo);
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT returnno, xmoney, amount, seqsn, cvstatus, status, usersign, xstatus FROM "
+                                  "paidout WHERE returnno = 9")),
+              QStringList{QStringLiteral("9|350.0000|350.0000|%1|1|VND|AH|NW").arg(was.seqsn)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Debit, Credit, amount, status, Docno, seqsn FROM vendorstatment")),
+              QStringList{QStringLiteral("211011005|350.0000|0.0000|-350.0000|PM|110101-000009|%1").arg(was.seqsn)});
+    // The voucher's own lines keep their rows and entry, balanced at the new
+    // amount; no other line changed.
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn FROM details WHERE seqsn = %1 ORDER BY sn").arg(was.seqsn)), lineKeys);
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, Yr, AccNo, madeen, daeen, docno FROM details WHERE seqsn = %1 "
+                                  "ORDER BY sn")
+                       .arg(was.seqsn)),
+              (QStringList{QStringLiteral("%1|03|2025|211011005|350.0000|0.0000|110101-000009").arg(was.entry.entityNo),
+                           QStringLiteral("%1|03|2025|110101|0.0000|350.0000|110101-000009").arg(was.entry.entityNo)}));
+    EXPECT_EQ(rows(others), otherLines);
+
+    const QString usn = QString::number(was.seqsn);
+    // The request's details are cut to the width of the audit column.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
+              (QStringList{"طلب تعديل ايصال صرف|Branch:1 CasaNo:110101Curr: LYDPaidoutNo:0000|350.000|AH|" + usn,
+                           "Modify|Modify Paidout Form|000009 Office =>1|AH|" + usn,
+                           "تعديل ايصال صرف|110101-000009||0|" + usn,
+                           "تعديل المبلغ المستلم |110101-000009|300.000|350.000|0",
+                           "تعديل المبلغ مايعادل|110101-000009|300.000|350.000|0"}));
+}
+
+TEST_F(PaymentChangeTest, ANewBoxRenumbersTheVoucherAndLeavesItsOldRowsVoided)
+{
+    const SavedPayment was = saved(PartyKind::Vendor, "300");
+    const LoadedPayment l = load();
+    PaymentBoxes now = l.shown;
+    now.cashAccount = QStringLiteral("110102");
+    // The change of box is asked; No writes nothing.
+    const QStringList before = everything();
+    auto asked = modifyPayment(ctx, l, now);
+    ASSERT_TRUE(asked.asking());
+    EXPECT_EQ(asked.message, "هل ترغب فعلاً في تغيير خزينة هذا الايصال");
+    EXPECT_TRUE(asked.answer(false).refused());
+    EXPECT_EQ(everything(), before);
+
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_TRUE(r.numbers.renumbered);
+    EXPECT_EQ(r.numbers.docno, "110102-000001");
+    EXPECT_EQ(rows(QStringLiteral("SELECT fracc, returnno, xmoney, xstatus, seqsn FROM paidout WHERE returnno <> 8 "
+                                  "ORDER BY sn")),
+              (QStringList{QStringLiteral("110101|9|0.0000|VO|%1").arg(was.seqsn),
+                           QStringLiteral("110102|1|300.0000|NW|%1").arg(was.seqsn)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, AccNo, madeen, daeen, docno, description FROM details ORDER BY sn")),
+              (QStringList{QStringLiteral("%1|211011005|0.0000|0.0000|110101-000009|Void receipt").arg(was.entry.entityNo),
+                           QStringLiteral("%1|110101|0.0000|0.0000|110101-000009|Void receipt").arg(was.entry.entityNo),
+                           QStringLiteral("%1|211011005|300.0000|0.0000|110102-000001|دفعة على الحساب").arg(was.entry.entityNo),
+                           QStringLiteral("%1|110102|0.0000|300.0000|110102-000001|دفعة على الحساب").arg(was.entry.entityNo)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Debit, amount, Description FROM vendorstatment ORDER BY sn")),
+              (QStringList{"110101-000009|0.0000|0.0000|Void receipt", "110102-000001|300.0000|-300.0000|دفعة على الحساب"}));
+    // The audit rows carry the old document number; the number box did not change.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop WHERE usn = '0' ORDER BY sn")),
+              QStringList{"تعديل الخزينة|110101-000009|110101|110102"});
+}
+
+TEST_F(PaymentChangeTest, ACustodyPaymentModifiedTwiceHoldsOneCustodyAndItsVoidGivesTheBalanceBack)
+{
+    // The custody holds 100 from an earlier payment.
+    exec(QStringLiteral("INSERT INTO pettydetails (pid, pcredit, balance, Frmacc, seqsn) VALUES ('7', 100, 100, "
+                        "'115011001', 3)"));
+    const QString balance = QStringLiteral("SELECT SUM(balance) FROM pettydetails WHERE Frmacc = '115011001'");
+    const SavedPayment was = saved(PartyKind::Other, "200");
+    EXPECT_EQ(rows(balance), QStringList{"300.0000"});
+    for (const char* amount : {"250", "300"}) {
+        const LoadedPayment l = load();
+        const auto r = modify(l, withAmount(l, amount));
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.pettyId, 1);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT pettyid, amount, docno, Frmacc, toacc, seqsn FROM petty")),
+              QStringList{QStringLiteral("1|300.0000|000009|115011001|110101|%1").arg(was.seqsn)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT pid, pcredit, balance, docno, Frmacc, toacc FROM pettydetails WHERE seqsn = %1")
+                       .arg(was.seqsn)),
+              QStringList{"1|300.0000|300.0000|110101-000009|115011001|110101"});
+    EXPECT_EQ(rows(balance), QStringList{"400.0000"});
+
+    ASSERT_TRUE(voidIt(load()).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT pcredit, balance FROM pettydetails WHERE seqsn = %1").arg(was.seqsn)),
+              QStringList{"0.0000|0.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT amount FROM petty")), QStringList{"0.0000"});
+    EXPECT_EQ(rows(balance), QStringList{"100.0000"});
+}
+
+TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
+{
+    saved(PartyKind::Vendor, "300");
+    const LoadedPayment l = load();
+    const QStringList before = everything();
+    // Nothing loaded.
+    EXPECT_TRUE(modifyPayment(ctx, LoadedPayment{}, l.shown).refused());
+    // Locked after the load.
+    exec(QStringLiteral("UPDATE paidout SET CasaClosed = 1 WHERE returnno = 9"));
+    auto r = modify(l, withAmount(l, "350"));
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, "هذا الايصال مقفل لايمكن تعديله");
+    // Locked between the question of a changed box and its answer.
+    exec(QStringLiteral("UPDATE paidout SET CasaClosed = 0 WHERE returnno = 9"));
+    PaymentBoxes otherBox = withAmount(l, "350");
+    otherBox.cashAccount = QStringLiteral("110102");
+    auto asked = modifyPayment(ctx, l, otherBox);
+    ASSERT_TRUE(asked.asking());
+    exec(QStringLiteral("UPDATE paidout SET CasaClosed = 1 WHERE returnno = 9"));
+    EXPECT_TRUE(asked.answer(true).refused());
+    exec(QStringLiteral("UPDATE paidout SET CasaClosed = 0 WHERE returnno = 9"));
+    EXPECT_EQ(everything(), before);
+    // Settled after the load: the amount may not change, the statement may,
+    // and the new row keeps the settlement.
+    // Tagged after the load: the date may not move, and the rewrite keeps
+    // the box line's mark.
+    exec(QStringLiteral("UPDATE vendorstatment SET compromise = '41', applied = 1"));
+    exec(QStringLiteral("UPDATE details SET tag1x = 3 WHERE daeen <> 0"));
+    const QStringList settled = everything();
+    r = modify(l, withAmount(l, "350"));
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, "لا يمكن تعديل ايصال سبق تسويته");
+    PaymentBoxes described = l.shown;
+    described.statement = QStringLiteral("سداد قيمة تذكرة");
+    PaymentBoxes moved = described;
+    moved.date = March10.addDays(1);
+    r = modify(l, moved);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, "لا يمكن تعديل تاريخ ايصال سبق وسمه ");
+    EXPECT_EQ(everything(), settled);
+    // A failure part-way leaves every row as it was.
+    {
+        core::ScopedFaultHook hook([](const QString& s) {
+            if (s == QLatin1String("vendorstatment"))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected"));
+        });
+        EXPECT_THROW(modify(l, described), vdb::DbError);
+    }
+    EXPECT_EQ(everything(), settled);
+    r = modify(l, described);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Description, compromise, applied FROM vendorstatment")),
+              QStringList{"300.0000|سداد قيمة تذكرة|41|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, tag1x, description FROM details ORDER BY sn")),
+              (QStringList{"211011005|0|سداد قيمة تذكرة", "110101|3|سداد قيمة تذكرة"}));
 }
 
 } // namespace

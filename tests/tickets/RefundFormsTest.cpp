@@ -1,0 +1,273 @@
+// The refund windows over a real database: the approval list's views with
+// its audit row, an approval by double-click printing its notice with the
+// refund before the commission and a withdrawal giving the commission
+// back; the refunds account paying approved rows through the paid returns
+// invoice and refusing a pending one, its grid edit and print; the move of
+// a refund typed into its boxes, twice.
+#include "invoicing/GLpurchasecash.h"
+#include "tickets/Chngtktagent.h"
+#include "tickets/OldRF.h"
+#include "tickets/RFConfirm.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/RowGrid.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeZone>
+
+namespace {
+
+class RefundFormsTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("rffrm"));
+        exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
+                            "('12', 'النخيل', '113011012', 0), ('15', 'الواحة', '113011015', 0)"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (148, 'LIBYAN', '211011148')"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, sn, name, decimalplace) VALUES ('LYD', 1, 'دينار', 3), "
+                            "('USD', 2, 'دولار', 2)"));
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"foreigntrans", "agentmove", "cashier", "traceop", "rfsn", "numbercounter"})
+            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
+        FormTest::SetUp();
+        MF->OperatorLevel = 4;
+        MF->CanRFCash = true;
+    }
+    void TearDown() override
+    {
+        deleteForms(RFConfirm, OldRF, Chngtktagent, GLpurchasecash);
+        vclock::clearOverride();
+        FormTest::TearDown();
+    }
+    // A refund of customer 12 with its service and cashier item.
+    static qint64 refund(int usn, const char* docno, const char* credit, int rfstatus)
+    {
+        exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, status, Paxname, xcurr, clientdue) VALUES "
+                            "(%1, '2025-03-10', '%2', 'RF', 'DOE/J', 'LYD', -%3)")
+                 .arg(usn)
+                 .arg(QLatin1String(docno), QLatin1String(credit)));
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, routex, "
+                            "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (12, '113011012', "
+                            "'2025-03-10', '%1', %2, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', -%2, 1, %3, %4)")
+                 .arg(QLatin1String(docno), QLatin1String(credit))
+                 .arg(usn)
+                 .arg(rfstatus));
+        exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, agentname, airlineid, docno, total, grandtot, "
+                            "dueamount, amount, xcurr, status, docstatus, invstatus, genaccno) VALUES (%1, "
+                            "'2025-03-10', 12, 'النخيل', 148, '%2', -%3, -%3, -%3, -%3, 'LYD', 2, 'RF', 0, '113011012')")
+                 .arg(usn)
+                 .arg(QLatin1String(docno), QLatin1String(credit)));
+        return value(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong();
+    }
+    static void select(vui::RowGrid* grid, std::initializer_list<int> rows)
+    {
+        QItemSelectionModel* s = grid->selectionModel();
+        s->clearSelection();
+        for (int r : rows)
+            s->select(grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_F(RefundFormsTest, TheApprovedViewListsOnlyApprovedRefundsWithOneAuditRow)
+{
+    refund(501, "1234567890", "100", 0);
+    refund(502, "2222222222", "50", 1);
+    TRFConfirm* form = open(RFConfirm);
+    form->DTP1->setDate(QDate(2025, 3, 1));
+    form->DTP2->setDate(QDate(2025, 3, 10));
+    form->RB2->setChecked(true);
+    form->B1->click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(form->DBGrid1->text(0, QStringLiteral("docno")), QStringLiteral("1234567890"));
+    EXPECT_EQ(form->DBGrid1->text(0, QStringLiteral("credit")), QStringLiteral("100.000"));
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("تأكيد الترجيعات||01/03/2025|10/03/2025|0")});
+}
+
+TEST_F(RefundFormsTest, AnApprovalPrintsItsNoticeAndAWithdrawalGivesTheCommissionBack)
+{
+    refund(501, "1234567890", "100", 1);
+    exec(QStringLiteral("INSERT INTO rfsn (rfsn) VALUES (7)"));
+    TRFConfirm* form = open(RFConfirm);
+    EXPECT_EQ(form->edt1->text(), QStringLiteral("000008"));
+    form->DTP1->setDate(QDate(2025, 3, 10));
+    form->DTP2->setDate(QDate(2025, 3, 10));
+    form->B1->click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    form->Edit3->setText(QStringLiteral("5.000"));
+    form->DBGrid1->setCurrentRow(0);
+    vrep::OutputRecorder recorder;
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    form->DBGrid1DblClick();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم اعتماد هذه التذكرة بنجاح"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, rfstatus FROM agentmove")), QStringList{QStringLiteral("95.0000|0")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT clientdue, fccompcamount FROM foreigntrans")),
+              QStringList{QStringLiteral("-95.0000|5.0000")});
+    ASSERT_EQ(recorder.outputs().size(), 1);
+    const QString text = vtest::pdfText(recorder.outputs().first().pdfPath);
+    EXPECT_TRUE(text.contains(QStringLiteral("100.000"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("000008"))) << text.toStdString();
+    EXPECT_EQ(form->edt1->text(), QStringLiteral("000009"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1 FROM traceop WHERE Operation <> 'تأكيد الترجيعات' "
+                                  "ORDER BY sn")),
+              (QStringList{QStringLiteral("اعتماد ترجيع|1234567890|"),
+                           QStringLiteral("طباعة اعتماد |1234567890|000008")}));
+
+    // Approving it again is told, not done.
+    boxes->answer(vui::mrOk);
+    form->DBGrid1DblClick();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("هذا الترجيع معتمد "));
+
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    form->N1Click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم الغاء اعتماد هذه التذكرة بنجاح"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, rfstatus FROM agentmove")), QStringList{QStringLiteral("100.0000|1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT clientdue, fccompcamount FROM foreigntrans")),
+              QStringList{QStringLiteral("-100.0000|0.0000")});
+}
+
+TEST_F(RefundFormsTest, ApprovingAllWalksTheListOnceFromTheFirstAndStopsAtAnApprovedRow)
+{
+    refund(501, "1000000001", "90", 1);
+    refund(502, "1000000002", "50", 1);
+    refund(503, "1000000003", "40", 0);
+    refund(504, "1000000004", "30", 1);
+    TRFConfirm* form = open(RFConfirm);
+    form->DTP1->setDate(QDate(2025, 3, 10));
+    form->DTP2->setDate(QDate(2025, 3, 10));
+    form->CheckBox1->setChecked(true);
+    form->B1->click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 4);
+    form->Edit3->setText(QStringLiteral("1.000"));
+    form->DBGrid1->setCurrentRow(3);
+    vrep::OutputRecorder recorder;
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    form->B3Click();
+    EXPECT_EQ(boxes->texts().first(), QStringLiteral("هل ترغب فعلاً في اعتماد عدد 4 ترجيع "));
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("هذا الترجيع معتمد "));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, rfstatus FROM agentmove ORDER BY Docno")),
+              (QStringList{QStringLiteral("1000000001|89.0000|0"), QStringLiteral("1000000002|49.0000|0"),
+                           QStringLiteral("1000000003|40.0000|0"), QStringLiteral("1000000004|30.0000|1")}));
+    // One printed notice per approval, each under its own number.
+    ASSERT_EQ(recorder.outputs().size(), 2);
+    EXPECT_EQ(recorder.outputs()[0].kind, vrep::Output::Print);
+    EXPECT_EQ(rows(QStringLiteral("SELECT rfsn FROM rfsn ORDER BY rfsn")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST_F(RefundFormsTest, TheRefundsAccountPaysApprovedRowsThroughThePaidReturnsInvoice)
+{
+    const qint64 first = refund(501, "1000000001", "90", 0);
+    const qint64 second = refund(502, "1000000002", "50", 0);
+    refund(503, "1000000003", "40", 1);
+    TOldRF* form = open(OldRF);
+    form->DTP1->setDate(QDate(2025, 3, 1));
+    form->DTP2->setDate(QDate(2025, 3, 10));
+    const int i = form->CB2->findText(QStringLiteral("12"));
+    ASSERT_GE(i, 0);
+    for (QComboBox* c : {form->CB1, form->CB2, form->CB3})
+        c->setCurrentIndex(i);
+    form->B1->click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 3);
+    EXPECT_EQ(form->DBGrid1->text(0, QStringLiteral("docno")), QStringLiteral("148-1000000001"));
+
+    select(form->DBGrid1, {0, 2});
+    form->N1Click();
+    EXPECT_EQ(boxes->texts().last(), QStringLiteral("لا يمكن سداد اي تذكرة غير معتمدة في كشف حساب الزبون"));
+    EXPECT_FALSE(GLpurchasecash);
+
+    select(form->DBGrid1, {0, 1});
+    form->N1Click();
+    ASSERT_TRUE(GLpurchasecash);
+    EXPECT_EQ(GLpurchasecash->EE4->text(), QStringLiteral("140.000"));
+    EXPECT_EQ(GLpurchasecash->Moneytobepaid.format(QStringLiteral("0.000")), QStringLiteral("140.000"));
+    EXPECT_EQ(GLpurchasecash->EE5->currentText(), QStringLiteral("سداد قيمة تذكرة"));
+    EXPECT_EQ(GLpurchasecash->Edit8->text(), QStringLiteral("1.000"));
+    EXPECT_EQ(GLpurchasecash->EE1->text(), QStringLiteral("12"));
+    EXPECT_EQ(GLpurchasecash->EE0->text(), QStringLiteral("113011012"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, extstatus FROM `%1` ORDER BY sn").arg(mainContext().tempurProforma)),
+              (QStringList{QStringLiteral("%1|0").arg(first), QStringLiteral("%1|0").arg(second)}));
+}
+
+TEST_F(RefundFormsTest, TheRefundsAccountGridWritesItsEditsAndPrintsItsList)
+{
+    refund(501, "1000000001", "90", 0);
+    TOldRF* form = open(OldRF);
+    form->DTP1->setDate(QDate(2025, 3, 10));
+    form->DTP2->setDate(QDate(2025, 3, 10));
+    const int i = form->CB2->findText(QStringLiteral("12"));
+    for (QComboBox* c : {form->CB1, form->CB2, form->CB3})
+        c->setCurrentIndex(i);
+    form->B1->click();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    vui::RowGridModel* m = form->DBGrid1->gridModel();
+    EXPECT_TRUE(m->setData(m->index(0, m->columnIndex(QStringLiteral("compromise"))), QStringLiteral("31")));
+    EXPECT_TRUE(m->setData(m->index(0, m->columnIndex(QStringLiteral("applyx"))), int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_FALSE(m->setData(m->index(0, m->columnIndex(QStringLiteral("credit"))), QStringLiteral("1")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT applyx, compromise, Credit FROM agentmove")),
+              QStringList{QStringLiteral("1|31|90.0000")});
+    EXPECT_EQ(form->DBGrid1->text(0, QStringLiteral("compromise")), QStringLiteral("31"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, more1, more2 FROM traceop WHERE Operation LIKE 'تعديل%' "
+                                  "ORDER BY sn")),
+              (QStringList{QStringLiteral("تعديل compromise||31"), QStringLiteral("تعديل applyx|0|1")}));
+
+    vrep::OutputRecorder recorder;
+    form->BitBtn2Click();
+    ASSERT_EQ(recorder.outputs().size(), 1);
+    const QString text = vtest::pdfText(recorder.outputs().first().pdfPath);
+    EXPECT_TRUE(text.contains(QStringLiteral("148-1000000001"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("90.000"))) << text.toStdString();
+    form->BitBtn4Click();
+    EXPECT_EQ(form->lastExport.rows, 1);
+}
+
+TEST_F(RefundFormsTest, ARefundTypedIntoTheMoveFormGoesToTheNewCustomerOnce)
+{
+    refund(501, "1234567890", "100", 1);
+    TChngtktagent* form = open(Chngtktagent);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->T444->setText(QStringLiteral("148"));
+        form->T444Exit();
+        EXPECT_EQ(form->T4->text(), QStringLiteral("LIBYAN"));
+        form->E8->setText(QStringLiteral("1234567890"));
+        form->E8Exit();
+        EXPECT_EQ(form->Edit1->text(), QStringLiteral("DOE/J"));
+        EXPECT_EQ(form->EE1->currentText(), round == 0 ? QStringLiteral("12") : QStringLiteral("15"));
+        EXPECT_EQ(form->Edit2->text(), round == 0 ? QStringLiteral("0.000") : QStringLiteral("10.000"));
+        const int i = form->CBB1->findText(QStringLiteral("15"));
+        form->CBB1->setCurrentIndex(i);
+        form->CB22->setCurrentIndex(i);
+        form->Edit2->setText(QStringLiteral("10.000"));
+        boxes->answer(vui::mrYes);
+        boxes->answer(vui::mrOk);
+        form->B1Click();
+        EXPECT_EQ(boxes->texts().last(), QStringLiteral("تم تبديل جهة الترجيع  هذه  بنجاح"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT agentid, oldagentid, extracomm, GenAccno FROM agentmove")),
+                  QStringList{QStringLiteral("15|12|-10.0000|113011015")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT custid, total FROM cashier")), QStringList{QStringLiteral("15|-90.0000")});
+        EXPECT_TRUE(form->E8->text().isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// Refund approval without a window: the commission charged once and given
+// back by a withdrawal, the exact row withdrawn when one ticket number
+// begins another, a settled or paid refund kept approved, the approval and
+// its notice number one transaction, the list's views and audit row, and
+// the checks of the cash-sale right and of a commission that leaves nothing.
+#include "tickets/core/RefundApproval.h"
+
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace tickets;
+using money::Amount;
+
+namespace {
+
+Amount a(const char* text) { return Amount::fromDecimalText(QString::fromLatin1(text)); }
+
+class RefundApprovalTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("rfapp"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
+                            "('0', 'نقدي', '113011000', 0), ('12', 'النخيل', '113011012', 0)"));
+    }
+    void SetUp() override
+    {
+        clear({"foreigntrans", "agentmove", "cashier", "traceop", "rfsn", "numbercounter"});
+        ctx.rights.CanRFCash = true;
+        core::setFaultHook({});
+    }
+    void TearDown() override { core::setFaultHook({}); }
+
+    // A registered refund of `credit` awaiting approval, its service `usn`
+    // with the company commission `comm`.
+    static void refund(int usn, const char* docno, const char* credit, const char* comm = "0", int agent = 12)
+    {
+        exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, status, Paxname, xcurr, clientdue, "
+                            "fccompcamount, fccompcvalue, fccompctype) VALUES (%1, '2025-03-10', '%2', 'RF', "
+                            "'DOE/J', 'LYD', -%3, %4, %4, 1)")
+                 .arg(usn)
+                 .arg(QLatin1String(docno), QLatin1String(credit), QLatin1String(comm)));
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, routex, "
+                            "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (%1, '1130110%1', "
+                            "'2025-03-10', '%2', %3, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', -%3, 1, %4, 1)")
+                 .arg(agent)
+                 .arg(QLatin1String(docno), QLatin1String(credit))
+                 .arg(usn));
+        exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, airlineid, docno, total, grandtot, dueamount, "
+                            "amount, xcurr, status, docstatus, invstatus) VALUES (%1, '2025-03-10', %2, 148, '%3', "
+                            "-%4, -%4, -%4, -%4, 'LYD', 2, 'RF', 0)")
+                 .arg(usn)
+                 .arg(agent)
+                 .arg(QLatin1String(docno), QLatin1String(credit)));
+    }
+    static QList<RefundApprovalRow> listed(ApprovalView view = ApprovalView::All)
+    {
+        ApprovalFilter f;
+        f.from = QDate(2025, 3, 1);
+        f.to = QDate(2025, 3, 31);
+        f.currency = QStringLiteral("LYD");
+        f.view = view;
+        return approvalRows(ctx, f);
+    }
+    static RefundApprovalRow row(const char* docno)
+    {
+        for (const RefundApprovalRow& r : listed())
+            if (r.docno == QLatin1String(docno))
+                return r;
+        ADD_FAILURE() << "no row " << docno;
+        return {};
+    }
+    // credit, rfstatus, rfcomm | clientdue, fccompcamount, fccompcvalue
+    static QStringList amounts(int usn)
+    {
+        return rows(QStringLiteral("SELECT m.Credit, m.rfstatus, m.rfcomm, f.clientdue, f.fccompcamount, "
+                                   "f.fccompcvalue FROM agentmove m JOIN foreigntrans f ON f.sn = m.usn "
+                                   "WHERE m.usn = %1")
+                        .arg(usn));
+    }
+};
+
+TEST_F(RefundApprovalTest, ApprovalChargesTheCommissionOnceAndAWithdrawalGivesItBack)
+{
+    refund(501, "1234567890", "100");
+    core::Outcome<RefundNotice> r = approveRefund(ctx, row("1234567890"), a("5"), QStringLiteral("12"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.message, QStringLiteral("تم اعتماد هذه التذكرة بنجاح"));
+    EXPECT_EQ(r.numbers.amount, a("100"));  // the notice shows the refund before the commission
+    EXPECT_EQ(r.numbers.number, 1);
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("95.0000|0|5.0000|-95.0000|5.0000|5.0000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT rfsn FROM rfsn")), QStringList{QStringLiteral("1")});
+
+    const core::Outcome<> w = withdrawApproval(ctx, row("1234567890"), QStringLiteral("12"));
+    ASSERT_TRUE(w.saved()) << w.message.toStdString();
+    EXPECT_EQ(w.message, QStringLiteral("تم الغاء اعتماد هذه التذكرة بنجاح"));
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("100.0000|1|0.0000|-100.0000|0.0000|0.0000")});
+
+    r = approveRefund(ctx, row("1234567890"), a("5"), QStringLiteral("12"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.number, 2);
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("95.0000|0|5.0000|-95.0000|5.0000|5.0000")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
+              (QStringList{QStringLiteral("تأكيد الترجيعات||01/03/2025|31/03/2025|0"),
+                           QStringLiteral("اعتماد ترجيع|1234567890|12|0|0"),
+                           QStringLiteral("تأكيد الترجيعات||01/03/2025|31/03/2025|0"),
+                           QStringLiteral("الغاء اعتماد ترجيع|1234567890|12|0|0"),
+                           QStringLiteral("تأكيد الترجيعات||01/03/2025|31/03/2025|0"),
+                           QStringLiteral("اعتماد ترجيع|1234567890|12|0|0")}));
+    // The cashier item stays as the registration wrote it.
+    EXPECT_EQ(rows(QStringLiteral("SELECT total FROM cashier")), QStringList{QStringLiteral("-100.0000")});
+}
+
+TEST_F(RefundApprovalTest, WithdrawingOneTicketLeavesTheTicketWhoseNumberItBeginsApproved)
+{
+    refund(501, "1234567890", "100");
+    refund(502, "12345678901", "60");
+    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("5"), {}).saved());
+    ASSERT_TRUE(approveRefund(ctx, row("12345678901"), a("2"), {}).saved());
+    ASSERT_TRUE(withdrawApproval(ctx, row("1234567890"), {}).saved());
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("100.0000|1|0.0000|-100.0000|0.0000|0.0000")});
+    EXPECT_EQ(amounts(502), QStringList{QStringLiteral("58.0000|0|2.0000|-58.0000|2.0000|2.0000")});
+}
+
+TEST_F(RefundApprovalTest, ASettledOrPaidRefundCannotBeWithdrawn)
+{
+    const char* marks[] = {
+        "UPDATE agentmove SET applyx = 1",
+        "UPDATE agentmove SET compromise = '17'",
+        "UPDATE cashier SET paidout = 95",
+        "UPDATE cashier SET invstatus = 1",
+    };
+    for (const char* mark : marks) {
+        SCOPED_TRACE(mark);
+        SetUp();
+        refund(501, "1234567890", "100");
+        ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("5"), {}).saved());
+        exec(QString::fromLatin1(mark));
+        const core::Outcome<> w = withdrawApproval(ctx, row("1234567890"), {});
+        ASSERT_TRUE(w.refused());
+        EXPECT_EQ(w.reasonAs<ApprovalRefusal>(), ApprovalRefusal::Settled);
+        EXPECT_EQ(amounts(501), QStringList{QStringLiteral("95.0000|0|5.0000|-95.0000|5.0000|5.0000")});
+    }
+}
+
+TEST_F(RefundApprovalTest, AFailureAnywhereInTheApprovalLeavesTheRefundAndTheSequenceAsTheyWere)
+{
+    refund(501, "1234567890", "100");
+    for (const char* step : {"agentmove", "foreigntrans", "traceop", "rfsn"}) {
+        SCOPED_TRACE(step);
+        const RefundApprovalRow r = row("1234567890");
+        core::ScopedFaultHook hook([step](const QString& s) {
+            if (s == QLatin1String(step))
+                throw std::runtime_error("broken");
+        });
+        EXPECT_THROW(approveRefund(ctx, r, a("5"), {}), std::runtime_error);
+        EXPECT_EQ(amounts(501), QStringList{QStringLiteral("100.0000|1|0.0000|-100.0000|0.0000|0.0000")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM rfsn")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop WHERE Operation = 'اعتماد ترجيع'")),
+                  QStringList{QStringLiteral("0")});
+    }
+}
+
+TEST_F(RefundApprovalTest, TheChecksOfARow)
+{
+    refund(501, "1234567890", "100", "3");
+    refund(502, "2222222222", "50", "0", 0);
+    const RefundApprovalRow ticket = row("1234567890");
+    const RefundApprovalRow cash = row("2222222222");
+
+    // The commission with the service's own must leave something.
+    core::Outcome<> c = approvalCheck(ctx, ticket, a("97"));
+    EXPECT_EQ(c.message, QStringLiteral("عمولة الترجيع اكبر من او تساوي اكبر من قيمة الترجيع"));
+    EXPECT_TRUE(approvalCheck(ctx, ticket, a("96.999")).saved());
+    EXPECT_TRUE(approveRefund(ctx, ticket, a("97"), {}).refused());
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("100.0000|1|0.0000|-100.0000|3.0000|3.0000")});
+
+    // A refund of a cash sale needs its right.
+    ctx.rights.CanRFCash = false;
+    c = approvalCheck(ctx, cash, a("0"));
+    EXPECT_EQ(c.message, QStringLiteral("لا يوجد لديك صلاحية لاعتماد ترجيعات المبيعات النقدية"));
+    EXPECT_TRUE(approveRefund(ctx, cash, a("0"), {}).refused());
+    ctx.rights.CanRFCash = true;
+
+    // An approved row, also one approved since it was listed.
+    ASSERT_TRUE(approveRefund(ctx, ticket, a("2"), {}).saved());
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("98.0000|0|2.0000|-98.0000|5.0000|5.0000")});
+    const core::Outcome<RefundNotice> again = approveRefund(ctx, ticket, a("2"), {});
+    ASSERT_TRUE(again.refused());
+    EXPECT_EQ(again.reasonAs<ApprovalRefusal>(), ApprovalRefusal::Approved);
+    EXPECT_EQ(again.message, QStringLiteral("هذا الترجيع معتمد "));
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("98.0000|0|2.0000|-98.0000|5.0000|5.0000")});
+}
+
+TEST_F(RefundApprovalTest, TheViewsOfTheList)
+{
+    refund(501, "1234567890", "100");
+    refund(502, "2222222222", "50");
+    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("0"), {}).saved());
+    clear({"traceop"});
+    auto docs = [](const QList<RefundApprovalRow>& list) {
+        QStringList out;
+        for (const RefundApprovalRow& r : list)
+            out << r.docno;
+        return out;
+    };
+    EXPECT_EQ(docs(listed(ApprovalView::Approved)), QStringList{QStringLiteral("1234567890")});
+    EXPECT_EQ(docs(listed(ApprovalView::Pending)), QStringList{QStringLiteral("2222222222")});
+    EXPECT_EQ(docs(listed(ApprovalView::All)),
+              (QStringList{QStringLiteral("1234567890"), QStringLiteral("2222222222")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop WHERE Operation = 'تأكيد الترجيعات'")),
+              QStringList{QStringLiteral("3")});
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "tickets/core/RefundAccount.h"
+
+#include "invoicing/core/PaidRefund.h"
+#include "platform/db/Db.h"
+#include "services/core/CancelService.h"
+#include "services/core/ModifyService.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/RowWriters.h"
+
+namespace tickets {
+
+namespace {
+
+using money::Amount;
+
+const QString kColumns = QStringLiteral(
+    "SELECT a.sn, a.tr, a.remarks, a.oldagentid, a.xdate, a.paxname, CONCAT(a.airlineid, '-', a.docno) AS docno, "
+    "a.applyx, a.compromise, a.status, a.debit, a.credit + a.extracomm AS credit, a.amount, a.xcurr, a.xrate, "
+    "a.airlineid, a.docno AS doc2, a.srvcode, b.servname, a.rfstatus, a.usn "
+    "FROM agentmove a INNER JOIN services b ON a.srvcode = b.servcode ");
+
+RefundAccountRow readRow(const vdb::Query& q)
+{
+    RefundAccountRow r;
+    int i = 0;
+    r.sn = q.field(i++).asInt64();
+    r.tr = q.field(i++).asInteger();
+    r.remarks = q.field(i++).asString();
+    r.oldagentid = q.field(i++).asString();
+    r.xdate = q.field(i++).asDate();
+    r.paxname = q.field(i++).asString();
+    r.docno = q.field(i++).asString();
+    r.applyx = q.field(i++).asBoolean();
+    r.compromise = q.field(i++).asString();
+    r.status = q.field(i++).asString();
+    r.debit = Amount::of(q.field(i++));
+    r.credit = Amount::of(q.field(i++));
+    r.amount = Amount::of(q.field(i++));
+    r.xcurr = q.field(i++).asString();
+    r.xrate = money::Rate::of(q.field(i++));
+    r.airlineid = q.field(i++).asString();
+    r.doc2 = q.field(i++).asString();
+    r.srvcode = q.field(i++).asInteger();
+    r.servname = q.field(i++).asString();
+    r.rfstatus = q.field(i++).asInteger();
+    r.usn = q.field(i++).asInt64();
+    return r;
+}
+
+std::optional<RefundAccountRow> rowKeyed(const core::Context& ctx, qint64 sn, bool lock)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(kColumns + QStringLiteral("WHERE a.sn = :sn") + (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return readRow(q);
+}
+
+core::Outcome<> refusedError(const char* text)
+{
+    return core::Outcome<>::refuse(QString::fromUtf8(text), QString(), core::Severity::Error);
+}
+
+struct ColumnRule {
+    const char* name;   // the agentmove column
+    int length;         // the most characters it holds; 0: a mark
+    bool audited;
+};
+
+ColumnRule ruleOf(RefundAccountColumn c)
+{
+    switch (c) {
+    case RefundAccountColumn::OldAgent:
+        return {"oldagentid", 20, false};
+    case RefundAccountColumn::Remarks:
+        return {"Remarks", 255, false};
+    case RefundAccountColumn::Settled:
+        return {"applyx", 0, true};
+    case RefundAccountColumn::Settlement:
+        return {"compromise", 20, true};
+    }
+    return {"Remarks", 255, false};
+}
+
+// The settled mark as typed: a tick's "true"/"false" or a digit.
+std::optional<bool> markOf(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true"))
+        return true;
+    if (t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<RefundAccountRow> refundAccountRows(const core::Context& ctx, const RefundAccountFilter& f)
+{
+    if (f.customerNo.trimmed().isEmpty())
+        return {};
+    vdb::Query q(ctx.company());
+    QString sql = kColumns + QStringLiteral("WHERE a.agentid = :x1 AND a.xdate >= :d1 AND a.xdate <= :d2");
+    q.bind(QStringLiteral("x1"), f.customerNo.trimmed());
+    q.bind(QStringLiteral("d1"), f.from).bind(QStringLiteral("d2"), f.to);
+    if (f.carrier) {
+        sql += QStringLiteral(" AND a.airlineid = :x5");
+        q.bind(QStringLiteral("x5"), *f.carrier);
+    }
+    if (f.branch) {
+        sql += QStringLiteral(" AND a.genofficeid = :x9");
+        q.bind(QStringLiteral("x9"), *f.branch);
+    }
+    if (f.oldAgent) {
+        sql += QStringLiteral(" AND a.oldagentid = :x22");
+        q.bind(QStringLiteral("x22"), f.oldAgent->trimmed());
+    }
+    sql += QStringLiteral(" ORDER BY a.xdate, a.sn");
+    q.setSql(sql);
+    q.open();
+    QList<RefundAccountRow> out;
+    for (; !q.eof(); q.next())
+        out << readRow(q);
+    q.close();
+    core::WriteTrace(ctx, QStringLiteral("كشف حساب"), f.customerName, f.customerNo.trimmed(), QStringLiteral("0"),
+                     QStringLiteral("0"));
+    return out;
+}
+
+core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, RefundAccountColumn column,
+                                     const QString& text)
+{
+    const ColumnRule rule = ruleOf(column);
+    QVariant value;
+    if (rule.length == 0) {
+        const std::optional<bool> mark = markOf(text);
+        if (!mark)
+            return refusedError("القيمة غير صحيحة");
+        value = *mark ? 1 : 0;
+    } else {
+        if (text.size() > rule.length)
+            return refusedError("القيمة اطول من المسموح");
+        value = text;
+    }
+    return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT `%1`, CONCAT(airlineid, '-', docno) FROM agentmove WHERE sn = :sn FOR UPDATE")
+                     .arg(QLatin1String(rule.name)));
+        q.bind(QStringLiteral("sn"), sn);
+        q.open();
+        if (q.eof())
+            return refusedError("هذا السطر غير موجود");
+        const QString old = q.field(0).asString();
+        const QString doc = q.field(1).asString();
+        q.close();
+        const QString now = value.toString();
+        if (old == now)
+            return core::Outcome<>::done({});
+        core::faultPoint("agentmove");
+        q.setSql(QStringLiteral("UPDATE agentmove SET `%1` = :v WHERE sn = :sn").arg(QLatin1String(rule.name)));
+        q.clearParams();
+        q.bind(QStringLiteral("v"), value).bind(QStringLiteral("sn"), sn);
+        q.exec();
+        if (rule.audited) {
+            // A settlement mark set or taken away by hand decides whether the
+            // refund can still be paid: the trail keeps who changed it, from
+            // what to what.
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, QStringLiteral("تعديل ") + QLatin1String(rule.name), doc, old, now,
+                             QString::number(sn));
+        }
+        return core::Outcome<>::done({});
+    });
+}
+
+core::Outcome<> cancelRefundRow(const core::Context& ctx, qint64 sn)
+{
+    if (ctx.operatorLevel <= 0)
+        return core::Outcome<>::refuse(QString());
+    if (ctx.operatorLevel < 3)
+        return refusedError("لاتوجد لديك صلاحية");
+    const std::optional<RefundAccountRow> row = rowKeyed(ctx, sn, false);
+    if (!row || row->usn == 0 || row->status.trimmed().compare(QLatin1String("RF"), Qt::CaseInsensitive) != 0 ||
+        row->applyx || services::isSettled(row->compromise))
+        return refusedError("لا يمكن حذف الا ترجيع غير مسوى");
+    const qint64 usn = row->usn;
+    return core::Outcome<>::ask(QStringLiteral("هل ترغب فعلاً في حذف هذه المعاملة"), [&ctx, usn](bool yes) {
+        if (!yes)
+            return core::Outcome<>::refuse(QString());
+        const services::CancelOutcome r = services::cancelServiceByKey(ctx, usn);
+        if (r.refused())
+            return core::Outcome<>::refusedAs(r);
+        return core::Outcome<>::done({}, r.message);
+    });
+}
+
+core::Outcome<RefundPayment> prepareRefundPayment(const core::Context& ctx, const QList<RefundAccountRow>& chosen,
+                                                  int customerNo, const QString& customerName)
+{
+    using Result = core::Outcome<RefundPayment>;
+    if (chosen.isEmpty())
+        return Result::refuse(QStringLiteral("لم يتم اخيار أي تذكرة لفوترتها"), QString(), core::Severity::Error);
+    // The rows as they stand now, not as they were listed: another
+    // workstation may have settled or withdrawn one since.
+    QList<RefundAccountRow> now;
+    for (const RefundAccountRow& listed : chosen) {
+        const std::optional<RefundAccountRow> r = rowKeyed(ctx, listed.sn, false);
+        if (!r)
+            return Result::refuse(QStringLiteral("هذا السطر غير موجود"), QString(), core::Severity::Error);
+        if (r->applyx)
+            return Result::refuse(QStringLiteral("لا يمكن اختيار خدمة سبق تسويتها"), QString(), core::Severity::Error);
+        if (!r->debit.isZero())
+            return Result::refuse(QStringLiteral("لا يمكن اختيار خدمة قيمتها المدينة لا تساوي صفر"), QString(),
+                                  core::Severity::Error);
+        if (r->credit.isZero())
+            return Result::refuse(QStringLiteral("لا يمكن اختيار خدمة قيمتها صفر"), QString(), core::Severity::Error);
+        if (r->rfstatus != 0)
+            return Result::refuse(QStringLiteral("لا يمكن سداد اي تذكرة غير معتمدة في كشف حساب الزبون"), QString(),
+                                  core::Severity::Error);
+        now << *r;
+    }
+    RefundPayment p;
+    p.amountSum = ctx.zero();
+    p.creditSum = ctx.zero();
+    for (const RefundAccountRow& r : now) {
+        p.amountSum += r.amount;
+        p.creditSum += r.credit;
+    }
+    p.last = now.last();
+    if (p.creditSum.isNegative())
+        return Result::done(p);
+    const QString table = invoicing::refundTable(ctx);
+    vdb::runInTransaction(ctx.company(), [&] {
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        for (const RefundAccountRow& r : now)
+            core::AddTempurProforma(ctx, r.xdate.startOfDay(), r.srvcode, 0, customerNo, customerName, r.doc2, r.credit,
+                                    ctx.userSign, r.paxname, r.paxname, r.doc2, 0, r.xcurr, r.xrate, r.credit,
+                                    int(r.sn), r.airlineid, QString::number(r.usn));
+    });
+    p.open = true;
+    return Result::done(p);
+}
+
+} // namespace tickets

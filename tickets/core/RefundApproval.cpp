@@ -1,0 +1,248 @@
+#include "tickets/core/RefundApproval.h"
+
+#include "platform/db/Db.h"
+#include "services/core/ModifyService.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
+
+namespace tickets {
+
+namespace {
+
+using money::Amount;
+
+struct Refused {
+    core::Outcome<> result;
+};
+
+core::Outcome<> refusedError(const char* text)
+{
+    return core::Outcome<>::refuse(QString::fromUtf8(text), QString(), core::Severity::Error);
+}
+
+QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The service's company commission, read as the approval reads it.
+Amount serviceCommission(const core::Context& ctx, const RefundApprovalRow& row, bool lock)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT fccompcamount FROM foreigntrans WHERE sn = :k AND status = 'RF' AND docno = :d "
+                            "ORDER BY sn LIMIT 1") +
+             (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
+    q.open();
+    return q.eof() ? Amount() : Amount::of(q.field(0));
+}
+
+// The refund's ledger rows as they are now, locked: the first one's state.
+struct HeldRefund {
+    bool found = false;
+    Amount credit, rfcomm;
+    int rfStatus = 1;
+    qint64 agentId = 0;
+    bool settled = false;
+};
+
+HeldRefund holdRefund(const core::Context& ctx, const RefundApprovalRow& row)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT Credit, rfcomm, rfstatus, agentid, applyx, compromise FROM agentmove "
+                            "WHERE usn = :k AND usn <> 0 AND Docno = :d AND Status = 'RF' ORDER BY sn FOR UPDATE"));
+    q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
+    q.open();
+    HeldRefund h;
+    for (bool first = true; !q.eof(); q.next(), first = false) {
+        if (first) {
+            h.found = true;
+            h.credit = Amount::of(q.field(0));
+            h.rfcomm = Amount::of(q.field(1));
+            h.rfStatus = q.field(2).asInteger();
+            h.agentId = q.field(3).asInt64();
+        }
+        h.settled = h.settled || q.field(4).asBoolean() || services::isSettled(q.field(5).asString());
+    }
+    return h;
+}
+
+// A refund whose cashier item was invoiced or paid out.
+bool paidInCashier(const core::Context& ctx, qint64 usn)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE usn = :k AND (invstatus <> 0 OR COALESCE(paid, 0) <> 0 "
+                            "OR paidout <> 0) FOR UPDATE"));
+    q.bind(QStringLiteral("k"), usn);
+    q.open();
+    return q.field(0).asInteger() > 0;
+}
+
+core::Outcome<> checkRow(const core::Context& ctx, qint64 agentId, int rfStatus, const Amount& credit,
+                         const Amount& commission)
+{
+    if (agentId == 0 && !ctx.rights.CanRFCash)
+        return refusedError("لا يوجد لديك صلاحية لاعتماد ترجيعات المبيعات النقدية");
+    if (rfStatus == 0)
+        return core::Outcome<>::refuse(ApprovalRefusal::Approved, QStringLiteral("هذا الترجيع معتمد "));
+    if (!(credit > commission))
+        return refusedError("عمولة الترجيع اكبر من او تساوي اكبر من قيمة الترجيع");
+    return core::Outcome<>::done({});
+}
+
+} // namespace
+
+QList<RefundApprovalRow> approvalRows(const core::Context& ctx, const ApprovalFilter& f)
+{
+    vdb::Query q(ctx.company());
+    QString sql = QStringLiteral(
+        "SELECT a.sn, a.xdate, a.AgentID, b.Agency, a.AirlineID, a.docno, a.paxname, a.routex, a.credit, a.MonyComm, "
+        "a.RFStatus, a.usn, a.xcurr FROM agentmove a INNER JOIN agencies b ON a.agentid = b.agencyid "
+        "WHERE a.xdate >= :d1 AND a.xdate <= :d2 AND a.Status = 'RF' AND a.xcurr = :cur");
+    q.bind(QStringLiteral("d1"), f.from).bind(QStringLiteral("d2"), f.to);
+    q.bind(QStringLiteral("cur"), f.currency.trimmed());
+    if (f.customer) {
+        sql += QStringLiteral(" AND a.agentid = :ag");
+        q.bind(QStringLiteral("ag"), *f.customer);
+    }
+    if (f.airline) {
+        sql += QStringLiteral(" AND a.airlineid = :air");
+        q.bind(QStringLiteral("air"), f.airline->trimmed());
+    }
+    if (f.view == ApprovalView::Approved)
+        sql += QStringLiteral(" AND a.RFStatus = 0");
+    else if (f.view == ApprovalView::Pending)
+        sql += QStringLiteral(" AND a.RFStatus <> 0");
+    sql += QStringLiteral(" ORDER BY a.xdate, a.docno, a.sn");
+    q.setSql(sql);
+    q.open();
+    QList<RefundApprovalRow> out;
+    for (; !q.eof(); q.next()) {
+        RefundApprovalRow r;
+        int i = 0;
+        r.sn = q.field(i++).asInt64();
+        r.xdate = q.field(i++).asDate();
+        r.agentId = q.field(i++).asInt64();
+        r.agency = q.field(i++).asString();
+        r.airlineId = q.field(i++).asString();
+        r.docno = q.field(i++).asString();
+        r.paxname = q.field(i++).asString();
+        r.routex = q.field(i++).asString();
+        r.credit = Amount::of(q.field(i++));
+        r.monyComm = Amount::of(q.field(i++));
+        r.rfStatus = q.field(i++).asInteger();
+        r.usn = q.field(i++).asInt64();
+        r.xcurr = q.field(i++).asString();
+        out << r;
+    }
+    q.close();
+    core::WriteTrace(ctx, QStringLiteral("تأكيد الترجيعات"), f.customerBox, shortDate(f.from), shortDate(f.to),
+                     QStringLiteral("0"));
+    return out;
+}
+
+core::Outcome<> approvalCheck(const core::Context& ctx, const RefundApprovalRow& row, const Amount& fee)
+{
+    return checkRow(ctx, row.agentId, row.rfStatus, row.credit, fee + serviceCommission(ctx, row, false));
+}
+
+core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const RefundApprovalRow& row, const Amount& fee,
+                                          const QString& customerBox)
+{
+    using Result = core::Outcome<RefundNotice>;
+    if (fee.isNegative())
+        return Result::refuse(QStringLiteral("عمولة الترجيع غير صحيحة"), QStringLiteral("Edit3"), core::Severity::Error);
+    try {
+        return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+            const HeldRefund h = holdRefund(ctx, row);
+            if (!h.found)
+                throw Refused{refusedError("هذا الترجيع غير موجود")};
+            const Amount commission = fee + serviceCommission(ctx, row, true);
+            const core::Outcome<> check = checkRow(ctx, h.agentId, h.rfStatus, h.credit, commission);
+            if (check.refused())
+                throw Refused{check};
+
+            core::faultPoint("agentmove");
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE agentmove SET rfstatus = 0, Credit = Credit - :f, rfcomm = :f "
+                                    "WHERE usn = :k AND Docno = :d AND Status = 'RF'"));
+            q.bind(QStringLiteral("f"), fee.toVariant());
+            q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
+            q.exec();
+
+            core::faultPoint("foreigntrans");
+            q.setSql(QStringLiteral("UPDATE foreigntrans SET fccompcvalue = :c, fccompcamount = :c, fccompctype = 0, "
+                                    "clientdue = -(ABS(clientdue) - :f) WHERE sn = :k AND docno = :d AND status = 'RF'"));
+            q.clearParams();
+            q.bind(QStringLiteral("c"), commission.toVariant()).bind(QStringLiteral("f"), fee.toVariant());
+            q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
+            q.exec();
+
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, QStringLiteral("اعتماد ترجيع"), row.docno, customerBox, QStringLiteral("0"),
+                             QStringLiteral("0"));
+
+            // The notice's number last: the refund sequence's counter, which
+            // the refund requests share, stays locked for the commit only.
+            core::faultPoint("rfsn");
+            RefundNotice n;
+            n.number = core::drawNumber(ctx, core::NumberSequence::Refund);
+            n.agentId = row.agentId;
+            n.agency = row.agency;
+            n.airlineId = row.airlineId;
+            n.docno = row.docno;
+            n.paxname = row.paxname;
+            n.amount = h.credit.abs();
+            n.currency = row.xcurr;
+            return Result::done(n, QStringLiteral("تم اعتماد هذه التذكرة بنجاح"));
+        });
+    } catch (const Refused& r) {
+        return Result::refusedAs(r.result);
+    }
+}
+
+void tracePrintedNotice(const core::Context& ctx, const QString& docno, qint64 number)
+{
+    core::WriteTrace(ctx, QStringLiteral("طباعة اعتماد "), docno, core::sixDigits(number), QStringLiteral("0"),
+                     QStringLiteral("0"));
+}
+
+core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalRow& row, const QString& customerBox)
+{
+    try {
+        return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
+            const HeldRefund h = holdRefund(ctx, row);
+            if (!h.found)
+                throw Refused{refusedError("هذا الترجيع غير موجود")};
+            if (h.settled || paidInCashier(ctx, row.usn))
+                throw Refused{core::Outcome<>::refuse(ApprovalRefusal::Settled,
+                                                      QStringLiteral("لا يمكن الغاء اعتماد ترجيع سبقت تسويته او سداده"),
+                                                      QString(), core::Severity::Error)};
+
+            core::faultPoint("agentmove");
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("UPDATE agentmove SET rfstatus = 1, Credit = Credit + rfcomm, rfcomm = 0 "
+                                    "WHERE usn = :k AND Docno = :d AND Status = 'RF'"));
+            q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
+            q.exec();
+
+            if (!h.rfcomm.isZero()) {
+                core::faultPoint("foreigntrans");
+                q.setSql(QStringLiteral("UPDATE foreigntrans SET fccompcvalue = fccompcvalue - :f, "
+                                        "fccompcamount = fccompcamount - :f, clientdue = -(ABS(clientdue) + :f) "
+                                        "WHERE sn = :k AND docno = :d AND status = 'RF'"));
+                q.clearParams();
+                q.bind(QStringLiteral("f"), h.rfcomm.toVariant());
+                q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
+                q.exec();
+            }
+
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, QStringLiteral("الغاء اعتماد ترجيع"), row.docno, customerBox, QStringLiteral("0"),
+                             QStringLiteral("0"));
+            return core::Outcome<>::done({}, QStringLiteral("تم الغاء اعتماد هذه التذكرة بنجاح"));
+        });
+    } catch (const Refused& r) {
+        return r.result;
+    }
+}
+
+} // namespace tickets

@@ -1,0 +1,157 @@
+#include "tickets/core/RefundMove.h"
+
+#include "platform/db/Db.h"
+#include "services/core/ModifyService.h"
+#include "services/core/MoveServices.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+
+namespace tickets {
+
+namespace {
+
+using money::Amount;
+
+struct Refused {
+    core::Outcome<> result;
+};
+
+core::Outcome<> refusedError(const char* text)
+{
+    return core::Outcome<>::refuse(QString::fromUtf8(text), QString(), core::Severity::Error);
+}
+
+QString notFound() { return QStringLiteral("لا توجد تذكرة مرجعة بهذا الرقم لشركة الخطوط"); }
+
+core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const services::CustomerChoice& to)
+{
+    const FoundRefund& f = r.refund;
+    try {
+        return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid FROM agentmove WHERE usn = :u "
+                                    "AND Docno = :d AND airlineid = :a AND Status = 'RF' ORDER BY sn FOR UPDATE"));
+            q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
+            q.open();
+            if (q.eof())
+                throw Refused{core::Outcome<>::refuse(notFound(), QStringLiteral("E8"), core::Severity::Error)};
+            const Amount credit = Amount::of(q.field(0));
+            const QString recorded = q.field(4).asString().trimmed();
+            const QString leaving = recorded.isEmpty() ? q.field(3).asString() : recorded;
+            bool settled = false;
+            for (; !q.eof(); q.next())
+                settled = settled || q.field(1).asBoolean() || services::isSettled(q.field(2).asString());
+            q.close();
+            q.setSql(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE usn = :u AND docno = :d AND airlineid = :a "
+                                    "AND status = 2 AND (invstatus <> 0 OR COALESCE(paid, 0) <> 0 OR paidout <> 0) "
+                                    "FOR UPDATE"));
+            q.open();
+            settled = settled || q.field(0).asInteger() > 0;
+            q.close();
+            if (settled)
+                throw Refused{refusedError("لا يمكن تبديل جهة ترجيع سبقت تسويته او سداده")};
+
+            // The former customer the operator gave, or else the one already
+            // recorded, or else the one the refund leaves: the new customer's
+            // refunds account shows whose refund it was first.
+            const QString former = r.oldAgent.trimmed().isEmpty() ? leaving : r.oldAgent.trimmed();
+            core::faultPoint("agentmove");
+            q.setSql(QStringLiteral("UPDATE agentmove SET oldagentid = :old, agentid = :n, GenAccno = :acc, "
+                                    "extracomm = :x") +
+                     (r.date ? QStringLiteral(", XDate = :dt") : QString()) +
+                     QStringLiteral(" WHERE usn = :u AND Docno = :d AND airlineid = :a AND Status = 'RF'"));
+            q.clearParams();
+            q.bind(QStringLiteral("old"), former).bind(QStringLiteral("n"), to.number);
+            q.bind(QStringLiteral("acc"), to.account).bind(QStringLiteral("x"), (-r.commission).toVariant());
+            if (r.date)
+                q.bind(QStringLiteral("dt"), *r.date);
+            q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
+            q.exec();
+
+            // What the customer is owed is the ledger's credit less the
+            // commission; the cashier item follows it rather than shrinking
+            // by the commission at every move.
+            const Amount owed = credit - r.commission;
+            core::faultPoint("cashier");
+            q.setSql(QStringLiteral("UPDATE cashier SET custid = :n, genaccno = :acc, agentname = :name, total = :t, "
+                                    "grandtot = :t, dueamount = :t") +
+                     (r.date ? QStringLiteral(", xdate = :dt") : QString()) +
+                     QStringLiteral(" WHERE usn = :u AND docno = :d AND airlineid = :a AND status = 2"));
+            q.clearParams();
+            q.bind(QStringLiteral("n"), to.number).bind(QStringLiteral("acc"), to.account);
+            q.bind(QStringLiteral("name"), to.name).bind(QStringLiteral("t"), (-owed).toVariant());
+            if (r.date)
+                q.bind(QStringLiteral("dt"), *r.date);
+            q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
+            q.exec();
+
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, QStringLiteral("تبديل جهة ترجيع "), r.ticketBox, r.customerNo.trimmed(),
+                             r.newCustomerNo.trimmed(), QStringLiteral("0"));
+            return core::Outcome<>::done({}, QStringLiteral("تم تبديل جهة الترجيع  هذه  بنجاح"));
+        });
+    } catch (const Refused& x) {
+        return x.result;
+    }
+}
+
+} // namespace
+
+std::optional<FoundRefund> findRefund(const core::Context& ctx, const QString& airline, const QString& ticket)
+{
+    if (airline.trimmed().isEmpty() || ticket.trimmed().isEmpty())
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    // The ticket of exactly that number first: a shorter typed number that
+    // begins several tickets' numbers finds one of them, and the move then
+    // rewrites that one only.
+    q.setSql(QStringLiteral("SELECT usn, Docno, extracomm, agentid, paxname, XDate, oldagentid FROM agentmove "
+                            "WHERE Docno LIKE :t AND airlineid = :a AND Status = 'RF' "
+                            "ORDER BY Docno = :exact DESC, sn LIMIT 1"));
+    q.bind(QStringLiteral("t"), vdb::likeBeginning(ticket.trimmed()));
+    q.bind(QStringLiteral("a"), airline.trimmed()).bind(QStringLiteral("exact"), ticket.trimmed());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    FoundRefund f;
+    f.usn = q.field(0).asInt64();
+    f.airline = airline.trimmed();
+    f.docno = q.field(1).asString();
+    f.extracomm = Amount::of(q.field(2));
+    f.agentId = q.field(3).asInt64();
+    f.paxname = q.field(4).asString();
+    f.xdate = q.field(5).asDate();
+    f.oldagentid = q.field(6).asString();
+    return f;
+}
+
+core::Outcome<> reassignRefund(const core::Context& ctx, const RefundMoveRequest& r)
+{
+    using O = core::Outcome<>;
+    if (r.refund.airline.trimmed().isEmpty())
+        return O::refuse(QStringLiteral("يجب تحديد شركة الخطوط"), QStringLiteral("T444"));
+    if (r.ticketBox.trimmed().isEmpty())
+        return O::refuse(QStringLiteral("يجب تحديد رقم التذكرة"), QStringLiteral("E8"));
+    if (r.customerName.trimmed().isEmpty())
+        return O::refuse(QStringLiteral("يجب تحديد اسم الجهة القديمة"), QStringLiteral("EE2"));
+    if (r.newCustomerName.trimmed().isEmpty())
+        return O::refuse(QStringLiteral("يجب تحديد اسم الجهة الجديدة"), QStringLiteral("CB22"));
+    if (r.refund.usn == 0 || r.refund.docno.isEmpty())
+        return O::refuse(notFound(), QStringLiteral("E8"), core::Severity::Error);
+    if (r.commission.isNegative())
+        return O::refuse(QStringLiteral("عمولة الترجيع غير صحيحة"), QStringLiteral("Edit2"), core::Severity::Error);
+    const std::optional<services::CustomerChoice> to = services::customerNumbered(ctx, r.newCustomerNo);
+    if (!to)
+        return O::refuse(QStringLiteral("هذا الرقم غير موجود"), QStringLiteral("CBB1"), core::Severity::Error);
+    const QString question = QStringLiteral("هل ترغب فعلاً في تغيير الجهة من ") + QStringLiteral("\r\n") +
+                             r.customerName + QStringLiteral("\r\n") + QStringLiteral(" الى ") +
+                             QStringLiteral("\r\n") + r.newCustomerName;
+    const services::CustomerChoice customer = *to;
+    return O::ask(question, [&ctx, r, customer](bool yes) {
+        if (!yes)
+            return O::refuse(QString());
+        return move(ctx, r, customer);
+    });
+}
+
+} // namespace tickets

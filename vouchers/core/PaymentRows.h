@@ -1,0 +1,46 @@
+// The rows of one payment voucher as every writer of payments writes them:
+// the new voucher's save and the modification of a saved one build the same
+// journal lines, party rows, ledger-by-invoices row, custody movement and
+// `paidout` row from the same boxes, so a modified voucher looks exactly
+// like a voucher saved with its new values.
+#pragma once
+
+#include "ledger/core/Posting.h"
+#include "vouchers/core/PaidoutSave.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace vouchers::paymentrows {
+
+// What the rows are written from.
+struct Plan {
+    const NewPayment& n;
+    CurrencyCase values;
+    QString journalCurrency;  // the currency the journal lines carry
+    QDate date;               // the date the voucher keeps
+    int branch = 0;           // the voucher's branch
+    QString userSign;         // paidout.usersign: the operator who entered the voucher
+    bool custody = false;     // the payee is a petty-cash custody
+};
+
+// The plan of a payment: its currency case, refused as nothing when both
+// currencies are foreign and no rate from the box currency to the local
+// one is known. `branch` and `userSign` empty take the context's.
+std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const QDate& date, int branch = 0,
+                           const QString& userSign = {});
+
+// The two journal lines (payee debited, cash box credited) and the payee's
+// ledger row, added to the voucher's posting.
+void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s);
+// The `paidout` row.
+void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s);
+// A customer's row in the ledger by invoices.
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s);
+// The custody movement: the money handed to the custody, all of it still to
+// settle, in the custody's currency; `pid` is the custody it belongs to.
+void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid);
+
+} // namespace vouchers::paymentrows
