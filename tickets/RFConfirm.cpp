@@ -52,7 +52,6 @@ vrep::Report refundNoticeReport(const core::Context& ctx, const RefundNoticePrin
         f.letterhead.english.append({english.value(i), englishFonts.value(i), sizes[i], i < 3});
     }
     f.letterhead.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp"), QStringLiteral("C:\\logo.png")});
-    f.letterhead.logoMode = Qt::IgnoreAspectRatio;
     f.letterhead.logoHeight = 30;
     f.footer = s.PrnOfficeFooter;
     f.copies = 2;

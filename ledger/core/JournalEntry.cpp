@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/ScratchTables.h"
 
 #include <QList>
 #include <QVariant>
@@ -278,11 +279,8 @@ void checkPosting(const Posting& p)
 
 Scratch scratchNames(const QString& suffix)
 {
-    Scratch s{QStringLiteral("tempdetails") + suffix, QStringLiteral("tempmodidetails") + suffix};
-    if (!vdb::isSafeName(s.lines) || !vdb::isSafeName(s.modify))
-        throw std::invalid_argument("the workstation suffix must be letters and digits only: \"" +
-                                    suffix.toStdString() + '"');
-    return s;
+    return Scratch{core::scratchTableName(QStringLiteral("tempdetails"), suffix),
+                   core::scratchTableName(QStringLiteral("tempmodidetails"), suffix)};
 }
 
 void ensureScratchTables(vdb::Connection& company, const Scratch& scratch)

@@ -5,6 +5,7 @@
 #include "services/core/ModifyService.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/ScratchTables.h"
 
 #include <stdexcept>
 
@@ -184,14 +185,7 @@ std::optional<CustomerChoice> customerNumbered(const core::Context& ctx, const Q
     return CustomerChoice{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()};
 }
 
-QString pickedTableName(const QString& suffix)
-{
-    const QString name = QStringLiteral("temptktft") + suffix;
-    if (!vdb::isSafeName(name))
-        throw std::invalid_argument("the workstation suffix must be letters and digits only: \"" +
-                                    suffix.toStdString() + '"');
-    return name;
-}
+QString pickedTableName(const QString& suffix) { return core::scratchTableName(QStringLiteral("temptktft"), suffix); }
 
 void ensurePickedTable(vdb::Connection& company, const QString& table)
 {

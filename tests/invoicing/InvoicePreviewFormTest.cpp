@@ -147,8 +147,12 @@ TEST_F(InvoicePreviewFormTest, APickedServiceAndTypedChargesReachTheModifyOnce)
     EXPECT_EQ(f->Edit11->text(), QStringLiteral("580.000"));
     EXPECT_EQ(f->EE1->text(), QStringLiteral("12"));
 
-    // A charge and a remark typed in the grid; a charge that is no amount
-    // is refused and the line keeps its own.
+    // A charge and a remark typed in the grid, and nothing else; a charge
+    // that is no amount is refused and the line keeps its own.
+    const auto* grid = f->DBGrid1->gridModel();
+    for (const char* column : {"servname", "docno", "paxname", "description", "amount", "total"})
+        EXPECT_FALSE(grid->flags(grid->index(0, grid->columnIndex(QLatin1String(column)))) & Qt::ItemIsEditable)
+            << column;
     EXPECT_TRUE(type(f, 0, "srvsmony", QStringLiteral("20")));
     EXPECT_TRUE(type(f, 1, "remarks", QStringLiteral("عاجل")));
     boxes->answer(vui::mrOk);

@@ -17,6 +17,7 @@
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
+#include "tests/tickets/RefundFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,21 +61,12 @@ protected:
     // A refund of customer 12 with its service and cashier item.
     static qint64 refund(int usn, const char* docno, const char* credit, int rfstatus)
     {
-        exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, status, Paxname, xcurr, clientdue) VALUES "
-                            "(%1, '2025-03-10', '%2', 'RF', 'DOE/J', 'LYD', -%3)")
-                 .arg(usn)
-                 .arg(QLatin1String(docno), QLatin1String(credit)));
-        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, routex, "
-                            "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (12, '113011012', "
-                            "'2025-03-10', '%1', %2, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', -%2, 1, %3, %4)")
-                 .arg(QLatin1String(docno), QLatin1String(credit))
-                 .arg(usn)
-                 .arg(rfstatus));
-        exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, agentname, airlineid, docno, total, grandtot, "
-                            "dueamount, amount, xcurr, status, docstatus, invstatus, genaccno) VALUES (%1, "
-                            "'2025-03-10', 12, 'النخيل', 148, '%2', -%3, -%3, -%3, -%3, 'LYD', 2, 'RF', 0, '113011012')")
-                 .arg(usn)
-                 .arg(QLatin1String(docno), QLatin1String(credit)));
+        vtest::RefundRows r;
+        r.usn = usn;
+        r.docno = docno;
+        r.credit = credit;
+        r.rfstatus = rfstatus;
+        vtest::insertRefund([](const QString& sql) { exec(sql); }, r);
         return value(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).toLongLong();
     }
     static void select(vui::RowGrid* grid, std::initializer_list<int> rows)

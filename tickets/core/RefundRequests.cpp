@@ -4,6 +4,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/ScratchTables.h"
 #include "shell/core/Text.h"
 
 #include <stdexcept>
@@ -19,11 +20,7 @@ const QString kVoid = QStringLiteral("VOID");
 
 QString scratchOf(const core::Context& ctx)
 {
-    const QString name = QStringLiteral("temprfrequest") + ctx.scratchSuffix;
-    if (!vdb::isSafeName(name))
-        throw std::invalid_argument("the workstation suffix must be letters and digits only: \"" +
-                                    ctx.scratchSuffix.toStdString() + '"');
-    return name;
+    return core::scratchTableName(QStringLiteral("temprfrequest"), ctx.scratchSuffix);
 }
 
 // A number typed into a box; none for an empty or non-numeric text.
@@ -86,10 +83,7 @@ QString refundScratchTable(const core::Context& ctx) { return scratchOf(ctx); }
 
 void ensureRefundScratch(const core::Context& ctx)
 {
-    vdb::Connection& conn = ctx.company();
-    if (conn.inTransaction())
-        throw std::logic_error("scratch tables are made outside a transaction");
-    conn.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE temprfrequest").arg(scratchOf(ctx)));
+    core::ensureScratchTable(ctx.company(), QStringLiteral("temprfrequest"), ctx.scratchSuffix);
 }
 
 QString historyRoute(const QStringList& points)

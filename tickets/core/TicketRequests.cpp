@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/ScratchTables.h"
 #include "shell/core/Text.h"
 
 #include <stdexcept>
@@ -18,11 +19,7 @@ const QString kLineColumns =
 
 QString scratchOf(const core::Context& ctx)
 {
-    const QString name = QStringLiteral("temptktrequest") + ctx.scratchSuffix;
-    if (!vdb::isSafeName(name))
-        throw std::invalid_argument("the workstation suffix must be letters and digits only: \"" +
-                                    ctx.scratchSuffix.toStdString() + '"');
-    return name;
+    return core::scratchTableName(QStringLiteral("temptktrequest"), ctx.scratchSuffix);
 }
 
 // A code typed into a box, as the whole number the tables keep; none for an
@@ -86,10 +83,7 @@ QString requestScratchTable(const core::Context& ctx) { return scratchOf(ctx); }
 
 void ensureRequestScratch(const core::Context& ctx)
 {
-    vdb::Connection& conn = ctx.company();
-    if (conn.inTransaction())
-        throw std::logic_error("scratch tables are made outside a transaction");
-    conn.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE temptktrequest").arg(scratchOf(ctx)));
+    core::ensureScratchTable(ctx.company(), QStringLiteral("temptktrequest"), ctx.scratchSuffix);
 }
 
 core::Outcome<> addRequestLine(const core::Context& ctx, const RequestLineInput& in)

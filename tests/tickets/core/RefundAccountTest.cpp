@@ -10,6 +10,7 @@
 
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "tests/tickets/RefundFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,23 +49,14 @@ protected:
     static qint64 refund(int usn, const char* docno, const char* credit, int rfstatus = 0, int agent = 12,
                          const char* amount = nullptr)
     {
-        exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, status, Paxname, xcurr, clientdue) VALUES "
-                            "(%1, '2025-03-10', '%2', 'RF', 'DOE/J', 'LYD', -%3)")
-                 .arg(usn)
-                 .arg(QLatin1String(docno), QLatin1String(credit)));
-        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, "
-                            "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (%1, '1130110%1', "
-                            "'2025-03-10', '%2', %3, 'RF', 'DOE/J', '148', 1, 'LYD', %4, 1, %5, %6)")
-                 .arg(agent)
-                 .arg(QLatin1String(docno), QLatin1String(credit), QLatin1String(amount ? amount : credit))
-                 .arg(usn)
-                 .arg(rfstatus));
-        exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, agentname, airlineid, docno, total, grandtot, "
-                            "dueamount, amount, xcurr, status, docstatus, invstatus, genaccno) VALUES (%1, "
-                            "'2025-03-10', %2, 'النخيل', 148, '%3', -%4, -%4, -%4, -%4, 'LYD', 2, 'RF', 0, '1130110%2')")
-                 .arg(usn)
-                 .arg(agent)
-                 .arg(QLatin1String(docno), QLatin1String(credit)));
+        vtest::RefundRows r;
+        r.usn = usn;
+        r.docno = docno;
+        r.credit = credit;
+        r.rfstatus = rfstatus;
+        r.agent = agent;
+        r.amount = amount ? amount : credit;
+        vtest::insertRefund(exec, r);
         return rows(QStringLiteral("SELECT sn FROM agentmove WHERE usn = %1").arg(usn)).value(0).toLongLong();
     }
     static QList<RefundAccountRow> account(const char* customer = "12")

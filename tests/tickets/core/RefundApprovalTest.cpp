@@ -7,6 +7,7 @@
 
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "tests/tickets/RefundFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,23 +40,13 @@ protected:
     // with the company commission `comm`.
     static void refund(int usn, const char* docno, const char* credit, const char* comm = "0", int agent = 12)
     {
-        exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, status, Paxname, xcurr, clientdue, "
-                            "fccompcamount, fccompcvalue, fccompctype) VALUES (%1, '2025-03-10', '%2', 'RF', "
-                            "'DOE/J', 'LYD', -%3, %4, %4, 1)")
-                 .arg(usn)
-                 .arg(QLatin1String(docno), QLatin1String(credit), QLatin1String(comm)));
-        exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, routex, "
-                            "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (%1, '1130110%1', "
-                            "'2025-03-10', '%2', %3, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', -%3, 1, %4, 1)")
-                 .arg(agent)
-                 .arg(QLatin1String(docno), QLatin1String(credit))
-                 .arg(usn));
-        exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, airlineid, docno, total, grandtot, dueamount, "
-                            "amount, xcurr, status, docstatus, invstatus) VALUES (%1, '2025-03-10', %2, 148, '%3', "
-                            "-%4, -%4, -%4, -%4, 'LYD', 2, 'RF', 0)")
-                 .arg(usn)
-                 .arg(agent)
-                 .arg(QLatin1String(docno), QLatin1String(credit)));
+        vtest::RefundRows r;
+        r.usn = usn;
+        r.docno = docno;
+        r.credit = credit;
+        r.commission = comm;
+        r.agent = agent;
+        vtest::insertRefund(exec, r);
     }
     static QList<RefundApprovalRow> listed(ApprovalView view = ApprovalView::All)
     {

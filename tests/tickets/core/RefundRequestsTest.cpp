@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 using namespace tickets;
 
@@ -148,6 +149,12 @@ TEST_F(RefundRequestsTest, ATicketIsCheckedInOrderAndAgainstTicketsReceivedOrGat
     EXPECT_EQ(lines[0].issueDate, QDate(2025, 3, 1));
     EXPECT_EQ(lines[0].remarks, QStringLiteral("ملاحظة"));
     EXPECT_EQ(lines[2].airlineId, 57);
+
+    // The workstation's suffix goes into the table's name: nothing else may.
+    core::Context odd = ctx;
+    odd.scratchSuffix = QStringLiteral("01`; DROP TABLE rflist; --");
+    EXPECT_THROW(addRefundTicket(odd, ticket("9990001")), std::invalid_argument);
+    EXPECT_THROW(ensureRefundScratch(odd), std::invalid_argument);
 }
 
 TEST_F(RefundRequestsTest, TwoTicketsAreSavedUnderTheNextNumberWithTheirReceiptSummary)
