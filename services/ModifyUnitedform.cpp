@@ -6,6 +6,7 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
+#include "services/RegistrationFormBackend.h"
 #include "services/core/Pricing.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -43,10 +44,10 @@ const QString kRefundModified = QStringLiteral("تم التعديل بنجاح33
 const QString kOneRate = QStringLiteral("1.000000");
 const QString kRateFormat = QStringLiteral("0.000000");
 
-TModifyUnitedform::BackendFactory& backendFactory()
+std::optional<core::Context>& contextForNewForms()
 {
-    static TModifyUnitedform::BackendFactory factory;
-    return factory;
+    static std::optional<core::Context> context;
+    return context;
 }
 
 
@@ -136,18 +137,21 @@ money::Rate rateIn(const QLineEdit* box, QString* bad)
 
 } // namespace
 
-void TModifyUnitedform::setBackendFactory(BackendFactory factory)
+void TModifyUnitedform::useContext(std::optional<core::Context> context)
 {
-    backendFactory() = std::move(factory);
+    contextForNewForms() = std::move(context);
+}
+
+const core::Context& TModifyUnitedform::context() const
+{
+    return own_ ? *own_ : mainWindow().context();
 }
 
 TModifyUnitedform::TModifyUnitedform(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("ModifyUnitedform"));
     setWindowTitle(QStringLiteral("تعديل خدمة"));
-    backend_ = backendFactory() ? backendFactory()() : nullptr;
-    if (!backend_)
-        backend_ = std::make_unique<services::SqlModifyBackend>();
+    own_ = contextForNewForms();
     buildForm();
     wireHandlers();
 }
@@ -533,7 +537,7 @@ void TModifyUnitedform::FormShow()
 
 void TModifyUnitedform::loadLists()
 {
-    lists_ = backend_->loadLists();
+    lists_ = services::modifyLists();
     const QSignalBlocker q1(E2), q2(E22), q3(ComboBox1), q4(CB3), q5(EE3);
     for (QComboBox* c : {ComboBox1, ComboBox3, E2, E22, E8, XE8, ComboBox2, EE3, CB11, CB22, CB33, CB3, CB1, CB2,
                          EE1, EE2, dbcbbBID, dblkcbbBName, dblkcbbclientglaccno, CE2Type, CE13Type, CE4Type,
@@ -676,7 +680,16 @@ services::ModifyCriteria TModifyUnitedform::criteria() const
 void TModifyUnitedform::BB1Click()
 {
     const qint64 keep = GenUSN;
-    rows_ = backend_->find(criteria());
+    // The found services replace the form's rows: their snapshots replace
+    // every one kept before. One batch load: a fixed number of statements
+    // however many are found.
+    rows_.clear();
+    loaded_.clear();
+    if (const std::optional<services::ServiceFilter> filter = services::filterOf(criteria()))
+        for (const services::LoadedService& l : services::loadServices(context(), *filter)) {
+            loaded_.insert(l.sn, l);
+            rows_.append(services::valuesOf(l));
+        }
     current_ = -1;
     if (rows_.isEmpty()) {
         if (!WhoCallMe)
@@ -704,7 +717,7 @@ void TModifyUnitedform::Edit5Exit()
     const QString number = Edit5->text().trimmed();
     if (number.isEmpty())
         return;
-    if (const auto found = backend_->findCustomer(number)) {
+    if (const auto found = services::filterCustomer(mainWindow().context(), number)) {
         Edit6->setText(found->name);
         Edit7->setText(found->account);
     } else {
@@ -897,10 +910,22 @@ bool TModifyUnitedform::Post(bool postButton)
         }
         return false;
     };
-    const services::ModifyReply checked = backend_->check(request);
+    lastPost_ = request;
+    services::ModifyReply notLoaded;
+    const auto input = prepare(request, notLoaded);
+    if (!input)
+        return refused(notLoaded);
+    const auto& [loaded, changed] = *input;
+    const services::ModifyReply checked =
+        services::replyOf(services::checkModification(context(), loaded, changed), postButton);
     if (!checked.ok)
         return refused(checked);
-    const services::ModifyReply saved = backend_->save(request);
+    const services::ModifyOutcome result = services::saveModification(context(), loaded, changed);
+    // Saved, or changed elsewhere: the snapshot has served, the service is
+    // loaded again.
+    if (services::reloads(result))
+        loaded_.remove(request.stored.usn);
+    const services::ModifyReply saved = services::replyOf(result, postButton);
     if (!saved.ok)
         return refused(saved);
     // A refund's reload tells the count again; any other stays quiet on the
@@ -911,6 +936,33 @@ bool TModifyUnitedform::Post(bool postButton)
         IsDisplayed = 1;
     BB1Click();
     return true;
+}
+
+std::optional<std::pair<services::LoadedService, services::ServiceFields>> TModifyUnitedform::prepare(
+    const services::ModifyRequest& request, services::ModifyReply& refused)
+{
+    const qint64 usn = request.stored.usn;
+    std::optional<services::LoadedService> l;
+    if (auto it = loaded_.constFind(usn); it != loaded_.constEnd())
+        l = *it;
+    else if (usn > 0)
+        l = services::loadService(context(), usn);
+    // The form's row must be the service as the form loaded it: a service
+    // read again since then (or changed by another workstation before a
+    // first read here) is shown again before it is changed.
+    if (usn > 0 && (!l || services::valuesOf(*l) != request.stored)) {
+        refused = services::replyOf(services::changedElsewhere(!l), request.postButton);
+        return std::nullopt;
+    }
+    if (!l) {
+        // A zero key: the core refuses it with its own message.
+        l = services::LoadedService{};
+        l->fields = services::ServiceFields{};
+    }
+    services::ServiceFields changed = l->fields;
+    services::applyChanges(request.loaded, request.edited, changed);
+    changed.settings = services::serviceSettings();
+    return std::make_pair(std::move(*l), std::move(changed));
 }
 
 void TModifyUnitedform::showReply(const services::ModifyReply& reply)

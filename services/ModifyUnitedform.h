@@ -5,9 +5,11 @@
 // (services/core/Pricing.h, modify-form formula) whenever an amount, rate or
 // currency box is left.
 //
-// The form gathers its boxes into a services::ModifyValues; finding,
-// loading, the checks before a change is written and the writing itself go
-// through a services::ModifyBackend (services/ModifyServiceBackend.h).
+// The form gathers its boxes into a services::ModifyValues; it finds and
+// loads services through the window-free modification routine
+// (services/core/ModifyService.h), and at a post applies what the operator
+// changed to the core's input, calls its checks and its save and shows the
+// outcome (services/ModifyServiceValues.h holds the mapping).
 //
 // Other forms open it on one service: they write the document number into
 // Edit8 and the status into GenStatusin1 (and may write the carrier into
@@ -17,7 +19,7 @@
 
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Form.h"
-#include "services/ModifyServiceBackend.h"
+#include "services/ModifyServiceValues.h"
 #include "services/PricingPanel.h"
 
 #include <functional>
@@ -47,9 +49,12 @@ public:
     explicit TModifyUnitedform(QWidget* parent = nullptr);
     ~TModifyUnitedform() override;
 
-    using BackendFactory = std::function<std::unique_ptr<services::ModifyBackend>()>;
-    static void setBackendFactory(BackendFactory factory);
-    services::ModifyBackend& backend() { return *backend_; }
+    // The operator context new forms work on: the main window's unless
+    // another is set (another workstation's connection); none: the main
+    // window's again.
+    static void useContext(std::optional<core::Context> context);
+    // What the last post gathered and handed to the core.
+    const services::ModifyRequest& lastPost() const { return lastPost_; }
 
     // ---- form state
     int GenFlag = 0;          // 1: another form opened the form on one service
@@ -165,7 +170,17 @@ private:
     void selectService(const QString& code);
     services::PricingInput pricingInput(QString* badBox) const;
 
-    std::unique_ptr<services::ModifyBackend> backend_;
+    const core::Context& context() const;
+    // The service of the post as the form loaded it, with the operator's
+    // changes applied to its fields: the core's input; a refusal when the
+    // form's row is not the service it loaded.
+    std::optional<std::pair<services::LoadedService, services::ServiceFields>> prepare(
+        const services::ModifyRequest& request, services::ModifyReply& refused);
+
+    std::optional<core::Context> own_;
+    // Each found service as the core loaded it, with its row snapshot.
+    QMap<qint64, services::LoadedService> loaded_;
+    services::ModifyRequest lastPost_;
     services::ModifyLists lists_;
     vui::Boxes boxes_, filterBoxes_, panelBoxes_, hiddenBoxes_;
     services::PricingPanel* prices_ = nullptr;

@@ -7,7 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Win.h"
-#include "services/ModifyServiceBackend.h"
+#include "services/ModifyServiceValues.h"
 #include "shell/MF.h"
 #include "shell/core/Money.h"
 

@@ -1,10 +1,9 @@
 // What the modify-service form's tests share: a small company (services,
 // currencies, customers, vendors, branches, payment types), the worked sale
-// saved through the real saving routine, and a backend that records what
-// the form hands to check and save and answers as each test tells it.
+// saved through the real saving routine; the form posts through the real
+// modification routine.
 #pragma once
 
-#include "services/ModifyServiceBackend.h"
 #include "services/ModifyUnitedform.h"
 #include "services/core/SaveService.h"
 #include "shell/MF.h"
@@ -12,30 +11,6 @@
 #include "support/WorkedSale.h"
 
 namespace modtest {
-
-struct Script {
-    QList<services::ModifyRequest> checked, saved;
-    services::ModifyReply checkReply{true, {}, vui::MsgType::Information, {}, false};
-    services::ModifyReply saveReply{true, {}, vui::MsgType::Information, {}, false};
-};
-
-class FakeBackend : public services::SqlModifyBackend {
-public:
-    explicit FakeBackend(Script& s) : s_(s) {}
-    services::ModifyReply check(const services::ModifyRequest& r) override
-    {
-        s_.checked.append(r);
-        return s_.checkReply;
-    }
-    services::ModifyReply save(const services::ModifyRequest& r) override
-    {
-        s_.saved.append(r);
-        return s_.saveReply;
-    }
-
-private:
-    Script& s_;
-};
 
 inline const QDate kSaleDate(2025, 3, 10);
 

@@ -25,14 +25,11 @@ protected:
     void SetUp() override
     {
         modtest::loadCompany(&FormTest::exec);
-        script = modtest::Script{};
-        TModifyUnitedform::setBackendFactory([this] { return std::make_unique<modtest::FakeBackend>(script); });
         FormTest::SetUp();
     }
     void TearDown() override
     {
         deleteForms(ModifyUnitedform);
-        TModifyUnitedform::setBackendFactory({});
         FormTest::TearDown();
     }
 
@@ -75,7 +72,6 @@ protected:
         return w->objectName();
     }
 
-    modtest::Script script;
 };
 
 TEST_F(ModifyKeysTest, EnterWalksTheShownService)
@@ -189,7 +185,6 @@ TEST_F(ModifyKeysTest, TheTaxPanelWalksAndEscCloses)
 
 TEST_F(ModifyKeysTest, ARefusalOfTheRealChecksFocusesItsBox)
 {
-    TModifyUnitedform::setBackendFactory({});
     modtest::sell(modtest::worked());
     TModifyUnitedform* f = openForm();
     ASSERT_NE(f, nullptr);

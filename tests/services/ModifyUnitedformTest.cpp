@@ -54,16 +54,14 @@ protected:
     void SetUp() override
     {
         modtest::loadCompany(&FormTest::exec);
-        script = modtest::Script{};
-        TModifyUnitedform::setBackendFactory([this] { return std::make_unique<modtest::FakeBackend>(script); });
         MF->GenCompID = 35;
+        MF->allowediscountAccNo = QStringLiteral("412011001");
         MF->OperatorLevel = 4;
         FormTest::SetUp();
     }
     void TearDown() override
     {
         deleteForms(ModifyUnitedform, Search_Agency, Search_vendors);
-        TModifyUnitedform::setBackendFactory({});
         FormTest::TearDown();
     }
 
@@ -85,7 +83,6 @@ protected:
         return f;
     }
 
-    modtest::Script script;
 };
 
 TEST_F(ModifyFormTest, OpensFromTheMenuWithItsLists)
@@ -183,8 +180,8 @@ TEST_F(ModifyFormTest, TheRateAndFixedAmountsShownAreTheOnesSaved)
     f->calOp();
     EXPECT_EQ(f->Edit4->text(), "1.000000");
     f->nbPost->click();
-    ASSERT_EQ(script.saved.size(), 1);
-    const services::ModifyValues& e = script.saved.first().edited;
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("تم التعديل بنجاح22")));
+    const services::ModifyValues& e = f->lastPost().edited;
     EXPECT_EQ(e.saleRate, money::Rate::one());
     EXPECT_EQ(e.customerExtra.value, amount("20"));
     // 1100 + 250.5 + 20 - 2 % of 1100, at the rate shown.
@@ -319,14 +316,16 @@ TEST_F(ModifyFormTest, FiltersSelectTheServicesAndTheStatusIsAValue)
             EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم العثور على عدد %1 معاملة").arg(c.found)});
         }
     }
-    // The backend itself: statuses are values, whatever they hold.
-    services::SqlModifyBackend backend;
+    // The filter itself: statuses are values, whatever they hold.
+    auto find = [](const services::ModifyCriteria& c) {
+        return services::loadServices(MF->context(), *services::filterOf(c));
+    };
     services::ModifyCriteria c;
     c.to = MF->GetServerDateTime().date();
     c.statuses = {injected, QStringLiteral("x' or 1=1 -- ")};
-    EXPECT_TRUE(backend.find(c).isEmpty());
+    EXPECT_TRUE(find(c).isEmpty());
     c.statuses = {QStringLiteral("NW"), injected};
-    EXPECT_EQ(backend.find(c).size(), 2);
+    EXPECT_EQ(find(c).size(), 2);
     EXPECT_EQ(count("select count(*) from foreigntrans"), 2);
 }
 
@@ -424,8 +423,7 @@ TEST_F(ModifyFormTest, ResetClearsTheScreenAndWritesNothing)
     EXPECT_TRUE(f->Post());
     f->nbPost->click();
     f->nbNext->click();
-    EXPECT_TRUE(script.checked.isEmpty());
-    EXPECT_TRUE(script.saved.isEmpty());
+    EXPECT_EQ(f->lastPost().stored.usn, 0);  // nothing was handed on
     EXPECT_EQ(modtest::dump(&FormTest::rows), before);
     // The next search finds the service as it is stored.
     f->CHB2->setChecked(true);
@@ -446,9 +444,7 @@ TEST_F(ModifyFormTest, APostHandsTheLoadedAndTheChangedValues)
     EXPECT_TRUE(f->modified());
     f->nbPost->click();
 
-    ASSERT_EQ(script.checked.size(), 1);
-    ASSERT_EQ(script.saved.size(), 1);
-    const services::ModifyRequest& r = script.saved.first();
+    const services::ModifyRequest& r = f->lastPost();
     EXPECT_EQ(r.stored.usn, usn);
     EXPECT_EQ(r.stored.paxName, "SALEM/ALI MR");
     EXPECT_EQ(r.stored.netDue, amount("1245.623"));
@@ -472,13 +468,16 @@ TEST_F(ModifyFormTest, APostHandsTheLoadedAndTheChangedValues)
     // Told, and shown again without the count message.
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم التعديل بنجاح22")});
     EXPECT_EQ(f->GenUSN, usn);
-    // The fake wrote nothing: the reload shows the stored service.
-    EXPECT_EQ(f->E6->text(), "SALEM/ALI MR");
+    // The reload shows the service as it is now stored.
+    EXPECT_EQ(rows(QStringLiteral("select paxname from foreigntrans where sn = %1").arg(usn)),
+              QStringList{"SALEM/ALI MRS"});
+    EXPECT_EQ(f->E6->text(), "SALEM/ALI MRS");
     EXPECT_FALSE(f->modified());
 
-    // Posting with no change asks nothing.
+    // Posting with no change asks nothing and writes nothing.
+    const QStringList saved = modtest::dump(&FormTest::rows);
     f->nbPost->click();
-    EXPECT_EQ(script.checked.size(), 1);
+    EXPECT_EQ(modtest::dump(&FormTest::rows), saved);
 }
 
 TEST_F(ModifyFormTest, RefusalsKeepOrDropTheChange)
@@ -490,37 +489,42 @@ TEST_F(ModifyFormTest, RefusalsKeepOrDropTheChange)
     TModifyUnitedform* f = openForm();
     f->BB1Click();
     ASSERT_EQ(f->rowCount(), 2);
+    // The first service's customer row is settled.
+    exec(QStringLiteral("update agentmove set compromise = '000009', applyx = 1 where Docno = '1482345678901'"));
     const QStringList before = modtest::dump(&FormTest::rows);
 
     // A refusal that keeps the change: the service stays, so does the edit.
-    script.checkReply = {false, QStringLiteral("يجب تحديد اسم الشخص"), vui::MsgType::Warning, QStringLiteral("E6"),
-                         false};
     f->E6->setText(QString());
     boxes->clear();
     f->nbNext->click();  // moving on posts first
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد اسم الشخص")});
     EXPECT_EQ(f->currentRow(), 0);
     EXPECT_TRUE(f->modified());
-    EXPECT_TRUE(script.saved.isEmpty());
+    EXPECT_EQ(modtest::dump(&FormTest::rows), before);
 
-    // A refusal that drops it: shown again as stored, quietly.
-    script.checkReply = {false, QStringLiteral("تم تغيير العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل"),
-                         vui::MsgType::Error, {}, true};
+    // A refusal that drops it (another customer on the settled service,
+    // the name corrected meanwhile): shown again as stored, quietly.
+    f->E6->setText(QStringLiteral("SALEM/ALI MRS"));
+    f->EE3->setCurrentText(QStringLiteral("113011002"));
     boxes->clear();
     f->nbPost->click();
     EXPECT_EQ(boxes->texts(),
               QStringList{QStringLiteral("تم تغيير العميل في معاملة مسواة مسبقا ، لايمكن اجراء التعديل")});
     EXPECT_FALSE(f->modified());
     EXPECT_EQ(f->E6->text(), "SALEM/ALI MR");
-    EXPECT_TRUE(script.saved.isEmpty());
+    EXPECT_EQ(f->EE3->currentText(), "113011001");
+    EXPECT_EQ(modtest::dump(&FormTest::rows), before);
 
-    // A save that fails keeps the change as well.
-    script.checkReply = {true, {}, vui::MsgType::Information, {}, false};
-    script.saveReply = {false, QStringLiteral("هذه العملية غير متاحة بعد"), vui::MsgType::Error, {}, false};
+    // A save that fails on the way to another row keeps the change as well
+    // (the journal needs the discount account the company no longer names).
+    MF->allowediscountAccNo.clear();
     f->E7->setText(QStringLiteral("ملاحظة جديدة"));
-    EXPECT_FALSE(f->Post());
+    boxes->clear();
+    EXPECT_FALSE(f->Post(false));
+    EXPECT_EQ(boxes->texts().size(), 1);
     EXPECT_TRUE(f->modified());
     EXPECT_EQ(modtest::dump(&FormTest::rows), before);
+    MF->allowediscountAccNo = QStringLiteral("412011001");
 
     // Unchanged, the navigator moves freely.
     f->E7->setText(QStringLiteral("ملاحظة"));
@@ -539,7 +543,6 @@ protected:
     void SetUp() override
     {
         ModifyFormTest::SetUp();
-        TModifyUnitedform::setBackendFactory({});
         MF->allowediscountAccNo = QStringLiteral("412011001");
     }
 
@@ -757,9 +760,9 @@ TEST_F(ModifyFormSaveTest, TheSecondOfTwoFormsIsToldAndNothingIsLost)
     other.connection = &second;
 
     TModifyUnitedform* first = findDoc();
-    TModifyUnitedform::setBackendFactory([other] { return std::make_unique<services::SqlModifyBackend>(other); });
+    TModifyUnitedform::useContext(other);
     std::unique_ptr<TModifyUnitedform> secondForm(new TModifyUnitedform);
-    TModifyUnitedform::setBackendFactory({});
+    TModifyUnitedform::useContext(std::nullopt);
     TModifyUnitedform* s = secondForm.get();
     s->show();
     s->CHB2->setChecked(true);

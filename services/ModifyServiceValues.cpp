@@ -1,4 +1,4 @@
-#include "services/ModifyServiceBackend.h"
+#include "services/ModifyServiceValues.h"
 
 #include "platform/db/Db.h"
 #include "services/RegistrationFormBackend.h"
@@ -10,8 +10,6 @@
 #include <stdexcept>
 
 namespace services {
-
-ModifyBackend::~ModifyBackend() = default;
 
 namespace {
 
@@ -28,7 +26,7 @@ QList<LookupItem> pairs(vdb::Connection& connection, const QString& sql)
 
 } // namespace
 
-ModifyLists SqlModifyBackend::loadLists()
+ModifyLists modifyLists()
 {
     TMF& mf = mainWindow();
     vdb::Connection& company = mf.MyConnection1;
@@ -81,7 +79,7 @@ ModifyLists SqlModifyBackend::loadLists()
     return lists;
 }
 
-QList<ModifyValues> SqlModifyBackend::find(const ModifyCriteria& c)
+std::optional<ServiceFilter> filterOf(const ModifyCriteria& c)
 {
     ServiceFilter filter;
     filter.to = c.to;
@@ -96,104 +94,19 @@ QList<ModifyValues> SqlModifyBackend::find(const ModifyCriteria& c)
         bool number = false;
         const int code = c.serviceCode->trimmed().toInt(&number);
         if (!number)
-            return {};
+            return std::nullopt;
         filter.serviceCode = code;
     }
     filter.statuses = c.statuses;
     filter.carrier = c.carrier;
     filter.refno = c.refNo;
-
-    const core::Context& ctx = context();
-    // The found services replace the form's rows: their snapshots replace
-    // every one kept before.
-    loaded_.clear();
-    QList<ModifyValues> rows;
-    // One batch load: a fixed number of statements however many are found.
-    for (const LoadedService& l : loadServices(ctx, filter)) {
-        loaded_.insert(l.sn, l);
-        rows.append(valuesOf(l));
-    }
-    return rows;
-}
-
-std::optional<ModifyValues> SqlModifyBackend::load(qint64 usn)
-{
-    std::optional<LoadedService> l = loadService(context(), usn);
-    if (!l) {
-        loaded_.remove(usn);
-        return std::nullopt;
-    }
-    loaded_.insert(usn, *l);
-    return valuesOf(*l);
-}
-
-std::optional<FilterCustomer> SqlModifyBackend::findCustomer(const QString& number)
-{
-    return filterCustomer(mainWindow().context(), number);
+    return filter;
 }
 
 QString modifyZeroText()
 {
     const QString format = MF ? MF->GenDecimalplaces : QString();
     return format.isEmpty() ? QStringLiteral("0.000") : format;
-}
-
-ModifyReply SqlModifyBackend::check(const ModifyRequest& request)
-{
-    const Prepared p = prepare(request);
-    if (!p.loaded)
-        return p.refused;
-    return replyOf(checkModification(context(), *p.loaded, p.changed), request.postButton);
-}
-
-ModifyReply SqlModifyBackend::save(const ModifyRequest& request)
-{
-    const Prepared p = prepare(request);
-    if (!p.loaded)
-        return p.refused;
-    const ModifyOutcome r = saveModification(context(), *p.loaded, p.changed);
-    // Saved, or changed elsewhere: the snapshot has served, the form loads
-    // the service again.
-    if (reloads(r))
-        loaded_.remove(request.stored.usn);
-    return replyOf(r, request.postButton);
-}
-
-SqlModifyBackend::SqlModifyBackend(const core::Context& context) : own_(context) {}
-
-const core::Context& SqlModifyBackend::context() const
-{
-    return own_ ? *own_ : mainWindow().context();
-}
-
-SqlModifyBackend::Prepared SqlModifyBackend::prepare(const ModifyRequest& request)
-{
-    Prepared p;
-    const qint64 usn = request.stored.usn;
-    auto it = loaded_.constFind(usn);
-    std::optional<LoadedService> l;
-    if (it != loaded_.constEnd())
-        l = *it;
-    else if (usn > 0)
-        l = loadService(context(), usn);
-    // The form's row must be the service as this backend loaded it: a
-    // service read again since then (or changed by another workstation
-    // before a first read here) is shown again before it is changed.
-    if (usn > 0 && (!l || valuesOf(*l) != request.stored)) {
-        const ModifyOutcome changed = changedElsewhere(!l);
-        p.refused = replyOf(changed, request.postButton);
-        return p;
-    }
-    if (!l) {
-        // A zero key: the core refuses it with its own message.
-        l = LoadedService{};
-        l->fields = ServiceFields{};
-    }
-    p.changed = l->fields;
-    applyChanges(request.loaded, request.edited, p.changed);
-    p.changed.settings = serviceSettings();
-    p.loaded = std::move(l);
-    return p;
 }
 
 // ---------------------------------------------------------------- mapping

@@ -1,33 +1,15 @@
-// What the modify-service form (services/ModifyUnitedform.h) asks of the
-// rest of the program, and the plain values it hands over.
+// The values the modify-service form (services/ModifyUnitedform.h) shows
+// and edits, and their mapping onto the window-free modification routine
+// (services/core/ModifyService.h): the form finds and loads services
+// through the core, shows each as ModifyValues, prices the boxes through
+// the one pricing routine (modify-form formula), and at a post applies
+// what the operator changed to the core's typed input (applyChanges onto
+// the loaded service's ServiceFields), calls checkModification and
+// saveModification and shows their core::Outcome (replyOf).
 //
-// The form finds services, shows one at a time, prices the boxes itself
-// through the one pricing routine (services/core/Pricing.h, modify-form
-// formula) and asks ModifyBackend for everything else:
-//   - loadLists(): the lists and lookups of the form;
-//   - find(criteria): the services the filter panel selects, full rows;
-//   - load(usn): one service again by its key;
-//   - findCustomer(number): the customer box of the filter panel;
-//   - check(request): the checks before a change is posted (settled rows,
-//     required data), answered before anything is written;
-//   - save(request): the re-posting of the changed service with its field
-//     audit, in one transaction.
-//
-// SqlModifyBackend answers the lists and the filter panel's customer with
-// parameterised SQL on the main window's connections; finding, loading,
-// the checks and the save go through the window-free modification routine
-// (services/core/ModifyService.h) on the operator's context, so the form
-// and the core load a service one way only.
-//
-// Mapping: find/load keep each service as the core loaded it
-// (LoadedService, with its row snapshot) and hand the form its ModifyValues.
-// check/save start from that snapshot's fields and apply what the operator
-// changed (`loaded` against `edited` of the ModifyRequest), so a box the
-// form only reformatted is no change; `stored` must still be the service
-// the backend loaded, or another load came between and the form is told to
-// load again. Amounts in ModifyValues are the shown absolute values: a
-// refund (status "RF") is stored with negative amounts, and the core puts
-// its signs back from the status, never from the boxes.
+// Amounts in ModifyValues are the shown absolute values: a refund (status
+// "RF") is stored with negative amounts, and the core puts its signs back
+// from the status, never from the boxes.
 #pragma once
 
 #include "services/core/ServiceSearch.h"
@@ -156,12 +138,12 @@ struct ModifyCriteria {
     std::optional<QString> refNo;          // CheckBox5 / Edit11
 };
 
-// The service as loaded and as edited: what check and save are given.
+// The service as loaded and as edited: what a post gathers.
 struct ModifyRequest {
-    // The row as find/load read it, before the form priced it: the backend
-    // matches it with the service it loaded, whose snapshot the save
-    // compares with the stored rows to tell that another workstation
-    // changed the service meanwhile.
+    // The row as the form found it, before it priced it: it must still be
+    // the service the form loaded, whose snapshot the save compares with
+    // the stored rows to tell that another workstation changed the service
+    // meanwhile.
     ModifyValues stored;
     // The boxes as shown (after the form's pricing); what differs between
     // it and `edited` is what the operator changed.
@@ -217,51 +199,16 @@ struct ModifyLists {
     QList<LookupItem> flightTypes;     // id, name
 };
 
-class ModifyBackend {
-public:
-    virtual ~ModifyBackend();
+// The lists and lookups of the form, on the main window's connections.
+ModifyLists modifyLists();
 
-    virtual ModifyLists loadLists() = 0;
-    virtual QList<ModifyValues> find(const ModifyCriteria& criteria) = 0;
-    virtual std::optional<ModifyValues> load(qint64 usn) = 0;
-    virtual std::optional<FilterCustomer> findCustomer(const QString& number) = 0;
-    virtual ModifyReply check(const ModifyRequest& request) = 0;
-    virtual ModifyReply save(const ModifyRequest& request) = 0;
-};
+// The core's filter for the filter panel's criteria; none when they can
+// match no service (a service code that is no number).
+std::optional<ServiceFilter> filterOf(const ModifyCriteria& criteria);
 
 // The company's amount format (GenDecimalplaces), "0.000" when unset: also
 // the zero text of an amount box.
 QString modifyZeroText();
-
-class SqlModifyBackend : public ModifyBackend {
-public:
-    // On the main window's operator context.
-    SqlModifyBackend() = default;
-    // On a context of its own (another workstation's connection).
-    explicit SqlModifyBackend(const core::Context& context);
-
-    ModifyLists loadLists() override;
-    QList<ModifyValues> find(const ModifyCriteria& criteria) override;
-    std::optional<ModifyValues> load(qint64 usn) override;
-    std::optional<FilterCustomer> findCustomer(const QString& number) override;
-    ModifyReply check(const ModifyRequest& request) override;
-    ModifyReply save(const ModifyRequest& request) override;
-
-private:
-    const core::Context& context() const;
-    // The service as the core loaded it for `request.stored`, with the
-    // operator's changes applied to a copy of its fields; a refusal when
-    // the form's row is not the one this backend loaded.
-    struct Prepared {
-        std::optional<LoadedService> loaded;
-        ServiceFields changed;
-        ModifyReply refused;
-    };
-    Prepared prepare(const ModifyRequest& request);
-
-    std::optional<core::Context> own_;
-    QMap<qint64, LoadedService> loaded_;
-};
 
 // The form's values of a service as the core loaded it.
 ModifyValues valuesOf(const LoadedService& loaded);
