@@ -25,22 +25,15 @@ void exec(const core::Context& ctx, const QString& sql, const QList<std::pair<QS
 void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise,
                                std::optional<int> branch)
 {
-    core::faultPoint("agentmove");
-    QList<std::pair<QString, QVariant>> values{{QStringLiteral("a"), agentId.trimmed().toLongLong()},
-                                                {QStringLiteral("c"), compromise}};
-    QString sql = QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0' WHERE agentid = :a AND compromise = :c");
-    if (branch) {
-        sql += QStringLiteral(" AND GenOfficeID = :b");
-        values.append({QStringLiteral("b"), *branch});
-    }
-    exec(ctx, sql, values);
+    ledger::RowSelection which = ledger::RowSelection::ofSettlement(compromise).onlyOf(agentId.trimmed().toLongLong());
+    if (branch)
+        which = which.inBranch(*branch);
+    ledger::releaseCustomerRows(ctx, which);
 }
 
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise)
 {
-    core::faultPoint("vendorstatment");
-    exec(ctx, QStringLiteral("UPDATE vendorstatment SET compromise = '0', applied = 0 WHERE compromise = :c"),
-         {{QStringLiteral("c"), compromise}});
+    ledger::releaseVendorRows(ctx, ledger::RowSelection::ofSettlement(compromise));
 }
 
 ledger::VoidMarks leftBehind(const QString& mark)
