@@ -818,6 +818,8 @@ CustomerChange& CustomerChange::add(CustomerColumn column, const money::Amount& 
     return *this;
 }
 
+QString columnName(CustomerColumn column) { return QLatin1String(changeable(column).name); }
+
 quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change)
 {
     // Everything is checked before a statement is sent: a change refused

@@ -321,6 +321,9 @@ private:
 // named twice, or a move of a column that is not money. Returns the rows
 // changed (0: none found).
 quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change);
+// The column's name in `agentmove`, for a statement that reads it (and an
+// audit row that names it). std::invalid_argument for an unknown column.
+QString columnName(CustomerColumn column);
 
 // Where a customer's rows move.
 struct CustomerMove {

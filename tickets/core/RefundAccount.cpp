@@ -66,7 +66,6 @@ core::Outcome<> refusedError(const char* text)
 }
 
 struct ColumnRule {
-    const char* name;   // the agentmove column
     ledger::CustomerColumn column;
     int length;         // the most characters it holds; 0: a mark
     bool audited;
@@ -76,15 +75,15 @@ ColumnRule ruleOf(RefundAccountColumn c)
 {
     switch (c) {
     case RefundAccountColumn::OldAgent:
-        return {"oldagentid", ledger::CustomerColumn::FormerCustomer, 20, false};
+        return {ledger::CustomerColumn::FormerCustomer, 20, false};
     case RefundAccountColumn::Remarks:
-        return {"Remarks", ledger::CustomerColumn::Remarks, 255, false};
+        return {ledger::CustomerColumn::Remarks, 255, false};
     case RefundAccountColumn::Settled:
-        return {"applyx", ledger::CustomerColumn::Settled, 0, true};
+        return {ledger::CustomerColumn::Settled, 0, true};
     case RefundAccountColumn::Settlement:
-        return {"compromise", ledger::CustomerColumn::Settlement, 20, true};
+        return {ledger::CustomerColumn::Settlement, 20, true};
     }
-    return {"Remarks", ledger::CustomerColumn::Remarks, 255, false};
+    return {ledger::CustomerColumn::Remarks, 255, false};
 }
 
 // The settled mark as typed: a tick's "true"/"false" or a digit.
@@ -150,10 +149,11 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
         now = text;
         change.set(rule.column, text);
     }
+    const QString name = ledger::columnName(rule.column);
     return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT `%1`, CONCAT(airlineid, '-', docno) FROM agentmove WHERE sn = :sn FOR UPDATE")
-                     .arg(QLatin1String(rule.name)));
+                     .arg(name));
         q.bind(QStringLiteral("sn"), sn);
         q.open();
         if (q.eof())
@@ -169,7 +169,7 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
             // refund can still be paid: the trail keeps who changed it, from
             // what to what.
             core::faultPoint("traceop");
-            core::WriteTrace(ctx, QStringLiteral("تعديل ") + QLatin1String(rule.name), doc, old, now,
+            core::WriteTrace(ctx, QStringLiteral("تعديل ") + name, doc, old, now,
                              QString::number(sn));
         }
         return core::Outcome<>::done({});
