@@ -188,6 +188,18 @@ quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger l
     return q.exec();
 }
 
+// One DELETE of the ledger's rows `which`.
+quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return 0;
+    core::faultPoint(tableOf(ledger));
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(QStringLiteral("DELETE FROM ") + QLatin1String(tableOf(ledger)) + where);
+    return q.exec();
+}
+
 void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
 {
     if (!customers.isEmpty()) {
@@ -738,6 +750,16 @@ quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which)
 {
     return updateRows(ctx, which, Ledger::Vendor, QStringLiteral("compromise = '0', applied = 0"),
                       [](vdb::Query&) {});
+}
+
+quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which)
+{
+    return deleteRows(ctx, which, Ledger::Customer);
+}
+
+quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which)
+{
+    return deleteRows(ctx, which, Ledger::Vendor);
 }
 
 quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerMove& to)

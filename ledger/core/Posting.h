@@ -275,6 +275,14 @@ quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which)
 // The same for vendor-ledger rows (applied 0, compromise "0").
 quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which);
 
+// Deletes the customer-ledger rows `which` outright, where a document's
+// rows go rather than stay zeroed: a service cancelled, a voucher's row
+// written again under its new number, a customer's receipt rows rebuilt
+// from the receipts. Returns the rows removed.
+quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which);
+// The same for vendor-ledger rows.
+quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which);
+
 // The columns of a customer-ledger row that an operation after the posting
 // may change on their own: the approval of a refund (its credit, its
 // commission and its mark), the refund commission a move gives it, and the

@@ -72,12 +72,11 @@ void removeFormerRows(const core::Context& ctx, const FormerRows& f, bool inPlac
     if (!inPlace && f.entry)
         ledger::voidDocument(ctx, f.key, *f.entry, marks);
     if (f.ledgerSn) {
-        core::faultPoint(f.customer ? "agentmove" : "vendorstatment");
-        exec(ctx,
-             QStringLiteral("DELETE FROM ") +
-                 (f.customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
-                 QStringLiteral(" WHERE sn = :sn"),
-             {{QStringLiteral("sn"), *f.ledgerSn}});
+        const ledger::RowSelection row = ledger::RowSelection::ofRows({*f.ledgerSn});
+        if (f.customer)
+            ledger::removeCustomerRows(ctx, row);
+        else
+            ledger::removeVendorRows(ctx, row);
     }
     if (f.movementSn) {
         core::faultPoint("invmovement");

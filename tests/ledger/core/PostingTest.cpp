@@ -528,6 +528,42 @@ TEST_F(PostingTest, ReleaseTakesTheSettlementOffItsOwnRowsOnly)
                  std::invalid_argument);
 }
 
+// A removal deletes the chosen rows of its ledger and no other.
+TEST_F(PostingTest, RemoveDeletesTheChosenRowsOnly)
+{
+    using ledger::RowSelection;
+    const struct {
+        const char* name;
+        std::function<quint64()> remove;
+        const char* customers;  // the agentmove rows left, by sn
+        const char* vendors;    // the vendorstatment rows left, by sn
+    } cases[] = {
+        {"a service's customer row", [] { return ledger::removeCustomerRows(ctx, RowSelection::ofService(70)); },
+         "12,13,14", "21,22,23,24"},
+        {"a service's vendor row", [] { return ledger::removeVendorRows(ctx, RowSelection::ofService(72)); },
+         "11,12,13,14", "21,22,24"},
+        {"rows by their key", [] { return ledger::removeCustomerRows(ctx, RowSelection::ofRows({14, 12})); },
+         "11,13", "21,22,23,24"},
+        {"nothing chosen", [] { return ledger::removeCustomerRows(ctx, RowSelection::ofRows({})); }, "11,12,13,14",
+         "21,22,23,24"},
+        {"no settlement", [] { return ledger::removeVendorRows(ctx, RowSelection::ofSettlement(QStringLiteral("0"))); },
+         "11,12,13,14", "21,22,23,24"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        const quint64 removed = inTransaction([&] { return k.remove(); });
+        EXPECT_EQ(removed, quint64(4 + 4 - QString::fromUtf8(k.customers).split(QLatin1Char(',')).size() -
+                                   QString::fromUtf8(k.vendors).split(QLatin1Char(',')).size()));
+        EXPECT_EQ(rows(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM agentmove")),
+                  QStringList{QString::fromUtf8(k.customers)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM vendorstatment")),
+                  QStringList{QString::fromUtf8(k.vendors)});
+    }
+    EXPECT_THROW(ledger::removeCustomerRows(ctx, RowSelection::ofRows({0})), std::invalid_argument);
+}
+
 // A change writes the columns it names on the chosen rows and nothing
 // else; a change the layer does not let through writes nothing at all.
 TEST_F(PostingTest, ChangeWritesOnlyTheNamedColumnsOfTheChosenRows)
