@@ -6,7 +6,8 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Desktop.h"
-#include "services/RegistrationFormBackend.h"
+#include "services/RegistrationFormValues.h"
+#include "services/core/RegistrationLists.h"
 #include "services/ServiceFormParts.h"
 #include "services/core/RegistrationLists.h"
 #include "services/core/TicketReaders.h"
@@ -511,18 +512,20 @@ void TUnitedform2::SpeedButton1Click()
     if (vui::messageDlg(QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي"), vui::MsgType::Warning,
                         vui::mbYesNo) != vui::mrYes)
         return;
-    services::SqlRegistrationBackend backend;
-    const services::Reply r = backend.claimTrNo(E1->text(), GenSeqSn);
-    if (!r.ok) {
-        vui::messageDlg(r.message, r.type, vui::mbOK);
+    const core::Outcome<> r = registration::claimTrNumber(mainWindow().context(), E1->text(), GenSeqSn);
+    if (r.refused()) {
+        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
         return;
     }
-    E1->setText(backend.nextTrNo());
+    E1->setText(registration::proposedTrNumber(mainWindow().context()));
 }
 
 void TUnitedform2::Edit5Exit()
 {
-    staffSignExit(Edit5, [](const QString& sign) { return services::SqlRegistrationBackend().findStaff(sign); });
+    staffSignExit(Edit5, [](const QString& sign) {
+        TMF& mf = mainWindow();
+        return registration::issuingSign(mf.MyConnection2, mf.GenVTXDataBase, sign);
+    });
 }
 
 // ---------------------------------------------------------------- the service
@@ -960,7 +963,7 @@ void TUnitedform2::B1Click()
         else
             E3->setText(next.service.docno);
     }
-    E1->setText(services::SqlRegistrationBackend().nextTrNo());
+    E1->setText(registration::proposedTrNumber(mainWindow().context()));
     E6->clear();
     E6->setFocus();
 }
@@ -997,7 +1000,7 @@ void TUnitedform2::B2Click()
         tax->setText(zero());
     lastPriceMessage_.clear();
     HidePC();
-    E1->setText(services::SqlRegistrationBackend().nextTrNo());
+    E1->setText(registration::proposedTrNumber(mainWindow().context()));
     cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
     cbb2->setCurrentIndex(cbb2->count() ? 0 : -1);
     CB1->setFocus();
