@@ -333,43 +333,7 @@ void TUnitedNewAWS::wireHandlers()
         vui::onExit(box, [this] { calOp(); });
     vui::onExit(AdvEdit1, [this] { AdvEdit1Exit(); });
     vui::onDblClick(CE14, [this] { ShowPC(); });
-    vui::onEnter(CE14, [this] {
-        if (vui::canFocus(CE2))
-            CE2->setFocus();
-    });
-    vui::onEnter(cbbsalecurr, [this] {
-        if (vui::canFocus(CE15)) {
-            CE15->setFocus();
-            calOp();
-        } else {
-            Edit4->setFocus();
-        }
-    });
-    // Typing into the sale currency moves on to the rate, as Enter does
-    // when the sale-currency extras are closed.
-    vui::onKeyPress(cbbsalecurr, [this](QKeyEvent* event) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->text().isEmpty()
-            || event->text()[0].unicode() < 0x20)
-            return false;
-        Edit4->setFocus();
-        return false;
-    });
-    vui::onEnter(Edit4, [this] {
-        if (vui::canFocus(CE15))
-            CE15->setFocus();
-        else
-            B1->setFocus();
-    });
-    vui::onEnter(CE15, [this] {
-        if (vui::canFocus(CE16))
-            CE16->setFocus();
-        else
-            CE10->setFocus();
-    });
-    vui::onEnter(CE16, [this] {
-        if (vui::canFocus(CE10))
-            CE10->setFocus();
-    });
+    prices_->walkSaleRows(cbbsalecurr, B1, [this] { calOp(); });
 
     // ---- the panel
     for (int i = 2; i <= 5; ++i) {

@@ -334,44 +334,7 @@ void TUnitedform2::wireHandlers()
         ShowPC();
         xe1->setFocus();
     });
-    vui::onEnter(CE14, [this] {
-        if (vui::canFocus(CE2))
-            CE2->setFocus();
-    });
-    vui::onEnter(XE8, [this] {
-        if (vui::canFocus(CE15)) {
-            CE15->setFocus();
-            calOp();
-        } else {
-            Edit4->setFocus();
-        }
-    });
-    // Typing into the sale currency moves on to the rate, as Enter does when
-    // the sale-currency extras are closed.
-    vui::onKeyPress(XE8, [this](QKeyEvent* event) {
-        const QString text = event->text();
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || text.isEmpty() ||
-            text[0].unicode() < 0x20)
-            return false;
-        Edit4->setFocus();
-        return false;
-    });
-    vui::onEnter(Edit4, [this] {
-        if (vui::canFocus(CE15))
-            CE15->setFocus();
-        else
-            B1->setFocus();
-    });
-    vui::onEnter(CE15, [this] {
-        if (vui::canFocus(CE16))
-            CE16->setFocus();
-        else
-            CE10->setFocus();
-    });
-    vui::onEnter(CE16, [this] {
-        if (vui::canFocus(CE10))
-            CE10->setFocus();
-    });
+    prices_->walkSaleRows(XE8, B1, [this] { calOp(); });
     vui::onEnter(CE10, [this] {
         if (vui::canFocus(CE11))
             CE11->setFocus();
