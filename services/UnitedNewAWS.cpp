@@ -864,23 +864,8 @@ void TUnitedNewAWS::SpeedButton2Click()
     std::array<QString, 12> points;
     for (int i = 0; i < 12; ++i)
         points[i] = xR[i]->text();
-    const QString route = services::routeText(points);
-    if (ticketChosen() && xe6->text() != zero) {
-        CE14->setText(xe6->text());
-        CE14->setReadOnly(true);
-        edtdescription->setReadOnly(true);
-        edtdescription->setText(route);
+    if (takeRoutePanel(ticketChosen(), services::routeText(points), xe6, CE14, edtdescription, zero))
         calOp();
-    } else {
-        if (ticketChosen()) {
-            edtdescription->setReadOnly(true);
-            edtdescription->setText(route);
-        } else {
-            edtdescription->setReadOnly(false);
-            edtdescription->clear();
-        }
-        CE14->setText(zero);
-    }
     HidePC();
 }
 

@@ -766,23 +766,8 @@ void TUnitedform2::taxBoxExit(QLineEdit* box, bool clearsTotal)
 void TUnitedform2::SpeedButton2Click()
 {
     FullTaxcalc();
-    const QString route = routeText();
-    if (xe6->text() != zero() && ticketChosen()) {
-        CE14->setText(xe6->text());
-        CE14->setReadOnly(true);
-        E9->setReadOnly(true);
-        E9->setText(route);
+    if (takeRoutePanel(ticketChosen(), routeText(), xe6, CE14, E9, zero()))
         calOp();
-    } else {
-        if (ticketChosen()) {
-            E9->setReadOnly(true);
-            E9->setText(route);
-        } else {
-            E9->setReadOnly(false);
-            E9->clear();
-        }
-        CE14->setText(zero());
-    }
     edt1->setFocus();
     hidePanel();
 }
