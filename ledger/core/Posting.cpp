@@ -162,19 +162,22 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
         if (which.reference.trimmed().isEmpty() || which.status.trimmed().isEmpty())
             throw std::invalid_argument("an entry's ledger rows are found by its reference and their status");
         terms << QStringLiteral("Docno = :wref")
-              << (ledger == Ledger::Customer ? QStringLiteral("Status = :wstatus") : QStringLiteral("status = :wstatus"));
+              << (ledger == Ledger::Customer ? QStringLiteral("Status = :wstatus")
+                                             : QStringLiteral("status = :wstatus"));
         q.bind(QStringLiteral("wref"), which.reference).bind(QStringLiteral("wstatus"), which.status);
         break;
     case RowSelection::By::Party:
         if (which.party <= 0 || which.currency.trimmed().isEmpty() || !which.code)
             throw std::invalid_argument("a party's ledger rows are found by the party, the code and the currency");
-        terms << (ledger == Ledger::Customer ? QStringLiteral("agentid = :wparty") : QStringLiteral("vendorid = :wparty"))
+        terms << (ledger == Ledger::Customer ? QStringLiteral("agentid = :wparty")
+                                             : QStringLiteral("vendorid = :wparty"))
               << QStringLiteral("xcurr = :wcurr");
         q.bind(QStringLiteral("wparty"), which.party).bind(QStringLiteral("wcurr"), which.currency);
         break;
     }
     if (which.code) {
-        terms << (ledger == Ledger::Customer ? QStringLiteral("srvcode = :wwriter") : QStringLiteral("srvstype = :wwriter"));
+        terms << (ledger == Ledger::Customer ? QStringLiteral("srvcode = :wwriter")
+                                             : QStringLiteral("srvstype = :wwriter"));
         q.bind(QStringLiteral("wwriter"), *which.code);
     }
     if (which.customer) {
