@@ -8,6 +8,7 @@
 
 #include "platform/ui/Form.h"
 #include "shell/core/Money.h"
+#include "vouchers/VoucherFormParts.h"
 #include "vouchers/core/ReceiptSave.h"
 
 #include <QString>
@@ -79,14 +80,10 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    vouchers::PartyKind kind() const;
+    vouchers::form::FormBoxes voucherBoxes() const;
     void partyExit(QComboBox* box);
     void currencyStep(bool box);
     void refreshNumber();
-    void setWords();
-    money::Amount amount() const;
-    money::Amount equivalent() const;
-    money::Rate rate() const;
     vouchers::NewReceipt gather() const;
     void resetAfterSave();
     bool syncing_ = false;
