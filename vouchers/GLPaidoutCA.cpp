@@ -141,15 +141,8 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
         if (k != PartyKind::Vendor || RB2->isChecked())
             RBClick(k);
     });
-    vui::connect(btn1, &QToolButton::clicked, this, [this] { TtvAcc_Chart::ShowPicker(6, this); });
-    vui::connect(SpeedButton2, &QToolButton::clicked, this, [this] { TtvAcc_Chart::ShowPicker(4, this); });
-    vui::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    // Esc closes the voucher, not the program.
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
+    wireNewButtons(this, btn1, 6, SpeedButton2, 4, SpeedButton1, [this] { SpeedButton1Click(); }, B1,
+                   [this] { B1Click(); }, B4, PopupMenu1, Esc1);
 
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });

@@ -14,15 +14,7 @@
 #include <QString>
 
 class QAction;
-class QComboBox;
-class QDateEdit;
-class QKeyEvent;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-
 class TGLPaidoutCA : public vui::Form {
     Q_OBJECT
 public:

@@ -118,16 +118,8 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     trackMethod(this, b, PaymentIndex);
 
     onKind(this, b, [this](PartyKind k) { RBClick(k); });
-    vui::connect(btn1, &QToolButton::clicked, this, [this] { TtvAcc_Chart::ShowPicker(5, this); });
-    vui::connect(SpeedButton2, &QToolButton::clicked, this, [this] { TtvAcc_Chart::ShowPicker(3, this); });
-    vui::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    // Esc closes the voucher, not the program: the form takes the key before
-    // the main window's exit item sees it.
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
+    wireNewButtons(this, btn1, 5, SpeedButton2, 3, SpeedButton1, [this] { SpeedButton1Click(); }, B1,
+                   [this] { B1Click(); }, B4, PopupMenu1, Esc1);
 
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });

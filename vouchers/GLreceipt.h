@@ -16,13 +16,6 @@
 class QAction;
 class QMenu;
 
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-
 class TGLreceipt : public vui::Form {
     Q_OBJECT
 public:

@@ -114,11 +114,8 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
         if (RB3->isChecked())
             TtvAcc_Chart::ShowPicker(13, this);
     });
-    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
-    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    closeMenu(this, PopupMenu1, Esc1);
+    wireChangeButtons(this, B1, [this] { B1Click(); }, B2, [this] { B2Click(); }, B3, [this] { B3Click(); }, B4,
+                      PopupMenu1, Esc1);
 
     vui::onExit(L1, [this] { L1Exit(); });
     vui::onExit(EE6, [this] { EE6Exit(); });

@@ -18,15 +18,7 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-
 class TModifypaidout : public vui::Form {
     Q_OBJECT
 public:

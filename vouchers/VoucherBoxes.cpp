@@ -7,10 +7,8 @@
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenu>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -95,19 +93,6 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool
     b->setObjectName(QLatin1String(name));
     b->setChecked(checked);
     return b;
-}
-
-void closeMenu(vui::Form* form, QMenu*& menu, QAction*& item)
-{
-    menu = new QMenu(form);
-    item = menu->addAction(QStringLiteral("اغلاق"));
-    item->setObjectName(QStringLiteral("Esc1"));
-    item->setShortcut(QKeySequence(Qt::Key_Escape));
-    form->setContextMenuPolicy(Qt::CustomContextMenu);
-    QMenu* m = menu;
-    vui::connect(form, &QWidget::customContextMenuRequested, form,
-                 [form, m](const QPoint& pos) { m->popup(form->mapToGlobal(pos)); });
-    vui::connect(item, &QAction::triggered, form, [form] { form->Close(); });
 }
 
 void loadCurrencies(const CurrencyLists& l)

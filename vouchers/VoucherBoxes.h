@@ -13,18 +13,12 @@
 
 #include <initializer_list>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
-class QMenu;
 class QPushButton;
 class QLineEdit;
 class QToolButton;
 class QWidget;
-
-namespace vui {
-class Form;
-}
 
 namespace vouchers::form {
 
@@ -45,9 +39,6 @@ QToolButton* tool(QWidget* parent, const char* name);
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool checked = false);
-
-// The form's pop-up menu with its item "اغلاق" (Esc), which closes the form.
-void closeMenu(vui::Form* form, QMenu*& menu, QAction*& item);
 
 // The currencies of `currnsz` in their order: the codes, names, minor-unit
 // names and decimal places of the box currency, and the codes and decimals

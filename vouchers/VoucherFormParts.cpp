@@ -1,5 +1,6 @@
 #include "vouchers/VoucherFormParts.h"
 
+#include "ledger/tvAcc_Chart.h"
 #include "platform/db/Db.h"
 #include "platform/report/DocumentReport.h"
 #include "platform/ui/Dialogs.h"
@@ -172,6 +173,36 @@ void numberKeys(const FormBoxes& b, const SavedBoxes& k)
     vui::allowDigitsOnly(b.partyCode);
     for (QWidget* box : std::initializer_list<QWidget*>{b.number, k.documentNo, k.entryNo, k.userSign})
         moveOnEnter(box, b.partyCode);
+}
+
+void wireNewButtons(vui::Form* form, QToolButton* boxChart, int boxCode, QToolButton* otherChart, int otherCode,
+                    QToolButton* nextNumber, std::function<void()> next, QPushButton* save,
+                    std::function<void()> saving, QPushButton* exit, QMenu*& menu, QAction*& item)
+{
+    vui::connect(boxChart, &QToolButton::clicked, form, [form, boxCode] { TtvAcc_Chart::ShowPicker(boxCode, form); });
+    vui::connect(otherChart, &QToolButton::clicked, form,
+                 [form, otherCode] { TtvAcc_Chart::ShowPicker(otherCode, form); });
+    vui::connect(nextNumber, &QToolButton::clicked, form, [next] { next(); });
+    vui::connect(save, &QPushButton::clicked, form, [saving] { saving(); });
+    vui::connect(exit, &QPushButton::clicked, form, [form] { form->Close(); });
+    // Esc closes the voucher, not the program: the form takes the key before
+    // the main window's exit item sees it.
+    const vui::CloseMenu closing = vui::addCloseMenu(form);
+    menu = closing.menu;
+    item = closing.item;
+}
+
+void wireChangeButtons(vui::Form* form, QPushButton* modify, std::function<void()> modifying, QPushButton* cancel,
+                       std::function<void()> cancelling, QPushButton* print, std::function<void()> printing,
+                       QPushButton* close, QMenu*& menu, QAction*& item)
+{
+    vui::connect(modify, &QPushButton::clicked, form, [modifying] { modifying(); });
+    vui::connect(cancel, &QPushButton::clicked, form, [cancelling] { cancelling(); });
+    vui::connect(print, &QPushButton::clicked, form, [printing] { printing(); });
+    vui::connect(close, &QPushButton::clicked, form, [form] { form->Close(); });
+    const vui::CloseMenu closing = vui::addCloseMenu(form);
+    menu = closing.menu;
+    item = closing.item;
 }
 
 bool escCloses(vui::Form* form, QKeyEvent* event)

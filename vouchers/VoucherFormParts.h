@@ -25,7 +25,9 @@
 #include <functional>
 #include <initializer_list>
 
+class QAction;
 class QGridLayout;
+class QMenu;
 class QKeyEvent;
 class QToolButton;
 class QWidget;
@@ -130,6 +132,17 @@ void popupOnFocus(QComboBox* methods);
 // A saved voucher's number boxes and the party code take digits; Enter in
 // the number boxes goes to the party.
 void numberKeys(const FormBoxes& b, const SavedBoxes& k);
+// A new voucher's buttons: the chart of accounts for the box and for
+// another account (each with its picker's code), the next number, save and
+// exit; and the form's close menu (Esc), into `menu` and `item`.
+void wireNewButtons(vui::Form* form, QToolButton* boxChart, int boxCode, QToolButton* otherChart, int otherCode,
+                    QToolButton* nextNumber, std::function<void()> next, QPushButton* save,
+                    std::function<void()> saving, QPushButton* exit, QMenu*& menu, QAction*& item);
+// A saved voucher's buttons: modify, void, print and close; and the form's
+// close menu (Esc), into `menu` and `item`.
+void wireChangeButtons(vui::Form* form, QPushButton* modify, std::function<void()> modifying, QPushButton* cancel,
+                       std::function<void()> cancelling, QPushButton* print, std::function<void()> printing,
+                       QPushButton* close, QMenu*& menu, QAction*& item);
 // Esc without Ctrl or Alt closes the form; true when it did.
 bool escCloses(vui::Form* form, QKeyEvent* event);
 
