@@ -43,20 +43,11 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     setObjectName(QStringLiteral("GLModifyRecepit"));
     setWindowTitle(QStringLiteral("تعديل ايصال قبض"));
 
-    L1 = edit(this, "L1");
-    ComboBox4 = combo(this, "ComboBox4");
-    ComboBox5 = combo(this, "ComboBox5");
-    EE6 = combo(this, "EE6");
-    EE7 = combo(this, "EE7");
-    XE7 = combo(this, "XE7");
+    makeKey(this, L1, ComboBox4, ComboBox5, EE6, EE7, XE7);
     makeKinds(this, RB1, RB2, RB3);
     makeParty(this, EE1, EE2, EE0, SpeedButton2);
     xe8 = combo(this, "xe8");
-    EE4 = edit(this, "EE4");
-    Edit8 = edit(this, "Edit8");
-    Edit9 = edit(this, "Edit9");
-    Edit1 = edit(this, "Edit1");
-    Edit6 = edit(this, "Edit6");
+    makeAmounts(this, EE4, Edit8, Edit9, Edit1, Edit6);
     Edit5 = edit(this, "Edit5", 60);
     cbb2 = combo(this, "cbb2");
     EE8 = combo(this, "EE8");
@@ -116,17 +107,12 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     wireChangeButtons(this, B1, [this] { B1Click(); }, B2, [this] { B2Click(); }, B3, [this] { B3Click(); }, B4,
                       PopupMenu1, Esc1);
 
-    vui::onExit(L1, [this] { L1Exit(); });
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });
     vui::onExit(ComboBox4, [this] { ComboBox4Exit(); });
     vui::onExit(ComboBox5, [this] { pairExit(ComboBox4, ComboBox5, ComboBox5); });
     onPartyExit(b, [this](QComboBox* box) { partyExit(box); });
-    vui::onExit(XE7, [this] { XE7Exit(); });
-    vui::onExit(xe8, [this] { xe8Exit(); });
-    vui::onExit(EE4, [this] { EE4Exit(); });
-    vui::onExit(Edit8, [this] { Edit8Exit(); });
-    vui::onExit(Edit9, [this] { Edit9Exit(); });
+    onSavedExits(this, xe8, &TGLModifyRecepit::xe8Exit);
     popupOnFocus(cbb2);
 
     numberKeys(b, savedBoxes());

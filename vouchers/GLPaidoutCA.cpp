@@ -90,8 +90,7 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
     EE8 = combo(this, "EE8");
     EE8->setToolTip(QStringLiteral("اسم المصرف"));
     EE5 = combo(this, "EE5");
-    EE5->addItems({QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("دفعة على الحساب"),
-                   QStringLiteral("دفعة حسابات جارية")});
+    EE5->addItems(paymentStatements());
     B1 = button(this, "B1", QStringLiteral("حفظ"));
     B4 = button(this, "B4", QStringLiteral("خروج"));
     // The voucher prints only at its save, and is cancelled elsewhere.
@@ -382,16 +381,9 @@ void TGLPaidoutCA::B1Click()
     const vouchers::PaymentResult r = vouchers::savePayment(MF->context(), n);
     if (!savedOrShown(this, B1, r))
         return;
-    // The number and date the voucher was saved under, shown for the print.
     xPaidoutNo = core::sixDigits(r.numbers.returnNo);
-    L1->setText(xPaidoutNo);
-    DTP1->setDate(r.numbers.date);
-    GenEntityNo = QString::number(r.numbers.entry.entityNo);
-    GenEntityMonth = r.numbers.entry.mon;
-    GenSeqSn = r.numbers.seqsn;
-    B3Click();
-    vui::messageDlg(vouchers::savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
-    resetAfterSave();
+    afterSave(voucherBoxes(), xPaidoutNo, r.numbers, GenEntityNo, GenEntityMonth, GenSeqSn, [this] { B3Click(); },
+              [this] { resetAfterSave(); });
 }
 
 void TGLPaidoutCA::B3Click()

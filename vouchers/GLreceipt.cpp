@@ -356,15 +356,8 @@ void TGLreceipt::B1Click()
     const vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
     if (!savedOrShown(this, B1, r))
         return;
-    // The number and date the voucher was saved under, shown for the print.
-    L1->setText(core::sixDigits(r.numbers.receiptNo));
-    DTP1->setDate(r.numbers.date);
-    GenEntityNo = QString::number(r.numbers.entry.entityNo);
-    GenEntityMonth = r.numbers.entry.mon;
-    GenSeqSn = r.numbers.seqsn;
-    B3Click();
-    vui::messageDlg(vouchers::savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
-    resetAfterSave();
+    afterSave(voucherBoxes(), core::sixDigits(r.numbers.receiptNo), r.numbers, GenEntityNo, GenEntityMonth, GenSeqSn,
+              [this] { B3Click(); }, [this] { resetAfterSave(); });
 }
 
 void TGLreceipt::B3Click()

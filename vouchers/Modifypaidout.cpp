@@ -50,28 +50,18 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     setObjectName(QStringLiteral("Modifypaidout"));
     setWindowTitle(QStringLiteral("تعديل ايصال دفع"));
 
-    L1 = edit(this, "L1");
-    ComboBox4 = combo(this, "ComboBox4");
-    ComboBox5 = combo(this, "ComboBox5");
-    EE6 = combo(this, "EE6");
-    EE7 = combo(this, "EE7");
-    XE7 = combo(this, "XE7");
+    makeKey(this, L1, ComboBox4, ComboBox5, EE6, EE7, XE7);
     makeKinds(this, RB1, RB2, RB3, QStringLiteral("حسابات"));
     RB3->setToolTip(QStringLiteral("حسابات عامة"));
     makeParty(this, EE1, EE2, EE0, SpeedButton2);
     XE5 = combo(this, "XE5");
     Edit5 = edit(this, "Edit5", 60);
-    EE4 = edit(this, "EE4");
-    Edit8 = edit(this, "Edit8");
-    Edit9 = edit(this, "Edit9");
-    Edit1 = edit(this, "Edit1");
-    Edit6 = edit(this, "Edit6");
+    makeAmounts(this, EE4, Edit8, Edit9, Edit1, Edit6);
     cbb2 = combo(this, "cbb2");
     EE8 = combo(this, "EE8");
     EE9 = edit(this, "EE9", 45);
     EE5 = combo(this, "EE5");
-    EE5->addItems({QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("دفعة على الحساب"),
-                   QStringLiteral("دفعة حسابات جارية")});
+    EE5->addItems(paymentStatements());
     DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
     Edit2 = edit(this, "Edit2");
@@ -117,17 +107,12 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     wireChangeButtons(this, B1, [this] { B1Click(); }, B2, [this] { B2Click(); }, B3, [this] { B3Click(); }, B4,
                       PopupMenu1, Esc1);
 
-    vui::onExit(L1, [this] { L1Exit(); });
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE6Exit(); });
     vui::onExit(ComboBox4, [this] { ComboBox4Exit(); });
     vui::onExit(ComboBox5, [this] { ComboBox4Exit(); });
     onPartyExit(b, [this](QComboBox* box) { partyExit(box); });
-    vui::onExit(XE7, [this] { XE7Exit(); });
-    vui::onExit(XE5, [this] { XE5Exit(); });
-    vui::onExit(EE4, [this] { EE4Exit(); });
-    vui::onExit(Edit8, [this] { Edit8Exit(); });
-    vui::onExit(Edit9, [this] { Edit9Exit(); });
+    onSavedExits(this, XE5, &TModifypaidout::XE5Exit);
     popupOnFocus(cbb2);
     numberKeys(b, savedBoxes());
     amountKeys(EE4);

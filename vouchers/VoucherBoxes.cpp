@@ -271,6 +271,11 @@ QStringList receiptStatements()
             QStringLiteral("دفعة حسابات جارية")};
 }
 
+QStringList paymentStatements()
+{
+    return {QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("دفعة على الحساب"), QStringLiteral("دفعة حسابات جارية")};
+}
+
 Amount typedAmount(const QLineEdit* box, int places)
 {
     return Amount::parse(box->text().remove(QLatin1Char(',')).trimmed(), qBound(0, places, 4), {false, true})

@@ -81,8 +81,9 @@ void loadPaymentMethods(QComboBox* types, QComboBox* names);
 // `withoutCustomer` when given), vendors, or the other accounts.
 void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* accounts,
                  const QString& withoutCustomer = {});
-// The statements a receipt's statement box offers.
+// The statements a receipt's (a payment's) statement box offers.
 QStringList receiptStatements();
+QStringList paymentStatements();
 
 // A typed amount at `places` decimals (blanks and group separators aside);
 // zero when it is not a number.

@@ -46,6 +46,27 @@ void makeParty(QWidget* form, QComboBox*& code, QComboBox*& name, QComboBox*& ac
     chart->setEnabled(false);
 }
 
+void makeKey(QWidget* form, QLineEdit*& number, QComboBox*& branch, QComboBox*& branchName, QComboBox*& cashNo,
+             QComboBox*& cashName, QComboBox*& boxCurrency)
+{
+    number = edit(form, "L1");
+    branch = combo(form, "ComboBox4");
+    branchName = combo(form, "ComboBox5");
+    cashNo = combo(form, "EE6");
+    cashName = combo(form, "EE7");
+    boxCurrency = combo(form, "XE7");
+}
+
+void makeAmounts(QWidget* form, QLineEdit*& amount, QLineEdit*& rate, QLineEdit*& equivalent, QLineEdit*& amountWords,
+                 QLineEdit*& equivalentWords)
+{
+    amount = edit(form, "EE4");
+    rate = edit(form, "Edit8");
+    equivalent = edit(form, "Edit9");
+    amountWords = edit(form, "Edit1");
+    equivalentWords = edit(form, "Edit6");
+}
+
 void makeSaved(QWidget* form, QLineEdit*& compromise, QCheckBox*& tagged, QLineEdit*& tag)
 {
     compromise = edit(form, "edtCompromise");

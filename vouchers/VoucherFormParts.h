@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Handlers.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
 #include "vouchers/VoucherBoxes.h"
@@ -82,6 +83,13 @@ void makeKinds(QWidget* form, QRadioButton*& customers, QRadioButton*& vendors, 
 // The party's code, name and account lists and the chart button for another
 // account, disabled until that kind is chosen.
 void makeParty(QWidget* form, QComboBox*& code, QComboBox*& name, QComboBox*& account, QToolButton*& chart);
+// A saved voucher's key: its number, the branch's number and name, the
+// box's number and name and the box currency.
+void makeKey(QWidget* form, QLineEdit*& number, QComboBox*& branch, QComboBox*& branchName, QComboBox*& cashNo,
+             QComboBox*& cashName, QComboBox*& boxCurrency);
+// A saved voucher's amount, rate and equivalent, and both amounts in words.
+void makeAmounts(QWidget* form, QLineEdit*& amount, QLineEdit*& rate, QLineEdit*& equivalent, QLineEdit*& amountWords,
+                 QLineEdit*& equivalentWords);
 // A saved voucher's settlement, tag mark and tag number (read-only).
 void makeSaved(QWidget* form, QLineEdit*& compromise, QCheckBox*& tagged, QLineEdit*& tag);
 // A saved voucher's buttons: modify, void, print, close.
@@ -132,6 +140,19 @@ void popupOnFocus(QComboBox* methods);
 // A saved voucher's number boxes and the party code take digits; Enter in
 // the number boxes goes to the party.
 void numberKeys(const FormBoxes& b, const SavedBoxes& k);
+// Leaving a saved voucher's number, box currency, amount, rate and
+// equivalent calls the form's steps of those names; leaving the account
+// currency calls `accountLeft`.
+template <class Form>
+void onSavedExits(Form* f, QComboBox* accountCurrency, void (Form::*accountLeft)())
+{
+    vui::onExit(f->L1, [f] { f->L1Exit(); });
+    vui::onExit(f->XE7, [f] { f->XE7Exit(); });
+    vui::onExit(accountCurrency, [f, accountLeft] { (f->*accountLeft)(); });
+    vui::onExit(f->EE4, [f] { f->EE4Exit(); });
+    vui::onExit(f->Edit8, [f] { f->Edit8Exit(); });
+    vui::onExit(f->Edit9, [f] { f->Edit9Exit(); });
+}
 // A new voucher's buttons: the chart of accounts for the box and for
 // another account (each with its picker's code), the next number, save and
 // exit; and the form's close menu (Esc), into `menu` and `item`.
@@ -324,6 +345,23 @@ bool savedOrShown(QWidget* form, QPushButton* save, const Result& r)
     save->setEnabled(true);
     showRefusal(form, r.message, r.severity, r.focus);
     return false;
+}
+
+// After a new voucher's save (`n`: its numbers, `savedNo` its number at six
+// digits): the number and date it was saved under shown for the print, its
+// entry and operation serial kept, `print`, the saved message, `reset`.
+template <class Numbers>
+void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QString& entityNo, QString& month,
+               qint64& seqsn, const std::function<void()>& print, const std::function<void()>& reset)
+{
+    b.number->setText(savedNo);
+    b.date->setDate(n.date);
+    entityNo = QString::number(n.entry.entityNo);
+    month = n.entry.mon;
+    seqsn = n.seqsn;
+    print();
+    vui::messageDlg(savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
+    reset();
 }
 
 // After a modification or a void: every box and check box empty, the date
