@@ -223,4 +223,58 @@ TEST_F(RePrintPaidoutFormTest, ThePaymentFormModifiesTheLoadedVoucherAndPrintsIt
     exec(QStringLiteral("DELETE FROM invmovement"));
 }
 
+TEST_F(RePrintPaidoutFormTest, AVoidAsksAboutAChangedKeyAsAnErrorThenConfirmsTheVoid)
+{
+    payment(0);
+    customerLedgerRows();
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    f->ComboBox4->setCurrentIndex(f->ComboBox4->findText(QStringLiteral("2")));
+    struct Box {
+        QString text;
+        vui::MsgType type;
+        bool operator==(const Box&) const = default;
+    };
+    const auto shown = [this] {
+        QList<Box> out;
+        for (const vui::ShownBox& b : boxes->boxes())
+            out << Box{b.text, b.type};
+        return out;
+    };
+    const Box branchQuestion{QStringLiteral("هل ترغب فعلاً في تغيير الفرع لهذا الايصال"), vui::MsgType::Error};
+    // No to the question about the key: nothing is voided.
+    boxes->answer(vui::mrNo);
+    f->B2->click();
+    EXPECT_EQ(shown(), QList<Box>{branchQuestion});
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney FROM paidout")), QStringList{"300.0000"});
+    // Yes to both: the void's own question is a confirmation, and the
+    // loaded voucher is voided.
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B2->click();
+    EXPECT_EQ(shown(), (QList<Box>{branchQuestion,
+                                   {QStringLiteral("هل أنت متأكد من إجراء عملية الغاء الايصال"), vui::MsgType::Confirmation},
+                                   {QStringLiteral("تم الغاء هذا الايصال بنجاح "), vui::MsgType::Confirmation}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xstatus, officeid FROM paidout")), QStringList{"0.0000|VO|1"});
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+}
+
+TEST_F(RePrintPaidoutFormTest, AReprintNamesTheOperatorWhoEnteredItByNumberAndName)
+{
+    payment(0);
+    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
+    TRePrintPaidout* f = search("9");
+    ASSERT_TRUE(f->loaded().has_value());
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    exec(QStringLiteral("DELETE FROM login WHERE usersign = 'AH'"));
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(QStringLiteral("0007"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("عادل"))) << text.toStdString();
+}
+
 } // namespace

@@ -155,4 +155,19 @@ TEST_F(ReprintRecepitFormTest, AReceiptWithoutItsLedgerRowShowsWhatItHoldsAndSay
     EXPECT_EQ(printed.outputs().size(), 1);
 }
 
+TEST_F(ReprintRecepitFormTest, AReprintNamesTheOperatorWhoEnteredItByName)
+{
+    saveOne();
+    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
+    TReprintRecepit* f = search("16");
+    ASSERT_TRUE(f->loaded().has_value());
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    exec(QStringLiteral("DELETE FROM login WHERE usersign = 'AH'"));
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(QStringLiteral("عادل"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("0007"))) << text.toStdString();
+}
+
 } // namespace
