@@ -45,7 +45,7 @@ protected:
     }
     void SetUp() override
     {
-        for (const char* t : {"paidout", "details", "vendorstatment", "traceop", "agentmove", "invmovement"})
+        for (const char* t : {"paidout", "details", "vendorstatment", "traceop", "agentmove", "invmovement", "login"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         FormTest::SetUp();
     }
@@ -138,6 +138,7 @@ TEST_F(RePrintPaidoutFormTest, AVendorsPaymentOfAnotherBranchLoads)
 TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRow)
 {
     payment(0);
+    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
     const QStringList before = rows(QStringLiteral("SELECT * FROM paidout")) + rows(QStringLiteral("SELECT * FROM details"));
     TRePrintPaidout* f = search("9");
     ASSERT_TRUE(f->loaded().has_value());
@@ -148,6 +149,8 @@ TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRo
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
     EXPECT_EQ(text.count(QStringLiteral("نسخةCopy")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("ايصالصرف")), 2) << text.toStdString();
+    // The operator who entered it, by his number and name.
+    EXPECT_TRUE(text.contains(QStringLiteral("0007")) && text.contains(QStringLiteral("عادل"))) << text.toStdString();
     EXPECT_EQ(auditRows(), QStringList{"اعادة طباعة ايصال دفع|111011001-000009|شركة النخيل|300.000|77"});
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM paidout")) + rows(QStringLiteral("SELECT * FROM details")), before);
 
@@ -260,21 +263,6 @@ TEST_F(RePrintPaidoutFormTest, AVoidAsksAboutAChangedKeyAsAnErrorThenConfirmsThe
     EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xstatus, officeid FROM paidout")), QStringList{"0.0000|VO|1"});
     exec(QStringLiteral("DELETE FROM agentmove"));
     exec(QStringLiteral("DELETE FROM invmovement"));
-}
-
-TEST_F(RePrintPaidoutFormTest, AReprintNamesTheOperatorWhoEnteredItByNumberAndName)
-{
-    payment(0);
-    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
-    TRePrintPaidout* f = search("9");
-    ASSERT_TRUE(f->loaded().has_value());
-    vrep::OutputRecorder printed;
-    f->B3->click();
-    exec(QStringLiteral("DELETE FROM login WHERE usersign = 'AH'"));
-    ASSERT_EQ(printed.outputs().size(), 1);
-    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
-    EXPECT_TRUE(text.contains(QStringLiteral("0007"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("عادل"))) << text.toStdString();
 }
 
 } // namespace

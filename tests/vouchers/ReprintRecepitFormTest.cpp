@@ -40,7 +40,7 @@ protected:
     }
     void SetUp() override
     {
-        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop", "numbercounter"})
+        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop", "numbercounter", "login"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES "
                             "(15, 1, 'LYD', '111011001', 4)"));
@@ -98,6 +98,7 @@ TEST_F(ReprintRecepitFormTest, AReprintMarksBothCopiesAndWritesOnlyItsAuditRow)
 {
     saveOne();
     const QStringList before = stored();
+    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
     TReprintRecepit* f = search("16");
     ASSERT_TRUE(f->loaded().has_value());
     EXPECT_EQ(f->windowTitle(), "اعادة طباعة ايصال");
@@ -116,6 +117,8 @@ TEST_F(ReprintRecepitFormTest, AReprintMarksBothCopiesAndWritesOnlyItsAuditRow)
     // mark (the text comes back in reading order of each script).
     EXPECT_EQ(text.count(QStringLiteral("دفعةعلىالحسابClient-")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("نسخةCopy")), 2) << text.toStdString();
+    // The operator who entered it, by his name alone.
+    EXPECT_TRUE(text.contains(QStringLiteral("عادل")) && !text.contains(QStringLiteral("0007"))) << text.toStdString();
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("طباعة ايصال قبض|000016|اعادة طباعة|0|%1")
                                            .arg(rows(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = 16"))
                                                     .value(0))});
@@ -153,21 +156,6 @@ TEST_F(ReprintRecepitFormTest, AReceiptWithoutItsLedgerRowShowsWhatItHoldsAndSay
     vrep::OutputRecorder printed;
     f->B3->click();
     EXPECT_EQ(printed.outputs().size(), 1);
-}
-
-TEST_F(ReprintRecepitFormTest, AReprintNamesTheOperatorWhoEnteredItByName)
-{
-    saveOne();
-    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
-    TReprintRecepit* f = search("16");
-    ASSERT_TRUE(f->loaded().has_value());
-    vrep::OutputRecorder printed;
-    f->B3->click();
-    exec(QStringLiteral("DELETE FROM login WHERE usersign = 'AH'"));
-    ASSERT_EQ(printed.outputs().size(), 1);
-    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
-    EXPECT_TRUE(text.contains(QStringLiteral("عادل"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("0007"))) << text.toStdString();
 }
 
 } // namespace
