@@ -1,6 +1,5 @@
 #include "vouchers/GLPaidoutCA.h"
 
-#include "ledger/tvAcc_Chart.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -8,31 +7,22 @@
 #include "platform/ui/Handlers.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
 #include "shell/Numbers.h"
-#include "shell/StatusBar.h"
 #include "shell/core/Numbers.h"
 #include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 vui::FormRef<TGLPaidoutCA> GLPaidoutCA;
 
-using money::Amount;
-using money::Rate;
 using vouchers::PartyKind;
 using namespace vouchers::form;
 

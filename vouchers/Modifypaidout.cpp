@@ -2,40 +2,29 @@
 
 #include "ledger/tvAcc_Chart.h"
 #include "platform/db/Db.h"
-#include "platform/report/DocumentReport.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 #include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
-#include <QAbstractItemView>
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 vui::FormRef<TModifypaidout> Modifypaidout;
 
-using money::Amount;
-using money::Rate;
 using vouchers::PartyKind;
 using namespace vouchers::form;
 
