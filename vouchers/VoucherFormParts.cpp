@@ -98,6 +98,17 @@ void makeSavedLists(QWidget* form, QComboBox*& name, QComboBox*& minor, QComboBo
     hideAll({name, minor, decimals, code, accountDecimals, methodCodes});
 }
 
+void onlyUsable(QWidget* form, const QList<QWidget*>& usable, bool buttonsToo)
+{
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w) ||
+                         qobject_cast<QCheckBox*>(w) ||
+                         (buttonsToo && (qobject_cast<QRadioButton*>(w) || qobject_cast<QToolButton*>(w)));
+        if (box && !usable.contains(w) && !usable.contains(w->parentWidget()))
+            w->setEnabled(false);
+    }
+}
+
 void hideAll(std::initializer_list<QWidget*> boxes, bool disable)
 {
     for (QWidget* b : boxes) {

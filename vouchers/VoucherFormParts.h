@@ -99,6 +99,10 @@ void makeChangeButtons(QWidget* form, QPushButton*& modify, QPushButton*& cancel
 // decimals and code, the account currency's decimals, the method codes.
 void makeSavedLists(QWidget* form, QComboBox*& name, QComboBox*& minor, QComboBox*& decimals, QComboBox*& code,
                     QComboBox*& accountDecimals, QComboBox*& methodCodes);
+// A reprint's form: every box (line, list, date and check box; with
+// `buttonsToo` the kind and chart buttons as well) disabled but `usable`
+// and the line boxes inside them.
+void onlyUsable(QWidget* form, const QList<QWidget*>& usable, bool buttonsToo);
 // Hides (and, when asked, disables) each of `boxes`.
 void hideAll(std::initializer_list<QWidget*> boxes, bool disable = false);
 
