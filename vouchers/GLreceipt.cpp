@@ -301,7 +301,7 @@ void TGLreceipt::Edit9Exit()
         EE4->setText(a.rounded(casaPlaces).toString());
     } else {
         // Typing the equivalent fixes the rate.
-        Edit8->setText(rateOf(a, eq).toString());
+        Edit8->setText(vouchers::rateOf(a, eq).toString());
     }
     setWords(b);
     Edit9->setText(eq.rounded(accountPlaces).toString());

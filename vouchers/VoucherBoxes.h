@@ -90,11 +90,6 @@ QStringList paymentStatements();
 money::Amount typedAmount(const QLineEdit* box, int places);
 money::Rate typedRate(const QLineEdit* box);
 
-// The rate that turns `amount` into `equivalent`, at six decimals rounded
-// half away from zero: typing the equivalent fixes the rate. `amount` is not
-// zero.
-money::Rate rateOf(const money::Amount& amount, const money::Amount& equivalent);
-
 inline const QString kRateOne = QStringLiteral("1.000000");
 
 // The boxes a modify form keeps a voucher's amount in.
