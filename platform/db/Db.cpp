@@ -1,6 +1,7 @@
 #include "platform/db/Db.h"
 
 #include <mysql.h>
+#include <malloc.h>
 #include <errmsg.h>
 #include <mysqld_error.h>
 
@@ -23,10 +24,30 @@ namespace {
 
 std::once_flag libraryOnce;
 
+// A save builds its statements and rows in a few hundred kilobytes and
+// frees them at its end. By default the C library hands freed memory at the
+// top of the heap straight back to the system, and maps blocks of more than
+// 128 KB afresh each time; the next save then faults every page in again,
+// which on a virtual machine costs more than the save's own work (about
+// 3 ms of system time for a 50-line journal entry). The workstation keeps up
+// to 64 MB of freed memory for reuse instead, grows its heap in steps of
+// 4 MB, and maps separately only blocks of 32 MB and more (a long list).
+void keepFreedMemory()
+{
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 4 << 20);
+#endif
+}
+
 void initLibrary()
 {
     // The client library must be initialised once before threads use it.
-    std::call_once(libraryOnce, [] { mysql_library_init(0, nullptr, nullptr); });
+    std::call_once(libraryOnce, [] {
+        mysql_library_init(0, nullptr, nullptr);
+        keepFreedMemory();
+    });
 }
 
 bool isRetryable(unsigned code)
