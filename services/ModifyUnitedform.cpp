@@ -154,6 +154,7 @@ TModifyUnitedform::TModifyUnitedform(QWidget* parent) : vui::Form(parent)
     own_ = contextForNewForms();
     buildForm();
     wireHandlers();
+    vui::selectWhenEntered(this);
 }
 
 TModifyUnitedform::~TModifyUnitedform() = default;

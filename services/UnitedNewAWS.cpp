@@ -85,6 +85,7 @@ TUnitedNewAWS::TUnitedNewAWS(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("تسجيل الخدمات"));
     buildForm();
     wireHandlers();
+    vui::selectWhenEntered(this);
 }
 
 TUnitedNewAWS::~TUnitedNewAWS() = default;

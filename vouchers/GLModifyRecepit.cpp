@@ -119,6 +119,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     for (QWidget* box : std::initializer_list<QWidget*>{EE9, Edit7, edttag})
         moveOnEnter(box, EE5);
     moveOnEnter(EE5, B1);
+    vui::selectWhenEntered(this);
 }
 
 void TGLModifyRecepit::FormShow()

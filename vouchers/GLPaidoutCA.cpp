@@ -164,6 +164,7 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
     moveOnEnter(EE9, EE8);
     moveOnEnter(EE8, EE5);
     moveOnEnter(EE5, B1);
+    vui::selectWhenEntered(this);
 }
 
 void TGLPaidoutCA::FormShow()

@@ -141,6 +141,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     moveOnEnter(Edit3, DTP2);
     moveOnEnter(DTP2, EE5);
     moveOnEnter(EE5, B1);
+    vui::selectWhenEntered(this);
 }
 
 void TGLreceipt::FormShow()

@@ -122,6 +122,7 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     moveOnEnter(edttag, EE8);
     moveOnEnter(EE8, EE5);
     moveOnEnter(EE5, B1);
+    vui::selectWhenEntered(this);
 }
 
 void TModifypaidout::FormShow()

@@ -6,6 +6,7 @@
 #include "Guard.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -113,6 +114,25 @@ private:
     std::function<void()> handler_;
 };
 
+class SelectOnEnterWatcher : public QObject {
+public:
+    explicit SelectOnEnterWatcher(QWidget* box) : QObject(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn ||
+            static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason)
+            return false;
+        QLineEdit* edit = qobject_cast<QLineEdit*>(watched);
+        if (auto* list = qobject_cast<QComboBox*>(watched))
+            edit = list->lineEdit();
+        if (edit)
+            edit->selectAll();
+        return false;
+    }
+};
+
 bool isEnterKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -191,6 +211,19 @@ void onKeyPress(QWidget* box, std::function<bool(QKeyEvent*)> handler)
 void onFocusIn(QWidget* box, std::function<void()> handler)
 {
     new FocusInWatcher(box, underGuard(box, std::move(handler)));
+}
+
+void selectWhenEntered(QWidget* form)
+{
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        // A list's own line box and a date's take the focus through them.
+        QWidget* owner = edit->parentWidget();
+        if (!qobject_cast<QComboBox*>(owner) && !qobject_cast<QAbstractSpinBox*>(owner))
+            new SelectOnEnterWatcher(edit);
+    }
+    for (QComboBox* list : form->findChildren<QComboBox*>())
+        if (list->lineEdit())
+            new SelectOnEnterWatcher(list);
 }
 
 void onDblClick(QWidget* widget, std::function<void()> handler)

@@ -58,4 +58,10 @@ void focusBox(QWidget* form, const QString& boxName);
 // program's entry forms.
 void focusNext(QWidget* box);
 
+// Every line box and editable list of `form` shows its whole text selected
+// when the program sends the focus there (Enter moving along the boxes), as
+// Tab already does: what the operator types then replaces a shown "0.000"
+// instead of landing after it. A click still only places the cursor.
+void selectWhenEntered(QWidget* form);
+
 } // namespace vui

@@ -110,6 +110,21 @@ TEST_F(RegistrationKeysTest, EnterWalksTheFormForAServiceOtherThanTheTicket)
     EXPECT_FALSE(f->panelShown());
 }
 
+// The amount boxes show "0.000" from the start: a fare typed after Enter
+// replaces it rather than following it.
+TEST_F(RegistrationKeysTest, AFareTypedAfterEnterReplacesTheZeroShown)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->CE1->text(), QStringLiteral("0.000"));
+    f->cbbxcurr->setFocus();
+    QApplication::processEvents();
+    enter();
+    ASSERT_EQ(focused(), "CE1");
+    QTest::keyClicks(f->CE1, QStringLiteral("250"));
+    EXPECT_EQ(f->CE1->text(), QStringLiteral("250"));
+}
+
 TEST_F(RegistrationKeysTest, EnterOnTheSaveButtonSaves)
 {
     TUnitedNewAWS* f = openForm();

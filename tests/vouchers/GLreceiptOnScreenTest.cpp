@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -38,6 +39,31 @@ TEST_F(GLreceiptKeysTest, EscClosesTheVoucherNotTheProgram)
     QApplication::processEvents();
     EXPECT_TRUE(vtest::freed(form));
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(QLatin1Char('|')).toStdString();
+}
+
+// What Enter brings the operator to shows selected: the amount typed over
+// the "0.000" the currency step left replaces it instead of following it.
+TEST_F(GLreceiptKeysTest, EnterSelectsWhatTheNextBoxShows)
+{
+    TGLreceipt* f = open(GLReceipt);
+    ASSERT_NE(f, nullptr);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    f->EE4->setText(QStringLiteral("0.000"));
+    f->Edit5->setFocus();
+    QApplication::processEvents();
+
+    QTest::keyClick(f->Edit5, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(f->EE4->hasFocus());
+    QTest::keyClicks(f->EE4, QStringLiteral("100"));
+    EXPECT_EQ(f->EE4->text(), QStringLiteral("100"));
+
+    // A click only places the cursor.
+    f->Edit5->setText(QStringLiteral("Ahmed"));
+    QTest::mouseClick(f->Edit5, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(f->Edit5->hasSelectedText());
 }
 
 } // namespace
