@@ -279,6 +279,8 @@ void TGLPaidoutCA::EE6Exit()
         emptyQuietly({EE6, EE7}, syncing_);
         return;
     }
+    // The box's currency and decimal places are read from the entry typed.
+    chooseTyped(EE6);
     refreshNumber();
     if (EE6->currentText().isEmpty())
         return;
@@ -294,6 +296,7 @@ void TGLPaidoutCA::EE7Exit()
         emptyQuietly({EE6, EE7}, syncing_);
         return;
     }
+    chooseTyped(EE7);
     EE6Exit();
 }
 

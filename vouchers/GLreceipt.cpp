@@ -192,6 +192,8 @@ void TGLreceipt::EE6Exit()
         emptyAll({EE6, EE7});
         return;
     }
+    // The box's currency is read from the entry typed.
+    chooseTyped(EE6);
     const int i = XE7->findText(cbbxcurr->currentText());
     if (i >= 0)
         XE7->setCurrentIndex(i);
@@ -205,6 +207,7 @@ void TGLreceipt::EE7Exit()
         emptyAll({EE6, EE7});
         return;
     }
+    chooseTyped(EE7);
     EE6Exit();
     if (!EE7->currentText().isEmpty())
         EE1->setFocus();

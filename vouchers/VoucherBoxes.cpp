@@ -162,6 +162,13 @@ void emptyAll(std::initializer_list<QComboBox*> boxes)
 
 bool inList(const QComboBox* box) { return box->findText(box->currentText(), Qt::MatchExactly) >= 0; }
 
+void chooseTyped(QComboBox* box)
+{
+    const int typed = box->findText(box->currentText(), Qt::MatchExactly);
+    if (typed >= 0 && typed != box->currentIndex())
+        box->setCurrentIndex(typed);
+}
+
 void amountKeys(QLineEdit* box)
 {
     vui::onKeyPress(box, [box](QKeyEvent* e) {

@@ -66,6 +66,9 @@ void chooseText(QComboBox* box, const QString& text);
 void emptyAll(std::initializer_list<QComboBox*> boxes);
 // The box's text is one of its entries.
 bool inList(const QComboBox* box);
+// A text typed into the box chooses the entry it names (the typing alone
+// moves no index), so the lists that follow the box follow it.
+void chooseTyped(QComboBox* box);
 
 // The amount boxes take digits, one decimal point, and copy, cut and paste.
 void amountKeys(QLineEdit* box);

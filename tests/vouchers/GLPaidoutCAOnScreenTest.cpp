@@ -27,6 +27,9 @@ protected:
                             "('111011001', 'الخزينة الرئيسية', 6, 'LYD'), ('113011001', 'شركة النخيل', 6, 'LYD')"));
         exec(QStringLiteral("DELETE FROM paymethods"));
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+        exec(QStringLiteral("DELETE FROM currnsz"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
+                            "('LYD', 'دينار', 'درهم', 3, 1), ('USD', 'دولار', 'سنت', 2, 2)"));
     }
     void TearDown() override
     {
@@ -89,6 +92,24 @@ TEST_F(GLPaidoutCAKeysTest, EscClosesTheVoucherNotTheProgram)
     QApplication::processEvents();
     EXPECT_TRUE(vtest::freed(form));
     EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A cash box typed key by key gives the amount its currency's places: a
+// fraction is kept, not rounded away.
+TEST_F(GLPaidoutCAKeysTest, ATypedBoxKeepsTheAmountsFraction)
+{
+    TGLPaidoutCA* f = shown();
+    f->RB1->click();
+    f->EE6->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(f->EE6, "111011001");
+    QTest::keyClick(f->EE6, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
+    f->EE4->setText(QStringLiteral("40.5"));
+    f->EE4Exit();
+    EXPECT_EQ(f->EE4->text(), "40.500");
+    EXPECT_EQ(f->Edit9->text(), "40.500");
 }
 
 } // namespace

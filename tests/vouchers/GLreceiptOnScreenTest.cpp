@@ -17,7 +17,15 @@ namespace {
 
 class GLreceiptKeysTest : public vtest::FormTest {
 protected:
-    static void SetUpTestSuite() { startSuite(QStringLiteral("rck"), true); }
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("rck"), true);
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES "
+                            "('111011001', 'الخزينة', 6, 'LYD'), ('111011002', 'خزينة الدولار', 6, 'USD')"));
+        exec(QStringLiteral("DELETE FROM currnsz"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
+                            "('LYD', 'دينار', 'درهم', 3, 1), ('USD', 'دولار', 'سنت', 2, 2)"));
+    }
     void TearDown() override
     {
         deleteForms(GLReceipt);
@@ -64,6 +72,28 @@ TEST_F(GLreceiptKeysTest, EnterSelectsWhatTheNextBoxShows)
     QTest::mouseClick(f->Edit5, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(f->Edit5->hasSelectedText());
+}
+
+// A cash box typed key by key takes its own currency and places: the
+// dollar box's voucher is in dollars.
+TEST_F(GLreceiptKeysTest, ATypedBoxTakesItsCurrency)
+{
+    TGLreceipt* f = open(GLReceipt);
+    ASSERT_NE(f, nullptr);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    f->RB1->click();
+    f->EE6->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(f->EE6, "111011002");
+    QTest::keyClick(f->EE6, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->cbbxcurr->currentText(), "USD");
+    EXPECT_EQ(f->XE7->currentText(), "USD");
+    EXPECT_EQ(f->xe8->currentText(), "USD");
+    f->EE4->setText(QStringLiteral("40.5"));
+    f->EE4Exit();
+    EXPECT_EQ(f->EE4->text(), "40.50");
 }
 
 } // namespace
