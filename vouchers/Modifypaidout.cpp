@@ -96,8 +96,16 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     wireChangeButtons(this, B1, [this] { B1Click(); }, B2, [this] { B2Click(); }, B3, [this] { B3Click(); }, B4,
                       PopupMenu1, Esc1);
 
-    vui::onExit(EE6, [this] { EE6Exit(); });
-    vui::onExit(EE7, [this] { EE6Exit(); });
+    // A number or name typed into either box chooses its entry, and the
+    // other box follows, before the pair is checked.
+    vui::onExit(EE6, [this] {
+        chooseTyped(EE6);
+        EE6Exit();
+    });
+    vui::onExit(EE7, [this] {
+        chooseTyped(EE7);
+        EE6Exit();
+    });
     vui::onExit(ComboBox4, [this] { ComboBox4Exit(); });
     vui::onExit(ComboBox5, [this] { ComboBox4Exit(); });
     onPartyExit(b, [this](QComboBox* box) { partyExit(box); });

@@ -2,6 +2,7 @@
 // in the voucher's order, a cheque leads through its number and bank, and
 // Esc closes the voucher, not the program. Runs under the virtual X server.
 #include "vouchers/GLPaidoutCA.h"
+#include "vouchers/Modifypaidout.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         deleteForms(GLPaidoutCA);
+        deleteForms(Modifypaidout);
         FormTest::TearDown();
     }
 
@@ -110,6 +112,23 @@ TEST_F(GLPaidoutCAKeysTest, ATypedBoxKeepsTheAmountsFraction)
     f->EE4Exit();
     EXPECT_EQ(f->EE4->text(), "40.500");
     EXPECT_EQ(f->Edit9->text(), "40.500");
+}
+
+// On the saved payment's form the box typed key by key stays, with its
+// name beside it, so the voucher can be looked up under it.
+TEST_F(GLPaidoutCAKeysTest, TheSavedPaymentsFormKeepsATypedBox)
+{
+    TModifypaidout* f = open(Modifypaidout);
+    ASSERT_NE(f, nullptr);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    f->EE6->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(f->EE6, "111011001");
+    QTest::keyClick(f->EE6, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->EE6->currentText(), "111011001");
+    EXPECT_EQ(f->EE7->currentText(), QStringLiteral("الخزينة الرئيسية"));
 }
 
 } // namespace
