@@ -96,8 +96,9 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     wireChangeButtons(this, B1, [this] { B1Click(); }, B2, [this] { B2Click(); }, B3, [this] { B3Click(); }, B4,
                       PopupMenu1, Esc1);
 
-    // A number or name typed into either box chooses its entry, and the
-    // other box follows, before the pair is checked.
+    // A number or name typed into either box of a pair (the branch, the
+    // cash box) chooses its entry, and the other box follows, before the
+    // pair is checked.
     vui::onExit(EE6, [this] {
         chooseTyped(EE6);
         EE6Exit();
@@ -106,8 +107,14 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
         chooseTyped(EE7);
         EE6Exit();
     });
-    vui::onExit(ComboBox4, [this] { ComboBox4Exit(); });
-    vui::onExit(ComboBox5, [this] { ComboBox4Exit(); });
+    vui::onExit(ComboBox4, [this] {
+        chooseTyped(ComboBox4);
+        ComboBox4Exit();
+    });
+    vui::onExit(ComboBox5, [this] {
+        chooseTyped(ComboBox5);
+        ComboBox4Exit();
+    });
     onPartyExit(b, [this](QComboBox* box) { partyExit(box); });
     onSavedExits(this, XE5, &TModifypaidout::XE5Exit);
     popupOnFocus(cbb2);

@@ -31,6 +31,8 @@ protected:
         exec(QStringLiteral("DELETE FROM currnsz"));
         exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
                             "('LYD', 'دينار', 'درهم', 3, 1), ('USD', 'دولار', 'سنت', 2, 2)"));
+        exec(QStringLiteral("DELETE FROM branches"));
+        exec(QStringLiteral("INSERT INTO branches (bid, bname) VALUES (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
     }
     void TearDown() override
     {
@@ -114,14 +116,28 @@ TEST_F(GLPaidoutCAKeysTest, ATypedBoxKeepsTheAmountsFraction)
     EXPECT_EQ(f->Edit9->text(), "40.500");
 }
 
-// On the saved payment's form the box typed key by key stays, with its
-// name beside it, so the voucher can be looked up under it.
-TEST_F(GLPaidoutCAKeysTest, TheSavedPaymentsFormKeepsATypedBox)
+// On the saved payment's form the branch and the box typed key by key
+// stay, with their names beside them, so the voucher can be looked up under
+// them.
+TEST_F(GLPaidoutCAKeysTest, TheSavedPaymentsFormKeepsATypedBranchAndBox)
 {
     TModifypaidout* f = open(Modifypaidout);
     ASSERT_NE(f, nullptr);
     MF->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    ASSERT_GT(f->ComboBox4->count(), 0);
+    const QString branch = f->ComboBox4->itemText(0), branchName = f->ComboBox5->itemText(0);
+    f->ComboBox4->setCurrentIndex(-1);
+    f->ComboBox5->setCurrentIndex(-1);
+    f->ComboBox4->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(f->ComboBox4, branch);
+    QTest::keyClick(f->ComboBox4, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->ComboBox4->currentText(), branch);
+    EXPECT_EQ(f->ComboBox5->currentText(), branchName);
+
     f->EE6->setFocus();
     QApplication::processEvents();
     QTest::keyClicks(f->EE6, "111011001");
