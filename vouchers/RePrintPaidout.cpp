@@ -1,5 +1,8 @@
 #include "vouchers/RePrintPaidout.h"
 
+#include "platform/ui/Handlers.h"
+
+#include <QLineEdit>
 #include <QPushButton>
 
 vui::FormRef<TRePrintPaidout> RePrintPaidout;
@@ -13,4 +16,8 @@ TRePrintPaidout::TRePrintPaidout(QWidget* parent) : TModifypaidout(parent)
     // Only the search boxes and the print stay usable: what prints is what
     // the books hold.
     vouchers::form::onlyUsable(this, {ComboBox4, ComboBox5, XE7, EE6, EE7, L1, B3, B4}, true);
+    // The party box that Enter leads to on the payment's own form is closed
+    // here: Enter goes on to the print, and leaving the number finds the
+    // voucher.
+    vui::onEnter(L1, [this] { B3->setFocus(); });
 }

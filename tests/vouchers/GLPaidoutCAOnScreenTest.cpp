@@ -3,6 +3,7 @@
 // Esc closes the voucher, not the program. Runs under the virtual X server.
 #include "vouchers/GLPaidoutCA.h"
 #include "vouchers/Modifypaidout.h"
+#include "vouchers/RePrintPaidout.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
@@ -38,6 +39,7 @@ protected:
     {
         deleteForms(GLPaidoutCA);
         deleteForms(Modifypaidout);
+        deleteForms(RePrintPaidout);
         FormTest::TearDown();
     }
 
@@ -145,6 +147,24 @@ TEST_F(GLPaidoutCAKeysTest, TheSavedPaymentsFormKeepsATypedBranchAndBox)
     QApplication::processEvents();
     EXPECT_EQ(f->EE6->currentText(), "111011001");
     EXPECT_EQ(f->EE7->currentText(), QStringLiteral("الخزينة الرئيسية"));
+}
+
+// On the payment reprint the number's Enter goes on to the print button,
+// and leaving the number runs the search (its number shown in six digits).
+TEST_F(GLPaidoutCAKeysTest, ThePaymentReprintsNumberLeadsToThePrint)
+{
+    TRePrintPaidout* f = open(RePrintPaidout);
+    ASSERT_NE(f, nullptr);
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MF.data()));
+    f->EE6->setCurrentIndex(0);
+    f->L1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(f->L1, "7");
+    QTest::keyClick(f->L1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->B3->hasFocus());
+    EXPECT_EQ(f->L1->text(), "000007");
 }
 
 } // namespace
