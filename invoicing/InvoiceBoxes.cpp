@@ -70,12 +70,7 @@ void figureBox(QLineEdit* box, const QString& emptyText, std::function<void()> a
 
 QString shown(const money::Amount& a) { return money::shown(a, context().places, money::Shown::Plain); }
 
-money::Amount read(const QLineEdit* box)
-{
-    QString t = box->text();
-    t.remove(QLatin1Char(','));
-    return money::Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(money::Amount::fromInt(0));
-}
+money::Amount read(const QLineEdit* box) { return typedAmount(box->text()); }
 
 QString zeroText() { return money::formatOf(context().places); }
 
