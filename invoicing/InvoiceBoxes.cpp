@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -107,6 +108,16 @@ vui::RowGridModel::Column amountColumn(const ListedLines& lines, const QString& 
                                        std::function<money::Amount(const ScratchLine&)> value)
 {
     return {name, caption, [&lines, value = std::move(value)](int r) { return shown(value(lines.at(r))); }, true};
+}
+
+void fillPrintHead(InvoicePrintData& d, const PrintedHeadBoxes& b, bool nameWhenNoAddressee)
+{
+    d.number = b.number->text();
+    d.numberText = invoiceNumberText(b.number->text(), b.subNumber->text());
+    d.date = b.date->date();
+    d.addressee = nameWhenNoAddressee && b.to->text().isEmpty() ? b.custName->text() : b.to->text();
+    d.custNo = b.custNo->text();
+    d.custName = b.custName->text();
 }
 
 void listBankAccounts(QComboBox* box)

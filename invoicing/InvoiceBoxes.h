@@ -4,6 +4,7 @@
 // columns over them, and the list of bank accounts an invoice may print.
 #pragma once
 
+#include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/core/Context.h"
@@ -16,6 +17,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -68,6 +70,16 @@ vui::RowGridModel::Column lineColumn(const ListedLines& lines, const QString& na
                                      std::function<QString(const ScratchLine&)> text);
 vui::RowGridModel::Column amountColumn(const ListedLines& lines, const QString& name, const QString& caption,
                                        std::function<money::Amount(const ScratchLine&)> value);
+
+// The head of an invoice's print from its window's boxes: the number with
+// the customer's running number, the date, the addressee and the customer.
+// With `nameWhenNoAddressee` an empty addressee prints the customer's name.
+struct PrintedHeadBoxes {
+    QLineEdit *number, *subNumber;
+    QDateEdit* date;
+    QLineEdit *to, *custNo, *custName;
+};
+void fillPrintHead(InvoicePrintData& d, const PrintedHeadBoxes& b, bool nameWhenNoAddressee);
 
 // Fills `box` with the names of the bank accounts, none chosen; a company
 // without accounts leaves the box as it was.

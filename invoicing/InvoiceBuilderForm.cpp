@@ -455,10 +455,7 @@ void InvoiceBuilderForm::Edit4Exit()
 InvoicePrintData InvoiceBuilderForm::printData() const
 {
     const core::Context& ctx = context();
-    InvoicePrintData d = invoicePrintData(ctx);
-    d.withHeading = !chk1->isChecked();
-    if (!d.withHeading)
-        d.logo.clear();
+    InvoicePrintData d = invoicePrintData(ctx, !chk1->isChecked());
     fillPrintHead(d, E8->currentText());
     // Every line the sums count, a typed one without a customer yet too.
     d.lines = lines_.all();

@@ -421,16 +421,8 @@ void Tinvpreview::ComboBox2Exit()
 InvoicePrintData Tinvpreview::printData() const
 {
     const core::Context& ctx = context();
-    InvoicePrintData d = invoicePrintData(ctx);
-    d.withHeading = !CheckBox1->isChecked();
-    if (!d.withHeading)
-        d.logo.clear();
-    d.number = Edit4->text();
-    d.numberText = invoiceNumberText(Edit4->text(), Edit5->text());
-    d.date = DTP1->date();
-    d.addressee = Edit3->text().isEmpty() ? EE2->text() : Edit3->text();
-    d.custNo = EE1->text();
-    d.custName = EE2->text();
+    InvoicePrintData d = invoicePrintData(ctx, !CheckBox1->isChecked());
+    fillPrintHead(d, {Edit4, Edit5, DTP1, Edit3, EE1, EE2}, true);
     d.currency = ComboBox1->currentText();
     d.remarks = Edit1->text();
     d.lines = lines_.listed();

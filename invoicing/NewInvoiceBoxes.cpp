@@ -270,12 +270,7 @@ void NewInvoiceBoxes::showLoadedHead(const LoadedInvoice& inv, QComboBox* curren
 
 void NewInvoiceBoxes::fillPrintHead(InvoicePrintData& d, const QString& currency) const
 {
-    d.number = Edit4->text();
-    d.numberText = invoiceNumberText(Edit4->text(), Edit10->text());
-    d.date = DTP1->date();
-    d.addressee = Edit3->text();
-    d.custNo = EE1->text();
-    d.custName = EE2->text();
+    form::fillPrintHead(d, {Edit4, Edit10, DTP1, Edit3, EE1, EE2}, false);
     d.currency = currency;
     d.remarks = Edit1->text();
 }
