@@ -161,30 +161,10 @@ bool TVIDECOMFr::FormKeyDown(QKeyEvent* event)
 void TVIDECOMFr::FillLists()
 {
     requireMainWindow();
-    auto fill = [](vdb::Connection& conn, std::initializer_list<QComboBox*> boxes, const QString& sql) {
-        for (QComboBox* b : boxes) {
-            QSignalBlocker block(b);
-            b->clear();
-        }
-        vdb::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            int c = 0;
-            for (QComboBox* b : boxes) {
-                QSignalBlocker block(b);
-                b->addItem(q.field(c++).asString());
-            }
-        }
-        for (QComboBox* b : boxes) {
-            QSignalBlocker block(b);
-            b->setCurrentIndex(-1);
-        }
-    };
-    fill(MF->MyConnection2, {cbStaffName, cbStaffNo, cbStaffSign, cbStaffId, cbStaffBranch},
-         QStringLiteral("select username, userid, usersign, id, officeID from operators order by id"));
-    fill(MF->MyConnection1, {cbCarrierName, cbCarrierCode, cbCompID, cbCarrierId},
-         QStringLiteral("select name, code, CompID, id from airlines order by id"));
+    spcomm::fillBoxes(MF->MyConnection2, {cbStaffName, cbStaffNo, cbStaffSign, cbStaffId, cbStaffBranch},
+                      QStringLiteral("select username, userid, usersign, id, officeID from operators order by id"));
+    spcomm::fillBoxes(MF->MyConnection1, {cbCarrierName, cbCarrierCode, cbCompID, cbCarrierId},
+                      QStringLiteral("select name, code, CompID, id from airlines order by id"));
 }
 
 void TVIDECOMFr::ListLinks(int carrierId, int staffId)
