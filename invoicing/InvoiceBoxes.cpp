@@ -1,6 +1,7 @@
 #include "invoicing/InvoiceBoxes.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 #include "shell/core/AmountText.h"
@@ -29,9 +30,7 @@ QLineEdit* edit(QWidget* parent, const char* name, bool readOnly)
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    return vui::namedButton(parent, name, caption);
 }
 
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption)

@@ -1,5 +1,6 @@
 #include "refdata/VIDECOMFr.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
@@ -99,12 +100,7 @@ TVIDECOMFr::TVIDECOMFr(QWidget* parent) : vui::Form(parent)
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto button = [this, buttons](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [this, buttons](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, buttons); };
     btnShowAll = button("btnShowAll", QStringLiteral("عرض"));
     btnShowAll->setToolTip(QStringLiteral("عرض الكل"));
     btnAdd = button("btnAdd", QStringLiteral("اضافة"));
