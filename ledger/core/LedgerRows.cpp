@@ -244,7 +244,7 @@ qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lin
     }
     block += QStringLiteral("SELECT vFirst; END");
     vdb::Query q(company);
-    q.setSql(block);
+    q.setExpandedSql(block);
     q.open();
     return q.field(0).asInt64();
 }

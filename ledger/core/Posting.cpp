@@ -154,12 +154,21 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
             q.bind(QStringLiteral("wdoc"), which.document.docno);
         }
         break;
+    case RowSelection::By::Settlement:
+        terms << QStringLiteral("compromise = :wset");
+        q.bind(QStringLiteral("wset"), which.settlement);
+        break;
     }
     if (which.customer) {
         if (ledger == Ledger::Vendor)
             throw std::invalid_argument("a vendor-ledger row names no customer of its own");
         terms << QStringLiteral("agentid = :wagent");
         q.bind(QStringLiteral("wagent"), *which.customer);
+    }
+    if (which.branch) {
+        terms << (ledger == Ledger::Customer ? QStringLiteral("GenOfficeID = :wbranch")
+                                             : QStringLiteral("officeid = :wbranch"));
+        q.bind(QStringLiteral("wbranch"), *which.branch);
     }
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
@@ -176,6 +185,18 @@ quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger l
     const QString where = selected(q, which, ledger);
     q.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" SET ") + set + where);
     bind(q);
+    return q.exec();
+}
+
+// One DELETE of the ledger's rows `which`.
+quint64 deleteRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return 0;
+    core::faultPoint(tableOf(ledger));
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(QStringLiteral("DELETE FROM ") + QLatin1String(tableOf(ledger)) + where);
     return q.exec();
 }
 
@@ -608,11 +629,43 @@ RowSelection RowSelection::ofRows(QList<qint64> sns)
     return s;
 }
 
+RowSelection RowSelection::ofSettlement(const QString& compromise)
+{
+    RowSelection s;
+    s.by = By::Settlement;
+    s.settlement = compromise;
+    return s;
+}
+
 RowSelection RowSelection::onlyOf(qint64 agentId) const
 {
     RowSelection s = *this;
     s.customer = agentId;
     return s;
+}
+
+RowSelection RowSelection::inBranch(int officeId) const
+{
+    RowSelection s = *this;
+    s.branch = officeId;
+    return s;
+}
+
+bool RowSelection::empty() const
+{
+    switch (by) {
+    case By::Document:
+        return false;
+    case By::Settlement: {
+        // Unsettled rows carry "0" (or nothing): not a settlement's rows.
+        const QString c = settlement.trimmed();
+        return c.isEmpty() || c == QLatin1String("0");
+    }
+    case By::Services:
+    case By::Rows:
+        break;
+    }
+    return keys.isEmpty();
 }
 
 quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerRow& r, RowRewrite what)
@@ -687,6 +740,28 @@ quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, co
                       [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
 }
 
+quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which)
+{
+    return updateRows(ctx, which, Ledger::Customer, QStringLiteral("applyx = 0, compromise = '0'"),
+                      [](vdb::Query&) {});
+}
+
+quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which)
+{
+    return updateRows(ctx, which, Ledger::Vendor, QStringLiteral("compromise = '0', applied = 0"),
+                      [](vdb::Query&) {});
+}
+
+quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which)
+{
+    return deleteRows(ctx, which, Ledger::Customer);
+}
+
+quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which)
+{
+    return deleteRows(ctx, which, Ledger::Vendor);
+}
+
 quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerMove& to)
 {
     if (to.agentId <= 0 || to.accno.trimmed().isEmpty())
@@ -702,6 +777,96 @@ quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, co
             q.bind(QStringLiteral("former"), to.formerCustomer);
         if (to.date)
             q.bind(QStringLiteral("movedate"), *to.date);
+    });
+}
+
+// ---------------------------------------------------------------- single columns
+
+namespace {
+
+struct ChangeableColumn {
+    const char* name;  // the agentmove column
+    CustomerChange::Kind kind;
+};
+
+// The one list of the columns a change may write, and their kinds.
+ChangeableColumn changeable(CustomerColumn column)
+{
+    using K = CustomerChange::Kind;
+    switch (column) {
+    case CustomerColumn::Credit:
+        return {"Credit", K::Money};
+    case CustomerColumn::RefundStatus:
+        return {"rfstatus", K::Mark};
+    case CustomerColumn::RefundCommission:
+        return {"rfcomm", K::Money};
+    case CustomerColumn::ExtraCommission:
+        return {"extracomm", K::Money};
+    case CustomerColumn::Remarks:
+        return {"Remarks", K::Text};
+    case CustomerColumn::FormerCustomer:
+        return {"oldagentid", K::Text};
+    case CustomerColumn::Settled:
+        return {"applyx", K::Mark};
+    case CustomerColumn::Settlement:
+        return {"compromise", K::Text};
+    }
+    throw std::invalid_argument("not a customer-ledger column a change may write");
+}
+
+} // namespace
+
+CustomerChange& CustomerChange::set(CustomerColumn column, const money::Amount& value)
+{
+    items_.append({column, Kind::Money, false, value.toVariant()});
+    return *this;
+}
+
+CustomerChange& CustomerChange::set(CustomerColumn column, int mark)
+{
+    items_.append({column, Kind::Mark, false, mark});
+    return *this;
+}
+
+CustomerChange& CustomerChange::set(CustomerColumn column, const QString& text)
+{
+    items_.append({column, Kind::Text, false, text});
+    return *this;
+}
+
+CustomerChange& CustomerChange::add(CustomerColumn column, const money::Amount& by)
+{
+    items_.append({column, Kind::Money, true, by.toVariant()});
+    return *this;
+}
+
+QString columnName(CustomerColumn column) { return QLatin1String(changeable(column).name); }
+
+quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change)
+{
+    // Everything is checked before a statement is sent: a change refused
+    // part-way would leave nothing to refuse.
+    QStringList set;
+    QList<CustomerColumn> named;
+    const auto& items = change.items();
+    for (int k = 0; k < items.size(); ++k) {
+        const CustomerChange::Item& item = items[k];
+        const ChangeableColumn column = changeable(item.column);
+        if (named.contains(item.column))
+            throw std::invalid_argument("a change names each column once");
+        named.append(item.column);
+        if (item.kind != column.kind)
+            throw std::invalid_argument("a change's value is not of its column's kind");
+        if (item.kind == CustomerChange::Kind::Mark && item.value.toInt() != 0 && item.value.toInt() != 1)
+            throw std::invalid_argument("a mark is 0 or 1");
+        const QString name = QLatin1String(column.name);
+        set << (item.add ? QStringLiteral("%1 = %1 + :v%2") : QStringLiteral("%1 = :v%2")).arg(name).arg(k);
+    }
+    if (set.isEmpty())
+        return 0;
+    return updateRows(ctx, which, Ledger::Customer, set.join(QStringLiteral(", ")), [&](vdb::Query& q) {
+        for (int k = 0; k < items.size(); ++k)
+            q.bind(QStringLiteral("v%1").arg(k), items[k].value);
     });
 }
 

@@ -209,11 +209,13 @@ int voidUnserialRows(const core::Context& ctx, const UnserialRows& rows, const V
 
 // Which rows an operation takes.
 struct RowSelection {
-    enum class By { Services, Document, Rows };
+    enum class By { Services, Document, Rows, Settlement };
     By by = By::Rows;
     QList<qint64> keys;              // Services: their usn; Rows: the rows' sn
     DocumentKey document;            // Document: its seqsn, srvcode and docno
+    QString settlement;              // Settlement: the settlement number (compromise)
     std::optional<qint64> customer;  // only the customer rows of this customer (agentid)
+    std::optional<int> branch;       // only the rows of this branch (GenOfficeID, officeid)
 
     // The rows of the sold services `usns`.
     static RowSelection ofServices(QList<qint64> usns);
@@ -225,10 +227,18 @@ struct RowSelection {
     static RowSelection ofDocument(const DocumentKey& key);
     // These rows, by their own key.
     static RowSelection ofRows(QList<qint64> sns);
+    // The rows settled under the settlement number `compromise`, as given
+    // (narrow them with onlyOf and inBranch: a number alone may be shared by
+    // other customers' settlements). "0" and an empty number name no
+    // settlement: such a selection takes no row.
+    static RowSelection ofSettlement(const QString& compromise);
     // The same rows, only those of the customer `agentId` (customer-ledger
     // rows only: a vendor-ledger row names no customer of its own).
     RowSelection onlyOf(qint64 agentId) const;
-    bool empty() const { return by != By::Document && keys.isEmpty(); }
+    // The same rows, only those written in the branch `officeId`.
+    RowSelection inBranch(int officeId) const;
+    // A selection that takes no row: an operation on it writes nothing.
+    bool empty() const;
 };
 
 // What a rewrite changes besides the movement.
@@ -257,6 +267,71 @@ quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, c
 quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, const QString& compromise);
 // The same for vendor-ledger rows (applied, compromise).
 quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise);
+
+// Takes the settlement off the customer-ledger rows `which` (applyx 0,
+// compromise "0"), e.g. those of a settlement whose voucher is modified or
+// voided. Returns the rows released.
+quint64 releaseCustomerRows(const core::Context& ctx, const RowSelection& which);
+// The same for vendor-ledger rows (applied 0, compromise "0").
+quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which);
+
+// Deletes the customer-ledger rows `which` outright, where a document's
+// rows go rather than stay zeroed: a service cancelled, a voucher's row
+// written again under its new number, a customer's receipt rows rebuilt
+// from the receipts. Returns the rows removed.
+quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which);
+// The same for vendor-ledger rows.
+quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which);
+
+// The columns of a customer-ledger row that an operation after the posting
+// may change on their own: the approval of a refund (its credit, its
+// commission and its mark), the refund commission a move gives it, and the
+// notes and settlement marks an operator types into the refunds account.
+// No other column can be changed this way.
+enum class CustomerColumn {
+    Credit,            // Credit: the movement on the credit side (money)
+    RefundStatus,      // rfstatus: 1 a refund awaiting approval (a mark)
+    RefundCommission,  // rfcomm: what the approval took off the credit (money)
+    ExtraCommission,   // extracomm: the refund commission (money)
+    Remarks,           // Remarks (text)
+    FormerCustomer,    // oldagentid: whose refund it was first (text)
+    Settled,           // applyx (a mark)
+    Settlement,        // compromise: the settlement number (text)
+};
+
+// What one change does to the rows it takes: each column named once, with
+// a value of its own kind (money, a mark 0/1, or text); a money column may
+// instead move by an amount from what each row holds.
+class CustomerChange {
+public:
+    CustomerChange& set(CustomerColumn column, const money::Amount& value);
+    CustomerChange& set(CustomerColumn column, int mark);
+    CustomerChange& set(CustomerColumn column, const QString& text);
+    CustomerChange& add(CustomerColumn column, const money::Amount& by);
+    bool empty() const { return items_.isEmpty(); }
+
+    enum class Kind { Money, Mark, Text };
+    struct Item {
+        CustomerColumn column;
+        Kind kind;
+        bool add = false;
+        QVariant value;
+    };
+    const QList<Item>& items() const { return items_; }
+
+private:
+    QList<Item> items_;
+};
+
+// Applies `change` to the customer-ledger rows `which` in one statement.
+// std::invalid_argument, with nothing written, for a column the layer does
+// not let change, a value of another kind than its column's, a column
+// named twice, or a move of a column that is not money. Returns the rows
+// changed (0: none found).
+quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerChange& change);
+// The column's name in `agentmove`, for a statement that reads it (and an
+// audit row that names it). std::invalid_argument for an unknown column.
+QString columnName(CustomerColumn column);
 
 // Where a customer's rows move.
 struct CustomerMove {

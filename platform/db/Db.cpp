@@ -5,6 +5,7 @@
 #include <mysqld_error.h>
 
 #include <QRegularExpression>
+#include <functional>
 #include <thread>
 #include <random>
 #include <QUuid>
@@ -499,6 +500,7 @@ Query::~Query() { close(); }
 void Query::clear()
 {
     close();
+    expanded_ = false;
     lines_.clear();
     params_.clear();
     paramIndex_.clear();
@@ -512,6 +514,7 @@ Query& Query::add(const QString& line)
 
 void Query::setSql(const QString& sql)
 {
+    expanded_ = false;
     lines_.clear();
     lines_.append(sql);
 }
@@ -548,17 +551,109 @@ const QVariant* Query::findParam(const QString& name) const
     return found == paramIndex_.constEnd() ? nullptr : &params_[*found].second;
 }
 
+namespace {
+
+// Writes one bound value as the literal the statement carries. `name`
+// names the parameter in the refusal of a value that has none.
+void appendLiteral(QString& out, const QVariant& value, Connection& conn, const std::function<QString()>& name)
+{
+    if (!value.isValid())
+        throw DbError(0, QStringLiteral("HY000"), QStringLiteral("parameter :%1 has no value").arg(name()));
+    if (value.isNull()) {
+        out += QLatin1String("NULL");
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out += value.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        return;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        out += QString::number(value.toLongLong());
+        return;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        out += QString::number(value.toULongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            throw DbError(0, QStringLiteral("HY000"),
+                          QStringLiteral("parameter :%1 is not a finite number").arg(name()));
+        out += QString::number(d, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QMetaType::QDate:
+        out += QLatin1Char('\'') + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+        return;
+    case QMetaType::QDateTime:
+        out += QLatin1Char('\'') + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+               QLatin1Char('\'');
+        return;
+    case QMetaType::QTime:
+        out += QLatin1Char('\'') + value.toTime().toString(QStringLiteral("hh:mm:ss")) + QLatin1Char('\'');
+        return;
+    case QMetaType::QByteArray:
+        out += hexLiteral(value.toByteArray());
+        return;
+    case QMetaType::QString: {
+        // A text without a character that needs escaping is written as it
+        // stands: the common case, and the one a statement of thousands of
+        // values spends its time on.
+        const QString& v = *static_cast<const QString*>(value.constData());
+        if (needsEscape(v)) {
+            out += conn.quote(v);
+        } else {
+            out += QLatin1Char('\'');
+            out += v;
+            out += QLatin1Char('\'');
+        }
+        return;
+    }
+    default: {
+        const QString v = value.toString();
+        if (needsEscape(v))
+            out += conn.quote(v);
+        else
+            out += QLatin1Char('\'') + v + QLatin1Char('\'');
+        return;
+    }
+    }
+}
+
+} // namespace
+
+void Query::setExpandedSql(const QString& sql)
+{
+    setSql(sql);
+    clearParams();
+    expanded_ = true;
+}
+
 QString Query::expandedSql()
 {
     const QString text = sql();
+    if (expanded_)
+        return text;
     QString out;
     out.reserve(text.size() + 64 + params_.size() * 12);
+    const QStringView all(text);
     const int n = text.size();
     int i = 0;
+    int plain = 0;  // where the run of text copied as it stands begins
+    auto flush = [&](int upTo) {
+        if (upTo > plain)
+            out += all.mid(plain, upTo - plain);
+    };
     while (i < n) {
         const QChar c = text[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            // Copy a quoted literal or name as it stands.
+            // A quoted literal or name stands as it is.
             int j = i + 1;
             while (j < n) {
                 if (text[j] == QLatin1Char('\\') && c != QLatin1Char('`')) {
@@ -574,22 +669,17 @@ QString Query::expandedSql()
                 }
                 ++j;
             }
-            out += text.mid(i, j + 1 - i);
-            i = j + 1;
+            i = std::min(n, j + 1);
             continue;
         }
         if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
             const int j = text.indexOf(QLatin1Char('\n'), i);
-            const int end = j < 0 ? n : j;
-            out += text.mid(i, end - i);
-            i = end;
+            i = j < 0 ? n : j;
             continue;
         }
         if (c == QLatin1Char('/') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
             const int j = text.indexOf(QLatin1String("*/"), i + 2);
-            const int end = j < 0 ? n : j + 2;
-            out += text.mid(i, end - i);
-            i = end;
+            i = j < 0 ? n : j + 2;
             continue;
         }
         if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(text[i + 1]) &&
@@ -597,72 +687,18 @@ QString Query::expandedSql()
             int j = i + 1;
             while (j < n && isIdentChar(text[j]))
                 ++j;
+            flush(i);
             const QString name = text.mid(i + 1, j - i - 1);
+            static const QVariant none;
             const QVariant* value = findParam(name);
-            if (!value || !value->isValid())
-                throw DbError(0, QStringLiteral("HY000"),
-                              QStringLiteral("parameter :%1 has no value").arg(name));
-            if (value->isNull()) {
-                out += QLatin1String("NULL");
-            } else {
-                switch (value->typeId()) {
-                case QMetaType::Bool:
-                    out += value->toBool() ? QLatin1String("1") : QLatin1String("0");
-                    break;
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Long:
-                case QMetaType::ULong:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                    out += value->toString();
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float: {
-                    const double d = value->toDouble();
-                    if (!std::isfinite(d))
-                        throw DbError(0, QStringLiteral("HY000"),
-                                      QStringLiteral("parameter :%1 is not a finite number").arg(name));
-                    out += QString::number(d, 'g', QLocale::FloatingPointShortest);
-                    break;
-                }
-                case QMetaType::QDate:
-                    out += QLatin1Char('\'') + value->toDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                           QLatin1Char('\'');
-                    break;
-                case QMetaType::QDateTime:
-                    out += QLatin1Char('\'') +
-                           value->toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                           QLatin1Char('\'');
-                    break;
-                case QMetaType::QTime:
-                    out += QLatin1Char('\'') + value->toTime().toString(QStringLiteral("hh:mm:ss")) +
-                           QLatin1Char('\'');
-                    break;
-                case QMetaType::QByteArray:
-                    out += hexLiteral(value->toByteArray());
-                    break;
-                default: {
-                    const QString v = value->toString();
-                    // A text without a character that needs escaping is
-                    // written as it stands: the common case, and the one a
-                    // statement of thousands of values spends its time on.
-                    if (needsEscape(v))
-                        out += conn_->quote(v);
-                    else
-                        out += QLatin1Char('\'') + v + QLatin1Char('\'');
-                    break;
-                }
-                }
-            }
+            appendLiteral(out, value ? *value : none, *conn_, [&] { return name; });
             i = j;
+            plain = j;
             continue;
         }
-        out += c;
         ++i;
     }
+    flush(n);
     return out;
 }
 
@@ -833,21 +869,27 @@ QString Insert::sql() const
     return s;
 }
 
-namespace {
-void bindValues(Query& q, const QVector<QVariant>& values)
-{
-    for (int k = 0; k < values.size(); ++k)
-        q.bind(QStringLiteral("v") + QString::number(k), values[k]);
-}
-} // namespace
-
 QString Insert::expandedSql(Connection& connection) const
 {
     closeRow();
-    Query q(connection);
-    q.setSql(sql());
-    bindValues(q, values_);
-    return q.expandedSql();
+    // Written straight out, value after value: a multi-row insert of
+    // thousands of values costs the same per value as a small one.
+    QString s;
+    s.reserve(32 + columns_.size() * 12 + values_.size() * 14);
+    s += QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + columns_.join(QStringLiteral(", ")) +
+         QStringLiteral(") VALUES ");
+    const int width = int(columns_.size());
+    for (int k = 0; k < values_.size(); ++k) {
+        const int c = width ? k % width : 0;
+        if (c == 0)
+            s += k ? QStringLiteral(", (") : QStringLiteral("(");
+        else
+            s += QStringLiteral(", ");
+        appendLiteral(s, values_[k], connection, [&] { return QStringLiteral("v") + QString::number(k); });
+        if (c == width - 1)
+            s += QLatin1Char(')');
+    }
+    return s;
 }
 
 quint64 Insert::exec(Connection& connection)
@@ -856,8 +898,7 @@ quint64 Insert::exec(Connection& connection)
     if (rows_ == 0)
         return 0;
     Query q(connection);
-    q.setSql(sql());
-    bindValues(q, values_);
+    q.setExpandedSql(expandedSql(connection));
     const quint64 n = q.exec();
     lastInsertId_ = q.lastInsertId();
     return n;

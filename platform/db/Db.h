@@ -195,6 +195,10 @@ public:
 
     // The statement with its parameters written in, as sent to the server.
     QString expandedSql();
+    // A statement that already carries its values (written by Insert or
+    // put together from such statements): sent as it stands, never scanned
+    // for parameters.
+    void setExpandedSql(const QString& sql);
 
     void open();                  // runs the statement and keeps its first result set
     quint64 exec();               // runs the statement, drains its results, returns affected rows
@@ -227,6 +231,7 @@ private:
     // statement of thousands of parameters binds and expands in time
     // proportional to them, not to their square.
     QHash<QString, int> paramIndex_;
+    bool expanded_ = false;
     const QVariant* findParam(const QString& name) const;
     st_mysql_res* res_ = nullptr;
     char** row_ = nullptr;

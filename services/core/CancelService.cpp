@@ -102,16 +102,20 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
             core::faultPoint("traceop");
             core::WriteTrace(ctx, operation, status, QStringLiteral("Vnd= ") + carrier, QString(), QString::number(sn));
 
-            const std::pair<const char*, const char*> deletes[] = {
-                {"foreigntrans", "sn"}, {"foretax", "usn"}, {"foredetails", "usn"},
-                {"agentmove", "usn"},   {"cashier", "usn"}, {"vendorstatment", "usn"}};
-            for (const auto& [table, key] : deletes) {
+            auto remove = [&](const char* table, const char* key) {
                 core::faultPoint(table);
                 vdb::Query d(ctx.company());
                 d.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(QLatin1String(table), QLatin1String(key)));
                 d.bind(QStringLiteral("k"), sn);
                 d.exec();
-            }
+            };
+            remove("foreigntrans", "sn");
+            remove("foretax", "usn");
+            remove("foredetails", "usn");
+            const ledger::RowSelection own = ledger::RowSelection::ofService(sn);
+            ledger::removeCustomerRows(ctx, own);
+            remove("cashier", "usn");
+            ledger::removeVendorRows(ctx, own);
             Cancelled c;
             c.sn = sn;
             c.journalLines = voidJournal(ctx, seqsn, operation, status);

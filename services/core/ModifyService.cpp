@@ -394,19 +394,23 @@ struct ServiceEntry {
     ledger::EntryKey key;
     qint64 customerLine = 0;
     QString customerAccount;
+    bool emptied = true;  // every line zero: the service left the journal
 };
 std::optional<ServiceEntry> serviceEntry(const core::Context& ctx, qint64 seqsn)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, sn, AccNo FROM details WHERE seqsn = :seq ORDER BY sn "
-                            "FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, sn, AccNo, madeen <> 0 OR daeen <> 0 OR xmadeen <> 0 OR "
+                            "xdaeen <> 0 OR amount <> 0 FROM details WHERE seqsn = :seq ORDER BY sn FOR UPDATE"));
     q.bind(QStringLiteral("seq"), seqsn);
     q.open();
     if (q.eof())
         return std::nullopt;
-    return ServiceEntry{{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()},
-                        q.field(3).asInt64(),
-                        q.field(4).asString().trimmed()};
+    ServiceEntry e{{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()},
+                   q.field(3).asInt64(),
+                   q.field(4).asString().trimmed()};
+    for (; !q.eof(); q.next())
+        e.emptied = e.emptied && q.field(5).asInteger() == 0;
+    return e;
 }
 
 // What is still due on the cashier item once its total changes: what
@@ -535,18 +539,19 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
             // A service moved to another customer keeps its customer line,
             // in place on the new account; the posting drops the old
             // account's marks.
-            const bool moved = pl.journal && !posting.lines().isEmpty() &&
+            const bool moved = pl.journal && !was->emptied && !posting.lines().isEmpty() &&
                                posting.lines().first().accno != was->customerAccount;
             if (moved)
                 posting.lines().first().sn = was->customerLine;
             const ledger::EntryKey& key = was->key;
             // A line the entry no longer has (the customer's discount taken
             // off, the margin turned to a loss) stays in it with its key and
-            // marks, zeroed. A service that leaves the journal altogether
-            // (sold abroad, refunded) takes its lines with it, as a service
-            // registered that way has none.
-            posted = posting.rewrite(key, !pl.journal || (key.mon == mon && key.yr == yr) ? key : drawn(),
-                                     pl.journal ? ledger::Dropped::Zero : ledger::Dropped::Remove);
+            // marks, zeroed; so do all of them when the service leaves the
+            // journal (sold abroad, refunded). A service that comes back to
+            // the journal is posted under a new number of its month, and its
+            // zeroed lines go with it, keeping their keys and marks.
+            const bool sameEntry = !pl.journal || (!was->emptied && key.mon == mon && key.yr == yr);
+            posted = posting.rewrite(key, sameEntry ? key : drawn(), ledger::Dropped::Zero);
         } else if (pl.journal) {
             posted = posting.write(drawn());
         }

@@ -279,19 +279,12 @@ QList<ledger::JournalLine> journalLines(const Plan& pl, const QVariant& seqsn)
 
 void insertRow(const core::Context& ctx, const QString& table, const Columns& columns, qint64* lastId)
 {
-    QStringList names, params;
-    for (int k = 0; k < columns.size(); ++k) {
-        names << columns[k].first;
-        params << QStringLiteral(":c%1").arg(k);
-    }
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
-    for (int k = 0; k < columns.size(); ++k)
-        q.bind(QStringLiteral("c%1").arg(k), columns[k].second);
-    q.exec();
+    vdb::Insert ins(table);
+    for (const auto& [name, value] : columns)
+        ins.set(name, value);
+    ins.exec(ctx.company());
     if (lastId)
-        *lastId = qint64(q.lastInsertId());
+        *lastId = qint64(ins.lastInsertId());
 }
 
 quint64 updateRow(const core::Context& ctx, const QString& table, const QString& keyColumn, qint64 key,

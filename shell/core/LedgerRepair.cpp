@@ -1,6 +1,7 @@
 #include "shell/core/LedgerRepair.h"
 
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 
@@ -171,17 +172,12 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
                                 "and (srvcode is null or srvcode in (0, 4)) for update"));
         rows.bind(QStringLiteral("x1"), customer.agencyId);
         rows.open();
-        QVector<qint64> replaced;
+        QList<qint64> replaced;
         for (; !rows.eof(); rows.next())
             if (numbers.contains(rows.field(1).asString()))
                 replaced << rows.field(0).asInt64();
         rows.close();
-        vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("delete from agentmove where sn = :x1"));
-        for (qint64 sn : replaced) {
-            del.bind(QStringLiteral("x1"), sn);
-            r.removed += int(del.exec());
-        }
+        r.removed += int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofRows(replaced)));
 
         for (const Voucher& v : vouchers) {
             // The credit in the local currency is the voucher's amount at

@@ -1,6 +1,7 @@
 #include "tickets/core/RefundAccount.h"
 
 #include "invoicing/core/PaidRefund.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/CancelService.h"
 #include "services/core/ModifyService.h"
@@ -65,7 +66,7 @@ core::Outcome<> refusedError(const char* text)
 }
 
 struct ColumnRule {
-    const char* name;   // the agentmove column
+    ledger::CustomerColumn column;
     int length;         // the most characters it holds; 0: a mark
     bool audited;
 };
@@ -74,15 +75,15 @@ ColumnRule ruleOf(RefundAccountColumn c)
 {
     switch (c) {
     case RefundAccountColumn::OldAgent:
-        return {"oldagentid", 20, false};
+        return {ledger::CustomerColumn::FormerCustomer, 20, false};
     case RefundAccountColumn::Remarks:
-        return {"Remarks", 255, false};
+        return {ledger::CustomerColumn::Remarks, 255, false};
     case RefundAccountColumn::Settled:
-        return {"applyx", 0, true};
+        return {ledger::CustomerColumn::Settled, 0, true};
     case RefundAccountColumn::Settlement:
-        return {"compromise", 20, true};
+        return {ledger::CustomerColumn::Settlement, 20, true};
     }
-    return {"Remarks", 255, false};
+    return {ledger::CustomerColumn::Remarks, 255, false};
 }
 
 // The settled mark as typed: a tick's "true"/"false" or a digit.
@@ -134,21 +135,25 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
                                      const QString& text)
 {
     const ColumnRule rule = ruleOf(column);
-    QVariant value;
+    QString now;  // the value as the column will hold it
+    ledger::CustomerChange change;
     if (rule.length == 0) {
         const std::optional<bool> mark = markOf(text);
         if (!mark)
             return refusedError("القيمة غير صحيحة");
-        value = *mark ? 1 : 0;
+        now = *mark ? QStringLiteral("1") : QStringLiteral("0");
+        change.set(rule.column, *mark ? 1 : 0);
     } else {
         if (text.size() > rule.length)
             return refusedError("القيمة اطول من المسموح");
-        value = text;
+        now = text;
+        change.set(rule.column, text);
     }
+    const QString name = ledger::columnName(rule.column);
     return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT `%1`, CONCAT(airlineid, '-', docno) FROM agentmove WHERE sn = :sn FOR UPDATE")
-                     .arg(QLatin1String(rule.name)));
+                     .arg(name));
         q.bind(QStringLiteral("sn"), sn);
         q.open();
         if (q.eof())
@@ -156,20 +161,15 @@ core::Outcome<> editRefundAccountRow(const core::Context& ctx, qint64 sn, Refund
         const QString old = q.field(0).asString();
         const QString doc = q.field(1).asString();
         q.close();
-        const QString now = value.toString();
         if (old == now)
             return core::Outcome<>::done({});
-        core::faultPoint("agentmove");
-        q.setSql(QStringLiteral("UPDATE agentmove SET `%1` = :v WHERE sn = :sn").arg(QLatin1String(rule.name)));
-        q.clearParams();
-        q.bind(QStringLiteral("v"), value).bind(QStringLiteral("sn"), sn);
-        q.exec();
+        ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({sn}), change);
         if (rule.audited) {
             // A settlement mark set or taken away by hand decides whether the
             // refund can still be paid: the trail keeps who changed it, from
             // what to what.
             core::faultPoint("traceop");
-            core::WriteTrace(ctx, QStringLiteral("تعديل ") + QLatin1String(rule.name), doc, old, now,
+            core::WriteTrace(ctx, QStringLiteral("تعديل ") + name, doc, old, now,
                              QString::number(sn));
         }
         return core::Outcome<>::done({});

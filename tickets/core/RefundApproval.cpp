@@ -1,5 +1,6 @@
 #include "tickets/core/RefundApproval.h"
 
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
 #include "shell/core/Audit.h"
@@ -35,19 +36,21 @@ Amount serviceCommission(const core::Context& ctx, const RefundApprovalRow& row,
     return q.eof() ? Amount() : Amount::of(q.field(0));
 }
 
-// The refund's ledger rows as they are now, locked: the first one's state.
+// The refund's ledger rows as they are now, locked: the first one's state,
+// and each row's key and the commission its approval took off.
 struct HeldRefund {
     bool found = false;
     Amount credit, rfcomm;
     int rfStatus = 1;
     qint64 agentId = 0;
     bool settled = false;
+    QList<std::pair<qint64, Amount>> rows;  // sn, rfcomm
 };
 
 HeldRefund holdRefund(const core::Context& ctx, const RefundApprovalRow& row)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Credit, rfcomm, rfstatus, agentid, applyx, compromise FROM agentmove "
+    q.setSql(QStringLiteral("SELECT Credit, rfcomm, rfstatus, agentid, applyx, compromise, sn FROM agentmove "
                             "WHERE usn = :k AND usn <> 0 AND Docno = :d AND Status = 'RF' ORDER BY sn FOR UPDATE"));
     q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
     q.open();
@@ -61,6 +64,7 @@ HeldRefund holdRefund(const core::Context& ctx, const RefundApprovalRow& row)
             h.agentId = q.field(3).asInt64();
         }
         h.settled = h.settled || q.field(4).asBoolean() || services::isSettled(q.field(5).asString());
+        h.rows.append({q.field(6).asInt64(), Amount::of(q.field(1))});
     }
     return h;
 }
@@ -160,15 +164,19 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
             if (check.refused())
                 throw Refused{check};
 
-            core::faultPoint("agentmove");
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("UPDATE agentmove SET rfstatus = 0, Credit = Credit - :f, rfcomm = :f "
-                                    "WHERE usn = :k AND Docno = :d AND Status = 'RF'"));
-            q.bind(QStringLiteral("f"), fee.toVariant());
-            q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
-            q.exec();
+            // The fee comes off what the customer is owed and is kept beside
+            // it, so that a withdrawal can give it back.
+            QList<qint64> held;
+            for (const auto& [sn, rfcomm] : h.rows)
+                held << sn;
+            ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows(held),
+                                       ledger::CustomerChange()
+                                           .set(ledger::CustomerColumn::RefundStatus, 0)
+                                           .add(ledger::CustomerColumn::Credit, -fee)
+                                           .set(ledger::CustomerColumn::RefundCommission, fee));
 
             core::faultPoint("foreigntrans");
+            vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("UPDATE foreigntrans SET fccompcvalue = :c, fccompcamount = :c, fccompctype = 0, "
                                     "clientdue = -(ABS(clientdue) - :f) WHERE sn = :k AND docno = :d AND status = 'RF'"));
             q.clearParams();
@@ -217,15 +225,17 @@ core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalR
                                                       QStringLiteral("لا يمكن الغاء اعتماد ترجيع سبقت تسويته او سداده"),
                                                       QString(), core::Severity::Error)};
 
-            core::faultPoint("agentmove");
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("UPDATE agentmove SET rfstatus = 1, Credit = Credit + rfcomm, rfcomm = 0 "
-                                    "WHERE usn = :k AND Docno = :d AND Status = 'RF'"));
-            q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
-            q.exec();
+            // Each row takes back the commission its approval took off.
+            for (const auto& [sn, rfcomm] : h.rows)
+                ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({sn}),
+                                           ledger::CustomerChange()
+                                               .set(ledger::CustomerColumn::RefundStatus, 1)
+                                               .add(ledger::CustomerColumn::Credit, rfcomm)
+                                               .set(ledger::CustomerColumn::RefundCommission, ctx.zero()));
 
             if (!h.rfcomm.isZero()) {
                 core::faultPoint("foreigntrans");
+                vdb::Query q(ctx.company());
                 q.setSql(QStringLiteral("UPDATE foreigntrans SET fccompcvalue = fccompcvalue - :f, "
                                         "fccompcamount = fccompcamount - :f, clientdue = -(ABS(clientdue) + :f) "
                                         "WHERE sn = :k AND docno = :d AND status = 'RF'"));

@@ -43,7 +43,7 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
             QList<qint64> rows;
             for (; !q.eof(); q.next()) {
                 settled = settled || q.field(1).asBoolean() || services::isSettled(q.field(2).asString());
-                rows.append(q.field(5).asInteger());
+                rows.append(q.field(5).asInt64());
             }
             q.close();
             q.setSql(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE usn = :u AND docno = :d AND airlineid = :a "
@@ -63,12 +63,9 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
             ledger::moveCustomerRows(ctx, ledger::RowSelection::ofRows(rows),
                                      {to.number.toLongLong(), to.account, former, r.date});
             // The refund commission is the refund's own column, beside the move.
-            q.setSql(QStringLiteral("UPDATE agentmove SET extracomm = :x WHERE usn = :u AND Docno = :d "
-                                    "AND airlineid = :a AND Status = 'RF'"));
-            q.clearParams();
-            q.bind(QStringLiteral("x"), (-r.commission).toVariant());
-            q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
-            q.exec();
+            ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows(rows),
+                                       ledger::CustomerChange().set(ledger::CustomerColumn::ExtraCommission,
+                                                                    -r.commission));
 
             // What the customer is owed is the ledger's credit less the
             // commission; the cashier item follows it rather than shrinking

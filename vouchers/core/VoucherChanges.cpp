@@ -25,22 +25,15 @@ void exec(const core::Context& ctx, const QString& sql, const QList<std::pair<QS
 void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId, const QString& compromise,
                                std::optional<int> branch)
 {
-    core::faultPoint("agentmove");
-    QList<std::pair<QString, QVariant>> values{{QStringLiteral("a"), agentId.trimmed().toLongLong()},
-                                                {QStringLiteral("c"), compromise}};
-    QString sql = QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0' WHERE agentid = :a AND compromise = :c");
-    if (branch) {
-        sql += QStringLiteral(" AND GenOfficeID = :b");
-        values.append({QStringLiteral("b"), *branch});
-    }
-    exec(ctx, sql, values);
+    ledger::RowSelection which = ledger::RowSelection::ofSettlement(compromise).onlyOf(agentId.trimmed().toLongLong());
+    if (branch)
+        which = which.inBranch(*branch);
+    ledger::releaseCustomerRows(ctx, which);
 }
 
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise)
 {
-    core::faultPoint("vendorstatment");
-    exec(ctx, QStringLiteral("UPDATE vendorstatment SET compromise = '0', applied = 0 WHERE compromise = :c"),
-         {{QStringLiteral("c"), compromise}});
+    ledger::releaseVendorRows(ctx, ledger::RowSelection::ofSettlement(compromise));
 }
 
 ledger::VoidMarks leftBehind(const QString& mark)
@@ -79,12 +72,11 @@ void removeFormerRows(const core::Context& ctx, const FormerRows& f, bool inPlac
     if (!inPlace && f.entry)
         ledger::voidDocument(ctx, f.key, *f.entry, marks);
     if (f.ledgerSn) {
-        core::faultPoint(f.customer ? "agentmove" : "vendorstatment");
-        exec(ctx,
-             QStringLiteral("DELETE FROM ") +
-                 (f.customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment")) +
-                 QStringLiteral(" WHERE sn = :sn"),
-             {{QStringLiteral("sn"), *f.ledgerSn}});
+        const ledger::RowSelection row = ledger::RowSelection::ofRows({*f.ledgerSn});
+        if (f.customer)
+            ledger::removeCustomerRows(ctx, row);
+        else
+            ledger::removeVendorRows(ctx, row);
     }
     if (f.movementSn) {
         core::faultPoint("invmovement");

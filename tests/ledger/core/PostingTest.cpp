@@ -480,6 +480,188 @@ TEST_F(PostingTest, MoveBooksTheChosenRowsOnAnotherCustomer)
                  std::invalid_argument);
 }
 
+// A settlement undone takes its mark off the rows of that settlement
+// number only, narrowed to a customer and a branch when given; a number
+// that names no settlement takes no row.
+TEST_F(PostingTest, ReleaseTakesTheSettlementOffItsOwnRowsOnly)
+{
+    using ledger::RowSelection;
+    const struct {
+        const char* name;
+        std::function<RowSelection()> which;
+        const char* settled;  // the customer rows still settled, by sn
+    } cases[] = {
+        {"one customer's", [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12); }, "13"},
+        {"one customer's in one branch",
+         [] { return RowSelection::ofSettlement(QStringLiteral("000005")).onlyOf(12).inBranch(2); }, "12,13"},
+        {"every customer's", [] { return RowSelection::ofSettlement(QStringLiteral("000005")); }, ""},
+        {"another number", [] { return RowSelection::ofSettlement(QStringLiteral("000009")).onlyOf(12); },
+         "11,12,13"},
+        {"no settlement", [] { return RowSelection::ofSettlement(QStringLiteral("0")).onlyOf(12); }, "11,12,13"},
+        {"an empty number", [] { return RowSelection::ofSettlement(QString()); }, "11,12,13"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000005' WHERE sn IN (11, 12, 13)"));
+        exec(QStringLiteral("UPDATE agentmove SET applyx = 0, compromise = '0' WHERE sn = 14"));
+        exec(QStringLiteral("UPDATE agentmove SET GenOfficeID = 3 WHERE sn = 12"));
+        const QString others = QStringLiteral("SELECT sn, agentid, Debit, Credit, Remarks, Status, GenOfficeID "
+                                              "FROM agentmove ORDER BY sn");
+        const QStringList before = rows(others);
+        inTransaction([&] { return ledger::releaseCustomerRows(ctx, k.which()); });
+        EXPECT_EQ(rows(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(sn ORDER BY sn), '') FROM agentmove "
+                                      "WHERE applyx = 1 AND compromise = '000005'")),
+                  QStringList{QString::fromUtf8(k.settled)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE (applyx = 0) <> (compromise = '0')")),
+                  QStringList{"0"});
+        EXPECT_EQ(rows(others), before);
+    }
+    // The vendor rows of the number; a customer of their own they have not.
+    const auto released = inTransaction(
+        [&] { return ledger::releaseVendorRows(ctx, RowSelection::ofSettlement(QStringLiteral("000007"))); });
+    EXPECT_EQ(released, 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, applied, compromise FROM vendorstatment WHERE sn = 21")),
+              QStringList{"21|0|0"});
+    EXPECT_THROW(ledger::releaseVendorRows(ctx, RowSelection::ofSettlement(QStringLiteral("000007")).onlyOf(12)),
+                 std::invalid_argument);
+}
+
+// A removal deletes the chosen rows of its ledger and no other.
+TEST_F(PostingTest, RemoveDeletesTheChosenRowsOnly)
+{
+    using ledger::RowSelection;
+    const struct {
+        const char* name;
+        std::function<quint64()> remove;
+        const char* customers;  // the agentmove rows left, by sn
+        const char* vendors;    // the vendorstatment rows left, by sn
+    } cases[] = {
+        {"a service's customer row", [] { return ledger::removeCustomerRows(ctx, RowSelection::ofService(70)); },
+         "12,13,14", "21,22,23,24"},
+        {"a service's vendor row", [] { return ledger::removeVendorRows(ctx, RowSelection::ofService(72)); },
+         "11,12,13,14", "21,22,24"},
+        {"rows by their key", [] { return ledger::removeCustomerRows(ctx, RowSelection::ofRows({14, 12})); },
+         "11,13", "21,22,23,24"},
+        {"nothing chosen", [] { return ledger::removeCustomerRows(ctx, RowSelection::ofRows({})); }, "11,12,13,14",
+         "21,22,23,24"},
+        {"no settlement", [] { return ledger::removeVendorRows(ctx, RowSelection::ofSettlement(QStringLiteral("0"))); },
+         "11,12,13,14", "21,22,23,24"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        const quint64 removed = inTransaction([&] { return k.remove(); });
+        EXPECT_EQ(removed, quint64(4 + 4 - QString::fromUtf8(k.customers).split(QLatin1Char(',')).size() -
+                                   QString::fromUtf8(k.vendors).split(QLatin1Char(',')).size()));
+        EXPECT_EQ(rows(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM agentmove")),
+                  QStringList{QString::fromUtf8(k.customers)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM vendorstatment")),
+                  QStringList{QString::fromUtf8(k.vendors)});
+    }
+    EXPECT_THROW(ledger::removeCustomerRows(ctx, RowSelection::ofRows({0})), std::invalid_argument);
+}
+
+// A change writes the columns it names on the chosen rows and nothing
+// else; a change the layer does not let through writes nothing at all.
+TEST_F(PostingTest, ChangeWritesOnlyTheNamedColumnsOfTheChosenRows)
+{
+    using ledger::CustomerChange;
+    using ledger::CustomerColumn;
+    using ledger::RowSelection;
+    const QString shown = QStringLiteral("SELECT sn, Credit, rfstatus, rfcomm, extracomm, Remarks, oldagentid, applyx, "
+                                         "compromise FROM agentmove");
+    const struct {
+        const char* name;
+        std::function<RowSelection()> which;
+        std::function<CustomerChange()> change;
+        QStringList changed;  // the rows changed, as `shown` reads them; the others stay
+    } cases[] = {
+        {"a refund approved: its credit less the fee, the fee kept",
+         [] { return RowSelection::ofRows({14}); },
+         [] {
+             return CustomerChange()
+                 .set(CustomerColumn::RefundStatus, 1)
+                 .add(CustomerColumn::Credit, -money("5"))
+                 .set(CustomerColumn::RefundCommission, money("5"));
+         },
+         {"14|25.0000|1|5.0000|0.0000|old|NULL|0|NULL"}},
+        {"notes and settlement marks typed in",
+         [] { return RowSelection::ofRows({12, 13}); },
+         [] {
+             return CustomerChange()
+                 .set(CustomerColumn::Remarks, QStringLiteral("دفع نقدا"))
+                 .set(CustomerColumn::FormerCustomer, QStringLiteral("77"))
+                 .set(CustomerColumn::Settled, 1)
+                 .set(CustomerColumn::Settlement, QStringLiteral("000009"));
+         },
+         {"12|0.0000|0|0.0000|0.0000|دفع نقدا|77|1|000009", "13|0.0000|0|0.0000|0.0000|دفع نقدا|77|1|000009"}},
+        {"a document's rows",
+         [] { return RowSelection::ofDocument({QString(), 501, 3, March}); },
+         [] { return CustomerChange().set(CustomerColumn::ExtraCommission, money("-7.5")); },
+         {"11|0.0000|1|0.0000|-7.5000|r1|NULL|1|000005", "12|0.0000|0|0.0000|-7.5000|r2|NULL|0|NULL"}},
+        {"no such row", [] { return RowSelection::ofRows({99}); },
+         [] { return CustomerChange().set(CustomerColumn::Settled, 0); }, {}},
+        {"nothing chosen", [] { return RowSelection::ofRows({}); },
+         [] { return CustomerChange().set(CustomerColumn::Settled, 0); }, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeThreeServices();
+        const QStringList before = rows(QStringLiteral("SELECT * FROM agentmove ORDER BY sn"));
+        const auto changed = inTransaction([&] { return ledger::changeCustomerRows(ctx, k.which(), k.change()); });
+        EXPECT_EQ(changed, quint64(k.changed.size()));
+        QStringList keys;
+        for (const QString& r : k.changed)
+            keys << r.section(QLatin1Char('|'), 0, 0);
+        if (!keys.isEmpty()) {
+            EXPECT_EQ(rows(shown + QStringLiteral(" WHERE sn IN (%1) ORDER BY sn").arg(keys.join(QLatin1Char(',')))),
+                      k.changed);
+        }
+        QStringList unchanged;
+        for (const QString& r : before)
+            if (!keys.contains(r.section(QLatin1Char('|'), 0, 0)))
+                unchanged << r;
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove WHERE sn NOT IN (%1) ORDER BY sn")
+                           .arg(keys.isEmpty() ? QStringLiteral("0") : keys.join(QLatin1Char(',')))),
+                  unchanged);
+    }
+
+    // Refused before anything is sent.
+    const struct {
+        const char* name;
+        std::function<RowSelection()> which;
+        std::function<CustomerChange()> change;
+    } refused[] = {
+        {"a column named twice", [] { return RowSelection::ofRows({11}); },
+         [] { return CustomerChange().set(CustomerColumn::Settled, 0).set(CustomerColumn::Settled, 1); }},
+        {"money in a mark", [] { return RowSelection::ofRows({11}); },
+         [] { return CustomerChange().set(CustomerColumn::Settled, money("1")); }},
+        {"text in money", [] { return RowSelection::ofRows({11}); },
+         [] { return CustomerChange().set(CustomerColumn::Credit, QStringLiteral("1")); }},
+        {"a text moved by an amount", [] { return RowSelection::ofRows({11}); },
+         [] { return CustomerChange().add(CustomerColumn::Remarks, money("1")); }},
+        {"a mark that is not 0 or 1", [] { return RowSelection::ofRows({11}); },
+         [] { return CustomerChange().set(CustomerColumn::RefundStatus, 2); }},
+        {"a column the layer does not know", [] { return RowSelection::ofRows({11}); },
+         [] { return CustomerChange().set(static_cast<CustomerColumn>(99), money("1")); }},
+        {"a key that is no row's", [] { return RowSelection::ofRows({11, 0}); },
+         [] { return CustomerChange().set(CustomerColumn::Settled, 0); }},
+    };
+    clear({"agentmove", "vendorstatment"});
+    writeThreeServices();
+    const QStringList before = rows(QStringLiteral("SELECT * FROM agentmove ORDER BY sn"));
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.name);
+        EXPECT_THROW(inTransaction([&] { return ledger::changeCustomerRows(ctx, k.which(), k.change()); }),
+                     std::invalid_argument);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove ORDER BY sn")), before);
+    }
+}
+
 // A void zeroes the rows written before operation serials by their own
 // key, with the void's marks; a row that carries a serial is its
 // document's and is not zeroed through that back door. A mark left out

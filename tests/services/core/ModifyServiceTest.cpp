@@ -372,9 +372,17 @@ TEST_F(ModifyServiceTest, TheJournalMovesWithTheDateAndLeavesWithAForeignSale)
     usd.settings = f.settings;
     usd.pricing.purchaseCurrency = usd.pricing.saleCurrency = QStringLiteral("USD");
     usd.pricing.purchaseRate = usd.pricing.saleLocalRate = r("4.85");
+    exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 3 ORDER BY sn LIMIT 1"));
+    const QStringList lines =
+        rows(QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo, reconcil, tag1x FROM details ORDER BY sn"));
     const ModifyOutcome m = saveModification(ctx, again, usd);
     ASSERT_TRUE(m.saved()) << m.message.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details")), QStringList{QStringLiteral("0")});
+    // Its journal lines stay where they were, zeroed, with their marks.
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo, reconcil, tag1x FROM details ORDER BY sn")),
+              lines);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE madeen <> 0 OR daeen <> 0 OR xmadeen <> 0 "
+                                  "OR xdaeen <> 0 OR amount <> 0")),
+              QStringList{QStringLiteral("0")});
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, xrate, amount, xdebit, Debit FROM agentmove")),
               QStringList{QStringLiteral("USD|4.850000|1245.6230|1245.6230|6041.2720")});
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, xrate, amount, xcredit, Credit FROM vendorstatment")),
@@ -444,6 +452,7 @@ TEST_F(ModifyServiceTest, ASaleTurnedRefundAndBackTakesTheSignsOfItsStatus)
     const LoadedService sale = savedAndLoaded(worked());
     ServiceFields f = sale.fields;
     f.pricing.status = kRefund;
+    const QStringList lines = rows(QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo FROM details ORDER BY sn"));
     ASSERT_TRUE(saveModification(ctx, sale, f).saved());
     // Due back 1180.616 - 15 + 20.003.
     EXPECT_EQ(rows(QStringLiteral("SELECT status, fcrvendprice, clientdue, vendtax FROM foreigntrans")),
@@ -454,7 +463,11 @@ TEST_F(ModifyServiceTest, ASaleTurnedRefundAndBackTakesTheSignsOfItsStatus)
               QStringList{QStringLiteral("0.0000|1185.6190|-1185.6190|1|1")});
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, amount, srvstype FROM vendorstatment")),
               QStringList{QStringLiteral("1180.6160|0.0000|-1180.6160|1")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details")), QStringList{QStringLiteral("0")});
+    // Its journal lines stay where they were, zeroed.
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, EntityNo, Mon, Yr, AccNo FROM details ORDER BY sn")), lines);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE madeen <> 0 OR daeen <> 0 OR xmadeen <> 0 "
+                                  "OR xdaeen <> 0 OR amount <> 0")),
+              QStringList{QStringLiteral("0")});
 
     const LoadedService refund = *loadService(ctx, sale.sn);
     EXPECT_EQ(refund.fields.pricing.baseFare, a("1000.125"));
