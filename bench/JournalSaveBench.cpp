@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -29,6 +30,15 @@ const QDate kDay(2025, 3, 10);
 // a quarter a vendor-ledger row.
 const char* const kDebit[] = {"113011001", "111011001"};
 const char* const kCredit[] = {"211011001", "411011001"};
+
+// The workstation's own processor time (ms): what the program spends
+// itself, apart from waiting on the server.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double median(std::vector<double> v)
 {
@@ -194,25 +204,32 @@ int main()
 
     const int rounds = 9;
     std::printf("journal save: program against the same rows sent bare (medians of %d rounds, ms)\n", rounds);
-    std::printf("%6s %10s %10s %7s %11s\n", "lines", "program", "bare", "ratio", "statements");
+    std::printf("%6s %10s %10s %7s %11s %12s %9s\n", "lines", "program", "bare", "ratio", "statements",
+                "program cpu", "bare cpu");
     for (int lines : {2, 10, 50}) {
-        std::vector<double> program, bare;
+        std::vector<double> program, bare, programCpu, bareCpu;
         for (int round = 0; round < rounds + 1; ++round) {
             fillScratch(ctx, scratch.lines, lines);
             QElapsedTimer t;
+            double cpu = cpuMs();
             t.start();
             const auto r = journal::saveNewEntry(ctx, scratch.lines, {kDay, QStringLiteral("قيد القياس")});
             const double p = t.nsecsElapsed() / 1e6;
+            const double pc = cpuMs() - cpu;
             if (!r.saved()) {
                 std::fprintf(stderr, "the entry was refused\n");
                 return 1;
             }
+            cpu = cpuMs();
             t.restart();
             bareSave(h, lines, round);
             const double b = t.nsecsElapsed() / 1e6;
+            const double bc = cpuMs() - cpu;
             if (round > 0) {  // the first round warms both up
                 program.push_back(p);
                 bare.push_back(b);
+                programCpu.push_back(pc);
+                bareCpu.push_back(bc);
             }
         }
         const double mp = median(program), mb = median(bare);
@@ -221,7 +238,8 @@ int main()
         const qint64 before = questions(c);
         journal::saveNewEntry(ctx, scratch.lines, {kDay, QStringLiteral("قيد القياس")});
         const qint64 statements = questions(c) - before - 1;
-        std::printf("%6d %10.2f %10.2f %7.2f %11lld\n", lines, mp, mb, mp / mb, statements);
+        std::printf("%6d %10.2f %10.2f %7.2f %11lld %12.2f %9.2f\n", lines, mp, mb, mp / mb, statements,
+                    median(programCpu), median(bareCpu));
     }
     std::printf("binding and expanding a 50-line insert (1,150 parameters): %.0f us\n", bindMicros(c));
     mysql_close(h);

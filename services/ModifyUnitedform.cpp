@@ -6,7 +6,7 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
-#include "services/RegistrationFormBackend.h"
+#include "services/RegistrationFormValues.h"
 #include "services/core/Pricing.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"

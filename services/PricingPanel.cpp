@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -72,6 +73,48 @@ void PricingPanel::setMode(Entry entry, Mode mode)
     }
     auto* list = static_cast<QComboBox*>(modes_[entry]);
     list->setCurrentIndex(list->findText(captionOf(mode)));
+}
+
+void PricingPanel::walkSaleRows(QComboBox* saleCurrency, QWidget* afterRate, std::function<void()> price)
+{
+    vui::onEnter(CE14, [this] {
+        if (vui::canFocus(CE2))
+            CE2->setFocus();
+    });
+    vui::onEnter(saleCurrency, [this, price] {
+        if (vui::canFocus(CE15)) {
+            CE15->setFocus();
+            price();
+        } else {
+            Edit4->setFocus();
+        }
+    });
+    // Typing into the sale currency moves on to the rate, as Enter does
+    // when the sale-currency extras are closed.
+    vui::onKeyPress(saleCurrency, [this](QKeyEvent* event) {
+        const QString text = event->text();
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || text.isEmpty()
+            || text[0].unicode() < 0x20)
+            return false;
+        Edit4->setFocus();
+        return false;
+    });
+    vui::onEnter(Edit4, [this, afterRate] {
+        if (vui::canFocus(CE15))
+            CE15->setFocus();
+        else
+            afterRate->setFocus();
+    });
+    vui::onEnter(CE15, [this] {
+        if (vui::canFocus(CE16))
+            CE16->setFocus();
+        else
+            CE10->setFocus();
+    });
+    vui::onEnter(CE16, [this] {
+        if (vui::canFocus(CE10))
+            CE10->setFocus();
+    });
 }
 
 void PricingPanel::onModeChanged(std::function<void()> changed)

@@ -75,6 +75,14 @@ public:
     // when picked from or left.
     void onModeChanged(std::function<void()> changed);
 
+    // The Enter walk of the price rows that the registration and the issue
+    // forms share: from the vendor taxes on to the vendor commission; from
+    // the sale currency to its extras when they are open (pricing on the
+    // way) or else to the sale rate, where typing into the sale currency
+    // goes too; from the rate to the extras or else to `afterRate`; through
+    // the extras to the local sale extra.
+    void walkSaleRows(QComboBox* saleCurrency, QWidget* afterRate, std::function<void()> price);
+
     // Every amount, rate and mode as typed, for readBoxes.
     BoxTexts texts() const;
     // Writes `zeroText` (a zero at the company's decimals) into the layout's

@@ -123,4 +123,21 @@ QList<vui::BoxSpec> taxBoxes(int r)
     };
 }
 
+bool takeRoutePanel(bool ticket, const QString& route, const QLineEdit* taxTotal, QLineEdit* vendorTaxes,
+                    QLineEdit* description, const QString& zeroText)
+{
+    description->setReadOnly(ticket);
+    if (ticket)
+        description->setText(route);
+    else
+        description->clear();
+    if (ticket && taxTotal->text() != zeroText) {
+        vendorTaxes->setText(taxTotal->text());
+        vendorTaxes->setReadOnly(true);
+        return true;
+    }
+    vendorTaxes->setText(zeroText);
+    return false;
+}
+
 } // namespace services::formparts

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace services::formparts {
@@ -47,5 +48,12 @@ QList<vui::BoxSpec> routeBoxes(vui::BoxKind kind, int width);
 QList<vui::BoxSpec> taxBoxes(int firstTaxRow);
 // The object name of route point i (0..11).
 QString routeName(int index);
+
+// The route panel's OK on the price boxes. A ticket's description is its
+// route, read-only; a tax total that is not zero becomes its vendor taxes,
+// read-only, and true asks for a new pricing. Any other service's
+// description is the operator's again, emptied; its vendor taxes are zero.
+bool takeRoutePanel(bool ticket, const QString& route, const QLineEdit* taxTotal, QLineEdit* vendorTaxes,
+                    QLineEdit* description, const QString& zeroText);
 
 } // namespace services::formparts

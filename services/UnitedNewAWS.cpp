@@ -1,7 +1,12 @@
 #include "services/UnitedNewAWS.h"
 
+#include "services/OutcomeBoxes.h"
 #include "services/ServiceFormParts.h"
+#include "services/core/RegistrationLists.h"
 #include "services/core/SaveService.h"
+#include "services/core/SoldTicket.h"
+#include "services/core/TicketPaste.h"
+#include "shell/core/Lookups.h"
 
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -46,13 +51,6 @@ const QString kFixed = QStringLiteral("=");
 const QString kElectronic = QStringLiteral("الكترونية");
 constexpr int kRefNoLength = 20;  // foreigntrans.refno
 
-TUnitedNewAWS::BackendFactory& backendFactory()
-{
-    static TUnitedNewAWS::BackendFactory factory;
-    return factory;
-}
-
-
 // A pasted date: day/month/four-digit year.
 QDate readDate(const QString& text)
 {
@@ -66,9 +64,14 @@ QDate readDate(const QString& text)
 
 } // namespace
 
-void TUnitedNewAWS::setBackendFactory(BackendFactory factory)
+const core::Context& TUnitedNewAWS::context() const
 {
-    backendFactory() = std::move(factory);
+    return mainWindow().context();
+}
+
+QString TUnitedNewAWS::limitText(const std::optional<money::Amount>& limit)
+{
+    return limit ? limit->toString() : QString();
 }
 
 QString TUnitedNewAWS::helpVideoUrl()
@@ -80,9 +83,6 @@ TUnitedNewAWS::TUnitedNewAWS(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("UnitedNewAWS"));
     setWindowTitle(QStringLiteral("تسجيل الخدمات"));
-    backend_ = backendFactory() ? backendFactory()() : nullptr;
-    if (!backend_)
-        backend_ = std::make_unique<services::SqlRegistrationBackend>();
     buildForm();
     wireHandlers();
 }
@@ -297,7 +297,7 @@ void TUnitedNewAWS::wireHandlers()
     // ---- parties
     // A customer picked from the list shows its debit limit as a typed one.
     vui::connect(cbbclientglaccno, &QLineEdit::textChanged, this, [this](const QString& account) {
-        EE4->setText(account.isEmpty() ? QString() : backend_->debitLimitOf(account));
+        EE4->setText(account.isEmpty() ? QString() : limitText(registration::debitLimitOfAccount(context(), account)));
     });
     vui::onExit(cbb1, [this] { cbb1Exit(); });
     vui::connect(cbb1, &QComboBox::currentIndexChanged, this, [this](int i) { cbb2->setCurrentIndex(i); });
@@ -333,43 +333,7 @@ void TUnitedNewAWS::wireHandlers()
         vui::onExit(box, [this] { calOp(); });
     vui::onExit(AdvEdit1, [this] { AdvEdit1Exit(); });
     vui::onDblClick(CE14, [this] { ShowPC(); });
-    vui::onEnter(CE14, [this] {
-        if (vui::canFocus(CE2))
-            CE2->setFocus();
-    });
-    vui::onEnter(cbbsalecurr, [this] {
-        if (vui::canFocus(CE15)) {
-            CE15->setFocus();
-            calOp();
-        } else {
-            Edit4->setFocus();
-        }
-    });
-    // Typing into the sale currency moves on to the rate, as Enter does
-    // when the sale-currency extras are closed.
-    vui::onKeyPress(cbbsalecurr, [this](QKeyEvent* event) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->text().isEmpty()
-            || event->text()[0].unicode() < 0x20)
-            return false;
-        Edit4->setFocus();
-        return false;
-    });
-    vui::onEnter(Edit4, [this] {
-        if (vui::canFocus(CE15))
-            CE15->setFocus();
-        else
-            B1->setFocus();
-    });
-    vui::onEnter(CE15, [this] {
-        if (vui::canFocus(CE16))
-            CE16->setFocus();
-        else
-            CE10->setFocus();
-    });
-    vui::onEnter(CE16, [this] {
-        if (vui::canFocus(CE10))
-            CE10->setFocus();
-    });
+    prices_->walkSaleRows(cbbsalecurr, B1, [this] { calOp(); });
 
     // ---- the panel
     for (int i = 2; i <= 5; ++i) {
@@ -410,15 +374,17 @@ void TUnitedNewAWS::FormShow()
 
 void TUnitedNewAWS::loadLists()
 {
-    const services::RegistrationLists lists = backend_->loadLists();
-    edttr->setText(lists.trNo);
+    TMF& mf = mainWindow();
+    const registration::OpeningLists lists =
+        registration::openingLists(context(), mf.MyConnection2, mf.GenVTXDataBase, mf.CanModifyxRate);
+    edttr->setText(lists.trNumber);
     // The sale rate is typed only where the operator may change rates.
     Edit4->setReadOnly(!lists.saleRateEditable);
     cbb1->clear();
     cbb2->clear();
-    for (const auto& p : lists.payTypes) {
-        cbb1->addItem(p.name);
-        cbb2->addItem(p.id);
+    for (const registration::ListItem& p : lists.paymentTypes) {
+        cbb1->addItem(p.text);
+        cbb2->addItem(p.value);
     }
     cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
     cbb2->setCurrentIndex(cbb2->count() ? 0 : -1);
@@ -431,15 +397,15 @@ void TUnitedNewAWS::loadLists()
         const QSignalBlocker quiet(E2);
         E2->clear();
         cbbsrvscode->clear();
-        for (const auto& s : lists.services) {
-            E2->addItem(s.name);
-            cbbsrvscode->addItem(s.code);
+        for (const registration::ListItem& s : lists.services) {
+            E2->addItem(s.text);
+            cbbsrvscode->addItem(s.value);
         }
         E2->setCurrentIndex(-1);
         cbbsrvscode->setCurrentIndex(-1);
     }
     cbbusersign->clear();
-    cbbusersign->addItems(lists.staffSigns);
+    cbbusersign->addItems(lists.issuingSigns);
     cbbusersign->setCurrentIndex(-1);
 }
 
@@ -447,11 +413,11 @@ void TUnitedNewAWS::loadLists()
 
 void TUnitedNewAWS::EE1Exit()
 {
-    const auto found = backend_->findCustomer(EE1->text().trimmed());
+    const auto found = registration::customerByNumber(context(), EE1->text().trimmed());
     if (found) {
         EE2->setText(found->name);
         cbbclientglaccno->setText(found->account);
-        EE4->setText(found->debitLimit);
+        EE4->setText(limitText(found->debitLimit));
     } else {
         EE2->clear();
         cbbclientglaccno->clear();
@@ -462,7 +428,7 @@ void TUnitedNewAWS::EE1Exit()
 void TUnitedNewAWS::CB1Exit()
 {
     // A number no vendor carries leaves the boxes as they were.
-    if (const auto found = backend_->findVendor(CB1->text().trimmed())) {
+    if (const auto found = registration::activeVendor(context(), CB1->text().trimmed())) {
         CB2->setText(found->name);
         cbbvendglaccno->setText(found->account);
     }
@@ -488,12 +454,10 @@ void TUnitedNewAWS::SpeedButton1Click()
 {
     if (vui::messageDlg(kAskTr, vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes)
         return;
-    const services::Reply r = backend_->claimTrNo(edttr->text(), GenSeqSn);
-    if (!r.ok) {
-        showReply(r);
+    core::Outcome<> r = registration::claimTrNumber(context(), edttr->text(), GenSeqSn);
+    if (!services::settleOutcome(this, r))
         return;
-    }
-    edttr->setText(backend_->nextTrNo());
+    edttr->setText(registration::proposedTrNumber(context()));
 }
 
 // ---------------------------------------------------------------- service kind
@@ -566,8 +530,12 @@ void TUnitedNewAWS::cbbstatusExit()
     cbbstatus->setEditText(cbbstatus->currentText().toUpper());
     const QString status = cbbstatus->currentText();
     if (status != QStringLiteral("NW") && !cbbsrvscode->currentText().isEmpty() && !edtdocno->text().isEmpty()) {
-        if (const auto sold = backend_->findSold(gather()))
-            loadSold(*sold);
+        const RegistrationValues v = gather();
+        handed_.soldAsked = v;
+        ++handed_.soldLookups;
+        if (const auto sold =
+                services::findSoldTicket(context(), v.docNo, v.carrier, true, services::amountPlaces()))
+            loadSold(services::soldValuesOf(context(), *sold));
     }
     if (status == QStringLiteral("VO"))
         zeroPrices();
@@ -630,7 +598,7 @@ void TUnitedNewAWS::loadSold(const services::SoldService& sold)
     xe3->setText(v.taxes.yq);
     xe4->setText(v.taxes.xt);
     xe5->setText(v.taxes.ly);
-    xe6->setText(backend_->taxTotal(gather().taxes, cbbstatus->currentText()));
+    xe6->setText(services::taxTotalText(gather().taxes, cbbstatus->currentText()));
     calOp();
 }
 
@@ -655,7 +623,10 @@ void TUnitedNewAWS::zeroPrices()
 
 void TUnitedNewAWS::cbbusersignExit()
 {
-    staffSignExit(cbbusersign, [this](const QString& sign) { return backend_->findStaff(sign); });
+    staffSignExit(cbbusersign, [](const QString& sign) {
+        TMF& mf = mainWindow();
+        return registration::issuingSign(mf.MyConnection2, mf.GenVTXDataBase, sign);
+    });
 }
 
 bool TUnitedNewAWS::checkInList(QComboBox* box, bool emptyAllowed)
@@ -687,18 +658,18 @@ void TUnitedNewAWS::edtcarrierExit()
 
 bool TUnitedNewAWS::DisplayComm(services::ProposedCommissions::Moment moment)
 {
-    const auto proposal = backend_->proposeCommissions(gather(), moment);
-    if (!proposal)
-        return true;
-    if (proposal->vendorDiscount) {
-        CE13->setText(proposal->vendorDiscount->value);
-        CE13Btn->setText(proposal->vendorDiscount->percent ? kPercent : kFixed);
+    handed_.proposalMoment = moment;
+    ++handed_.proposals;
+    const services::ProposedCommissions proposal = services::proposedCommissions(context(), gather(), moment);
+    if (proposal.vendorDiscount) {
+        CE13->setText(proposal.vendorDiscount->value);
+        CE13Btn->setText(proposal.vendorDiscount->percent ? kPercent : kFixed);
     }
-    if (proposal->customerDiscount) {
-        CE5->setText(proposal->customerDiscount->value);
-        CE5Btn->setText(proposal->customerDiscount->percent ? kPercent : kFixed);
+    if (proposal.customerDiscount) {
+        CE5->setText(proposal.customerDiscount->value);
+        CE5Btn->setText(proposal.customerDiscount->percent ? kPercent : kFixed);
     }
-    return proposal->reprice;
+    return proposal.reprice;
 }
 
 // ---------------------------------------------------------------- currencies and rates
@@ -717,9 +688,9 @@ void TUnitedNewAWS::cbbxcurrExit()
     const QString sale = cbbsalecurr->currentText();
     // A missing rate reads as 1 here; the save refuses what must not be 1.
     auto shown = [](const money::Rate& r) { return r.isZero() ? QStringLiteral("1") : r.toString(); };
-    Prate->setText(shown(backend_->rate(purchase, local)));
-    Srate->setText(shown(backend_->rate(sale, local)));
-    const money::Rate saleRate = backend_->rate(purchase, sale);
+    Prate->setText(shown(core::GetExchangeRate(context(), purchase, local)));
+    Srate->setText(shown(core::GetExchangeRate(context(), sale, local)));
+    const money::Rate saleRate = core::GetExchangeRate(context(), purchase, sale);
     Edit4->setText(shown(saleRate));
     Edit4->setToolTip(saleRate.isZero() ? kOneRate : saleRate.reciprocal().toString());
 }
@@ -743,19 +714,19 @@ void TUnitedNewAWS::cbbsalecurrExit()
         CE15->setText(services::zeroText());
         CE16->setText(services::zeroText());
     }
-    const money::Rate toLocal = backend_->rate(purchase, local);
+    const money::Rate toLocal = core::GetExchangeRate(context(), purchase, local);
     if (toLocal.isZero()) {
         vui::messageDlg(QStringLiteral("يجب تحديد سعر صرف عملة الشراء للعملة المحلية"), vui::MsgType::Warning,
                         vui::mbOK);
         return;
     }
-    const money::Rate saleToLocal = backend_->rate(sale, local);
+    const money::Rate saleToLocal = core::GetExchangeRate(context(), sale, local);
     if (saleToLocal.isZero()) {
         vui::messageDlg(QStringLiteral("يجب تحديد سعر صرف عملة البيع  للعملة المحلية"), vui::MsgType::Warning,
                         vui::mbOK);
         return;
     }
-    const money::Rate saleRate = backend_->rate(purchase, sale);
+    const money::Rate saleRate = core::GetExchangeRate(context(), purchase, sale);
     Edit4->setText(saleRate.toString());
     // No purchase-to-sale rate: the hint shows nothing rather than a
     // division by zero.
@@ -788,7 +759,7 @@ void TUnitedNewAWS::AdvEdit1Exit()
             const QString text = derived->rounded(places).format(services::zeroText());
             CE14->setText(text);
             xe4->setText(text);
-            xe6->setText(backend_->taxTotal(gather().taxes, status));
+            xe6->setText(services::taxTotalText(gather().taxes, status));
         }
     }
     calOp();
@@ -798,7 +769,10 @@ void TUnitedNewAWS::AdvEdit1Exit()
 
 void TUnitedNewAWS::calOp()
 {
-    const services::PriceReply r = backend_->price(gather());
+    const RegistrationValues v = gather();
+    handed_.priced = v;
+    ++handed_.pricings;
+    const services::PriceReply r = services::priceBoxes(v);
     if (r.ok) {
         lastPriceMessage_.clear();
         writeResults(r.results);
@@ -880,33 +854,18 @@ void TUnitedNewAWS::taxBoxExit(QLineEdit* box, bool clearsTotal)
     // A typed transaction total gives way once the breakdown is edited.
     if (clearsTotal)
         AdvEdit1->setText(services::zeroText());
-    xe6->setText(backend_->taxTotal(gather().taxes, cbbstatus->currentText()));
+    xe6->setText(services::taxTotalText(gather().taxes, cbbstatus->currentText()));
 }
 
 void TUnitedNewAWS::SpeedButton2Click()
 {
     const QString zero = services::zeroText();
-    xe6->setText(backend_->taxTotal(gather().taxes, cbbstatus->currentText()));
+    xe6->setText(services::taxTotalText(gather().taxes, cbbstatus->currentText()));
     std::array<QString, 12> points;
     for (int i = 0; i < 12; ++i)
         points[i] = xR[i]->text();
-    const QString route = services::routeText(points);
-    if (ticketChosen() && xe6->text() != zero) {
-        CE14->setText(xe6->text());
-        CE14->setReadOnly(true);
-        edtdescription->setReadOnly(true);
-        edtdescription->setText(route);
+    if (takeRoutePanel(ticketChosen(), services::routeText(points), xe6, CE14, edtdescription, zero))
         calOp();
-    } else {
-        if (ticketChosen()) {
-            edtdescription->setReadOnly(true);
-            edtdescription->setText(route);
-        } else {
-            edtdescription->setReadOnly(false);
-            edtdescription->clear();
-        }
-        CE14->setText(zero);
-    }
     HidePC();
 }
 
@@ -1002,29 +961,28 @@ RegistrationValues TUnitedNewAWS::gather() const
 
 void TUnitedNewAWS::B1Click()
 {
-    B1->setEnabled(false);
-    services::RegistrationValues values = gather();
-    auto save = [this, &values] {
-        struct Enable {
+    const RegistrationValues values = gather();
+    handed_.saved = values;
+    ++handed_.saves;
+    services::NewService service;
+    if (const std::optional<services::Reply> refused = services::newServiceOf(values, service)) {
+        showReply(*refused);
+        return;
+    }
+    service.settings = services::serviceSettings();
+    {
+        // The button stays closed while the save runs and while its debt
+        // question is asked; the answer Yes saves past the limit.
+        B1->setEnabled(false);
+        const struct Enable {
             QPushButton* b;
             ~Enable() { b->setEnabled(true); }
         } enable{B1};
-        return backend_->save(values);
-    };
-    services::SaveReply r = save();
-    // The customer's debt has reached its limit: the operator decides.
-    if (r.askDebt) {
-        if (vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
+        services::SaveOutcome r = services::saveNewService(context(), service);
+        if (!services::settleOutcome(this, r))
             return;
-        values.debtConfirmed = true;
-        B1->setEnabled(false);
-        r = save();
+        GenSeqSn = r.numbers.seqsn;
     }
-    if (!r.ok) {
-        showReply(r);
-        return;
-    }
-    GenSeqSn = r.seqSn;
     if (vui::messageDlg(services::savedQuestion(), vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes) {
         B2Click();
         return;
@@ -1040,7 +998,7 @@ void TUnitedNewAWS::B1Click()
     edtPaxname->setText(next.service.paxName);
     edtdocno->setText(next.service.docno);
     cbbstatusExit();
-    edttr->setText(backend_->nextTrNo());
+    edttr->setText(registration::proposedTrNumber(context()));
     edtPaxname->setFocus();
 }
 
@@ -1079,7 +1037,7 @@ void TUnitedNewAWS::B2Click()
     hidePanel();
     // The service section keeps its state: it follows the service box when
     // the operator next leaves it.
-    edttr->setText(backend_->nextTrNo());
+    edttr->setText(registration::proposedTrNumber(context()));
     cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
     cbb2->setCurrentIndex(cbb2->count() ? 0 : -1);
     CB1->setFocus();
@@ -1092,7 +1050,7 @@ void TUnitedNewAWS::BB1Click()
     const QString text = QApplication::clipboard()->text();
     // The text is read before anything is cleared: a text the reader
     // refuses leaves the form as it was.
-    const services::PasteReply r = backend_->readPaste(text);
+    const services::PasteReply r = services::readPaste(mainWindow().MyConnection2, text);
     if (!r.ok) {
         showReply(r);
         return;
@@ -1171,8 +1129,8 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
     xcb3->setCurrentIndex(0);
     EE1->clear();
     cbbclientglaccno->clear();
-    if (const auto vendor = backend_->vendorByIata(t.iataNo)) {
-        cbbvendglaccno->setText(vendor->account);
+    if (const auto vendor = tickets::vendorByIata(context(), t.iataNo)) {
+        cbbvendglaccno->setText(vendor->glAccount);
         CB1->setText(vendor->code);
         CB2->setText(vendor->name);
     } else {

@@ -2,19 +2,19 @@
 // any other service of the services list), sold to one customer and bought
 // from one vendor, or the exchange, refund or void of a ticket sold before.
 //
-// The form gathers boxes and shows answers; the lists, the look-ups, the
-// pricing, the save and the reading of pasted ticket texts come from a
-// services::RegistrationBackend (services/RegistrationFormBackend.h). Every
-// box is read into one services::RegistrationValues by gather().
+// The form reads every box into one services::RegistrationValues
+// (gather()), turns it into the typed input of the window-free routines of
+// services/core (the lists and look-ups of RegistrationLists, the pricing,
+// the save, the ticket readers and the sold-ticket look-up), calls them
+// itself and shows what they answer; services/RegistrationFormValues.h
+// holds the mapping between the boxes and the core.
 #pragma once
 
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Form.h"
 #include "services/PricingPanel.h"
-#include "services/RegistrationFormBackend.h"
+#include "services/RegistrationFormValues.h"
 
-#include <functional>
-#include <memory>
 
 class QAction;
 class QComboBox;
@@ -35,11 +35,15 @@ public:
     explicit TUnitedNewAWS(QWidget* parent = nullptr);
     ~TUnitedNewAWS() override;
 
-    // What each new form asks: services::SqlRegistrationBackend (the
-    // program's own engines) unless a test sets another.
-    using BackendFactory = std::function<std::unique_ptr<services::RegistrationBackend>()>;
-    static void setBackendFactory(BackendFactory factory);
-    services::RegistrationBackend& backend() { return *backend_; }
+    // What the form last handed on to the core: the boxes of its last
+    // pricing, save and sold-ticket look-up, the moment of its last
+    // commission proposal, and how many of each it made.
+    struct Handed {
+        services::RegistrationValues priced, saved, soldAsked;
+        services::ProposedCommissions::Moment proposalMoment = services::ProposedCommissions::Moment::VendorLeft;
+        int pricings = 0, saves = 0, soldLookups = 0, proposals = 0;
+    };
+    const Handed& handed() const { return handed_; }
 
     // ---- boxes the handlers and the pick-lists name (all by object name too)
     QLineEdit *CB1, *CB2, *cbbvendglaccno;
@@ -95,7 +99,7 @@ public:
     void cbbpaxgaeExit();
     void edtdocnoExit();
     void edtcarrierExit();
-    // Writes the backend's default commissions; true when it asks for a
+    // Writes the default commissions proposed; true when they ask for a
     // new pricing.
     bool DisplayComm(services::ProposedCommissions::Moment moment);
     void cbbxcurrExit();
@@ -106,7 +110,7 @@ public:
     void B1Click();
     void B2Click();
     void BB1Click();
-    // Asks the backend to price the boxes and shows its answer.
+    // Prices the boxes and shows the results, or the refusal.
     void calOp();
 
     // Every box in one struct.
@@ -135,7 +139,11 @@ private:
     bool checkInList(QComboBox* box, bool emptyAllowed);
     void applyPaste(const services::PastedTicket& t);
 
-    std::unique_ptr<services::RegistrationBackend> backend_;
+    const core::Context& context() const;
+    // The debit limit box's text for a limit found.
+    static QString limitText(const std::optional<money::Amount>& limit);
+
+    Handed handed_;
     vui::Boxes boxes_;
     services::PricingPanel* prices_ = nullptr;
     vui::Boxes bottom_;

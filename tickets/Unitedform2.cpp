@@ -6,7 +6,8 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Desktop.h"
-#include "services/RegistrationFormBackend.h"
+#include "services/RegistrationFormValues.h"
+#include "services/core/RegistrationLists.h"
 #include "services/ServiceFormParts.h"
 #include "services/core/RegistrationLists.h"
 #include "services/core/TicketReaders.h"
@@ -333,44 +334,7 @@ void TUnitedform2::wireHandlers()
         ShowPC();
         xe1->setFocus();
     });
-    vui::onEnter(CE14, [this] {
-        if (vui::canFocus(CE2))
-            CE2->setFocus();
-    });
-    vui::onEnter(XE8, [this] {
-        if (vui::canFocus(CE15)) {
-            CE15->setFocus();
-            calOp();
-        } else {
-            Edit4->setFocus();
-        }
-    });
-    // Typing into the sale currency moves on to the rate, as Enter does when
-    // the sale-currency extras are closed.
-    vui::onKeyPress(XE8, [this](QKeyEvent* event) {
-        const QString text = event->text();
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || text.isEmpty() ||
-            text[0].unicode() < 0x20)
-            return false;
-        Edit4->setFocus();
-        return false;
-    });
-    vui::onEnter(Edit4, [this] {
-        if (vui::canFocus(CE15))
-            CE15->setFocus();
-        else
-            B1->setFocus();
-    });
-    vui::onEnter(CE15, [this] {
-        if (vui::canFocus(CE16))
-            CE16->setFocus();
-        else
-            CE10->setFocus();
-    });
-    vui::onEnter(CE16, [this] {
-        if (vui::canFocus(CE10))
-            CE10->setFocus();
-    });
+    prices_->walkSaleRows(XE8, B1, [this] { calOp(); });
     vui::onEnter(CE10, [this] {
         if (vui::canFocus(CE11))
             CE11->setFocus();
@@ -511,18 +475,20 @@ void TUnitedform2::SpeedButton1Click()
     if (vui::messageDlg(QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي"), vui::MsgType::Warning,
                         vui::mbYesNo) != vui::mrYes)
         return;
-    services::SqlRegistrationBackend backend;
-    const services::Reply r = backend.claimTrNo(E1->text(), GenSeqSn);
-    if (!r.ok) {
-        vui::messageDlg(r.message, r.type, vui::mbOK);
+    const core::Outcome<> r = registration::claimTrNumber(mainWindow().context(), E1->text(), GenSeqSn);
+    if (r.refused()) {
+        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
         return;
     }
-    E1->setText(backend.nextTrNo());
+    E1->setText(registration::proposedTrNumber(mainWindow().context()));
 }
 
 void TUnitedform2::Edit5Exit()
 {
-    staffSignExit(Edit5, [](const QString& sign) { return services::SqlRegistrationBackend().findStaff(sign); });
+    staffSignExit(Edit5, [](const QString& sign) {
+        TMF& mf = mainWindow();
+        return registration::issuingSign(mf.MyConnection2, mf.GenVTXDataBase, sign);
+    });
 }
 
 // ---------------------------------------------------------------- the service
@@ -800,23 +766,8 @@ void TUnitedform2::taxBoxExit(QLineEdit* box, bool clearsTotal)
 void TUnitedform2::SpeedButton2Click()
 {
     FullTaxcalc();
-    const QString route = routeText();
-    if (xe6->text() != zero() && ticketChosen()) {
-        CE14->setText(xe6->text());
-        CE14->setReadOnly(true);
-        E9->setReadOnly(true);
-        E9->setText(route);
+    if (takeRoutePanel(ticketChosen(), routeText(), xe6, CE14, E9, zero()))
         calOp();
-    } else {
-        if (ticketChosen()) {
-            E9->setReadOnly(true);
-            E9->setText(route);
-        } else {
-            E9->setReadOnly(false);
-            E9->clear();
-        }
-        CE14->setText(zero());
-    }
     edt1->setFocus();
     hidePanel();
 }
@@ -960,7 +911,7 @@ void TUnitedform2::B1Click()
         else
             E3->setText(next.service.docno);
     }
-    E1->setText(services::SqlRegistrationBackend().nextTrNo());
+    E1->setText(registration::proposedTrNumber(mainWindow().context()));
     E6->clear();
     E6->setFocus();
 }
@@ -997,7 +948,7 @@ void TUnitedform2::B2Click()
         tax->setText(zero());
     lastPriceMessage_.clear();
     HidePC();
-    E1->setText(services::SqlRegistrationBackend().nextTrNo());
+    E1->setText(registration::proposedTrNumber(mainWindow().context()));
     cbb1->setCurrentIndex(cbb1->count() ? 0 : -1);
     cbb2->setCurrentIndex(cbb2->count() ? 0 : -1);
     CB1->setFocus();

@@ -1,77 +1,41 @@
 #include "vouchers/GLModifyRecepit.h"
 
 #include "ledger/tvAcc_Chart.h"
-#include "platform/db/Db.h"
-#include "platform/report/DocumentReport.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
 #include "shell/Numbers.h"
 #include "shell/core/Numbers.h"
 #include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
-#include <QAbstractItemView>
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 vui::FormRef<TGLModifyRecepit> GLModifyRecepit;
 
-using money::Amount;
-using money::Rate;
 using vouchers::PartyKind;
 using namespace vouchers::form;
-
-namespace {
-
-vui::MsgType typeOf(core::Severity s) { return s == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error; }
-
-} // namespace
 
 TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
 {
     setObjectName(QStringLiteral("GLModifyRecepit"));
     setWindowTitle(QStringLiteral("تعديل ايصال قبض"));
 
-    L1 = edit(this, "L1");
-    ComboBox4 = combo(this, "ComboBox4");
-    ComboBox5 = combo(this, "ComboBox5");
-    EE6 = combo(this, "EE6");
-    EE7 = combo(this, "EE7");
-    XE7 = combo(this, "XE7");
-    RB1 = new QRadioButton(QStringLiteral("عمـلاء"), this);
-    RB2 = new QRadioButton(QStringLiteral("مزودون"), this);
-    RB3 = new QRadioButton(QStringLiteral("حسابات اخرى"), this);
-    RB1->setObjectName(QStringLiteral("RB1"));
-    RB2->setObjectName(QStringLiteral("RB2"));
-    RB3->setObjectName(QStringLiteral("RB3"));
-    EE1 = combo(this, "EE1");
-    EE2 = combo(this, "EE2");
-    EE0 = combo(this, "EE0");
-    SpeedButton2 = tool(this, "SpeedButton2");
-    SpeedButton2->setEnabled(false);
+    makeKey(this, L1, ComboBox4, ComboBox5, EE6, EE7, XE7);
+    makeKinds(this, RB1, RB2, RB3);
+    makeParty(this, EE1, EE2, EE0, SpeedButton2);
     xe8 = combo(this, "xe8");
-    EE4 = edit(this, "EE4");
-    Edit8 = edit(this, "Edit8");
-    Edit9 = edit(this, "Edit9");
-    Edit1 = edit(this, "Edit1");
-    Edit6 = edit(this, "Edit6");
+    makeAmounts(this, EE4, Edit8, Edit9, Edit1, Edit6);
     Edit5 = edit(this, "Edit5", 60);
     cbb2 = combo(this, "cbb2");
     EE8 = combo(this, "EE8");
@@ -92,114 +56,56 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     EE5 = combo(this, "EE5");
     EE5->addItems(receiptStatements());
     EE5->setCurrentIndex(-1);
-    edtCompromise = edit(this, "edtCompromise");
-    edtCompromise->setReadOnly(true);
-    chk2 = check(this, "chk2", QStringLiteral("وسم رقم"));
-    chk2->setEnabled(false);
-    edttag = edit(this, "edttag");
-    edttag->setReadOnly(true);
+    makeSaved(this, edtCompromise, chk2, edttag);
     chk1 = check(this, "chk1", QStringLiteral("طباعة الايصال"), true);
-    B1 = button(this, "B1", QStringLiteral("تعديل"));
-    B2 = button(this, "B2", QStringLiteral("الغاء ايصال"));
-    B3 = button(this, "B3", QStringLiteral("طباعة"));
-    B4 = button(this, "B4", QStringLiteral("خروج"));
-    XE71 = combo(this, "XE71", false);
-    XE72 = combo(this, "XE72", false);
-    cbbXE73 = combo(this, "cbbXE73", false);
-    XE77 = combo(this, "XE77", false);
-    cbbxe83 = combo(this, "cbbxe83", false);
-    cbb1 = combo(this, "cbb1", false);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{XE71, XE72, cbbXE73, XE77, cbbxe83, cbb1})
-        hidden->hide();
+    makeChangeButtons(this, B1, B2, B3, B4);
+    makeSavedLists(this, XE71, XE72, cbbXE73, XE77, cbbxe83, cbb1);
 
-    auto* kinds = new QHBoxLayout;
-    kinds->addWidget(RB1);
-    kinds->addWidget(RB2);
-    kinds->addWidget(RB3);
-    auto* grid = new QGridLayout;
-    int row = 0;
-    auto add = [&](const QString& label, std::initializer_list<QWidget*> boxes) {
-        grid->addWidget(new QLabel(label, this), row, 0);
-        int col = 1;
-        for (QWidget* w : boxes)
-            grid->addWidget(w, row, col++);
-        ++row;
-    };
-    add(QStringLiteral("الفرع"), {ComboBox4, ComboBox5});
-    add(QStringLiteral("في حساب"), {EE6, EE7, XE7});
-    add(QStringLiteral("رقم الايصال"), {L1, new QLabel(QStringLiteral("رقم المستند"), this), Edit2});
-    add(QStringLiteral("التاريخ"), {DTP1, new QLabel(QStringLiteral("رقم القيد"), this), Edit3});
-    add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
-    add(QStringLiteral(" عملة الحساب"), {xe8, new QLabel(QStringLiteral("رمز الموظف"), this), Edit4});
-    add(QStringLiteral("استلمت من"), {Edit5});
-    add(QStringLiteral("سعر الصرف"), {Edit8});
-    add(QStringLiteral("مبلغ وقدره"), {EE4, new QLabel(QStringLiteral("مايعادل"), this), Edit9});
-    add(QStringLiteral("بالحروف"), {Edit1});
-    add(QStringLiteral("مايعادل"), {Edit6});
-    add(QStringLiteral("طريقة القبض"), {cbb2});
-    add(QStringLiteral("المصرف"), {EE8, new QLabel(QStringLiteral("رقم الصك"), this), EE9});
-    add(QStringLiteral("رقم الحساب"), {Edit7});
-    add(QStringLiteral("تاريخ الاستحقاق"), {DTP2});
-    add(QStringLiteral("البيـان"), {EE5});
-    add(QStringLiteral("رقم التسوية"), {edtCompromise, chk2, edttag});
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(chk1);
-    for (QPushButton* b : {B1, B2, B3, B4})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(kinds);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    FormRows rows(this);
+    rows.add(QStringLiteral("الفرع"), {ComboBox4, ComboBox5});
+    rows.add(QStringLiteral("في حساب"), {EE6, EE7, XE7});
+    rows.add(QStringLiteral("رقم الايصال"), {L1, new QLabel(QStringLiteral("رقم المستند"), this), Edit2});
+    rows.add(QStringLiteral("التاريخ"), {DTP1, new QLabel(QStringLiteral("رقم القيد"), this), Edit3});
+    rows.add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
+    rows.add(QStringLiteral(" عملة الحساب"), {xe8, new QLabel(QStringLiteral("رمز الموظف"), this), Edit4});
+    rows.add(QStringLiteral("استلمت من"), {Edit5});
+    rows.add(QStringLiteral("سعر الصرف"), {Edit8});
+    rows.add(QStringLiteral("مبلغ وقدره"), {EE4, new QLabel(QStringLiteral("مايعادل"), this), Edit9});
+    rows.add(QStringLiteral("بالحروف"), {Edit1});
+    rows.add(QStringLiteral("مايعادل"), {Edit6});
+    rows.add(QStringLiteral("طريقة القبض"), {cbb2});
+    rows.add(QStringLiteral("المصرف"), {EE8, new QLabel(QStringLiteral("رقم الصك"), this), EE9});
+    rows.add(QStringLiteral("رقم الحساب"), {Edit7});
+    rows.add(QStringLiteral("تاريخ الاستحقاق"), {DTP2});
+    rows.add(QStringLiteral("البيـان"), {EE5});
+    rows.add(QStringLiteral("رقم التسوية"), {edtCompromise, chk2, edttag});
+    rows.finish({RB1, RB2, RB3}, {chk1, B1, B2, B3, B4});
 
-    follow(ComboBox4, {ComboBox5}, syncing_);
-    follow(ComboBox5, {ComboBox4}, syncing_);
-    follow(EE6, {EE7}, syncing_);
-    follow(EE7, {EE6}, syncing_);
-    follow(EE1, {EE2, EE0}, syncing_);
-    follow(EE2, {EE1, EE0}, syncing_);
-    follow(EE0, {EE1, EE2}, syncing_);
+    const FormBoxes b = voucherBoxes();
+    followPair(ComboBox4, ComboBox5, syncing_);
+    followPair(EE6, EE7, syncing_);
+    followParty(b, syncing_);
     follow(cbb2, {cbb1}, syncing_);
     follow(xe8, {cbbxe83}, syncing_);
     vui::connect(XE7, &QComboBox::currentIndexChanged, this, [this] { XE7Change(); });
-    vui::connect(cbb2, &QComboBox::currentIndexChanged, this, [this] {
-        PaymentIndex = cbb2->currentIndex() >= 0 ? cbb1->itemText(cbb2->currentIndex()).toInt() : -1;
-    });
+    trackMethod(this, b, PaymentIndex);
 
-    vui::connect(RB1, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Customer); });
-    vui::connect(RB2, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Vendor); });
-    vui::connect(RB3, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Other); });
+    onKind(this, b, [this](PartyKind k) { RBClick(k); });
     vui::connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
-    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    closeMenu(this, PopupMenu1, Esc1);
+    wireChangeButtons(this, B1, [this] { B1Click(); }, B2, [this] { B2Click(); }, B3, [this] { B3Click(); }, B4,
+                      PopupMenu1, Esc1);
 
-    vui::onExit(L1, [this] { L1Exit(); });
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });
     vui::onExit(ComboBox4, [this] { ComboBox4Exit(); });
     vui::onExit(ComboBox5, [this] { pairExit(ComboBox4, ComboBox5, ComboBox5); });
-    vui::onExit(EE1, [this] { partyExit(EE1); });
-    vui::onExit(EE2, [this] { partyExit(EE2); });
-    vui::onExit(EE0, [this] { partyExit(EE0); });
-    vui::onExit(XE7, [this] { XE7Exit(); });
-    vui::onExit(xe8, [this] { xe8Exit(); });
-    vui::onExit(EE4, [this] { EE4Exit(); });
-    vui::onExit(Edit8, [this] { Edit8Exit(); });
-    vui::onExit(Edit9, [this] { Edit9Exit(); });
-    vui::onFocusIn(cbb2, [this] {
-        if (!cbb2->view()->isVisible())
-            cbb2->showPopup();
-    });
+    onPartyExit(b, [this](QComboBox* box) { partyExit(box); });
+    onSavedExits(this, xe8, &TGLModifyRecepit::xe8Exit);
+    popupOnFocus(cbb2);
 
-    for (QLineEdit* b : {L1, Edit2, Edit3, Edit4})
-        vui::allowDigitsOnly(b);
-    vui::allowDigitsOnly(EE1);
+    numberKeys(b, savedBoxes());
     amountKeys(EE4);
     amountKeys(Edit9);
-    for (QWidget* b : std::initializer_list<QWidget*>{L1, Edit2, Edit3, Edit4})
-        moveOnEnter(b, EE1);
     moveOnEnter(EE1, Edit5);
     moveOnEnter(EE2, EE0);
     moveOnEnter(EE6, L1);
@@ -208,10 +114,10 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     moveOnEnter(Edit6, EE4);
     moveOnEnter(EE4, cbb2);
     moveOnEnter(Edit9, cbb2);
-    vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE8) : EE5)->setFocus(); });
+    chequeOnEnter(cbb2, b, EE8);
     moveOnEnter(EE8, EE9);
-    for (QWidget* b : std::initializer_list<QWidget*>{EE9, Edit7, edttag})
-        moveOnEnter(b, EE5);
+    for (QWidget* box : std::initializer_list<QWidget*>{EE9, Edit7, edttag})
+        moveOnEnter(box, EE5);
     moveOnEnter(EE5, B1);
 }
 
@@ -224,17 +130,7 @@ void TGLModifyRecepit::FormShow()
     syncing_ = true;
     loadPaymentMethods(cbb1, cbb2);
     loadCashBoxes(EE6, EE7, nullptr);
-    vdb::Query b(mf->MyConnection2);
-    b.setSql(QStringLiteral("Select bid, bname From branches"));
-    b.open();
-    ComboBox4->clear();
-    ComboBox5->clear();
-    for (; !b.eof(); b.next()) {
-        ComboBox4->addItem(b.field(0).asString());
-        ComboBox5->addItem(b.field(1).asString());
-    }
-    ComboBox4->setCurrentIndex(0);
-    ComboBox5->setCurrentIndex(0);
+    loadBranches(ComboBox4, ComboBox5);
     loadCurrencies({XE7, XE71, XE72, cbbXE73, XE77, xe8, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77, cbbxe83})
         c->setCurrentIndex(0);
@@ -246,18 +142,17 @@ void TGLModifyRecepit::FormShow()
     EE6->setFocus();
 }
 
-PartyKind TGLModifyRecepit::kind() const
+FormBoxes TGLModifyRecepit::voucherBoxes() const
 {
-    return RB2->isChecked() ? PartyKind::Vendor : RB3->isChecked() ? PartyKind::Other : PartyKind::Customer;
+    return {RB1, RB2, RB3, L1, DTP1, EE6, EE7, XE7, EE1, EE2, EE0, xe8, Edit5, EE4, &CasaDecimalp,
+            Edit8, Edit9, &VendAgentDecimalP, Edit1, Edit6, cbb2, cbb1, EE8, EE9, EE5};
 }
+
+SavedBoxes TGLModifyRecepit::savedBoxes() const { return {Edit2, Edit3, Edit4, edtCompromise, chk2, edttag}; }
 
 void TGLModifyRecepit::RBClick(PartyKind k)
 {
-    SpeedButton2->setEnabled(k == PartyKind::Other);
-    syncing_ = true;
-    loadParties(k, EE1, EE2, EE0);
-    emptyAll({EE1, EE2, EE0});
-    syncing_ = false;
+    loadKind(voucherBoxes(), SpeedButton2, k, syncing_);
     (k == PartyKind::Vendor ? static_cast<QWidget*>(EE1) : EE6)->setFocus();
 }
 
@@ -272,9 +167,7 @@ void TGLModifyRecepit::pairExit(QComboBox* a, QComboBox* b, QComboBox* left)
     if (left->currentText().isEmpty() || inList(left))
         return;
     vui::messageDlg(QStringLiteral("هذا الادخال غير موجود"), vui::MsgType::Error, vui::mbOK);
-    syncing_ = true;
-    emptyAll({a, b});
-    syncing_ = false;
+    emptyQuietly({a, b}, syncing_);
 }
 
 void TGLModifyRecepit::EE6Exit() { pairExit(EE6, EE7, EE6); }
@@ -283,27 +176,17 @@ void TGLModifyRecepit::ComboBox4Exit() { pairExit(ComboBox4, ComboBox5, ComboBox
 
 void TGLModifyRecepit::partyExit(QComboBox* box)
 {
-    const bool other = kind() == PartyKind::Other;
-    auto clearParty = [this] {
-        syncing_ = true;
-        emptyAll({EE1, EE2, EE0});
-        syncing_ = false;
-    };
+    const bool other = kindOf(voucherBoxes()) == PartyKind::Other;
     if (box == EE1 && other && EE1->currentText().size() <= 3) {
-        syncing_ = true;
-        emptyAll({EE2, EE0});
-        syncing_ = false;
+        emptyQuietly({EE2, EE0}, syncing_);
         return;
     }
     if (!box->currentText().isEmpty() && !inList(box)) {
         vui::messageDlg(QStringLiteral("هذا الرقم غير موجود"), vui::MsgType::Error, vui::mbOK);
-        clearParty();
+        emptyQuietly({EE1, EE2, EE0}, syncing_);
     }
-    if (box != EE1 && other && EE0->currentText().size() <= 4) {
-        syncing_ = true;
-        emptyAll({EE2, EE0});
-        syncing_ = false;
-    }
+    if (box != EE1 && other && EE0->currentText().size() <= 4)
+        emptyQuietly({EE2, EE0}, syncing_);
 }
 
 void TGLModifyRecepit::XE7Change()
@@ -316,25 +199,11 @@ void TGLModifyRecepit::XE7Change()
     syncing_ = false;
 }
 
-void TGLModifyRecepit::choose(QComboBox* box, const QString& text) { chooseText(box, text); }
-
-Amount TGLModifyRecepit::amount() const { return typedAmount(EE4, CasaDecimalp); }
-Amount TGLModifyRecepit::equivalent() const { return typedAmount(Edit9, VendAgentDecimalP); }
-Rate TGLModifyRecepit::rate() const { return typedRate(Edit8); }
-
-void TGLModifyRecepit::setWords()
-{
-    vdb::Connection& db = MF->MyConnection1;
-    Edit1->setText(Convert_Number_To_Money_Word(db, amount(), XE7->currentText()));
-    Edit6->setText(Convert_Number_To_Money_Word(db, equivalent(), xe8->currentText()));
-}
-
 void TGLModifyRecepit::L1Exit()
 {
-    if (L1->text().trimmed().isEmpty())
+    const qint64 number = typedNumber(L1);
+    if (number < 0)
         return;
-    const qint64 number = L1->text().trimmed().toLongLong();
-    L1->setText(core::sixDigits(number));
     const vouchers::ReceiptKey key{ComboBox4->currentText().toInt(), XE7->currentText(), EE6->currentText().trimmed(),
                                    number};
     const auto r = vouchers::loadReceipt(MF->context(), key, ComboBox5->currentText(), reprint_);
@@ -357,34 +226,21 @@ void TGLModifyRecepit::show(const vouchers::LoadedReceipt& l)
     QRadioButton* kindBox = n.kind == PartyKind::Customer ? RB1 : n.kind == PartyKind::Vendor ? RB2 : RB3;
     kindBox->setChecked(true);
     RBClick(n.kind);
-    DTP1->setDate(n.date);
     DTP2->setDate(n.dueDate.isValid() ? n.dueDate : n.date);
-    Edit2->setText(l.shown.documentNo);
-    Edit5->setText(n.payer);
-    Edit3->setText(l.shown.entryNo);
-    EE5->setEditText(n.statement);
-    choose(XE7, n.boxCurrency);
+    chooseText(XE7, n.boxCurrency);
     XE7Change();
-    choose(xe8, n.accountCurrency);
+    chooseText(xe8, n.accountCurrency);
     CasaDecimalp = cbbXE73->currentText().toInt();
     VendAgentDecimalP = cbbxe83->currentText().toInt();
-    EE4->setText(n.amountText);
-    Edit9->setText(l.shown.equivalentText);
-    cbb2->setCurrentIndex(cbb1->findText(QString::number(n.paymentType), Qt::MatchExactly));
-    EE8->setEditText(n.bank);
-    EE9->setText(n.chequeNo);
-    Edit4->setText(l.shown.userSign);
+    const FormBoxes b = voucherBoxes();
+    showLoaded(b, savedBoxes(), n, l.shown);
     Edit7->setText(n.clientBankAccount);
-    choose(EE0, n.partyAccount);
+    chooseText(EE0, n.partyAccount);
     if (EE1->currentText() != n.partyCode)
-        choose(EE1, n.partyCode);
-    choose(EE6, n.cashAccount);
-    Edit8->setText(l.shown.rateText);
-    edtCompromise->setText(l.shown.compromise);
-    chk2->setChecked(l.shown.tagged);
-    edttag->setText(l.shown.tag);
+        chooseText(EE1, n.partyCode);
+    chooseText(EE6, n.cashAccount);
     GenSeqSn = l.seqsn;
-    setWords();
+    setWords(b);
     loaded_ = l;
     // What the boxes show now is what a modification compares with.
     loaded_->shown = gather();
@@ -403,17 +259,14 @@ void TGLModifyRecepit::currencyStep(bool boxCurrency)
             xe8->setCurrentIndex(-1);
         }
     }
-    if (EE4->text().trimmed().isEmpty())
-        EE4->setText(QStringLiteral("0"));
-    EE4->setText(amount().rounded(qBound(0, CasaDecimalp, 4)).toString());
-    if (!boxCurrency && Edit8->text().trimmed().isEmpty()) {
-        Edit8->setText(kRateOne);
-        choose(XE7, MF->context().localCurrency);
-    }
-    const QString from = XE7->currentText(), to = xe8->currentText();
-    Edit8->setText(from != to ? GetExchangeRate(from, to).toString() : kRateOne);
-    Edit9->setText(amount().times(rate(), qBound(0, VendAgentDecimalP, 4)).toString());
-    setWords();
+    zeroWhenEmpty(EE4);
+    showAmount(EE4, CasaDecimalp);
+    if (!boxCurrency)
+        rateOrLocal(Edit8, XE7, true);
+    const FormBoxes b = voucherBoxes();
+    fetchRate(b);
+    followRate(b);
+    setWords(b);
     if (boxCurrency) {
         EE4Exit();
     } else {
@@ -428,7 +281,7 @@ void TGLModifyRecepit::currencyStep(bool boxCurrency)
 void TGLModifyRecepit::EE4Exit()
 {
     if (amountLeft({EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP, Edit1, XE7, XE77}))
-        setWords();
+        setWords(voucherBoxes());
 }
 
 void TGLModifyRecepit::Edit8Exit()
@@ -438,108 +291,53 @@ void TGLModifyRecepit::Edit8Exit()
         vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
         xe8->setCurrentIndex(-1);
     }
-    if (EE4->text().trimmed().isEmpty())
-        EE4->setText(QStringLiteral("0"));
-    EE4->setText(amount().rounded(ctx.places).toString());
-    if (Edit8->text().trimmed().isEmpty()) {
-        Edit8->setText(kRateOne);
-        choose(XE7, ctx.localCurrency);
-    }
-    const QString from = XE7->currentText(), to = xe8->currentText();
-    Edit8->setText(from != to ? GetExchangeRate(from, to).toString() : kRateOne);
-    Edit9->setText(amount().times(rate(), ctx.places).toString());
+    zeroWhenEmpty(EE4);
+    showAmount(EE4, CasaDecimalp, ctx.places);
+    rateOrLocal(Edit8, XE7, true);
+    const FormBoxes b = voucherBoxes();
+    fetchRate(b);
+    followRate(b, ctx.places);
 }
 
-void TGLModifyRecepit::Edit9Exit()
-{
-    // The equivalent typed fixes the rate.
-    if (equivalentTyped(EE4, CasaDecimalp, Edit8, Edit9, VendAgentDecimalP))
-        setWords();
-}
+void TGLModifyRecepit::Edit9Exit() { equivalentLeft(voucherBoxes()); }
 
 vouchers::ReceiptBoxes TGLModifyRecepit::gather() const
 {
     vouchers::ReceiptBoxes b;
     vouchers::NewReceipt& n = b.voucher;
-    n.kind = kind();
+    gatherVoucher(n, voucherBoxes());
     n.proposedNo = L1->text();
-    n.date = DTP1->date();
     n.dueDate = DTP2->date();
-    n.cashAccount = EE6->currentText();
-    n.cashAccountName = EE7->currentText();
-    n.boxCurrency = XE7->currentText();
-    n.partyCode = EE1->currentText();
-    n.partyName = EE2->currentText();
-    n.partyAccount = EE0->currentText();
-    n.accountCurrency = xe8->currentText();
-    n.payer = Edit5->text();
-    n.amountText = EE4->text();
-    n.amount = amount();
-    n.rate = rate();
-    n.equivalent = equivalent();
     n.paymentType = PaymentIndex;
-    n.paymentName = cbb2->currentText();
-    n.bank = EE8->currentText();
-    n.chequeNo = EE9->text();
     n.clientBankAccount = Edit7->text();
-    n.statement = EE5->currentText();
     b.branch = ComboBox4->currentText().toInt();
-    b.rateText = Edit8->text();
-    b.equivalentText = Edit9->text();
-    b.documentNo = Edit2->text();
-    b.entryNo = Edit3->text();
-    b.userSign = Edit4->text();
-    b.compromise = edtCompromise->text();
-    b.tagged = chk2->isChecked();
-    b.tag = edttag->text();
+    gatherSaved(b, voucherBoxes(), savedBoxes());
     return b;
 }
 
 void TGLModifyRecepit::clearAll()
 {
-    DTP1->setDate(MF->context().workstationNow().date());
-    for (QCheckBox* c : findChildren<QCheckBox*>())
-        c->setChecked(false);
-    syncing_ = true;
-    emptyBoxesExcept(this, {});
-    syncing_ = false;
+    emptyForm(this, DTP1, syncing_);
     PaymentIndex = -1;
     loaded_.reset();
 }
 
 void TGLModifyRecepit::clearVoucher()
 {
-    syncing_ = true;
-    emptyBoxesExcept(this, {ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1});
-    syncing_ = false;
-    chk2->setChecked(false);
+    emptyVoucher(this, {ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1}, chk2, syncing_);
     PaymentIndex = -1;
     GenSeqSn = 0;
 }
 
 void TGLModifyRecepit::B1Click()
 {
-    if (!loaded_) {
-        vui::messageDlg(QStringLiteral("رقم الايصال تم ادخاله بصورة غير صحيحة"), vui::MsgType::Warning, vui::mbOK);
+    if (!loadedOrSay(loaded_.has_value(), QStringLiteral("رقم الايصال تم ادخاله بصورة غير صحيحة"),
+                     vui::MsgType::Warning))
         return;
-    }
-    // Disabled while it writes; enabled again whatever the outcome (a
-    // failure wrote nothing, so the operator may try again).
-    struct Reenable {
-        QPushButton* b;
-        ~Reenable() { b->setEnabled(true); }
-    } reenable{B1};
-    B1->setEnabled(false);
+    const DisabledWhile writing(B1);
     core::Outcome<vouchers::ModifiedReceipt> r = vouchers::modifyReceipt(MF->context(), *loaded_, gather());
-    while (r.asking())
-        r = r.answer(vui::messageDlg(r.message, vui::MsgType::Error, vui::mbYesNo) == vui::mrYes);
-    if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, typeOf(r.severity), vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+    if (!settle(this, r, [](const QString&) { return vui::MsgType::Error; }))
         return;
-    }
     // The number and entry the voucher was written under, for the print.
     L1->setText(core::sixDigits(r.numbers.receiptNo));
     Edit3->setText(QString::number(r.numbers.entry.entityNo));
@@ -552,18 +350,12 @@ void TGLModifyRecepit::B1Click()
 
 void TGLModifyRecepit::B2Click()
 {
-    if (!loaded_) {
-        vui::messageDlg(QStringLiteral("رقم الايصال تم ادخاله بصورة غير صحيحة"), vui::MsgType::Warning, vui::mbOK);
+    if (!loadedOrSay(loaded_.has_value(), QStringLiteral("رقم الايصال تم ادخاله بصورة غير صحيحة"),
+                     vui::MsgType::Warning))
         return;
-    }
     core::Outcome<> r = vouchers::voidReceipt(MF->context(), *loaded_, gather());
-    while (r.asking())
-        r = r.answer(vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbYesNo) == vui::mrYes);
-    if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, typeOf(r.severity), vui::mbOK);
+    if (!settle(this, r, [](const QString&) { return vui::MsgType::Confirmation; }, false))
         return;
-    }
     clearAll();
     vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
     L1->setFocus();
@@ -585,49 +377,15 @@ void TGLModifyRecepit::B3Click()
     }
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::receiptVoucher(ctx);
-    v.logo = vrep::logoFile({QStringLiteral("C:\\Vantoro\\logo.bmp")});
-    v.number = L1->text();
-    v.date = DTP1->date();
-    v.partyCode = EE1->currentText();
-    v.partyName = EE2->currentText();
-    v.payer = Edit5->text();
-    v.statement = EE5->currentText() + QStringLiteral(" - ") + Edit2->text();
-    v.amount = amount();
-    v.currency = XE7->currentText();
-    v.method = cbb2->currentText();
-    v.words = Edit1->text();
-    v.equivalent = equivalent();
-    v.accountCurrency = xe8->currentText();
-    v.rate = Edit8->text();
-    v.equivalentWords = Edit6->text();
-    v.cheque = EE9->text();
-    v.bank = EE8->currentText();
-    v.cashAccount = EE6->currentText() + QStringLiteral(" - ") + EE7->currentText();
-    v.entry = Edit3->text();
+    fillSavedPrint(v, voucherBoxes(), savedBoxes(), false, reprint_);
     v.branch = ComboBox5->currentText();
-    vdb::Query q(MF->MyConnection2);
-    q.setSql(QStringLiteral("Select userid, username from login where usersign= :x1"));
-    q.bind(QStringLiteral("x1"), Edit4->text());
-    q.open();
-    v.cashier = q.eof() ? QStringLiteral("N / A") : q.field(1).asString();
-    q.close();
     v.auditMore1 = QStringLiteral("اعادة طباعة");
     v.auditMore2 = QStringLiteral("0");
     v.seqsn = GenSeqSn;
-    v.handedStatement = v.statement;
-    if (reprint_)
-        v.copyMark = QStringLiteral(" Copy     نسخة");
     vouchers::previewReprint(ctx, v, this);
 }
 
-bool TGLModifyRecepit::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        Close();
-        return true;
-    }
-    return false;
-}
+bool TGLModifyRecepit::FormKeyDown(QKeyEvent* event) { return escCloses(this, event); }
 
 TGLModifyRecepit* openReceipt(const vouchers::ReceiptKey& key, const QString& accountCurrency)
 {
@@ -637,13 +395,9 @@ TGLModifyRecepit* openReceipt(const vouchers::ReceiptKey& key, const QString& ac
     f->L1->setText(QString::number(key.number));
     const int branch = f->ComboBox4->findText(QString::number(key.officeId));
     f->ComboBox4->setCurrentIndex(branch);
-    f->EE6->setCurrentIndex(f->EE6->findText(key.cashAccount.trimmed()));
-    if (f->EE6->currentIndex() < 0)
-        f->EE6->setEditText(key.cashAccount.trimmed());
+    chooseBox(f->EE6, key.cashAccount);
     f->EE6Exit();
-    const int currency = f->XE7->findText(key.currency.trimmed());
-    if (currency >= 0)
-        f->XE7->setCurrentIndex(currency);
+    chooseListed(f->XE7, key.currency);
     f->XE7Change();
     if (!accountCurrency.isEmpty())
         f->xe8->setCurrentIndex(f->xe8->findText(accountCurrency.trimmed()));

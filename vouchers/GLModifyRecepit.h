@@ -11,6 +11,7 @@
 
 #include "platform/ui/Form.h"
 #include "shell/core/Money.h"
+#include "vouchers/VoucherFormParts.h"
 #include "vouchers/core/ReceiptChange.h"
 
 #include <QString>
@@ -18,15 +19,7 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-
 class TGLModifyRecepit : public vui::Form {
     Q_OBJECT
 public:
@@ -99,17 +92,13 @@ protected:
     bool reprint_ = false;
 
 private:
-    vouchers::PartyKind kind() const;
+    vouchers::form::FormBoxes voucherBoxes() const;
+    vouchers::form::SavedBoxes savedBoxes() const;
     void partyExit(QComboBox* box);
     void pairExit(QComboBox* a, QComboBox* b, QComboBox* left);
     void currencyStep(bool box);
-    void setWords();
-    void choose(QComboBox* box, const QString& text);
     void show(const vouchers::LoadedReceipt& l);
     vouchers::ReceiptBoxes gather() const;
-    money::Amount amount() const;
-    money::Amount equivalent() const;
-    money::Rate rate() const;
     void clearAll();
     void clearVoucher();
     bool syncing_ = false;

@@ -8,20 +8,13 @@
 
 #include "platform/ui/Form.h"
 #include "shell/core/Money.h"
+#include "vouchers/VoucherFormParts.h"
 #include "vouchers/core/PaidoutSave.h"
 
 #include <QString>
 
 class QAction;
-class QComboBox;
-class QDateEdit;
-class QKeyEvent;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-
 class TGLPaidoutCA : public vui::Form {
     Q_OBJECT
 public:
@@ -78,14 +71,10 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    vouchers::PartyKind kind() const;
+    vouchers::form::FormBoxes voucherBoxes() const;
     void payeeExit(QComboBox* box);
     void boxCurrencyFacts();
     void refreshNumber();
-    void setWords();
-    money::Amount amount() const;
-    money::Amount equivalent() const;
-    money::Rate rate() const;
     vouchers::NewPayment gather() const;
     void resetAfterSave();
     bool syncing_ = false;

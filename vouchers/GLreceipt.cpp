@@ -1,40 +1,30 @@
 #include "vouchers/GLreceipt.h"
 
-#include "ledger/tvAcc_Chart.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Lookups.h"
-#include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
 #include "shell/Numbers.h"
-#include "shell/StatusBar.h"
 #include "shell/core/Numbers.h"
 #include "shell/Trace.h"
 #include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 vui::FormRef<TGLreceipt> GLReceipt;
 
 using money::Amount;
-using money::Rate;
 using vouchers::PartyKind;
 
 using namespace vouchers::form;
@@ -45,12 +35,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("ايصال قبض"));
     setFixedSize(751, 456);
 
-    RB1 = new QRadioButton(QStringLiteral("عمـلاء"), this);
-    RB2 = new QRadioButton(QStringLiteral("مزودون"), this);
-    RB3 = new QRadioButton(QStringLiteral("حسابات اخرى"), this);
-    RB1->setObjectName(QStringLiteral("RB1"));
-    RB2->setObjectName(QStringLiteral("RB2"));
-    RB3->setObjectName(QStringLiteral("RB3"));
+    makeKinds(this, RB1, RB2, RB3);
     EE6 = combo(this, "EE6");
     EE7 = combo(this, "EE7");
     EE7->setToolTip(QStringLiteral("الخزينة او المصرف هنا"));
@@ -62,11 +47,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     SpeedButton1 = tool(this, "SpeedButton1");
     DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
-    EE1 = combo(this, "EE1");
-    EE2 = combo(this, "EE2");
-    EE0 = combo(this, "EE0");
-    SpeedButton2 = tool(this, "SpeedButton2");
-    SpeedButton2->setEnabled(false);
+    makeParty(this, EE1, EE2, EE0, SpeedButton2);
     xe8 = combo(this, "xe8");
     Edit5 = edit(this, "Edit5");
     Edit5->setToolTip(QStringLiteral("اسم الشخص هنا"));
@@ -88,87 +69,51 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     DTP2->setObjectName(QStringLiteral("DTP2"));
     EE5 = combo(this, "EE5");
     EE5->addItems(receiptStatements());
-    B1 = new QPushButton(QStringLiteral("حفظ"), this);
-    B1->setObjectName(QStringLiteral("B1"));
-    B4 = new QPushButton(QStringLiteral("خروج"), this);
-    B4->setObjectName(QStringLiteral("B4"));
+    B1 = button(this, "B1", QStringLiteral("حفظ"));
+    B4 = button(this, "B4", QStringLiteral("خروج"));
     XE7 = combo(this, "XE7");
     cbbXE73 = combo(this, "cbbXE73", false);
     cbbxe83 = combo(this, "cbbxe83", false);
     cbb1 = combo(this, "cbb1", false);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{XE7, cbbXE73, cbbxe83, cbb1})
-        hidden->hide();
+    hideAll({XE7, cbbXE73, cbbxe83, cbb1});
 
-    auto* kinds = new QHBoxLayout;
-    kinds->addWidget(RB1);
-    kinds->addWidget(RB2);
-    kinds->addWidget(RB3);
-    auto* grid = new QGridLayout;
-    int row = 0;
-    auto add = [&](const QString& label, std::initializer_list<QWidget*> boxes) {
-        grid->addWidget(new QLabel(label, this), row, 0);
-        int col = 1;
-        for (QWidget* w : boxes)
-            grid->addWidget(w, row, col++);
-        ++row;
-    };
-    add(QStringLiteral("في حساب"), {EE6, EE7, cbbxcurr, btn1});
-    add(QStringLiteral("رقم الايصال"), {L1, SpeedButton1});
-    add(QStringLiteral("التاريخ"), {DTP1});
-    add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
-    add(QStringLiteral(" عملة الحساب"), {xe8});
-    add(QStringLiteral("استلمت من"), {Edit5});
-    add(QStringLiteral("سعر الصرف"), {Edit8});
-    add(QStringLiteral("مبلغ وقدره"), {EE4, new QLabel(QStringLiteral("مايعادل"), this), Edit9});
-    add(QStringLiteral("طريقة القبض"), {cbb2});
-    add(QStringLiteral("بالحروف"), {Edit2});
-    add(QStringLiteral("مايعادل"), {Edit1});
-    add(QStringLiteral("المصرف"), {EE8, new QLabel(QStringLiteral("رقم الصك"), this), EE9});
-    add(QStringLiteral("رقم الحساب"), {Edit3});
-    add(QStringLiteral("تاريخ الاستحقاق"), {DTP2});
-    add(QStringLiteral("البيـان"), {EE5});
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(B1);
-    buttons->addWidget(B4);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(kinds);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    FormRows rows(this);
+    rows.add(QStringLiteral("في حساب"), {EE6, EE7, cbbxcurr, btn1});
+    rows.add(QStringLiteral("رقم الايصال"), {L1, SpeedButton1});
+    rows.add(QStringLiteral("التاريخ"), {DTP1});
+    rows.add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
+    rows.add(QStringLiteral(" عملة الحساب"), {xe8});
+    rows.add(QStringLiteral("استلمت من"), {Edit5});
+    rows.add(QStringLiteral("سعر الصرف"), {Edit8});
+    rows.add(QStringLiteral("مبلغ وقدره"), {EE4, new QLabel(QStringLiteral("مايعادل"), this), Edit9});
+    rows.add(QStringLiteral("طريقة القبض"), {cbb2});
+    rows.add(QStringLiteral("بالحروف"), {Edit2});
+    rows.add(QStringLiteral("مايعادل"), {Edit1});
+    rows.add(QStringLiteral("المصرف"), {EE8, new QLabel(QStringLiteral("رقم الصك"), this), EE9});
+    rows.add(QStringLiteral("رقم الحساب"), {Edit3});
+    rows.add(QStringLiteral("تاريخ الاستحقاق"), {DTP2});
+    rows.add(QStringLiteral("البيـان"), {EE5});
+    rows.finish({RB1, RB2, RB3}, {B1, B4});
 
+    const FormBoxes b = voucherBoxes();
     follow(EE6, {EE7, cbbxcurr}, syncing_);
     follow(EE7, {EE6, cbbxcurr}, syncing_);
-    follow(EE1, {EE2, EE0}, syncing_);
-    follow(EE2, {EE1, EE0}, syncing_);
-    follow(EE0, {EE1, EE2}, syncing_);
+    followParty(b, syncing_);
     follow(cbb2, {cbb1}, syncing_);
     follow(xe8, {cbbxe83}, syncing_);
     vui::connect(XE7, &QComboBox::currentIndexChanged, this, [this] { XE7Change(); });
     vui::connect(xe8, &QComboBox::currentIndexChanged, this, [this] {
         VendAgentDecimalP = cbbxe83->currentText().toInt();
     });
-    vui::connect(cbb2, &QComboBox::currentIndexChanged, this, [this] {
-        PaymentIndex = cbb2->currentIndex() >= 0 ? cbb1->itemText(cbb2->currentIndex()).toInt() : -1;
-    });
+    trackMethod(this, b, PaymentIndex);
 
-    vui::connect(RB1, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Customer); });
-    vui::connect(RB2, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Vendor); });
-    vui::connect(RB3, &QRadioButton::clicked, this, [this] { RBClick(PartyKind::Other); });
-    vui::connect(btn1, &QToolButton::clicked, this, [this] { TtvAcc_Chart::ShowPicker(5, this); });
-    vui::connect(SpeedButton2, &QToolButton::clicked, this, [this] { TtvAcc_Chart::ShowPicker(3, this); });
-    vui::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    // Esc closes the voucher, not the program: the form takes the key before
-    // the main window's exit item sees it.
-    const vui::CloseMenu closing = vui::addCloseMenu(this);
-    PopupMenu1 = closing.menu;
-    Esc1 = closing.item;
+    onKind(this, b, [this](PartyKind k) { RBClick(k); });
+    wireNewButtons(this, btn1, 5, SpeedButton2, 3, SpeedButton1, [this] { SpeedButton1Click(); }, B1,
+                   [this] { B1Click(); }, B4, PopupMenu1, Esc1);
 
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });
-    vui::onExit(EE1, [this] { partyExit(EE1); });
-    vui::onExit(EE2, [this] { partyExit(EE2); });
-    vui::onExit(EE0, [this] { partyExit(EE0); });
+    onPartyExit(b, [this](QComboBox* box) { partyExit(box); });
     vui::onExit(XE7, [this] { XE7Exit(); });
     vui::onExit(xe8, [this] { xe8Exit(); });
     vui::onExit(EE4, [this] { EE4Exit(); });
@@ -190,7 +135,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     moveOnEnter(xe8, Edit5);
     moveOnEnter(Edit5, EE4);
     moveOnEnter(EE4, cbb2);
-    vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE8) : EE5)->setFocus(); });
+    chequeOnEnter(cbb2, b, EE8);
     moveOnEnter(EE8, EE9);
     moveOnEnter(EE9, Edit3);
     moveOnEnter(Edit3, DTP2);
@@ -228,18 +173,15 @@ void TGLreceipt::FormShow()
     EE6->setFocus();
 }
 
-PartyKind TGLreceipt::kind() const
+FormBoxes TGLreceipt::voucherBoxes() const
 {
-    return RB2->isChecked() ? PartyKind::Vendor : RB3->isChecked() ? PartyKind::Other : PartyKind::Customer;
+    return {RB1, RB2, RB3, L1, DTP1, EE6, EE7, XE7, EE1, EE2, EE0, xe8, Edit5, EE4, &CasaDecimalp,
+            Edit8, Edit9, &VendAgentDecimalP, Edit2, Edit1, cbb2, cbb1, EE8, EE9, EE5};
 }
 
 void TGLreceipt::RBClick(PartyKind k)
 {
-    SpeedButton2->setEnabled(k == PartyKind::Other);
-    syncing_ = true;
-    loadParties(k, EE1, EE2, EE0, QStringLiteral("998899"));
-    emptyAll({EE1, EE2, EE0});
-    syncing_ = false;
+    loadKind(voucherBoxes(), SpeedButton2, k, syncing_, QStringLiteral("998899"));
     EE6->setFocus();
 }
 
@@ -283,7 +225,7 @@ void TGLreceipt::XE7Change()
 
 void TGLreceipt::partyExit(QComboBox* box)
 {
-    const bool other = kind() == PartyKind::Other;
+    const bool other = kindOf(voucherBoxes()) == PartyKind::Other;
     const int accLength = MF->context().settings.MaxAccNoLength;
     const QString acc = EE0->currentText();
     bool wrong = !box->currentText().isEmpty() && !inList(box);
@@ -293,24 +235,8 @@ void TGLreceipt::partyExit(QComboBox* box)
         if (box != EE2 && accLength > 0 && acc.size() != accLength)
             wrong = true;
     }
-    if (wrong) {
-        syncing_ = true;
-        emptyAll({EE1, EE2, EE0});
-        syncing_ = false;
-    }
-}
-
-Amount TGLreceipt::amount() const { return typedAmount(EE4, CasaDecimalp); }
-
-Amount TGLreceipt::equivalent() const { return typedAmount(Edit9, VendAgentDecimalP); }
-
-Rate TGLreceipt::rate() const { return typedRate(Edit8); }
-
-void TGLreceipt::setWords()
-{
-    vdb::Connection& db = MF->MyConnection1;
-    Edit1->setText(Convert_Number_To_Money_Word(db, equivalent(), xe8->currentText()));
-    Edit2->setText(Convert_Number_To_Money_Word(db, amount(), XE7->currentText()));
+    if (wrong)
+        emptyQuietly({EE1, EE2, EE0}, syncing_);
 }
 
 void TGLreceipt::currencyStep(bool boxCurrency)
@@ -325,15 +251,11 @@ void TGLreceipt::currencyStep(bool boxCurrency)
             EE4->setText(QStringLiteral("0"));
         }
     }
-    const int casaPlaces = qBound(0, CasaDecimalp, 4), accountPlaces = qBound(0, VendAgentDecimalP, 4);
-    EE4->setText(amount().rounded(casaPlaces).toString());
-    if (Edit8->text().trimmed().isEmpty()) {
-        Edit8->setText(kRateOne);
-        XE7->setCurrentIndex(XE7->findText(MF->context().localCurrency));
-    }
-    const QString from = XE7->currentText(), to = xe8->currentText();
-    Edit8->setText(from != to ? GetExchangeRate(from, to).toString() : kRateOne);
-    Edit9->setText(amount().times(rate(), accountPlaces).toString());
+    const FormBoxes b = voucherBoxes();
+    showAmount(EE4, CasaDecimalp);
+    rateOrLocal(Edit8, XE7, false);
+    fetchRate(b);
+    followRate(b);
     refreshNumber();
     if (boxCurrency)
         EE4Exit();
@@ -348,7 +270,8 @@ void TGLreceipt::EE4Exit()
         Edit1->clear();
         return;
     }
-    if (amount().isZero()) {
+    const FormBoxes b = voucherBoxes();
+    if (b.typedAmount().isZero()) {
         Edit1->clear();
         return;
     }
@@ -357,24 +280,13 @@ void TGLreceipt::EE4Exit()
         XE7->setEditText(QString());
         Edit8->clear();
     }
-    const int casaPlaces = qBound(0, CasaDecimalp, 4), accountPlaces = qBound(0, VendAgentDecimalP, 4);
-    EE4->setText(amount().rounded(casaPlaces).toString());
-    if (Edit8->text().trimmed().isEmpty()) {
-        Edit8->setText(kRateOne);
-        XE7->setCurrentIndex(XE7->findText(MF->context().localCurrency));
-    }
-    Edit9->setText(amount().times(rate(), accountPlaces).toString());
-    setWords();
+    showAmount(EE4, CasaDecimalp);
+    rateOrLocal(Edit8, XE7, false);
+    followRate(b);
+    setWords(b);
 }
 
-bool TGLreceipt::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        Close();
-        return true;
-    }
-    return false;
-}
+bool TGLreceipt::FormKeyDown(QKeyEvent* event) { return escCloses(this, event); }
 
 void TGLreceipt::Edit9Exit()
 {
@@ -383,14 +295,15 @@ void TGLreceipt::Edit9Exit()
     if (Edit8->text().trimmed().isEmpty())
         Edit8->setText(kRateOne);
     const int casaPlaces = qBound(0, CasaDecimalp, 4), accountPlaces = qBound(0, VendAgentDecimalP, 4);
-    const Amount a = amount(), eq = equivalent();
+    const FormBoxes b = voucherBoxes();
+    const Amount a = b.typedAmount(), eq = b.typedEquivalent();
     if (a.isZero()) {
         EE4->setText(a.rounded(casaPlaces).toString());
     } else {
         // Typing the equivalent fixes the rate.
-        Edit8->setText(rateOf(a, eq).toString());
+        Edit8->setText(vouchers::rateOf(a, eq).toString());
     }
-    setWords();
+    setWords(b);
     Edit9->setText(eq.rounded(accountPlaces).toString());
 }
 
@@ -402,16 +315,7 @@ void TGLreceipt::cbb2Exit()
     emptyAll({cbb2, cbb1});
 }
 
-void TGLreceipt::refreshNumber()
-{
-    // Before a box and its currency are chosen no voucher is numbered under
-    // them: the first number.
-    if (EE6->currentText().trimmed().isEmpty() || XE7->currentText().isEmpty()) {
-        L1->setText(core::sixDigits(1));
-        return;
-    }
-    L1->setText(NextReceiptNo(MF->GenOfficeID, XE7->currentText(), EE6->currentText().trimmed()));
-}
+void TGLreceipt::refreshNumber() { proposeNumber(voucherBoxes(), NextReceiptNo); }
 
 void TGLreceipt::SpeedButton1Click()
 {
@@ -426,28 +330,12 @@ void TGLreceipt::SpeedButton1Click()
 vouchers::NewReceipt TGLreceipt::gather() const
 {
     vouchers::NewReceipt n;
-    n.kind = kind();
+    gatherVoucher(n, voucherBoxes());
     n.proposedNo = L1->text();
-    n.date = DTP1->date();
     n.dueDate = DTP2->date();
-    n.cashAccount = EE6->currentText();
-    n.cashAccountName = EE7->currentText();
     n.boxCurrency = cbbxcurr->currentText().isEmpty() ? QString() : XE7->currentText();
-    n.partyCode = EE1->currentText();
-    n.partyName = EE2->currentText();
-    n.partyAccount = EE0->currentText();
-    n.accountCurrency = xe8->currentText();
-    n.payer = Edit5->text();
-    n.amountText = EE4->text();
-    n.amount = amount();
-    n.rate = rate();
-    n.equivalent = equivalent();
     n.paymentType = PaymentIndex;
-    n.paymentName = cbb2->currentText();
-    n.bank = EE8->currentText();
-    n.chequeNo = EE9->text();
     n.clientBankAccount = Edit3->text();
-    n.statement = EE5->currentText();
     return n;
 }
 
@@ -456,48 +344,18 @@ void TGLreceipt::B1Click()
     const vouchers::NewReceipt n = gather();
     B1->setEnabled(false);
     const vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
-    if (r.refused()) {
-        B1->setEnabled(true);
-        showRefusal(this, r.message, r.severity, r.focus);
+    if (!savedOrShown(this, B1, r))
         return;
-    }
-    // The number and date the voucher was saved under, shown for the print.
-    L1->setText(core::sixDigits(r.numbers.receiptNo));
-    DTP1->setDate(r.numbers.date);
-    GenEntityNo = QString::number(r.numbers.entry.entityNo);
-    GenEntityMonth = r.numbers.entry.mon;
-    GenSeqSn = r.numbers.seqsn;
-    B3Click();
-    vui::messageDlg(vouchers::savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
-    resetAfterSave();
+    afterSave(voucherBoxes(), core::sixDigits(r.numbers.receiptNo), r.numbers, GenEntityNo, GenEntityMonth, GenSeqSn,
+              [this] { B3Click(); }, [this] { resetAfterSave(); });
 }
 
 void TGLreceipt::B3Click()
 {
     vouchers::VoucherData v = vouchers::receiptVoucher(MF->context());
-    v.number = L1->text();
-    v.date = DTP1->date();
-    v.partyCode = EE1->currentText();
-    v.partyName = EE2->currentText();
-    v.payer = Edit5->text();
-    v.statement = EE5->currentText();
-    v.amount = amount();
-    v.currency = XE7->currentText();
-    v.method = cbb2->currentText();
-    v.words = Edit2->text();
-    v.equivalent = equivalent();
-    v.accountCurrency = xe8->currentText();
-    v.rate = Edit8->text();
-    v.equivalentWords = Edit1->text();
-    v.cheque = EE9->text();
-    v.bank = EE8->currentText();
-    v.cashAccount = EE6->currentText() + QStringLiteral(" - ") + EE7->currentText();
-    v.entry = GenEntityNo + QStringLiteral(" / ") + GenEntityMonth;
-    v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + MF->SB1->panelText(6);
-    v.branch = MF->GenBranchName;
+    fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = v.partyName;
     v.auditMore2 = EE4->text();
-    v.seqsn = GenSeqSn;
     vouchers::printVoucher(MF->context(), v);
 }
 

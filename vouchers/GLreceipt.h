@@ -8,19 +8,13 @@
 
 #include "platform/ui/Form.h"
 #include "shell/core/Money.h"
+#include "vouchers/VoucherFormParts.h"
 #include "vouchers/core/ReceiptSave.h"
 
 #include <QString>
 
 class QAction;
 class QMenu;
-
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
 
 class TGLreceipt : public vui::Form {
     Q_OBJECT
@@ -79,14 +73,10 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    vouchers::PartyKind kind() const;
+    vouchers::form::FormBoxes voucherBoxes() const;
     void partyExit(QComboBox* box);
     void currencyStep(bool box);
     void refreshNumber();
-    void setWords();
-    money::Amount amount() const;
-    money::Amount equivalent() const;
-    money::Rate rate() const;
     vouchers::NewReceipt gather() const;
     void resetAfterSave();
     bool syncing_ = false;

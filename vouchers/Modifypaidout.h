@@ -10,6 +10,7 @@
 
 #include "platform/ui/Form.h"
 #include "shell/core/Money.h"
+#include "vouchers/VoucherFormParts.h"
 #include "vouchers/core/PaymentChange.h"
 
 #include <QString>
@@ -17,15 +18,7 @@
 #include <optional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-
 class TModifypaidout : public vui::Form {
     Q_OBJECT
 public:
@@ -92,18 +85,14 @@ protected:
     bool reprint_ = false;
 
 private:
-    vouchers::PartyKind kind() const;
+    vouchers::form::FormBoxes voucherBoxes() const;
+    vouchers::form::SavedBoxes savedBoxes() const;
     void partyExit(QComboBox* box);
     void currencyStep(bool boxCurrency);
-    void setWords();
-    money::Amount amount() const;
-    money::Amount equivalent() const;
-    money::Rate rate() const;
     void clearAll();
     void show(const vouchers::LoadedPayment& l);
     vouchers::PaymentBoxes gather() const;
     void clearVoucher();
-    void choose(QComboBox* box, const QString& text);
     bool syncing_ = false;
     std::optional<vouchers::LoadedPayment> loaded_;
 };

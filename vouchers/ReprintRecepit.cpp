@@ -2,12 +2,7 @@
 
 #include "platform/ui/Handlers.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QToolButton>
 
 vui::FormRef<TReprintRecepit> ReprintRecepit;
@@ -21,13 +16,7 @@ TReprintRecepit::TReprintRecepit(QWidget* parent) : TGLModifyRecepit(parent)
     B2->hide();
     // The voucher's own boxes only show it; the search boxes, the party
     // kind, the due date and the print stay usable.
-    const QList<QWidget*> usable{ComboBox4, ComboBox5, XE7, EE6, EE7, L1, RB1, RB2, RB3, SpeedButton2, DTP2, chk1, B3,
-                                 B4};
-    for (QWidget* w : findChildren<QWidget*>()) {
-        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w) ||
-                         qobject_cast<QCheckBox*>(w);
-        if (box && !usable.contains(w) && !usable.contains(w->parentWidget()))
-            w->setEnabled(false);
-    }
+    vouchers::form::onlyUsable(
+        this, {ComboBox4, ComboBox5, XE7, EE6, EE7, L1, RB1, RB2, RB3, SpeedButton2, DTP2, chk1, B3, B4}, false);
     vui::onEnter(L1, [this] { B3->setFocus(); });
 }

@@ -7,10 +7,8 @@
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenu>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -95,19 +93,6 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool
     b->setObjectName(QLatin1String(name));
     b->setChecked(checked);
     return b;
-}
-
-void closeMenu(vui::Form* form, QMenu*& menu, QAction*& item)
-{
-    menu = new QMenu(form);
-    item = menu->addAction(QStringLiteral("اغلاق"));
-    item->setObjectName(QStringLiteral("Esc1"));
-    item->setShortcut(QKeySequence(Qt::Key_Escape));
-    form->setContextMenuPolicy(Qt::CustomContextMenu);
-    QMenu* m = menu;
-    vui::connect(form, &QWidget::customContextMenuRequested, form,
-                 [form, m](const QPoint& pos) { m->popup(form->mapToGlobal(pos)); });
-    vui::connect(item, &QAction::triggered, form, [form] { form->Close(); });
 }
 
 void loadCurrencies(const CurrencyLists& l)
@@ -286,6 +271,11 @@ QStringList receiptStatements()
             QStringLiteral("دفعة حسابات جارية")};
 }
 
+QStringList paymentStatements()
+{
+    return {QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("دفعة على الحساب"), QStringLiteral("دفعة حسابات جارية")};
+}
+
 Amount typedAmount(const QLineEdit* box, int places)
 {
     return Amount::parse(box->text().remove(QLatin1Char(',')).trimmed(), qBound(0, places, 4), {false, true})
@@ -293,17 +283,6 @@ Amount typedAmount(const QLineEdit* box, int places)
 }
 
 Rate typedRate(const QLineEdit* box) { return Rate::parse(box->text().trimmed()).value_or(Rate()); }
-
-Rate rateOf(const Amount& amount, const Amount& equivalent)
-{
-    // Exact: both amounts are in the same units.
-    const __int128 num = __int128(equivalent.units()) * 1000000, den = amount.units();
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
-        q += ((num < 0) != (den < 0)) ? -1 : 1;
-    return Rate::fromMicros(qint64(q));
-}
 
 void chooseText(QComboBox* box, const QString& text)
 {

@@ -13,18 +13,12 @@
 
 #include <initializer_list>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
-class QMenu;
 class QPushButton;
 class QLineEdit;
 class QToolButton;
 class QWidget;
-
-namespace vui {
-class Form;
-}
 
 namespace vouchers::form {
 
@@ -45,9 +39,6 @@ QToolButton* tool(QWidget* parent, const char* name);
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool checked = false);
-
-// The form's pop-up menu with its item "اغلاق" (Esc), which closes the form.
-void closeMenu(vui::Form* form, QMenu*& menu, QAction*& item);
 
 // The currencies of `currnsz` in their order: the codes, names, minor-unit
 // names and decimal places of the box currency, and the codes and decimals
@@ -90,18 +81,14 @@ void loadPaymentMethods(QComboBox* types, QComboBox* names);
 // `withoutCustomer` when given), vendors, or the other accounts.
 void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* accounts,
                  const QString& withoutCustomer = {});
-// The statements a receipt's statement box offers.
+// The statements a receipt's (a payment's) statement box offers.
 QStringList receiptStatements();
+QStringList paymentStatements();
 
 // A typed amount at `places` decimals (blanks and group separators aside);
 // zero when it is not a number.
 money::Amount typedAmount(const QLineEdit* box, int places);
 money::Rate typedRate(const QLineEdit* box);
-
-// The rate that turns `amount` into `equivalent`, at six decimals rounded
-// half away from zero: typing the equivalent fixes the rate. `amount` is not
-// zero.
-money::Rate rateOf(const money::Amount& amount, const money::Amount& equivalent);
 
 inline const QString kRateOne = QStringLiteral("1.000000");
 

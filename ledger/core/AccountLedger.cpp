@@ -1,6 +1,7 @@
 #include "ledger/core/AccountLedger.h"
 #include "shell/core/AmountText.h"
 
+#include "ledger/core/Posting.h"
 #include "ledger/core/RunningBalance.h"
 
 #include <stdexcept>
@@ -189,25 +190,31 @@ MarkResult toggleMark(vdb::Connection& company, int sn, bool useTags, const QLis
             throw std::invalid_argument("a reconciliation tag is 0 to 12");
     if (useTags && tickedTags.size() > 1)
         return MarkResult::TooManyTags;
+    if (sn <= 0)
+        return MarkResult::NoSuchLine;  // no line has such a key
 
     return vdb::runInTransaction(company, [&] {
         // The new mark is computed by the server from the stored one, so two
         // workstations marking the same line cannot both write the same
-        // value. The tag is assigned first, from the mark as it was: that
-        // holds whether the server assigns left to right or all at once.
-        vdb::Query q(company);
+        // value; a tag given goes with a mark and leaves with an unmark.
+        using ledger::JournalColumn;
+        core::Context ctx;
+        ctx.connection = &company;
+        const ledger::LineSelection line = ledger::LineSelection::ofLine(sn);
+        quint64 changed = 0;
         if (!useTags) {
-            q.add(QStringLiteral("update details set reconcil = (reconcil = 0) where sn = :sn"));
+            changed = ledger::changeJournalLines(ctx, line, ledger::JournalChange().toggle(JournalColumn::Reconciled));
         } else if (tickedTags.isEmpty()) {
             // No tag to give: only an unmark, which needs none, may go ahead.
-            q.add(QStringLiteral("update details set tag1x = 0, reconcil = 0 where sn = :sn and reconcil <> 0"));
+            changed = ledger::changeJournalLines(
+                ctx, line.reconciled(),
+                ledger::JournalChange().set(JournalColumn::Tag, 0).set(JournalColumn::Reconciled, 0));
         } else {
-            q.add(QStringLiteral("update details set tag1x = case when reconcil = 0 then :tag else 0 end,"
-                                 " reconcil = (reconcil = 0) where sn = :sn"));
-            q.bind(QStringLiteral("tag"), tickedTags.first());
+            changed = ledger::changeJournalLines(ctx, line,
+                                                 ledger::JournalChange()
+                                                     .toggle(JournalColumn::Reconciled)
+                                                     .set(JournalColumn::Tag, tickedTags.first()));
         }
-        q.bind(QStringLiteral("sn"), sn);
-        const quint64 changed = q.exec();
 
         vdb::Query now(company);
         now.add(QStringLiteral("select reconcil from details where sn = :sn"));

@@ -249,16 +249,13 @@ ledger::Posting manualPosting(const core::Context& ctx, const QList<ledger::Jour
     return posting;
 }
 
+// The rows an entry wrote in the ledgers, found by its reference: the
+// vendor rows of its status, the customer rows of its status and code.
 void deleteLedgerRows(const core::Context& ctx, const EntryKey& key)
 {
-    const QString ref = reference(key);
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM vendorstatment WHERE Docno = :ref AND status = :status"));
-    q.bind(QStringLiteral("ref"), ref).bind(QStringLiteral("status"), kStatusGL);
-    q.exec();
-    q.setSql(QStringLiteral("DELETE FROM agentmove WHERE Docno = :ref AND Status = :status AND srvcode = :code"));
-    q.bind(QStringLiteral("code"), kManualEntryCode);
-    q.exec();
+    const auto rows = ledger::RowSelection::ofReference(reference(key), kStatusGL);
+    ledger::removeVendorRows(ctx, rows);
+    ledger::removeCustomerRows(ctx, rows.writtenBy(kManualEntryCode));
 }
 
 void emptyTable(const core::Context& ctx, const QString& table)
@@ -492,8 +489,7 @@ DeleteResult deleteEntry(const core::Context& ctx, const EntryKey& key)
         r.document = writingDocument(ctx, key);
         if (r.refused())
             return r;
-        q.setSql(QStringLiteral("DELETE FROM details WHERE EntityNo = :n AND Mon = :m AND Yr = :y"));
-        r.lines = int(q.exec());
+        r.lines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofEntry(key)));
         deleteLedgerRows(ctx, key);
         core::WriteTrace(ctx, QStringLiteral("Delete MJ"), reference(key), QString(), QString(),
                          QStringLiteral("0"));

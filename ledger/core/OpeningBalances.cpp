@@ -268,13 +268,7 @@ core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, const Input&
     }
     if (former->withoutSerial) {
         // An entry written before openings carried a serial takes this one.
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("UPDATE details SET seqsn = :s WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
-                                "AND srvcode = :c AND docno = :a AND (seqsn IS NULL OR seqsn = 0)"));
-        q.bind(QStringLiteral("s"), seqsn).bind(QStringLiteral("n"), former->key.entityNo);
-        q.bind(QStringLiteral("m"), former->key.mon).bind(QStringLiteral("y"), former->key.yr);
-        q.bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("a"), accno);
-        q.exec();
+        ledger::giveSerialToOlderLines(ctx, posting.key(), former->key);
     }
     // A number moved to another month would meet that month's own entries.
     const bool keep = former->key.mon == mon && former->key.yr == yr;
@@ -283,14 +277,6 @@ core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, const Input&
                                                core::NumberScope::month(mon, yr)),
                        mon, yr};
     return posting.rewrite(former->key, key, ledger::Dropped::Remove);
-}
-
-void deleteRows(const core::Context& ctx, const QString& sql, const QVariant& id, const QString& xcurr)
-{
-    vdb::Query del(ctx.company());
-    del.setSql(sql);
-    del.bind(QStringLiteral("id"), id).bind(QStringLiteral("c"), kOpeningCode).bind(QStringLiteral("x"), xcurr);
-    del.exec();
 }
 
 // The side's amount in the currency columns: the value on its own side.
@@ -322,8 +308,7 @@ void writeCustomer(const core::Context& ctx, const Input& in, qint64 agentId, co
         r.opid = former.opid;
         r.compId = former.compId;
         r.officeId = former.officeId;
-        deleteRows(ctx, QStringLiteral("DELETE FROM agentmove WHERE agentid = :id AND srvcode = :c AND xcurr = :x"),
-                   agentId, in.xcurr);
+        ledger::removeCustomerRows(ctx, ledger::RowSelection::ofParty(agentId, kOpeningCode, in.xcurr));
     }
     r.xdate = in.date;
     r.debit = local;
@@ -357,8 +342,7 @@ void writeVendor(const core::Context& ctx, const Input& in, qint64 code, qint64 
         r.docno = former.docno;
         r.description = former.description;
         r.officeId = former.officeId;
-        deleteRows(ctx, QStringLiteral("DELETE FROM vendorstatment WHERE vendorid = :id AND srvstype = :c AND xcurr = :x"),
-                   vendorAcc, in.xcurr);
+        ledger::removeVendorRows(ctx, ledger::RowSelection::ofParty(vendorAcc, kOpeningCode, in.xcurr));
     }
     r.srvstype = kOpeningCode;
     r.xdate = in.date;

@@ -158,6 +158,27 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
         terms << QStringLiteral("compromise = :wset");
         q.bind(QStringLiteral("wset"), which.settlement);
         break;
+    case RowSelection::By::Reference:
+        if (which.reference.trimmed().isEmpty() || which.status.trimmed().isEmpty())
+            throw std::invalid_argument("an entry's ledger rows are found by its reference and their status");
+        terms << QStringLiteral("Docno = :wref")
+              << (ledger == Ledger::Customer ? QStringLiteral("Status = :wstatus")
+                                             : QStringLiteral("status = :wstatus"));
+        q.bind(QStringLiteral("wref"), which.reference).bind(QStringLiteral("wstatus"), which.status);
+        break;
+    case RowSelection::By::Party:
+        if (which.party <= 0 || which.currency.trimmed().isEmpty() || !which.code)
+            throw std::invalid_argument("a party's ledger rows are found by the party, the code and the currency");
+        terms << (ledger == Ledger::Customer ? QStringLiteral("agentid = :wparty")
+                                             : QStringLiteral("vendorid = :wparty"))
+              << QStringLiteral("xcurr = :wcurr");
+        q.bind(QStringLiteral("wparty"), which.party).bind(QStringLiteral("wcurr"), which.currency);
+        break;
+    }
+    if (which.code) {
+        terms << (ledger == Ledger::Customer ? QStringLiteral("srvcode = :wwriter")
+                                             : QStringLiteral("srvstype = :wwriter"));
+        q.bind(QStringLiteral("wwriter"), *which.code);
     }
     if (which.customer) {
         if (ledger == Ledger::Vendor)
@@ -637,6 +658,36 @@ RowSelection RowSelection::ofSettlement(const QString& compromise)
     return s;
 }
 
+RowSelection RowSelection::ofReference(const QString& reference, const QString& status)
+{
+    if (reference.trimmed().isEmpty() || status.trimmed().isEmpty())
+        throw std::invalid_argument("an entry's ledger rows are found by its reference and their status");
+    RowSelection s;
+    s.by = By::Reference;
+    s.reference = reference;
+    s.status = status;
+    return s;
+}
+
+RowSelection RowSelection::ofParty(qint64 party, int code, const QString& currency)
+{
+    if (party <= 0 || currency.trimmed().isEmpty())
+        throw std::invalid_argument("a party's ledger rows are found by the party, the code and the currency");
+    RowSelection s;
+    s.by = By::Party;
+    s.party = party;
+    s.code = code;
+    s.currency = currency;
+    return s;
+}
+
+RowSelection RowSelection::writtenBy(int code) const
+{
+    RowSelection s = *this;
+    s.code = code;
+    return s;
+}
+
 RowSelection RowSelection::onlyOf(qint64 agentId) const
 {
     RowSelection s = *this;
@@ -655,6 +706,8 @@ bool RowSelection::empty() const
 {
     switch (by) {
     case By::Document:
+    case By::Reference:
+    case By::Party:
         return false;
     case By::Settlement: {
         // Unsettled rows carry "0" (or nothing): not a settlement's rows.
@@ -868,6 +921,165 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
         for (int k = 0; k < items.size(); ++k)
             q.bind(QStringLiteral("v%1").arg(k), items[k].value);
     });
+}
+
+// ---------------------------------------------------------------- journal lines
+
+LineSelection LineSelection::ofEntry(const EntryKey& key)
+{
+    if (!key.valid())
+        throw std::invalid_argument("an entry's lines are found by its number, month and year");
+    LineSelection s;
+    s.by = By::Entry;
+    s.entry = key;
+    return s;
+}
+
+LineSelection LineSelection::ofLines(QList<qint64> sns)
+{
+    LineSelection s;
+    s.by = By::Lines;
+    s.keys = std::move(sns);
+    return s;
+}
+
+LineSelection LineSelection::reconciled() const
+{
+    LineSelection s = *this;
+    s.reconciledOnly = true;
+    return s;
+}
+
+bool LineSelection::empty() const { return by == By::Lines && keys.isEmpty(); }
+
+namespace {
+
+// " WHERE ..." of the journal lines `which`, its parameters bound.
+QString selectedLines(vdb::Query& q, const LineSelection& which)
+{
+    QString where;
+    switch (which.by) {
+    case LineSelection::By::Entry:
+        if (!which.entry.valid())
+            throw std::invalid_argument("an entry's lines are found by its number, month and year");
+        where = QStringLiteral(" WHERE EntityNo = :wn AND Mon = :wm AND Yr = :wy");
+        q.bind(QStringLiteral("wn"), which.entry.entityNo).bind(QStringLiteral("wm"), which.entry.mon);
+        q.bind(QStringLiteral("wy"), which.entry.yr);
+        break;
+    case LineSelection::By::Lines:
+        for (qint64 k : which.keys)
+            if (k <= 0)
+                throw std::invalid_argument("journal lines are found by a key above zero");
+        where = QStringLiteral(" WHERE ") + inList(q, which.keys);
+        break;
+    }
+    if (which.reconciledOnly)
+        where += QStringLiteral(" AND reconcil <> 0");
+    return where;
+}
+
+// The one list of the journal columns a change may write.
+struct JournalColumnRule {
+    const char* name;  // the details column
+    int lowest, highest;
+    bool mark;         // may be turned over
+};
+
+JournalColumnRule changeable(JournalColumn column)
+{
+    switch (column) {
+    case JournalColumn::Reconciled:
+        return {"reconcil", 0, 1, true};
+    case JournalColumn::Tag:
+        return {"tag1x", 0, 12, false};
+    }
+    throw std::invalid_argument("not a journal column a change may write");
+}
+
+} // namespace
+
+quint64 removeJournalLines(const core::Context& ctx, const LineSelection& which)
+{
+    if (which.empty())
+        return 0;
+    vdb::Query q(ctx.company());
+    const QString where = selectedLines(q, which);
+    core::faultPoint("details");
+    q.setSql(QStringLiteral("DELETE FROM details") + where);
+    return q.exec();
+}
+
+JournalChange& JournalChange::set(JournalColumn column, int value)
+{
+    items_.append({column, false, value});
+    return *this;
+}
+
+JournalChange& JournalChange::toggle(JournalColumn column)
+{
+    items_.append({column, true, 0});
+    return *this;
+}
+
+quint64 changeJournalLines(const core::Context& ctx, const LineSelection& which, const JournalChange& change)
+{
+    // Everything is checked before a statement is sent.
+    QList<JournalColumn> named;
+    bool turnsMark = false;
+    for (const JournalChange::Item& item : change.items()) {
+        const JournalColumnRule rule = changeable(item.column);
+        if (named.contains(item.column))
+            throw std::invalid_argument("a change names each column once");
+        named.append(item.column);
+        if (item.toggle && !rule.mark)
+            throw std::invalid_argument("only a mark is turned over");
+        if (!item.toggle && (item.value < rule.lowest || item.value > rule.highest))
+            throw std::invalid_argument("a journal column's value is outside its range");
+        if (item.toggle && item.column == JournalColumn::Reconciled)
+            turnsMark = true;
+    }
+    if (named.isEmpty() || which.empty())
+        return 0;
+    vdb::Query q(ctx.company());
+    // The tag first: the server assigns left to right, and a tag that goes
+    // with a turned mark is decided from the mark as it was.
+    QStringList set;
+    for (const JournalColumn column : {JournalColumn::Tag, JournalColumn::Reconciled}) {
+        for (const JournalChange::Item& item : change.items()) {
+            if (item.column != column)
+                continue;
+            const QString name = QLatin1String(changeable(column).name);
+            const QString param = QStringLiteral("v%1").arg(set.size());
+            if (item.toggle) {
+                set << QStringLiteral("%1 = (%1 = 0)").arg(name);
+                continue;
+            }
+            if (column == JournalColumn::Tag && turnsMark)
+                set << QStringLiteral("%1 = CASE WHEN reconcil = 0 THEN :%2 ELSE 0 END").arg(name, param);
+            else
+                set << QStringLiteral("%1 = :%2").arg(name, param);
+            q.bind(param, item.value);
+        }
+    }
+    const QString where = selectedLines(q, which);
+    core::faultPoint("details");
+    q.setSql(QStringLiteral("UPDATE details SET ") + set.join(QStringLiteral(", ")) + where);
+    return q.exec();
+}
+
+quint64 giveSerialToOlderLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry)
+{
+    if (!isSet(key.seqsn) || key.seqsn.toLongLong() <= 0 || !isSet(key.srvcode) || key.docno.trimmed().isEmpty() ||
+        !entry.valid())
+        throw std::invalid_argument("older lines take a serial by their document's code, number and entry");
+    core::faultPoint("details");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE details SET seqsn = :s WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                            "AND srvcode = :c AND docno = :d AND (seqsn IS NULL OR seqsn = 0)"));
+    q.bind(QStringLiteral("s"), key.seqsn).bind(QStringLiteral("n"), entry.entityNo);
+    q.bind(QStringLiteral("m"), entry.mon).bind(QStringLiteral("y"), entry.yr);
+    q.bind(QStringLiteral("c"), key.srvcode).bind(QStringLiteral("d"), key.docno);
+    return q.exec();
 }
 
 } // namespace ledger

@@ -209,11 +209,15 @@ int voidUnserialRows(const core::Context& ctx, const UnserialRows& rows, const V
 
 // Which rows an operation takes.
 struct RowSelection {
-    enum class By { Services, Document, Rows, Settlement };
+    enum class By { Services, Document, Rows, Settlement, Reference, Party };
     By by = By::Rows;
     QList<qint64> keys;              // Services: their usn; Rows: the rows' sn
     DocumentKey document;            // Document: its seqsn, srvcode and docno
     QString settlement;              // Settlement: the settlement number (compromise)
+    QString reference, status;       // Reference: the rows' Docno and status
+    qint64 party = 0;                // Party: a customer row's agentid, a vendor row's vendorid
+    QString currency;                // Party: the rows' currency (xcurr)
+    std::optional<int> code;         // only the rows of this document code (srvcode, srvstype)
     std::optional<qint64> customer;  // only the customer rows of this customer (agentid)
     std::optional<int> branch;       // only the rows of this branch (GenOfficeID, officeid)
 
@@ -232,6 +236,19 @@ struct RowSelection {
     // other customers' settlements). "0" and an empty number name no
     // settlement: such a selection takes no row.
     static RowSelection ofSettlement(const QString& compromise);
+    // The rows a manual journal entry wrote: those carrying its reference
+    // ("5 / 03 / 2025", as Docno) with the status `status`. An entry has no
+    // operation serial; its reference is what tells its rows from every
+    // other entry's. std::invalid_argument for an empty reference or status.
+    static RowSelection ofReference(const QString& reference, const QString& status);
+    // The rows of the party `party` (a customer row's agentid, a vendor
+    // row's vendorid) written by the document code `code` in the currency
+    // `currency`: a party's opening balance in one currency, which it has
+    // once. std::invalid_argument without a party or a currency.
+    static RowSelection ofParty(qint64 party, int code, const QString& currency);
+    // The same rows, only those written by the document code `code` (a
+    // customer row's srvcode, a vendor row's srvstype).
+    RowSelection writtenBy(int code) const;
     // The same rows, only those of the customer `agentId` (customer-ledger
     // rows only: a vendor-ledger row names no customer of its own).
     RowSelection onlyOf(qint64 agentId) const;
@@ -343,6 +360,84 @@ struct CustomerMove {
 // Books the customer-ledger rows `which` on another customer, their
 // amounts, keys and marks kept. Returns the rows moved.
 quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerMove& to);
+
+// ---- journal lines after they are written
+//
+// What later operations do to journal lines (`details`) outside a
+// posting's rewrite and void: a manual entry deleted outright, the
+// reconciliation marks an operator ticks on an account's statement, the
+// serial an older line takes. Each finds its lines by their own key (the
+// entry, or the lines' `sn`) inside the caller's transaction and fires
+// core::faultPoint("details") before it writes.
+
+// Which journal lines an operation takes.
+struct LineSelection {
+    enum class By { Entry, Lines };
+    By by = By::Lines;
+    EntryKey entry;               // Entry: every line of this entry
+    QList<qint64> keys;           // Lines: their sn
+    bool reconciledOnly = false;  // only the lines marked reconciled (reconcil not 0)
+
+    // Every line of the entry `key`. std::invalid_argument for a key that
+    // names no entry (no number, month or year).
+    static LineSelection ofEntry(const EntryKey& key);
+    // These lines, by their own key.
+    static LineSelection ofLines(QList<qint64> sns);
+    static LineSelection ofLine(qint64 sn) { return ofLines({sn}); }
+    // The same lines, only those marked reconciled.
+    LineSelection reconciled() const;
+    // A selection that takes no line: an operation on it writes nothing.
+    bool empty() const;
+};
+
+// Deletes the journal lines `which` outright: a manual entry the operator
+// deletes. Returns the lines removed.
+quint64 removeJournalLines(const core::Context& ctx, const LineSelection& which);
+
+// The columns of a journal line that an operation after the posting may
+// change on their own: the reconciliation of an account's statement. No
+// other column can be changed this way.
+enum class JournalColumn {
+    Reconciled,  // reconcil: ticked off on the account's statement (a mark, 0 or 1)
+    Tag,         // tag1x: the group a reconciliation puts a ticked line in (0 to 12)
+};
+
+// What one change does to the lines it takes: each column named once, set
+// to a value, or (a mark) turned over. A change that turns the
+// reconciliation over gives its Tag to the lines it marks and takes the tag
+// off those it unmarks (a tag belongs to a ticked line); the tag is decided
+// from the mark as it was.
+class JournalChange {
+public:
+    JournalChange& set(JournalColumn column, int value);
+    JournalChange& toggle(JournalColumn column);
+    bool empty() const { return items_.isEmpty(); }
+
+    struct Item {
+        JournalColumn column;
+        bool toggle = false;
+        int value = 0;
+    };
+    const QList<Item>& items() const { return items_; }
+
+private:
+    QList<Item> items_;
+};
+
+// Applies `change` to the journal lines `which` in one statement; the
+// server computes a turned mark from the stored one, so two workstations
+// turning the same line cannot both write the same value. std::invalid_argument,
+// with nothing written, for a column the layer does not let change, a
+// column named twice, a value outside its column's range or a turn of a
+// column that is no mark. Returns the lines changed (0: none found).
+quint64 changeJournalLines(const core::Context& ctx, const LineSelection& which, const JournalChange& change);
+
+// The lines of the document `key` (its srvcode and docno) in the entry
+// `entry` written before operation serials existed (seqsn NULL or 0) take
+// the key's serial, so that its rewrite finds them. std::invalid_argument
+// for a key without a serial, a code or a document number, or an entry
+// that is no entry's. Returns the lines that took it.
+quint64 giveSerialToOlderLines(const core::Context& ctx, const DocumentKey& key, const EntryKey& entry);
 
 // The journal lines of the document `key` in the entry `entry` (as rewrite()
 // finds them), locked until the transaction ends: what a document that

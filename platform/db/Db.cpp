@@ -1,6 +1,7 @@
 #include "platform/db/Db.h"
 
 #include <mysql.h>
+#include <malloc.h>
 #include <errmsg.h>
 #include <mysqld_error.h>
 
@@ -23,10 +24,30 @@ namespace {
 
 std::once_flag libraryOnce;
 
+// A save builds its statements and rows in a few hundred kilobytes and
+// frees them at its end. By default the C library hands freed memory at the
+// top of the heap straight back to the system, and maps blocks of more than
+// 128 KB afresh each time; the next save then faults every page in again,
+// which on a virtual machine costs more than the save's own work (about
+// 3 ms of system time for a 50-line journal entry). The workstation keeps up
+// to 64 MB of freed memory for reuse instead, grows its heap in steps of
+// 4 MB, and maps separately only blocks of 32 MB and more (a long list).
+void keepFreedMemory()
+{
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 4 << 20);
+#endif
+}
+
 void initLibrary()
 {
     // The client library must be initialised once before threads use it.
-    std::call_once(libraryOnce, [] { mysql_library_init(0, nullptr, nullptr); });
+    std::call_once(libraryOnce, [] {
+        mysql_library_init(0, nullptr, nullptr);
+        keepFreedMemory();
+    });
 }
 
 bool isRetryable(unsigned code)
@@ -62,8 +83,14 @@ DbError::DbError(unsigned code, QString sqlState, QString message)
 
 bool isSafeName(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
-    return re.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_'))
+            return false;
+    }
+    return true;
 }
 
 namespace {
@@ -568,9 +595,13 @@ void appendLiteral(QString& out, const QVariant& value, Connection& conn, const 
         out += value.toBool() ? QLatin1Char('1') : QLatin1Char('0');
         return;
     case QMetaType::Int:
+        out += QString::number(*static_cast<const int*>(value.constData()));
+        return;
+    case QMetaType::LongLong:
+        out += QString::number(*static_cast<const qlonglong*>(value.constData()));
+        return;
     case QMetaType::Short:
     case QMetaType::Long:
-    case QMetaType::LongLong:
         out += QString::number(value.toLongLong());
         return;
     case QMetaType::UInt:
@@ -588,9 +619,30 @@ void appendLiteral(QString& out, const QVariant& value, Connection& conn, const 
         out += QString::number(d, 'g', QLocale::FloatingPointShortest);
         return;
     }
-    case QMetaType::QDate:
-        out += QLatin1Char('\'') + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    case QMetaType::QDate: {
+        const QDate d = *static_cast<const QDate*>(value.constData());
+        if (!d.isValid() || d.year() < 1 || d.year() > 9999) {
+            out += QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+            return;
+        }
+        // Written by hand: a statement of many rows writes many dates.
+        char buf[12];
+        const int y = d.year(), m = d.month(), dd = d.day();
+        buf[0] = '\'';
+        buf[1] = char('0' + y / 1000);
+        buf[2] = char('0' + y / 100 % 10);
+        buf[3] = char('0' + y / 10 % 10);
+        buf[4] = char('0' + y % 10);
+        buf[5] = '-';
+        buf[6] = char('0' + m / 10);
+        buf[7] = char('0' + m % 10);
+        buf[8] = '-';
+        buf[9] = char('0' + dd / 10);
+        buf[10] = char('0' + dd % 10);
+        buf[11] = '\'';
+        out += QLatin1String(buf, 12);
         return;
+    }
     case QMetaType::QDateTime:
         out += QLatin1Char('\'') + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                QLatin1Char('\'');
@@ -826,6 +878,10 @@ void Insert::closeRow() const
 Insert& Insert::row()
 {
     closeRow();
+    if (rows_ == 1)
+        values_.reserve(columns_.size() * 16);
+    else if (rows_ > 1 && values_.size() == values_.capacity())
+        values_.reserve(values_.size() * 2);
     ++rows_;
     column_ = 0;
     return *this;
@@ -841,7 +897,8 @@ Insert& Insert::set(const QString& column, const QVariant& value)
         if (columns_.contains(column, Qt::CaseInsensitive))
             throw std::logic_error("column " + column.toStdString() + " set twice");
         columns_.append(column);
-    } else if (column_ >= columns_.size() || columns_[column_].compare(column, Qt::CaseInsensitive) != 0) {
+    } else if (column_ >= columns_.size() ||
+               (columns_[column_] != column && columns_[column_].compare(column, Qt::CaseInsensitive) != 0)) {
         throw std::logic_error("the rows of the insert into " + table_.toStdString() +
                                " set different columns: " + column.toStdString());
     }

@@ -2,8 +2,10 @@
 
 #include "refdata/core/Lookups.h"
 
+#include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace registration {
@@ -108,6 +110,74 @@ OpeningLists openingLists(const core::Context& ctx, vdb::Connection& operators, 
     lists.issuingSigns = issuingSigns(operators, staffDatabase);
     lists.saleRateEditable = saleRateEditable(canModifyRate, ctx.compId);
     return lists;
+}
+
+std::optional<FoundCustomer> customerByNumber(const core::Context& ctx, const QString& number)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select Agency, GenAccNo, maxdebit from agencies"
+                         " where AgencyID = :x1 and agencyid <> '998899' and agencyid <> '778877'"
+                         " and comp_Status <> 1"));
+    // Special customers are not offered to the lower operator levels.
+    if (ctx.operatorLevel < 2)
+        q.add(QStringLiteral(" and isnotclient <> 1"));
+    q.bind(QStringLiteral("x1"), number);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return FoundCustomer{q.field(0).asString(), q.field(1).asString(), money::Amount::of(q.field(2), ctx.places)};
+}
+
+std::optional<money::Amount> debitLimitOfAccount(const core::Context& ctx, const QString& account)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select maxdebit from agencies where GenAccNo = :x1"));
+    q.bind(QStringLiteral("x1"), account);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return money::Amount::of(q.field(0), ctx.places);
+}
+
+std::optional<FoundVendor> activeVendor(const core::Context& ctx, const QString& code)
+{
+    if (code.isEmpty() || !std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select vendorname, glaccno, code from vendors where code = :x1 and inactive = 0"));
+    q.bind(QStringLiteral("x1"), code);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return FoundVendor{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
+}
+
+QString issuingSign(vdb::Connection& operators, const QString& staffDatabase, const QString& sign)
+{
+    const QString db = staffDatabase.trimmed();
+    if (!db.isEmpty() && !vdb::isSafeName(db))
+        return {};
+    vdb::Query q(operators);
+    q.setSql(QStringLiteral("select usersign from %1alloperators where upper(usersign) = :x1")
+                 .arg(db.isEmpty() ? QString() : QLatin1Char('`') + db + QStringLiteral("`.")));
+    q.bind(QStringLiteral("x1"), sign.toUpper());
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+core::Outcome<> claimTrNumber(const core::Context& ctx, const QString& trNo, qint64 lastSeqSn)
+{
+    bool isNumber = false;
+    const int number = trNo.toInt(&isNumber);
+    if (!isNumber)
+        return core::Outcome<>::refuse(QStringLiteral("رقم طلب الاصدار غير صحيح"), QStringLiteral("edttr"),
+                                       core::Severity::Error);
+    vdb::Transaction t(ctx.company());
+    core::claimNumber(ctx, core::NumberSequence::TR, number);
+    core::WriteTrace(ctx, QStringLiteral("TR"), QStringLiteral("Increase TR"), trNo, QStringLiteral("0"),
+                     QString::number(lastSeqSn));
+    t.commit();
+    return core::Outcome<>::done({});
 }
 
 } // namespace registration

@@ -7,10 +7,14 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace registration {
 
@@ -68,5 +72,40 @@ struct OpeningLists {
 };
 OpeningLists openingLists(const core::Context& ctx, vdb::Connection& operators, const QString& staffDatabase,
                           bool canModifyRate);
+
+// ---- the look-ups of the boxes the operator leaves
+
+// The customer the customer box (EE1) finds by its number: open (not
+// suspended), never one of the two internal accounts, and a special
+// customer only for an operator of level 2 and up (ctx.operatorLevel).
+struct FoundCustomer {
+    QString name;                // agencies.Agency
+    QString account;             // GenAccNo
+    money::Amount debitLimit;    // maxdebit, at ctx.places
+};
+std::optional<FoundCustomer> customerByNumber(const core::Context& ctx, const QString& number);
+// The debit limit of the customer owning `account` (a customer picked from
+// the list); none when the account is no customer's.
+std::optional<money::Amount> debitLimitOfAccount(const core::Context& ctx, const QString& account);
+
+// The active vendor of that number (the vendor box CB1). The number column
+// is numeric: any text other than digits finds nothing, instead of the
+// server reading it as 0.
+struct FoundVendor {
+    QString name;     // vendorname
+    QString account;  // glaccno
+    QString code;
+};
+std::optional<FoundVendor> activeVendor(const core::Context& ctx, const QString& code);
+
+// The sign among the issuing staff (`alloperators` of `staffDatabase`, as
+// issuingSigns reads them) equal to `sign` in any case; empty when none is.
+QString issuingSign(vdb::Connection& operators, const QString& staffDatabase, const QString& sign);
+
+// Claims the TR number shown (edttr) and writes its audit row ("TR",
+// "Increase TR", the number, "0", the operation serial of the last save),
+// as one transaction. Refused, with nothing written, for a text that is no
+// number.
+core::Outcome<> claimTrNumber(const core::Context& ctx, const QString& trNo, qint64 lastSeqSn);
 
 } // namespace registration

@@ -178,6 +178,72 @@ QString shortest(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// The plain decimal text a DECIMAL column sends ("-1250.5000"), read
+// straight from its bytes into whole and fraction digits kept at `places`,
+// rounded half away from zero on the next digit as readDecimal/unitsOf do.
+// Anything else (spaces, exponents, too many digits) returns nothing and is
+// read the long way.
+std::optional<qint64> plainMinor(QByteArrayView t, int places, int maxWhole)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    bool negative = false;
+    if (i < n && (t[i] == '-' || t[i] == '+')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    qint64 kept = 0;
+    int whole = 0;
+    while (i < n && t[i] >= '0' && t[i] <= '9') {
+        if (++whole > maxWhole)
+            return std::nullopt;
+        kept = kept * 10 + (t[i++] - '0');
+    }
+    int taken = 0;
+    bool up = false, any = whole > 0;
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            if (taken < places)
+                kept = kept * 10 + (t[i] - '0');
+            else if (taken == places)
+                up = t[i] >= '5';
+            ++taken;
+            any = true;
+            ++i;
+        }
+    }
+    if (i != n || !any)
+        return std::nullopt;
+    for (; taken < places; ++taken)
+        kept *= 10;
+    if (up)
+        ++kept;
+    return negative ? -kept : kept;
+}
+
+// Digits of |value| at `places`, written from the end of `buf`; returns
+// where they begin.
+int writeFixed(char* buf, int end, qint64 value, int places, bool negative)
+{
+    quint64 mag = value < 0 ? quint64(-(value + 1)) + 1 : quint64(value);
+    const quint64 p = quint64(pow10(places));
+    quint64 whole = mag / p, frac = mag % p;
+    for (int k = 0; k < places; ++k) {
+        buf[--end] = char('0' + frac % 10);
+        frac /= 10;
+    }
+    if (places > 0)
+        buf[--end] = '.';
+    do {
+        buf[--end] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative)
+        buf[--end] = '-';
+    return end;
+}
+
 } // namespace
 
 int placesOf(const QString& format)
@@ -248,7 +314,12 @@ Amount Amount::fromDecimalText(const QString& text, int places)
 
 Amount Amount::of(const vdb::Field& field, int places)
 {
-    return fromDecimalText(field.isNull() ? QString() : field.asString(), places);
+    if (field.isNull())
+        return Amount(0, clampPlaces(places));
+    clampPlaces(places);
+    if (const auto minor = plainMinor(field.asView(), places, kMaxWholeDigits))
+        return Amount(*minor * pow10(kMaxPlaces - places), places);
+    return fromDecimalText(field.asString(), places);
 }
 
 Amount Amount::of(const QVariant& value, int places)
@@ -316,7 +387,9 @@ Amount Amount::scaled(qint64 numerator, qint64 denominator) const
 
 QString Amount::toString() const
 {
-    return formatted(false);
+    char buf[48];
+    const int begin = writeFixed(buf, sizeof buf, minor(), places_, units_ < 0);
+    return QString::fromLatin1(buf + begin, qsizetype(sizeof buf) - begin);
 }
 
 QString Amount::formatted(bool grouped) const
@@ -465,7 +538,11 @@ Rate Rate::fromDecimalText(const QString& text)
 
 Rate Rate::of(const vdb::Field& field)
 {
-    return fromDecimalText(field.isNull() ? QString() : field.asString());
+    if (field.isNull())
+        return Rate(0);
+    if (const auto micros = plainMinor(field.asView(), kRatePlaces, 12))
+        return Rate(*micros);
+    return fromDecimalText(field.asString());
 }
 
 Rate Rate::of(const QVariant& value)
@@ -493,9 +570,9 @@ Rate Rate::reciprocal() const
 
 QString Rate::toString() const
 {
-    QString whole, frac;
-    split(micros_, kRatePlaces, whole, frac);
-    return (micros_ < 0 ? QStringLiteral("-") : QString()) + whole + u'.' + frac;
+    char buf[48];
+    const int begin = writeFixed(buf, sizeof buf, micros_, kRatePlaces, micros_ < 0);
+    return QString::fromLatin1(buf + begin, qsizetype(sizeof buf) - begin);
 }
 
 double Rate::toDouble() const

@@ -1,73 +1,25 @@
 // What the registration form's tests share: a small company (payment types,
 // currencies, services of two categories, customers that the customer box
-// must and must not find, vendors, issuing staff, rates) and a backend that
-// answers price, save and paste as each test tells it and records what the
-// form handed it.
+// must and must not find, vendors, issuing staff, rates) with no service
+// saved yet. The form prices, saves, pastes and looks up sold tickets
+// through the real routines; what it handed them is read from its
+// handed() record and from the rows written.
 #pragma once
 
 #include "support/WorkedSale.h"
 
-#include "services/RegistrationFormBackend.h"
 #include "services/UnitedNewAWS.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
-#include <memory>
-
 namespace regtest {
-
-// What the fake backend was asked and what it answers.
-struct Script {
-    QList<services::RegistrationValues> priced, saved;
-    QStringList pasted;
-    QList<services::RegistrationValues> soldAsked;
-    services::PriceReply priceReply;
-    services::SaveReply saveReply;
-    services::PasteReply pasteReply;
-    std::optional<services::SoldService> sold;
-    QList<services::ProposedCommissions::Moment> commissionsAsked;
-    std::optional<services::ProposedCommissions> commissions;
-};
-
-class FakeBackend : public services::SqlRegistrationBackend {
-public:
-    explicit FakeBackend(Script& s) : s_(s) {}
-    services::PriceReply price(const services::RegistrationValues& v) override
-    {
-        s_.priced.append(v);
-        return s_.priceReply;
-    }
-    services::SaveReply save(const services::RegistrationValues& v) override
-    {
-        s_.saved.append(v);
-        return s_.saveReply;
-    }
-    services::PasteReply readPaste(const QString& text) override
-    {
-        s_.pasted.append(text);
-        return s_.pasteReply;
-    }
-    std::optional<services::SoldService> findSold(const services::RegistrationValues& v) override
-    {
-        s_.soldAsked.append(v);
-        return s_.sold;
-    }
-
-    std::optional<services::ProposedCommissions> proposeCommissions(const services::RegistrationValues&,
-                                                                  services::ProposedCommissions::Moment moment) override
-    {
-        s_.commissionsAsked.append(moment);
-        return s_.commissions;
-    }
-
-private:
-    Script& s_;
-};
 
 inline void loadCompany(void (*exec)(const QString&))
 {
     for (const char* table : {"paytypes", "currnsz", "exchangecurr", "services", "agencies", "vendors", "operators",
-                              "trsn", "traceop"})
+                              "trsn", "traceop", "foreigntrans", "foretax", "foredetails", "cashier", "agentmove",
+                              "vendorstatment", "details", "numbercounter", "invnoseq", "genusn", "tkthistory",
+                              "extspcomm"})
         exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     exec(QStringLiteral("insert into paytypes (payid, payname, status) values"
                         " (2, 'آجل', 1), (1, 'نقدا', 1), (3, 'صك', 0)"));

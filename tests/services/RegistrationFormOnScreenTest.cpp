@@ -29,14 +29,11 @@ protected:
     void SetUp() override
     {
         regtest::loadCompany(&FormTest::exec);
-        script = regtest::Script{};
-        TUnitedNewAWS::setBackendFactory([this] { return std::make_unique<regtest::FakeBackend>(script); });
         FormTest::SetUp();
     }
     void TearDown() override
     {
         deleteForms(UnitedNewAWS);
-        TUnitedNewAWS::setBackendFactory({});
         FormTest::TearDown();
     }
 
@@ -79,8 +76,6 @@ protected:
             return w->parentWidget()->objectName();
         return w->objectName();
     }
-
-    regtest::Script script;
 };
 
 TEST_F(RegistrationKeysTest, EnterWalksTheFormForAServiceOtherThanTheTicket)
@@ -118,24 +113,26 @@ TEST_F(RegistrationKeysTest, EnterWalksTheFormForAServiceOtherThanTheTicket)
 TEST_F(RegistrationKeysTest, EnterOnTheSaveButtonSaves)
 {
     TUnitedNewAWS* f = openForm();
-    script.saveReply.message = QStringLiteral("يجب تحديد المزود");
     f->B1->setFocus();
     QApplication::processEvents();
     enter();
-    EXPECT_EQ(script.saved.size(), 1);
+    EXPECT_EQ(f->handed().saves, 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المزود")});
 }
 
 TEST_F(RegistrationKeysTest, ClosingTheRoutePanelKeepsTheOperatorsDiscount)
 {
-    services::ProposedCommissions p;
-    p.customerDiscount = services::PercentOrFixed{"5", true};
-    script.commissions = p;
+    // Vendor 201 gives its customers 5 %; customer 101 takes commissions.
+    exec("update vendors set agentcomm = 5 where code = 201");
+    exec("update agencies set nocomm = 0 where agencyid = '101'");
     TUnitedNewAWS* f = openForm();
+    f->EE1->setText("101");
+    f->EE1Exit();
     f->CB1->setFocus();
     QApplication::processEvents();
     QTest::keyClicks(f->CB1, "201");
     enter();  // a new vendor: its default commissions are proposed
-    ASSERT_EQ(script.commissionsAsked.size(), 1);
+    ASSERT_EQ(f->handed().proposals, 1);
     EXPECT_EQ(f->CE5->text(), "5");
     EXPECT_EQ(f->CE5Btn->text(), "%");
 
@@ -152,7 +149,7 @@ TEST_F(RegistrationKeysTest, ClosingTheRoutePanelKeepsTheOperatorsDiscount)
     f->SpeedButton2Click();
     QApplication::processEvents();
     EXPECT_FALSE(f->panelShown());
-    EXPECT_EQ(script.commissionsAsked.size(), 1);
+    EXPECT_EQ(f->handed().proposals, 1);
     EXPECT_EQ(f->CE5->text(), "0");
     EXPECT_EQ(f->CE5Btn->text(), "=");
 }
@@ -234,10 +231,10 @@ TEST_F(RegistrationKeysTest, SaleCurrencyOpensTheExtrasWhenItDiffers)
     ASSERT_TRUE(f->CE15->isEnabled());
     f->cbbsalecurr->setFocus();
     QApplication::processEvents();
-    script.priced.clear();
+    const int priced = f->handed().pricings;
     enter();
     EXPECT_EQ(focused(), "CE15");
-    EXPECT_FALSE(script.priced.isEmpty());
+    EXPECT_GT(f->handed().pricings, priced);
     enter();
     EXPECT_EQ(focused(), "CE16");
     f->Edit4->setFocus();
@@ -249,13 +246,11 @@ TEST_F(RegistrationKeysTest, SaleCurrencyOpensTheExtrasWhenItDiffers)
 TEST_F(RegistrationKeysTest, F11SavesAndEscapeCloses)
 {
     TUnitedNewAWS* f = openForm();
-    script.saveReply.message = QStringLiteral("يجب تحديد المزود");
-    script.saveReply.focusBox = "CB1";
     f->EE1->setFocus();
     QApplication::processEvents();
     QTest::keyClick(f->EE1, Qt::Key_F11);
     QApplication::processEvents();
-    EXPECT_EQ(script.saved.size(), 1);
+    EXPECT_EQ(f->handed().saves, 1);
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المزود")});
     EXPECT_EQ(focused(), "CB1");
 
@@ -274,7 +269,6 @@ protected:
     void SetUp() override
     {
         RegistrationKeysTest::SetUp();
-        TUnitedNewAWS::setBackendFactory({});
         for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
                                   "details", "numbercounter", "invnoseq", "genusn"})
             exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));

@@ -1,8 +1,9 @@
 // The service registration form over a small company: opening from the menu
 // and the toolbar with its lists, the customer, vendor and staff look-ups,
 // the pick-lists, the boxes each service kind opens, the route panel, the TR
-// counter, and what the form hands its backend for pricing, saving and
-// pasting (a recording backend stands in for the engines).
+// counter, and what the form hands the pricing, the save, the paste and the
+// sold-ticket look-up, each answered by the real routine over data arranged
+// in the test's database.
 #include "platform/clock/Clock.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -10,7 +11,8 @@
 #include "platform/win/Desktop.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
-#include "services/RegistrationFormBackend.h"
+#include "services/RegistrationFormValues.h"
+#include "services/core/TicketReaders.h"
 #include "services/core/SaveService.h"
 #include "services/UnitedNewAWS.h"
 #include "shell/MF.h"
@@ -53,8 +55,6 @@ protected:
     void SetUp() override
     {
         regtest::loadCompany(&FormTest::exec);
-        script = regtest::Script{};
-        TUnitedNewAWS::setBackendFactory([this] { return std::make_unique<regtest::FakeBackend>(script); });
         MF->CanModifyxRate = false;
         MF->GenCompID = 35;
         MF->OperatorLevel = 4;
@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         deleteForms(UnitedNewAWS, Search_Agency, Search_vendors);
-        TUnitedNewAWS::setBackendFactory({});
         FormTest::TearDown();
     }
 
@@ -82,8 +81,6 @@ protected:
         f->E2->setFocus();
         f->E2Exit();
     }
-
-    regtest::Script script;
 };
 
 TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
@@ -137,7 +134,7 @@ TEST_F(RegistrationFormTest, OpensFromMenuAndToolbarWithItsLists)
     EXPECT_EQ(MF->area->forms().last()->metaObject()->className(), QByteArray("TUnitedNewAWS"));
     delete MF->area->forms().last();
     // The toolbar's form took the global over: the first one is freed here,
-    // or it would outlive this test's recording backend.
+    // or it would outlive this test.
     delete first.data();
 }
 
@@ -194,6 +191,7 @@ TEST_F(RegistrationFormTest, CustomerBoxFindsOnlyOrdinaryCustomers)
 TEST_F(RegistrationFormTest, VendorBoxFindsActiveVendorsAndKeepsTheBoxesOnAMiss)
 {
     TUnitedNewAWS* f = openForm();
+    const int priced = f->handed().pricings;
     f->CB1->setText("201");
     f->CB1Exit();
     EXPECT_EQ(f->CB2->text(), QStringLiteral("الخطوط الجوية الليبية"));
@@ -206,41 +204,42 @@ TEST_F(RegistrationFormTest, VendorBoxFindsActiveVendorsAndKeepsTheBoxesOnAMiss)
         EXPECT_EQ(f->cbbvendglaccno->text(), "211011001");
     }
     // Leaving the vendor box prices the form.
-    EXPECT_FALSE(script.priced.isEmpty());
+    EXPECT_GT(f->handed().pricings, priced);
 }
 
-TEST_F(RegistrationFormTest, DefaultCommissionsFromTheBackend)
+TEST_F(RegistrationFormTest, DefaultCommissionsAsProposed)
 {
     using M = services::ProposedCommissions::Moment;
+    // Vendor 201 gives a special 7 % on carrier 148.
+    exec("insert into extspcomm (vendorid, airlineid, VendorComm) values ('211011001', '148', 7)");
     TUnitedNewAWS* f = openForm();
     f->CE5->setText("9");
-    services::ProposedCommissions p;
-    p.vendorDiscount = services::PercentOrFixed{"7.000", true};
-    script.commissions = p;
-    script.priced.clear();
+    f->edtcarrier->setText("148");
+    const int priced = f->handed().pricings, asked = f->handed().proposals;
     f->CB1->setText("201");
     f->CB1Exit();
-    ASSERT_FALSE(script.commissionsAsked.isEmpty());
-    EXPECT_EQ(script.commissionsAsked.last(), M::VendorLeft);
+    ASSERT_GT(f->handed().proposals, asked);
+    EXPECT_EQ(f->handed().proposalMoment, M::VendorLeft);
     EXPECT_EQ(f->CE13->text(), "7.000");
     EXPECT_EQ(f->CE13Btn->text(), "%");
     EXPECT_EQ(f->CE5->text(), "9");  // no proposal for the customer: left alone
-    EXPECT_EQ(script.priced.size(), 1);
+    EXPECT_EQ(f->handed().pricings, priced + 1);
 
     // A special commission for the carrier stands alone: no pricing yet.
-    p.vendorDiscount = services::PercentOrFixed{"3.500", true};
-    p.customerDiscount = services::PercentOrFixed{"0", false};
-    p.reprice = false;
-    script.commissions = p;
+    exec("update extspcomm set VendorComm = 3.5");
     f->edtcarrierExit();
-    EXPECT_EQ(script.commissionsAsked.last(), M::CarrierLeft);
+    EXPECT_EQ(f->handed().proposalMoment, M::CarrierLeft);
     EXPECT_EQ(f->CE13->text(), "3.500");
+    EXPECT_EQ(f->handed().pricings, priced + 1);
+    // Without one, the vendor's own rates come with the customer's discount
+    // (none for no customer: a fixed 0), and the form is priced with them.
+    // A proposal for the customer only ever comes with the vendor's own
+    // rates, which always reprice: its boxes are read here.
+    exec("delete from extspcomm");
+    f->edtcarrierExit();
     EXPECT_EQ(f->CE5->text(), "0");
     EXPECT_EQ(f->CE5Btn->text(), "=");
-    EXPECT_EQ(script.priced.size(), 1);
-    script.commissions.reset();
-    f->edtcarrierExit();
-    EXPECT_EQ(script.priced.size(), 2);
+    EXPECT_EQ(f->handed().pricings, priced + 2);
 }
 
 TEST_F(RegistrationFormTest, PickListsWriteIntoTheForm)
@@ -453,7 +452,7 @@ TEST_F(RegistrationFormTest, RoutePanel)
     EXPECT_EQ(f->xe6->text(), "16.000");
     f->cbbstatus->setEditText("NW");
 
-    script.priced.clear();
+    const int priced = f->handed().pricings;
     f->SpeedButton2->click();
     EXPECT_FALSE(f->panelShown());
     EXPECT_EQ(f->CE14->text(), "28.000");
@@ -461,9 +460,9 @@ TEST_F(RegistrationFormTest, RoutePanel)
     EXPECT_EQ(f->edtdescription->text(), "TIP-IST");
     EXPECT_TRUE(f->edtdescription->isReadOnly());
     EXPECT_TRUE(f->edtdescription->hasFocus());
-    ASSERT_FALSE(script.priced.isEmpty());
-    EXPECT_EQ(script.priced[0].vendorTaxes, "28.000");
-    EXPECT_EQ(script.priced[0].route[1], "IST");
+    ASSERT_GT(f->handed().pricings, priced);
+    EXPECT_EQ(f->handed().priced.vendorTaxes, "28.000");
+    EXPECT_EQ(f->handed().priced.route[1], "IST");
 
     // Another kind: the description is the operator's and no taxes pass.
     chooseKind(f, 1);
@@ -616,20 +615,23 @@ TEST_F(RegistrationFormTest, CurrenciesSetTheRates)
 
 TEST_F(RegistrationFormTest, PricingAnswersReachTheResultBoxes)
 {
-    script.priceReply.ok = true;
-    script.priceReply.results.dueToVendor = "128.000";
-    script.priceReply.results.dueFromCustomer = "131.000";
-    script.priceReply.results.netDue = "131.000";
-    script.priceReply.results.vendorCommissionAmount = "10.000";
-    script.priceReply.results.netDueLocal = "635.350";
     TUnitedNewAWS* f = openForm();
+    // Bought and sold in dollars, at 4.85 to the local currency: a base of
+    // 100 with 18 of taxes, 10 % commission to the vendor, 3 extra on the
+    // customer.
+    f->cbbxcurr->setCurrentText("USD");
+    f->cbbxcurrExit();
+    f->cbbsalecurr->setCurrentText("USD");
+    f->cbbsalecurrExit();
+    f->CE14->setText("18");
+    f->CE4->setText("3");
     f->CE1->setText("100");
     f->CE2->setText("10");
-    script.priced.clear();
+    const int priced = f->handed().pricings;
     f->CE2Btn->click();  // a mode toggle prices at once
-    ASSERT_EQ(script.priced.size(), 1);
-    EXPECT_TRUE(script.priced[0].vendorCommission.percent);
-    EXPECT_EQ(script.priced[0].baseFare, "100");
+    ASSERT_EQ(f->handed().pricings, priced + 1);
+    EXPECT_TRUE(f->handed().priced.vendorCommission.percent);
+    EXPECT_EQ(f->handed().priced.baseFare, "100");
     EXPECT_EQ(f->CE3->text(), "128.000");
     EXPECT_EQ(f->CE6->text(), "131.000");
     EXPECT_EQ(f->CE17->text(), "131.000");
@@ -638,26 +640,24 @@ TEST_F(RegistrationFormTest, PricingAnswersReachTheResultBoxes)
     EXPECT_TRUE(boxes->texts().isEmpty());
 
     // A refusal is told once, not at every box the operator passes.
-    script.priceReply = {};
-    script.priceReply.message = "no rate";
+    f->CE4->setText("3x");
     f->CE2Btn->click();
     f->CE13Btn->click();
-    EXPECT_EQ(boxes->texts(), QStringList{"no rate"});
+    EXPECT_EQ(boxes->texts(),
+              QStringList{services::badAmountMessage(services::boxCaption(QStringLiteral("CE4")), "3x")});
     EXPECT_EQ(f->CE3->text(), "128.000");
 }
 
 TEST_F(RegistrationFormTest, FixedEntriesShowAsTypedAndBoxesKeepToTheirColumns)
 {
-    script.priceReply.ok = true;
-    script.priceReply.results.companyExtraAmount = "15.000";
-    script.priceReply.results.customerDiscountAmount = "20.000";
     TUnitedNewAWS* f = openForm();
+    f->CE1->setText("2");
     f->CE4->setText("15");
     f->CE5->setText("1,000");
     f->calOp();
     EXPECT_EQ(f->Edit1->text(), "15");
     EXPECT_EQ(f->Edit2->text(), "1,000");
-    f->CE5Btn->click();  // a percentage shows its computed amount
+    f->CE5Btn->click();  // a percentage shows its computed amount: 1,000 % of 2
     EXPECT_EQ(f->Edit2->text(), "20.000");
 
     // Every text box holds no more than the column it is saved in.
@@ -700,17 +700,17 @@ TEST_F(RegistrationFormTest, VoidZeroesThePricesAndOtherStatusesAskForTheSoldSer
     f->CE1->setText("100");
     f->CE17->setText("131.000");
 
-    services::SoldService sold;
-    sold.values.customerAccount = "113011001";
-    sold.values.customerNo = "101";
-    sold.values.customerName = QStringLiteral("شركة النخيل للسفر");
-    sold.values.vendorAccount = "211011001";
-    sold.values.vendorNo = "201";
-    sold.values.serviceCode = "1";
-    sold.values.paxName = QStringLiteral("محمد علي");
-    sold.values.baseFare = "250.000";
-    sold.values.route[0] = "TIP";
-    script.sold = sold;
+    // Ticket 148-2223334445 was sold before to customer 101 by vendor 201.
+    services::NewService sold = vtest::workedSale();
+    sold.vendorCode = "201";
+    sold.customerNo = "101";
+    sold.customerName = QStringLiteral("شركة النخيل للسفر");
+    sold.docno = "2223334445";
+    sold.paxName = QStringLiteral("محمد علي");
+    sold.staffSign = "AB";
+    sold.pricing.baseFare = *money::Amount::parse("250", 4);
+    sold.route = {"TIP"};
+    ASSERT_TRUE(services::saveNewService(MF->context(), sold).saved());
 
     const struct {
         const char* status;
@@ -719,14 +719,14 @@ TEST_F(RegistrationFormTest, VoidZeroesThePricesAndOtherStatusesAskForTheSoldSer
     } cases[] = {{"NW", 0, "100"}, {"ex", 1, "250.000"}, {"VO", 1, "0.000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        script.soldAsked.clear();
+        const int asked = f->handed().soldLookups;
         f->cbbstatus->setEditText(c.status);
         f->cbbstatusExit();
-        EXPECT_EQ(script.soldAsked.size(), c.asked);
+        EXPECT_EQ(f->handed().soldLookups - asked, c.asked);
         EXPECT_EQ(f->CE1->text(), c.base);
     }
-    EXPECT_EQ(script.soldAsked[0].docNo, "2223334445");
-    EXPECT_EQ(script.soldAsked[0].carrier, "148");
+    EXPECT_EQ(f->handed().soldAsked.docNo, "2223334445");
+    EXPECT_EQ(f->handed().soldAsked.carrier, "148");
     EXPECT_EQ(f->EE1->text(), "101");
     EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("محمد علي"));
     EXPECT_EQ(f->xR[0]->text(), "TIP");
@@ -742,26 +742,35 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     f->edtdocno->setText("77");
     f->edtPaxname->setText(QStringLiteral("سالم"));
 
-    // A refusal: its message, its box, nothing else.
-    script.saveReply.message = QStringLiteral("يجب تحديد المزود");
-    script.saveReply.focusBox = "CB1";
+    // A refusal (no vendor yet): its message, its box, nothing else.
     f->B1->click();
-    ASSERT_EQ(script.saved.size(), 1);
-    EXPECT_EQ(script.saved[0].docNo, "77");
-    EXPECT_EQ(script.saved[0].serviceCode, "3");
+    ASSERT_EQ(f->handed().saves, 1);
+    EXPECT_EQ(f->handed().saved.docNo, "77");
+    EXPECT_EQ(f->handed().saved.serviceCode, "3");
+    EXPECT_EQ(count("select count(*) from foreigntrans"), 0);
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد المزود")});
     EXPECT_TRUE(f->CB1->hasFocus());
     EXPECT_TRUE(f->B1->isEnabled());
 
-    // Saved, and the next service with the same data.
+    // Saved, and the next service with the same data. The last operation
+    // serial drawn was 40.
+    f->CB1->setText("201");
+    f->CB1Exit();
+    f->EE1->setText("101");
+    f->EE1Exit();
+    f->cbbstatus->setEditText("NW");
+    f->cbbpaxgae->setEditText("ADT");
+    f->cbbusersign->setEditText("AB");
+    f->cbbsalecurrExit();
+    f->CE1->setText("100");
+    f->calOp();
+    exec("insert into genusn (id, usn) values (1, 40)");
     boxes->clear();
-    script.saveReply = {};
-    script.saveReply.ok = true;
-    script.saveReply.seqSn = 41;
     boxes->answer(vui::mrYes);
     f->B1->click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم تسجيل الخدمة بنجاح، هل ترغب في تسجيل التالي بنفس البيانات")});
     EXPECT_EQ(f->GenSeqSn, 41);
+    EXPECT_EQ(rows("select docno, seqsn from foreigntrans"), QStringList{"77|41"});
     EXPECT_EQ(f->edtdocno->text(), "78");
     EXPECT_TRUE(f->edtPaxname->text().isEmpty());
     EXPECT_EQ(f->E2->currentIndex(), 1);
@@ -772,11 +781,14 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     boxes->clear();
     f->dtpfrom->setDate(QDate(2026, 5, 5));
     f->AMZ->setText("3");
+    f->edtPaxname->setText(QStringLiteral("سالمة"));
     boxes->answer(vui::mrNo);
     QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
     QApplication::sendEvent(f->edtPaxname, &f11);
-    EXPECT_EQ(script.saved.size(), 3);
-    EXPECT_EQ(script.saved[2].lastSeqSn, 41);
+    EXPECT_EQ(f->handed().saves, 3);
+    EXPECT_EQ(f->handed().saved.lastSeqSn, 41);
+    EXPECT_EQ(rows("select docno, Paxname from foreigntrans order by sn"),
+              (QStringList{QStringLiteral("77|سالم"), QStringLiteral("78|سالمة")}));
     EXPECT_EQ(f->E2->currentIndex(), -1);
     EXPECT_TRUE(f->edtdocno->text().isEmpty());
     EXPECT_FALSE(f->BB1->isEnabled());
@@ -786,16 +798,16 @@ TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
     EXPECT_EQ(f->AMZ->text(), "3");
     EXPECT_EQ(f->Edit4->text(), "0.000");
     EXPECT_EQ(f->xe1->text(), "0.000");
-    EXPECT_EQ(f->edttr->text(), "000001");
+    // Two services saved, each with its TR number: the third is proposed.
+    EXPECT_EQ(f->edttr->text(), "000003");
     EXPECT_EQ(f->CE17->text(), "0.000");
     EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
     EXPECT_EQ(f->cbb1->currentIndex(), 0);
     EXPECT_TRUE(f->CB1->hasFocus());
 }
 
-TEST_F(RegistrationFormTest, TheDefaultBackendPricesAndChecksBeforeItSaves)
+TEST_F(RegistrationFormTest, AnEmptyFormIsPricedAndRefusedByTheFirstCheck)
 {
-    TUnitedNewAWS::setBackendFactory({});
     TUnitedNewAWS* f = openForm();
     // An empty form is refused by the first check, with its box; the mode
     // toggles price without a word.
@@ -807,27 +819,28 @@ TEST_F(RegistrationFormTest, TheDefaultBackendPricesAndChecksBeforeItSaves)
     EXPECT_EQ(f->CE17->text(), "0.000");
 }
 
-services::PastedTicket goodTicket()
+// The display of ticket 148-2223334445 issued on 15 January 2024 by the
+// agent of IATA number 12345678 (vendor 201): a fare of 500 euros paid as
+// 2500 dinars, 2800 in all, from Tripoli to Istanbul and back.
+QString ticketText(const char* iata = "12345678", const char* issued = "15JAN24", const char* equiv = "2500.000",
+                   bool withTotal = true)
 {
-    services::PastedTicket t;
-    t.iataNo = "12345678";
-    t.issueDate = "15/01/2024";
-    t.bookingRef = "XYZ789";
-    t.carrier = "148";
-    t.ticketNo = "2223334445";
-    t.paxName = QStringLiteral("علي/محمد");
-    t.paxAge = "ADT";
-    t.status = "NW";
-    t.fare = "500.00";
-    t.fareCurrency = "EUR";
-    t.equivAmount = "2500.000";
-    t.equivCurrency = "lyd";
-    t.totalPrice = "2800.000";
-    t.staffSign = "AB";
-    t.route[0] = "tip";
-    t.route[1] = "IST";
-    t.route[2] = "tip";
-    return t;
+    QString text = QStringLiteral(
+                       "TKT-1482223334445      RCVD-1A/E/TIPLN28AA       LOC-XYZ789\n"
+                       "     OD-TIPTIP  SI-       FCPI-0  POI-TIP  DOI-%1  IOI-%2\n"
+                       "   1.علي/محمد                  ADT     ST              N1\n"
+                       "1   TIP LN  322 Y 20JAN 0830 OK YOWLY         O  20K\n"
+                       "2   IST LN  323 Y 27JAN 0830 OK YOWLY         O  20K\n"
+                       "3   TIP\n"
+                       "FARE   F EUR       500.00\n"
+                       "EQUIV    LYD     %3\n"
+                       "TOTALTAX LYD      300.000\n")
+                       .arg(QLatin1String(issued), QLatin1String(iata), QLatin1String(equiv));
+    if (withTotal)
+        text += QStringLiteral("TOTAL    LYD     2800.000\n");
+    text += QStringLiteral("/FC 20JAN TIP LN IST1250.000LN TIP1250.000NUC2500.000END ROE1.000000\n"
+                           "  ENDOS NONEND/NONREF\n");
+    return text;
 }
 
 TEST_F(RegistrationFormTest, PasteFillsTheFormOnlyFromAReadableText)
@@ -838,42 +851,38 @@ TEST_F(RegistrationFormTest, PasteFillsTheFormOnlyFromAReadableText)
     f->edtPaxname->setText(QStringLiteral("كان هنا"));
 
     // The reader refuses: its message, and the form as it was.
-    script.pasteReply.message = QStringLiteral("نص غير معروف");
-    script.pasteReply.type = vui::MsgType::Error;
     f->BB1->click();
-    EXPECT_EQ(script.pasted, QStringList{"some ticket text"});
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("نص غير معروف")});
+    EXPECT_EQ(boxes->texts(),
+              QStringList{tickets::kUnreadableMessage + tickets::readTicketText(QStringLiteral("some ticket text")).problem});
     EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("كان هنا"));
 
-    // Read, but a value does not convert: nothing is written.
+    // A value does not convert: the reader refuses the text and nothing is
+    // written. (The form checks the values again before it writes a box;
+    // the readers hand it none that fails.)
     const struct {
         const char* what;
-        void (*spoil)(services::PastedTicket&);
+        QString text;
     } spoiled[] = {
-        {"issue date", [](services::PastedTicket& t) { t.issueDate = "15JAN24"; }},
-        {"total", [](services::PastedTicket& t) { t.totalPrice = ""; }},
-        {"fare", [](services::PastedTicket& t) { t.equivAmount = "2,5OO"; }},
+        {"issue date", ticketText("12345678", "15XYZ24")},
+        {"total", ticketText("12345678", "15JAN24", "2500.000", false)},
+        {"fare", ticketText("12345678", "15JAN24", "2,5OO")},
     };
     for (const auto& s : spoiled) {
         SCOPED_TRACE(s.what);
         boxes->clear();
-        script.pasteReply = {};
-        script.pasteReply.ok = true;
-        script.pasteReply.ticket = goodTicket();
-        s.spoil(script.pasteReply.ticket);
+        QApplication::clipboard()->setText(s.text);
         f->BB1->click();
         EXPECT_EQ(boxes->texts().size(), 1);
+        EXPECT_TRUE(boxes->texts().value(0).startsWith(tickets::kUnreadableMessage));
         EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("كان هنا"));
         EXPECT_TRUE(f->edtdocno->text().isEmpty());
     }
 
     boxes->clear();
-    script.pasteReply = {};
-    script.pasteReply.ok = true;
-    script.pasteReply.ticket = goodTicket();
+    QApplication::clipboard()->setText(ticketText());
     f->BB1->click();
-    EXPECT_TRUE(boxes->texts().isEmpty());
-    EXPECT_EQ(f->Memo1->toPlainText(), "some ticket text");
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join('\n').toStdString();
+    EXPECT_EQ(f->Memo1->toPlainText(), ticketText());
     EXPECT_EQ(f->E2->currentIndex(), 0);
     EXPECT_EQ(f->dtp1->date(), QDate(2024, 1, 15));
     EXPECT_EQ(f->cbbstatus->currentText(), "NW");
@@ -884,11 +893,11 @@ TEST_F(RegistrationFormTest, PasteFillsTheFormOnlyFromAReadableText)
     EXPECT_EQ(f->xR[0]->text(), "TIP");
     EXPECT_EQ(f->xR[2]->text(), "TIP");
     EXPECT_EQ(f->edtdescription->text(), "TIP-IST-TIP");
-    EXPECT_EQ(f->cbbusersign->currentText(), "AB");
     // The equivalent amount is the base; the taxes are the rest of the total.
     EXPECT_EQ(f->CE1->text(), "2500.000");
     EXPECT_EQ(f->cbbxcurr->currentText(), "LYD");
-    EXPECT_EQ(f->AdvEdit1->text(), "2800.000");
+    // The total as the reader gives it, grouped as the form shows amounts.
+    EXPECT_EQ(f->AdvEdit1->text(), "2,800.000");
     EXPECT_EQ(f->CE14->text(), "300.000");
     EXPECT_EQ(f->xe4->text(), "300.000");
     EXPECT_EQ(f->xe6->text(), "300.000");
@@ -901,11 +910,21 @@ TEST_F(RegistrationFormTest, PasteFillsTheFormOnlyFromAReadableText)
     EXPECT_FALSE(f->BB1->isEnabled());  // until the service box is passed again
 
     // An IATA number no vendor carries empties the vendor boxes.
-    script.pasteReply.ticket.iataNo = "00000000";
+    QApplication::clipboard()->setText(ticketText("00000000"));
     f->BB1->setEnabled(true);
     f->BB1->click();
     EXPECT_TRUE(f->CB1->text().isEmpty());
     EXPECT_TRUE(f->cbbvendglaccno->text().isEmpty());
+
+    // The issuing staff member by the agent sign of a booking mail (a ticket
+    // display names no agent).
+    exec("update operators set vrsyl = 'TIPAG01' where usersign = 'AB'");
+    for (const vtest::GoldenCase& c : vtest::goldenCases(QStringLiteral("ticket-booking-mail")))
+        if (c.name == QLatin1String("arabic-passenger"))
+            QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+    f->BB1->setEnabled(true);
+    f->BB1->click();
+    EXPECT_EQ(f->cbbusersign->currentText(), "AB");
 }
 
 TEST_F(RegistrationFormTest, EscapeAndTheExitButtonClose)
@@ -923,7 +942,7 @@ TEST_F(RegistrationFormTest, EscapeAndTheExitButtonClose)
 
 // ---------------------------------------------------------------- the form on the engines
 
-// The form with its own backend, from an empty screen to the saved rows:
+// The form from an empty screen to the saved rows:
 // what the operator types goes through the pricing and the save of
 // services/core, and the rows are those the save itself is known to write
 // for the same sale.
@@ -945,7 +964,6 @@ protected:
                             " (7, 'الليبية', '211011007', 0, '76212345')"));
         exec("insert into operators (userid, usersign, username) values ('0004', 'MS', 'staff three')");
         vtest::seedWorkedSaleReferences(&FormTest::exec);
-        TUnitedNewAWS::setBackendFactory({});
         MF->CanModifyxRate = false;
         MF->GenCompID = 35;
         MF->OperatorLevel = 4;
@@ -1414,11 +1432,11 @@ TEST_F(RegistrationFormSaveTest, DefaultCommissionsOfTheVendorCustomerAndCarrier
         QApplication::clipboard()->setText(ticket);
         f->BB1Click();
         EXPECT_EQ(f->CB1->text(), "7");
-        const auto pasted = f->backend().proposeCommissions(f->gather(), M::Pasted);
-        ASSERT_TRUE(pasted && pasted->vendorDiscount && pasted->customerDiscount);
-        EXPECT_EQ(pasted->vendorDiscount->value, special ? "9.000" : "0.000");
-        EXPECT_EQ(pasted->vendorDiscount->percent, special);
-        EXPECT_FALSE(pasted->customerDiscount->percent);
+        const auto pasted = services::proposedCommissions(MF->context(), f->gather(), M::Pasted);
+        ASSERT_TRUE(pasted.vendorDiscount && pasted.customerDiscount);
+        EXPECT_EQ(pasted.vendorDiscount->value, special ? "9.000" : "0.000");
+        EXPECT_EQ(pasted.vendorDiscount->percent, special);
+        EXPECT_FALSE(pasted.customerDiscount->percent);
         // The focus then leaves the vendor box, whose own proposal follows
         // (the vendor's rates when the carrier has no special commission),
         // and the form is priced with it.

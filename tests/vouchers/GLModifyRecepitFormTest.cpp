@@ -11,6 +11,7 @@
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
+#include "support/WorkedReceipt.h"
 
 #include <gtest/gtest.h>
 
@@ -58,23 +59,7 @@ protected:
     // Customer 12 pays 100 LYD into the main box: receipt 16.
     static vouchers::SavedReceipt saveOne()
     {
-        vouchers::NewReceipt n;
-        n.kind = vouchers::PartyKind::Customer;
-        n.proposedNo = QStringLiteral("000016");
-        n.date = n.dueDate = MF->context().serverNow().date();
-        n.cashAccount = QStringLiteral("111011001");
-        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-        n.partyCode = QStringLiteral("12");
-        n.partyName = QStringLiteral("شركة النخيل");
-        n.partyAccount = QStringLiteral("113011001");
-        n.payer = QStringLiteral("سالم");
-        n.amountText = QStringLiteral("100");
-        n.amount = n.equivalent = money::Amount::fromInt(100, 3);
-        n.rate = money::Rate::one();
-        n.paymentType = 0;
-        n.paymentName = QStringLiteral("نقدا");
-        n.statement = QStringLiteral("دفعة على الحساب");
+        const vouchers::NewReceipt n = vtest::workedReceipt(MF->context().serverNow().date());
         const vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
         EXPECT_TRUE(r.saved()) << r.message.toStdString();
         exec(QStringLiteral("UPDATE agentmove SET compromise = '0'"));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -134,6 +135,20 @@ TEST_F(GLreceiptFormTest, ARefusalNamesItsMessageAndKeepsWhatWasTyped)
     EXPECT_EQ(f->EE4->text(), "75");
     EXPECT_TRUE(f->B1->isEnabled());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 0);
+}
+
+TEST_F(GLreceiptFormTest, TheCustomerListLeavesOutTheCashCustomer)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES "
+                        "('998899', 'نقدي', '113011998', 0)"));
+    TGLreceipt* f = form();
+    f->RB1->click();
+    exec(QStringLiteral("DELETE FROM agencies WHERE agencyid = '998899'"));
+    QStringList codes;
+    for (int i = 0; i < f->EE1->count(); ++i)
+        codes << f->EE1->itemText(i);
+    EXPECT_EQ(codes, QStringList{"12"});
+    EXPECT_FALSE(f->SpeedButton2->isEnabled());
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
     }
     void SetUp() override
     {
-        for (const char* t : {"paidout", "details", "vendorstatment", "traceop", "agentmove", "invmovement"})
+        for (const char* t : {"paidout", "details", "vendorstatment", "traceop", "agentmove", "invmovement", "login"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         FormTest::SetUp();
     }
@@ -138,6 +138,7 @@ TEST_F(RePrintPaidoutFormTest, AVendorsPaymentOfAnotherBranchLoads)
 TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRow)
 {
     payment(0);
+    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
     const QStringList before = rows(QStringLiteral("SELECT * FROM paidout")) + rows(QStringLiteral("SELECT * FROM details"));
     TRePrintPaidout* f = search("9");
     ASSERT_TRUE(f->loaded().has_value());
@@ -148,6 +149,8 @@ TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRo
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
     EXPECT_EQ(text.count(QStringLiteral("نسخةCopy")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("ايصالصرف")), 2) << text.toStdString();
+    // The operator who entered it, by his number and name.
+    EXPECT_TRUE(text.contains(QStringLiteral("0007")) && text.contains(QStringLiteral("عادل"))) << text.toStdString();
     EXPECT_EQ(auditRows(), QStringList{"اعادة طباعة ايصال دفع|111011001-000009|شركة النخيل|300.000|77"});
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM paidout")) + rows(QStringLiteral("SELECT * FROM details")), before);
 
@@ -219,6 +222,45 @@ TEST_F(RePrintPaidoutFormTest, ThePaymentFormModifiesTheLoadedVoucherAndPrintsIt
     EXPECT_TRUE(f->EE4->text().isEmpty());
     EXPECT_FALSE(f->loaded().has_value());
     EXPECT_TRUE(f->B1->isEnabled());
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+}
+
+TEST_F(RePrintPaidoutFormTest, AVoidAsksAboutAChangedKeyAsAnErrorThenConfirmsTheVoid)
+{
+    payment(0);
+    customerLedgerRows();
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    f->ComboBox4->setCurrentIndex(f->ComboBox4->findText(QStringLiteral("2")));
+    struct Box {
+        QString text;
+        vui::MsgType type;
+        bool operator==(const Box&) const = default;
+    };
+    const auto shown = [this] {
+        QList<Box> out;
+        for (const vui::ShownBox& b : boxes->boxes())
+            out << Box{b.text, b.type};
+        return out;
+    };
+    const Box branchQuestion{QStringLiteral("هل ترغب فعلاً في تغيير الفرع لهذا الايصال"), vui::MsgType::Error};
+    // No to the question about the key: nothing is voided.
+    boxes->answer(vui::mrNo);
+    f->B2->click();
+    EXPECT_EQ(shown(), QList<Box>{branchQuestion});
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney FROM paidout")), QStringList{"300.0000"});
+    // Yes to both: the void's own question is a confirmation, and the
+    // loaded voucher is voided.
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrOk);
+    f->B2->click();
+    EXPECT_EQ(shown(), (QList<Box>{branchQuestion,
+                                   {QStringLiteral("هل أنت متأكد من إجراء عملية الغاء الايصال"), vui::MsgType::Confirmation},
+                                   {QStringLiteral("تم الغاء هذا الايصال بنجاح "), vui::MsgType::Confirmation}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xstatus, officeid FROM paidout")), QStringList{"0.0000|VO|1"});
     exec(QStringLiteral("DELETE FROM agentmove"));
     exec(QStringLiteral("DELETE FROM invmovement"));
 }

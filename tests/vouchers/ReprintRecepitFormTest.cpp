@@ -11,6 +11,7 @@
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
+#include "support/WorkedReceipt.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
     }
     void SetUp() override
     {
-        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop", "numbercounter"})
+        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop", "numbercounter", "login"})
             exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES "
                             "(15, 1, 'LYD', '111011001', 4)"));
@@ -55,23 +56,7 @@ protected:
     // Customer 12 pays 100 LYD into the main box: receipt 16, docno "Client".
     static void saveOne()
     {
-        vouchers::NewReceipt n;
-        n.kind = vouchers::PartyKind::Customer;
-        n.proposedNo = QStringLiteral("000016");
-        n.date = n.dueDate = MF->context().serverNow().date();
-        n.cashAccount = QStringLiteral("111011001");
-        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-        n.partyCode = QStringLiteral("12");
-        n.partyName = QStringLiteral("شركة النخيل");
-        n.partyAccount = QStringLiteral("113011001");
-        n.payer = QStringLiteral("سالم");
-        n.amountText = QStringLiteral("100");
-        n.amount = n.equivalent = money::Amount::fromInt(100, 3);
-        n.rate = money::Rate::one();
-        n.paymentType = 0;
-        n.paymentName = QStringLiteral("نقدا");
-        n.statement = QStringLiteral("دفعة على الحساب");
+        const vouchers::NewReceipt n = vtest::workedReceipt(MF->context().serverNow().date());
         ASSERT_TRUE(vouchers::saveReceipt(MF->context(), n).saved());
         exec(QStringLiteral("DELETE FROM traceop"));
     }
@@ -98,6 +83,7 @@ TEST_F(ReprintRecepitFormTest, AReprintMarksBothCopiesAndWritesOnlyItsAuditRow)
 {
     saveOne();
     const QStringList before = stored();
+    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'عادل', 'AH')"));
     TReprintRecepit* f = search("16");
     ASSERT_TRUE(f->loaded().has_value());
     EXPECT_EQ(f->windowTitle(), "اعادة طباعة ايصال");
@@ -116,6 +102,8 @@ TEST_F(ReprintRecepitFormTest, AReprintMarksBothCopiesAndWritesOnlyItsAuditRow)
     // mark (the text comes back in reading order of each script).
     EXPECT_EQ(text.count(QStringLiteral("دفعةعلىالحسابClient-")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("نسخةCopy")), 2) << text.toStdString();
+    // The operator who entered it, by his name alone.
+    EXPECT_TRUE(text.contains(QStringLiteral("عادل")) && !text.contains(QStringLiteral("0007"))) << text.toStdString();
     EXPECT_EQ(auditRows(), QStringList{QStringLiteral("طباعة ايصال قبض|000016|اعادة طباعة|0|%1")
                                            .arg(rows(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = 16"))
                                                     .value(0))});

@@ -61,4 +61,15 @@ qint64 operationSerial(const core::Context& ctx, int kind)
     return n;
 }
 
+Rate rateOf(const Amount& amount, const Amount& equivalent)
+{
+    // Exact: both amounts are in the same units.
+    const __int128 num = __int128(equivalent.units()) * 1000000, den = amount.units();
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
+        q += ((num < 0) != (den < 0)) ? -1 : 1;
+    return Rate::fromMicros(qint64(q));
+}
+
 } // namespace vouchers

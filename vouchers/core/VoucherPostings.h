@@ -36,6 +36,11 @@ std::optional<CurrencyCase> currencyCase(const QString& box, const QString& acco
                                          const money::Amount& equivalent, const money::Rate& boxToLocal,
                                          int places);
 
+// The rate that turns `amount` into `equivalent`, at six decimals rounded
+// half away from zero: typing the equivalent fixes the rate. `amount` is not
+// zero.
+money::Rate rateOf(const money::Amount& amount, const money::Amount& equivalent);
+
 // A new operation serial of the kind (4 a receipt, 5 a payment), drawn in
 // the open transaction of the context's connection.
 qint64 operationSerial(const core::Context& ctx, int kind);

@@ -96,6 +96,10 @@ protected:
                                    "reconcil, tag1x FROM details ORDER BY sn"));
     }
     static void writeThreeServices();
+    static void writeEntryAndOpeningRows();
+    static void writeLines();
+    static QStringList lineMarks();
+    static QString leftIn(const char* table);
     template <class Work>
     static auto inTransaction(Work&& work)
     {
@@ -765,6 +769,281 @@ TEST_F(PostingTest, AFailureBeforeALedgerTableLeavesNothing)
                  }),
                  vdb::DbError);
     EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM details")).isEmpty());
+}
+
+// Ledger rows of a manual entry ("5 / 03 / 2025", status GL, code 19) beside
+// rows that share only part of its key, and the opening rows (code 22) of
+// two customers and two vendors in two currencies.
+void PostingTest::writeEntryAndOpeningRows()
+{
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (sn, agentid, GenAccno, XDate, Docno, Debit, Credit, amount, xcurr, xrate, Status, "
+        "srvcode, seqsn) VALUES "
+        "(31, 12, '113011001', '2025-03-10', '5 / 03 / 2025', 40, 0, 40, 'LYD', 1, 'GL', 19, 0), "
+        "(32, 12, '113011001', '2025-03-10', '5 / 03 / 2025', 40, 0, 40, 'LYD', 1, 'NW', 19, 0), "
+        "(33, 12, '113011001', '2025-03-10', '5 / 03 / 2025', 40, 0, 40, 'LYD', 1, 'GL', 3, 0), "
+        "(34, 12, '113011001', '2025-03-10', '15 / 03 / 2025', 40, 0, 40, 'LYD', 1, 'GL', 19, 0), "
+        "(35, 12, '113011001', '2025-01-01', '113011001', 60, 60, 60, 'LYD', 1, '', 22, 900), "
+        "(36, 12, '113011001', '2025-01-01', '113011001', 70, 70, 10, 'USD', 7, '', 22, 901), "
+        "(37, 13, '113011002', '2025-01-01', '113011002', 80, 80, 80, 'LYD', 1, '', 22, 902)"));
+    exec(QStringLiteral(
+        "INSERT INTO vendorstatment (sn, vendorid, Agentid, srvstype, XDate, Docno, status, Debit, Credit, amount, "
+        "xcurr, xrate, seqsn) VALUES "
+        "(41, 211011001, 0, 19, '2025-03-10', '5 / 03 / 2025', 'GL', 0, 40, 40, 'LYD', 1, 0), "
+        "(42, 211011001, 0, 3, '2025-03-10', '5 / 03 / 2025', 'GL', 0, 40, 40, 'LYD', 1, 0), "
+        "(43, 211011001, 0, 19, '2025-03-10', '5 / 03 / 2025', 'NW', 0, 40, 40, 'LYD', 1, 0), "
+        "(44, 211011001, 211011001, 22, '2025-01-01', '7', 'NW', 50, 50, 50, 'LYD', 1, 903), "
+        "(45, 211011001, 211011001, 22, '2025-01-01', '7', 'NW', 35, 35, 5, 'USD', 7, 904), "
+        "(46, 211011002, 211011002, 22, '2025-01-01', '8', 'NW', 20, 20, 20, 'LYD', 1, 905)"));
+}
+
+QString PostingTest::leftIn(const char* table)
+{
+    return rows(QStringLiteral("SELECT GROUP_CONCAT(sn ORDER BY sn) FROM %1").arg(QLatin1String(table)))
+        .value(0);
+}
+
+// A manual entry's ledger rows go by its reference and status (its customer
+// rows by its code too, as the entry wrote them), a party's opening by the
+// party, the opening code and the currency; a selection without its key is
+// refused before anything is sent.
+TEST_F(PostingTest, RemoveTakesAnEntrysRowsByItsReferenceAndAnOpeningByItsParty)
+{
+    using ledger::RowSelection;
+    const struct {
+        const char* name;
+        std::function<quint64()> remove;
+        const char* customers;  // the agentmove rows left
+        const char* vendors;    // the vendorstatment rows left
+    } cases[] = {
+        {"a manual entry's rows",
+         [] {
+             const auto rows = RowSelection::ofReference(QStringLiteral("5 / 03 / 2025"), QStringLiteral("GL"));
+             return ledger::removeVendorRows(ctx, rows) + ledger::removeCustomerRows(ctx, rows.writtenBy(19));
+         },
+         "32,33,34,35,36,37", "43,44,45,46"},
+        {"a reference no row carries",
+         [] {
+             return ledger::removeCustomerRows(
+                 ctx, RowSelection::ofReference(QStringLiteral("9 / 03 / 2025"), QStringLiteral("GL")));
+         },
+         "31,32,33,34,35,36,37", "41,42,43,44,45,46"},
+        {"a customer's opening in one currency",
+         [] { return ledger::removeCustomerRows(ctx, RowSelection::ofParty(12, 22, QStringLiteral("LYD"))); },
+         "31,32,33,34,36,37", "41,42,43,44,45,46"},
+        {"a vendor's opening in one currency",
+         [] { return ledger::removeVendorRows(ctx, RowSelection::ofParty(211011001, 22, QStringLiteral("USD"))); },
+         "31,32,33,34,35,36,37", "41,42,43,44,46"},
+        {"a party without an opening in the currency",
+         [] { return ledger::removeCustomerRows(ctx, RowSelection::ofParty(13, 22, QStringLiteral("USD"))); },
+         "31,32,33,34,35,36,37", "41,42,43,44,45,46"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"agentmove", "vendorstatment"});
+        writeEntryAndOpeningRows();
+        const quint64 removed = inTransaction([&] { return k.remove(); });
+        EXPECT_EQ(removed, quint64(7 + 6 - QString::fromUtf8(k.customers).split(QLatin1Char(',')).size() -
+                                   QString::fromUtf8(k.vendors).split(QLatin1Char(',')).size()));
+        EXPECT_EQ(leftIn("agentmove"), QString::fromUtf8(k.customers));
+        EXPECT_EQ(leftIn("vendorstatment"), QString::fromUtf8(k.vendors));
+    }
+
+    clear({"agentmove", "vendorstatment"});
+    writeEntryAndOpeningRows();
+    RowSelection byHand;  // a reference selection built without its key
+    byHand.by = RowSelection::By::Reference;
+    byHand.status = QStringLiteral("GL");
+    const struct {
+        const char* name;
+        std::function<void()> remove;
+    } refused[] = {
+        {"no reference",
+         [] { ledger::removeVendorRows(ctx, RowSelection::ofReference(QStringLiteral("  "), QStringLiteral("GL"))); }},
+        {"no status",
+         [] { ledger::removeVendorRows(ctx, RowSelection::ofReference(QStringLiteral("5 / 03 / 2025"), QString())); }},
+        {"a reference selection without its reference", [&] { ledger::removeCustomerRows(ctx, byHand); }},
+        {"no party", [] { ledger::removeCustomerRows(ctx, RowSelection::ofParty(0, 22, QStringLiteral("LYD"))); }},
+        {"no currency", [] { ledger::removeVendorRows(ctx, RowSelection::ofParty(211011001, 22, QString())); }},
+        {"a vendor's rows narrowed to a customer",
+         [] {
+             ledger::removeVendorRows(ctx, RowSelection::ofParty(211011001, 22, QStringLiteral("LYD")).onlyOf(12));
+         }},
+    };
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.name);
+        EXPECT_THROW(inTransaction(k.remove), std::invalid_argument);
+        EXPECT_EQ(leftIn("agentmove"), QStringLiteral("31,32,33,34,35,36,37"));
+        EXPECT_EQ(leftIn("vendorstatment"), QStringLiteral("41,42,43,44,45,46"));
+    }
+}
+
+// Journal lines of two entries of March, one of April with the same
+// number, and an opening's lines written before and after serials.
+void PostingTest::writeLines()
+{
+    exec(QStringLiteral(
+        "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, srvcode, docno, seqsn, reconcil, "
+        "tag1x) VALUES "
+        "(1, 5, '03', '2025', '2025-03-10', '113011001', 40, 0, NULL, '', NULL, 0, 0), "
+        "(2, 5, '03', '2025', '2025-03-10', '411011001', 0, 40, NULL, '', NULL, 1, 4), "
+        "(3, 5, '04', '2025', '2025-04-10', '113011001', 0, 0, NULL, '', NULL, 0, 0), "
+        "(4, 6, '03', '2025', '2025-01-01', '113011001', 60, 0, 22, '113011001', NULL, 0, 0), "
+        "(5, 6, '03', '2025', '2025-01-01', '411011002', 0, 60, 22, '113011001', 0, 1, 2), "
+        "(6, 6, '03', '2025', '2025-01-01', '113011002', 70, 0, 22, '113011002', NULL, 0, 0), "
+        "(7, 6, '03', '2025', '2025-01-01', '411011002', 0, 70, 22, '113011001', 77, 0, 0)"));
+}
+
+QStringList PostingTest::lineMarks()
+{
+    return rows(QStringLiteral("SELECT sn, reconcil, tag1x, IFNULL(seqsn, 'NULL') FROM details ORDER BY sn"));
+}
+
+// A manual entry's lines go by its number, month and year only; lines by
+// their own key. A key that names no entry or no line writes nothing.
+TEST_F(PostingTest, RemoveTakesJournalLinesByTheirEntryOrTheirOwnKey)
+{
+    using ledger::LineSelection;
+    const struct {
+        const char* name;
+        std::function<LineSelection()> which;
+        const char* left;
+    } cases[] = {
+        {"an entry", [] { return LineSelection::ofEntry(EntryKey::of(5, March)); }, "3,4,5,6,7"},
+        {"lines by their key", [] { return LineSelection::ofLines({7, 3}); }, "1,2,4,5,6"},
+        {"an entry with no line", [] { return LineSelection::ofEntry(EntryKey::of(9, March)); }, "1,2,3,4,5,6,7"},
+        {"nothing chosen", [] { return LineSelection::ofLines({}); }, "1,2,3,4,5,6,7"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"details"});
+        writeLines();
+        const quint64 removed = inTransaction([&] { return ledger::removeJournalLines(ctx, k.which()); });
+        EXPECT_EQ(removed, quint64(7 - QString::fromUtf8(k.left).split(QLatin1Char(',')).size()));
+        EXPECT_EQ(leftIn("details"), QString::fromUtf8(k.left));
+    }
+    clear({"details"});
+    writeLines();
+    EXPECT_THROW(LineSelection::ofEntry(EntryKey{5, QStringLiteral("03"), QString()}), std::invalid_argument);
+    EXPECT_THROW(LineSelection::ofEntry(EntryKey{0, QStringLiteral("03"), QStringLiteral("2025")}),
+                 std::invalid_argument);
+    LineSelection byHand;  // an entry selection built without its key
+    byHand.by = LineSelection::By::Entry;
+    EXPECT_THROW(inTransaction([&] { return ledger::removeJournalLines(ctx, byHand); }), std::invalid_argument);
+    EXPECT_THROW(inTransaction([&] { return ledger::removeJournalLines(ctx, LineSelection::ofLines({2, 0})); }),
+                 std::invalid_argument);
+    EXPECT_EQ(leftIn("details"), QStringLiteral("1,2,3,4,5,6,7"));
+}
+
+// The reconciliation marks: a turned mark is computed from the stored one,
+// a tag goes with a mark and leaves with an unmark, an unmark may be
+// limited to ticked lines; a change the layer does not let through writes
+// nothing at all.
+TEST_F(PostingTest, MarkChangeWritesOnlyTheReconciliationOfTheChosenLines)
+{
+    using ledger::JournalChange;
+    using ledger::JournalColumn;
+    using ledger::LineSelection;
+    const QStringList before = {"1|0|0|NULL", "2|1|4|NULL", "3|0|0|NULL", "4|0|0|NULL",
+                                "5|1|2|0",    "6|0|0|NULL", "7|0|0|77"};
+    const struct {
+        const char* name;
+        std::function<LineSelection()> which;
+        std::function<JournalChange()> change;
+        quint64 changed;
+        QStringList after;  // the lines changed; the others stay as `before`
+    } cases[] = {
+        {"turned: its tag stays",
+         [] { return LineSelection::ofLines({1, 2}); },
+         [] { return JournalChange().toggle(JournalColumn::Reconciled); }, 2, {"1|1|0|NULL", "2|0|4|NULL"}},
+        {"turned with a tag: the marked line takes it, the unmarked loses its own",
+         [] { return LineSelection::ofLines({1, 2}); },
+         [] { return JournalChange().set(JournalColumn::Tag, 7).toggle(JournalColumn::Reconciled); }, 2,
+         {"1|1|7|NULL", "2|0|0|NULL"}},
+        {"unmarked, ticked lines only",
+         [] { return LineSelection::ofLines({1, 2, 5}).reconciled(); },
+         [] { return JournalChange().set(JournalColumn::Tag, 0).set(JournalColumn::Reconciled, 0); }, 2,
+         {"2|0|0|NULL", "5|0|0|0"}},
+        {"no such line", [] { return LineSelection::ofLine(99); },
+         [] { return JournalChange().toggle(JournalColumn::Reconciled); }, 0, {}},
+        {"nothing chosen", [] { return LineSelection::ofLines({}); },
+         [] { return JournalChange().toggle(JournalColumn::Reconciled); }, 0, {}},
+        {"nothing to change", [] { return LineSelection::ofLine(1); }, [] { return JournalChange(); }, 0, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"details"});
+        writeLines();
+        EXPECT_EQ(inTransaction([&] { return ledger::changeJournalLines(ctx, k.which(), k.change()); }), k.changed);
+        QStringList expected = before;
+        for (const QString& line : k.after)
+            for (QString& b : expected)
+                if (b.section(QLatin1Char('|'), 0, 0) == line.section(QLatin1Char('|'), 0, 0))
+                    b = line;
+        EXPECT_EQ(lineMarks(), expected);
+    }
+
+    const struct {
+        const char* name;
+        std::function<LineSelection()> which;
+        std::function<JournalChange()> change;
+    } refused[] = {
+        {"a column named twice", [] { return LineSelection::ofLine(1); },
+         [] { return JournalChange().toggle(JournalColumn::Reconciled).set(JournalColumn::Reconciled, 1); }},
+        {"a tag turned over", [] { return LineSelection::ofLine(1); },
+         [] { return JournalChange().toggle(JournalColumn::Tag); }},
+        {"a mark that is not 0 or 1", [] { return LineSelection::ofLine(1); },
+         [] { return JournalChange().set(JournalColumn::Reconciled, 2); }},
+        {"a tag past the last", [] { return LineSelection::ofLine(1); },
+         [] { return JournalChange().set(JournalColumn::Tag, 13); }},
+        {"a tag below none", [] { return LineSelection::ofLine(1); },
+         [] { return JournalChange().set(JournalColumn::Tag, -1); }},
+        {"a column the layer does not know", [] { return LineSelection::ofLine(1); },
+         [] { return JournalChange().set(static_cast<JournalColumn>(9), 0); }},
+        {"a key that is no line's", [] { return LineSelection::ofLines({1, 0}); },
+         [] { return JournalChange().toggle(JournalColumn::Reconciled); }},
+    };
+    clear({"details"});
+    writeLines();
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.name);
+        EXPECT_THROW(inTransaction([&] { return ledger::changeJournalLines(ctx, k.which(), k.change()); }),
+                     std::invalid_argument);
+        EXPECT_EQ(lineMarks(), before);
+    }
+}
+
+// An opening's lines written before serials take its serial, those of its
+// entry only and only those without one; a key that could name another
+// document's lines is refused.
+TEST_F(PostingTest, OlderLinesTakeTheirDocumentsSerial)
+{
+    writeLines();
+    const EntryKey entry{6, QStringLiteral("03"), QStringLiteral("2025")};
+    const DocumentKey opening{QStringLiteral("113011001"), 950, 22, QDate(2025, 1, 1)};
+    EXPECT_EQ(inTransaction([&] { return ledger::giveSerialToOlderLines(ctx, opening, entry); }), quint64(2));
+    EXPECT_EQ(lineMarks(), (QStringList{"1|0|0|NULL", "2|1|4|NULL", "3|0|0|NULL", "4|0|0|950", "5|1|2|950",
+                                        "6|0|0|NULL", "7|0|0|77"}));
+
+    clear({"details"});
+    writeLines();
+    const QStringList before = lineMarks();
+    const struct {
+        const char* name;
+        DocumentKey key;
+        EntryKey entry;
+    } refused[] = {
+        {"no serial", {QStringLiteral("113011001"), QVariant(), 22, QDate()}, entry},
+        {"no code", {QStringLiteral("113011001"), 950, QVariant(), QDate()}, entry},
+        {"no document number", {QStringLiteral(" "), 950, 22, QDate()}, entry},
+        {"no entry", opening, EntryKey{}},
+    };
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.name);
+        EXPECT_THROW(inTransaction([&] { return ledger::giveSerialToOlderLines(ctx, k.key, k.entry); }),
+                     std::invalid_argument);
+        EXPECT_EQ(lineMarks(), before);
+    }
 }
 
 // The insert builder: one column list, rows that must agree with it.

@@ -92,6 +92,28 @@ TEST_F(RegistrationListsTest, ProposedTrNumberIsTheNextFreeAndNotClaimed)
     EXPECT_EQ(rows(QStringLiteral("select count(*) from trsn")), QStringList{"2"});
 }
 
+TEST_F(RegistrationListsTest, AClaimedTrNumberIsWrittenWithItsAuditRowOrNotAtAll)
+{
+    clear({"traceop"});
+    for (const char* text : {"", "12a", "٧"}) {
+        SCOPED_TRACE(text);
+        const core::Outcome<> r = registration::claimTrNumber(ctx, QString::fromUtf8(text), 0);
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QStringLiteral("رقم طلب الاصدار غير صحيح"));
+        EXPECT_EQ(r.focus, "edttr");
+    }
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from trsn")), QStringList{"0"});
+
+    EXPECT_TRUE(registration::claimTrNumber(ctx, QStringLiteral("000007"), 41).saved());
+    EXPECT_EQ(rows(QStringLiteral("select trsn from trsn")), QStringList{"7"});
+    EXPECT_EQ(rows(QStringLiteral("select operation, details, more1, more2, usn from traceop")),
+              QStringList{"TR|Increase TR|000007|0|41"});
+    // Claimed meanwhile by another workstation: refused by the table, and
+    // no audit row tells of a claim that did not happen.
+    EXPECT_THROW(registration::claimTrNumber(ctx, QStringLiteral("7"), 0), vdb::DbError);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from traceop")), QStringList{"1"});
+}
+
 TEST_F(RegistrationListsTest, PaymentTypesOfferedInIdOrder)
 {
     if (!havePaymentTypes())

@@ -1,10 +1,15 @@
 // The database lookups that postings and forms share, on an operator
 // context of a test company database (no window).
 #include "shell/core/Lookups.h"
+#include "shell/core/Money.h"
+#include "platform/db/Db.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
 
 using vtest::TempDatabase;
 
@@ -82,6 +87,57 @@ TEST_F(DbLookupsTest, AccountNameOfPostingAccountsOnly)
     EXPECT_EQ(core::GetAccountName(ctx, "111"), QString());  // a main account, though it exists
     EXPECT_EQ(core::GetAccountName(ctx, "999999"), QString());
     EXPECT_EQ(core::GetAccountName(ctx, ""), QString());
+}
+
+TEST_F(DbLookupsTest, AmountsAndRatesReadFromTheServerAsTheirText)
+{
+    // Each value as the server sends it, read at several decimals: the
+    // column reader gives what the decimal text gives, rounding included.
+    const char* values[] = {"0",          "1250.5000",  "-1250.5000",        "0.0005",
+                            "-0.0005",    "0.0004",     "99999999999999.9999", "-99999999999999.9999",
+                            "12.3456789", "-12.345650", "4.851234",          "1e3",
+                            "-1.5e-2",    "  7.25"};
+    for (const char* v : values) {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("select :v, cast(:v as decimal(20,6)), cast(:v as double)"));
+        q.bind(QStringLiteral("v"), QString::fromLatin1(v));
+        q.open();
+        for (int column = 0; column < 3; ++column) {
+            const QString text = q.field(column).asString();
+            // What a reader gives, or nothing when it refuses (fifteen whole
+            // digits of an amount, thirteen of a rate): both refuse alike.
+            auto read = [](auto reader) -> std::optional<decltype(reader())> {
+                try {
+                    return reader();
+                } catch (const std::overflow_error&) {
+                    return std::nullopt;
+                }
+            };
+            for (int places = 0; places <= 4; ++places)
+                EXPECT_EQ(read([&] { return money::Amount::of(q.field(column), places); }),
+                          read([&] { return money::Amount::fromDecimalText(text, places); }))
+                    << v << " column " << column << " at " << places;
+            EXPECT_EQ(read([&] { return money::Rate::of(q.field(column)); }),
+                      read([&] { return money::Rate::fromDecimalText(text); }))
+                << v << " column " << column;
+            if (!read([&] { return money::Amount::fromDecimalText(text, 4); }))
+                continue;
+            // Written back, an amount is the plain text the server reads.
+            const money::Amount a = money::Amount::fromDecimalText(text, 4);
+            EXPECT_EQ(money::Amount::fromDecimalText(a.toString(), 4), a) << v;
+        }
+    }
+    const struct {
+        const char* amount;
+        int places;
+        const char* shown;
+    } shown[] = {{"0", 0, "0"},         {"0", 3, "0.000"},         {"-0.001", 3, "-0.001"},
+                 {"-1250.5", 2, "-1250.50"}, {"7", 4, "7.0000"}, {"99999999999999.9999", 4, "99999999999999.9999"}};
+    for (const auto& c : shown)
+        EXPECT_EQ(money::Amount::fromDecimalText(QString::fromLatin1(c.amount), c.places).toString(),
+                  QString::fromLatin1(c.shown));
+    EXPECT_EQ(money::Rate::fromMicros(-206133).toString(), QStringLiteral("-0.206133"));
+    EXPECT_EQ(money::Rate::fromMicros(4851234).toString(), QStringLiteral("4.851234"));
 }
 
 } // namespace

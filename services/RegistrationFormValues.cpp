@@ -1,4 +1,4 @@
-#include "services/RegistrationFormBackend.h"
+#include "services/RegistrationFormValues.h"
 
 #include <QHash>
 
@@ -11,34 +11,25 @@
 #include "services/core/TicketReaders.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/Numbers.h"
-#include "shell/Trace.h"
 #include "refdata/core/Lookups.h"
 
 #include <stdexcept>
 
 namespace services {
 
-RegistrationBackend::~RegistrationBackend() = default;
-
 namespace {
 
 int places()
 {
-    return money::placesOf(zeroText());
-}
-
-bool allDigits(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return amountPlaces();
 }
 
 } // namespace
+
+int amountPlaces()
+{
+    return money::placesOf(zeroText());
+}
 
 QString zeroText()
 {
@@ -52,102 +43,7 @@ QString routeText(const std::array<QString, 12>& points)
     return tickets::routeText(QStringList(points.begin(), points.end()));
 }
 
-RegistrationLists SqlRegistrationBackend::loadLists()
-{
-    TMF& mf = mainWindow();
-    const registration::OpeningLists opening =
-        registration::openingLists(mf.context(), mf.MyConnection2, mf.GenVTXDataBase, mf.CanModifyxRate);
-    RegistrationLists lists;
-    for (const registration::ListItem& p : opening.paymentTypes)
-        lists.payTypes.append({p.value, p.text});
-    lists.currencies = opening.currencies;
-    for (const registration::ListItem& s : opening.services)
-        lists.services.append({s.value, s.text});
-    lists.staffSigns = opening.issuingSigns;
-    lists.trNo = opening.trNumber;
-    lists.saleRateEditable = opening.saleRateEditable;
-    return lists;
-}
-
-QString SqlRegistrationBackend::nextTrNo()
-{
-    return registration::proposedTrNumber(mainWindow().context());
-}
-
-Reply SqlRegistrationBackend::claimTrNo(const QString& trNo, qint64 lastSeqSn)
-{
-    bool isNumber = false;
-    const int number = trNo.toInt(&isNumber);
-    if (!isNumber)
-        return {false, QStringLiteral("رقم طلب الاصدار غير صحيح"), vui::MsgType::Error, QStringLiteral("edttr")};
-    vdb::Transaction t(mainWindow().MyConnection1);
-    ClaimTRNo(number);
-    WriteTrace(QStringLiteral("TR"), QStringLiteral("Increase TR"), trNo, QStringLiteral("0"),
-               QString::number(lastSeqSn));
-    t.commit();
-    return {true, {}, vui::MsgType::Information, {}};
-}
-
-std::optional<FoundCustomer> SqlRegistrationBackend::findCustomer(const QString& number)
-{
-    TMF& mf = mainWindow();
-    vdb::Query q(mf.MyConnection1);
-    q.add(QStringLiteral("select Agency, GenAccNo, maxdebit from agencies"
-                         " where AgencyID = :x1 and agencyid <> '998899' and agencyid <> '778877'"
-                         " and comp_Status <> 1"));
-    // Special customers are not offered to the lower operator levels.
-    if (mf.OperatorLevel < 2)
-        q.add(QStringLiteral(" and  isnotclient<>1 "));
-    q.bind(QStringLiteral("x1"), number);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return FoundCustomer{q.field(0).asString(), q.field(1).asString(),
-                         money::Amount::of(q.field(2), places()).toString()};
-}
-
-QString SqlRegistrationBackend::debitLimitOf(const QString& account)
-{
-    vdb::Query q(mainWindow().MyConnection1);
-    q.add(QStringLiteral("select maxdebit from agencies where GenAccNo = :x1"));
-    q.bind(QStringLiteral("x1"), account);
-    q.open();
-    return q.eof() ? QString() : money::Amount::of(q.field(0), places()).toString();
-}
-
-std::optional<FoundVendor> SqlRegistrationBackend::findVendor(const QString& code)
-{
-    // The code column is a number: any other text finds nothing (instead of
-    // the server reading it as 0).
-    if (!allDigits(code))
-        return std::nullopt;
-    vdb::Query q(mainWindow().MyConnection1);
-    q.add(QStringLiteral("select vendorname, glaccno, code from vendors where code = :x1 and inactive = 0"));
-    q.bind(QStringLiteral("x1"), code);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return FoundVendor{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
-}
-
-QString SqlRegistrationBackend::findStaff(const QString& sign)
-{
-    TMF& mf = mainWindow();
-    if (!vdb::isSafeName(mf.GenVTXDataBase))
-        return {};
-    vdb::Query q(mf.MyConnection2);
-    q.add(QStringLiteral("select usersign from %1.alloperators where upper(usersign)= :x1").arg(mf.GenVTXDataBase));
-    q.bind(QStringLiteral("x1"), sign.toUpper());
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
-}
-
-money::Rate SqlRegistrationBackend::rate(const QString& from, const QString& to)
-{
-    return GetExchangeRate(from, to);
-}
-
-QString SqlRegistrationBackend::taxTotal(const TaxBreakdown& taxes, const QString& status)
+QString taxTotalText(const TaxBreakdown& taxes, const QString& status)
 {
     // An entry that is no number (a lone ".") counts as nothing.
     auto read = [](const QString& text) { return readAmount(text).value_or(money::Amount()); };
@@ -175,7 +71,9 @@ Reply refusal(const QString& message, vui::MsgType type, const QString& box)
 
 // The pricing input of the boxes; a box whose text is no number is named
 // in the refusal and nothing is priced.
-std::optional<Reply> readPricing(const RegistrationValues& v, PricingInput& in)
+} // namespace
+
+std::optional<Reply> pricingInputOf(const RegistrationValues& v, PricingInput& in)
 {
     in.places = places();
     in.status = v.status.trimmed().toUpper();
@@ -213,10 +111,14 @@ std::optional<Reply> readPricing(const RegistrationValues& v, PricingInput& in)
     return std::nullopt;
 }
 
+namespace {
+
 QString shown(const money::Amount& a)
 {
     return a.rounded(places()).format(zeroText());
 }
+
+} // namespace
 
 PriceResults resultsOf(const Pricing& p)
 {
@@ -237,6 +139,8 @@ PriceResults resultsOf(const Pricing& p)
     return r;
 }
 
+namespace {
+
 // An amount box of the form that is not part of the pricing input.
 std::optional<money::Amount> amountBox(const QString& text, const char* box, std::optional<Reply>& refused)
 {
@@ -246,6 +150,8 @@ std::optional<money::Amount> amountBox(const QString& text, const char* box, std
                           QString::fromLatin1(box));
     return a;
 }
+
+} // namespace
 
 // The paste fills the form through the names of its boxes; the form takes
 // them as one PastedTicket.
@@ -288,13 +194,11 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
     return t;
 }
 
-} // namespace
-
-PriceReply SqlRegistrationBackend::price(const RegistrationValues& values)
+PriceReply priceBoxes(const RegistrationValues& values)
 {
     PriceReply r;
     PricingInput in;
-    if (const std::optional<Reply> refused = readPricing(values, in)) {
+    if (const std::optional<Reply> refused = pricingInputOf(values, in)) {
         static_cast<Reply&>(r) = *refused;
         return r;
     }
@@ -320,27 +224,19 @@ ServiceSettings serviceSettings()
     return settings;
 }
 
-SaveReply SqlRegistrationBackend::save(const RegistrationValues& v)
+std::optional<Reply> newServiceOf(const RegistrationValues& v, NewService& s)
 {
-    TMF& mf = mainWindow();
-    SaveReply reply;
-    NewService s;
-    if (std::optional<Reply> refused = readPricing(v, s.pricing)) {
-        static_cast<Reply&>(reply) = *refused;
-        return reply;
-    }
+    if (std::optional<Reply> refused = pricingInputOf(v, s.pricing))
+        return refused;
     std::optional<Reply> refused;
     const auto limit = amountBox(v.debitLimit, "EE4", refused);
     const auto wv = amountBox(v.taxes.wv, "xe1", refused), yr = amountBox(v.taxes.yr, "xe2", refused),
                yq = amountBox(v.taxes.yq, "xe3", refused), xt = amountBox(v.taxes.xt, "xe4", refused),
                ly = amountBox(v.taxes.ly, "xe5", refused), cp = amountBox(v.taxes.cp, "xe7", refused),
                pe = amountBox(v.taxes.pe, "xe77", refused);
-    if (refused) {
-        static_cast<Reply&>(reply) = *refused;
-        return reply;
-    }
+    if (refused)
+        return refused;
 
-    s.settings = serviceSettings();
     s.vendorCode = v.vendorNo;
     s.vendorAccount = v.vendorAccount;
     s.customerNo = v.customerNo;
@@ -371,27 +267,11 @@ SaveReply SqlRegistrationBackend::save(const RegistrationValues& v)
     s.bookingClass = v.bookingClass;
     s.flight = v.flight;
     s.medium = qMax(0, registration::ticketMedia().indexOf(v.ticketMedium));
-    s.debtConfirmed = v.debtConfirmed;
-
-    const SaveOutcome r = saveNewService(mf.context(), s);
-    reply.message = r.message;
-    reply.focusBox = r.focus;
-    if (r.saved()) {
-        reply.ok = true;
-        reply.type = vui::MsgType::Information;
-        reply.seqSn = r.numbers.seqsn;
-    } else if (r.asking()) {
-        reply.type = vui::MsgType::Warning;
-        reply.askDebt = true;
-    } else {
-        reply.type = r.severity == core::Severity::Error ? vui::MsgType::Error : vui::MsgType::Warning;
-    }
-    return reply;
+    return std::nullopt;
 }
 
-PasteReply SqlRegistrationBackend::readPaste(const QString& text)
+PasteReply readPaste(vdb::Connection& operators, const QString& text)
 {
-    TMF& mf = mainWindow();
     PasteReply r;
     const tickets::TicketReading reading = tickets::readTicketText(text);
     if (!reading) {
@@ -400,20 +280,15 @@ PasteReply SqlRegistrationBackend::readPaste(const QString& text)
         return r;
     }
     const tickets::TicketFields& f = *reading.fields;
-    const QString sign = tickets::staffSignForAgent(mf.MyConnection2, f.xagentname);
+    const QString sign = tickets::staffSignForAgent(operators, f.xagentname);
     r.ticket = ticketOf(tickets::pasteBoxes(f, places(), sign));
     r.ticket.iataNo = f.xIATANo;
     r.ok = true;
     return r;
 }
 
-std::optional<SoldService> SqlRegistrationBackend::findSold(const RegistrationValues& values)
+SoldService soldValuesOf(const core::Context& ctx, const SoldTicket& s)
 {
-    TMF& mf = mainWindow();
-    const std::optional<SoldTicket> found = findSoldTicket(mf.context(), values.docNo, values.carrier, true, places());
-    if (!found)
-        return std::nullopt;
-    const SoldTicket& s = *found;
     const QString zero = zeroText();
     auto amount = [&](const money::Amount& a) { return a.format(zero); };
     SoldService sold;
@@ -454,32 +329,29 @@ std::optional<SoldService> SqlRegistrationBackend::findSold(const RegistrationVa
         v.taxes.ly = amount(s.ly);
     }
     if (!v.vendorAccount.isEmpty())
-        if (const auto vendor = lookups::vendorOfAccount(mf.MyConnection1, v.vendorAccount)) {
+        if (const auto vendor = lookups::vendorOfAccount(ctx.company(), v.vendorAccount)) {
             v.vendorNo = vendor->number;
             v.vendorName = vendor->name;
         }
     if (!v.customerAccount.isEmpty())
-        if (const auto customer = lookups::customerOfAccount(mf.MyConnection1, v.customerAccount)) {
+        if (const auto customer = lookups::customerOfAccount(ctx.company(), v.customerAccount)) {
             v.customerNo = customer->number;
             v.customerName = customer->name;
         }
     return sold;
 }
 
-std::optional<FoundVendor> SqlRegistrationBackend::vendorByIata(const QString& iataNo)
+ProposedCommissions proposedCommissions(const core::Context& ctx, const RegistrationValues& values,
+                                        ProposedCommissions::Moment moment)
 {
-    const std::optional<tickets::PasteVendor> v = tickets::vendorByIata(mainWindow().context(), iataNo);
-    if (!v)
-        return std::nullopt;
-    return FoundVendor{v->name, v->glAccount, v->code};
+    return proposalOf(services::proposeCommissions(ctx, values.vendorAccount, values.carrier, values.customerAccount,
+                                                   values.issueType == 1),
+                      values, moment);
 }
 
-std::optional<ProposedCommissions> SqlRegistrationBackend::proposeCommissions(const RegistrationValues& values,
-                                                                              ProposedCommissions::Moment moment)
+ProposedCommissions proposalOf(const CommissionProposal& p, const RegistrationValues& values,
+                               ProposedCommissions::Moment moment)
 {
-    const CommissionProposal p = services::proposeCommissions(mainWindow().context(), values.vendorAccount,
-                                                              values.carrier, values.customerAccount,
-                                                              values.issueType == 1);
     ProposedCommissions out;
     if (moment == ProposedCommissions::Moment::Pasted) {
         // A pasted ticket has no customer yet: the customer's discount is a

@@ -1,27 +1,24 @@
-// What the service registration form (services/UnitedNewAWS.h) asks of the
-// rest of the program, and the one struct of values it hands over.
+// The values the service registration form (services/UnitedNewAWS.h) shows
+// and gathers, and their mapping onto the window-free routines it calls
+// itself: the lists and look-ups of services/core/RegistrationLists.h, the
+// pricing of Pricing.h, the save of SaveService.h and the ticket readers of
+// TicketReaders.h / TicketPaste.h.
 //
-// The form itself only gathers boxes and shows answers. Everything it asks
-// for goes through RegistrationBackend:
-//   - the lists and look-ups it shows (payment types, currencies, services,
-//     issuing staff, customer, vendor, staff sign, rates, TR number);
-//   - price(values): the computation of every result box;
-//   - save(values): the checks and the writes of a new service;
-//   - readPaste(text): a pasted ticket text read into fields;
-//   - findSold(values): the sold service an exchange, refund or void loads;
-//   - proposeCommissions(values, moment): the default commissions.
-//
-// SqlRegistrationBackend answers them on the main window's operator context
-// with the window-free routines of services/core: the lists of
-// RegistrationLists.h, the pricing of Pricing.h, the save of SaveService.h
-// and the ticket readers of TicketReaders.h / TicketPaste.h. It only maps:
 // RegistrationValues holds the boxes' texts exactly as the operator sees
-// them (amounts as typed, with their "%"/"=" modes), which the backend reads
-// with the engines' own readers (readBoxes, readAmount) and whose answers it
-// writes back as box texts in the company format. Nothing is computed here.
+// them (amounts as typed, with their "%"/"=" modes). The form reads them
+// into the core's typed input with the engines' own readers (readBoxes,
+// readAmount) through pricingInputOf and newServiceOf, calls the core, and
+// writes its answers back as box texts in the company format (resultsOf,
+// soldValuesOf, ticketOf, proposalOf); a save's core::Outcome (its debt
+// question included) the form shows as it comes. Nothing is computed here.
 #pragma once
 
 #include "platform/ui/Dialogs.h"
+#include "services/core/Pricing.h"
+#include "services/core/SaveService.h"
+#include "services/core/SoldTicket.h"
+#include "services/core/TicketPaste.h"
+#include "services/core/TicketReaders.h"
 #include "shell/core/Money.h"
 
 #include <QDate>
@@ -128,38 +125,6 @@ struct RegistrationValues {
 
     // The operation serial of the last save (0 before any save).
     qint64 lastSeqSn = 0;
-    // The operator answered Yes to the debt-limit question of this save.
-    bool debtConfirmed = false;
-};
-
-// The lists the form offers, each in its stored order.
-struct RegistrationLists {
-    struct PayType {
-        QString id;
-        QString name;
-    };
-    struct Service {
-        QString code;
-        QString name;
-    };
-    QList<PayType> payTypes;   // paytypes with status <> 0, by payid
-    QStringList currencies;    // currnsz.xcurr by sn
-    QList<Service> services;   // services with catag = 1, by sn; the first is the air ticket
-    QStringList staffSigns;    // the issuing staff of the installation
-    QString trNo;              // the next TR number, six digits, not claimed
-    bool saleRateEditable = false;  // the operator may type the sale rate
-};
-
-struct FoundCustomer {
-    QString name;
-    QString account;
-    QString debitLimit;
-};
-
-struct FoundVendor {
-    QString name;
-    QString account;
-    QString code;
 };
 
 // A message for the operator: its type, and the box to put the focus on
@@ -173,13 +138,6 @@ struct Reply {
 
 struct PriceReply : Reply {
     PriceResults results;
-};
-
-struct SaveReply : Reply {
-    qint64 seqSn = 0;  // the operation serial of the saved service
-    // Not saved: the customer's debt has reached its limit. `message` is the
-    // question (Yes and No); Yes saves again with debtConfirmed.
-    bool askDebt = false;
 };
 
 // A ticket text read into the fields the paste writes into the form.
@@ -234,65 +192,10 @@ struct SoldService {
     RegistrationValues values;  // only the boxes the source fills are meaningful
 };
 
-class RegistrationBackend {
-public:
-    virtual ~RegistrationBackend();
-
-    virtual RegistrationLists loadLists() = 0;
-    virtual QString nextTrNo() = 0;
-    // Claims the shown TR number and writes its audit row, as one unit.
-    virtual Reply claimTrNo(const QString& trNo, qint64 lastSeqSn) = 0;
-
-    // A customer by number, as the customer box finds it; nullopt when none.
-    virtual std::optional<FoundCustomer> findCustomer(const QString& number) = 0;
-    // The debit limit of a customer account (after a pick-list pick).
-    virtual QString debitLimitOf(const QString& account) = 0;
-    virtual std::optional<FoundVendor> findVendor(const QString& code) = 0;
-    // The sign among the issuing staff (upper case); empty when not found.
-    virtual QString findStaff(const QString& sign) = 0;
-    // purchase -> sale style rate of an ordered pair; zero when none.
-    virtual money::Rate rate(const QString& from, const QString& to) = 0;
-    // The tax total of the panel, in the company format.
-    virtual QString taxTotal(const TaxBreakdown& taxes, const QString& status) = 0;
-
-    virtual PriceReply price(const RegistrationValues& values) = 0;
-    virtual SaveReply save(const RegistrationValues& values) = 0;
-    virtual PasteReply readPaste(const QString& text) = 0;
-    virtual std::optional<SoldService> findSold(const RegistrationValues& values) = 0;
-    // A vendor by the IATA number of a pasted ticket.
-    virtual std::optional<FoundVendor> vendorByIata(const QString& iataNo) = 0;
-    // The default commissions for the vendor, carrier, customer and issue
-    // type of the boxes; nullopt proposes nothing.
-    virtual std::optional<ProposedCommissions> proposeCommissions(const RegistrationValues& values,
-                                                                 ProposedCommissions::Moment moment) = 0;
-};
-
-// Everything on the main window's operator context (see the top of this file).
-class SqlRegistrationBackend : public RegistrationBackend {
-public:
-    RegistrationLists loadLists() override;
-    QString nextTrNo() override;
-    Reply claimTrNo(const QString& trNo, qint64 lastSeqSn) override;
-    std::optional<FoundCustomer> findCustomer(const QString& number) override;
-    QString debitLimitOf(const QString& account) override;
-    std::optional<FoundVendor> findVendor(const QString& code) override;
-    QString findStaff(const QString& sign) override;
-    money::Rate rate(const QString& from, const QString& to) override;
-    QString taxTotal(const TaxBreakdown& taxes, const QString& status) override;
-    PriceReply price(const RegistrationValues& values) override;
-    SaveReply save(const RegistrationValues& values) override;
-    PasteReply readPaste(const QString& text) override;
-    std::optional<SoldService> findSold(const RegistrationValues& values) override;
-    std::optional<FoundVendor> vendorByIata(const QString& iataNo) override;
-    std::optional<ProposedCommissions> proposeCommissions(const RegistrationValues& values,
-                                                         ProposedCommissions::Moment moment) override;
-};
-
 // The company's amount format (GenDecimalplaces), "0.000" when unset: also
 // the zero text of an amount box.
 QString zeroText();
 
-struct ServiceSettings;
 // The company settings a service's save reads, from the main window (the
 // discount-allowed account, the refunds account, a hosted server out of
 // reach): the registration and the modify form fill theirs here.
@@ -302,5 +205,43 @@ ServiceSettings serviceSettings();
 // one pass from the left, the last character dropped when the length is
 // even, and a lone "-" emptied.
 QString routeText(const std::array<QString, 12>& points);
+
+// ---- mapping between the boxes and the core
+
+// The company's decimals (from zeroText()).
+int amountPlaces();
+
+// The pricing input of the boxes; a box whose text is no number is named
+// in the refusal (its message, and the box to focus) and nothing is priced.
+std::optional<Reply> pricingInputOf(const RegistrationValues& values, PricingInput& in);
+// The result boxes of a pricing, in the company format.
+PriceResults resultsOf(const Pricing& pricing);
+// Prices the boxes: the results, or the refusal of a box that is no number
+// or of an amount beyond what the columns hold.
+PriceReply priceBoxes(const RegistrationValues& values);
+
+// The save's input from the boxes (the company settings are the caller's);
+// a refusal naming the first amount box that is no number.
+std::optional<Reply> newServiceOf(const RegistrationValues& values, NewService& service);
+
+// The tax total of the panel (xe6) in the company format; an entry that is
+// no number (a lone ".") counts as nothing.
+QString taxTotalText(const TaxBreakdown& taxes, const QString& status);
+
+// The fields a ticket paste writes, from the boxes the readers fill.
+PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes);
+// A ticket text read into those fields, or the reader's refusal.
+PasteReply readPaste(vdb::Connection& operators, const QString& text);
+
+// The form's view of a sold ticket, with the vendor and the customer of its
+// accounts.
+SoldService soldValuesOf(const core::Context& ctx, const SoldTicket& sold);
+
+// The default commissions for the vendor, carrier, customer and issue type
+// of the boxes, as the form writes them at `moment`.
+ProposedCommissions proposalOf(const CommissionProposal& proposal, const RegistrationValues& values,
+                               ProposedCommissions::Moment moment);
+ProposedCommissions proposedCommissions(const core::Context& ctx, const RegistrationValues& values,
+                                        ProposedCommissions::Moment moment);
 
 } // namespace services
