@@ -132,6 +132,25 @@ void listBankAccounts(QComboBox* box)
     box->setCurrentIndex(-1);
 }
 
+std::optional<QStringList> chosenBankBlock(const QCheckBox* tick, const QComboBox* list)
+{
+    if (!tick->isChecked() || list->currentText().isEmpty())
+        return std::nullopt;
+    return bankBlock(context(), list->currentText());
+}
+
+std::optional<Customer> showCustomer(const QLineEdit* custNo, QLineEdit* name, QLineEdit* account)
+{
+    if (custNo->text().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int cust = custNo->text().trimmed().toInt(&ok);
+    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
+    name->setText(c ? c->name : QString());
+    account->setText(c ? c->accno : QString());
+    return c;
+}
+
 QGridLayout* invoiceHeadLayout(QWidget* parent, const InvoiceHead& b)
 {
     auto* head = new QGridLayout;

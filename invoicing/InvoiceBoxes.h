@@ -12,6 +12,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <functional>
 
@@ -84,6 +87,14 @@ void fillPrintHead(InvoicePrintData& d, const PrintedHeadBoxes& b, bool nameWhen
 // Fills `box` with the names of the bank accounts, none chosen; a company
 // without accounts leaves the box as it was.
 void listBankAccounts(QComboBox* box);
+// The bank block of the account chosen in `list` while `tick` is ticked;
+// nothing (the block stays as it was) otherwise.
+std::optional<QStringList> chosenBankBlock(const QCheckBox* tick, const QComboBox* list);
+
+// The customer whose number is in `custNo`: his name and account shown in
+// `name` and `account` (emptied for an unknown customer). An empty box
+// changes nothing and finds nobody.
+std::optional<Customer> showCustomer(const QLineEdit* custNo, QLineEdit* name, QLineEdit* account);
 
 // The head of a saved invoice's window: its number boxes and "عرض", the
 // date, the customer (number, name, account), the currency, "السادة" and

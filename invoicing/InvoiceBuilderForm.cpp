@@ -364,9 +364,8 @@ void InvoiceBuilderForm::CheckBox3Click()
 
 void InvoiceBuilderForm::ComboBox1Exit()
 {
-    if (!CheckBox3->isChecked() || ComboBox1->currentText().isEmpty())
-        return;
-    GenBankdetailsCard = bankBlock(context(), ComboBox1->currentText());
+    if (const std::optional<QStringList> b = chosenBankBlock(CheckBox3, ComboBox1))
+        GenBankdetailsCard = *b;
 }
 
 // ---------------------------------------------------------------- save

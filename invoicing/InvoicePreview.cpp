@@ -328,14 +328,7 @@ void Tinvpreview::BitBtn1Click()
     Edit4Exit();
 }
 
-void Tinvpreview::EE1Exit()
-{
-    if (EE1->text().trimmed().isEmpty())
-        return;
-    const std::optional<Customer> c = findCustomer(context(), EE1->text().trimmed().toInt());
-    EE2->setText(c ? c->name : QString());
-    EE0->setText(c ? c->accno : QString());
-}
+void Tinvpreview::EE1Exit() { showCustomer(EE1, EE2, EE0); }
 
 void Tinvpreview::N1Click()
 {
@@ -413,9 +406,8 @@ void Tinvpreview::CheckBox3Click()
 
 void Tinvpreview::ComboBox2Exit()
 {
-    if (!CheckBox3->isChecked() || ComboBox2->currentText().isEmpty())
-        return;
-    GenBankdetailsCard = bankBlock(context(), ComboBox2->currentText());
+    if (const std::optional<QStringList> b = chosenBankBlock(CheckBox3, ComboBox2))
+        GenBankdetailsCard = *b;
 }
 
 InvoicePrintData Tinvpreview::printData() const

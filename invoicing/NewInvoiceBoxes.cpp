@@ -154,11 +154,7 @@ void NewInvoiceBoxes::takeCustomer(QLineEdit* localNumber)
     if (EE1->text().trimmed().isEmpty())
         return;
     showNextNumbers();
-    bool ok = false;
-    const int cust = EE1->text().trimmed().toInt(&ok);
-    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
-    EE2->setText(c ? c->name : QString());
-    EE0->setText(c ? c->accno : QString());
+    const std::optional<Customer> c = showCustomer(EE1, EE2, EE0);
     if (localNumber)
         localNumber->setText(c ? c->localId : QString());
 }

@@ -201,14 +201,7 @@ void Tinvreprint::Edit4Exit()
     refreshLines();
 }
 
-void Tinvreprint::EE1Exit()
-{
-    if (EE1->text().trimmed().isEmpty())
-        return;
-    const std::optional<Customer> c = findCustomer(context(), EE1->text().trimmed().toInt());
-    EE2->setText(c ? c->name : QString());
-    EE0->setText(c ? c->accno : QString());
-}
+void Tinvreprint::EE1Exit() { showCustomer(EE1, EE2, EE0); }
 
 void Tinvreprint::DBGrid1DblClick()
 {
@@ -234,9 +227,8 @@ void Tinvreprint::chk1Click()
 
 void Tinvreprint::cbb1Exit()
 {
-    if (!chk1->isChecked() || cbb1->currentText().isEmpty())
-        return;
-    bank_ = bankBlock(context(), cbb1->currentText());
+    if (const std::optional<QStringList> b = chosenBankBlock(chk1, cbb1))
+        bank_ = *b;
 }
 
 InvoicePrintData Tinvreprint::printData() const
