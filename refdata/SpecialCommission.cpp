@@ -63,7 +63,7 @@ void linkBoxes(QObject* owner, std::initializer_list<QComboBox*> boxes, const QS
     }
 }
 
-void fillBoxes(vdb::Query& q, std::initializer_list<QComboBox*> boxes)
+void fillBoxes(vdb::Query& q, std::initializer_list<QComboBox*> boxes, const std::function<void(vdb::Query&)>& eachRow)
 {
     for (QComboBox* b : boxes) {
         QSignalBlocker block(b);
@@ -76,6 +76,8 @@ void fillBoxes(vdb::Query& q, std::initializer_list<QComboBox*> boxes)
             QSignalBlocker block(b);
             b->addItem(q.field(c++).asString());
         }
+        if (eachRow)
+            eachRow(q);
     }
     for (QComboBox* b : boxes) {
         QSignalBlocker block(b);
@@ -106,10 +108,6 @@ namespace {
 void fillVendors(vdb::Connection& company, QComboBox* code, QComboBox* name, QComboBox* account,
                  QStringList* officeComm = nullptr, QStringList* agentComm = nullptr)
 {
-    for (QComboBox* b : {code, name, account}) {
-        QSignalBlocker block(b);
-        b->clear();
-    }
     if (officeComm)
         officeComm->clear();
     if (agentComm)
@@ -117,21 +115,12 @@ void fillVendors(vdb::Connection& company, QComboBox* code, QComboBox* name, QCo
     vdb::Query q(company);
     q.setSql(QStringLiteral("select code, vendorName, GLaccno, officecomm, agentcomm from vendors"
                             " where inactive = 0 order by code"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        QSignalBlocker b1(code), b2(name), b3(account);
-        code->addItem(q.field(QStringLiteral("code")).asString());
-        name->addItem(q.field(QStringLiteral("vendorName")).asString());
-        account->addItem(q.field(QStringLiteral("GLaccno")).asString());
+    spcomm::fillBoxes(q, {code, name, account}, [officeComm, agentComm](vdb::Query& row) {
         if (officeComm)
-            officeComm->append(money::Amount::of(q.field(QStringLiteral("officecomm")), spcomm::kPercentPlaces).toString());
+            officeComm->append(money::Amount::of(row.field(QStringLiteral("officecomm")), spcomm::kPercentPlaces).toString());
         if (agentComm)
-            agentComm->append(money::Amount::of(q.field(QStringLiteral("agentcomm")), spcomm::kPercentPlaces).toString());
-    }
-    for (QComboBox* b : {code, name, account}) {
-        QSignalBlocker block(b);
-        b->setCurrentIndex(-1);
-    }
+            agentComm->append(money::Amount::of(row.field(QStringLiteral("agentcomm")), spcomm::kPercentPlaces).toString());
+    });
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "shell/RefListForm.h"
 
+#include <functional>
+
 class QComboBox;
 
 namespace vdb {
@@ -20,7 +22,9 @@ void linkBoxes(QObject* owner, std::initializer_list<QComboBox*> boxes, const QS
 QComboBox* comboBox(QWidget* parent, const char* name, bool editable);
 // Fills the linked boxes from the rows of `q` (opened here), a box a
 // column in the boxes' order, none chosen; the boxes say nothing meanwhile.
-void fillBoxes(vdb::Query& q, std::initializer_list<QComboBox*> boxes);
+// `eachRow`, when given, reads more of every row.
+void fillBoxes(vdb::Query& q, std::initializer_list<QComboBox*> boxes,
+               const std::function<void(vdb::Query&)>& eachRow = {});
 void fillBoxes(vdb::Connection& db, std::initializer_list<QComboBox*> boxes, const QString& sql);
 // None chosen and nothing typed in any of them.
 void clearBoxes(std::initializer_list<QComboBox*> boxes);
