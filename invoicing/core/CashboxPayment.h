@@ -1,0 +1,29 @@
+// What a cash-box invoice (the cash sale, the paid refund) takes from its
+// payment boxes: the day, the cash account, the amount, how it is paid and
+// the statement, in the currency at the rate of the invoice.
+#pragma once
+
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace invoicing {
+
+struct CashboxPayment {
+    QDate date;                 // DTP1
+    QString cashAccount;        // EE6
+    QString cashAccountName;    // EE7
+    QString amountText;         // EE4 as shown (the audit rows keep it)
+    money::Amount amount;       // EE4
+    money::Amount toBePaid;     // Moneytobepaid: the invoice's amount
+    int paymentType = -1;       // PaymentIndex: paymethods.PType; -1 none of the list
+    QString paymentName;        // cbb2 as shown
+    QString chequeNo;           // EE9
+    QString bank;               // EE8
+    QString statement;          // EE5
+    QString currency;
+    money::Rate rate;
+};
+
+} // namespace invoicing
