@@ -39,16 +39,8 @@ std::optional<CashSaleResult> check(const CashSale& s)
         return refuse("يجب تحديد رقم الايصال", cashbox::Number);
     if (s.custname.isEmpty())
         return refuse("يجب  تحديد جهة الدفع", cashbox::Customer);
-    if (s.amountText.trimmed().isEmpty())
-        return refuse("يجب  تحديد المبلغ المدفوع", cashbox::Amount);
-    if (s.paymentType == -1)
-        return refuse("يجب  تحديد طريقة الدفع");
-    if (s.statement.trimmed().isEmpty())
-        return refuse("يجب  تحديد البيــان", cashbox::Statement);
-    if (s.paymentType == 1 && s.chequeNo.trimmed().isEmpty())
-        return refuse("يجب  تحديد رقم الصك", cashbox::Cheque);
-    if (s.paymentType == 1 && s.bank.trimmed().isEmpty())
-        return refuse("يجب  تحديد اسم المصرف", cashbox::Bank);
+    if (const std::optional<PaymentGap> gap = paymentGap(s))
+        return CashSaleResult::refuse(gap->message, gap->focus, core::Severity::Error);
     if (s.currency.trimmed().isEmpty())
         return refuse("يجب  تحديد نوع العملة", cashbox::Currency);
     if (s.cashAccountName.trimmed().isEmpty())

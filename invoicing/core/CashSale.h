@@ -43,15 +43,12 @@ struct CashSale : CashboxPayment {
     money::Amount equivalent;   // Edit9
 };
 
-// The boxes a refusal focuses (object names of the form).
+// The boxes a refusal focuses (object names of the form); the payment's own
+// are named by paymentGap.
 namespace cashbox {
 inline const QString PayMethod = QStringLiteral("cbb2");
 inline const QString Number = QStringLiteral("L1");
 inline const QString Customer = QStringLiteral("EE1");
-inline const QString Amount = QStringLiteral("EE4");
-inline const QString Statement = QStringLiteral("EE5");
-inline const QString Cheque = QStringLiteral("EE9");
-inline const QString Bank = QStringLiteral("EE8");
 inline const QString Currency = QStringLiteral("Edit6");
 inline const QString AccountName = QStringLiteral("EE7");
 } // namespace cashbox

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace invoicing {
 
 struct CashboxPayment {
@@ -25,5 +27,14 @@ struct CashboxPayment {
     QString currency;
     money::Rate rate;
 };
+
+// The first of the payment's own checks that fails, in the forms' order (the
+// amount, the method, the statement, a cheque's number and bank): its
+// message and the box to focus.
+struct PaymentGap {
+    QString message;
+    QString focus;
+};
+std::optional<PaymentGap> paymentGap(const CashboxPayment& p);
 
 } // namespace invoicing

@@ -82,16 +82,8 @@ std::optional<PaidRefundResult> check(const PaidRefund& r)
         return refuse("يجب تحديد رقم الايصال", QStringLiteral("L1"));
     if (r.partyName.isEmpty())
         return refuse("يجب  تحديد جهة الدفع", QStringLiteral("EE1"));
-    if (r.amountText.trimmed().isEmpty())
-        return refuse("يجب  تحديد المبلغ المدفوع", QStringLiteral("EE4"));
-    if (r.paymentType == -1)
-        return refuse("يجب  تحديد طريقة الدفع");
-    if (r.statement.trimmed().isEmpty())
-        return refuse("يجب  تحديد البيــان", QStringLiteral("EE5"));
-    if (r.paymentType == 1 && r.chequeNo.trimmed().isEmpty())
-        return refuse("يجب  تحديد رقم الصك", QStringLiteral("EE9"));
-    if (r.paymentType == 1 && r.bank.trimmed().isEmpty())
-        return refuse("يجب  تحديد اسم المصرف", QStringLiteral("EE8"));
+    if (const std::optional<PaymentGap> gap = paymentGap(r))
+        return PaidRefundResult::refuse(gap->message, gap->focus, core::Severity::Error);
     if (r.cashAccountName.trimmed().isEmpty())
         return refuse("يجب  تحديد في حساب ", QStringLiteral("EE6"));
     return std::nullopt;
