@@ -48,21 +48,6 @@ std::optional<CashSaleResult> check(const CashSale& s)
     return std::nullopt;
 }
 
-bool receiptTaken(const core::Context& ctx, const CashSale& s)
-{
-    bool ok = false;
-    const qint64 no = s.proposedReceiptNo.trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT 1 FROM receipt WHERE receiptNo = :no AND officeid = :office AND xcurr = :cur "
-                            "AND fracc = :box LIMIT 1"));
-    q.bind(QStringLiteral("no"), no).bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("cur"), s.currency.trimmed()).bind(QStringLiteral("box"), s.cashAccount.trimmed());
-    q.open();
-    return !q.isEmpty();
-}
-
 struct Plan {
     const CashSale& s;
     QDate date;
@@ -265,7 +250,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
     if (std::optional<CashSaleResult> refused = check(s))
         return *refused;
-    if (receiptTaken(ctx, s))
+    if (voucherNumberTaken(ctx, VoucherTable::Receipt, s.proposedReceiptNo, s))
         return refuse("رقم الايصال هذا موجود سابقاً", cashbox::Number);
     const QString table = chosenTable(ctx);
     const QList<ChosenService> lines = chosenServices(ctx, ChosenFilter::WithDocument);

@@ -3,6 +3,7 @@
 // the statement, in the currency at the rate of the invoice.
 #pragma once
 
+#include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
 #include <QDate>
@@ -36,5 +37,12 @@ struct PaymentGap {
     QString focus;
 };
 std::optional<PaymentGap> paymentGap(const CashboxPayment& p);
+
+// Whether the number typed in `proposed` is already a voucher of the
+// operator's branch on the payment's cash account and currency, in the
+// voucher table (`receipt` or `paidout`) under its number column.
+enum class VoucherTable { Receipt, Paidout };
+bool voucherNumberTaken(const core::Context& ctx, VoucherTable table, const QString& proposed,
+                        const CashboxPayment& p);
 
 } // namespace invoicing

@@ -89,21 +89,6 @@ std::optional<PaidRefundResult> check(const PaidRefund& r)
     return std::nullopt;
 }
 
-bool voucherTaken(const core::Context& ctx, const PaidRefund& r)
-{
-    bool ok = false;
-    const qint64 no = r.proposedNo.trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT 1 FROM paidout WHERE returnno = :no AND officeid = :office AND xcurr = :cur "
-                            "AND fracc = :box LIMIT 1"));
-    q.bind(QStringLiteral("no"), no).bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("cur"), r.currency.trimmed()).bind(QStringLiteral("box"), r.cashAccount.trimmed());
-    q.open();
-    return !q.isEmpty();
-}
-
 bool isVendorAccount(const core::Context& ctx, const QString& account)
 {
     const int prefix = ctx.settings.GenAccLevel == 5 ? 4 : 3;
@@ -290,7 +275,7 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
     for (const RefundLine& l : lines)
         if (l.usn <= 0)
             return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
-    if (r.road == SettlementRoad::Cash && voucherTaken(ctx, r))
+    if (r.road == SettlementRoad::Cash && voucherNumberTaken(ctx, VoucherTable::Paidout, r.proposedNo, r))
         return refuse("رقم الايصال هذا موجود سابقاً في ايصالات الدفع", QStringLiteral("L1"));
     const bool local = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
     if (!local && r.rate.isZero())
