@@ -241,24 +241,14 @@ void TGLproforma::btn1Click()
 invoicing::CashSale TGLproforma::gather() const
 {
     invoicing::CashSale s;
+    gatherPayment({DTP1, EE6, EE7, EE4, cbb2, cbb1, EE9, EE8, EE5}, s);
     s.proposedReceiptNo = L1->text();
-    s.date = DTP1->date();
-    s.cashAccount = EE6->currentText();
-    s.cashAccountName = EE7->currentText();
     s.custid = EE1->text().trimmed().toInt();
     s.custname = EE2->text();
     s.custAccount = EE0->text();
     s.payer = Edit5->text();
-    s.amountText = EE4->text();
-    s.amount = amountOf(EE4);
     s.equivalent = amountOf(Edit9);
     s.toBePaid = Moneytobepaid;
-    // A typed method that is none of the list counts as none.
-    s.paymentType = inList(cbb2) && cbb2->currentIndex() >= 0 ? cbb1->itemText(cbb2->currentIndex()).toInt() : -1;
-    s.paymentName = cbb2->currentText();
-    s.chequeNo = EE9->text();
-    s.bank = EE8->currentText();
-    s.statement = EE5->currentText();
     s.currency = Genxcurr.isEmpty() ? Edit6->text() : Genxcurr;
     s.rate = Genxrate;
     return s;

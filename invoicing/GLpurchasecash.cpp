@@ -210,23 +210,14 @@ void TGLpurchasecash::B1Click()
 {
     invoicing::PaidRefund r;
     r.road = invoicing::settlementRoad(RG2->currentText());
+    gatherPayment({DTP1, EE6, EE7, EE4, cbb2, cbb1, EE9, EE8, EE5}, r);
     r.proposedNo = L1->text();
-    r.date = DTP1->date();
-    r.cashAccount = EE6->currentText();
-    r.cashAccountName = EE7->currentText();
     r.partyId = EE1->text().trimmed().toInt();
     r.partyName = EE2->text();
     r.partyAccount = EE0->text();
     r.payee = Edit5->text();
-    r.amountText = EE4->text();
-    r.amount = amountOf(EE4);
     r.toBePaid = Moneytobepaid;
-    PaymentIndex = inList(cbb2) && cbb2->currentIndex() >= 0 ? cbb1->itemText(cbb2->currentIndex()).toInt() : -1;
-    r.paymentType = PaymentIndex;
-    r.paymentName = cbb2->currentText();
-    r.chequeNo = EE9->text();
-    r.bank = EE8->currentText();
-    r.statement = EE5->currentText();
+    PaymentIndex = r.paymentType;
     r.currency = Genxcurr.isEmpty() ? XE7->currentText() : Genxcurr;
     r.rate = money::Rate::parse(Edit8->text()).value_or(money::Rate::one());
     r.oldAgent = GenOldFT;

@@ -1,12 +1,14 @@
 #include "invoicing/InvoiceBoxes.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 #include "shell/core/AmountText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,9 +30,7 @@ QLineEdit* edit(QWidget* parent, const char* name, bool readOnly)
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    return vui::namedButton(parent, name, caption);
 }
 
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption)
@@ -70,12 +70,7 @@ void figureBox(QLineEdit* box, const QString& emptyText, std::function<void()> a
 
 QString shown(const money::Amount& a) { return money::shown(a, context().places, money::Shown::Plain); }
 
-money::Amount read(const QLineEdit* box)
-{
-    QString t = box->text();
-    t.remove(QLatin1Char(','));
-    return money::Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(money::Amount::fromInt(0));
-}
+money::Amount read(const QLineEdit* box) { return typedAmount(box->text()); }
 
 QString zeroText() { return money::formatOf(context().places); }
 
@@ -114,6 +109,16 @@ vui::RowGridModel::Column amountColumn(const ListedLines& lines, const QString& 
     return {name, caption, [&lines, value = std::move(value)](int r) { return shown(value(lines.at(r))); }, true};
 }
 
+void fillPrintHead(InvoicePrintData& d, const PrintedHeadBoxes& b, bool nameWhenNoAddressee)
+{
+    d.number = b.number->text();
+    d.numberText = invoiceNumberText(b.number->text(), b.subNumber->text());
+    d.date = b.date->date();
+    d.addressee = nameWhenNoAddressee && b.to->text().isEmpty() ? b.custName->text() : b.to->text();
+    d.custNo = b.custNo->text();
+    d.custName = b.custName->text();
+}
+
 void listBankAccounts(QComboBox* box)
 {
     vdb::Query q(context().company());
@@ -125,6 +130,25 @@ void listBankAccounts(QComboBox* box)
     for (; !q.eof(); q.next())
         box->addItem(q.field(0).asString());
     box->setCurrentIndex(-1);
+}
+
+std::optional<QStringList> chosenBankBlock(const QCheckBox* tick, const QComboBox* list)
+{
+    if (!tick->isChecked() || list->currentText().isEmpty())
+        return std::nullopt;
+    return bankBlock(context(), list->currentText());
+}
+
+std::optional<Customer> showCustomer(const QLineEdit* custNo, QLineEdit* name, QLineEdit* account)
+{
+    if (custNo->text().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int cust = custNo->text().trimmed().toInt(&ok);
+    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
+    name->setText(c ? c->name : QString());
+    account->setText(c ? c->accno : QString());
+    return c;
 }
 
 QGridLayout* invoiceHeadLayout(QWidget* parent, const InvoiceHead& b)

@@ -4,6 +4,7 @@
 // columns over them, and the list of bank accounts an invoice may print.
 #pragma once
 
+#include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/core/Context.h"
@@ -11,11 +12,15 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -69,9 +74,27 @@ vui::RowGridModel::Column lineColumn(const ListedLines& lines, const QString& na
 vui::RowGridModel::Column amountColumn(const ListedLines& lines, const QString& name, const QString& caption,
                                        std::function<money::Amount(const ScratchLine&)> value);
 
+// The head of an invoice's print from its window's boxes: the number with
+// the customer's running number, the date, the addressee and the customer.
+// With `nameWhenNoAddressee` an empty addressee prints the customer's name.
+struct PrintedHeadBoxes {
+    QLineEdit *number, *subNumber;
+    QDateEdit* date;
+    QLineEdit *to, *custNo, *custName;
+};
+void fillPrintHead(InvoicePrintData& d, const PrintedHeadBoxes& b, bool nameWhenNoAddressee);
+
 // Fills `box` with the names of the bank accounts, none chosen; a company
 // without accounts leaves the box as it was.
 void listBankAccounts(QComboBox* box);
+// The bank block of the account chosen in `list` while `tick` is ticked;
+// nothing (the block stays as it was) otherwise.
+std::optional<QStringList> chosenBankBlock(const QCheckBox* tick, const QComboBox* list);
+
+// The customer whose number is in `custNo`: his name and account shown in
+// `name` and `account` (emptied for an unknown customer). An empty box
+// changes nothing and finds nobody.
+std::optional<Customer> showCustomer(const QLineEdit* custNo, QLineEdit* name, QLineEdit* account);
 
 // The head of a saved invoice's window: its number boxes and "عرض", the
 // date, the customer (number, name, account), the currency, "السادة" and

@@ -36,22 +36,13 @@ const QString InvoiceBuilderForm::kPercentZero = QStringLiteral("0.00");
 using namespace invoicing::form;
 
 InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget* parent)
-    : vui::Form(parent), kind_(kind), qtyPrice_(qtyPrice)
+    : vui::Form(parent), NewInvoiceBoxes(this), kind_(kind), qtyPrice_(qtyPrice)
 {
     setWindowTitle(QStringLiteral("انشاء فاتورة جديدة"));
     resize(900, 620);
 
-    EE1 = edit(this, "EE1");
-    EE2 = edit(this, "EE2");
-    EE0 = edit(this, "EE0", true);
-    Edit4 = edit(this, "Edit4", true);
-    Edit10 = edit(this, "Edit10", true);
-    for (QLineEdit* b : {Edit4, Edit10})
-        b->setFocusPolicy(Qt::ClickFocus);
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    Edit3 = edit(this, "Edit3");
-    Edit1 = edit(this, "Edit1");
+    makeCustomerBoxes(false);
+    makeNumberBoxes();
     E8 = new QComboBox(this);
     E8->setObjectName(QStringLiteral("E8"));
     E8->setEditable(true);
@@ -67,40 +58,20 @@ InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget*
     DBGrid1 = new vui::RowGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    cb11 = new QComboBox(Panel1);
-    cb11->setObjectName(QStringLiteral("cb11"));
-    CB22 = new QComboBox(Panel1);
-    CB22->setObjectName(QStringLiteral("CB22"));
-    CB22->hide();
-    SE1 = edit(Panel1, "SE1");
-    SE2 = edit(Panel1, "SE2");
-    SE3 = edit(Panel1, "SE3");
-    SE4 = edit(Panel1, "SE4");
-    SE5 = edit(Panel1, "SE5", qtyPrice_);
-    SE6 = edit(Panel1, "SE6");
-    SE7 = edit(Panel1, "SE7");
+    makePanel({.valueReadOnly = qtyPrice_});
     edt2 = edit(Panel1, "edt2");
     edt1 = edit(Panel1, "edt1");
-    B2 = button(Panel1, "B2", QStringLiteral("اضافة"));
-    auto* panel = new QGridLayout(Panel1);
-    const QList<QPair<QString, QWidget*>> panelBoxes = {
+    QList<QPair<QString, QWidget*>> panelBoxes = {
         {QStringLiteral("الخدمة"), cb11},     {QStringLiteral("رقم المستند"), SE1}, {QStringLiteral("التاريخ"), SE2},
         {QStringLiteral("الاسم"), SE3},       {QStringLiteral("البيـــــان"), SE4}, {QStringLiteral("الكمية"), edt2},
         {QStringLiteral("السعر"), edt1},      {QStringLiteral("القيمة"), SE5},     {QStringLiteral("الخدمات"), SE6},
         {QStringLiteral("الاجمالي"), SE7}};
-    int col = 0;
-    for (const auto& [caption, box] : panelBoxes) {
-        if (!qtyPrice_ && (box == edt1 || box == edt2)) {
-            box->hide();
-            continue;
-        }
-        panel->addWidget(new QLabel(caption, Panel1), 0, col);
-        panel->addWidget(box, 1, col++);
+    if (!qtyPrice_) {
+        edt1->hide();
+        edt2->hide();
+        panelBoxes.removeIf([this](const auto& b) { return b.second == edt1 || b.second == edt2; });
     }
-    panel->addWidget(B2, 1, col);
-    Panel1->hide();
+    finishPanel(panelBoxes);
 
     sBitBtn1 = button(this, "sBitBtn1", QStringLiteral("حفظ"));
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("اضافة خدمات"));
@@ -108,22 +79,7 @@ InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget*
     B4 = button(this, "B4", QStringLiteral("خروج"));
     B3 = button(this, "B3", QStringLiteral("طباعة"));
 
-    auto* head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("الجهـــة"), this), 0, 0);
-    head->addWidget(EE1, 0, 1);
-    head->addWidget(EE2, 0, 2);
-    head->addWidget(EE0, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("رقم الفاتورة"), this), 0, 4);
-    head->addWidget(Edit4, 0, 5);
-    head->addWidget(Edit10, 0, 6);
-    head->addWidget(new QLabel(QStringLiteral("السادة"), this), 1, 0);
-    head->addWidget(Edit3, 1, 1, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("التاريخ"), this), 1, 4);
-    head->addWidget(DTP1, 1, 5);
-    head->addWidget(new QLabel(QStringLiteral("ملاحظات"), this), 2, 0);
-    head->addWidget(Edit1, 2, 1, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("العملة"), this), 2, 4);
-    head->addWidget(E8, 2, 5);
+    QGridLayout* head = headLayout(EE0, E8);
     figuresBox = new QGridLayout;
     figuresBox->addWidget(new QLabel(QStringLiteral("المجموع"), this), 0, 0);
     figuresBox->addWidget(Edit2, 0, 1);
@@ -141,55 +97,23 @@ InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget*
     layout->addLayout(options);
     layout->addLayout(buttons);
 
-    PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("بحث خدمات"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N1->setShortcut(QKeySequence(Qt::Key_F3));
-    N4 = PopupMenu1->addAction(QStringLiteral("الغاء الفوترة"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N4->setShortcut(QKeySequence(Qt::Key_F9));
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {N1, N4, Esc1}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+    makeMenu();
     vui::connect(N1, &QAction::triggered, this, [this] { N1Click(); });
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
 
-    vui::connect(cb11, &QComboBox::currentIndexChanged, this, [this](int i) { CB22->setCurrentIndex(i); });
-    vui::connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connectSteps({CheckBox1, sBitBtn1, BitBtn1, B4, B3});
     vui::connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
-    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    vui::connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
-    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
     vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-
-    vui::onExit(EE1, [this] { EE1Exit(); });
     vui::onExit(E8, [this] { E8Exit(); });
-    vui::onExit(Edit4, [this] { Edit4Exit(); });
-    vui::onExit(Edit10, [this] { Edit4Exit(); });
     vui::onExit(ComboBox1, [this] { ComboBox1Exit(); });
     for (QLineEdit* b : {SE5, SE6, SE7})
         vui::onExit(b, [this] { SE7Exit(); });
     vui::onExit(edt1, [this] { qtyPriceExit(); });
     vui::onExit(edt2, [this] { qtyPriceExit(); });
 
-    vui::allowDigitsOnly(EE1);
     for (QLineEdit* b : {SE5, SE6, SE7, edt1, edt2})
         numericBox(b);
-    moveOnEnter(EE1, DTP1);
-    moveOnEnter(DTP1, Edit3);
-    moveOnEnter(Edit4, EE1);
-    moveOnEnter(Edit10, EE1);
-    moveOnEnter(cb11, SE1);
+    headEnterOrder();
     moveOnEnter(SE1, SE2);
     moveOnEnter(SE2, SE3);
     moveOnEnter(SE3, SE4);
@@ -293,10 +217,8 @@ void InvoiceBuilderForm::FormShow()
 
 bool InvoiceBuilderForm::FormKeyDown(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        Close();
+    if (escapeCloses(event))
         return true;
-    }
     if (event->key() == Qt::Key_F3) {
         N1Click();
         return true;
@@ -304,37 +226,11 @@ bool InvoiceBuilderForm::FormKeyDown(QKeyEvent* event)
     return false;
 }
 
-void InvoiceBuilderForm::showNextNumbers()
-{
-    const core::Context& ctx = context();
-    Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)));
-    bool ok = false;
-    const int cust = EE1->text().trimmed().toInt(&ok);
-    Edit10->setText(ok ? QStringLiteral("%1").arg(core::nextNumber(ctx, core::NumberSequence::SubInvoice,
-                                                                   core::NumberScope::customer(cust)),
-                                                  4, 10, QLatin1Char('0'))
-                       : QStringLiteral("0000"));
-}
-
-void InvoiceBuilderForm::EE1Exit()
-{
-    if (EE1->text().trimmed().isEmpty())
-        return;
-    showNextNumbers();
-    bool ok = false;
-    const int cust = EE1->text().trimmed().toInt(&ok);
-    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
-    EE2->setText(c ? c->name : QString());
-    EE0->setText(c ? c->accno : QString());
-}
+void InvoiceBuilderForm::EE1Exit() { takeCustomer(); }
 
 void InvoiceBuilderForm::E8Exit()
 {
-    if (E8->currentText().isEmpty() || E8->findText(E8->currentText(), Qt::MatchExactly) >= 0)
-        return;
-    vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
-    E8->setCurrentIndex(-1);
-    E8->setEditText(QString());
+    refuseUnknownCurrency(E8, QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error);
 }
 
 // ---------------------------------------------------------------- lines
@@ -391,34 +287,9 @@ void InvoiceBuilderForm::N1Click()
     });
 }
 
-void InvoiceBuilderForm::CheckBox1Click()
-{
-    if (!CheckBox1->isChecked()) {
-        Panel1->hide();
-        return;
-    }
-    cb11->clear();
-    CB22->clear();
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(qtyPrice_ ? QStringLiteral("Select Servcode, Servname From services where catag=1 order by sn")
-                       : QStringLiteral("Select Servcode, Servname From services"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        CB22->addItem(q.field(0).asString());
-        cb11->addItem(q.field(1).asString());
-    }
-    cb11->setCurrentIndex(-1);
-    SE2->setText(vui::formatDate(context().serverNow().date()));
-    Panel1->show();
-}
+void InvoiceBuilderForm::CheckBox1Click() { showTypedPanel(CheckBox1->isChecked(), qtyPrice_); }
 
-void InvoiceBuilderForm::SE7Exit()
-{
-    for (QLineEdit* b : {SE5, SE6})
-        if (b->text().trimmed().isEmpty())
-            b->setText(zeroText());
-    SE7->setText(shown(read(SE5) + read(SE6)));
-}
+void InvoiceBuilderForm::SE7Exit() { showLineTotal(); }
 
 void InvoiceBuilderForm::qtyPriceExit()
 {
@@ -434,34 +305,21 @@ void InvoiceBuilderForm::B2Click()
     l.xdate = vui::parseDate(SE2->text());
     if (!l.xdate.isValid())
         l.xdate = context().serverNow().date();
-    l.srvcode = cb11->currentIndex() >= 0 ? CB22->itemText(cb11->currentIndex()).toInt() : 0;
-    l.docno = SE1->text();
-    l.paxname = SE3->text();
-    l.description = SE4->text();
-    l.amount = read(SE5);
-    l.srvsmony = read(SE6);
+    gatherTypedLine(l);
     if (qtyPrice_) {
         l.qty = edt2->text().trimmed().isEmpty() ? 1 : edt2->text().toInt();
         l.price = read(edt1);
     }
-    const core::Outcome<> r = addManualLine(context(), l);
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        vui::focusBox(this, r.focus);
+    if (typedLineRefused(addManualLine(context(), l)))
         return;
-    }
     refreshLines();
-    cb11->setCurrentIndex(-1);
-    for (QLineEdit* b : {SE1, SE3, SE4, SE5, SE6, SE7})
-        b->clear();
+    typedLineAdded();
     if (qtyPrice_) {
         for (QLineEdit* b : {SE5, SE6, SE7})
             b->setText(QStringLiteral("0.000"));
         edt2->setText(QStringLiteral("1"));
         edt1->setText(QStringLiteral("0.000"));
     }
-    SE2->setText(vui::formatDate(context().serverNow().date()));
-    cb11->setFocus();
 }
 
 void InvoiceBuilderForm::DBGrid1DblClick()
@@ -506,9 +364,8 @@ void InvoiceBuilderForm::CheckBox3Click()
 
 void InvoiceBuilderForm::ComboBox1Exit()
 {
-    if (!CheckBox3->isChecked() || ComboBox1->currentText().isEmpty())
-        return;
-    GenBankdetailsCard = bankBlock(context(), ComboBox1->currentText());
+    if (const std::optional<QStringList> b = chosenBankBlock(CheckBox3, ComboBox1))
+        GenBankdetailsCard = *b;
 }
 
 // ---------------------------------------------------------------- save
@@ -516,13 +373,7 @@ void InvoiceBuilderForm::ComboBox1Exit()
 void InvoiceBuilderForm::sBitBtn1Click()
 {
     BuilderInvoice inv;
-    inv.xdate = DTP1->date();
-    inv.custNo = EE1->text();
-    inv.custname = EE2->text();
-    inv.company = Edit3->text();
-    inv.remarks = Edit1->text();
-    inv.xcurr = E8->currentText();
-    inv.shownNumber = Edit4->text();
+    gatherHead(inv, E8->currentText());
     inv.figures = figures();
     // The rows on the screen, and no row another window added since.
     for (const ScratchLine& l : lines_.all())
@@ -531,20 +382,11 @@ void InvoiceBuilderForm::sBitBtn1Click()
         inv.lineIds << -1;
     sBitBtn1->setEnabled(false);
     const core::Outcome<BuilderNumbers> r = saveDocument(inv);
-    if (r.refused()) {
-        sBitBtn1->setEnabled(true);
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+    if (showRefused(r, sBitBtn1))
         return;
-    }
-    // The number the invoice was saved under, for its print.
-    Edit4->setText(core::sixDigits(r.numbers.invno));
-    Edit10->setText(QStringLiteral("%1").arg(r.numbers.subinvno, 4, 10, QLatin1Char('0')));
+    // The numbers the invoice was saved under, and its totals, for its print.
     printedTotals_ = r.numbers.totals;
-    if (vui::messageDlg(QStringLiteral("هل ترغب في طباعة الفاتورة"), vui::MsgType::Warning, vui::mbYesNo) ==
-        vui::mrYes)
+    if (savedWantsPrint(r.numbers.invno, r.numbers.subinvno))
         B3Click();
     printedTotals_.reset();
     resetBoxes(true);
@@ -555,9 +397,7 @@ void InvoiceBuilderForm::sBitBtn1Click()
 
 void InvoiceBuilderForm::resetBoxes(bool afterSave)
 {
-    DTP1->setDate(context().serverNow().date());
-    for (QLineEdit* b : {EE1, EE2, EE0, Edit1, Edit3})
-        b->clear();
+    clearHead();
     resetFigures(afterSave);
     refreshLines();
     showNextNumbers();
@@ -603,17 +443,10 @@ void InvoiceBuilderForm::Edit4Exit()
     if (keepUnsavedRows())
         return;
     loadSavedLines(invno);
-    Edit3->setText(inv->company);
-    Edit1->setText(inv->remarks);
-    DTP1->setDate(inv->xdate);
-    if (!inv->xcurr.isEmpty())
-        E8->setEditText(inv->xcurr);
     showFigures(inv->figures);
     refreshLines();
-    EE1->setText(QString::number(inv->custid));
-    EE2->setText(inv->custname);
+    showLoadedHead(*inv, E8);
     EE0->setText(inv->accno);
-    Edit10->setText(QStringLiteral("%1").arg(inv->subinvno, 4, 10, QLatin1Char('0')));
 }
 
 // ---------------------------------------------------------------- print
@@ -621,18 +454,8 @@ void InvoiceBuilderForm::Edit4Exit()
 InvoicePrintData InvoiceBuilderForm::printData() const
 {
     const core::Context& ctx = context();
-    InvoicePrintData d = invoicePrintData(ctx);
-    d.withHeading = !chk1->isChecked();
-    if (!d.withHeading)
-        d.logo.clear();
-    d.number = Edit4->text();
-    d.numberText = invoiceNumberText(Edit4->text(), Edit10->text());
-    d.date = DTP1->date();
-    d.addressee = Edit3->text();
-    d.custNo = EE1->text();
-    d.custName = EE2->text();
-    d.currency = E8->currentText();
-    d.remarks = Edit1->text();
+    InvoicePrintData d = invoicePrintData(ctx, !chk1->isChecked());
+    fillPrintHead(d, E8->currentText());
     // Every line the sums count, a typed one without a customer yet too.
     d.lines = lines_.all();
     d.figures = figures();

@@ -9,6 +9,7 @@
 
 #include "invoicing/InvoiceBoxes.h"
 #include "invoicing/InvoicePrint.h"
+#include "invoicing/NewInvoiceBoxes.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Form.h"
 
@@ -30,16 +31,12 @@ namespace vui {
 class RowGrid;
 }
 
-class InvoiceBuilderForm : public vui::Form {
+class InvoiceBuilderForm : public vui::Form, public invoicing::form::NewInvoiceBoxes {
     Q_OBJECT
 public:
     explicit InvoiceBuilderForm(invoicing::BuilderKind kind, bool qtyPrice, QWidget* parent = nullptr);
 
     int callerID = 0;
-    QLineEdit *EE1, *EE2, *EE0;          // customer number, name, account
-    QLineEdit *Edit4, *Edit10;           // invoice number, the customer's running number
-    QDateEdit* DTP1;
-    QLineEdit *Edit3, *Edit1;            // addressee, remarks
     QComboBox* E8;                       // currency
     QLineEdit* Edit2;                    // sum of the lines
     QCheckBox* CheckBox1;                // "خدمات خارجية": the typed-line panel
@@ -48,34 +45,28 @@ public:
     QComboBox* ComboBox1;                // bank accounts
     QCheckBox* chk1;                     // "طباعة بدون عنوان"
     vui::RowGrid* DBGrid1;
-    QWidget* Panel1;
-    QComboBox *cb11, *CB22;              // service names and their codes (parallel, CB22 hidden)
-    QLineEdit *SE1, *SE2, *SE3, *SE4, *SE5, *SE6, *SE7;  // document, date, name, description, value, services, total
     QLineEdit *edt2, *edt1;              // quantity and unit price (quantity-price builder only)
-    QPushButton* B2;                     // "اضافة": add the typed line
     QPushButton *sBitBtn1, *BitBtn1, *BitBtn2, *B4, *B3;  // save, add services, undo, exit, print
-    QMenu* PopupMenu1;
-    QAction *N1, *N4, *Esc1;
     QAction *EnglishInvoice1 = nullptr, *S1 = nullptr;  // the builders with an English invoice
     QStringList GenBankdetailsCard;
 
     // The customer step: the numbers, then the customer's name and account.
     // Other windows call it after filling the scratch table and EE1.
-    void EE1Exit();
+    void EE1Exit() override;
     void E8Exit();
-    void BitBtn1Click();
+    void BitBtn1Click() override;
     void N1Click();
-    void CheckBox1Click();
+    void CheckBox1Click() override;
     void SE7Exit();
     void qtyPriceExit();
-    void B2Click();
+    void B2Click() override;
     void DBGrid1DblClick();
     void CheckBox3Click();
     void ComboBox1Exit();
-    void sBitBtn1Click();
+    void sBitBtn1Click() override;
     void BitBtn2Click();
-    void Edit4Exit();
-    virtual void B3Click() = 0;
+    void Edit4Exit() override;
+    void B3Click() override = 0;
     virtual void EnglishInvoice1Click() {}
     // The special invoice is the English one with the builder's own figures.
     void S1Click() { EnglishInvoice1Click(); }
@@ -102,8 +93,8 @@ protected:
     invoicing::InvoicePrintData printData() const;
     void previewReport(const vrep::Report& report);
 
-    // What differs for a document that is not an invoice (the proforma).
-    virtual void showNextNumbers();
+    // What differs for a document that is not an invoice (the proforma),
+    // with showNextNumbers().
     virtual core::Outcome<invoicing::BuilderNumbers> saveDocument(const invoicing::BuilderInvoice& invoice);
     virtual std::optional<invoicing::LoadedInvoice> findSaved(qint64 number);
     virtual void loadSavedLines(qint64 number);

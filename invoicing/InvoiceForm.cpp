@@ -1,12 +1,14 @@
 #include "invoicing/InvoiceForm.h"
 
 #include "platform/ui/Dialogs.h"
+#include "vouchers/VoucherBoxes.h"
 #include "platform/ui/Handlers.h"
 #include "services/core/Pricing.h"
 #include "shell/MF.h"
 #include "shell/MoneyWords.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -39,6 +41,22 @@ void InvoiceForm::amountExit(QLineEdit* amount, QLineEdit* words, const QString&
     }
     amount->setText(a.format(QStringLiteral("#0.000")));
     words->setText(Convert_Number_To_Money_Word(MF->MyConnection1, a, currency));
+}
+
+void InvoiceForm::gatherPayment(const PaymentBoxes& b, invoicing::CashboxPayment& p)
+{
+    p.date = b.date->date();
+    p.cashAccount = b.account->currentText();
+    p.cashAccountName = b.accountName->currentText();
+    p.amountText = b.amount->text();
+    p.amount = amountOf(b.amount);
+    // A typed method that is none of the list counts as none.
+    const int method = b.methods->currentIndex();
+    p.paymentType = vouchers::form::inList(b.methods) && method >= 0 ? b.methodCodes->itemText(method).toInt() : -1;
+    p.paymentName = b.methods->currentText();
+    p.chequeNo = b.cheque->text();
+    p.bank = b.bank->currentText();
+    p.statement = b.statement->currentText();
 }
 
 bool InvoiceForm::voucherComplete(const QLineEdit* party, QLineEdit* amount, int paymentIndex, QComboBox* statement,

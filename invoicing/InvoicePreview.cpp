@@ -328,14 +328,7 @@ void Tinvpreview::BitBtn1Click()
     Edit4Exit();
 }
 
-void Tinvpreview::EE1Exit()
-{
-    if (EE1->text().trimmed().isEmpty())
-        return;
-    const std::optional<Customer> c = findCustomer(context(), EE1->text().trimmed().toInt());
-    EE2->setText(c ? c->name : QString());
-    EE0->setText(c ? c->accno : QString());
-}
+void Tinvpreview::EE1Exit() { showCustomer(EE1, EE2, EE0); }
 
 void Tinvpreview::N1Click()
 {
@@ -413,24 +406,15 @@ void Tinvpreview::CheckBox3Click()
 
 void Tinvpreview::ComboBox2Exit()
 {
-    if (!CheckBox3->isChecked() || ComboBox2->currentText().isEmpty())
-        return;
-    GenBankdetailsCard = bankBlock(context(), ComboBox2->currentText());
+    if (const std::optional<QStringList> b = chosenBankBlock(CheckBox3, ComboBox2))
+        GenBankdetailsCard = *b;
 }
 
 InvoicePrintData Tinvpreview::printData() const
 {
     const core::Context& ctx = context();
-    InvoicePrintData d = invoicePrintData(ctx);
-    d.withHeading = !CheckBox1->isChecked();
-    if (!d.withHeading)
-        d.logo.clear();
-    d.number = Edit4->text();
-    d.numberText = invoiceNumberText(Edit4->text(), Edit5->text());
-    d.date = DTP1->date();
-    d.addressee = Edit3->text().isEmpty() ? EE2->text() : Edit3->text();
-    d.custNo = EE1->text();
-    d.custName = EE2->text();
+    InvoicePrintData d = invoicePrintData(ctx, !CheckBox1->isChecked());
+    fillPrintHead(d, {Edit4, Edit5, DTP1, Edit3, EE1, EE2}, true);
     d.currency = ComboBox1->currentText();
     d.remarks = Edit1->text();
     d.lines = lines_.listed();

@@ -80,7 +80,7 @@ void totalRow(vrep::Band& b, const QString& caption, const QString& rate, const 
 
 } // namespace
 
-InvoicePrintData invoicePrintData(const core::Context& ctx)
+InvoicePrintData invoicePrintData(const core::Context& ctx, bool withHeading)
 {
     const core::CompanySettings& s = ctx.settings;
     InvoicePrintData d;
@@ -89,7 +89,9 @@ InvoicePrintData invoicePrintData(const core::Context& ctx)
     d.englishLines = {s.GenET1, s.GenET2, s.GenET3, s.GenET4};
     d.englishFonts = {s.GenEF1, s.GenEF2, s.GenEF3, s.GenEF4};
     d.officeFooter = s.PrnOfficeFooter;
-    d.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
+    d.withHeading = withHeading;
+    if (withHeading)
+        d.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
     d.places = ctx.places;
     return d;
 }

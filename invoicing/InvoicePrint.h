@@ -40,8 +40,9 @@ struct InvoicePrintData {
     QStringList bank;          // the bank block; empty: none
 };
 
-// The letterhead, logo and footer of the company.
-InvoicePrintData invoicePrintData(const core::Context& ctx);
+// The letterhead, logo and footer of the company; without `withHeading`
+// ("طباعة بدون عنوان") the heading lines and the logo are left out.
+InvoicePrintData invoicePrintData(const core::Context& ctx, bool withHeading = true);
 
 // The company's letterhead of an Arabic invoice: its Arabic and English
 // heading lines in their fonts, and the logo (none: "طباعة بدون عنوان").

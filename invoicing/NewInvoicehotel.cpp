@@ -41,15 +41,13 @@ QString dateText(const QDate& d) { return d.isValid() ? vui::formatDate(d) : QSt
 
 } // namespace
 
-TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
+TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent), NewInvoiceBoxes(this)
 {
     setObjectName(QStringLiteral("NewInvoicehotel"));
     setWindowTitle(QStringLiteral("فاتورة حجز فندقي بالعملة "));
     resize(980, 640);
 
-    EE1 = edit(this, "EE1");
-    EE2 = edit(this, "EE2", true);
-    EE0 = edit(this, "EE0", true);
+    makeCustomerBoxes(true);
     Edit12 = edit(this, "Edit12", true);
     Edit12->setToolTip(QStringLiteral("رقم حساب الجهة بالدينار الليبي"));
     E7 = new QComboBox(this);
@@ -61,14 +59,7 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     E7->setCurrentIndex(E7->findText(QStringLiteral("EUR")));
     Edit11 = edit(this, "Edit11");
     Edit11->setText(kPercentZero);
-    Edit4 = edit(this, "Edit4", true);
-    Edit10 = edit(this, "Edit10", true);
-    for (QLineEdit* b : {Edit4, Edit10})
-        b->setFocusPolicy(Qt::ClickFocus);
-    DTP1 = new vui::DateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    Edit3 = edit(this, "Edit3");
-    Edit1 = edit(this, "Edit1");
+    makeNumberBoxes();
     Edit2 = edit(this, "Edit2", true);
     Edit5 = edit(this, "Edit5");
     Edit7 = edit(this, "Edit7", true);
@@ -83,64 +74,26 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     DBGrid1 = new vui::RowGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    cb11 = new QComboBox(Panel1);
-    cb11->setObjectName(QStringLiteral("cb11"));
-    CB22 = new QComboBox(Panel1);
-    CB22->setObjectName(QStringLiteral("CB22"));
-    CB22->hide();
-    SE1 = edit(Panel1, "SE1");
     // A typed line is dated the day it is typed.
-    SE2 = edit(Panel1, "SE2", true);
-    SE2->setFocusPolicy(Qt::NoFocus);
-    SE3 = edit(Panel1, "SE3");
-    SE4 = edit(Panel1, "SE4");
-    SE5 = edit(Panel1, "SE5");
-    SE6 = edit(Panel1, "SE6");
-    SE7 = edit(Panel1, "SE7", true);
+    makePanel({.dateReadOnly = true, .totalReadOnly = true});
     edtTakleefNo = edit(Panel1, "edtTakleefNo");
     edtTakleefDate = edit(Panel1, "edtTakleefDate");
     edtTakleefDate->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
     edtEmpID = edit(Panel1, "edtEmpID");
-    B2 = button(Panel1, "B2", QStringLiteral("اضافة"));
-    auto* panel = new QGridLayout(Panel1);
-    const QList<QPair<QString, QWidget*>> panelBoxes = {
+    finishPanel({
         {QStringLiteral("الخدمة"), cb11},          {QStringLiteral("رقم المستند"), SE1},
         {QStringLiteral("التاريخ"), SE2},          {QStringLiteral("الاسم"), SE3},
         {QStringLiteral("اسم الفندق"), SE4},       {QStringLiteral("رقم التكليف"), edtTakleefNo},
         {QStringLiteral("تاريخ التكليف"), edtTakleefDate}, {QStringLiteral("الرقم الوظيفي"), edtEmpID},
         {QStringLiteral("سعر الفندق"), SE5},       {QStringLiteral("خدمات اضافية"), SE6},
-        {QStringLiteral("المجموع"), SE7}};
-    int col = 0;
-    for (const auto& [caption, box] : panelBoxes) {
-        panel->addWidget(new QLabel(caption, Panel1), 0, col);
-        panel->addWidget(box, 1, col++);
-    }
-    panel->addWidget(B2, 1, col);
-    Panel1->hide();
+        {QStringLiteral("المجموع"), SE7}});
 
     sBitBtn1 = button(this, "sBitBtn1", QStringLiteral("حفظ"));
     BitBtn1 = button(this, "BitBtn1", QStringLiteral("اضافة خدمات"));
     B4 = button(this, "B4", QStringLiteral("خروج"));
     B3 = button(this, "B3", QStringLiteral("طباعة"));
 
-    auto* head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("الجهـــة"), this), 0, 0);
-    head->addWidget(EE1, 0, 1);
-    head->addWidget(EE2, 0, 2);
-    head->addWidget(Edit12, 0, 3);
-    head->addWidget(new QLabel(QStringLiteral("رقم الفاتورة"), this), 0, 4);
-    head->addWidget(Edit4, 0, 5);
-    head->addWidget(Edit10, 0, 6);
-    head->addWidget(new QLabel(QStringLiteral("السادة"), this), 1, 0);
-    head->addWidget(Edit3, 1, 1, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("التاريخ"), this), 1, 4);
-    head->addWidget(DTP1, 1, 5);
-    head->addWidget(new QLabel(QStringLiteral("ملاحظات"), this), 2, 0);
-    head->addWidget(Edit1, 2, 1, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("العملة"), this), 2, 4);
-    head->addWidget(E7, 2, 5);
+    QGridLayout* head = headLayout(Edit12, E7);
     head->addWidget(new QLabel(QStringLiteral("سعر الصرف"), this), 3, 4);
     head->addWidget(Edit11, 3, 5);
     EE0->hide();
@@ -160,38 +113,11 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
     layout->addLayout(figures);
     layout->addLayout(buttons);
 
-    PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("بحث خدمات"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N1->setShortcut(QKeySequence(Qt::Key_F3));
-    N4 = PopupMenu1->addAction(QStringLiteral("الغاء الفوترة"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N4->setShortcut(QKeySequence(Qt::Key_F9));
-    Esc1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
-    Esc1->setObjectName(QStringLiteral("Esc1"));
-    Esc1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {N1, N4, Esc1}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    vui::connect(this, &QWidget::customContextMenuRequested, this,
-                 [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
     // The hotel invoice searches its services with "اضافة خدمات" only.
-    vui::connect(Esc1, &QAction::triggered, this, [this] { Close(); });
+    makeMenu();
 
-    vui::connect(cb11, &QComboBox::currentIndexChanged, this, [this](int i) { CB22->setCurrentIndex(i); });
-    vui::connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    vui::connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
-    vui::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
-    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
-
-    vui::onExit(EE1, [this] { EE1Exit(); });
+    connectSteps({CheckBox1, sBitBtn1, BitBtn1, B4, B3});
     vui::onExit(E7, [this] { E7Exit(); });
-    vui::onExit(Edit4, [this] { Edit4Exit(); });
-    vui::onExit(Edit10, [this] { Edit4Exit(); });
     for (QLineEdit* b : {Edit5, Edit9, Edit11})
         figureBox(b, kPercentZero, [this] { recalc(); });
     for (QLineEdit* b : {SE5, SE6}) {
@@ -199,15 +125,10 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent)
         vui::onExit(b, [this] { SE7Exit(); });
     }
 
-    vui::allowDigitsOnly(EE1);
-    moveOnEnter(EE1, DTP1);
-    moveOnEnter(DTP1, Edit3);
+    headEnterOrder();
     moveOnEnter(Edit3, Edit5);
     moveOnEnter(Edit5, Edit9);
     moveOnEnter(Edit9, Edit1);
-    moveOnEnter(Edit4, EE1);
-    moveOnEnter(Edit10, EE1);
-    moveOnEnter(cb11, SE1);
     moveOnEnter(SE1, SE3);
     moveOnEnter(SE3, SE4);
     moveOnEnter(SE4, edtTakleefNo);
@@ -256,47 +177,13 @@ void TNewInvoicehotel::FormShow()
     Edit10->clear();
 }
 
-bool TNewInvoicehotel::FormKeyDown(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        Close();
-        return true;
-    }
-    return false;
-}
+bool TNewInvoicehotel::FormKeyDown(QKeyEvent* event) { return escapeCloses(event); }
 
-void TNewInvoicehotel::showNextNumbers()
-{
-    const core::Context& ctx = context();
-    Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)));
-    bool ok = false;
-    const int cust = EE1->text().trimmed().toInt(&ok);
-    Edit10->setText(ok ? QStringLiteral("%1").arg(core::nextNumber(ctx, core::NumberSequence::SubInvoice,
-                                                                   core::NumberScope::customer(cust)),
-                                                  4, 10, QLatin1Char('0'))
-                       : QStringLiteral("0000"));
-}
-
-void TNewInvoicehotel::EE1Exit()
-{
-    if (EE1->text().trimmed().isEmpty())
-        return;
-    showNextNumbers();
-    bool ok = false;
-    const int cust = EE1->text().trimmed().toInt(&ok);
-    const std::optional<Customer> c = ok ? findCustomer(context(), cust) : std::nullopt;
-    EE2->setText(c ? c->name : QString());
-    EE0->setText(c ? c->accno : QString());
-    Edit12->setText(c ? c->localId : QString());
-}
+void TNewInvoicehotel::EE1Exit() { takeCustomer(Edit12); }
 
 void TNewInvoicehotel::E7Exit()
 {
-    if (E7->currentText().isEmpty() || E7->findText(E7->currentText(), Qt::MatchExactly) >= 0)
-        return;
-    vui::messageDlg(QStringLiteral("هذا الرمز غير موجود"), vui::MsgType::Warning, vui::mbOK);
-    E7->setCurrentIndex(-1);
-    E7->setEditText(QString());
+    refuseUnknownCurrency(E7, QStringLiteral("هذا الرمز غير موجود"), vui::MsgType::Warning);
 }
 
 // ---------------------------------------------------------------- lines
@@ -353,43 +240,14 @@ void TNewInvoicehotel::servicesPicked()
             picked_.insert(l.id);
 }
 
-void TNewInvoicehotel::CheckBox1Click()
-{
-    if (!CheckBox1->isChecked()) {
-        Panel1->hide();
-        return;
-    }
-    cb11->clear();
-    CB22->clear();
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("Select Servcode, Servname From services"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        CB22->addItem(q.field(0).asString());
-        cb11->addItem(q.field(1).asString());
-    }
-    cb11->setCurrentIndex(-1);
-    SE2->setText(vui::formatDate(context().serverNow().date()));
-    Panel1->show();
-}
+void TNewInvoicehotel::CheckBox1Click() { showTypedPanel(CheckBox1->isChecked(), false); }
 
-void TNewInvoicehotel::SE7Exit()
-{
-    for (QLineEdit* b : {SE5, SE6})
-        if (b->text().trimmed().isEmpty())
-            b->setText(zeroText());
-    SE7->setText(shown(read(SE5) + read(SE6)));
-}
+void TNewInvoicehotel::SE7Exit() { showLineTotal(); }
 
 void TNewInvoicehotel::B2Click()
 {
     HotelTypedLine l;
-    l.srvcode = cb11->currentIndex() >= 0 ? CB22->itemText(cb11->currentIndex()).toInt() : 0;
-    l.docno = SE1->text();
-    l.paxname = SE3->text();
-    l.description = SE4->text();
-    l.amount = read(SE5);
-    l.srvsmony = read(SE6);
+    gatherTypedLine(l);
     l.takleefno = edtTakleefNo->text();
     l.empId = edtEmpID->text();
     if (!edtTakleefDate->text().trimmed().isEmpty()) {
@@ -400,18 +258,10 @@ void TNewInvoicehotel::B2Click()
             return;
         }
     }
-    const core::Outcome<> r = addHotelLine(context(), l);
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        vui::focusBox(this, r.focus);
+    if (typedLineRefused(addHotelLine(context(), l)))
         return;
-    }
     refreshLines();
-    cb11->setCurrentIndex(-1);
-    for (QLineEdit* b : {SE1, SE3, SE4, SE5, SE6, SE7, edtTakleefNo, edtTakleefDate, edtEmpID})
-        b->clear();
-    SE2->setText(vui::formatDate(context().serverNow().date()));
-    cb11->setFocus();
+    typedLineAdded({edtTakleefNo, edtTakleefDate, edtEmpID});
 }
 
 // ---------------------------------------------------------------- save
@@ -419,16 +269,10 @@ void TNewInvoicehotel::B2Click()
 void TNewInvoicehotel::sBitBtn1Click()
 {
     HotelInvoice inv;
-    inv.xdate = DTP1->date();
-    inv.custNo = EE1->text();
-    inv.custname = EE2->text();
-    inv.company = Edit3->text();
-    inv.remarks = Edit1->text();
-    inv.xcurr = E7->currentText();
+    gatherHead(inv, E7->currentText());
     inv.rate = Edit11->text();
     inv.servicesPercent = Edit5->text();
     inv.discountPercent = Edit9->text();
-    inv.shownNumber = Edit4->text();
     // The lines on the screen, and no line added since.
     for (const HotelLine& l : lines_)
         inv.lineIds << l.id;
@@ -436,35 +280,24 @@ void TNewInvoicehotel::sBitBtn1Click()
     sBitBtn1->setEnabled(false);
     const QList<HotelLine> saved = lines_;
     const core::Outcome<HotelNumbers> r = saveHotelInvoice(context(), inv);
-    if (r.refused()) {
-        sBitBtn1->setEnabled(true);
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+    if (showRefused(r, sBitBtn1))
         return;
-    }
     // The numbers the invoice was saved under, for its print.
-    Edit4->setText(core::sixDigits(r.numbers.invno));
-    Edit10->setText(QStringLiteral("%1").arg(r.numbers.subinvno, 4, 10, QLatin1Char('0')));
-    if (vui::messageDlg(QStringLiteral("هل ترغب في طباعة الفاتورة"), vui::MsgType::Warning, vui::mbYesNo) ==
-        vui::mrYes)
+    if (savedWantsPrint(r.numbers.invno, r.numbers.subinvno))
         printBoth(printData(saved, r.numbers.totals));
     picked_.clear();
     othersRows_.clear();
     resetBoxes();
     vui::messageDlg(QStringLiteral("تم حفظ الفاتورة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
     showNextNumbers();
-    Edit10->setText(QStringLiteral("0000"));
+    Edit10->setText(subInvoiceText(0));
     sBitBtn1->setEnabled(true);
     EE1->setFocus();
 }
 
 void TNewInvoicehotel::resetBoxes()
 {
-    DTP1->setDate(context().serverNow().date());
-    for (QLineEdit* b : {EE1, EE2, EE0, Edit12, Edit1, Edit3})
-        b->clear();
+    clearHead({Edit12});
     Edit5->setText(kPercentZero);
     Edit9->setText(kPercentZero);
     refreshLines();
@@ -483,17 +316,10 @@ void TNewInvoicehotel::Edit4Exit()
         return;
     }
     loadHotelInvoiceLines(context(), invno);
-    Edit3->setText(inv->company);
-    Edit1->setText(inv->remarks);
-    DTP1->setDate(inv->xdate);
-    EE1->setText(QString::number(inv->custid));
-    EE2->setText(inv->custname);
-    if (!inv->xcurr.isEmpty())
-        E7->setEditText(inv->xcurr);
+    showLoadedHead(*inv, E7);
     Edit11->setText(inv->xrate.toString());
     Edit5->setText(inv->figures.services.rounded(2).toString());
     Edit9->setText(inv->figures.discount.rounded(2).toString());
-    Edit10->setText(QStringLiteral("%1").arg(inv->subinvno, 4, 10, QLatin1Char('0')));
     refreshLines();
 }
 
@@ -504,21 +330,12 @@ HotelPrintData TNewInvoicehotel::printData(const QList<HotelLine>& lines, const 
     const core::Context& ctx = context();
     HotelPrintData d;
     d.frame = invoicePrintData(ctx);
-    d.frame.number = Edit4->text();
-    d.frame.numberText = invoiceNumberText(Edit4->text(), Edit10->text());
-    d.frame.date = DTP1->date();
-    d.frame.addressee = Edit3->text();
-    d.frame.custNo = EE1->text();
-    d.frame.custName = EE2->text();
-    d.frame.currency = E7->currentText();
-    d.frame.remarks = Edit1->text();
+    fillPrintHead(d.frame, E7->currentText());
     d.lines = lines;
     d.totals = t;
     d.servicesPercent = read(Edit5);
     d.discountPercent = read(Edit9);
-    QString rate = Edit11->text();
-    rate.remove(QLatin1Char(','));
-    d.rate = money::Rate::parse(rate.trimmed(), {false, true}).value_or(money::Rate::fromMicros(0));
+    d.rate = typedRate(Edit11->text());
     d.localCurrency = ctx.localCurrency;
     return d;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "invoicing/HotelInvoicePrint.h"
+#include "invoicing/NewInvoiceBoxes.h"
 #include "invoicing/core/HotelInvoice.h"
 #include "platform/ui/Form.h"
 
@@ -28,44 +29,34 @@ namespace vui {
 class RowGrid;
 }
 
-class TNewInvoicehotel : public vui::Form {
+class TNewInvoicehotel : public vui::Form, public invoicing::form::NewInvoiceBoxes {
     Q_OBJECT
 public:
     explicit TNewInvoicehotel(QWidget* parent = nullptr);
 
-    QLineEdit *EE1, *EE2, *EE0;          // customer number, name, account
     QLineEdit* Edit12;                   // the customer's number in the local currency
     QComboBox* E7;                       // currency
     QLineEdit* Edit11;                   // exchange rate
-    QLineEdit *Edit4, *Edit10;           // invoice number, the customer's running number
-    QDateEdit* DTP1;
-    QLineEdit *Edit3, *Edit1;            // addressee, remarks
     QLineEdit* Edit2;                    // total of the lines
     QLineEdit *Edit5, *Edit7;            // service-charge percentage and amount
     QLineEdit *Edit9, *Edit8;            // discount percentage and amount
     QLineEdit* Edit6;                    // the invoice in the currency
     QLabel *SB9, *SB5;                   // "%"
     QCheckBox* CheckBox1;                // "خدمات خارجية": the typed-line panel
-    QWidget* Panel1;
-    QComboBox *cb11, *CB22;              // service names and their codes (parallel, CB22 hidden)
-    QLineEdit *SE1, *SE2, *SE3, *SE4, *SE5, *SE6, *SE7;  // document, date, name, hotel, price, services, total
-    // Optional on each line: the assignment number and date, the employee number.
+    // On the typed-line panel SE4 is the hotel and SE5 its price. Optional on each line: the assignment number and date, the employee number.
     QLineEdit *edtTakleefNo, *edtTakleefDate, *edtEmpID;
-    QPushButton* B2;                     // "اضافة": add the typed line
     vui::RowGrid* DBGrid1;
     QPushButton *sBitBtn1, *BitBtn1, *B3, *B4;  // save, add services, print, exit
-    QMenu* PopupMenu1;
-    QAction *N1, *N4, *Esc1;
 
-    void EE1Exit();
+    void EE1Exit() override;
     void E7Exit();
-    void BitBtn1Click();
-    void CheckBox1Click();
+    void BitBtn1Click() override;
+    void CheckBox1Click() override;
     void SE7Exit();
-    void B2Click();
-    void sBitBtn1Click();
-    void B3Click();
-    void Edit4Exit();
+    void B2Click() override;
+    void sBitBtn1Click() override;
+    void B3Click() override;
+    void Edit4Exit() override;
 
     // Lists the lines again and works out the totals.
     void refreshLines();
@@ -80,7 +71,6 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    void showNextNumbers();
     void servicesPicked();
     void resetBoxes();
     void openPicker();

@@ -201,14 +201,7 @@ void Tinvreprint::Edit4Exit()
     refreshLines();
 }
 
-void Tinvreprint::EE1Exit()
-{
-    if (EE1->text().trimmed().isEmpty())
-        return;
-    const std::optional<Customer> c = findCustomer(context(), EE1->text().trimmed().toInt());
-    EE2->setText(c ? c->name : QString());
-    EE0->setText(c ? c->accno : QString());
-}
+void Tinvreprint::EE1Exit() { showCustomer(EE1, EE2, EE0); }
 
 void Tinvreprint::DBGrid1DblClick()
 {
@@ -234,24 +227,15 @@ void Tinvreprint::chk1Click()
 
 void Tinvreprint::cbb1Exit()
 {
-    if (!chk1->isChecked() || cbb1->currentText().isEmpty())
-        return;
-    bank_ = bankBlock(context(), cbb1->currentText());
+    if (const std::optional<QStringList> b = chosenBankBlock(chk1, cbb1))
+        bank_ = *b;
 }
 
 InvoicePrintData Tinvreprint::printData() const
 {
     const core::Context& ctx = context();
-    InvoicePrintData d = invoicePrintData(ctx);
-    d.withHeading = !CheckBox3->isChecked();
-    if (!d.withHeading)
-        d.logo.clear();
-    d.number = Edit4->text();
-    d.numberText = invoiceNumberText(Edit4->text(), Edit5->text());
-    d.date = DTP1->date();
-    d.addressee = Edit3->text().isEmpty() ? EE2->text() : Edit3->text();
-    d.custNo = EE1->text();
-    d.custName = EE2->text();
+    InvoicePrintData d = invoicePrintData(ctx, !CheckBox3->isChecked());
+    fillPrintHead(d, {Edit4, Edit5, DTP1, Edit3, EE1, EE2}, true);
     d.currency = Edit2->text().trimmed();
     d.lines = lines_.listed();
     d.figures = figures();

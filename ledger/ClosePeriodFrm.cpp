@@ -1,5 +1,6 @@
 #include "ledger/ClosePeriodFrm.h"
 
+#include "platform/ui/Boxes.h"
 #include "ledger/core/PeriodSettings.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -46,11 +47,7 @@ TClosePeriodFrm::TClosePeriodFrm(QWidget* parent) : vui::Form(parent)
     chkCDNote = check("chkCDNote", QStringLiteral("السماح بتسجيل اشعارات"));
     chkReceipt = check("chkReceipt", QStringLiteral("السماح بتسجيل قبض"));
     chkPaidout = check("chkPaidout", QStringLiteral("السماح بتسجيل دفع"));
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
+    auto button = [this](const char* name, const QString& text) { return vui::namedButton(this, name, text); };
     btn2 = button("btn2", QStringLiteral("عرض البيانات"));
     btn2->setToolTip(QStringLiteral("عرض البيانات"));
     btn1 = button("btn1", QStringLiteral("حفظ"));

@@ -1,5 +1,6 @@
 #include "ledger/GLEntry.h"
 
+#include "platform/ui/Boxes.h"
 #include "ledger/GLEntryPrint.h"
 #include "platform/report/DocumentReport.h"
 #include "ledger/tvAcc_Chart.h"
@@ -225,12 +226,7 @@ TGLEntry::TGLEntry(QWidget* parent) : vui::Form(parent), MyQuery1(company())
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, buttons); };
     B1 = button("B1", QStringLiteral("F12 - حفظ"));
     B2 = button("B2", QStringLiteral("طباعة"));
     BitBtn3 = button("BitBtn3", QStringLiteral("تراجع"));

@@ -1,4 +1,5 @@
 #include "ledger/OpenBaList.h"
+#include "platform/ui/Boxes.h"
 #include "shell/core/AmountText.h"
 
 #include "platform/db/Db.h"
@@ -63,11 +64,7 @@ TOpenBaList::TOpenBaList(QWidget* parent) : vui::Form(parent)
         e->setReadOnly(readOnly);
         return e;
     };
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
+    auto button = [this](const char* name, const QString& text) { return vui::namedButton(this, name, text); };
     RB1 = radio("RB1", QStringLiteral("ارصدة افتتاحية عملاء"));
     RB2 = radio("RB2", QStringLiteral("ارصدة افتتاحية مزودين"));
     RB3 = radio("RB3", QStringLiteral("ارصدة افتتاحية حسابات اخرى"));

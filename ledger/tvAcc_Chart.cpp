@@ -1,5 +1,6 @@
 #include "ledger/tvAcc_Chart.h"
 
+#include "platform/ui/Boxes.h"
 #include "ledger/RowColours.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
@@ -153,11 +154,7 @@ TtvAcc_Chart::TtvAcc_Chart(QWidget* parent) : vui::Form(parent)
         ++line;
         return e;
     };
-    auto button = [&](const char* name, const QString& caption, QWidget* owner) {
-        auto* b = new QPushButton(caption, owner);
-        b->setObjectName(QLatin1String(name));
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption, QWidget* owner) { return vui::namedButton(owner, name, caption); };
 
     lbledtaccno = edit("lbledtaccno", QStringLiteral("رقم الحساب"), true);
     lbledtaccname = edit("lbledtaccname", QString(), true);

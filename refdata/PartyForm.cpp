@@ -1,5 +1,6 @@
 #include "refdata/PartyForm.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/db/Db.h"
 #include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
@@ -68,12 +69,7 @@ PartyForm::PartyForm(Kind kind, QWidget* parent) : vui::Form(parent), kind_(kind
     pbImport->setFormat(QStringLiteral("%v / %m"));
     pbImport->hide();
     layout->addWidget(pbImport);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttonBar->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, buttonBar); };
     B1 = button("B1", kind == Kind::Customer ? QStringLiteral("حفظ- F8") : QStringLiteral("حفظ"));
     BB2 = button("BB2", QStringLiteral("تعديل - F11"));
     BB2->setEnabled(false);

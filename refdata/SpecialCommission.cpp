@@ -63,6 +63,44 @@ void linkBoxes(QObject* owner, std::initializer_list<QComboBox*> boxes, const QS
     }
 }
 
+void fillBoxes(vdb::Query& q, std::initializer_list<QComboBox*> boxes, const std::function<void(vdb::Query&)>& eachRow)
+{
+    for (QComboBox* b : boxes) {
+        QSignalBlocker block(b);
+        b->clear();
+    }
+    q.open();
+    for (; !q.eof(); q.next()) {
+        int c = 0;
+        for (QComboBox* b : boxes) {
+            QSignalBlocker block(b);
+            b->addItem(q.field(c++).asString());
+        }
+        if (eachRow)
+            eachRow(q);
+    }
+    for (QComboBox* b : boxes) {
+        QSignalBlocker block(b);
+        b->setCurrentIndex(-1);
+    }
+}
+
+void fillBoxes(vdb::Connection& db, std::initializer_list<QComboBox*> boxes, const QString& sql)
+{
+    vdb::Query q(db);
+    q.setSql(sql);
+    fillBoxes(q, boxes);
+}
+
+void clearBoxes(std::initializer_list<QComboBox*> boxes)
+{
+    for (QComboBox* b : boxes) {
+        b->setCurrentIndex(-1);
+        if (b->isEditable())
+            b->setCurrentText(QString());
+    }
+}
+
 } // namespace spcomm
 
 namespace {
@@ -70,10 +108,6 @@ namespace {
 void fillVendors(vdb::Connection& company, QComboBox* code, QComboBox* name, QComboBox* account,
                  QStringList* officeComm = nullptr, QStringList* agentComm = nullptr)
 {
-    for (QComboBox* b : {code, name, account}) {
-        QSignalBlocker block(b);
-        b->clear();
-    }
     if (officeComm)
         officeComm->clear();
     if (agentComm)
@@ -81,21 +115,12 @@ void fillVendors(vdb::Connection& company, QComboBox* code, QComboBox* name, QCo
     vdb::Query q(company);
     q.setSql(QStringLiteral("select code, vendorName, GLaccno, officecomm, agentcomm from vendors"
                             " where inactive = 0 order by code"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        QSignalBlocker b1(code), b2(name), b3(account);
-        code->addItem(q.field(QStringLiteral("code")).asString());
-        name->addItem(q.field(QStringLiteral("vendorName")).asString());
-        account->addItem(q.field(QStringLiteral("GLaccno")).asString());
+    spcomm::fillBoxes(q, {code, name, account}, [officeComm, agentComm](vdb::Query& row) {
         if (officeComm)
-            officeComm->append(money::Amount::of(q.field(QStringLiteral("officecomm")), spcomm::kPercentPlaces).toString());
+            officeComm->append(money::Amount::of(row.field(QStringLiteral("officecomm")), spcomm::kPercentPlaces).toString());
         if (agentComm)
-            agentComm->append(money::Amount::of(q.field(QStringLiteral("agentcomm")), spcomm::kPercentPlaces).toString());
-    }
-    for (QComboBox* b : {code, name, account}) {
-        QSignalBlocker block(b);
-        b->setCurrentIndex(-1);
-    }
+            agentComm->append(money::Amount::of(row.field(QStringLiteral("agentcomm")), spcomm::kPercentPlaces).toString());
+    });
 }
 
 } // namespace
@@ -172,10 +197,6 @@ void TSpecialCommission::FormShow()
 void TSpecialCommission::FillLists()
 {
     fillVendors(companyConnection(), T444, T4, CB3, &officeComm_, &agentComm_);
-    for (QComboBox* b : {EE1, EE2, EE0}) {
-        QSignalBlocker block(b);
-        b->clear();
-    }
     vdb::Query q(companyConnection());
     // `agency` is the customer's name; `name` is its representative.
     q.add(QStringLiteral("select agencyid, agency, GenAccNo from agencies"));
@@ -183,17 +204,7 @@ void TSpecialCommission::FillLists()
     if (MF->OperatorLevel < 2)
         q.add(QStringLiteral("where isnotclient <> 1"));
     q.add(QStringLiteral("order by cast(agencyid as signed)"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        QSignalBlocker b1(EE1), b2(EE2), b3(EE0);
-        EE1->addItem(q.field(QStringLiteral("agencyid")).asString());
-        EE2->addItem(q.field(QStringLiteral("agency")).asString());
-        EE0->addItem(q.field(QStringLiteral("GenAccNo")).asString());
-    }
-    for (QComboBox* b : {EE1, EE2, EE0}) {
-        QSignalBlocker block(b);
-        b->setCurrentIndex(-1);
-    }
+    spcomm::fillBoxes(q, {EE1, EE2, EE0});
     ShowVendorRates();
 }
 
@@ -264,11 +275,7 @@ void TSpecialCommission::B1Click()
         return;
     }
     reflist::showDone(QStringLiteral("تم تحديد عمولة خاصة لهذه الجهة بنجاح"));
-    for (QComboBox* b : {T444, T4, CB3, EE1, EE2, EE0}) {
-        b->setCurrentIndex(-1);
-        if (b->isEditable())
-            b->setCurrentText(QString());
-    }
+    spcomm::clearBoxes({T444, T4, CB3, EE1, EE2, EE0});
     Edit1->clear();
     E1->clear();
     E2->clear();

@@ -4,7 +4,14 @@
 
 #include "shell/RefListForm.h"
 
+#include <functional>
+
 class QComboBox;
+
+namespace vdb {
+class Connection;
+class Query;
+}
 
 namespace spcomm {
 // Keeps the boxes on one item: picking (or typing an item of) any of them
@@ -13,6 +20,14 @@ namespace spcomm {
 // one of the items.
 void linkBoxes(QObject* owner, std::initializer_list<QComboBox*> boxes, const QString& unknown = {});
 QComboBox* comboBox(QWidget* parent, const char* name, bool editable);
+// Fills the linked boxes from the rows of `q` (opened here), a box a
+// column in the boxes' order, none chosen; the boxes say nothing meanwhile.
+// `eachRow`, when given, reads more of every row.
+void fillBoxes(vdb::Query& q, std::initializer_list<QComboBox*> boxes,
+               const std::function<void(vdb::Query&)>& eachRow = {});
+void fillBoxes(vdb::Connection& db, std::initializer_list<QComboBox*> boxes, const QString& sql);
+// None chosen and nothing typed in any of them.
+void clearBoxes(std::initializer_list<QComboBox*> boxes);
 } // namespace spcomm
 
 class TSpecialCommission : public RefListForm {

@@ -1,5 +1,6 @@
 #include "refdata/UserRights.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -233,10 +234,8 @@ TUserRights::TUserRights(QWidget* parent) : vui::Form(parent)
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
     auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        QPushButton* b = vui::namedButton(this, name, caption, buttons);
         b->setAutoDefault(false);
-        buttons->addWidget(b);
         return b;
     };
     btnShow = button("btnShow", QStringLiteral("عرض"));

@@ -1,5 +1,6 @@
 #include "refdata/UserSigns.h"
 
+#include "platform/ui/Boxes.h"
 #include "refdata/OperatorList.h"
 
 #include "platform/ui/Grid.h"
@@ -58,12 +59,7 @@ TUserSigns::TUserSigns(QWidget* parent) : vui::Form(parent)
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto button = [this, buttons](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [this, buttons](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, buttons); };
     btnAdd = button("btnAdd", QStringLiteral("اضافة"));
     btnClose = button("btnClose", QStringLiteral("اغلاق"));
     btnVidecom = button("btnVidecom", QStringLiteral("اضافة مشغل VIDECOM "));

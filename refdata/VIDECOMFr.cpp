@@ -1,5 +1,6 @@
 #include "refdata/VIDECOMFr.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
@@ -99,12 +100,7 @@ TVIDECOMFr::TVIDECOMFr(QWidget* parent) : vui::Form(parent)
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto button = [this, buttons](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [this, buttons](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, buttons); };
     btnShowAll = button("btnShowAll", QStringLiteral("عرض"));
     btnShowAll->setToolTip(QStringLiteral("عرض الكل"));
     btnAdd = button("btnAdd", QStringLiteral("اضافة"));
@@ -161,30 +157,10 @@ bool TVIDECOMFr::FormKeyDown(QKeyEvent* event)
 void TVIDECOMFr::FillLists()
 {
     requireMainWindow();
-    auto fill = [](vdb::Connection& conn, std::initializer_list<QComboBox*> boxes, const QString& sql) {
-        for (QComboBox* b : boxes) {
-            QSignalBlocker block(b);
-            b->clear();
-        }
-        vdb::Query q(conn);
-        q.setSql(sql);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            int c = 0;
-            for (QComboBox* b : boxes) {
-                QSignalBlocker block(b);
-                b->addItem(q.field(c++).asString());
-            }
-        }
-        for (QComboBox* b : boxes) {
-            QSignalBlocker block(b);
-            b->setCurrentIndex(-1);
-        }
-    };
-    fill(MF->MyConnection2, {cbStaffName, cbStaffNo, cbStaffSign, cbStaffId, cbStaffBranch},
-         QStringLiteral("select username, userid, usersign, id, officeID from operators order by id"));
-    fill(MF->MyConnection1, {cbCarrierName, cbCarrierCode, cbCompID, cbCarrierId},
-         QStringLiteral("select name, code, CompID, id from airlines order by id"));
+    spcomm::fillBoxes(MF->MyConnection2, {cbStaffName, cbStaffNo, cbStaffSign, cbStaffId, cbStaffBranch},
+                      QStringLiteral("select username, userid, usersign, id, officeID from operators order by id"));
+    spcomm::fillBoxes(MF->MyConnection1, {cbCarrierName, cbCarrierCode, cbCompID, cbCarrierId},
+                      QStringLiteral("select name, code, CompID, id from airlines order by id"));
 }
 
 void TVIDECOMFr::ListLinks(int carrierId, int staffId)

@@ -99,28 +99,10 @@ void TvendorsSpecialCommission::FormShow()
 
 void TvendorsSpecialCommission::FillLists()
 {
-    auto fill = [this](std::initializer_list<QComboBox*> boxes, const QString& sql) {
-        for (QComboBox* b : boxes) {
-            QSignalBlocker block(b);
-            b->clear();
-        }
-        vdb::Query q(companyConnection());
-        q.setSql(sql);
-        q.open();
-        for (; !q.eof(); q.next()) {
-            int c = 0;
-            for (QComboBox* b : boxes) {
-                QSignalBlocker block(b);
-                b->addItem(q.field(c++).asString());
-            }
-        }
-        for (QComboBox* b : boxes) {
-            QSignalBlocker block(b);
-            b->setCurrentIndex(-1);
-        }
-    };
-    fill({EE1, EE2, EE0}, QStringLiteral("select code, vendorName, GLaccno from vendors where inactive = 0 order by code"));
-    fill({T1, T2, T3}, QStringLiteral("select CompID, name, code from airlines where status = 1 order by CompID"));
+    spcomm::fillBoxes(companyConnection(), {EE1, EE2, EE0},
+                      QStringLiteral("select code, vendorName, GLaccno from vendors where inactive = 0 order by code"));
+    spcomm::fillBoxes(companyConnection(), {T1, T2, T3},
+                      QStringLiteral("select CompID, name, code from airlines where status = 1 order by CompID"));
 }
 
 void TvendorsSpecialCommission::openGrid()
@@ -173,11 +155,7 @@ void TvendorsSpecialCommission::B1Click()
         return;
     }
     reflist::showDone(QStringLiteral("تم تحديد عمولة خاصة لهذه الجهة بنجاح"));
-    for (QComboBox* b : {EE1, EE2, EE0, T1, T2, T3}) {
-        b->setCurrentIndex(-1);
-        if (b->isEditable())
-            b->setCurrentText(QString());
-    }
+    spcomm::clearBoxes({EE1, EE2, EE0, T1, T2, T3});
     Edit1->clear();
     cbbstatus->setCurrentIndex(-1);
     cbbtktype->setCurrentIndex(-1);

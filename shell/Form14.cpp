@@ -1,5 +1,6 @@
 #include "shell/Form14.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -29,12 +30,7 @@ TForm14::TForm14(QWidget* parent) : vui::Form(parent)
     Edit5->setObjectName(QStringLiteral("Edit5"));
     Edit5->setReadOnly(true);
     boxes->addRow(QStringLiteral("اسم الجهة"), Edit5);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        layout->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, layout); };
     Button1 = button("Button1", QStringLiteral("ضيط القيمة الدائنة"));
     Button2 = button("Button2", QStringLiteral("hotel"));
     Button3 = button("Button3", QStringLiteral("insurance"));

@@ -1,5 +1,6 @@
 #include "shell/ImportFromExcel.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -59,12 +60,7 @@ TImportFromExcel::TImportFromExcel(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("ImportFromExcel"));
     setLeftToRight();
     auto* layout = new QVBoxLayout(this);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        layout->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, layout); };
     Button1 = button("Button1", QStringLiteral("Import AccList From Excel File 2010"));
     Button2 = button("Button2", QStringLiteral("Import AccList From Excel File 2007"));
     Button4 = button("Button4", QStringLiteral("Import Clients From Excel File"));

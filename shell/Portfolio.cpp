@@ -1,5 +1,6 @@
 #include "shell/Portfolio.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -64,12 +65,7 @@ TPortfolio::TPortfolio(QWidget* parent) : vui::Form(parent)
 
     auto* buttons = new QHBoxLayout;
     layout->addLayout(buttons);
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return vui::namedButton(this, name, caption, buttons); };
     SB1 = button("SB1", QStringLiteral("انشاء اتصال"));
     SB2 = button("SB2", QStringLiteral("قاعدة بيانات جديدة"));
     SB3 = button("SB3", QStringLiteral("خروج"));

@@ -1,6 +1,7 @@
 #include "shell/RefListForm.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
@@ -107,9 +108,7 @@ void RefListForm::addLabelled(QGridLayout* boxes, int column, const QString& cap
 
 QPushButton* RefListForm::button(const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    return vui::namedButton(this, name, caption);
 }
 
 void RefListForm::addButtonRow(std::initializer_list<QPushButton*> buttons)

@@ -2,6 +2,7 @@
 
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/win/Win.h"
@@ -38,9 +39,7 @@ QDate today()
 
 QPushButton* button(QWidget* form, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, form);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    return vui::namedButton(form, name, caption);
 }
 
 vui::RowGrid* grid(QWidget* form, const char* name)

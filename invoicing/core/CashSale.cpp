@@ -39,36 +39,13 @@ std::optional<CashSaleResult> check(const CashSale& s)
         return refuse("يجب تحديد رقم الايصال", cashbox::Number);
     if (s.custname.isEmpty())
         return refuse("يجب  تحديد جهة الدفع", cashbox::Customer);
-    if (s.amountText.trimmed().isEmpty())
-        return refuse("يجب  تحديد المبلغ المدفوع", cashbox::Amount);
-    if (s.paymentType == -1)
-        return refuse("يجب  تحديد طريقة الدفع");
-    if (s.statement.trimmed().isEmpty())
-        return refuse("يجب  تحديد البيــان", cashbox::Statement);
-    if (s.paymentType == 1 && s.chequeNo.trimmed().isEmpty())
-        return refuse("يجب  تحديد رقم الصك", cashbox::Cheque);
-    if (s.paymentType == 1 && s.bank.trimmed().isEmpty())
-        return refuse("يجب  تحديد اسم المصرف", cashbox::Bank);
+    if (const std::optional<PaymentGap> gap = paymentGap(s))
+        return CashSaleResult::refuse(gap->message, gap->focus, core::Severity::Error);
     if (s.currency.trimmed().isEmpty())
         return refuse("يجب  تحديد نوع العملة", cashbox::Currency);
     if (s.cashAccountName.trimmed().isEmpty())
         return refuse("يجب  تحديد الحساب المستلم", cashbox::AccountName);
     return std::nullopt;
-}
-
-bool receiptTaken(const core::Context& ctx, const CashSale& s)
-{
-    bool ok = false;
-    const qint64 no = s.proposedReceiptNo.trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT 1 FROM receipt WHERE receiptNo = :no AND officeid = :office AND xcurr = :cur "
-                            "AND fracc = :box LIMIT 1"));
-    q.bind(QStringLiteral("no"), no).bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("cur"), s.currency.trimmed()).bind(QStringLiteral("box"), s.cashAccount.trimmed());
-    q.open();
-    return !q.isEmpty();
 }
 
 struct Plan {
@@ -273,7 +250,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
     if (std::optional<CashSaleResult> refused = check(s))
         return *refused;
-    if (receiptTaken(ctx, s))
+    if (voucherNumberTaken(ctx, VoucherTable::Receipt, s.proposedReceiptNo, s))
         return refuse("رقم الايصال هذا موجود سابقاً", cashbox::Number);
     const QString table = chosenTable(ctx);
     const QList<ChosenService> lines = chosenServices(ctx, ChosenFilter::WithDocument);

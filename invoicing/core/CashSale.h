@@ -19,6 +19,7 @@
 // them in the currency columns.
 #pragma once
 
+#include "invoicing/core/CashboxPayment.h"
 #include "invoicing/core/ChosenServices.h"
 #include "ledger/core/LedgerRows.h"
 #include "shell/core/Context.h"
@@ -31,37 +32,23 @@
 namespace invoicing {
 
 // What the cash sales form gathers (box names of that form).
-struct CashSale {
+// The amount is what is paid; the currency is Edit6 or Genxcurr, the rate
+// Genxrate.
+struct CashSale : CashboxPayment {
     QString proposedReceiptNo;  // L1: the number shown
-    QDate date;                 // DTP1
-    QString cashAccount;        // EE6
-    QString cashAccountName;    // EE7
     int custid = 0;             // EE1
     QString custname;           // EE2
     QString custAccount;        // EE0
     QString payer;              // Edit5
-    QString amountText;         // EE4 as shown (the audit rows keep it)
-    money::Amount amount;       // EE4: what is paid
     money::Amount equivalent;   // Edit9
-    money::Amount toBePaid;     // Moneytobepaid: the invoice's amount
-    int paymentType = -1;       // PaymentIndex: paymethods.PType; -1 none of the list
-    QString paymentName;        // cbb2 as shown
-    QString chequeNo;           // EE9
-    QString bank;               // EE8
-    QString statement;          // EE5
-    QString currency;           // Edit6 / Genxcurr
-    money::Rate rate;           // Genxrate
 };
 
-// The boxes a refusal focuses (object names of the form).
+// The boxes a refusal focuses (object names of the form); the payment's own
+// are named by paymentGap.
 namespace cashbox {
 inline const QString PayMethod = QStringLiteral("cbb2");
 inline const QString Number = QStringLiteral("L1");
 inline const QString Customer = QStringLiteral("EE1");
-inline const QString Amount = QStringLiteral("EE4");
-inline const QString Statement = QStringLiteral("EE5");
-inline const QString Cheque = QStringLiteral("EE9");
-inline const QString Bank = QStringLiteral("EE8");
 inline const QString Currency = QStringLiteral("Edit6");
 inline const QString AccountName = QStringLiteral("EE7");
 } // namespace cashbox

@@ -1,6 +1,7 @@
 #include "invoicing/core/CashierFile.h"
 
 #include "invoicing/core/ChosenServices.h"
+#include "invoicing/core/PaidRefund.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
@@ -114,16 +115,6 @@ void chooseRefund(const core::Context& ctx, const CashierFileRow& r)
     core::AddTempurProforma(ctx, r.xdate.startOfDay(), r.servcode, 0, int(r.custid), r.agentname, r.docno, r.total,
                             ctx.userSign, r.description, r.paxname, r.docno, 0, r.xcurr, r.xrate, r.amount,
                             int(r.sn), r.airlineid, QString::number(r.usn));
-}
-
-QString refundTable(const core::Context& ctx)
-{
-    const QString table = ctx.tempurProforma;
-    if (table.isEmpty() || !vdb::isSafeName(table))
-        throw std::invalid_argument("unsafe scratch table name: \"" + table.toStdString() + '"');
-    if (!ctx.company().inTransaction())
-        ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE tempurchproforma").arg(table));
-    return table;
 }
 
 } // namespace

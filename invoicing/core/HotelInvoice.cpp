@@ -21,30 +21,6 @@ namespace {
 const QVariant kNoText(QMetaType::fromType<QString>());
 const QVariant kNoDate(QMetaType::fromType<QDate>());
 
-QString idList(const QList<qint64>& ids)
-{
-    QStringList s;
-    s.reserve(ids.size());
-    for (qint64 id : ids)
-        s << QString::number(id);
-    return s.join(QLatin1Char(','));
-}
-
-// A figure as the operator typed it; what is not a number reads as 0.
-Amount typedAmount(const QString& text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
-}
-
-money::Rate typedRate(const QString& text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return money::Rate::parse(t.trimmed(), {false, true}).value_or(money::Rate::fromMicros(0));
-}
-
 QVariant optionalText(const QString& s) { return s.trimmed().isEmpty() ? kNoText : QVariant(s.trimmed()); }
 
 } // namespace
@@ -57,28 +33,17 @@ QList<HotelLine> readHotelLines(const core::Context& ctx)
 {
     // Every line is listed: typed lines carry no customer until the save.
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT a.id, a.xdate, a.srvcode, b.servname, a.docno, a.amount, a.srvsmony, a.paxname, "
-                            "a.description, a.airlineid, a.remarks, a.takleefno, a.takleefdate, a.EmpID "
-                            "FROM `%1` a LEFT JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
-                 .arg(hotelLineTable(ctx)));
+    q.setSql(QStringLiteral("SELECT %1, a.takleefno, a.takleefdate, a.EmpID "
+                            "FROM `%2` a LEFT JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
+                 .arg(kBuiltLineColumns, hotelLineTable(ctx)));
     q.open();
     QList<HotelLine> lines;
     for (; !q.eof(); q.next()) {
         HotelLine l;
-        l.id = q.field(0).asInt64();
-        l.xdate = q.field(1).asDate();
-        l.srvcode = q.field(2).asInteger();
-        l.servname = q.field(3).asString();
-        l.docno = q.field(4).asString();
-        l.amount = Amount::of(q.field(5));
-        l.srvsmony = Amount::of(q.field(6));
-        l.paxname = q.field(7).asString();
-        l.description = q.field(8).asString();
-        l.airlineid = q.field(9).asString();
-        l.remarks = q.field(10).asString();
-        l.takleefno = q.field(11).asString();
-        l.takleefdate = q.field(12).asDate();
-        l.empId = q.field(13).asString();
+        const int c = readBuiltLine(q, l);
+        l.takleefno = q.field(c).asString();
+        l.takleefdate = q.field(c + 1).asDate();
+        l.empId = q.field(c + 2).asString();
         lines << l;
     }
     return lines;

@@ -13,6 +13,7 @@
 // here, so a print never changes what is saved.
 #pragma once
 
+#include "invoicing/core/InvoiceBuilder.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -35,24 +36,12 @@ inline constexpr int kHotelService = 3;
 // is not letters and digits.
 QString hotelLineTable(const core::Context& ctx);
 
-struct HotelLine {
-    qint64 id = 0;
-    QDate xdate;
-    int srvcode = 0;
-    QString servname;          // empty when the code is unknown
-    QString docno;
-    money::Amount amount;      // the hotel's price, in the invoice's currency
-    money::Amount srvsmony;    // the line's additional services
-    QString paxname;
-    QString description;       // the hotel
-    QString airlineid;
-    QString remarks;
+// A hotel line: its description is the hotel, its amount the hotel's price
+// in the invoice's currency, its srvsmony the line's additional services.
+struct HotelLine : BuiltLine {
     QString takleefno;         // the assignment number; empty unless typed
     QDate takleefdate;         // the assignment date; null unless typed
     QString empId;             // the employee number; empty unless typed
-
-    money::Amount total() const { return amount + srvsmony; }
-    QString fulldoc() const { return airlineid + QLatin1Char('-') + docno; }
 };
 
 // Every line of the workstation's table, in the order they were typed.
@@ -60,13 +49,7 @@ QList<HotelLine> readHotelLines(const core::Context& ctx);
 void emptyHotelLines(const core::Context& ctx);
 
 // A line as the operator types it; it is dated today.
-struct HotelTypedLine {
-    int srvcode = 0;
-    QString docno;
-    QString paxname;
-    QString description;
-    money::Amount amount;
-    money::Amount srvsmony;
+struct HotelTypedLine : TypedLineBoxes {
     QString takleefno;
     std::optional<QDate> takleefdate;
     QString empId;
@@ -92,17 +75,10 @@ money::Amount hotelLocalCharge(const HotelTotals& totals, const money::Rate& rat
 
 // ---- the save
 
-struct HotelInvoice {
-    QDate xdate;
-    QString custNo;            // the customer box as typed
-    QString custname;
-    QString company;           // the addressee
-    QString remarks;
-    QString xcurr;
+struct HotelInvoice : TypedInvoiceHead {
     QString rate;              // the exchange rate as typed
     QString servicesPercent;   // as typed
     QString discountPercent;   // as typed
-    QString shownNumber;       // the number box; empty: nothing is saved
     // The lines the operator saw (none: no line is saved).
     QList<qint64> lineIds;
     // The rows of the invoice scratch table that the cashier-file picker

@@ -22,15 +22,6 @@ namespace {
 
 const QString kOneCustomer = QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة");
 
-QString idList(const QList<qint64>& ids)
-{
-    QStringList s;
-    s.reserve(ids.size());
-    for (qint64 id : ids)
-        s << QString::number(id);
-    return s.join(QLatin1Char(','));
-}
-
 // A percentage of an amount at four decimals, then at the company's places.
 Amount percentOf(const Amount& base, const Amount& percent, int places)
 {
@@ -40,6 +31,29 @@ Amount percentOf(const Amount& base, const Amount& percent, int places)
 } // namespace
 
 // ---------------------------------------------------------------- scratch
+
+QString idList(const QList<qint64>& ids)
+{
+    QStringList s;
+    s.reserve(ids.size());
+    for (qint64 id : ids)
+        s << QString::number(id);
+    return s.join(QLatin1Char(','));
+}
+
+Amount typedAmount(const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return Amount::parse(t.trimmed(), money::kMaxPlaces, {false, true}).value_or(Amount::fromInt(0));
+}
+
+money::Rate typedRate(const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return money::Rate::parse(t.trimmed(), {false, true}).value_or(money::Rate::fromMicros(0));
+}
 
 QString scratchTable(const core::Context& ctx) { return workstationTable(ctx, QStringLiteral("tempinv")); }
 
@@ -60,41 +74,45 @@ QString workstationTable(const core::Context& ctx, const QString& templateName)
     return name;
 }
 
+int readBuiltLine(vdb::Query& q, BuiltLine& l)
+{
+    l.id = q.field(0).asInt64();
+    l.xdate = q.field(1).asDate();
+    l.srvcode = q.field(2).asInteger();
+    l.servname = q.field(3).asString();
+    l.docno = q.field(4).asString();
+    l.amount = Amount::of(q.field(5));
+    l.srvsmony = Amount::of(q.field(6));
+    l.paxname = q.field(7).asString();
+    l.description = q.field(8).asString();
+    l.airlineid = q.field(9).asString();
+    l.remarks = q.field(10).asString();
+    return 11;
+}
+
 QList<ScratchLine> readScratch(const core::Context& ctx)
 {
     const QString t = scratchTable(ctx);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "SELECT a.id, a.invno, a.xdate, a.srvcode, a.custid, a.custname, a.docno, a.amount, a.srvsmony, a.opid, "
-        "a.paxname, a.description, a.airlineid, a.remarks, a.tr, a.usn, a.qty, a.price, b.servname, "
-        "(b.servcode IS NOT NULL AND c.agencyid IS NOT NULL) AS listed "
-        "FROM `%1` a LEFT JOIN services b ON b.servcode = a.srvcode "
-        "LEFT JOIN agencies c ON c.agencyid = a.custid ORDER BY a.id")
-                 .arg(t));
+    q.setSql(QStringLiteral("SELECT %1, a.invno, a.custid, a.custname, a.opid, a.tr, a.usn, a.qty, a.price, "
+                            "(b.servcode IS NOT NULL AND c.agencyid IS NOT NULL) AS listed "
+                            "FROM `%2` a LEFT JOIN services b ON b.servcode = a.srvcode "
+                            "LEFT JOIN agencies c ON c.agencyid = a.custid ORDER BY a.id")
+                 .arg(kBuiltLineColumns, t));
     q.open();
     QList<ScratchLine> lines;
     for (; !q.eof(); q.next()) {
         ScratchLine l;
-        l.id = q.field(0).asInt64();
-        l.invno = q.field(1).asInteger();
-        l.xdate = q.field(2).asDate();
-        l.srvcode = q.field(3).asInteger();
-        l.custid = q.field(4).asInteger();
-        l.custname = q.field(5).asString();
-        l.docno = q.field(6).asString();
-        l.amount = Amount::of(q.field(7));
-        l.srvsmony = Amount::of(q.field(8));
-        l.opid = q.field(9).asString();
-        l.paxname = q.field(10).asString();
-        l.description = q.field(11).asString();
-        l.airlineid = q.field(12).asString();
-        l.remarks = q.field(13).asString();
-        l.tr = q.field(14).asString();
-        l.usn = q.field(15).asInt64();
-        l.qty = q.field(16).asInteger();
-        l.price = Amount::of(q.field(17));
-        l.servname = q.field(18).asString();
-        l.listed = q.field(19).asBoolean();
+        const int c = readBuiltLine(q, l);
+        l.invno = q.field(c).asInteger();
+        l.custid = q.field(c + 1).asInteger();
+        l.custname = q.field(c + 2).asString();
+        l.opid = q.field(c + 3).asString();
+        l.tr = q.field(c + 4).asString();
+        l.usn = q.field(c + 5).asInt64();
+        l.qty = q.field(c + 6).asInteger();
+        l.price = Amount::of(q.field(c + 7));
+        l.listed = q.field(c + 8).asBoolean();
         lines << l;
     }
     return lines;
@@ -111,6 +129,18 @@ bool scratchHasRows(const core::Context& ctx)
 Amount lineAmount(int qty, const Amount& price)
 {
     return (price.at(money::kMaxPlaces) * qty).rounded(money::kMaxPlaces);
+}
+
+QList<LineService> typedLineServices(const core::Context& ctx, bool registeredOnly)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(registeredOnly ? QStringLiteral("Select Servcode, Servname From services where catag=1 order by sn")
+                            : QStringLiteral("Select Servcode, Servname From services"));
+    q.open();
+    QList<LineService> services;
+    for (; !q.eof(); q.next())
+        services.append({q.field(0).asString(), q.field(1).asString()});
+    return services;
 }
 
 core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& l)
@@ -196,6 +226,19 @@ std::optional<Customer> findCustomer(const core::Context& ctx, int custid)
         return std::nullopt;
     return Customer{q.field(0).asString(), q.field(1).asString().trimmed(), q.field(2).asString().trimmed()};
 }
+
+NextNumbers nextInvoiceNumbers(const core::Context& ctx, const QString& custNo)
+{
+    NextNumbers n;
+    n.invno = core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice));
+    bool ok = false;
+    const int cust = custNo.trimmed().toInt(&ok);
+    n.subinvno = subInvoiceText(
+        ok ? core::nextNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(cust)) : 0);
+    return n;
+}
+
+QString subInvoiceText(qint64 subinvno) { return QStringLiteral("%1").arg(subinvno, 4, 10, QLatin1Char('0')); }
 
 // ---------------------------------------------------------------- the save
 

@@ -23,6 +23,10 @@
 
 #include <optional>
 
+namespace vdb {
+class Query;
+}
+
 namespace invoicing {
 
 // The tr of a line typed into the builder rather than picked.
@@ -37,49 +41,82 @@ inline const QString kManualTr = QStringLiteral("9999999");
 QString workstationTable(const core::Context& ctx, const QString& templateName);
 // The workstation's table, made from the template `tempinv`.
 QString scratchTable(const core::Context& ctx);
+// Row ids as an SQL list: numbers joined by commas, never text.
+QString idList(const QList<qint64>& ids);
 
-struct ScratchLine {
+// A figure as the operator typed it (separators dropped); what is not a
+// number reads as 0.
+money::Amount typedAmount(const QString& text);
+money::Rate typedRate(const QString& text);
+
+// What a line of an invoice being built holds in either workstation table
+// (the invoice builders' and the hotel invoice's).
+struct BuiltLine {
     qint64 id = 0;
-    int invno = 0;
     QDate xdate;
     int srvcode = 0;
-    int custid = 0;
-    QString custname;
+    QString servname;          // the service's name; empty when the code is unknown
     QString docno;
     money::Amount amount;
     money::Amount srvsmony;
-    QString opid;
     QString paxname;
     QString description;
     QString airlineid;
     QString remarks;
+
+    money::Amount total() const { return amount + srvsmony; }
+    QString fulldoc() const { return airlineid + QLatin1Char('-') + docno; }
+};
+// The columns of a workstation line table `a` joined with `services b` that
+// a BuiltLine holds, in its order; a reader selects them first.
+inline const QString kBuiltLineColumns =
+    QStringLiteral("a.id, a.xdate, a.srvcode, b.servname, a.docno, a.amount, a.srvsmony, a.paxname, a.description, "
+                   "a.airlineid, a.remarks");
+// Reads those columns of the query's row into `l`; the index of the next column.
+int readBuiltLine(vdb::Query& q, BuiltLine& l);
+
+struct ScratchLine : BuiltLine {
+    int invno = 0;
+    int custid = 0;
+    QString custname;
+    QString opid;
     QString tr;
     qint64 usn = 0;
     int qty = 0;
     money::Amount price;
-    QString servname;          // the service's name; empty when the code is unknown
     bool listed = false;       // its service and its customer exist: the grid shows it
 
     bool manual() const { return tr == kManualTr; }
-    money::Amount total() const { return amount + srvsmony; }
-    QString fulldoc() const { return airlineid + QLatin1Char('-') + docno; }
 };
 
 // Every row of the workstation's scratch table, in the order they were added.
 QList<ScratchLine> readScratch(const core::Context& ctx);
 bool scratchHasRows(const core::Context& ctx);
 
-// A line typed by the operator: no customer yet (the save gives it the
-// invoice's), carrier "0" and the manual mark. A quantity-price line's
-// amount is its quantity times its price.
-struct ManualLine {
-    QDate xdate;
+// The services a typed line may be, codes and names: every service, or for
+// the quantity-price builder those of the registration form (category 1) in
+// their list order.
+struct LineService {
+    QString code;
+    QString name;
+};
+QList<LineService> typedLineServices(const core::Context& ctx, bool registeredOnly);
+
+// What the panel of typed lines holds for a line.
+struct TypedLineBoxes {
     int srvcode = 0;
     QString docno;
     QString paxname;
     QString description;
     money::Amount amount;
     money::Amount srvsmony;
+};
+
+// A line typed by the operator: no customer yet (the save gives it the
+// invoice's), carrier "0" and the manual mark. A quantity-price line's
+// amount is its quantity times its price.
+struct ManualLine : TypedLineBoxes {
+    QDate xdate;
     std::optional<int> qty;    // set: a quantity-price line
     money::Amount price;
 };
@@ -127,7 +164,8 @@ BuilderTotals builderTotals(const money::Amount& sum, const BuilderFigures& figu
 
 // ---- the save
 
-struct BuilderInvoice {
+// The head of a new invoice as its window holds it.
+struct TypedInvoiceHead {
     QDate xdate;
     QString custNo;            // the customer box as typed
     QString custname;
@@ -135,6 +173,9 @@ struct BuilderInvoice {
     QString remarks;
     QString xcurr;
     QString shownNumber;       // the number box; empty: nothing is saved
+};
+
+struct BuilderInvoice : TypedInvoiceHead {
     BuilderFigures figures;
     // The scratch rows the operator saw; rows added since by another window
     // stay for a later invoice. Empty: every row.
@@ -202,6 +243,18 @@ struct Customer {
 // The customer `custid` as the operator may see it (customers marked as not
 // clients only from level 2 up).
 std::optional<Customer> findCustomer(const core::Context& ctx, int custid);
+
+// The numbers a new invoice is likely to be saved under, as its number
+// boxes show them before the save draws them: the invoice number in six
+// digits and the running number of the customer typed in `custNo` in four
+// ("0000" when it is no number).
+struct NextNumbers {
+    QString invno;
+    QString subinvno;
+};
+NextNumbers nextInvoiceNumbers(const core::Context& ctx, const QString& custNo);
+// A customer's running invoice number as the boxes show it: four digits.
+QString subInvoiceText(qint64 subinvno);
 
 // ---- the bank block
 

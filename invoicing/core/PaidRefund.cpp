@@ -82,34 +82,11 @@ std::optional<PaidRefundResult> check(const PaidRefund& r)
         return refuse("يجب تحديد رقم الايصال", QStringLiteral("L1"));
     if (r.partyName.isEmpty())
         return refuse("يجب  تحديد جهة الدفع", QStringLiteral("EE1"));
-    if (r.amountText.trimmed().isEmpty())
-        return refuse("يجب  تحديد المبلغ المدفوع", QStringLiteral("EE4"));
-    if (r.paymentType == -1)
-        return refuse("يجب  تحديد طريقة الدفع");
-    if (r.statement.trimmed().isEmpty())
-        return refuse("يجب  تحديد البيــان", QStringLiteral("EE5"));
-    if (r.paymentType == 1 && r.chequeNo.trimmed().isEmpty())
-        return refuse("يجب  تحديد رقم الصك", QStringLiteral("EE9"));
-    if (r.paymentType == 1 && r.bank.trimmed().isEmpty())
-        return refuse("يجب  تحديد اسم المصرف", QStringLiteral("EE8"));
+    if (const std::optional<PaymentGap> gap = paymentGap(r))
+        return PaidRefundResult::refuse(gap->message, gap->focus, core::Severity::Error);
     if (r.cashAccountName.trimmed().isEmpty())
         return refuse("يجب  تحديد في حساب ", QStringLiteral("EE6"));
     return std::nullopt;
-}
-
-bool voucherTaken(const core::Context& ctx, const PaidRefund& r)
-{
-    bool ok = false;
-    const qint64 no = r.proposedNo.trimmed().toLongLong(&ok);
-    if (!ok)
-        return false;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT 1 FROM paidout WHERE returnno = :no AND officeid = :office AND xcurr = :cur "
-                            "AND fracc = :box LIMIT 1"));
-    q.bind(QStringLiteral("no"), no).bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("cur"), r.currency.trimmed()).bind(QStringLiteral("box"), r.cashAccount.trimmed());
-    q.open();
-    return !q.isEmpty();
 }
 
 bool isVendorAccount(const core::Context& ctx, const QString& account)
@@ -298,7 +275,7 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
     for (const RefundLine& l : lines)
         if (l.usn <= 0)
             return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
-    if (r.road == SettlementRoad::Cash && voucherTaken(ctx, r))
+    if (r.road == SettlementRoad::Cash && voucherNumberTaken(ctx, VoucherTable::Paidout, r.proposedNo, r))
         return refuse("رقم الايصال هذا موجود سابقاً في ايصالات الدفع", QStringLiteral("L1"));
     const bool local = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
     if (!local && r.rate.isZero())

@@ -19,6 +19,7 @@
 // from the others, so it finds nothing here.
 #pragma once
 
+#include "invoicing/core/CashboxPayment.h"
 #include "ledger/core/LedgerRows.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
@@ -56,26 +57,16 @@ enum class SettlementRoad { Cash, OnAccount, Unknown };
 SettlementRoad settlementRoad(const QString& text);
 
 // What the form gathers (box names of that form).
-struct PaidRefund {
+// The save takes the server's day whatever the date box says; the cash
+// account is EE6 (and EE88), the amount is in the invoice's currency (XE7
+// or Genxcurr) at the rate of Edit8.
+struct PaidRefund : CashboxPayment {
     SettlementRoad road = SettlementRoad::Cash;  // RG2
     QString proposedNo;        // L1
-    QDate date;                // DTP1 (the save takes the server's day)
-    QString cashAccount;       // EE6 (and EE88)
-    QString cashAccountName;   // EE7
     int partyId = 0;           // EE1
     QString partyName;         // EE2
     QString partyAccount;      // EE0
     QString payee;             // Edit5
-    QString amountText;        // EE4 as shown
-    money::Amount amount;      // EE4, in the invoice's currency
-    money::Amount toBePaid;    // Moneytobepaid
-    int paymentType = -1;      // PaymentIndex
-    QString paymentName;       // cbb2
-    QString chequeNo;          // EE9
-    QString bank;              // EE8
-    QString statement;         // EE5
-    QString currency;          // XE7 / Genxcurr
-    money::Rate rate;          // Edit8
     QString oldAgent;          // GenOldFT
 };
 

@@ -1196,6 +1196,18 @@ void pruneSaveTokens(Connection& connection)
     }
 }
 
+void commitResolving(Connection& connection, Transaction& trx, const QString& token)
+{
+    try {
+        trx.commit();
+    } catch (const DbError& e) {
+        if (!isLostConnection(e) || token.isEmpty())
+            throw;
+        if (resolveLostCommit(connection, token, e) == LostCommit::NotSaved)
+            throwNotSaved(e, false);
+    }
+}
+
 LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost)
 {
     // The server either committed and then lost us, or rolled back when the

@@ -394,6 +394,10 @@ bool isLostConnection(const DbError& e);
 // server.
 void catchUp(Connection& connection);
 [[noreturn]] void throwNotSaved(const DbError& cause, bool conflict);
+// Commits `trx`. When the answer to COMMIT is lost, the save's token tells
+// whether it was made: made, this returns as if nothing had happened; not
+// made, NotSavedError. Any other error of the commit is raised as it is.
+void commitResolving(Connection& connection, Transaction& trx, const QString& token);
 } // namespace detail
 
 // Runs `work` inside one transaction and commits it. A conflict with
@@ -418,29 +422,13 @@ auto runInTransaction(Connection& connection, Work&& work) -> decltype(work())
         try {
             if constexpr (std::is_void_v<decltype(work())>) {
                 work();
-                if (trx.joined())
-                    return;
-                try {
-                    trx.commit();
-                } catch (const DbError& e) {
-                    if (!detail::isLostConnection(e) || token.isEmpty())
-                        throw;
-                    if (detail::resolveLostCommit(connection, token, e) == LostCommit::NotSaved)
-                        detail::throwNotSaved(e, false);
-                }
+                if (!trx.joined())
+                    detail::commitResolving(connection, trx, token);
                 return;
             } else {
                 auto result = work();
-                if (trx.joined())
-                    return result;
-                try {
-                    trx.commit();
-                } catch (const DbError& e) {
-                    if (!detail::isLostConnection(e) || token.isEmpty())
-                        throw;
-                    if (detail::resolveLostCommit(connection, token, e) == LostCommit::NotSaved)
-                        detail::throwNotSaved(e, false);
-                }
+                if (!trx.joined())
+                    detail::commitResolving(connection, trx, token);
                 return result;
             }
         } catch (const DeadlockError& e) {

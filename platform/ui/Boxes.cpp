@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -170,6 +171,15 @@ Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs, 
         onEnter(boxes[QLatin1String(spec.name)], [next] { next->setFocus(); });
     }
     return boxes;
+}
+
+QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption, QBoxLayout* row)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    if (row)
+        row->addWidget(b);
+    return b;
 }
 
 } // namespace vui

@@ -13,7 +13,9 @@
 #include <functional>
 #include <stdexcept>
 
+class QBoxLayout;
 class QGridLayout;
+class QPushButton;
 class QKeyEvent;
 
 namespace vui {
@@ -97,5 +99,9 @@ Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs, 
 
 // The key filter on a box made some other way.
 void applyKeyFilter(QWidget* box, KeyFilter filter);
+
+// A push button made outside a table, named `name` (its object name) on
+// `parent`, and added to `row` when one is given.
+QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption, QBoxLayout* row = nullptr);
 
 } // namespace vui

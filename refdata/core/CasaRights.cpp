@@ -16,16 +16,22 @@ bool hasRow(vdb::Connection& company, const QString& userid, const QString& casa
     return !q.isEmpty();
 }
 
-void insert(vdb::Connection& company, const QString& userid, const QString& casaid, const Flags& flags)
+// The operator and account as x1 and x2, the flags as x3 to x5.
+void bindRight(vdb::Query& q, const QString& userid, const QString& casaid, const Flags& flags)
 {
-    vdb::Query q(company);
-    q.setSql(QStringLiteral("insert into casarights (userid, casaid, xview, xreceipt, xpaidout)"
-                            " values (:x1, :x2, :x3, :x4, :x5)"));
     q.bind(QStringLiteral("x1"), userid);
     q.bind(QStringLiteral("x2"), casaid);
     q.bind(QStringLiteral("x3"), flags.view ? 1 : 0);
     q.bind(QStringLiteral("x4"), flags.receipt ? 1 : 0);
     q.bind(QStringLiteral("x5"), flags.paidout ? 1 : 0);
+}
+
+void insert(vdb::Connection& company, const QString& userid, const QString& casaid, const Flags& flags)
+{
+    vdb::Query q(company);
+    q.setSql(QStringLiteral("insert into casarights (userid, casaid, xview, xreceipt, xpaidout)"
+                            " values (:x1, :x2, :x3, :x4, :x5)"));
+    bindRight(q, userid, casaid, flags);
     q.exec();
 }
 
@@ -67,11 +73,7 @@ GrantResult grant(vdb::Connection& company, const QString& userid, const QString
         vdb::Query q(company);
         q.setSql(QStringLiteral("update casarights set xview = :x3, xreceipt = :x4, xpaidout = :x5"
                                 " where userid = :x1 and casaid = :x2"));
-        q.bind(QStringLiteral("x1"), userid);
-        q.bind(QStringLiteral("x2"), casaid);
-        q.bind(QStringLiteral("x3"), flags.view ? 1 : 0);
-        q.bind(QStringLiteral("x4"), flags.receipt ? 1 : 0);
-        q.bind(QStringLiteral("x5"), flags.paidout ? 1 : 0);
+        bindRight(q, userid, casaid, flags);
         q.exec();
         return GrantResult::Updated;
     });

@@ -21,17 +21,11 @@ bool signInUse(vdb::Connection& ops, const QString& usersign, bool lock)
     return !q.eof();
 }
 
-std::optional<Operator> findOperator(vdb::Connection& ops, const QString& userid, bool lock)
+// The login rows as readOperator reads them.
+const QString kSelectOperators = QStringLiteral("select id, userid, username, usersign, password50, userlevel from login");
+
+Operator readOperator(vdb::Query& q)
 {
-    vdb::Query q(ops);
-    q.add(QStringLiteral("select id, userid, username, usersign, password50, userlevel from login"));
-    q.add(QStringLiteral("where userid = :u"));
-    if (lock)
-        q.add(QStringLiteral("for update"));
-    q.bind(QStringLiteral("u"), userid);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
     Operator o;
     o.id = q.field(0).asInteger();
     o.userid = q.field(1).asString();
@@ -40,6 +34,20 @@ std::optional<Operator> findOperator(vdb::Connection& ops, const QString& userid
     o.digest = q.field(4).asString();
     o.userlevel = q.field(5).asInteger();
     return o;
+}
+
+std::optional<Operator> findOperator(vdb::Connection& ops, const QString& userid, bool lock)
+{
+    vdb::Query q(ops);
+    q.add(kSelectOperators);
+    q.add(QStringLiteral("where userid = :u"));
+    if (lock)
+        q.add(QStringLiteral("for update"));
+    q.bind(QStringLiteral("u"), userid);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return readOperator(q);
 }
 
 } // namespace
@@ -67,7 +75,7 @@ QList<Branch> branches(vdb::Connection& ops)
 QList<Operator> list(vdb::Connection& ops, bool withReservedAdmin)
 {
     vdb::Query q(ops);
-    q.add(QStringLiteral("select id, userid, username, usersign, password50, userlevel from login"));
+    q.add(kSelectOperators);
     if (!withReservedAdmin)
         q.add(QStringLiteral("where userid <> :r"));
     q.add(QStringLiteral("order by userid"));
@@ -75,16 +83,8 @@ QList<Operator> list(vdb::Connection& ops, bool withReservedAdmin)
         q.bind(QStringLiteral("r"), ReservedAdmin);
     q.open();
     QList<Operator> out;
-    for (; !q.eof(); q.next()) {
-        Operator o;
-        o.id = q.field(0).asInteger();
-        o.userid = q.field(1).asString();
-        o.username = q.field(2).asString();
-        o.usersign = q.field(3).asString();
-        o.digest = q.field(4).asString();
-        o.userlevel = q.field(5).asInteger();
-        out.append(o);
-    }
+    for (; !q.eof(); q.next())
+        out.append(readOperator(q));
     return out;
 }
 

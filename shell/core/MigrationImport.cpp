@@ -1,5 +1,6 @@
 #include "shell/core/MigrationImport.h"
 
+#include "ledger/core/Chart.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Text.h"
@@ -72,16 +73,9 @@ QString Outcome::message() const
 
 // ---------------------------------------------------------------- chart
 
-int chartNumberLength(int depth, int level)
-{
-    static const int six[] = {1, 2, 3, 5, 6, 9};
-    static const int five[] = {1, 2, 4, 6, 9};
-    if (depth == 6 && level >= 1 && level <= 6)
-        return six[level - 1];
-    if (depth == 5 && level >= 1 && level <= 5)
-        return five[level - 1];
-    return 0;
-}
+// The chart's own numbering: an imported chart is numbered as the chart
+// window numbers it.
+int chartNumberLength(int depth, int level) { return chart::numberLength(depth, level); }
 
 ChartCheck checkChart(const Cells& cells, int currentDepth)
 {

@@ -16,6 +16,8 @@ DROP PROCEDURE IF EXISTS uxsp_UpdateTitle;
 DROP PROCEDURE IF EXISTS uxsp_DeleteTitle;
 DROP PROCEDURE IF EXISTS uxsp_InsertMaritalStatus;
 DROP PROCEDURE IF EXISTS uxsp_UpdateDeleteMaritalStatus;
+DROP PROCEDURE IF EXISTS uxsp_RequireText;
+DROP PROCEDURE IF EXISTS uxsp_RequireListRow;
 
 DELIMITER $$
 
@@ -122,29 +124,39 @@ END$$
 -- takes the row off the lists (Status 0), so the persons that name it keep a
 -- valid id.
 
+-- Refuses an empty name with `pMessage`.
+CREATE PROCEDURE uxsp_RequireText(IN pText VARCHAR(255) CHARACTER SET utf8mb4,
+  IN pMessage VARCHAR(255) CHARACTER SET utf8mb4)
+BEGIN
+  IF TRIM(IFNULL(pText, '')) = '' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = pMessage;
+  END IF;
+END$$
+
+-- Refuses row `pId` of a lookup when it is row 1 or when it is no longer on
+-- the lists (`pOnLists` false).
+CREATE PROCEDURE uxsp_RequireListRow(IN pId INT, IN pOnLists BOOLEAN)
+BEGIN
+  IF pId = 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
+  END IF;
+  IF NOT pOnLists THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
+  END IF;
+END$$
+
 CREATE PROCEDURE uxsp_InsertUpdateCountries(IN optype CHAR(1), IN pid INT, IN pInterCode VARCHAR(3),
   IN pCountryname VARCHAR(75), IN pCountryEname VARCHAR(75), IN pCode2 VARCHAR(2), IN pCode3 VARCHAR(3),
   IN pNation VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pInterCode, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال الرمز';
-  END IF;
-  IF TRIM(IFNULL(pCountryname, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال الدولة';
-  END IF;
-  IF TRIM(IFNULL(pNation, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال الجنسية';
-  END IF;
+  CALL uxsp_RequireText(pInterCode, 'يجب ادخال الرمز');
+  CALL uxsp_RequireText(pCountryname, 'يجب ادخال الدولة');
+  CALL uxsp_RequireText(pNation, 'يجب ادخال الجنسية');
   IF optype = 'I' THEN
     INSERT INTO uxindx_countries (InterCode, Countryname, CountryEname, Code2, Code3, Nation, Status)
       VALUES (pInterCode, pCountryname, pCountryEname, UPPER(pCode2), UPPER(pCode3), pNation, 1);
   ELSEIF optype = 'U' THEN
-  IF pid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_countries WHERE Countryid = pid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+    CALL uxsp_RequireListRow(pid, EXISTS (SELECT 1 FROM uxindx_countries WHERE Countryid = pid AND Status <> 0));
     UPDATE uxindx_countries SET InterCode = pInterCode, Countryname = pCountryname,
         CountryEname = pCountryEname, Code2 = UPPER(pCode2), Code3 = UPPER(pCode3), Nation = pNation
       WHERE Countryid = pid;
@@ -155,119 +167,70 @@ END$$
 
 CREATE PROCEDURE uxsp_DeleteNation(IN pNationid INT)
 BEGIN
-  IF pNationid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_countries WHERE Countryid = pNationid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireListRow(pNationid, EXISTS (SELECT 1 FROM uxindx_countries WHERE Countryid = pNationid AND Status <> 0));
   UPDATE uxindx_countries SET Status = 0 WHERE Countryid = pNationid;
 END$$
 
 CREATE PROCEDURE uxsp_InsertRelation(IN pRelationName VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pRelationName, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال اسم صلة القرابة';
-  END IF;
+  CALL uxsp_RequireText(pRelationName, 'يجب ادخال اسم صلة القرابة');
   INSERT INTO uxindx_relations (RelationName, Status) VALUES (pRelationName, 1);
 END$$
 
 CREATE PROCEDURE uxsp_UpdateRelation(IN pRelationid INT, IN pRelationName VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pRelationName, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال اسم صلة القرابة';
-  END IF;
-  IF pRelationid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_relations WHERE relationid = pRelationid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireText(pRelationName, 'يجب ادخال اسم صلة القرابة');
+  CALL uxsp_RequireListRow(pRelationid, EXISTS (SELECT 1 FROM uxindx_relations WHERE relationid = pRelationid AND Status <> 0));
   UPDATE uxindx_relations SET RelationName = pRelationName WHERE relationid = pRelationid;
 END$$
 
 CREATE PROCEDURE uxsp_DeleteRelation(IN prelationid INT)
 BEGIN
-  IF prelationid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_relations WHERE relationid = prelationid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireListRow(prelationid, EXISTS (SELECT 1 FROM uxindx_relations WHERE relationid = prelationid AND Status <> 0));
   UPDATE uxindx_relations SET Status = 0 WHERE relationid = prelationid;
 END$$
 
 CREATE PROCEDURE uxsp_InsertEducation(IN pEduName VARCHAR(75), IN pEduEName VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pEduName, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال المستوى التعليمي';
-  END IF;
+  CALL uxsp_RequireText(pEduName, 'يجب ادخال المستوى التعليمي');
   INSERT INTO uxindx_education (eduname, EduEName, Status) VALUES (pEduName, pEduEName, 1);
 END$$
 
 CREATE PROCEDURE uxsp_UpdateEducation(IN pEduid INT, IN pEduName VARCHAR(75), IN pEduEName VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pEduName, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال المستوى التعليمي';
-  END IF;
-  IF pEduid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_education WHERE eduid = pEduid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireText(pEduName, 'يجب ادخال المستوى التعليمي');
+  CALL uxsp_RequireListRow(pEduid, EXISTS (SELECT 1 FROM uxindx_education WHERE eduid = pEduid AND Status <> 0));
   UPDATE uxindx_education SET eduname = pEduName, EduEName = pEduEName WHERE eduid = pEduid;
 END$$
 
 CREATE PROCEDURE uxsp_DeleteEducation(IN peduid INT)
 BEGIN
-  IF peduid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_education WHERE eduid = peduid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireListRow(peduid, EXISTS (SELECT 1 FROM uxindx_education WHERE eduid = peduid AND Status <> 0));
   UPDATE uxindx_education SET Status = 0 WHERE eduid = peduid;
 END$$
 
 CREATE PROCEDURE uxsp_InsertTitle(IN pTitleName VARCHAR(75), IN pTitleEName VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pTitleName, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال اسم الصفة';
-  END IF;
+  CALL uxsp_RequireText(pTitleName, 'يجب ادخال اسم الصفة');
   INSERT INTO uxindx_titles (titleName, titleEName, Status) VALUES (pTitleName, pTitleEName, 1);
 END$$
 
 CREATE PROCEDURE uxsp_UpdateTitle(IN pTitleid INT, IN pTitleName VARCHAR(75), IN pTitleEName VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pTitleName, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال اسم الصفة';
-  END IF;
-  IF pTitleid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_titles WHERE titleid = pTitleid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireText(pTitleName, 'يجب ادخال اسم الصفة');
+  CALL uxsp_RequireListRow(pTitleid, EXISTS (SELECT 1 FROM uxindx_titles WHERE titleid = pTitleid AND Status <> 0));
   UPDATE uxindx_titles SET titleName = pTitleName, titleEName = pTitleEName WHERE titleid = pTitleid;
 END$$
 
 CREATE PROCEDURE uxsp_DeleteTitle(IN ptitleid INT)
 BEGIN
-  IF ptitleid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_titles WHERE titleid = ptitleid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireListRow(ptitleid, EXISTS (SELECT 1 FROM uxindx_titles WHERE titleid = ptitleid AND Status <> 0));
   UPDATE uxindx_titles SET Status = 0 WHERE titleid = ptitleid;
 END$$
 
 CREATE PROCEDURE uxsp_InsertMaritalStatus(IN pMaritalStatus VARCHAR(75), IN pEMaritalStatus VARCHAR(75))
 BEGIN
-  IF TRIM(IFNULL(pMaritalStatus, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال اسم الحالة الاجتماعية';
-  END IF;
+  CALL uxsp_RequireText(pMaritalStatus, 'يجب ادخال اسم الحالة الاجتماعية');
   INSERT INTO uxindx_maritalstatus (MaritalStatus, EMaritalStatus, Status)
     VALUES (pMaritalStatus, pEMaritalStatus, 1);
 END$$
@@ -276,16 +239,9 @@ END$$
 CREATE PROCEDURE uxsp_UpdateDeleteMaritalStatus(IN OpType CHAR(1), IN pmsid INT,
   IN pMaritalStatus VARCHAR(75), IN pEMaritalStatus VARCHAR(75))
 BEGIN
-  IF pmsid = 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'لا يمكن حذف او تعديل البيان رقم 1، من اساسيات البرنامج';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM uxindx_maritalstatus WHERE msid = pmsid AND Status <> 0) THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'هذا البيان غير موجود';
-  END IF;
+  CALL uxsp_RequireListRow(pmsid, EXISTS (SELECT 1 FROM uxindx_maritalstatus WHERE msid = pmsid AND Status <> 0));
   IF OpType = 'U' THEN
-  IF TRIM(IFNULL(pMaritalStatus, '')) = '' THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'يجب ادخال اسم الحالة الاجتماعية';
-  END IF;
+    CALL uxsp_RequireText(pMaritalStatus, 'يجب ادخال اسم الحالة الاجتماعية');
     UPDATE uxindx_maritalstatus SET MaritalStatus = pMaritalStatus, EMaritalStatus = pEMaritalStatus
       WHERE msid = pmsid;
   ELSEIF OpType = 'D' THEN

@@ -6,6 +6,7 @@
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
 
@@ -141,6 +142,38 @@ TEST_F(InvoiceBuilderTest, ServicesAndDiscountInvoiceIsSavedUnderTheDrawnNumber)
               (QStringList{"201|1|9", "202|1|9", "203|0|0", "204|0|0", "205|0|0"}));
     EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"فوترة|000009|12"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"0"});
+}
+
+// What a new invoice's boxes show before the save is what the save draws,
+// and the panel of typed lines offers every service or, for the
+// quantity-price builder, those of the registration form in their order.
+TEST_F(InvoiceBuilderTest, TheNumbersShownAndTheServicesOfferedBeforeTheSave)
+{
+    const NextNumbers shown = nextInvoiceNumbers(ctx, QStringLiteral(" 12 "));
+    picked(201, "1111111111", "1000");
+    const BuilderNumbers n = save(invoice(services("0", "0")));
+    EXPECT_EQ(shown.invno, core::sixDigits(n.invno));
+    EXPECT_EQ(shown.subinvno, subInvoiceText(n.subinvno));
+    const NextNumbers next = nextInvoiceNumbers(ctx, QStringLiteral("12"));
+    EXPECT_EQ(next.invno, core::sixDigits(n.invno + 1));
+    EXPECT_EQ(next.subinvno, subInvoiceText(n.subinvno + 1));
+    EXPECT_EQ(subInvoiceText(7), QStringLiteral("0007"));
+    // No customer yet: no running number.
+    EXPECT_EQ(nextInvoiceNumbers(ctx, QString()).subinvno, QStringLiteral("0000"));
+
+    exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES (30, 'ايجار سيارات', 2, 0), "
+                        "(9, 'تأشيرات', 1, 0)"));
+    auto codes = [](bool registeredOnly) {
+        QStringList out;
+        for (const LineService& l : typedLineServices(ctx, registeredOnly))
+            out << l.code + QLatin1Char('|') + l.name;
+        return out;
+    };
+    EXPECT_EQ(codes(true), (QStringList{"9|تأشيرات", "1|اصدار تذاكر", "8|خدمات اخرى"}));
+    QStringList all = codes(false);
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"1|اصدار تذاكر", "30|ايجار سيارات", "8|خدمات اخرى", "9|تأشيرات"}));
+    exec(QStringLiteral("DELETE FROM services WHERE servcode IN (9, 30)"));
 }
 
 TEST_F(InvoiceBuilderTest, CommissionTaxAndStampInvoice)
