@@ -1,5 +1,6 @@
 #include "invoicing/Cashier1.h"
 
+#include "platform/ui/Boxes.h"
 #include "invoicing/GLproforma.h"
 #include "invoicing/GLpurchasecash.h"
 #include "invoicing/proforma_credit.h"
@@ -61,22 +62,12 @@ TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
     setWindowTitle(QStringLiteral("ملف الحركة"));
     resize(1200, 700);
 
-    auto edit = [this](const char* name, int maxLength = 0) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        if (maxLength)
-            e->setMaxLength(maxLength);
-        return e;
-    };
+    auto edit = [this](const char* name, int maxLength = 0) { return vui::namedEdit(this, name, maxLength); };
     auto check = [this](const char* name, const QString& text) {
-        auto* c = new QCheckBox(text, this);
-        c->setObjectName(QLatin1String(name));
-        return c;
+        return vui::namedChoice<QCheckBox>(this, name, text);
     };
     auto radio = [this](const char* name, const QString& text) {
-        auto* r = new QRadioButton(text, this);
-        r->setObjectName(QLatin1String(name));
-        return r;
+        return vui::namedChoice<QRadioButton>(this, name, text);
     };
 
     DTP1 = reportui::dateBox(this, "DTP1");

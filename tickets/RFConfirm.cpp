@@ -1,5 +1,6 @@
 #include "tickets/RFConfirm.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/report/DocumentReport.h"
 #include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
@@ -160,17 +161,9 @@ TRFConfirm::TRFConfirm(QWidget* parent) : vui::Form(parent)
     setObjectName(QStringLiteral("RFConfirm"));
     setWindowTitle(QStringLiteral("اعتماد الترجيعات"));
     resize(1000, 600);
-    auto edit = [this](const char* name, int maxLength = 0) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        if (maxLength)
-            e->setMaxLength(maxLength);
-        return e;
-    };
+    auto edit = [this](const char* name, int maxLength = 0) { return vui::namedEdit(this, name, maxLength); };
     auto radio = [this](const char* name, const QString& text) {
-        auto* r = new QRadioButton(text, this);
-        r->setObjectName(QLatin1String(name));
-        return r;
+        return vui::namedChoice<QRadioButton>(this, name, text);
     };
     E1 = edit("E1");
     E1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), E1));

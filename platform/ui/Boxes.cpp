@@ -182,4 +182,13 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& capti
     return b;
 }
 
+QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
 } // namespace vui

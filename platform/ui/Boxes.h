@@ -16,6 +16,7 @@
 class QBoxLayout;
 class QGridLayout;
 class QPushButton;
+class QLineEdit;
 class QKeyEvent;
 
 namespace vui {
@@ -103,5 +104,18 @@ void applyKeyFilter(QWidget* box, KeyFilter filter);
 // A push button made outside a table, named `name` (its object name) on
 // `parent`, and added to `row` when one is given.
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption, QBoxLayout* row = nullptr);
+
+// A line edit made outside a table, named `name` on `parent`, holding at most
+// `maxLength` characters when one is given.
+QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength = 0);
+
+// A tick or radio box made outside a table, named `name` on `parent`.
+template <class Choice>
+Choice* namedChoice(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* c = new Choice(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
 
 } // namespace vui
