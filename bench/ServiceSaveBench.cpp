@@ -1,6 +1,6 @@
 // The save of a sold service. First one process: services saved through
 // saveNewService (checks, duplicate and reference reads, thirteen rows, the
-// four numbers drawn in one call) against the same statements sent bare by
+// four numbers drawn in one call that also commits) against the same statements sent bare by
 // a plain client loop on an open connection, rounds interleaved; prints
 // both rates and their ratio (target: at most 1.3). Then 1, 2, 4 and 8
 // processes saving services at once into one company for a few seconds:
@@ -83,21 +83,25 @@ void prepare(const QString& db)
         c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
 }
 
-// Time spent drawing the numbers: the call that draws them all.
+// Time spent drawing the numbers: the call that draws them all, from the
+// step "numbers" before it to the save's return (the call is the save's last
+// statement and carries its commit).
 struct DrawTimer {
     QElapsedTimer clock;
     qint64 drawing = 0;
     bool inDraw = false;
     void step(const QString& s)
     {
-        // "numbers" is the step before the call, "commit" the one after it.
         if (s == QLatin1String("numbers")) {
             clock.start();
             inDraw = true;
-        } else if (inDraw) {
-            drawing += clock.nsecsElapsed();
-            inDraw = false;
         }
+    }
+    void saved()
+    {
+        if (inDraw)
+            drawing += clock.nsecsElapsed();
+        inDraw = false;
     }
 };
 
@@ -188,13 +192,13 @@ void bareSave(MYSQL* h, int i)
                         "docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, "
                         "reconcil, tag1x) VALUES ") +
              lines.join(QStringLiteral(", ")));
-    q(h, QStringLiteral("CALL spServiceNumbers(%1, 'Inv', 2025, '03', '2025', LAST_INSERT_ID(), 4, %2)")
+    // The numbers and the commit in one call, as the program draws them.
+    q(h, QStringLiteral("CALL spServiceNumbers(%1, 'Inv', 2025, '03', '2025', LAST_INSERT_ID(), 4, %2, 1)")
              .arg(usn, trace));
     do {
         if (MYSQL_RES* r = mysql_store_result(h))
             mysql_free_result(r);
     } while (mysql_next_result(h) == 0);
-    q(h, QStringLiteral("COMMIT"));
 }
 
 // The two kinds take turns, a round each, and the best round of each counts:
@@ -232,6 +236,7 @@ void oneProcess(const QString& db, int saves)
         t.start();
         for (int i = 0; i < perRound; ++i) {
             const services::SaveOutcome r = services::saveNewService(ctx, ticket(0, ++saveNo));
+            draws.saved();
             if (!r.saved()) {
                 std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
                 std::exit(1);
@@ -266,11 +271,14 @@ void worker(const QString& db, int id, double seconds, const QString& report)
     clock.start();
     for (int i = 0; clock.elapsed() < seconds * 1000; ++i) {
         try {
-            if (services::saveNewService(ctx, ticket(id, i)).saved())
+            const bool saved = services::saveNewService(ctx, ticket(id, i)).saved();
+            draws.saved();
+            if (saved)
                 ++saves;
             else
                 ++failed;
         } catch (const std::exception&) {
+            draws.saved();
             ++failed;
         }
     }

@@ -177,10 +177,11 @@ struct Refused {
 
 // One customer-ledger row and one vendor-ledger row per line on a
 // customer's or a vendor's account; whose account it is comes from the
-// posting's one read of its accounts.
-void addLedgerRows(ledger::Posting& posting, const EntryKey& key, const Posting& p)
+// posting's one read of its accounts. No key: the entry's number is drawn
+// in the statement that writes the rows, and they take its reference.
+void addLedgerRows(ledger::Posting& posting, const std::optional<EntryKey>& key, const Posting& p)
 {
-    const QString ref = reference(key);
+    const QString ref = key ? reference(*key) : QString();
     const QHash<QString, ledger::AccountFacts>& facts = posting.accounts();
     for (const ledger::JournalLine& l : posting.lines()) {
         const QString accno = l.accno.trimmed();
@@ -191,6 +192,7 @@ void addLedgerRows(ledger::Posting& posting, const EntryKey& key, const Posting&
         v.srvstype = kManualEntryCode;
         v.xdate = p.date;
         v.docno = ref;
+        v.drawnReference = !key;
         v.status = kStatusGL;
         v.debit = l.debit;
         v.credit = l.credit;
@@ -210,6 +212,7 @@ void addLedgerRows(ledger::Posting& posting, const EntryKey& key, const Posting&
         c.accno = accno;
         c.xdate = p.date;
         c.docno = ref;
+        c.drawnReference = !key;
         c.orderno = l.docno;
         c.debit = l.debit;
         c.credit = l.credit;
@@ -352,25 +355,27 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
                 throw Refused{refuse(why, false)};
             const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
             // Everything that does not need the entry's number comes before
-            // it is drawn: the counter row stays locked only for the rows
-            // that carry it (another workstation's save waits on it
-            // meanwhile, and on a cluster a save on another node aborts this
-            // one while it is held).
+            // it is drawn; the number is drawn in the statement that writes
+            // the rows and the audit row, so the month's counter row stays
+            // locked for that statement and the commit only (another
+            // workstation's save waits on it meanwhile, and on a cluster a
+            // save on another node aborts this one while it is held).
             ledger::Posting entry = manualPosting(ctx, lines, posting);
             entry.know(facts);
             if (auto refusal = entry.check())
                 throw Refused{refusedPosting(*refusal)};
             Saved r;
             r.lines = sums.lines;
-            r.key = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                     mon, yr};
-            addLedgerRows(entry, r.key, posting);
-            const auto written = entry.write(r.key);
+            addLedgerRows(entry, std::nullopt, posting);
+            const auto written = entry.writeDrawingEntry(
+                mon, yr,
+                {core::traceRow(ctx, QStringLiteral("Insert MJ"),
+                                QVariant::fromValue(vdb::Variable{ledger::kDrawnReference}), posting.explanation,
+                                QString(), QStringLiteral("0"))});
             if (!written.saved())
                 throw Refused{refusedPosting(core::Outcome<>::refusedAs(written))};
+            r.key = written.numbers.entry;
             r.ledgerRows = true;
-            core::WriteTrace(ctx, QStringLiteral("Insert MJ"), reference(r.key), posting.explanation, QString(),
-                             QStringLiteral("0"));
             return Outcome::done(r);
         });
     } catch (const Refused& refused) {

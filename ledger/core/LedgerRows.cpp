@@ -4,6 +4,7 @@
 
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
+#include "shell/core/Numbers.h"
 
 #include <stdexcept>
 
@@ -46,13 +47,15 @@ JournalLine JournalLine::posted(Side side, const money::Amount& local, const mon
 
 namespace {
 
-// One journal line as a row of `details`: every column once, beside its value.
-void journalRow(vdb::Insert& ins, const JournalLine& l)
+// One journal line as a row of `details`: every column once, beside its
+// value; `drawn`: under the entry the statement draws.
+void journalRow(vdb::Insert& ins, const JournalLine& l, bool drawn = false)
 {
     ins.row();
     // NULL lets the table give the line a new key.
     ins.set(QStringLiteral("sn"), l.sn ? QVariant(*l.sn) : QVariant(QMetaType::fromType<qint64>()))
-        .set(QStringLiteral("EntityNo"), l.key.entityNo)
+        .set(QStringLiteral("EntityNo"),
+             drawn ? QVariant::fromValue(vdb::Variable{kDrawnEntry}) : QVariant(l.key.entityNo))
         .set(QStringLiteral("Mon"), l.key.mon)
         .set(QStringLiteral("Yr"), l.key.yr)
         .set(QStringLiteral("xdate"), l.xdate)
@@ -88,13 +91,19 @@ money::Amount storedAmount(const core::Context& ctx, const CustomerRow& r)
 
 namespace {
 
+template <class Row>
+QVariant docno(const Row& r)
+{
+    return r.drawnReference ? QVariant::fromValue(vdb::Variable{kDrawnReference}) : QVariant(r.docno);
+}
+
 void customerRow(vdb::Insert& ins, const core::Context& ctx, const CustomerRow& r)
 {
     ins.row();
     ins.set(QStringLiteral("agentid"), r.agentId)
         .set(QStringLiteral("GenAccno"), r.accno)
         .set(QStringLiteral("XDate"), r.xdate)
-        .set(QStringLiteral("Docno"), r.docno)
+        .set(QStringLiteral("Docno"), docno(r))
         .set(QStringLiteral("Orderno"), r.orderno)
         .set(QStringLiteral("PrcComm"), text(r.prcComm))
         .set(QStringLiteral("MonyComm"), text(r.monyComm))
@@ -139,7 +148,7 @@ void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)
         .set(QStringLiteral("Agentid"), r.agentId)
         .set(QStringLiteral("srvstype"), r.srvstype)
         .set(QStringLiteral("XDate"), r.xdate)
-        .set(QStringLiteral("Docno"), r.docno)
+        .set(QStringLiteral("Docno"), docno(r))
         .set(QStringLiteral("invoiceno"), r.invoiceno)
         .set(QStringLiteral("status"), r.status)
         .set(QStringLiteral("Debit"), text(r.debit))
@@ -194,7 +203,8 @@ qint64 writeRows(const core::Context& ctx, const QString& table, const QList<Row
 
 qint64 writeJournalLines(const core::Context& ctx, const QList<JournalLine>& lines)
 {
-    return writeRows(ctx, QStringLiteral("details"), lines, journalRow);
+    return writeRows(ctx, QStringLiteral("details"), lines,
+                     [](vdb::Insert& ins, const JournalLine& l) { journalRow(ins, l); });
 }
 
 void writeCustomerRows(const core::Context& ctx, const QList<CustomerRow>& rows)
@@ -247,6 +257,55 @@ qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lin
     q.setExpandedSql(block);
     q.open();
     return q.field(0).asInt64();
+}
+
+DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
+                                   const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
+                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more)
+{
+    vdb::Connection& company = ctx.company();
+    if (!company.inTransaction())
+        throw std::logic_error("numbers are drawn inside the saving transaction");
+    // The month is checked as the draw checks it: "3" and "03" would be two
+    // months handing out the same numbers (throws).
+    core::NumberScope::month(mon, yr);
+    const QString m = company.quote(mon), y = company.quote(yr);
+    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE ") + kDrawnEntry + QStringLiteral(" BIGINT; DECLARE ") +
+                    kDrawnReference + QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; CALL spDrawEntry(") +
+                    m + QStringLiteral(", ") + y + QStringLiteral(", ") + kDrawnEntry + QStringLiteral("); SET ") +
+                    kDrawnReference + QStringLiteral(" = CONCAT(") + kDrawnEntry + QStringLiteral(", ") +
+                    company.quote(QStringLiteral(" / ") + mon + QStringLiteral(" / ") + yr) + QStringLiteral("); ");
+    if (!lines.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("details"));
+        for (JournalLine l : lines) {
+            if (l.sn)
+                throw std::invalid_argument("the lines of a drawn entry are new lines");
+            l.key.mon = mon;
+            l.key.yr = yr;
+            journalRow(ins, l, true);
+        }
+        block += ins.expandedSql(company) + QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
+    }
+    if (!customers.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("agentmove"));
+        for (const CustomerRow& r : customers)
+            customerRow(ins, ctx, r);
+        block += ins.expandedSql(company) + QStringLiteral("; ");
+    }
+    if (!vendors.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("vendorstatment"));
+        for (const VendorRow& r : vendors)
+            vendorRow(ins, ctx, r);
+        block += ins.expandedSql(company) + QStringLiteral("; ");
+    }
+    for (const vdb::Insert& ins : more)
+        if (!ins.isEmpty())
+            block += ins.expandedSql(company) + QStringLiteral("; ");
+    block += QStringLiteral("SELECT ") + kDrawnEntry + QStringLiteral(", vFirst; END");
+    vdb::Query q(company);
+    q.setExpandedSql(block);
+    q.open();
+    return {q.field(0).asInt64(), q.field(1).asInt64()};
 }
 
 std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)

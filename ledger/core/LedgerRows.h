@@ -8,6 +8,7 @@
 // commits them together.
 #pragma once
 
+#include "platform/db/Db.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
@@ -109,6 +110,9 @@ struct CustomerRow {
     // A row written settled (`applyx`) under this settlement number; none:
     // open, for a settlement to take later.
     std::optional<QString> compromise;
+    // `docno` is the reference of the entry drawn in the statement that
+    // writes the row (writeDocumentRowsDrawing), not yet known.
+    bool drawnReference = false;
 };
 // Writes the row with the context's operator number, company and branch.
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);
@@ -141,6 +145,8 @@ struct VendorRow {
     std::optional<QString> airlineid;  // none: NULL
     int chqflg = 0;        // 1: paid by a cheque held until the bank confirms it
     std::optional<int> officeId;       // the writing branch; none: the context's
+    // As CustomerRow::drawnReference.
+    bool drawnReference = false;
 };
 // Writes the row with the context's branch.
 void writeVendorRow(const core::Context& ctx, const VendorRow& row);
@@ -158,6 +164,27 @@ void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows);
 // is more than one table to write; returns what writeJournalLines does.
 qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lines,
                          const QList<CustomerRow>& customers, const QList<VendorRow>& vendors);
+
+// The variables of the statement below: the entry number it draws and that
+// entry's reference ("N / MM / YYYY"), for rows in `more` that name them.
+inline const QString kDrawnEntry = QStringLiteral("vEntry");
+inline const QString kDrawnReference = QStringLiteral("vRef");
+
+// What writeDocumentRowsDrawing drew and wrote.
+struct DrawnRows {
+    qint64 entityNo = 0;
+    qint64 firstLine = 0;  // the key of the first line (they follow it); 0 none
+};
+
+// A document's rows in one compound statement that first draws the next
+// entry number of month `mon` of `yr` (as drawNumber does, the month's
+// counter row then held to the commit), then writes the lines under it, the
+// ledger rows with their reference where they ask for it
+// (`drawnReference`), and `more` (rows whose columns may be the variables
+// kDrawnEntry and kDrawnReference). Inside the saving transaction.
+DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
+                                   const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
+                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more = {});
 
 // ---- whose account
 

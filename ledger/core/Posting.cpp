@@ -409,6 +409,35 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
     return core::Outcome<Written>::done(w);
 }
 
+core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QString& yr,
+                                                  const QList<vdb::Insert>& more)
+{
+    if (auto refusal = check())
+        return core::Outcome<Written>::refusedAs(*refusal);
+    if (!lines_.isEmpty())
+        core::faultPoint("details");
+    if (!customers_.isEmpty())
+        core::faultPoint("agentmove");
+    if (!vendors_.isEmpty())
+        core::faultPoint("vendorstatment");
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more);
+    Written w;
+    w.entry = {drawn.entityNo, mon, yr};
+    w.firstLine = drawn.firstLine;
+    w.inserted = int(lines_.size());
+    // The rows as written.
+    for (JournalLine& l : lines_)
+        l.key = w.entry;
+    const QString ref = reference(w.entry);
+    for (CustomerRow& r : customers_)
+        if (r.drawnReference)
+            r.docno = ref;
+    for (VendorRow& r : vendors_)
+        if (r.drawnReference)
+            r.docno = ref;
+    return core::Outcome<Written>::done(w);
+}
+
 core::Outcome<Written> Posting::writeUnnumbered(const EntryKey& waiting)
 {
     if (auto refusal = check())

@@ -119,6 +119,16 @@ public:
     // rows in one. A refusal writes nothing.
     core::Outcome<Written> write(const EntryKey& entry);
 
+    // Checks, then draws the next entry number of month `mon` of `yr` and
+    // writes every row in the same statement (writeDocumentRowsDrawing):
+    // the journal lines under the number, the ledger rows marked
+    // `drawnReference` with its reference, and `more`, rows that name the
+    // entry (vdb::Variable kDrawnEntry, kDrawnReference). One round trip,
+    // and the month's counter row is held from it to the commit only.
+    // Written::entry is the number drawn. A refusal writes nothing.
+    core::Outcome<Written> writeDrawingEntry(const QString& mon, const QString& yr,
+                                             const QList<vdb::Insert>& more = {});
+
     // Checks, then writes every row before the document's numbers are
     // drawn: the journal lines under `waiting` (a key with no entry number,
     // which no entry uses, e.g. month "99" of the year), the ledger rows as

@@ -271,6 +271,10 @@ void setCommitFaultHook(CommitFaultHook hook) { commitFaultHook() = std::move(ho
 void Connection::commit()
 {
     inTransaction_ = false;
+    if (committedInStatement_) {
+        committedInStatement_ = false;
+        return;
+    }
     if (commitFaultHook() && commitFaultHook()(*this, true)) {
         close();
         throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
@@ -804,6 +808,44 @@ void Query::run()
 
 void Query::open() { run(); }
 
+bool Query::openCommitting()
+{
+    Connection& c = *conn_;
+    if (!c.mayCommitInStatement())
+        throw std::logic_error("only the work's own transaction can be committed by its last statement");
+    const QString token = c.saveToken_;
+    // What became of the transaction is asked of the server again; the
+    // answer is the save's token.
+    auto lost = [&](const DbError& e) {
+        if (token.isEmpty())
+            throw e;
+        if (detail::resolveLostCommit(c, token, e) == LostCommit::NotSaved)
+            detail::throwNotSaved(e, false);
+        c.committedInStatement_ = true;
+        return false;
+    };
+    try {
+        if (commitFaultHook() && commitFaultHook()(c, true)) {
+            c.close();
+            throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
+        }
+        run();
+    } catch (const DbError& e) {
+        if (!detail::isLostConnection(e))
+            throw;
+        close();
+        return lost(e);
+    }
+    if (commitFaultHook() && commitFaultHook()(c, false)) {
+        close();
+        c.close();
+        return lost(DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)")));
+    }
+    // The server ended the transaction with the statement.
+    c.committedInStatement_ = true;
+    return true;
+}
+
 quint64 Query::exec()
 {
     run();
@@ -902,6 +944,11 @@ Insert& Insert::set(const QString& column, const QVariant& value)
         throw std::logic_error("the rows of the insert into " + table_.toStdString() +
                                " set different columns: " + column.toStdString());
     }
+    if (value.metaType() == QMetaType::fromType<Variable>()) {
+        if (!isSafeName(value.value<Variable>().name))
+            throw std::invalid_argument("unsafe variable name in the insert into " + table_.toStdString());
+        variables_ = true;
+    }
     values_.append(value);
     ++column_;
     return *this;
@@ -942,7 +989,10 @@ QString Insert::expandedSql(Connection& connection) const
             s += k ? QStringLiteral(", (") : QStringLiteral("(");
         else
             s += QStringLiteral(", ");
-        appendLiteral(s, values_[k], connection, [&] { return QStringLiteral("v") + QString::number(k); });
+        if (variables_ && values_[k].metaType() == QMetaType::fromType<Variable>())
+            s += static_cast<const Variable*>(values_[k].constData())->name;
+        else
+            appendLiteral(s, values_[k], connection, [&] { return QStringLiteral("v") + QString::number(k); });
         if (c == width - 1)
             s += QLatin1Char(')');
     }
@@ -954,6 +1004,9 @@ quint64 Insert::exec(Connection& connection)
     closeRow();
     if (rows_ == 0)
         return 0;
+    if (variables_)
+        throw std::logic_error("the insert into " + table_.toStdString() +
+                               " names a variable: it is sent inside the statement that declares it");
     Query q(connection);
     q.setExpandedSql(expandedSql(connection));
     const quint64 n = q.exec();
@@ -1018,22 +1071,56 @@ QVariant StoredProc::outValue(const QString& name) const
 Transaction::Transaction(Connection& connection)
     : conn_(connection), joined_(connection.inTransaction())
 {
-    if (!joined_)
-        conn_.startTransaction();
+    if (joined_) {
+        ++conn_.joinedSaves_;
+        return;
+    }
+    conn_.startTransaction();
+    own(QString());
 }
 
 Transaction::Transaction(Connection& connection, QString& saveToken)
     : conn_(connection), joined_(connection.inTransaction())
 {
     saveToken.clear();
-    if (!joined_)
-        saveToken = detail::startWithSaveToken(conn_);
+    if (joined_) {
+        ++conn_.joinedSaves_;
+        return;
+    }
+    saveToken = detail::startWithSaveToken(conn_);
+    own(saveToken);
+}
+
+void Transaction::own(const QString& token)
+{
+    conn_.ownedSave_ = true;
+    conn_.saveToken_ = token;
+    conn_.joinedSaves_ = 0;
+    conn_.committedInStatement_ = false;
+}
+
+void Transaction::release()
+{
+    conn_.ownedSave_ = false;
+    conn_.saveToken_.clear();
 }
 
 Transaction::~Transaction()
 {
-    if (joined_ || done_)
+    if (joined_) {
+        --conn_.joinedSaves_;
         return;
+    }
+    if (done_)
+        return;
+    release();
+    if (conn_.committedInStatement_) {
+        // A statement committed the work, and the work failed after it: the
+        // rows are saved and there is nothing to roll back (commit() sends
+        // nothing then).
+        conn_.commit();
+        return;
+    }
     try {
         conn_.rollback();
     } catch (...) {
@@ -1047,6 +1134,7 @@ void Transaction::commit()
     if (joined_ || done_)
         return;
     done_ = true;
+    release();
     conn_.commit();
 }
 

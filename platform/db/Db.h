@@ -114,6 +114,14 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
+    // Whether the statement about to run may carry the running transaction's
+    // commit (Query::openCommitting): only while the transaction is the one
+    // runInTransaction (or a Transaction) started for the work at hand, not
+    // an outer transaction the work has joined.
+    bool mayCommitInStatement() const
+    {
+        return inTransaction_ && ownedSave_ && joinedSaves_ == 0 && !committedInStatement_;
+    }
 
     // Quotes a text value for SQL (with the surrounding quotes).
     QString quote(const QString& value);
@@ -134,6 +142,13 @@ public:
     int clusterNode_ = 0;
     // Saves run on this connection since it last pruned old save tokens.
     int savesSincePrune_ = 0;
+    // The transaction running is a Transaction's own (not joined), with its
+    // save token (empty when the database keeps none); how many Transactions
+    // have joined it; whether a statement has already committed it.
+    bool ownedSave_ = false;
+    QString saveToken_;
+    int joinedSaves_ = 0;
+    bool committedInStatement_ = false;
 
 private:
     // Throws the error of a connect that failed: when the server could not
@@ -202,6 +217,17 @@ public:
 
     void open();                  // runs the statement and keeps its first result set
     quint64 exec();               // runs the statement, drains its results, returns affected rows
+    // Runs, as open() does, the last statement of the running transaction,
+    // one that commits the transaction itself as its last step (a compound
+    // statement or a stored routine ending in COMMIT): the rows the
+    // transaction locked, counter rows above all, are freed as the statement
+    // ends rather than one more round trip later, and runInTransaction sends
+    // no COMMIT after the work. Only when connection().mayCommitInStatement().
+    // Returns false when the connection was lost during the statement and
+    // the save's token shows the transaction committed: the statement's
+    // result was lost, and the caller reads what it needs from the saved
+    // rows. Throws NotSavedError when it shows the transaction did not commit.
+    bool openCommitting();
     void close();
     bool active() const { return res_ != nullptr; }
 
@@ -256,11 +282,19 @@ private:
 // Every row sets the same columns in the same order (std::logic_error
 // otherwise). Values are bound like query parameters; table and column
 // names must pass isSafeName().
+// A variable of the compound statement an insert is sent in (a number the
+// same statement draws before the insert), written into it by its name.
+struct Variable {
+    QString name;
+};
+
 class Insert {
 public:
     explicit Insert(const QString& table);
     // Starts the next row; the first set() starts the first row itself.
     Insert& row();
+    // A value, or a vdb::Variable (then the insert can only be sent inside
+    // the compound statement that declares it: expandedSql(), not exec()).
     Insert& set(const QString& column, const QVariant& value);
     int rows() const { return rows_; }
     bool isEmpty() const { return rows_ == 0; }
@@ -282,6 +316,7 @@ private:
     int rows_ = 0;
     int column_ = 0;  // the next column of the current row
     quint64 lastInsertId_ = 0;
+    bool variables_ = false;
 };
 
 // Calls a stored procedure: CALL name(:p1, ..., @out1, ...). IN values are
@@ -322,6 +357,9 @@ public:
     bool joined() const { return joined_; }
 
 private:
+    void own(const QString& token);
+    void release();
+
     Connection& conn_;
     bool joined_;
     bool done_ = false;

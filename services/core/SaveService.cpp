@@ -475,25 +475,50 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
 
             // Every number in one call, last: the counter rows that
             // serialise concurrent saves stay locked for that call and the
-            // commit only.
+            // commit only. When nothing else is written after it, the call
+            // commits the save itself, so the rows are freed as it ends.
             step("numbers");
+            const bool lastStatement = !s.alsoWrite && ctx.company().mayCommitInStatement();
+            if (lastStatement)
+                step("commit");
             vdb::Query n(ctx.company());
-            n.setSql(QStringLiteral("CALL spServiceNumbers(:usn, :type, :year, :mon, :yr, :first, :lines, :trace)"));
+            n.setSql(QStringLiteral(
+                "CALL spServiceNumbers(:usn, :type, :year, :mon, :yr, :first, :lines, :trace, :commit)"));
             n.bind(QStringLiteral("usn"), r.usn).bind(QStringLiteral("first"), written.numbers.firstLine);
             n.bind(QStringLiteral("type"), pl.refund ? QStringLiteral("CRN") : QStringLiteral("Inv"));
             n.bind(QStringLiteral("year"), ctx.workstationNow().date().year());
             n.bind(QStringLiteral("mon"), mon).bind(QStringLiteral("yr"), yr);
             n.bind(QStringLiteral("lines"), lines).bind(QStringLiteral("trace"), trace);
-            n.open();
-            r.invno = n.field(QStringLiteral("invno")).asInt64();
-            r.seqsn = n.field(QStringLiteral("seqsn")).asInt64();
-            r.tr = n.field(QStringLiteral("tr")).asInt64();
-            if (pl.journal)
-                r.entry = {n.field(QStringLiteral("entityno")).asInt64(), mon, yr};
-            n.close();
+            n.bind(QStringLiteral("commit"), lastStatement ? 1 : 0);
+            if (lastStatement ? n.openCommitting() : (n.open(), true)) {
+                r.invno = n.field(QStringLiteral("invno")).asInt64();
+                r.seqsn = n.field(QStringLiteral("seqsn")).asInt64();
+                r.tr = n.field(QStringLiteral("tr")).asInt64();
+                if (pl.journal)
+                    r.entry = {n.field(QStringLiteral("entityno")).asInt64(), mon, yr};
+                n.close();
+            } else {
+                // Saved, but the call's answer was lost with the connection:
+                // the numbers are read from the saved rows.
+                vdb::Query saved(ctx.company());
+                saved.setSql(QStringLiteral("SELECT invno, seqsn, tr FROM foreigntrans WHERE sn = :usn"));
+                saved.bind(QStringLiteral("usn"), r.usn);
+                saved.open();
+                r.invno = saved.field(0).asInt64();
+                r.seqsn = saved.field(1).asInt64();
+                r.tr = saved.field(2).asInt64();
+                if (pl.journal) {
+                    saved.setSql(QStringLiteral("SELECT EntityNo FROM details WHERE sn = :first"));
+                    saved.clearParams();
+                    saved.bind(QStringLiteral("first"), written.numbers.firstLine);
+                    saved.open();
+                    r.entry = {saved.field(0).asInt64(), mon, yr};
+                }
+            }
             if (s.alsoWrite)
                 s.alsoWrite(ctx, r);
-            step("commit");
+            if (!lastStatement)
+                step("commit");
             return SaveOutcome::done(r);
         });
     } catch (const Refused& refused) {

@@ -16,29 +16,34 @@ QString leftChars(const QString& s, int n)
     return s.left(units);
 }
 
-qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1,
-                const QString& More2, const QString& USN)
+vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVariant& Details, const QString& More1,
+                     const QString& More2, const QString& USN)
 {
-    const QString usn = USN.isEmpty() ? QStringLiteral("0") : USN;
     // One reading of the clock: two readings could put the new day's time
     // beside the old day's date at midnight.
     const QDateTime now = ctx.serverNow();
     const QTime second(now.time().hour(), now.time().minute(), now.time().second());
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, "
-                            "GenCompID, usn) VALUES (:op, :d, :t, :oper, :det, :pc, :m1, :m2, :comp, :usn)"));
-    q.bind(QStringLiteral("op"), ctx.userSign);
-    q.bind(QStringLiteral("d"), now.date());
-    q.bind(QStringLiteral("t"), second);
-    q.bind(QStringLiteral("oper"), leftChars(Operation, 45));
-    q.bind(QStringLiteral("det"), leftChars(Details, 45));
-    q.bind(QStringLiteral("pc"), ctx.pcName);
-    q.bind(QStringLiteral("m1"), leftChars(More1, 25));
-    q.bind(QStringLiteral("m2"), leftChars(More2, 25));
-    q.bind(QStringLiteral("comp"), QString::number(ctx.compId));
-    q.bind(QStringLiteral("usn"), usn);
-    q.exec();
-    return qint64(q.lastInsertId());
+    const bool text = Details.metaType() != QMetaType::fromType<vdb::Variable>();
+    vdb::Insert ins(QStringLiteral("traceop"));
+    ins.set(QStringLiteral("OpID"), ctx.userSign)
+        .set(QStringLiteral("XDate"), now.date())
+        .set(QStringLiteral("XTime"), second)
+        .set(QStringLiteral("Operation"), leftChars(Operation, 45))
+        .set(QStringLiteral("details"), text ? QVariant(leftChars(Details.toString(), 45)) : Details)
+        .set(QStringLiteral("PC"), ctx.pcName)
+        .set(QStringLiteral("more1"), leftChars(More1, 25))
+        .set(QStringLiteral("more2"), leftChars(More2, 25))
+        .set(QStringLiteral("GenCompID"), QString::number(ctx.compId))
+        .set(QStringLiteral("usn"), USN.isEmpty() ? QStringLiteral("0") : USN);
+    return ins;
+}
+
+qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1,
+                  const QString& More2, const QString& USN)
+{
+    vdb::Insert ins = traceRow(ctx, Operation, Details, More1, More2, USN);
+    ins.exec(ctx.company());
+    return qint64(ins.lastInsertId());
 }
 
 } // namespace core

@@ -4,9 +4,11 @@
 // row is kept or lost with the rows it describes.
 #pragma once
 
+#include "platform/db/Db.h"
 #include "shell/core/Context.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace core {
 
@@ -16,6 +18,12 @@ namespace core {
 // a surrogate pair); an empty USN is stored as 0. Returns the row's key.
 qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& Details, const QString& More1 = {},
                 const QString& More2 = {}, const QString& USN = {});
+
+// The same row as an insert not yet sent, for a caller that writes it
+// inside a statement of its own; `Details` is a text, or a vdb::Variable of
+// that statement (a reference the statement draws).
+vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVariant& Details,
+                     const QString& More1 = {}, const QString& More2 = {}, const QString& USN = {});
 
 // The first n characters as a column counts them (code points).
 QString leftChars(const QString& s, int n);

@@ -106,14 +106,19 @@ END$$
 -- from `pFirstLine`, written under month "99" of the year until numbered:
 -- the look-up of a month's largest entry number never reaches them).
 -- The counter rows are locked from here to the commit and for no statement
--- more. Hands back the numbers as one row.
+-- more. Hands back the numbers as one row. With `pCommit` 1 (the caller's
+-- transaction has nothing left to write) it commits the transaction as its
+-- last step: the counter rows are freed as the call ends, not one round
+-- trip later.
 CREATE PROCEDURE spServiceNumbers(IN pUsn BIGINT, IN pInvType VARCHAR(10), IN pInvYear INT, IN pMon CHAR(2),
-                                  IN pYr CHAR(4), IN pFirstLine BIGINT, IN pLines INT, IN pTrace BIGINT)
+                                  IN pYr CHAR(4), IN pFirstLine BIGINT, IN pLines INT, IN pTrace BIGINT,
+                                  IN pCommit TINYINT)
 BEGIN
   DECLARE vInv INT;
   DECLARE vSeq BIGINT;
   DECLARE vTr BIGINT;
   DECLARE vEntry BIGINT DEFAULT 0;
+  DECLARE vFound BIGINT;
   CALL spStepInvNo(pInvType, pInvYear, vInv);
   CALL spStepGenUSN(vSeq);
   CALL spDrawTR(vTr);
@@ -122,23 +127,37 @@ BEGIN
     -- Each line by its key (a list of keys, not a range: a range would also
     -- lock the line after it, another save's line still waiting for its
     -- number). A service has at most four lines.
-    UPDATE details SET EntityNo = vEntry, Mon = pMon, seqsn = vSeq
+    UPDATE details FORCE INDEX (PRIMARY) SET EntityNo = vEntry, Mon = pMon, seqsn = vSeq
       WHERE sn IN (pFirstLine, pFirstLine + 1, pFirstLine + 2, pFirstLine + 3) AND sn < pFirstLine + pLines
         AND Mon = '99' AND Yr = pYr AND EntityNo = 0;
     IF ROW_COUNT() <> pLines THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the journal lines of the service were not found to number them';
     END IF;
   END IF;
-  UPDATE foreigntrans f JOIN cashier c ON c.usn = f.sn JOIN foretax t ON t.usn = f.sn
-    JOIN foredetails d ON d.usn = f.sn JOIN agentmove a ON a.usn = f.sn JOIN vendorstatment v ON v.usn = f.sn
-    JOIN traceop o ON o.sn = pTrace
-    SET f.tr = vTr, f.invno = vInv, f.seqsn = vSeq, c.tr = vTr, c.seqsn = vSeq, t.seqsn = vSeq, d.seqsn = vSeq,
-        a.tr = vTr, a.seqsn = vSeq, v.tr = vTr, v.seqsn = vSeq, o.usn = vSeq
-    WHERE f.sn = pUsn;
-  IF ROW_COUNT() = 0 THEN
+  -- One table at a time, each by its own key: a join of the seven would
+  -- keep the rows it found aside and write them after, which costs more
+  -- than the counters themselves while they are held.
+  UPDATE foreigntrans SET tr = vTr, invno = vInv, seqsn = vSeq WHERE sn = pUsn;
+  SET vFound = ROW_COUNT();
+  UPDATE cashier SET tr = vTr, seqsn = vSeq WHERE usn = pUsn;
+  SET vFound = LEAST(vFound, ROW_COUNT());
+  UPDATE foretax SET seqsn = vSeq WHERE usn = pUsn;
+  SET vFound = LEAST(vFound, ROW_COUNT());
+  UPDATE foredetails SET seqsn = vSeq WHERE usn = pUsn;
+  SET vFound = LEAST(vFound, ROW_COUNT());
+  UPDATE agentmove SET tr = vTr, seqsn = vSeq WHERE usn = pUsn;
+  SET vFound = LEAST(vFound, ROW_COUNT());
+  UPDATE vendorstatment SET tr = vTr, seqsn = vSeq WHERE usn = pUsn;
+  SET vFound = LEAST(vFound, ROW_COUNT());
+  UPDATE traceop SET usn = vSeq WHERE sn = pTrace;
+  SET vFound = LEAST(vFound, ROW_COUNT());
+  IF vFound < 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'the rows of the service were not found to number them';
   END IF;
   SELECT vInv AS invno, vSeq AS seqsn, vTr AS tr, vEntry AS entityno;
+  IF pCommit = 1 THEN
+    COMMIT;
+  END IF;
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

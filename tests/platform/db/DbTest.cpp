@@ -444,6 +444,83 @@ TEST_F(DbTest, ALostCommitIsReportedAsWhatReallyHappened)
     EXPECT_GE(vtest::value(db->name(), "select count(*) from savetokens").toInt(), 1);
 }
 
+// A work's last statement that commits the transaction itself: the rows are
+// committed as it ends (another connection sees them before the work
+// returns), no COMMIT follows, and a lost answer is resolved by the token as
+// a lost COMMIT is. A work that has joined an outer transaction may not.
+TEST_F(DbTest, ALastStatementThatCommitsEndsTheSave)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    struct HookReset {
+        ~HookReset() { vdb::setCommitFaultHook({}); }
+    } reset;
+    auto committing = [&](const char* t) {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("BEGIN NOT ATOMIC INSERT INTO rt (t) VALUES ('%1'); SELECT LAST_INSERT_ID() AS id; "
+                                "COMMIT; END")
+                     .arg(QLatin1String(t)));
+        const bool answered = q.openCommitting();
+        return std::pair{answered, answered ? q.field(0).asInt64() : 0};
+    };
+    auto saved = [&](const char* t) {
+        return vtest::value(db->name(), QStringLiteral("select count(*) from rt where t = '%1'").arg(QLatin1String(t)))
+            .toInt();
+    };
+
+    const auto [answered, id] = vdb::runInTransaction(c, [&] {
+        const auto r = committing("in one");
+        EXPECT_EQ(saved("in one"), 1);  // committed before the work returns
+        EXPECT_FALSE(c.mayCommitInStatement());
+        return r;
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_GT(id, 0);
+    EXPECT_FALSE(c.inTransaction());
+
+    // Joined to an outer transaction, or with no transaction: refused, and
+    // the outer transaction goes on to its own commit or rollback.
+    EXPECT_THROW(committing("no transaction"), std::logic_error);
+    vdb::runInTransaction(c, [&] {
+        c.execute("insert into rt (t) values ('outer')");
+        vdb::runInTransaction(c, [&] {
+            EXPECT_FALSE(c.mayCommitInStatement());
+            EXPECT_THROW(committing("joined"), std::logic_error);
+        });
+        EXPECT_TRUE(c.mayCommitInStatement());
+    });
+    EXPECT_EQ(saved("outer"), 1);
+    EXPECT_EQ(saved("joined"), 0);
+
+    // The answer lost after the server committed: saved, the caller is told
+    // the answer was lost (and reads what it needs from the rows).
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+    const auto lostAfter = vdb::runInTransaction(c, [&] { return committing("answer lost"); });
+    EXPECT_FALSE(lostAfter.first);
+    EXPECT_EQ(saved("answer lost"), 1);
+
+    // Lost before the statement reached the server: not saved, and said so.
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+    EXPECT_THROW(vdb::runInTransaction(c, [&] { committing("never sent"); }), vdb::NotSavedError);
+    vdb::setCommitFaultHook({});
+    EXPECT_EQ(saved("never sent"), 0);
+
+    // A statement that fails before its COMMIT leaves nothing.
+    EXPECT_THROW(vdb::runInTransaction(c,
+                                       [&] {
+                                           c.execute("insert into rt (t) values ('before failure')");
+                                           vdb::Query q(c);
+                                           q.setSql(QStringLiteral("BEGIN NOT ATOMIC SIGNAL SQLSTATE '45000' SET "
+                                                                   "MESSAGE_TEXT = 'refused'; COMMIT; END"));
+                                           q.openCommitting();
+                                       }),
+                 vdb::DbError);
+    EXPECT_EQ(saved("before failure"), 0);
+    // And the connection saves normally afterwards.
+    vdb::runInTransaction(c, [&] { c.execute("insert into rt (t) values ('after')"); });
+    EXPECT_EQ(saved("after"), 1);
+}
+
 // Conflicts are retried after growing pauses; one that outlasts the budget
 // tells the operator that nothing was saved.
 TEST_F(DbTest, AConflictOutlastingTheBudgetSaysTheSaveWasNotMade)

@@ -643,6 +643,43 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
     EXPECT_EQ(r.numbers.entry.entityNo, 1);
 }
 
+// The numbering call commits the save: when its answer is lost with the
+// connection after the server committed, the save is reported saved once,
+// with the numbers its rows carry; lost before the call reached the server,
+// nothing is saved and no number is used.
+TEST_F(SaveServiceTest, TheNumbersOfASaveWhoseAnswerWasLostAreReadFromItsRows)
+{
+    struct HookReset {
+        ~HookReset() { vdb::setCommitFaultHook({}); }
+    } reset;
+    ASSERT_TRUE(save(worked()).saved());
+    NewService second = worked();
+    second.docno = QStringLiteral("1482345679");
+
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+    const SaveOutcome r = save(second);
+    vdb::setCommitFaultHook({});
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.tr, 2);
+    EXPECT_EQ(r.numbers.invno, 2);
+    EXPECT_EQ(r.numbers.seqsn, 2);
+    EXPECT_EQ(r.numbers.entry.entityNo, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT tr, invno, seqsn FROM foreigntrans WHERE sn = %1").arg(r.numbers.usn)),
+              QStringList{QStringLiteral("2|2|2")});
+    EXPECT_EQ(count("foreigntrans"), 2);
+
+    NewService third = worked();
+    third.docno = QStringLiteral("1482345680");
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+    EXPECT_THROW(save(third), vdb::NotSavedError);
+    vdb::setCommitFaultHook({});
+    EXPECT_EQ(count("foreigntrans"), 2);
+    const SaveOutcome again = save(third);
+    ASSERT_TRUE(again.saved());
+    EXPECT_EQ(again.numbers.tr, 3);
+    EXPECT_TRUE(unbalanced().isEmpty());
+}
+
 // ---------------------------------------------------------------- concurrency
 
 TEST_F(SaveServiceTest, WorkstationsSavingAtOnceGetTheirOwnNumbers)
