@@ -115,6 +115,23 @@ TEST_F(DbTest, ThousandsOfParametersBindByNameAndInsertInOneStatement)
     EXPECT_EQ(q.field(3).asString(), QStringLiteral("سطر 0 'x'"));
 }
 
+// A variable of the compound statement an insert is sent in: written by
+// its name there, never sent on its own, and only a plain name.
+TEST_F(DbTest, AnInsertNamingAVariableGoesInsideItsStatement)
+{
+    vdb::Insert ins(QStringLiteral("rt"));
+    ins.set(QStringLiteral("t"), QStringLiteral("drawn")).set(QStringLiteral("n"), QVariant::fromValue(vdb::Variable{"vNo"}));
+    EXPECT_THROW(ins.exec(conn), std::logic_error);
+    vdb::Query q(conn);
+    q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vNo INT DEFAULT 77; ") + ins.expandedSql(conn) +
+                     QStringLiteral("; END"));
+    q.exec();
+    EXPECT_EQ(vtest::value(db->name(), "select n from rt where t = 'drawn'").toInt(), 77);
+    vdb::Insert bad(QStringLiteral("rt"));
+    EXPECT_THROW(bad.set(QStringLiteral("n"), QVariant::fromValue(vdb::Variable{"1); DROP TABLE rt; --"})),
+                 std::invalid_argument);
+}
+
 TEST_F(DbTest, NavigationOverRows)
 {
     vdb::Query ins(conn);
