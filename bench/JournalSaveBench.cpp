@@ -86,12 +86,18 @@ void bareSave(MYSQL* h, int lines, int round)
     QString details = QStringLiteral(
         "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
         "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
+    // The ledger rows with every column the program writes (the program
+    // gives each its value; a shorter list would leave the server its
+    // defaults to fill and be a smaller statement than the program's).
     QString customers = QStringLiteral(
-        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, Debit, Credit, Remarks, Status, paxname, "
-        "srvcode, xcurr, amount, xrate, OpID, GenCompID, GenOfficeID) VALUES ");
+        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, Balance, "
+        "Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, routex, "
+        "airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, oldagentid, "
+        "rfstatus, chqflg, applyx, compromise) VALUES ");
     QString vendors = QStringLiteral(
-        "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, status, Debit, Credit, Description, "
-        "xcurr, xrate, amount, officeid) VALUES ");
+        "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
+        "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
+        "airlineid, chqflg) VALUES ");
     bool firstC = true, firstV = true;
     for (int k = 0; k < lines; ++k) {
         const bool debit = k % 2 == 0;
@@ -105,16 +111,19 @@ void bareSave(MYSQL* h, int lines, int round)
                    QStringLiteral(", 1, NULL, 'LYD', 1, ") + amount + QStringLiteral(", ") + dr + QStringLiteral(", ") +
                    cr + QStringLiteral(", 'LYD', 0, NULL, 0, 0)");
         if (acc == QLatin1String("113011001")) {
-            customers += (firstC ? QStringLiteral("(") : QStringLiteral(", (")) + QStringLiteral("12, '113011001', '2025-03-10', ") +
-                         text(ref) + QStringLiteral(", ") + docno + QStringLiteral(", ") + dr + QStringLiteral(", ") +
-                         cr + QStringLiteral(", 'bare', 'GL', ") + moredesc + QStringLiteral(", 19, 'LYD', ") + amount +
-                         QStringLiteral(", 1, 1, 35, 1)");
+            customers += (firstC ? QStringLiteral("(") : QStringLiteral(", (")) +
+                         QStringLiteral("12, '113011001', '2025-03-10', ") + text(ref) + QStringLiteral(", ") + docno +
+                         QStringLiteral(", 0, 0, ") + dr + QStringLiteral(", ") + cr +
+                         QStringLiteral(", 0, 'bare', 1, 35, 1, 'GL', '', '', 0, 0, ") + moredesc +
+                         QStringLiteral(", '', '0', 0, 19, 0, 'LYD', ") + amount +
+                         QStringLiteral(", 1, 0, 0, 0, 0, NULL, 0, 0, 0, NULL)");
             firstC = false;
         }
         if (acc == QLatin1String("211011001")) {
-            vendors += (firstV ? QStringLiteral("(") : QStringLiteral(", (")) + QStringLiteral("211011001, 0, 19, '2025-03-10', ") +
-                       text(ref) + QStringLiteral(", 'GL', ") + dr + QStringLiteral(", ") + cr +
-                       QStringLiteral(", 'bare', 'LYD', 1, ") + amount + QStringLiteral(", 1)");
+            vendors += (firstV ? QStringLiteral("(") : QStringLiteral(", (")) +
+                       QStringLiteral("211011001, 0, 19, '2025-03-10', ") + text(ref) + QStringLiteral(", 0, 'GL', ") +
+                       dr + QStringLiteral(", ") + cr + QStringLiteral(", 0, 'bare', 'LYD', 1, ") + amount +
+                       QStringLiteral(", 0, 1, '0', 0, 0, 0, 0, NULL, 0)");
             firstV = false;
         }
     }
@@ -202,7 +211,7 @@ int main()
         return 1;
     }
 
-    const int rounds = 9;
+    const int rounds = 21;
     std::printf("journal save: program against the same rows sent bare (medians of %d rounds, ms)\n", rounds);
     std::printf("%6s %10s %10s %7s %11s %12s %9s\n", "lines", "program", "bare", "ratio", "statements",
                 "program cpu", "bare cpu");

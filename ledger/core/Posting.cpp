@@ -279,14 +279,19 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
     return facts;
 }
 
-QString accountFactsColumns(const QString& accno)
+QString accountFactsJoins(const QString& accno)
 {
     const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
-    return QStringLiteral("EXISTS (SELECT 1 FROM acclist WHERE ano = %1), "
-                          "(SELECT MAX(aname) FROM acclist WHERE ano = %1), "
-                          "(SELECT MIN(CAST(agencyid AS SIGNED)) FROM agencies WHERE GenAccNo = %1), "
-                          "EXISTS (SELECT 1 FROM vendors WHERE GLaccno = %1)")
+    return QStringLiteral(" LEFT JOIN acclist factsChart ON factsChart.ano = %1"
+                          " LEFT JOIN agencies factsCustomer ON factsCustomer.GenAccNo = %1"
+                          " LEFT JOIN vendors factsVendor ON factsVendor.GLaccno = %1")
         .arg(a);
+}
+
+QString accountFactsColumns()
+{
+    return QStringLiteral("factsChart.ano IS NOT NULL, factsChart.aname, CAST(factsCustomer.agencyid AS SIGNED), "
+                          "factsVendor.GLaccno IS NOT NULL");
 }
 
 AccountFacts factsAt(const vdb::Query& q, int first)
@@ -410,7 +415,7 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
 }
 
 core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QString& yr,
-                                                  const QList<vdb::Insert>& more)
+                                                  const QList<vdb::Insert>& more, const QString& finally)
 {
     if (auto refusal = check())
         return core::Outcome<Written>::refusedAs(*refusal);
@@ -420,7 +425,7 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
         core::faultPoint("agentmove");
     if (!vendors_.isEmpty())
         core::faultPoint("vendorstatment");
-    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more);
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more, finally);
     Written w;
     w.entry = {drawn.entityNo, mon, yr};
     w.firstLine = drawn.firstLine;
