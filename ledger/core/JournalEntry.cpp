@@ -95,11 +95,6 @@ Outcome refusedPosting(const core::Outcome<>& p)
     return r;
 }
 
-// The save's refusal when the scratch lines it read changed before it wrote
-// them (another window of the workstation at work on them).
-const QString kLinesChangedMessage =
-    QStringLiteral("تغيرت سطور القيد من نافذة اخرى اثناء الحفظ، ولم يحفظ القيد: راجع السطور ثم احفظ من جديد");
-
 // The columns every scratch read starts with, and the line they make.
 const QString kScratchColumns = QStringLiteral(
     "AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen");
@@ -154,42 +149,17 @@ QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& ta
     return lines;
 }
 
-// The new-entry scratch's lines with the facts of their accounts, in one
-// statement, and the statement that takes those lines out of the scratch
-// (the save empties it) when the entry is written: sent with the rows, it
-// refuses the save when a line it read is no longer there. A line added
-// meanwhile stays for the next entry.
-QList<ledger::JournalLine> readLinesWithFacts(const core::Context& ctx, const QString& table, const Posting& p,
-                                              QHash<QString, ledger::AccountFacts>& facts, QString& takeOut)
+// The new-entry scratch's lines taken out of it (the save empties it), in
+// one statement; the transaction's rollback puts them back when the save is
+// refused or fails.
+QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& table, const Posting& p)
 {
-    static const QString columns = [] {
-        QStringList c = kScratchColumns.split(QStringLiteral(", "));
-        for (QString& name : c)
-            name.prepend(QStringLiteral("s."));
-        return c.join(QStringLiteral(", "));
-    }();
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT ") + columns + QStringLiteral(", ") + ledger::accountFactsColumns() +
-             QStringLiteral(", s.sn FROM ") + safe(table) + QStringLiteral(" s") +
-             ledger::accountFactsJoins(QStringLiteral("s.AccNo")) + QStringLiteral(" ORDER BY s.sn"));
+    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" ORDER BY sn RETURNING ") + kScratchColumns);
     q.open();
     QList<ledger::JournalLine> lines;
-    QStringList keys;
-    for (; !q.eof(); q.next()) {
-        ledger::JournalLine l = scratchLine(ctx, q, p);
-        const QString accno = l.accno.trimmed();
-        if (!accno.isEmpty())
-            facts.insert(accno, ledger::factsAt(q, 11));
-        keys << QString::number(q.field(15).asInt64());
-        lines << l;
-    }
-    takeOut = keys.isEmpty()
-                  ? QString()
-                  : QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" WHERE sn IN (") +
-                        keys.join(QStringLiteral(", ")) + QStringLiteral("); IF ROW_COUNT() <> ") +
-                        QString::number(keys.size()) +
-                        QStringLiteral(" THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = '%1'; END IF")
-                            .arg(kLinesChangedMessage);
+    for (; !q.eof(); q.next())
+        lines << scratchLine(ctx, q, p);
     return lines;
 }
 
@@ -371,9 +341,7 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
     const QString& t = safe(scratch);
     try {
         return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
-            QHash<QString, ledger::AccountFacts> facts;
-            QString takeOut;
-            const QList<ledger::JournalLine> lines = readLinesWithFacts(ctx, t, posting, facts, takeOut);
+            const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting);
             const Totals sums = totalsOf(lines);
             if (const Refusal why = check(sums, false); why != Refusal::None)
                 throw Refused{refuse(why, false)};
@@ -384,8 +352,9 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
             // locked for that statement and the commit only (another
             // workstation's save waits on it meanwhile, and on a cluster a
             // save on another node aborts this one while it is held).
+            // The check reads the facts of the lines' accounts in one
+            // statement, one row per account however many lines name it.
             ledger::Posting entry = manualPosting(ctx, lines, posting);
-            entry.know(facts);
             if (auto refusal = entry.check())
                 throw Refused{refusedPosting(*refusal)};
             Saved r;
@@ -395,8 +364,7 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
                 mon, yr,
                 {core::traceRow(ctx, QStringLiteral("Insert MJ"),
                                 QVariant::fromValue(vdb::Variable{ledger::kDrawnReference}), posting.explanation,
-                                QString(), QStringLiteral("0"))},
-                takeOut);
+                                QString(), QStringLiteral("0"))});
             if (!written.saved())
                 throw Refused{refusedPosting(core::Outcome<>::refusedAs(written))};
             r.key = written.numbers.entry;

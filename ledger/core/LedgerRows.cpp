@@ -261,8 +261,7 @@ qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lin
 
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
-                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more,
-                                   const QString& finally)
+                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more)
 {
     vdb::Connection& company = ctx.company();
     if (!company.inTransaction())
@@ -302,8 +301,6 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     for (const vdb::Insert& ins : more)
         if (!ins.isEmpty())
             block += ins.expandedSql(company) + QStringLiteral("; ");
-    if (!finally.trimmed().isEmpty())
-        block += finally + QStringLiteral("; ");
     block += QStringLiteral("SELECT ") + kDrawnEntry + QStringLiteral(", vFirst; END");
     vdb::Query q(company);
     q.setExpandedSql(block);

@@ -181,14 +181,10 @@ struct DrawnRows {
 // counter row then held to the commit), then writes the lines under it, the
 // ledger rows with their reference where they ask for it
 // (`drawnReference`), and `more` (rows whose columns may be the variables
-// kDrawnEntry and kDrawnReference), then `finally`: statements of the
-// caller's (their values already in them, separated by ';'), e.g. taking
-// the lines out of the scratch table they were read from. Inside the
-// saving transaction.
+// kDrawnEntry and kDrawnReference). Inside the saving transaction.
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
-                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more = {},
-                                   const QString& finally = {});
+                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more = {});
 
 // ---- whose account
 

@@ -235,50 +235,10 @@ void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& custome
 
 } // namespace
 
-QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos)
-{
-    QHash<QString, AccountFacts> facts;
-    QStringList wanted;
-    for (const QString& a : accnos) {
-        const QString t = a.trimmed();
-        if (!t.isEmpty() && !facts.contains(t)) {
-            facts.insert(t, AccountFacts{});
-            wanted << t;
-        }
-    }
-    if (wanted.isEmpty())
-        return facts;
-    // One statement for every account: the chart's name, and whose account
-    // it is among the customers and the vendors.
-    vdb::Query q(ctx.company());
-    QStringList names;
-    for (int k = 0; k < wanted.size(); ++k) {
-        names << QStringLiteral(":a%1").arg(k);
-        q.bind(QStringLiteral("a%1").arg(k), wanted[k]);
-    }
-    const QString in = names.join(QStringLiteral(", "));
-    q.setSql(QStringLiteral("SELECT x.ano, MAX(x.chart), MAX(x.aname), MAX(x.customer), MAX(x.vendor) FROM ("
-                            "SELECT ano, 1 AS chart, aname, NULL AS customer, 0 AS vendor FROM acclist WHERE ano IN (%1) "
-                            "UNION ALL SELECT GenAccNo, 0, NULL, MIN(CAST(agencyid AS SIGNED)), 0 FROM agencies "
-                            "WHERE GenAccNo IN (%1) GROUP BY GenAccNo "
-                            "UNION ALL SELECT GLaccno, 0, NULL, NULL, 1 FROM vendors WHERE GLaccno IN (%1) "
-                            "GROUP BY GLaccno) x GROUP BY x.ano")
-                 .arg(in));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        const QString accno = q.field(0).asString().trimmed();
-        auto it = facts.find(accno);
-        if (it == facts.end())
-            continue;
-        it->inChart = q.field(1).asInteger() == 1;
-        it->name = q.field(2).asString();
-        if (!q.field(3).isNull())
-            it->customer = q.field(3).asInt64();
-        it->vendor = q.field(4).asInteger() == 1;
-    }
-    return facts;
-}
+namespace {
 
+// The facts of the account named by `accno` (a column or expression) beside
+// each row read: joins on unique keys, so still one row per row read.
 QString accountFactsJoins(const QString& accno)
 {
     const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
@@ -288,6 +248,7 @@ QString accountFactsJoins(const QString& accno)
         .arg(a);
 }
 
+// The four select expressions the joins give, read back by factsAt.
 QString accountFactsColumns()
 {
     return QStringLiteral("factsChart.ano IS NOT NULL, factsChart.aname, CAST(factsCustomer.agencyid AS SIGNED), "
@@ -303,6 +264,42 @@ AccountFacts factsAt(const vdb::Query& q, int first)
         f.customer = q.field(first + 2).asInt64();
     f.vendor = q.field(first + 3).asInteger() == 1;
     return f;
+}
+
+} // namespace
+
+QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos)
+{
+    QHash<QString, AccountFacts> facts;
+    QStringList wanted;
+    for (const QString& a : accnos) {
+        const QString t = a.trimmed();
+        if (!t.isEmpty() && !facts.contains(t)) {
+            facts.insert(t, AccountFacts{});
+            wanted << t;
+        }
+    }
+    if (wanted.isEmpty())
+        return facts;
+    // One statement for every account: the chart's name, and whose account
+    // it is among the customers and the vendors (each a unique key: one row
+    // per account asked).
+    vdb::Query q(ctx.company());
+    QStringList rows;
+    for (int k = 0; k < wanted.size(); ++k) {
+        rows << QStringLiteral("(:a%1)").arg(k);
+        q.bind(QStringLiteral("a%1").arg(k), wanted[k]);
+    }
+    q.setSql(QStringLiteral("WITH asked (accno) AS (VALUES ") + rows.join(QStringLiteral(", ")) +
+             QStringLiteral(") SELECT asked.accno, ") + accountFactsColumns() + QStringLiteral(" FROM asked") +
+             accountFactsJoins(QStringLiteral("asked.accno")));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const auto it = facts.find(q.field(0).asString().trimmed());
+        if (it != facts.end())
+            *it = factsAt(q, 1);
+    }
+    return facts;
 }
 
 Posting::Posting(const core::Context& ctx, DocumentKey key) : ctx_(ctx), key_(std::move(key)) {}
@@ -415,7 +412,7 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
 }
 
 core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QString& yr,
-                                                  const QList<vdb::Insert>& more, const QString& finally)
+                                                  const QList<vdb::Insert>& more)
 {
     if (auto refusal = check())
         return core::Outcome<Written>::refusedAs(*refusal);
@@ -425,7 +422,7 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
         core::faultPoint("agentmove");
     if (!vendors_.isEmpty())
         core::faultPoint("vendorstatment");
-    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more, finally);
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more);
     Written w;
     w.entry = {drawn.entityNo, mon, yr};
     w.firstLine = drawn.firstLine;

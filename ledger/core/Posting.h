@@ -126,9 +126,8 @@ public:
     // entry (vdb::Variable kDrawnEntry, kDrawnReference). One round trip,
     // and the month's counter row is held from it to the commit only.
     // Written::entry is the number drawn. A refusal writes nothing.
-    // `finally`: as writeDocumentRowsDrawing's.
     core::Outcome<Written> writeDrawingEntry(const QString& mon, const QString& yr,
-                                             const QList<vdb::Insert>& more = {}, const QString& finally = {});
+                                             const QList<vdb::Insert>& more = {});
 
     // Checks, then writes every row before the document's numbers are
     // drawn: the journal lines under `waiting` (a key with no entry number,
@@ -458,13 +457,5 @@ QList<JournalLine> documentLines(const core::Context& ctx, const DocumentKey& ke
 // The facts of the accounts `accnos`, in one statement.
 QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos);
 
-// The same facts beside rows naming an account (`accno`: the column or
-// expression), so that a document reads its lines and their accounts in
-// one statement: the joins to put after the rows' table (each on a unique
-// key, so still one row per row read) and the four select expressions they
-// give, read back by factsAt from the first of them.
-QString accountFactsJoins(const QString& accno);
-QString accountFactsColumns();
-AccountFacts factsAt(const vdb::Query& q, int first);
 
 } // namespace ledger

@@ -229,37 +229,6 @@ TEST_F(JournalEntryTest, ThreeLinesInTwoCurrenciesWriteTheirLinesLedgerRowsAndAu
         EXPECT_EQ(rows(QLatin1String(t)).last(), QStringLiteral("41 / 03 / 2025")) << t;
 }
 
-// A line taken out of the scratch by another window between the save's read
-// and its write: the save is refused whole, and the other lines stay.
-TEST_F(JournalEntryTest, ALineRemovedWhileSavingRefusesTheSave)
-{
-    saveSimple(March);
-    auto written = [] {
-        auto s = snapshot();
-        s.remove(QStringLiteral("tempdetails01"));
-        return s;
-    };
-    const auto before = written();
-    vdb::Connection other;  // the other window's
-    vtest::configure(other, db->name());
-    const qint64 first = add(scratch.lines, Side::Debit, QStringLiteral("113011001"), QStringLiteral("LYD"),
-                             QStringLiteral("1"), QStringLiteral("50"), March, QStringLiteral("A"));
-    add(scratch.lines, Side::Credit, QStringLiteral("211011001"), QStringLiteral("LYD"), QStringLiteral("1"),
-        QStringLiteral("50"), March, QStringLiteral("B"));
-    core::ScopedFaultHook hook([&](const QString& step) {
-        if (step == QLatin1String("details"))
-            other.execute(QStringLiteral("DELETE FROM %1 WHERE sn = %2").arg(scratch.lines).arg(first));
-    });
-    try {
-        saveNewEntry(ctx, scratch.lines, posting(March));
-        FAIL() << "a save of lines that changed must not be made";
-    } catch (const vdb::DbError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("تغيرت سطور القيد"))) << e.what();
-    }
-    EXPECT_EQ(written(), before);
-    EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM %1").arg(scratch.lines)), QStringList{QStringLiteral("B")});
-}
-
 TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
 {
     saveSimple(March);  // an entry already there, with its rows
