@@ -219,6 +219,31 @@ void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows)
               [&](vdb::Insert& ins, const VendorRow& r) { vendorRow(ins, ctx, r); });
 }
 
+namespace {
+
+// The customer- and vendor-ledger rows as statements of a compound
+// statement, each ending in "; ".
+QString ledgerInserts(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
+{
+    vdb::Connection& company = ctx.company();
+    QString block;
+    if (!customers.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("agentmove"));
+        for (const CustomerRow& r : customers)
+            customerRow(ins, ctx, r);
+        block += ins.expandedSql(company) + QStringLiteral("; ");
+    }
+    if (!vendors.isEmpty()) {
+        vdb::Insert ins(QStringLiteral("vendorstatment"));
+        for (const VendorRow& r : vendors)
+            vendorRow(ins, ctx, r);
+        block += ins.expandedSql(company) + QStringLiteral("; ");
+    }
+    return block;
+}
+
+} // namespace
+
 qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lines,
                          const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
 {
@@ -240,18 +265,7 @@ qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lin
             journalRow(ins, l);
         block += ins.expandedSql(company) + QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
     }
-    if (!customers.isEmpty()) {
-        vdb::Insert ins(QStringLiteral("agentmove"));
-        for (const CustomerRow& r : customers)
-            customerRow(ins, ctx, r);
-        block += ins.expandedSql(company) + QStringLiteral("; ");
-    }
-    if (!vendors.isEmpty()) {
-        vdb::Insert ins(QStringLiteral("vendorstatment"));
-        for (const VendorRow& r : vendors)
-            vendorRow(ins, ctx, r);
-        block += ins.expandedSql(company) + QStringLiteral("; ");
-    }
+    block += ledgerInserts(ctx, customers, vendors);
     block += QStringLiteral("SELECT vFirst; END");
     vdb::Query q(company);
     q.setExpandedSql(block);
@@ -286,18 +300,7 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         }
         block += ins.expandedSql(company) + QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
     }
-    if (!customers.isEmpty()) {
-        vdb::Insert ins(QStringLiteral("agentmove"));
-        for (const CustomerRow& r : customers)
-            customerRow(ins, ctx, r);
-        block += ins.expandedSql(company) + QStringLiteral("; ");
-    }
-    if (!vendors.isEmpty()) {
-        vdb::Insert ins(QStringLiteral("vendorstatment"));
-        for (const VendorRow& r : vendors)
-            vendorRow(ins, ctx, r);
-        block += ins.expandedSql(company) + QStringLiteral("; ");
-    }
+    block += ledgerInserts(ctx, customers, vendors);
     for (const vdb::Insert& ins : more)
         if (!ins.isEmpty())
             block += ins.expandedSql(company) + QStringLiteral("; ");

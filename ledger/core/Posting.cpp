@@ -383,7 +383,7 @@ std::optional<core::Outcome<>> Posting::check()
     return std::nullopt;
 }
 
-void Posting::writeAll(Written& w)
+void Posting::breakPoints() const
 {
     // The test hooks break the save at the table they name, before anything
     // of the document is sent.
@@ -393,6 +393,11 @@ void Posting::writeAll(Written& w)
         core::faultPoint("agentmove");
     if (!vendors_.isEmpty())
         core::faultPoint("vendorstatment");
+}
+
+void Posting::writeAll(Written& w)
+{
+    breakPoints();
     w.firstLine = writeDocumentRows(ctx_, lines_, customers_, vendors_);
     w.inserted = int(lines_.size());
 }
@@ -416,12 +421,7 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
 {
     if (auto refusal = check())
         return core::Outcome<Written>::refusedAs(*refusal);
-    if (!lines_.isEmpty())
-        core::faultPoint("details");
-    if (!customers_.isEmpty())
-        core::faultPoint("agentmove");
-    if (!vendors_.isEmpty())
-        core::faultPoint("vendorstatment");
+    breakPoints();
     const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more);
     Written w;
     w.entry = {drawn.entityNo, mon, yr};

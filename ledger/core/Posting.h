@@ -154,6 +154,8 @@ public:
 private:
     // The lines and ledger rows, all new, with what they were given.
     void writeAll(Written& w);
+    // The fault points of the tables the posting writes.
+    void breakPoints() const;
 
     const core::Context& ctx_;
     DocumentKey key_;
