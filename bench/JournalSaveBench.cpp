@@ -3,7 +3,9 @@
 // same rows sent bare by a plain client on an open connection: one
 // transaction that steps the month's counter, inserts the lines, the
 // customer- and vendor-ledger rows and the audit row, and commits. Rounds
-// are interleaved; the medians and their ratio are printed for each size
+// are interleaved; the medians and their ratio are printed for each size,
+// and the median of each round's own ratio (a round's two saves run back to
+// back, so a machine that slows down for a while slows both)
 // (target: at most 1.5, and not growing with the lines). Also prints what
 // binding and expanding the parameters of a 50-line insert costs (target:
 // at most 1 ms).
@@ -213,10 +215,10 @@ int main()
 
     const int rounds = 21;
     std::printf("journal save: program against the same rows sent bare (medians of %d rounds, ms)\n", rounds);
-    std::printf("%6s %10s %10s %7s %11s %12s %9s\n", "lines", "program", "bare", "ratio", "statements",
+    std::printf("%6s %10s %10s %7s %7s %11s %12s %9s\n", "lines", "program", "bare", "ratio", "paired", "statements",
                 "program cpu", "bare cpu");
     for (int lines : {2, 10, 50}) {
-        std::vector<double> program, bare, programCpu, bareCpu;
+        std::vector<double> program, bare, programCpu, bareCpu, paired;
         for (int round = 0; round < rounds + 1; ++round) {
             fillScratch(ctx, scratch.lines, lines);
             QElapsedTimer t;
@@ -236,6 +238,7 @@ int main()
             const double bc = cpuMs() - cpu;
             if (round > 0) {  // the first round warms both up
                 program.push_back(p);
+                paired.push_back(p / b);
                 bare.push_back(b);
                 programCpu.push_back(pc);
                 bareCpu.push_back(bc);
@@ -247,7 +250,8 @@ int main()
         const qint64 before = questions(c);
         journal::saveNewEntry(ctx, scratch.lines, {kDay, QStringLiteral("قيد القياس")});
         const qint64 statements = questions(c) - before - 1;
-        std::printf("%6d %10.2f %10.2f %7.2f %11lld %12.2f %9.2f\n", lines, mp, mb, mp / mb, statements,
+        std::printf("%6d %10.2f %10.2f %7.2f %7.2f %11lld %12.2f %9.2f\n", lines, mp, mb, mp / mb, median(paired),
+                    statements,
                     median(programCpu), median(bareCpu));
     }
     std::printf("binding and expanding a 50-line insert (1,150 parameters): %.0f us\n", bindMicros(c));
