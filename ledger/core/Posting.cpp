@@ -233,10 +233,6 @@ void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& custome
     }
 }
 
-} // namespace
-
-namespace {
-
 // The facts of the account named by `accno` (a column or expression) beside
 // each row read: joins on unique keys, so still one row per row read.
 QString accountFactsJoins(const QString& accno)

@@ -268,6 +268,12 @@ private:
     quint64 lastInsertId_ = 0;
 };
 
+// A variable of the compound statement an insert is sent in (a number the
+// same statement draws before the insert), written into it by its name.
+struct Variable {
+    QString name;
+};
+
 // An INSERT that names each column once, beside its value, for one row or
 // for many rows in one statement:
 //
@@ -282,12 +288,6 @@ private:
 // Every row sets the same columns in the same order (std::logic_error
 // otherwise). Values are bound like query parameters; table and column
 // names must pass isSafeName().
-// A variable of the compound statement an insert is sent in (a number the
-// same statement draws before the insert), written into it by its name.
-struct Variable {
-    QString name;
-};
-
 class Insert {
 public:
     explicit Insert(const QString& table);
