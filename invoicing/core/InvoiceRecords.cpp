@@ -15,34 +15,33 @@ QVariant money(const money::Amount& a, int places) { return a.rounded(places).to
 
 // ---------------------------------------------------------------- invmovement
 
-void writeMovement(const core::Context& ctx, const MovementRow& r)
+vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& r)
 {
     if (r.seqsn <= 0)
         throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
-        "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) "
-        "VALUES (:agency, :acc, :xdate, :docno, :debit, :credit, 0, :remarks, :pax, :descr, :opid, :comp, 1, :kind, "
-        ":xcurr, :xrate, :amount, :seqsn)"));
-    q.bind(QStringLiteral("agency"), r.agencyId);
-    q.bind(QStringLiteral("acc"), r.accno);
-    q.bind(QStringLiteral("xdate"), r.xdate);
-    q.bind(QStringLiteral("docno"), r.docno);
-    q.bind(QStringLiteral("debit"), money(r.debit, ctx.places));
-    q.bind(QStringLiteral("credit"), money(r.credit, ctx.places));
-    q.bind(QStringLiteral("remarks"), r.remarks);
-    q.bind(QStringLiteral("pax"), r.paxname);
-    q.bind(QStringLiteral("descr"), r.description);
-    q.bind(QStringLiteral("opid"), r.opid);
-    q.bind(QStringLiteral("comp"), ctx.compId);
-    q.bind(QStringLiteral("kind"), int(r.kind));
-    q.bind(QStringLiteral("xcurr"), r.xcurr);
-    q.bind(QStringLiteral("xrate"), r.xrate.toVariant());
-    q.bind(QStringLiteral("amount"), r.amount.rounded(money::kMaxPlaces).toVariant());
-    q.bind(QStringLiteral("seqsn"), r.seqsn);
-    q.exec();
+    vdb::Insert ins(QStringLiteral("invmovement"));
+    ins.set(QStringLiteral("agencyid"), r.agencyId)
+        .set(QStringLiteral("GenAccno"), r.accno)
+        .set(QStringLiteral("XDate"), r.xdate)
+        .set(QStringLiteral("Docno"), r.docno)
+        .set(QStringLiteral("Debit"), money(r.debit, ctx.places))
+        .set(QStringLiteral("Credit"), money(r.credit, ctx.places))
+        .set(QStringLiteral("Balance"), 0)
+        .set(QStringLiteral("Remarks"), r.remarks)
+        .set(QStringLiteral("paxname"), r.paxname)
+        .set(QStringLiteral("description"), r.description)
+        .set(QStringLiteral("OpID"), r.opid)
+        .set(QStringLiteral("GenCompID"), ctx.compId)
+        .set(QStringLiteral("Status"), 1)
+        .set(QStringLiteral("optype"), int(r.kind))
+        .set(QStringLiteral("xcurr"), r.xcurr)
+        .set(QStringLiteral("xrate"), r.xrate.toVariant())
+        .set(QStringLiteral("amount"), r.amount.rounded(money::kMaxPlaces).toVariant())
+        .set(QStringLiteral("seqsn"), r.seqsn);
+    return ins;
 }
+
+void writeMovement(const core::Context& ctx, const MovementRow& r) { movementInsert(ctx, r).exec(ctx.company()); }
 
 // ---------------------------------------------------------------- cashier
 

@@ -9,6 +9,8 @@
 // and the operation serial that every row of the invoice carries.
 #pragma once
 
+#include "platform/db/Db.h"
+
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
@@ -47,6 +49,8 @@ struct MovementRow {
 };
 // Writes the row with the context's company; Status 1, Balance 0.
 void writeMovement(const core::Context& ctx, const MovementRow& row);
+// The same row as an insert not yet sent, for a statement of the caller's.
+vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& row);
 
 // ---- cashier marks
 

@@ -53,12 +53,16 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"JournalEntry", K::Month, "SELECT MAX(EntityNo) FROM details WHERE Mon = :v0 AND Yr = :v1", nullptr,
          "spDrawEntry"},
         {"SubInvoice", K::Customer, "SELECT MAX(subinvno) FROM invoices WHERE custid = :v0", nullptr},
+        // The box's largest number read down its index from the top, not
+        // as MAX(): the kind left out is not in the index, and MAX() would
+        // read (and lock) every voucher of the box.
         {"Receipt", K::CashAccount,
-         "SELECT MAX(receiptNo) FROM receipt WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 AND srvcode <> 22",
+         "SELECT receiptNo FROM receipt WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 AND srvcode <> 22 "
+         "ORDER BY receiptNo DESC LIMIT 1",
          nullptr},
         {"Paidout", K::CashAccount,
-         "SELECT MAX(returnno) FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 "
-         "AND NOT (srvcode <=> 22)",
+         "SELECT returnno FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 "
+         "AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1",
          nullptr},
         {"Petty", K::Whole, "SELECT MAX(pettyid) FROM petty", nullptr},
     };
@@ -79,7 +83,8 @@ qint64 largestInUse(vdb::Connection& conn, const SequenceInfo& info, const Numbe
     for (int k = 0; k < values.size(); ++k)
         q.bind(QStringLiteral("v%1").arg(k), values[k]);
     q.open();
-    return q.field(0).asInt64();
+    // No row: none in use (the statements that read down an index give none).
+    return q.eof() ? 0 : q.field(0).asInt64();
 }
 
 void checkScope(const SequenceInfo& info, const NumberScope& scope)

@@ -28,8 +28,12 @@ struct Plan {
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedReceipt& s);
 // The `receipt` row.
 void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
-// A customer's row in the ledger by invoices.
+// The same row as an insert not yet sent, under the entry `entry` (a number,
+// or the vdb::Variable of the statement that draws it).
+vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry);
+// A customer's row in the ledger by invoices, written or as an insert.
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
 // The customer's or vendor's journal values of the voucher; none when both
 // currencies are foreign and no rate from the box currency to the local one
 // is known.

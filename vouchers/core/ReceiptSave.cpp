@@ -124,49 +124,50 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedRec
 
 } // namespace
 
-void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry)
 {
     const NewReceipt& n = p.n;
     core::faultPoint("receipt");
     static const char* const docnos[] = {"Client", "Vendor", "Other"};
     static const char* const codes[] = {"4", "16", "0"};
     const int k = int(n.kind);
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
-        "fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, glaccno, amount, "
-        "duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) "
-        "VALUES (:no, :xdate, :xtime, :docno, :name, :descr, :xmoney, :ptype, :bank, :cheque, :fracc, :toacc, 0, "
-        ":comp, :office, :sign, :entry, :xcurr, :xrate, :servcode, :glaccno, :amount, :due, :toxcurr, :clientbank, "
-        ":chq, :seqsn, 'NW')"));
-    q.bind(QStringLiteral("no"), s.receiptNo);
-    q.bind(QStringLiteral("xdate"), p.date);
-    q.bind(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")));
-    q.bind(QStringLiteral("docno"), p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo);
-    q.bind(QStringLiteral("name"), n.payer);
-    q.bind(QStringLiteral("descr"), n.statement);
-    q.bind(QStringLiteral("xmoney"), n.amount.toVariant());
-    q.bind(QStringLiteral("ptype"), n.paymentType);
-    q.bind(QStringLiteral("bank"), n.bank);
-    q.bind(QStringLiteral("cheque"), n.chequeNo.left(45));
-    q.bind(QStringLiteral("fracc"), n.cashAccount.trimmed());
-    q.bind(QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed());
-    q.bind(QStringLiteral("comp"), ctx.compId);
-    q.bind(QStringLiteral("office"), ctx.officeId);
-    q.bind(QStringLiteral("sign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign);
-    q.bind(QStringLiteral("entry"), s.entry.entityNo);
-    q.bind(QStringLiteral("xcurr"), n.boxCurrency);
-    q.bind(QStringLiteral("xrate"), n.rate.toVariant());
-    q.bind(QStringLiteral("servcode"), QLatin1String(codes[k]));
-    q.bind(QStringLiteral("glaccno"), n.partyAccount.trimmed());
-    q.bind(QStringLiteral("amount"), n.equivalent.toVariant());
-    q.bind(QStringLiteral("due"), n.dueDate);
-    q.bind(QStringLiteral("toxcurr"), n.accountCurrency);
-    q.bind(QStringLiteral("clientbank"), n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(25))
-                                                                        : QVariant(QMetaType::fromType<QString>()));
-    q.bind(QStringLiteral("chq"), p.chqflg);
-    q.bind(QStringLiteral("seqsn"), s.seqsn);
-    q.exec();
+    vdb::Insert ins(QStringLiteral("receipt"));
+    ins.set(QStringLiteral("receiptno"), s.receiptNo)
+        .set(QStringLiteral("xdate"), p.date)
+        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
+        .set(QStringLiteral("docno"), p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo)
+        .set(QStringLiteral("name"), n.payer)
+        .set(QStringLiteral("description"), n.statement)
+        .set(QStringLiteral("xmoney"), n.amount.toVariant())
+        .set(QStringLiteral("PType"), n.paymentType)
+        .set(QStringLiteral("bank"), n.bank)
+        .set(QStringLiteral("chequeno"), n.chequeNo.left(45))
+        .set(QStringLiteral("fracc"), n.cashAccount.trimmed())
+        .set(QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed())
+        .set(QStringLiteral("opid"), 0)
+        .set(QStringLiteral("compid"), ctx.compId)
+        .set(QStringLiteral("officeid"), ctx.officeId)
+        .set(QStringLiteral("usersign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign)
+        .set(QStringLiteral("invoce_no"), entry)
+        .set(QStringLiteral("xcurr"), n.boxCurrency)
+        .set(QStringLiteral("xrate"), n.rate.toVariant())
+        .set(QStringLiteral("servcode"), QLatin1String(codes[k]))
+        .set(QStringLiteral("glaccno"), n.partyAccount.trimmed())
+        .set(QStringLiteral("amount"), n.equivalent.toVariant())
+        .set(QStringLiteral("duedate"), n.dueDate)
+        .set(QStringLiteral("toxcurr"), n.accountCurrency)
+        .set(QStringLiteral("clientbankaccno"), n.kind == PartyKind::Customer
+                                                    ? QVariant(n.clientBankAccount.left(25))
+                                                    : QVariant(QMetaType::fromType<QString>()))
+        .set(QStringLiteral("chqflg"), p.chqflg)
+        .set(QStringLiteral("seqsn"), s.seqsn)
+        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
+    return ins;
+}
+
+void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    receiptInsert(ctx, p, s, s.entry.entityNo).exec(ctx.company());
 }
 
 namespace {
@@ -201,7 +202,7 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
 
 } // namespace
 
-void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
     const Amount zero = ctx.zero();
@@ -222,7 +223,12 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& 
     m.xrate = n.rate;
     m.amount = -n.equivalent;
     m.seqsn = s.seqsn;
-    invoicing::writeMovement(ctx, m);
+    return invoicing::movementInsert(ctx, m);
+}
+
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    movementInsert(ctx, p, s).exec(ctx.company());
 }
 
 namespace {
@@ -276,11 +282,11 @@ namespace {
 
 using receiptrows::Plan;
 
-void writeTrace(const core::Context& ctx, const NewReceipt& n, const SavedReceipt& s)
+vdb::Insert traceInsert(const core::Context& ctx, const NewReceipt& n, const SavedReceipt& s)
 {
     core::faultPoint("traceop");
-    core::WriteTrace(ctx, QStringLiteral("استلام نقدية"), core::sixDigits(s.receiptNo) + QLatin1Char(' '),
-                     n.partyCode, n.amountText, QString::number(s.seqsn));
+    return core::traceRow(ctx, QStringLiteral("استلام نقدية"), core::sixDigits(s.receiptNo) + QLatin1Char(' '),
+                          n.partyCode, n.amountText, QString::number(s.seqsn));
 }
 
 } // namespace
@@ -324,9 +330,9 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
             s.date = date;
             s.localValue = values->localValue;
             core::faultPoint("numbers");
-            const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
-            s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                       mon, yr};
+            // The voucher's serial and number first; the month's entry number
+            // is drawn in the statement that writes every row, so its counter
+            // row is held for that statement and the commit only.
             s.seqsn = operationSerial(ctx, 4);
             s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
                                            core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
@@ -335,17 +341,20 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 
             ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
             receiptrows::addPosting(ctx, posting, p, s);
-            const core::Outcome<ledger::Written> written = posting.write(s.entry);
-            if (written.refused())
-                throw Refused{ReceiptResult::refusedAs(written)};
-            receiptrows::writeReceiptRow(ctx, p, s);
+            QList<vdb::Insert> rows{
+                receiptrows::receiptInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};
             if (n.kind == PartyKind::Customer) {
-                receiptrows::writeMovement(ctx, p, s);
+                rows << receiptrows::movementInsert(ctx, p, s);
                 // The customer's receipt has always left its audit row twice:
                 // once with its postings and once when it is confirmed.
-                writeTrace(ctx, n, s);
+                rows << traceInsert(ctx, n, s);
             }
-            writeTrace(ctx, n, s);
+            rows << traceInsert(ctx, n, s);
+            const core::Outcome<ledger::Written> written =
+                posting.writeDrawingEntry(ledger::monthOf(date), ledger::yearOf(date), rows);
+            if (written.refused())
+                throw Refused{ReceiptResult::refusedAs(written)};
+            s.entry = written.numbers.entry;
             return ReceiptResult::done(s);
         });
     } catch (const Refused& refused) {

@@ -344,6 +344,37 @@ TEST_F(NumbersTest, DrawContinuesFromTheNumbersAlreadyInUse)
     EXPECT_EQ(vdb::runInTransaction(*c, [&] { return drawNumber(*c, NumberSequence::TR); }), 14);
 }
 
+// A box's largest voucher number is read from the top of its index: the
+// look-up reads (and locks) a row or two, not every voucher of the box, so a
+// save costs the same in a box of thousands.
+TEST_F(NumbersTest, ABoxsLargestNumberIsReadWithoutReadingTheWholeBox)
+{
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) "
+                        "SELECT seq, 1, 'LYD', '111011001', IF(seq = 3000, 22, 4) FROM seq_1_to_3000"));
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode) "
+                        "SELECT seq, 1, 'LYD', '111011001', 0 FROM seq_1_to_3000"));
+    const NumberScope box = NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
+    auto c = connect();
+    // Rows the session has stepped through, by index or by scan (reading the
+    // count steps through rows of its own, the same each time).
+    auto rowsStepped = [&] {
+        vdb::Query q(*c);
+        q.setSql(QStringLiteral("SELECT SUM(VARIABLE_VALUE) FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME "
+                                "IN ('HANDLER_READ_NEXT', 'HANDLER_READ_PREV', 'HANDLER_READ_RND_NEXT')"));
+        q.open();
+        return q.field(0).asInt64();
+    };
+    for (const auto& [seq, next] : {std::pair{NumberSequence::Receipt, 3000}, std::pair{NumberSequence::Paidout, 3001}}) {
+        vdb::runInTransaction(*c, [&] {
+            const qint64 start = rowsStepped();
+            const qint64 reading = rowsStepped() - start;
+            const qint64 before = rowsStepped();
+            EXPECT_EQ(drawNumber(*c, seq, box), next);  // the opening balance (22) on top is stepped over
+            EXPECT_LT(rowsStepped() - before - reading, 50);
+        });
+    }
+}
+
 TEST_F(NumbersTest, DrawStepsOverANumberClaimedWhileTheSaveWasOpen)
 {
     auto a = connect();
