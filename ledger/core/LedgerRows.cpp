@@ -275,7 +275,7 @@ qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lin
 
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
-                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more)
+                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more, bool commit)
 {
     vdb::Connection& company = ctx.company();
     if (!company.inTransaction())
@@ -304,11 +304,15 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     for (const vdb::Insert& ins : more)
         if (!ins.isEmpty())
             block += ins.expandedSql(company) + QStringLiteral("; ");
-    block += QStringLiteral("SELECT ") + kDrawnEntry + QStringLiteral(", vFirst; END");
+    block += QStringLiteral("SELECT ") + kDrawnEntry + QStringLiteral(", vFirst; ") +
+             (commit ? QStringLiteral("COMMIT; END") : QStringLiteral("END"));
     vdb::Query q(company);
     q.setExpandedSql(block);
-    q.open();
-    return {q.field(0).asInt64(), q.field(1).asInt64()};
+    if (commit && !q.openCommitting())
+        return {0, 0, false};
+    if (!commit)
+        q.open();
+    return {q.field(0).asInt64(), q.field(1).asInt64(), true};
 }
 
 std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)

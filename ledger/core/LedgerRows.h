@@ -174,6 +174,10 @@ inline const QString kDrawnReference = QStringLiteral("vRef");
 struct DrawnRows {
     qint64 entityNo = 0;
     qint64 firstLine = 0;  // the key of the first line (they follow it); 0 none
+    // false: the statement also committed the save, and its answer was lost
+    // with the connection (the save is made; the two numbers above are not
+    // known and the caller reads them from its rows).
+    bool answered = true;
 };
 
 // A document's rows in one compound statement that first draws the next
@@ -181,10 +185,14 @@ struct DrawnRows {
 // counter row then held to the commit), then writes the lines under it, the
 // ledger rows with their reference where they ask for it
 // (`drawnReference`), and `more` (rows whose columns may be the variables
-// kDrawnEntry and kDrawnReference). Inside the saving transaction.
+// kDrawnEntry and kDrawnReference). Inside the saving transaction. With
+// `commit` (the caller writes nothing after it, and the transaction is its
+// own: vdb::Connection::mayCommitInStatement) the statement commits the save
+// too, so the counter rows are freed as it ends (vdb::Query::openCommitting).
 DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
-                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more = {});
+                                   const QList<VendorRow>& vendors, const QList<vdb::Insert>& more = {},
+                                   bool commit = false);
 
 // ---- whose account
 

@@ -413,12 +413,12 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
 }
 
 core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QString& yr,
-                                                  const QList<vdb::Insert>& more)
+                                                  const QList<vdb::Insert>& more, bool commit)
 {
     if (auto refusal = check())
         return core::Outcome<Written>::refusedAs(*refusal);
     breakPoints();
-    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more);
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more, commit);
     Written w;
     w.entry = {drawn.entityNo, mon, yr};
     w.firstLine = drawn.firstLine;

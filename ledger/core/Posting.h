@@ -126,8 +126,11 @@ public:
     // entry (vdb::Variable kDrawnEntry, kDrawnReference). One round trip,
     // and the month's counter row is held from it to the commit only.
     // Written::entry is the number drawn. A refusal writes nothing.
+    // `commit`: as writeDocumentRowsDrawing's; when the answer was lost after
+    // the commit, Written::entry's number is 0 (the caller reads it from its
+    // rows).
     core::Outcome<Written> writeDrawingEntry(const QString& mon, const QString& yr,
-                                             const QList<vdb::Insert>& more = {});
+                                             const QList<vdb::Insert>& more = {}, bool commit = false);
 
     // Checks, then writes every row before the document's numbers are
     // drawn: the journal lines under `waiting` (a key with no entry number,

@@ -350,11 +350,23 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
                 rows << traceInsert(ctx, n, s);
             }
             rows << traceInsert(ctx, n, s);
+            // The last statement: it commits the save too, when the
+            // transaction is this save's own.
+            const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
             const core::Outcome<ledger::Written> written =
-                posting.writeDrawingEntry(ledger::monthOf(date), ledger::yearOf(date), rows);
+                posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
             if (written.refused())
                 throw Refused{ReceiptResult::refusedAs(written)};
             s.entry = written.numbers.entry;
+            if (s.entry.entityNo == 0) {
+                // Saved, but the answer was lost with the connection: the
+                // entry number is the one the voucher's row keeps.
+                vdb::Query q(ctx.company());
+                q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
+                q.bind(QStringLiteral("s"), s.seqsn);
+                q.open();
+                s.entry = {q.field(0).asInt64(), mon, yr};
+            }
             return ReceiptResult::done(s);
         });
     } catch (const Refused& refused) {

@@ -345,6 +345,31 @@ TEST_F(ReceiptSaveTest, AFailureAtTheLastRowLeavesNothingAndNoNumberUsed)
     EXPECT_EQ(res.numbers.entry.entityNo, 1);
 }
 
+// The statement that writes the voucher commits it: an answer lost with the
+// connection after the commit still reports the voucher saved once, with the
+// entry number its row keeps; lost before, nothing is saved.
+TEST_F(ReceiptSaveTest, AVoucherWhoseAnswerWasLostIsReportedWithItsNumbers)
+{
+    struct HookReset {
+        ~HookReset() { vdb::setCommitFaultHook({}); }
+    } reset;
+    ASSERT_TRUE(saveReceipt(ctx, vendor500()).saved());
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+    const ReceiptResult res = saveReceipt(ctx, customer("40"));
+    vdb::setCommitFaultHook({});
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(res.numbers.receiptNo, 2);
+    EXPECT_EQ(res.numbers.entry.entityNo, 2);
+    EXPECT_EQ(count("receipt"), 2);
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo) FROM details"), QStringList{"2"});
+
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+    EXPECT_THROW(saveReceipt(ctx, customer("41")), vdb::NotSavedError);
+    vdb::setCommitFaultHook({});
+    EXPECT_EQ(count("receipt"), 2);
+    EXPECT_EQ(saveReceipt(ctx, vendor500()).numbers.receiptNo, 3);
+}
+
 TEST_F(ReceiptSaveTest, AnAccountTheChartDoesNotKnowIsRefusedByThePosting)
 {
     NewReceipt n = vendor500();
