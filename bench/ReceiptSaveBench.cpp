@@ -10,6 +10,7 @@
 #include "BenchContext.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
+#include "support/WorkedReceipt.h"
 #include "vouchers/core/ReceiptSave.h"
 
 #include <mysql.h>
@@ -32,25 +33,13 @@ using money::Rate;
 
 using bench::contextOn;
 
+// The tests' worked receipt, for 250 LYD, proposed as number 1.
 vouchers::NewReceipt receipt()
 {
-    vouchers::NewReceipt n;
-    n.kind = vouchers::PartyKind::Customer;
+    vouchers::NewReceipt n = vtest::workedReceipt(QDate(2025, 3, 10));
     n.proposedNo = QStringLiteral("000001");
-    n.date = n.dueDate = QDate(2025, 3, 10);
-    n.cashAccount = QStringLiteral("111011001");
-    n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-    n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-    n.partyCode = QStringLiteral("12");
-    n.partyName = QStringLiteral("شركة النخيل");
-    n.partyAccount = QStringLiteral("113011001");
-    n.payer = QStringLiteral("سالم");
     n.amountText = QStringLiteral("250.000");
     n.amount = n.equivalent = Amount::fromInt(250);
-    n.rate = Rate::one();
-    n.paymentType = 0;
-    n.paymentName = QStringLiteral("نقدا");
-    n.statement = QStringLiteral("دفعة على الحساب");
     return n;
 }
 

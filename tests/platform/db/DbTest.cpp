@@ -1,3 +1,4 @@
+#include "support/CommitHook.h"
 #include "support/FormTesting.h"
 #include "support/TestDb.h"
 
@@ -426,18 +427,13 @@ TEST_F(DbTest, EveryConnectionIsStrictWhateverTheServerDefault)
 
 namespace {
 
-// Takes the commit fault hook away at the end of a test, however it ends.
-struct CommitHookReset {
-    ~CommitHookReset() { vdb::setCommitFaultHook({}); }
-};
-
 // A connection lost while COMMIT was under way: the save's token tells
 // whether the save was made, and the caller is told exactly that.
 TEST_F(DbTest, ALostCommitIsReportedAsWhatReallyHappened)
 {
     vdb::Connection c;
     vtest::configure(c, db->name());
-    CommitHookReset reset;
+    vtest::CommitHookReset reset;
 
     // The answer to COMMIT lost after the server committed: the save is
     // made, and its result comes back as if nothing had happened.
@@ -472,7 +468,7 @@ TEST_F(DbTest, ALastStatementThatCommitsEndsTheSave)
 {
     vdb::Connection c;
     vtest::configure(c, db->name());
-    CommitHookReset reset;
+    vtest::CommitHookReset reset;
     auto committing = [&](const char* t) {
         vdb::Query q(c);
         q.setSql(QStringLiteral("BEGIN NOT ATOMIC INSERT INTO rt (t) VALUES ('%1'); SELECT LAST_INSERT_ID() AS id; "

@@ -7,6 +7,7 @@
 #include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "platform/clock/Clock.h"
+#include "support/CommitHook.h"
 #include "support/CoreContext.h"
 #include "support/WorkedSale.h"
 #include "support/Printing.h"
@@ -649,9 +650,7 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
 // nothing is saved and no number is used.
 TEST_F(SaveServiceTest, TheNumbersOfASaveWhoseAnswerWasLostAreReadFromItsRows)
 {
-    struct HookReset {
-        ~HookReset() { vdb::setCommitFaultHook({}); }
-    } reset;
+    vtest::CommitHookReset reset;
     ASSERT_TRUE(save(worked()).saved());
     NewService second = worked();
     second.docno = QStringLiteral("1482345679");

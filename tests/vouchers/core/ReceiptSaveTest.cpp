@@ -6,7 +6,9 @@
 #include "vouchers/core/ReceiptSave.h"
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
+#include "support/CommitHook.h"
 #include "support/CoreContext.h"
+#include "support/WorkedReceipt.h"
 #include "support/Workstations.h"
 
 #include <gtest/gtest.h>
@@ -55,24 +57,15 @@ protected:
     // 500 LYD into box 110101 from the vendor's account 2101005, in cash.
     static NewReceipt vendor500()
     {
-        NewReceipt n;
+        NewReceipt n = vtest::workedReceipt(March10);
         n.kind = PartyKind::Vendor;
         n.proposedNo = QStringLiteral("000001");
-        n.date = n.dueDate = March10;
         n.cashAccount = QStringLiteral("110101");
-        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
         n.partyCode = QStringLiteral("5");
         n.partyName = QStringLiteral("الليبية");
         n.partyAccount = QStringLiteral("2101005");
-        n.payer = QStringLiteral("سالم");
         n.amountText = QStringLiteral("500.000");
-        n.amount = a("500");
-        n.rate = Rate::one();
-        n.equivalent = a("500");
-        n.paymentType = 0;
-        n.paymentName = QStringLiteral("نقدا");
-        n.statement = QStringLiteral("دفعة على الحساب");
+        n.amount = n.equivalent = a("500");
         return n;
     }
     static NewReceipt customer(const char* amount)
@@ -350,9 +343,7 @@ TEST_F(ReceiptSaveTest, AFailureAtTheLastRowLeavesNothingAndNoNumberUsed)
 // entry number its row keeps; lost before, nothing is saved.
 TEST_F(ReceiptSaveTest, AVoucherWhoseAnswerWasLostIsReportedWithItsNumbers)
 {
-    struct HookReset {
-        ~HookReset() { vdb::setCommitFaultHook({}); }
-    } reset;
+    vtest::CommitHookReset reset;
     ASSERT_TRUE(saveReceipt(ctx, vendor500()).saved());
     vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
     const ReceiptResult res = saveReceipt(ctx, customer("40"));
