@@ -98,6 +98,7 @@ Outcome refusedPosting(const core::Outcome<>& p)
 // The columns every scratch read starts with, and the line they make.
 const QString kScratchColumns = QStringLiteral(
     "AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen");
+const int kScratchColumnCount = 11;
 ledger::JournalLine scratchLine(const core::Context& ctx, const vdb::Query& q, const Posting& p)
 {
     ledger::JournalLine l;
@@ -152,14 +153,21 @@ QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& ta
 // The new-entry scratch's lines taken out of it (the save empties it), in
 // one statement; the transaction's rollback puts them back when the save is
 // refused or fails.
-QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& table, const Posting& p)
+// Takes the scratch lines out of the table, with the facts of their
+// accounts, in one statement (the first of the save: it also carries the
+// transaction's start).
+QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& table, const Posting& p,
+                                     QHash<QString, ledger::AccountFacts>& facts)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" ORDER BY sn RETURNING ") + kScratchColumns);
+    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" ORDER BY sn RETURNING ") + kScratchColumns +
+             QStringLiteral(", ") + ledger::accountFactsSelect(QStringLiteral("AccNo")));
     q.open();
     QList<ledger::JournalLine> lines;
-    for (; !q.eof(); q.next())
+    for (; !q.eof(); q.next()) {
         lines << scratchLine(ctx, q, p);
+        facts.insert(lines.last().accno.trimmed(), ledger::accountFactsAt(q, kScratchColumnCount));
+    }
     return lines;
 }
 
@@ -341,7 +349,8 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
     const QString& t = safe(scratch);
     try {
         return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
-            const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting);
+            QHash<QString, ledger::AccountFacts> facts;
+            const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting, facts);
             const Totals sums = totalsOf(lines);
             if (const Refusal why = check(sums, false); why != Refusal::None)
                 throw Refused{refuse(why, false)};
@@ -352,19 +361,27 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
             // locked for that statement and the commit only (another
             // workstation's save waits on it meanwhile, and on a cluster a
             // save on another node aborts this one while it is held).
-            // The check reads the facts of the lines' accounts in one
-            // statement, one row per account however many lines name it.
+            // The facts of the lines' accounts came with the lines.
             ledger::Posting entry = manualPosting(ctx, lines, posting);
+            entry.know(facts);
             if (auto refusal = entry.check())
                 throw Refused{refusedPosting(*refusal)};
             Saved r;
             r.lines = sums.lines;
             addLedgerRows(entry, std::nullopt, posting);
+            // The writing statement also commits the save when the
+            // transaction is the save's own and the number it draws is noted
+            // on the save's token, so that an answer lost on the way still
+            // tells the operator which entry was saved.
+            vdb::Connection& company = ctx.company();
+            const bool commit =
+                company.mayCommitInStatement() && !company.noteOnSaveToken(ledger::kDrawnEntry).isEmpty();
             const auto written = entry.writeDrawingEntry(
                 mon, yr,
                 {core::traceRow(ctx, QStringLiteral("Insert MJ"),
                                 QVariant::fromValue(vdb::Variable{ledger::kDrawnReference}), posting.explanation,
-                                QString(), QStringLiteral("0"))});
+                                QString(), QStringLiteral("0"))},
+                commit);
             if (!written.saved())
                 throw Refused{refusedPosting(core::Outcome<>::refusedAs(written))};
             r.key = written.numbers.entry;

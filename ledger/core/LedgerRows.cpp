@@ -304,12 +304,19 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     for (const vdb::Insert& ins : more)
         if (!ins.isEmpty())
             block += ins.expandedSql(company) + QStringLiteral("; ");
+    if (commit) {
+        // The number drawn goes on the save's token too, where it is read
+        // back when the answer to this statement is lost.
+        const QString note = company.noteOnSaveToken(kDrawnEntry);
+        if (!note.isEmpty())
+            block += note + QStringLiteral("; ");
+    }
     block += QStringLiteral("SELECT ") + kDrawnEntry + QStringLiteral(", vFirst; ") +
              (commit ? QStringLiteral("COMMIT; END") : QStringLiteral("END"));
     vdb::Query q(company);
     q.setExpandedSql(block);
     if (commit && !q.openCommitting())
-        return {0, 0, false};
+        return {company.lostSaveNote().toLongLong(), 0, false};
     if (!commit)
         q.open();
     return {q.field(0).asInt64(), q.field(1).asInt64(), true};

@@ -175,8 +175,9 @@ struct DrawnRows {
     qint64 entityNo = 0;
     qint64 firstLine = 0;  // the key of the first line (they follow it); 0 none
     // false: the statement also committed the save, and its answer was lost
-    // with the connection (the save is made; the two numbers above are not
-    // known and the caller reads them from its rows).
+    // with the connection (the save is made). `entityNo` is then the number
+    // the statement noted on the save's token (0 when the database keeps no
+    // notes: the caller reads it from its rows); `firstLine` is not known.
     bool answered = true;
 };
 

@@ -251,7 +251,9 @@ QString accountFactsColumns()
                           "factsVendor.GLaccno IS NOT NULL");
 }
 
-AccountFacts factsAt(const vdb::Query& q, int first)
+} // namespace
+
+AccountFacts accountFactsAt(const vdb::Query& q, int first)
 {
     AccountFacts f;
     f.inChart = q.field(first).asInteger() == 1;
@@ -262,7 +264,15 @@ AccountFacts factsAt(const vdb::Query& q, int first)
     return f;
 }
 
-} // namespace
+QString accountFactsSelect(const QString& accno)
+{
+    // The same four values, in the same order, as the joins above give.
+    const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
+    return QStringLiteral("EXISTS (SELECT 1 FROM acclist WHERE ano = %1), (SELECT aname FROM acclist WHERE ano = %1), "
+                          "(SELECT CAST(agencyid AS SIGNED) FROM agencies WHERE GenAccNo = %1), "
+                          "EXISTS (SELECT 1 FROM vendors WHERE GLaccno = %1)")
+        .arg(a);
+}
 
 QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos)
 {
@@ -293,7 +303,7 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
     for (; !q.eof(); q.next()) {
         const auto it = facts.find(q.field(0).asString().trimmed());
         if (it != facts.end())
-            *it = factsAt(q, 1);
+            *it = accountFactsAt(q, 1);
     }
     return facts;
 }

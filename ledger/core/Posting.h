@@ -65,6 +65,15 @@ struct AccountFacts {
     bool vendor = false;              // a vendor's account (vendors.GLaccno)
 };
 
+// The facts of the account that `accno` names (a column or expression of
+// the rows a statement reads or hands back), as select expressions that the
+// statement carries beside its own columns: one look-up on a unique key
+// each, so a document reads its lines and their accounts' facts in one
+// statement (then Posting::know). accountFactsAt reads them back from the
+// query's columns from `first` on.
+QString accountFactsSelect(const QString& accno);
+AccountFacts accountFactsAt(const vdb::Query& q, int first);
+
 // Why a posting is refused (Outcome::reason).
 enum class PostingRefusal { None, Unbalanced, NoAccount, UnknownAccount };
 
@@ -127,8 +136,9 @@ public:
     // and the month's counter row is held from it to the commit only.
     // Written::entry is the number drawn. A refusal writes nothing.
     // `commit`: as writeDocumentRowsDrawing's; when the answer was lost after
-    // the commit, Written::entry's number is 0 (the caller reads it from its
-    // rows).
+    // the commit, Written::entry's number is the one noted on the save's
+    // token, 0 when the database keeps no notes (the caller reads it from
+    // its rows).
     core::Outcome<Written> writeDrawingEntry(const QString& mon, const QString& yr,
                                              const QList<vdb::Insert>& more = {}, bool commit = false);
 

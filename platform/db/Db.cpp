@@ -10,6 +10,7 @@
 #include <thread>
 #include <random>
 #include <QUuid>
+#include <utility>
 
 #include <algorithm>
 #include <atomic>
@@ -203,6 +204,7 @@ void Connection::close()
         handle_ = nullptr;
     }
     inTransaction_ = false;
+    pendingStart_.clear();
 }
 
 MYSQL* Connection::handle()
@@ -246,16 +248,26 @@ quint64 Connection::lastInsertId() const { return handle_ ? mysql_insert_id(hand
 
 void Connection::startTransaction()
 {
-    execute(QStringLiteral("START TRANSACTION"));
+    sendPendingStart();
+    pendingStart_ = QStringLiteral("START TRANSACTION");
     inTransaction_ = true;
 }
 
 void Connection::startTransaction(const QString& first)
 {
+    startTransaction();
+    pendingStart_ += QStringLiteral("; ") + first;
+}
+
+void Connection::sendPendingStart()
+{
+    if (pendingStart_.isEmpty())
+        return;
+    const QString start = std::exchange(pendingStart_, QString());
     // A compound statement: the server runs the start and what follows it
     // as one statement, and the transaction stays open after it.
-    execute(QStringLiteral("BEGIN NOT ATOMIC START TRANSACTION; ") + first + QStringLiteral("; END"));
-    inTransaction_ = true;
+    execute(start.contains(QLatin1Char(';')) ? QStringLiteral("BEGIN NOT ATOMIC ") + start + QStringLiteral("; END")
+                                             : start);
 }
 
 namespace {
@@ -271,6 +283,11 @@ void setCommitFaultHook(CommitFaultHook hook) { commitFaultHook() = std::move(ho
 void Connection::commit()
 {
     inTransaction_ = false;
+    if (!pendingStart_.isEmpty()) {
+        // Nothing was sent: there is nothing to commit.
+        pendingStart_.clear();
+        return;
+    }
     if (committedInStatement_) {
         committedInStatement_ = false;
         return;
@@ -289,8 +306,20 @@ void Connection::commit()
 void Connection::rollback()
 {
     inTransaction_ = false;
+    if (!pendingStart_.isEmpty()) {
+        pendingStart_.clear();
+        return;
+    }
     if (handle_)
         execute(QStringLiteral("ROLLBACK"));
+}
+
+QString Connection::noteOnSaveToken(const QString& value)
+{
+    if (!mayCommitInStatement() || saveToken_.isEmpty() || keepsSaveTokens_ < 2)
+        return QString();
+    return QStringLiteral("UPDATE savetokens SET note = ") + value + QStringLiteral(" WHERE token = ") +
+           quote(saveToken_);
 }
 
 QString Connection::quote(const QString& value)
@@ -758,10 +787,49 @@ QString Query::expandedSql()
     return out;
 }
 
-void Query::run()
+namespace {
+
+bool startsWithWord(QStringView text, QLatin1StringView word)
+{
+    if (!text.startsWith(word, Qt::CaseInsensitive))
+        return false;
+    if (text.size() == word.size())
+        return true;
+    const QChar next = text[word.size()];
+    return next.isSpace() || next == QLatin1Char('(');
+}
+
+// Whether a statement run by open() can carry the transaction's waiting
+// start in one compound statement: a read, or a DELETE that hands back its
+// rows. Not a statement whose affected rows or insert key the caller reads
+// (a compound statement does not report them), nor one the server refuses
+// inside a compound.
+bool carriesStart(QStringView sql)
+{
+    const QStringView s = sql.trimmed();
+    return startsWithWord(s, QLatin1StringView("SELECT")) || startsWithWord(s, QLatin1StringView("WITH")) ||
+           (startsWithWord(s, QLatin1StringView("DELETE")) && s.contains(QLatin1StringView("RETURNING"), Qt::CaseInsensitive));
+}
+
+} // namespace
+
+void Query::run(bool read)
 {
     close();
-    const QByteArray text = expandedSql().toUtf8();
+    QString sql = expandedSql();
+    if (!conn_->pendingStart_.isEmpty()) {
+        if (read && carriesStart(sql)) {
+            QStringView body = QStringView(sql).trimmed();
+            while (body.endsWith(QLatin1Char(';')))
+                body = body.chopped(1).trimmed();
+            // On a line of its own: a comment at the statement's end stops there.
+            sql = QStringLiteral("BEGIN NOT ATOMIC ") + std::exchange(conn_->pendingStart_, QString()) +
+                  QStringLiteral(";\n") + body.toString() + QStringLiteral("\n; END");
+        } else {
+            conn_->sendPendingStart();
+        }
+    }
+    const QByteArray text = sql.toUtf8();
     MYSQL* h = conn_->handle();
     if (mysql_real_query(h, text.constData(), text.size()) != 0)
         conn_->raise();
@@ -806,7 +874,7 @@ void Query::run()
     }
 }
 
-void Query::open() { run(); }
+void Query::open() { run(true); }
 
 bool Query::openCommitting()
 {
@@ -814,12 +882,13 @@ bool Query::openCommitting()
     if (!c.mayCommitInStatement())
         throw std::logic_error("only the work's own transaction can be committed by its last statement");
     const QString token = c.saveToken_;
+    c.lostSaveNote_.clear();
     // What became of the transaction is asked of the server again; the
     // answer is the save's token.
     auto lost = [&](const DbError& e) {
         if (token.isEmpty())
             throw e;
-        if (detail::resolveLostCommit(c, token, e) == LostCommit::NotSaved)
+        if (detail::resolveLostCommit(c, token, e, &c.lostSaveNote_) == LostCommit::NotSaved)
             detail::throwNotSaved(e, false);
         c.committedInStatement_ = true;
         return false;
@@ -1230,10 +1299,10 @@ bool keepsSaveTokens(Connection& connection)
     // A database made without the token table saves as before.
     if (connection.keepsSaveTokens_ == 0) {
         Query q(connection);
-        q.add(QStringLiteral("select count(*) from information_schema.tables"
+        q.add(QStringLiteral("select count(*), coalesce(sum(column_name = 'note'), 0) from information_schema.columns"
                              " where table_schema = database() and table_name = 'savetokens'"));
         q.open();
-        connection.keepsSaveTokens_ = q.field(0).asInteger() > 0 ? 1 : -1;
+        connection.keepsSaveTokens_ = q.field(0).asInteger() == 0 ? -1 : q.field(1).asInteger() > 0 ? 2 : 1;
     }
     return connection.keepsSaveTokens_ > 0;
 }
@@ -1296,8 +1365,10 @@ void commitResolving(Connection& connection, Transaction& trx, const QString& to
     }
 }
 
-LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost)
+LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost, QString* note)
 {
+    if (note)
+        note->clear();
     // The server either committed and then lost us, or rolled back when the
     // connection went: a fresh connection sees which. A plain read would not
     // wait for a commit the server is still applying and would answer "not
@@ -1310,11 +1381,15 @@ LostCommit resolveLostCommit(Connection& connection, const QString& token, const
         const bool cluster = isClusterNode(connection);
         if (cluster)
             connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
+        const bool notes = note && keepsSaveTokens(connection) && connection.keepsSaveTokens_ > 1;
         Query q(connection);
-        q.add(QStringLiteral("select count(*) from savetokens where token = :t lock in share mode"));
+        q.add(notes ? QStringLiteral("select count(*), max(note) from savetokens where token = :t lock in share mode")
+                    : QStringLiteral("select count(*) from savetokens where token = :t lock in share mode"));
         q.bind(QStringLiteral("t"), token);
         q.open();
         const bool saved = q.field(0).asInteger() > 0;
+        if (notes && saved)
+            *note = q.field(1).asString();
         q.close();
         if (cluster)
             connection.execute(QStringLiteral("set session wsrep_sync_wait = 0"));
@@ -1423,6 +1498,7 @@ QStringList splitScript(const QString& script)
 
 void runScript(Connection& connection, const QString& script)
 {
+    connection.sendPendingStart();
     for (const QString& statement : splitScript(script)) {
         MYSQL* h = connection.handle();
         const QByteArray text = statement.toUtf8();

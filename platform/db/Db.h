@@ -107,9 +107,14 @@ public:
     quint64 execute(const QString& sql);
     quint64 lastInsertId() const;
 
+    // Starts a transaction. The start is not sent at once: it goes in one
+    // statement with the work's first read (a SELECT, WITH or
+    // DELETE ... RETURNING run by Query::open), or on its own just before
+    // any other statement, so a save that begins by reading pays no round
+    // trip for its start. A transaction that sends nothing sends nothing.
     void startTransaction();
     // Starts a transaction and runs `first` (statements separated by ';',
-    // their values already in the text) inside it, in one round trip.
+    // their values already in the text) inside it, sent as the start is.
     void startTransaction(const QString& first);
     void commit();
     void rollback();
@@ -123,6 +128,17 @@ public:
         return inTransaction_ && ownedSave_ && joinedSaves_ == 0 && !committedInStatement_;
     }
 
+    // The statement that puts `value` (an SQL expression, e.g. a variable of
+    // the compound statement it goes in) on the running save's token, for a
+    // statement that commits the save (Query::openCommitting) and whose
+    // caller must know the value even when the answer is lost on the way
+    // (lostSaveNote()). Empty when the transaction has no token or the
+    // database keeps no notes on its tokens: the caller then commits apart.
+    QString noteOnSaveToken(const QString& value);
+    // After Query::openCommitting returned false (the save made, its answer
+    // lost): the note the save put on its token; empty when it put none.
+    QString lostSaveNote() const { return lostSaveNote_; }
+
     // Quotes a text value for SQL (with the surrounding quotes).
     QString quote(const QString& value);
 
@@ -130,13 +146,27 @@ public:
     [[noreturn]] void raise();     // throws the connection's last error
 
 private:
+    friend class Query;
     st_mysql* handle_ = nullptr;
     bool inTransaction_ = false;
+    // The transaction's start and what goes with it, not sent yet
+    // (statements separated by ';'); empty once sent.
+    QString pendingStart_;
+
+public:
+    // Sends the transaction's waiting start on its own (for what sends
+    // statements without a Query).
+    void sendPendingStart();
+
+private:
 
 public:
     // Whether the open database keeps save tokens: 0 not asked yet (each
-    // open asks again), 1 yes, -1 no. The saving routine reads it.
+    // open asks again), 1 yes, 2 yes and with a note on each, -1 no. The
+    // saving routine reads it.
     int keepsSaveTokens_ = 0;
+    // What the last save whose answer was lost had noted on its token.
+    QString lostSaveNote_;
     // Whether the server is a node of a Galera cluster: 0 not asked yet,
     // 1 yes, -1 no. Asked after the first conflict only.
     int clusterNode_ = 0;
@@ -248,7 +278,7 @@ public:
 
 private:
     friend class Field;
-    void run();
+    void run(bool read = false);  // read: run by open()
 
     Connection* conn_;
     QStringList lines_;
@@ -424,7 +454,9 @@ bool isClusterNode(Connection& connection);
 // After the answer to COMMIT was lost: reconnects and tells whether the
 // token is there. Without a token: NotSaved is not known, so the lost
 // connection's own error is raised again.
-LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost);
+// `note`, when given, receives the note the token carries (empty: none).
+LostCommit resolveLostCommit(Connection& connection, const QString& token, const DbError& lost,
+                             QString* note = nullptr);
 bool isLostConnection(const DbError& e);
 // After a conflict on a cluster node: waits until the node has applied every
 // save the cluster committed so far, so that the next attempt reads the

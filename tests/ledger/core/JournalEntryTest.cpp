@@ -6,6 +6,7 @@
 #include "ledger/core/JournalEntry.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Money.h"
+#include "support/CommitHook.h"
 #include "support/CoreContext.h"
 #include "support/TestDb.h"
 
@@ -409,6 +410,46 @@ TEST_F(JournalEntryTest, FailurePartWayLeavesTheOldStateWhole)
     const Outcome again = saveNewEntry(ctx, scratch.lines, posting(March));
     ASSERT_TRUE(again.saved());
     EXPECT_EQ(again.numbers.key.entityNo, 2);
+}
+
+// The statement that writes the entry also commits it. An answer lost after
+// that commit still tells the entry's number (noted on the save's token);
+// one lost before leaves nothing written and the lines in the scratch. A
+// database whose tokens keep no notes commits apart, with the same result.
+TEST_F(JournalEntryTest, AnEntryWhoseAnswerWasLostIsReportedWithItsNumber)
+{
+    vtest::CommitHookReset reset;
+    auto count = [](const QString& sql) { return rows(sql).value(0).toInt(); };
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes ? "tokens with notes" : "tokens without notes");
+        SetUp();
+        if (!notes) {
+            exec(QStringLiteral("ALTER TABLE savetokens DROP COLUMN note"));
+            company->close();
+        }
+        ASSERT_TRUE(saveSimple(March).saved());
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+        const Outcome lostAnswer = saveSimple(March, QStringLiteral("7"));
+        vdb::setCommitFaultHook({});
+        ASSERT_TRUE(lostAnswer.saved()) << lostAnswer.message.toStdString();
+        EXPECT_EQ(lostAnswer.numbers.key.entityNo, 2);
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT madeen + daeen FROM details WHERE EntityNo = 2")),
+                  QStringList{QStringLiteral("7.0000")});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tempdetails01")), 0);
+
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+        EXPECT_THROW(saveSimple(March, QStringLiteral("9")), vdb::NotSavedError);
+        vdb::setCommitFaultHook({});
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT EntityNo) FROM details")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tempdetails01")), 2);
+        const Outcome again = saveNewEntry(ctx, scratch.lines, posting(March));
+        ASSERT_TRUE(again.saved());
+        EXPECT_EQ(again.numbers.key.entityNo, 3);
+        if (!notes) {
+            exec(QStringLiteral("ALTER TABLE savetokens ADD COLUMN note VARCHAR(40) NULL AFTER savedat"));
+            company->close();
+        }
+    }
 }
 
 TEST_F(JournalEntryTest, AnotherDocumentsEntryIsRefusedAndKeepsEverything)

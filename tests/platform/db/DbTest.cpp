@@ -535,6 +535,130 @@ TEST_F(DbTest, ALastStatementThatCommitsEndsTheSave)
     EXPECT_EQ(saved("after"), 1);
 }
 
+// What a committing statement notes on the save's token (e.g. the number it
+// drew) is handed back when its answer is lost; a database whose tokens keep
+// no notes gets no statement for it, and its save commits apart.
+TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    vtest::CommitHookReset reset;
+    auto noting = [&](const char* t) {
+        const QString note = c.noteOnSaveToken(QStringLiteral("vId"));
+        EXPECT_FALSE(note.isEmpty());
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vId BIGINT; INSERT INTO rt (t) VALUES ('%1'); "
+                                "SET vId = LAST_INSERT_ID(); %2; SELECT vId; COMMIT; END")
+                     .arg(QLatin1String(t), note));
+        return q.openCommitting() ? q.field(0).asInt64() : -c.lostSaveNote().toLongLong();
+    };
+    auto idOf = [&](const char* t) {
+        return vtest::value(db->name(), QStringLiteral("select id from rt where t = '%1'").arg(QLatin1String(t)))
+            .toLongLong();
+    };
+
+    const qint64 answered = vdb::runInTransaction(c, [&] { return noting("answered"); });
+    EXPECT_EQ(answered, idOf("answered"));
+    EXPECT_TRUE(c.lostSaveNote().isEmpty());
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+    // Negative: read from the token after the answer was lost.
+    const qint64 lost = vdb::runInTransaction(c, [&] { return noting("lost"); });
+    vdb::setCommitFaultHook({});
+    EXPECT_EQ(lost, -idOf("lost"));
+    EXPECT_GT(idOf("lost"), idOf("answered"));
+
+    // Only the work's own transaction has a token to note on.
+    EXPECT_TRUE(c.noteOnSaveToken(QStringLiteral("1")).isEmpty());
+    vdb::runInTransaction(c, [&] {
+        vdb::runInTransaction(c, [&] { EXPECT_TRUE(c.noteOnSaveToken(QStringLiteral("1")).isEmpty()); });
+    });
+
+    // A database made before tokens kept notes.
+    c.execute("alter table savetokens drop column note");
+    vdb::Connection old;
+    vtest::configure(old, db->name());
+    vdb::runInTransaction(old, [&] { EXPECT_TRUE(old.noteOnSaveToken(QStringLiteral("1")).isEmpty()); });
+    c.execute("alter table savetokens add column note varchar(40) null after savedat");
+}
+
+// A transaction's start goes to the server with its first read, in one
+// statement; the read is inside the transaction (its locks are held to the
+// end), a write that comes first is sent after the start on its own and
+// keeps its insert key, and a transaction that sends nothing costs nothing.
+TEST_F(DbTest, ATransactionsStartGoesWithItsFirstRead)
+{
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.execute("insert into rt (id, t) values (1, 'held')");
+    auto questions = [&] {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+        q.open();
+        return q.field(1).asInt64();
+    };
+    vdb::runInTransaction(c, [] {});  // the connection's first save asks about its tokens once
+
+    struct Case {
+        const char* read;
+        qint64 statements;  // sent by the save, with its COMMIT
+    };
+    const Case reads[] = {
+        {"SELECT t FROM rt WHERE id = 1 FOR UPDATE", 2},
+        {"  select t from rt where id = 1 for update;  ", 2},
+        {"WITH x (i) AS (VALUES (1)) SELECT t FROM rt JOIN x ON rt.id = x.i FOR UPDATE -- the line's end", 2},
+        {"SELECT t FROM rt WHERE id = 1 FOR UPDATE; SELECT 2", 2},
+    };
+    for (const Case& k : reads) {
+        SCOPED_TRACE(k.read);
+        const qint64 before = questions();
+        vdb::runInTransaction(c, [&] {
+            vdb::Query q(c);
+            q.setSql(QString::fromUtf8(k.read));
+            q.open();
+            EXPECT_EQ(q.field(0).asString(), QStringLiteral("held"));
+            // The row stays locked: another connection may not change it.
+            vdb::Connection other;
+            vtest::configure(other, db->name());
+            EXPECT_THROW(other.execute("update rt set t = 'taken' where id = 1 nowait"), vdb::DbError);
+        });
+        EXPECT_EQ(questions() - before - 1, k.statements);
+    }
+
+    // A write first: its insert key is the row's.
+    qint64 key = 0;
+    vdb::runInTransaction(c, [&] {
+        c.execute("insert into rt (t) values ('first write')");
+        key = qint64(c.lastInsertId());
+    });
+    EXPECT_EQ(vtest::value(db->name(), "select id from rt where t = 'first write'").toLongLong(), key);
+
+    // Nothing sent: neither a start nor a commit nor a rollback.
+    qint64 before = questions();
+    vdb::runInTransaction(c, [] {});
+    EXPECT_THROW(vdb::runInTransaction(c, [] { throw std::runtime_error("refused before any statement"); }),
+                 std::runtime_error);
+    EXPECT_EQ(questions() - before - 1, 0);
+    EXPECT_FALSE(c.inTransaction());
+
+    // A first read that fails: the save fails whole and the connection goes on.
+    EXPECT_THROW(vdb::runInTransaction(c,
+                                       [&] {
+                                           vdb::Query q(c);
+                                           q.setSql(QStringLiteral("SELECT no_such_column FROM rt"));
+                                           q.open();
+                                       }),
+                 vdb::DbError);
+    EXPECT_FALSE(c.inTransaction());
+    vdb::runInTransaction(c, [&] {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM rt WHERE t = 'held'"));
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), 1);
+        c.execute("insert into rt (t) values ('after the failed read')");
+    });
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'after the failed read'").toInt(), 1);
+}
+
 // Conflicts are retried after growing pauses; one that outlasts the budget
 // tells the operator that nothing was saved.
 TEST_F(DbTest, AConflictOutlastingTheBudgetSaysTheSaveWasNotMade)

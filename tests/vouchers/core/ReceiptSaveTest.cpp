@@ -344,21 +344,35 @@ TEST_F(ReceiptSaveTest, AFailureAtTheLastRowLeavesNothingAndNoNumberUsed)
 TEST_F(ReceiptSaveTest, AVoucherWhoseAnswerWasLostIsReportedWithItsNumbers)
 {
     vtest::CommitHookReset reset;
-    ASSERT_TRUE(saveReceipt(ctx, vendor500()).saved());
-    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
-    const ReceiptResult res = saveReceipt(ctx, customer("40"));
-    vdb::setCommitFaultHook({});
-    ASSERT_TRUE(res.saved()) << res.message.toStdString();
-    EXPECT_EQ(res.numbers.receiptNo, 2);
-    EXPECT_EQ(res.numbers.entry.entityNo, 2);
-    EXPECT_EQ(count("receipt"), 2);
-    EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo) FROM details"), QStringList{"2"});
+    // The entry number is noted on the save's token; where the tokens keep
+    // no notes it is read from the voucher's row.
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes ? "tokens with notes" : "tokens without notes");
+        SetUp();
+        if (!notes) {
+            exec(QStringLiteral("ALTER TABLE savetokens DROP COLUMN note"));
+            company->close();
+        }
+        ASSERT_TRUE(saveReceipt(ctx, vendor500()).saved());
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+        const ReceiptResult res = saveReceipt(ctx, customer("40"));
+        vdb::setCommitFaultHook({});
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        EXPECT_EQ(res.numbers.receiptNo, 2);
+        EXPECT_EQ(res.numbers.entry.entityNo, 2);
+        EXPECT_EQ(count("receipt"), 2);
+        EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo) FROM details"), QStringList{"2"});
 
-    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
-    EXPECT_THROW(saveReceipt(ctx, customer("41")), vdb::NotSavedError);
-    vdb::setCommitFaultHook({});
-    EXPECT_EQ(count("receipt"), 2);
-    EXPECT_EQ(saveReceipt(ctx, vendor500()).numbers.receiptNo, 3);
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+        EXPECT_THROW(saveReceipt(ctx, customer("41")), vdb::NotSavedError);
+        vdb::setCommitFaultHook({});
+        EXPECT_EQ(count("receipt"), 2);
+        EXPECT_EQ(saveReceipt(ctx, vendor500()).numbers.receiptNo, 3);
+        if (!notes) {
+            exec(QStringLiteral("ALTER TABLE savetokens ADD COLUMN note VARCHAR(40) NULL AFTER savedat"));
+            company->close();
+        }
+    }
 }
 
 TEST_F(ReceiptSaveTest, AnAccountTheChartDoesNotKnowIsRefusedByThePosting)
