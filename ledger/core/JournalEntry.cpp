@@ -374,8 +374,7 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
             // on the save's token, so that an answer lost on the way still
             // tells the operator which entry was saved.
             vdb::Connection& company = ctx.company();
-            const bool commit =
-                company.mayCommitInStatement() && !company.noteOnSaveToken(ledger::kDrawnEntry).isEmpty();
+            const bool commit = company.mayCommitInStatement() && company.savesNotes();
             const auto written = entry.writeDrawingEntry(
                 mon, yr,
                 {core::traceRow(ctx, QStringLiteral("Insert MJ"),

@@ -305,11 +305,11 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         if (!ins.isEmpty())
             block += ins.expandedSql(company) + QStringLiteral("; ");
     if (commit) {
-        // The number drawn goes on the save's token too, where it is read
+        // The save's token, with the number drawn on it, where it is read
         // back when the answer to this statement is lost.
-        const QString note = company.noteOnSaveToken(kDrawnEntry);
-        if (!note.isEmpty())
-            block += note + QStringLiteral("; ");
+        const QString token = company.takeSaveToken(kDrawnEntry);
+        if (!token.isEmpty())
+            block += token + QStringLiteral("; ");
     }
     block += QStringLiteral("SELECT ") + kDrawnEntry + QStringLiteral(", vFirst; ") +
              (commit ? QStringLiteral("COMMIT; END") : QStringLiteral("END"));

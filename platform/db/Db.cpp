@@ -205,6 +205,7 @@ void Connection::close()
     }
     inTransaction_ = false;
     pendingStart_.clear();
+    pendingToken_.clear();
 }
 
 MYSQL* Connection::handle()
@@ -253,21 +254,11 @@ void Connection::startTransaction()
     inTransaction_ = true;
 }
 
-void Connection::startTransaction(const QString& first)
-{
-    startTransaction();
-    pendingStart_ += QStringLiteral("; ") + first;
-}
-
 void Connection::sendPendingStart()
 {
     if (pendingStart_.isEmpty())
         return;
-    const QString start = std::exchange(pendingStart_, QString());
-    // A compound statement: the server runs the start and what follows it
-    // as one statement, and the transaction stays open after it.
-    execute(start.contains(QLatin1Char(';')) ? QStringLiteral("BEGIN NOT ATOMIC ") + start + QStringLiteral("; END")
-                                             : start);
+    execute(std::exchange(pendingStart_, QString()));
 }
 
 namespace {
@@ -283,6 +274,7 @@ void setCommitFaultHook(CommitFaultHook hook) { commitFaultHook() = std::move(ho
 void Connection::commit()
 {
     inTransaction_ = false;
+    const QString token = std::exchange(pendingToken_, QString());
     if (!pendingStart_.isEmpty()) {
         // Nothing was sent: there is nothing to commit.
         pendingStart_.clear();
@@ -296,7 +288,9 @@ void Connection::commit()
         close();
         throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
     }
-    execute(QStringLiteral("COMMIT"));
+    // The token's row and the commit in one statement.
+    execute(token.isEmpty() ? QStringLiteral("COMMIT")
+                            : QStringLiteral("BEGIN NOT ATOMIC ") + token + QStringLiteral("; COMMIT; END"));
     if (commitFaultHook() && commitFaultHook()(*this, false)) {
         close();
         throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
@@ -306,6 +300,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     inTransaction_ = false;
+    pendingToken_.clear();
     if (!pendingStart_.isEmpty()) {
         pendingStart_.clear();
         return;
@@ -314,12 +309,22 @@ void Connection::rollback()
         execute(QStringLiteral("ROLLBACK"));
 }
 
-QString Connection::noteOnSaveToken(const QString& value)
+QString Connection::takeSaveToken(const QString& note)
 {
-    if (!mayCommitInStatement() || saveToken_.isEmpty() || keepsSaveTokens_ < 2)
+    if (!mayCommitInStatement() || pendingToken_.isEmpty())
         return QString();
-    return QStringLiteral("UPDATE savetokens SET note = ") + value + QStringLiteral(" WHERE token = ") +
-           quote(saveToken_);
+    pendingToken_.clear();
+    return tokenRow(note);
+}
+
+QString Connection::tokenRow(const QString& note)
+{
+    const QString token = quote(saveToken_);
+    if (note.isEmpty() || !savesNotes())
+        return QStringLiteral("insert into savetokens (token, savedat) values (") + token +
+               QStringLiteral(", utc_timestamp())");
+    return QStringLiteral("insert into savetokens (token, savedat, note) values (") + token +
+           QStringLiteral(", utc_timestamp(), ") + note + QLatin1Char(')');
 }
 
 QString Connection::quote(const QString& value)
@@ -883,6 +888,22 @@ bool Query::openCommitting()
         throw std::logic_error("only the work's own transaction can be committed by its last statement");
     const QString token = c.saveToken_;
     c.lostSaveNote_.clear();
+    if (!c.pendingToken_.isEmpty()) {
+        // A statement that does not write the save's token itself
+        // (Connection::takeSaveToken): the token's row goes in front of it,
+        // in the same statement.
+        const QString row = std::exchange(c.pendingToken_, QString());
+        const QString sql = expandedSql();
+        QStringView text = QStringView(sql).trimmed();
+        while (text.endsWith(QLatin1Char(';')))
+            text = text.chopped(1).trimmed();
+        const QLatin1StringView compound("BEGIN NOT ATOMIC ");
+        const QString inner = text.startsWith(compound, Qt::CaseInsensitive)
+                                  ? QStringLiteral("BEGIN ") + text.mid(compound.size()).toString()
+                                  : text.toString();
+        setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC ") + row + QStringLiteral(";\n") + inner +
+                       QStringLiteral("\n; END"));
+    }
     // What became of the transaction is asked of the server again; the
     // answer is the save's token.
     auto lost = [&](const DbError& e) {
@@ -1164,6 +1185,7 @@ void Transaction::own(const QString& token)
 {
     conn_.ownedSave_ = true;
     conn_.saveToken_ = token;
+    conn_.pendingToken_ = token.isEmpty() ? QString() : conn_.tokenRow(QString());
     conn_.joinedSaves_ = 0;
     conn_.committedInStatement_ = false;
 }
@@ -1308,28 +1330,11 @@ bool keepsSaveTokens(Connection& connection)
 }
 } // namespace
 
-QString writeSaveToken(Connection& connection)
-{
-    if (!keepsSaveTokens(connection))
-        return QString();
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Query q(connection);
-    q.add(QStringLiteral("insert into savetokens (token, savedat) values (:t, utc_timestamp())"));
-    q.bind(QStringLiteral("t"), token);
-    q.exec();
-    return token;
-}
-
 QString startWithSaveToken(Connection& connection)
 {
-    if (!keepsSaveTokens(connection)) {
-        connection.startTransaction();
-        return QString();
-    }
-    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    connection.startTransaction(QStringLiteral("insert into savetokens (token, savedat) values (%1, utc_timestamp())")
-                                    .arg(connection.quote(token)));
-    return token;
+    const bool tokens = keepsSaveTokens(connection);
+    connection.startTransaction();
+    return tokens ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
 }
 
 void pruneSaveTokens(Connection& connection)

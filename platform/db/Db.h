@@ -113,9 +113,6 @@ public:
     // any other statement, so a save that begins by reading pays no round
     // trip for its start. A transaction that sends nothing sends nothing.
     void startTransaction();
-    // Starts a transaction and runs `first` (statements separated by ';',
-    // their values already in the text) inside it, sent as the start is.
-    void startTransaction(const QString& first);
     void commit();
     void rollback();
     bool inTransaction() const { return inTransaction_; }
@@ -128,13 +125,17 @@ public:
         return inTransaction_ && ownedSave_ && joinedSaves_ == 0 && !committedInStatement_;
     }
 
-    // The statement that puts `value` (an SQL expression, e.g. a variable of
-    // the compound statement it goes in) on the running save's token, for a
-    // statement that commits the save (Query::openCommitting) and whose
-    // caller must know the value even when the answer is lost on the way
-    // (lostSaveNote()). Empty when the transaction has no token or the
-    // database keeps no notes on its tokens: the caller then commits apart.
-    QString noteOnSaveToken(const QString& value);
+    // A save's token is written by the statement that commits the save: the
+    // COMMIT (sent as one statement with the token's row), or a statement
+    // run by Query::openCommitting. Such a statement may write the row
+    // itself, with `note` on it (an SQL expression, e.g. a variable of the
+    // compound statement it goes in, such as the number it drew), by taking
+    // the row's insert here and running it before its COMMIT; when the
+    // answer is lost on the way, lostSaveNote() has the note. Empty when the
+    // transaction has no token or its token is taken already; `note` is left
+    // out when the database keeps no notes on its tokens (savesNotes()).
+    QString takeSaveToken(const QString& note = QString());
+    bool savesNotes() const { return keepsSaveTokens_ > 1; }
     // After Query::openCommitting returned false (the save made, its answer
     // lost): the note the save put on its token; empty when it put none.
     QString lostSaveNote() const { return lostSaveNote_; }
@@ -147,11 +148,17 @@ public:
 
 private:
     friend class Query;
+    friend class Transaction;
+    // The insert of the running save's token row, with `note` when given
+    // and kept.
+    QString tokenRow(const QString& note);
     st_mysql* handle_ = nullptr;
     bool inTransaction_ = false;
-    // The transaction's start and what goes with it, not sent yet
-    // (statements separated by ';'); empty once sent.
+    // The transaction's start, not sent yet; empty once sent.
     QString pendingStart_;
+    // The running save's token, not written yet: the statement that commits
+    // writes it (empty: written, or no token).
+    QString pendingToken_;
 
 public:
     // Sends the transaction's waiting start on its own (for what sends
@@ -438,11 +445,9 @@ private:
     std::chrono::steady_clock::time_point start_;
     int attempts_ = 0;
 };
-// Writes a new save token in the open transaction (when the database keeps
-// tokens) and returns it; empty when it does not.
-QString writeSaveToken(Connection& connection);
-// Starts a transaction with a new save token in it, in one round trip (a
-// plain start when the database keeps no tokens); returns the token.
+// Starts a transaction with a new save token, written by the statement that
+// commits (a plain start when the database keeps no tokens); returns the
+// token.
 QString startWithSaveToken(Connection& connection);
 // Tokens are only needed until a lost commit is resolved: rows older than a
 // day are deleted on the first save of a connection and every

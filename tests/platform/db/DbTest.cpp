@@ -544,8 +544,9 @@ TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
     vtest::configure(c, db->name());
     vtest::CommitHookReset reset;
     auto noting = [&](const char* t) {
-        const QString note = c.noteOnSaveToken(QStringLiteral("vId"));
-        EXPECT_FALSE(note.isEmpty());
+        const QString note = c.takeSaveToken(QStringLiteral("vId"));
+        EXPECT_TRUE(note.contains(QStringLiteral("vId")));
+        EXPECT_TRUE(c.takeSaveToken().isEmpty());  // once
         vdb::Query q(c);
         q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vId BIGINT; INSERT INTO rt (t) VALUES ('%1'); "
                                 "SET vId = LAST_INSERT_ID(); %2; SELECT vId; COMMIT; END")
@@ -567,17 +568,23 @@ TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
     EXPECT_EQ(lost, -idOf("lost"));
     EXPECT_GT(idOf("lost"), idOf("answered"));
 
-    // Only the work's own transaction has a token to note on.
-    EXPECT_TRUE(c.noteOnSaveToken(QStringLiteral("1")).isEmpty());
+    // Only the work's own transaction has a token to take.
+    EXPECT_TRUE(c.takeSaveToken().isEmpty());
     vdb::runInTransaction(c, [&] {
-        vdb::runInTransaction(c, [&] { EXPECT_TRUE(c.noteOnSaveToken(QStringLiteral("1")).isEmpty()); });
+        vdb::runInTransaction(c, [&] { EXPECT_TRUE(c.takeSaveToken().isEmpty()); });
     });
 
-    // A database made before tokens kept notes.
+    // A database made before tokens kept notes: the token goes without one.
     c.execute("alter table savetokens drop column note");
     vdb::Connection old;
     vtest::configure(old, db->name());
-    vdb::runInTransaction(old, [&] { EXPECT_TRUE(old.noteOnSaveToken(QStringLiteral("1")).isEmpty()); });
+    vdb::runInTransaction(old, [&] {
+        EXPECT_FALSE(old.savesNotes());
+        const QString token = old.takeSaveToken(QStringLiteral("1"));
+        EXPECT_FALSE(token.isEmpty());
+        EXPECT_FALSE(token.contains(QStringLiteral("note")));
+        old.execute(token);
+    });
     c.execute("alter table savetokens add column note varchar(40) null after savedat");
 }
 
