@@ -233,24 +233,6 @@ void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& custome
     }
 }
 
-// The facts of the account named by `accno` (a column or expression) beside
-// each row read: joins on unique keys, so still one row per row read.
-QString accountFactsJoins(const QString& accno)
-{
-    const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
-    return QStringLiteral(" LEFT JOIN acclist factsChart ON factsChart.ano = %1"
-                          " LEFT JOIN agencies factsCustomer ON factsCustomer.GenAccNo = %1"
-                          " LEFT JOIN vendors factsVendor ON factsVendor.GLaccno = %1")
-        .arg(a);
-}
-
-// The four select expressions the joins give, read back by factsAt.
-QString accountFactsColumns()
-{
-    return QStringLiteral("factsChart.ano IS NOT NULL, factsChart.aname, CAST(factsCustomer.agencyid AS SIGNED), "
-                          "factsVendor.GLaccno IS NOT NULL");
-}
-
 } // namespace
 
 AccountFacts accountFactsAt(const vdb::Query& q, int first)
@@ -266,10 +248,12 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first)
 
 QString accountFactsSelect(const QString& accno)
 {
-    // The same four values, in the same order, as the joins above give.
+    // A look-up on a key each, one value per row read: a database made
+    // before a customer's account was unique may give two customers one
+    // account, and the account is then the first one's.
     const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
     return QStringLiteral("EXISTS (SELECT 1 FROM acclist WHERE ano = %1), (SELECT aname FROM acclist WHERE ano = %1), "
-                          "(SELECT CAST(agencyid AS SIGNED) FROM agencies WHERE GenAccNo = %1), "
+                          "(SELECT MIN(CAST(agencyid AS SIGNED)) FROM agencies WHERE GenAccNo = %1), "
                           "EXISTS (SELECT 1 FROM vendors WHERE GLaccno = %1)")
         .arg(a);
 }
@@ -297,8 +281,8 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
         q.bind(QStringLiteral("a%1").arg(k), wanted[k]);
     }
     q.setSql(QStringLiteral("WITH asked (accno) AS (VALUES ") + rows.join(QStringLiteral(", ")) +
-             QStringLiteral(") SELECT asked.accno, ") + accountFactsColumns() + QStringLiteral(" FROM asked") +
-             accountFactsJoins(QStringLiteral("asked.accno")));
+             QStringLiteral(") SELECT asked.accno, ") + accountFactsSelect(QStringLiteral("asked.accno")) +
+             QStringLiteral(" FROM asked"));
     q.open();
     for (; !q.eof(); q.next()) {
         const auto it = facts.find(q.field(0).asString().trimmed());

@@ -43,4 +43,26 @@ protected:
     static core::Context ctx;
 };
 
+// A customer `agencyid` on the account `account` of another, as a database
+// made before a customer's account was unique may hold, for the life of
+// the object.
+struct SharedCustomerAccount {
+    SharedCustomerAccount(vdb::Connection& connection, const QString& agencyid, const QString& account)
+        : c(connection), id(agencyid)
+    {
+        c.execute(QStringLiteral("ALTER TABLE agencies DROP INDEX ux_agencies_genaccno"));
+        c.execute(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES (%1, 'فرع', %2)")
+                      .arg(c.quote(id), c.quote(account)));
+    }
+    SharedCustomerAccount(const SharedCustomerAccount&) = delete;
+    SharedCustomerAccount& operator=(const SharedCustomerAccount&) = delete;
+    ~SharedCustomerAccount()
+    {
+        c.execute(QStringLiteral("DELETE FROM agencies WHERE agencyid = %1").arg(c.quote(id)));
+        c.execute(QStringLiteral("ALTER TABLE agencies ADD UNIQUE KEY ux_agencies_genaccno (GenAccNo)"));
+    }
+    vdb::Connection& c;
+    QString id;
+};
+
 } // namespace vtest

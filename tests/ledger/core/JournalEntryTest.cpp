@@ -420,13 +420,7 @@ TEST_F(JournalEntryTest, AnEntryWhoseAnswerWasLostIsReportedWithItsNumber)
 {
     vtest::CommitHookReset reset;
     auto count = [](const QString& sql) { return rows(sql).value(0).toInt(); };
-    for (const bool notes : {true, false}) {
-        SCOPED_TRACE(notes ? "tokens with notes" : "tokens without notes");
-        SetUp();
-        if (!notes) {
-            exec(QStringLiteral("ALTER TABLE savetokens DROP COLUMN note"));
-            company->close();
-        }
+    vtest::withAndWithoutTokenNotes(*company, [&] { SetUp(); }, [&] {
         ASSERT_TRUE(saveSimple(March).saved());
         vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
         const Outcome lostAnswer = saveSimple(March, QStringLiteral("7"));
@@ -445,11 +439,17 @@ TEST_F(JournalEntryTest, AnEntryWhoseAnswerWasLostIsReportedWithItsNumber)
         const Outcome again = saveNewEntry(ctx, scratch.lines, posting(March));
         ASSERT_TRUE(again.saved());
         EXPECT_EQ(again.numbers.key.entityNo, 3);
-        if (!notes) {
-            exec(QStringLiteral("ALTER TABLE savetokens ADD COLUMN note VARCHAR(40) NULL AFTER savedat"));
-            company->close();
-        }
-    }
+    });
+}
+
+// A database made before a customer's account was unique may give two
+// customers one account: the entry is saved, its ledger row on the first.
+TEST_F(JournalEntryTest, AnAccountTwoCustomersShareIsBookedOnTheFirst)
+{
+    const vtest::SharedCustomerAccount shared(*company, QStringLiteral("14"), QStringLiteral("113011001"));
+    const Outcome r = saveSimple(March);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT agentid, Debit FROM agentmove")), QStringList{QStringLiteral("12|100.0000")});
 }
 
 TEST_F(JournalEntryTest, AnotherDocumentsEntryIsRefusedAndKeepsEverything)

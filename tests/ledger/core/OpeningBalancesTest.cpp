@@ -267,15 +267,7 @@ TEST_F(OpeningBalancesTest, VoucherRowsAndTheirEntryShareOneSerial)
 // saving one again rewrites only its own.
 TEST_F(OpeningBalancesTest, CustomersSharingAnAccountKeepAnEntryEach)
 {
-    exec(QStringLiteral("ALTER TABLE agencies DROP INDEX ux_agencies_genaccno"));
-    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('14', 'فرع النخيل', '113011001')"));
-    struct Restore {
-        ~Restore()
-        {
-            exec(QStringLiteral("DELETE FROM agencies WHERE agencyid = '14'"));
-            exec(QStringLiteral("ALTER TABLE agencies ADD UNIQUE KEY ux_agencies_genaccno (GenAccNo)"));
-        }
-    } restore;
+    const vtest::SharedCustomerAccount shared(*company, QStringLiteral("14"), QStringLiteral("113011001"));
     ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "12", "LYD", "100")).saved());
     ASSERT_TRUE(openbal::save(ctx, input(Party::Customer, "14", "LYD", "40", Side::Credit)).saved());
     EXPECT_EQ(journal(),

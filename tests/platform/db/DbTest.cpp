@@ -575,7 +575,7 @@ TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
     });
 
     // A database made before tokens kept notes: the token goes without one.
-    c.execute("alter table savetokens drop column note");
+    vtest::TokensWithoutNotes without(c);
     vdb::Connection old;
     vtest::configure(old, db->name());
     vdb::runInTransaction(old, [&] {
@@ -585,7 +585,6 @@ TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
         EXPECT_FALSE(token.contains(QStringLiteral("note")));
         old.execute(token);
     });
-    c.execute("alter table savetokens add column note varchar(40) null after savedat");
 }
 
 // A transaction's start goes to the server with its first read, in one

@@ -346,13 +346,7 @@ TEST_F(ReceiptSaveTest, AVoucherWhoseAnswerWasLostIsReportedWithItsNumbers)
     vtest::CommitHookReset reset;
     // The entry number is noted on the save's token; where the tokens keep
     // no notes it is read from the voucher's row.
-    for (const bool notes : {true, false}) {
-        SCOPED_TRACE(notes ? "tokens with notes" : "tokens without notes");
-        SetUp();
-        if (!notes) {
-            exec(QStringLiteral("ALTER TABLE savetokens DROP COLUMN note"));
-            company->close();
-        }
+    vtest::withAndWithoutTokenNotes(*company, [&] { SetUp(); }, [&] {
         ASSERT_TRUE(saveReceipt(ctx, vendor500()).saved());
         vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
         const ReceiptResult res = saveReceipt(ctx, customer("40"));
@@ -368,11 +362,7 @@ TEST_F(ReceiptSaveTest, AVoucherWhoseAnswerWasLostIsReportedWithItsNumbers)
         vdb::setCommitFaultHook({});
         EXPECT_EQ(count("receipt"), 2);
         EXPECT_EQ(saveReceipt(ctx, vendor500()).numbers.receiptNo, 3);
-        if (!notes) {
-            exec(QStringLiteral("ALTER TABLE savetokens ADD COLUMN note VARCHAR(40) NULL AFTER savedat"));
-            company->close();
-        }
-    }
+    });
 }
 
 TEST_F(ReceiptSaveTest, AnAccountTheChartDoesNotKnowIsRefusedByThePosting)
