@@ -258,7 +258,22 @@ void Connection::sendPendingStart()
 {
     if (pendingStart_.isEmpty())
         return;
-    execute(std::exchange(pendingStart_, QString()));
+    const QString start = std::exchange(pendingStart_, QString());
+    // With the token's row: a compound statement, after which the
+    // transaction stays open.
+    execute(start.contains(QLatin1Char(';')) ? QStringLiteral("BEGIN NOT ATOMIC ") + start + QStringLiteral("; END")
+                                             : start);
+}
+
+void Connection::writeSaveTokenFirst()
+{
+    const QString row = takeSaveToken();
+    if (row.isEmpty())
+        return;
+    if (!pendingStart_.isEmpty())
+        pendingStart_ += QStringLiteral("; ") + row;
+    else
+        execute(row);
 }
 
 namespace {

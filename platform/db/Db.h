@@ -135,6 +135,11 @@ public:
     // transaction has no token or its token is taken already; `note` is left
     // out when the database keeps no notes on its tokens (savesNotes()).
     QString takeSaveToken(const QString& note = QString());
+    // Writes the running save's token now, with the transaction's start
+    // when that is still to be sent: for a save that holds counter rows from
+    // its first number to its commit, so that they are not held while the
+    // token is written (the token then carries no note).
+    void writeSaveTokenFirst();
     bool savesNotes() const { return keepsSaveTokens_ > 1; }
     // After Query::openCommitting returned false (the save made, its answer
     // lost): the note the save put on its token; empty when it put none.

@@ -332,7 +332,10 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
             core::faultPoint("numbers");
             // The voucher's serial and number first; the month's entry number
             // is drawn in the statement that writes every row, so its counter
-            // row is held for that statement and the commit only.
+            // row is held for that statement and the commit only. The box's
+            // counter is held from its draw to the commit: the save's token
+            // is written before it, with the transaction's start.
+            ctx.company().writeSaveTokenFirst();
             s.seqsn = operationSerial(ctx, 4);
             s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
                                            core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,

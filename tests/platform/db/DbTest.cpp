@@ -566,6 +566,21 @@ TEST_F(DbTest, ACommittingStatementsNoteOutlivesALostAnswer)
     const qint64 lost = vdb::runInTransaction(c, [&] { return noting("lost"); });
     vdb::setCommitFaultHook({});
     EXPECT_EQ(lost, -idOf("lost"));
+
+    // A token written first, with the start, carries no note; a lost answer
+    // still finds the save.
+    vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+    const bool answeredFirst = vdb::runInTransaction(c, [&] {
+        c.writeSaveTokenFirst();
+        EXPECT_TRUE(c.takeSaveToken().isEmpty());
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("BEGIN NOT ATOMIC INSERT INTO rt (t) VALUES ('token first'); COMMIT; END"));
+        return q.openCommitting();
+    });
+    vdb::setCommitFaultHook({});
+    EXPECT_FALSE(answeredFirst);
+    EXPECT_TRUE(c.lostSaveNote().isEmpty());
+    EXPECT_GT(idOf("token first"), 0);
     EXPECT_GT(idOf("lost"), idOf("answered"));
 
     // Only the work's own transaction has a token to take.
