@@ -150,12 +150,10 @@ QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& ta
     return lines;
 }
 
-// The new-entry scratch's lines taken out of it (the save empties it), in
-// one statement; the transaction's rollback puts them back when the save is
-// refused or fails.
-// Takes the scratch lines out of the table, with the facts of their
-// accounts, in one statement (the first of the save: it also carries the
-// transaction's start).
+// The new-entry scratch's lines taken out of it (the save empties it), with
+// the facts of their accounts, in one statement: the save's first, which
+// also carries the transaction's start. The transaction's rollback puts them
+// back when the save is refused or fails.
 QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& table, const Posting& p,
                                      QHash<QString, ledger::AccountFacts>& facts)
 {

@@ -67,8 +67,7 @@ struct AccountFacts {
 
 // The facts of the account that `accno` names (a column or expression of
 // the rows a statement reads or hands back), as select expressions that the
-// statement carries beside its own columns: one look-up on a unique key
-// each, so a document reads its lines and their accounts' facts in one
+// statement carries beside its own columns: one look-up on a key each, so a document reads its lines and their accounts' facts in one
 // statement (then Posting::know). accountFactsAt reads them back from the
 // query's columns from `first` on.
 QString accountFactsSelect(const QString& accno);

@@ -254,15 +254,31 @@ void Connection::startTransaction()
     inTransaction_ = true;
 }
 
+namespace {
+
+// `first` and then `statement` as one compound statement. The statement goes
+// on a line of its own, so that a comment at its end stops there, and
+// without its closing ';'s (an empty statement is refused in a compound).
+QString inCompound(const QString& first, const QString& statement)
+{
+    QStringView body = QStringView(statement).trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body = body.chopped(1).trimmed();
+    return QStringLiteral("BEGIN NOT ATOMIC ") + first + QStringLiteral(";\n") + body.toString() +
+           QStringLiteral("\n; END");
+}
+
+} // namespace
+
 void Connection::sendPendingStart()
 {
     if (pendingStart_.isEmpty())
         return;
     const QString start = std::exchange(pendingStart_, QString());
-    // With the token's row: a compound statement, after which the
-    // transaction stays open.
-    execute(start.contains(QLatin1Char(';')) ? QStringLiteral("BEGIN NOT ATOMIC ") + start + QStringLiteral("; END")
-                                             : start);
+    // With the token's row (writeSaveTokenFirst): a compound statement,
+    // after which the transaction stays open.
+    const qsizetype split = start.indexOf(QLatin1Char(';'));
+    execute(split < 0 ? start : inCompound(start.left(split), start.mid(split + 1)));
 }
 
 void Connection::writeSaveTokenFirst()
@@ -304,8 +320,7 @@ void Connection::commit()
         throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
     }
     // The token's row and the commit in one statement.
-    execute(token.isEmpty() ? QStringLiteral("COMMIT")
-                            : QStringLiteral("BEGIN NOT ATOMIC ") + token + QStringLiteral("; COMMIT; END"));
+    execute(token.isEmpty() ? QStringLiteral("COMMIT") : inCompound(token, QStringLiteral("COMMIT")));
     if (commitFaultHook() && commitFaultHook()(*this, false)) {
         close();
         throw DbError(CR_SERVER_LOST, QStringLiteral("HY000"), QStringLiteral("Lost connection to server (test)"));
@@ -838,16 +853,10 @@ void Query::run(bool read)
     close();
     QString sql = expandedSql();
     if (!conn_->pendingStart_.isEmpty()) {
-        if (read && carriesStart(sql)) {
-            QStringView body = QStringView(sql).trimmed();
-            while (body.endsWith(QLatin1Char(';')))
-                body = body.chopped(1).trimmed();
-            // On a line of its own: a comment at the statement's end stops there.
-            sql = QStringLiteral("BEGIN NOT ATOMIC ") + std::exchange(conn_->pendingStart_, QString()) +
-                  QStringLiteral(";\n") + body.toString() + QStringLiteral("\n; END");
-        } else {
+        if (read && carriesStart(sql))
+            sql = inCompound(std::exchange(conn_->pendingStart_, QString()), sql);
+        else
             conn_->sendPendingStart();
-        }
     }
     const QByteArray text = sql.toUtf8();
     MYSQL* h = conn_->handle();
@@ -907,17 +916,13 @@ bool Query::openCommitting()
         // A statement that does not write the save's token itself
         // (Connection::takeSaveToken): the token's row goes in front of it,
         // in the same statement.
-        const QString row = std::exchange(c.pendingToken_, QString());
-        const QString sql = expandedSql();
-        QStringView text = QStringView(sql).trimmed();
-        while (text.endsWith(QLatin1Char(';')))
-            text = text.chopped(1).trimmed();
+        // A compound statement of its own becomes a block inside that one.
+        const QString sql = expandedSql().trimmed();
         const QLatin1StringView compound("BEGIN NOT ATOMIC ");
-        const QString inner = text.startsWith(compound, Qt::CaseInsensitive)
-                                  ? QStringLiteral("BEGIN ") + text.mid(compound.size()).toString()
-                                  : text.toString();
-        setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC ") + row + QStringLiteral(";\n") + inner +
-                       QStringLiteral("\n; END"));
+        setExpandedSql(inCompound(std::exchange(c.pendingToken_, QString()),
+                                  sql.startsWith(compound, Qt::CaseInsensitive)
+                                      ? QStringLiteral("BEGIN ") + sql.mid(compound.size())
+                                      : sql));
     }
     // What became of the transaction is asked of the server again; the
     // answer is the save's token.
@@ -1401,7 +1406,7 @@ LostCommit resolveLostCommit(Connection& connection, const QString& token, const
         const bool cluster = isClusterNode(connection);
         if (cluster)
             connection.execute(QStringLiteral("set session wsrep_sync_wait = 1"));
-        const bool notes = note && keepsSaveTokens(connection) && connection.keepsSaveTokens_ > 1;
+        const bool notes = note && keepsSaveTokens(connection) && connection.savesNotes();
         Query q(connection);
         q.add(notes ? QStringLiteral("select count(*), max(note) from savetokens where token = :t lock in share mode")
                     : QStringLiteral("select count(*) from savetokens where token = :t lock in share mode"));

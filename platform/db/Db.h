@@ -159,7 +159,8 @@ private:
     QString tokenRow(const QString& note);
     st_mysql* handle_ = nullptr;
     bool inTransaction_ = false;
-    // The transaction's start, not sent yet; empty once sent.
+    // The transaction's start (with its token's row after
+    // writeSaveTokenFirst), not sent yet; empty once sent.
     QString pendingStart_;
     // The running save's token, not written yet: the statement that commits
     // writes it (empty: written, or no token).
