@@ -68,7 +68,10 @@ void fillScratch(const core::Context& ctx, const QString& table, int lines)
 
 QString text(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
-// The same rows as the program writes, sent by a plain client.
+// The same rows as the program writes, sent by a plain client. They go in
+// the next month: numbered by a counter of their own, in the program's month
+// they would take the numbers of the program's entries, and the program's
+// draw would step over them.
 void bareSave(MYSQL* h, int lines, int round)
 {
     auto run = [&](const QString& sql) {
@@ -81,10 +84,10 @@ void bareSave(MYSQL* h, int lines, int round)
             mysql_free_result(r);
     };
     run(QStringLiteral("START TRANSACTION"));
-    run(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('bare', '03/2025', 1) "
+    run(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('bare', '04/2025', 1) "
                        "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1)"));
     const QString no = QString::number(100000 + qint64(mysql_insert_id(h)));
-    const QString ref = no + QStringLiteral(" / 03 / 2025");
+    const QString ref = no + QStringLiteral(" / 04 / 2025");
     QString details = QStringLiteral(
         "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
         "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
@@ -108,13 +111,13 @@ void bareSave(MYSQL* h, int lines, int round)
         const QString dr = debit ? amount : QStringLiteral("0"), cr = debit ? QStringLiteral("0") : amount;
         const QString moredesc = text(QStringLiteral("سطر %1").arg(k)), docno = text(QStringLiteral("D%1").arg(k));
         details += (k ? QStringLiteral(", (") : QStringLiteral("(")) + no +
-                   QStringLiteral(", '03', '2025', '2025-03-10', ") + text(acc) + QStringLiteral(", ") + dr +
+                   QStringLiteral(", '04', '2025', '2025-04-10', ") + text(acc) + QStringLiteral(", ") + dr +
                    QStringLiteral(", ") + cr + QStringLiteral(", 'bare', ") + moredesc + QStringLiteral(", ") + docno +
                    QStringLiteral(", 1, NULL, 'LYD', 1, ") + amount + QStringLiteral(", ") + dr + QStringLiteral(", ") +
                    cr + QStringLiteral(", 'LYD', 0, NULL, 0, 0)");
         if (acc == QLatin1String("113011001")) {
             customers += (firstC ? QStringLiteral("(") : QStringLiteral(", (")) +
-                         QStringLiteral("12, '113011001', '2025-03-10', ") + text(ref) + QStringLiteral(", ") + docno +
+                         QStringLiteral("12, '113011001', '2025-04-10', ") + text(ref) + QStringLiteral(", ") + docno +
                          QStringLiteral(", 0, 0, ") + dr + QStringLiteral(", ") + cr +
                          QStringLiteral(", 0, 'bare', 1, 35, 1, 'GL', '', '', 0, 0, ") + moredesc +
                          QStringLiteral(", '', '0', 0, 19, 0, 'LYD', ") + amount +
@@ -123,7 +126,7 @@ void bareSave(MYSQL* h, int lines, int round)
         }
         if (acc == QLatin1String("211011001")) {
             vendors += (firstV ? QStringLiteral("(") : QStringLiteral(", (")) +
-                       QStringLiteral("211011001, 0, 19, '2025-03-10', ") + text(ref) + QStringLiteral(", 0, 'GL', ") +
+                       QStringLiteral("211011001, 0, 19, '2025-04-10', ") + text(ref) + QStringLiteral(", 0, 'GL', ") +
                        dr + QStringLiteral(", ") + cr + QStringLiteral(", 0, 'bare', 'LYD', 1, ") + amount +
                        QStringLiteral(", 0, 1, '0', 0, 0, 0, 0, NULL, 0)");
             firstV = false;
@@ -135,7 +138,7 @@ void bareSave(MYSQL* h, int lines, int round)
     if (!firstV)
         run(vendors);
     run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) "
-                       "VALUES ('AH', '2025-03-10', '10:00:00', 'Insert MJ', ") +
+                       "VALUES ('AH', '2025-04-10', '10:00:00', 'Insert MJ', ") +
         text(ref) + QStringLiteral(", 'WS', 'b%1', '', 35, '0')").arg(round));
     run(QStringLiteral("COMMIT"));
 }
