@@ -1,0 +1,50 @@
+// Runs a document's save (or modification, or void) in one transaction and
+// turns a refusal found part-way into a rollback with its answer:
+//
+//     return core::saveInTransaction<ReceiptResult>(ctx.company(), [&] {
+//         ...
+//         const auto written = posting.write(key);
+//         if (written.refused())
+//             core::rollBackWith(ReceiptResult::refusedAs(written));
+//         ...
+//         return ReceiptResult::done(numbers);
+//     });
+//
+// rollBackWith leaves the work by an exception, so the transaction is
+// rolled back whole (its rows, its numbers and its audit rows), and the
+// save answers the refusal instead of the exception. Inside an outer
+// transaction the work has joined, the refusal is answered the same way and
+// the outer work decides what to do with it.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include <utility>
+
+namespace core {
+
+// The answer of a save left by rollBackWith.
+template <class Result>
+struct Rollback {
+    Result result;
+};
+
+// Leaves the running save, rolling its transaction back, with `result` as
+// its answer (a refused core::Outcome).
+template <class Result>
+[[noreturn]] void rollBackWith(Result result)
+{
+    throw Rollback<Result>{std::move(result)};
+}
+
+template <class Result, class Work>
+Result saveInTransaction(vdb::Connection& connection, Work&& work)
+{
+    try {
+        return vdb::runInTransaction(connection, std::forward<Work>(work));
+    } catch (const Rollback<Result>& rollback) {
+        return rollback.result;
+    }
+}
+
+} // namespace core
