@@ -1,8 +1,10 @@
 // What the benches compare the program with: a plain client-library
 // connection, opened once and kept open as a program keeps its own, running
-// the same statement and reading every column of every row; and the
-// timing of two runs taken in turns (so that a busy machine weighs on both
-// alike), reported as medians.
+// the same statement and reading every column of every row, or sending a
+// save's statements one by one and stepping the counter rows the program
+// draws its numbers from; and the timing of two runs taken in turns (so
+// that a busy machine weighs on both alike), reported as medians, and for
+// the saves as the median and spread of each round's own ratio.
 #pragma once
 
 #include "support/TestDb.h"
@@ -91,6 +93,42 @@ public:
         return t;
     }
 
+    // Runs `sql` and lets go of whatever it answers.
+    void run(const QByteArray& sql)
+    {
+        if (mysql_real_query(h_, sql.constData(), sql.size()))
+            fail();
+        do {
+            if (MYSQL_RES* r = mysql_store_result(h_))
+                mysql_free_result(r);
+        } while (mysql_next_result(h_) == 0);
+    }
+    void run(const QString& sql) { run(sql.toUtf8()); }
+    // The key the last insert gave, or the value of LAST_INSERT_ID(expr).
+    qint64 insertId() const { return qint64(mysql_insert_id(h_)); }
+    // Steps a counter row by an upsert that sets LAST_INSERT_ID(next) when
+    // the row is there, and gives the number drawn: 1 when the row was just
+    // made with it.
+    qint64 step(const QString& upsert)
+    {
+        run(upsert);
+        return mysql_affected_rows(h_) == 1 ? 1 : insertId();
+    }
+    // The first column of the first row of `sql`, as a number.
+    qint64 value(const QString& sql)
+    {
+        const QByteArray b = sql.toUtf8();
+        if (mysql_real_query(h_, b.constData(), b.size()))
+            fail();
+        MYSQL_RES* r = mysql_store_result(h_);
+        if (!r)
+            fail();
+        MYSQL_ROW row = mysql_fetch_row(r);
+        const qint64 v = row && row[0] ? QByteArray(row[0]).toLongLong() : 0;
+        mysql_free_result(r);
+        return v;
+    }
+
 private:
     [[noreturn]] void fail()
     {
@@ -123,6 +161,97 @@ inline std::pair<double, double> inTurns(int rounds, const std::function<void()>
         tb.push_back(timeOf(b));
     }
     return {median(ta), median(tb)};
+}
+
+// ---------------------------------------------------------------- counter rows
+
+// The statements by which a plain client steps the counter rows the program
+// draws its numbers from (BareClient::step gives the number drawn): a
+// sequence's row in `numbercounter` ("JournalEntry" by "2025-03", "Receipt"
+// and "Paidout" by "branch/currency/box", "TR", "Invoice", "SubInvoice" by
+// customer, "Compromise"), the operation serial, an invoice type's year.
+inline QString counterStep(const QString& seq, const QString& scope = {})
+{
+    return QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('%1', '%2', 1) "
+                          "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1)")
+        .arg(seq, scope);
+}
+inline QString serialStep()
+{
+    return QStringLiteral("INSERT INTO genusn (id, usn) VALUES (1, 1) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + 1)");
+}
+inline QString invoiceTypeStep(const QString& type, int year)
+{
+    return QStringLiteral("INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES ('%1', %2, 1) "
+                          "ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1)")
+        .arg(type)
+        .arg(year);
+}
+inline QString six(qint64 n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+// ---------------------------------------------------------------- paired rounds
+
+// The rounds of a save bench: the first argument when it is a number, else
+// VANTORO_BENCH_ROUNDS, else `fallback` (a quick run: `Bench 5`).
+inline int roundsFrom(int argc, char** argv, int fallback)
+{
+    if (argc > 1 && std::atoi(argv[1]) > 0)
+        return std::atoi(argv[1]);
+    if (const char* e = std::getenv("VANTORO_BENCH_ROUNDS"); e && std::atoi(e) > 0)
+        return std::atoi(e);
+    return fallback;
+}
+
+// The value below which a share `p` (0..1) of `v` lies.
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::size_t(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// The times of rounds run in turns (ms) and each round's own ratio.
+struct Paired {
+    std::vector<double> program, bare, ratio;
+};
+
+// One warming round, then `rounds` rounds each running the program's save
+// and then the bare client's, timed apart; `round` counts from 0 (the warming
+// round) up.
+// `before`, untimed, readies each round's program save (what a form has
+// done before its save button is pressed).
+inline Paired inTurnsPaired(int rounds, const std::function<void(int round)>& program,
+                            const std::function<void(int round)>& bare,
+                            const std::function<void(int round)>& before = {})
+{
+    Paired p;
+    for (int i = 0; i <= rounds; ++i) {
+        if (before)
+            before(i);
+        const double a = timeOf([&] { program(i); }) / 1e6;
+        const double b = timeOf([&] { bare(i); }) / 1e6;
+        if (i == 0)
+            continue;
+        p.program.push_back(a);
+        p.bare.push_back(b);
+        p.ratio.push_back(a / b);
+    }
+    return p;
+}
+
+// "journal, 2 lines: program 0.79 ms, bare 0.49 ms; paired ratio 1.60
+// (p10 1.41, p90 1.90; min 1.2, max 2.9) over 200 rounds"
+inline void printPaired(const char* what, const Paired& p, double target = 1.5)
+{
+    std::printf("%s: program %.3f ms (p10 %.3f, p90 %.3f), bare %.3f ms (p10 %.3f, p90 %.3f); paired ratio %.2f "
+                "(p10 %.2f, p90 %.2f; min %.2f, max %.2f) over %d rounds (target <= %.1f)\n",
+                what, percentile(p.program, 0.5), percentile(p.program, 0.1), percentile(p.program, 0.9),
+                percentile(p.bare, 0.5), percentile(p.bare, 0.1), percentile(p.bare, 0.9), percentile(p.ratio, 0.5),
+                percentile(p.ratio, 0.1), percentile(p.ratio, 0.9), percentile(p.ratio, 0.0),
+                percentile(p.ratio, 1.0), int(p.ratio.size()), target);
+    std::fflush(stdout);
 }
 
 } // namespace bench

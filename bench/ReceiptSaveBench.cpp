@@ -1,19 +1,20 @@
 // The save of a receipt voucher. First one process: customer receipts saved
-// through saveReceipt (checks, right on the box, used-cheque read, three
-// numbers drawn, seven rows) against a bare transaction of the same inserts
-// sent by a plain client loop with numbers it makes up itself; prints both
-// rates and their ratio (target: at most 2). Then 1 and 8 processes saving
-// receipts into one box for a few seconds: vouchers per second in all and
-// per process, and whether any receipt number was given twice.
+// through saveReceipt (checks, right on the box, three numbers drawn, seven
+// rows) against the same rows sent bare by a plain client on an open
+// connection, statement by statement in one transaction, its numbers drawn
+// from the same counter rows (the operation serial, the box's receipt
+// counter, the month's entry counter); rounds in turns, the median and
+// spread of each round's own ratio printed (target: at most 1.5). Then 1
+// and 8 processes saving receipts into one box for a few seconds: vouchers
+// per second in all and per process, and whether any receipt number was
+// given twice.
 //
-//   build/bench/ReceiptSaveBench [saves] [seconds]
-#include "BenchContext.h"
+//   build/bench/ReceiptSaveBench [rounds] [seconds]
+#include "BareClient.h"
+#include "CashBoxBench.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
-#include "support/WorkedReceipt.h"
 #include "vouchers/core/ReceiptSave.h"
-
-#include <mysql.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,21 +29,6 @@
 
 namespace {
 
-using money::Amount;
-using money::Rate;
-
-using bench::contextOn;
-
-// The tests' worked receipt, for 250 LYD, proposed as number 1.
-vouchers::NewReceipt receipt()
-{
-    vouchers::NewReceipt n = vtest::workedReceipt(QDate(2025, 3, 10));
-    n.proposedNo = QStringLiteral("000001");
-    n.amountText = QStringLiteral("250.000");
-    n.amount = n.equivalent = Amount::fromInt(250);
-    return n;
-}
-
 void prepare(const QString& db)
 {
     vdb::Connection c;
@@ -51,106 +37,91 @@ void prepare(const QString& db)
         c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
 }
 
-void q(MYSQL* h, const QString& sql)
+void failOn(const vouchers::ReceiptResult& r)
 {
-    if (mysql_query(h, sql.toUtf8().constData())) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
+    if (!r.saved()) {
+        std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
         std::exit(1);
     }
 }
 
-// The seven inserts of one customer receipt in one transaction, numbers made up.
-void bareSave(MYSQL* h, int i)
+// The rows of one customer receipt of 250 LYD from customer 12, as the
+// program writes them, in one transaction: the serial, the box's number and
+// the month's entry drawn first, then the two journal lines, the customer's
+// ledger row, the voucher, its ledger-by-invoices row and its two audit rows.
+void bareSave(bench::BareClient& b)
 {
-    const QString n = QString::number(i);
-    const QString doc = QStringLiteral("111011001-%1").arg(i, 6, 10, QLatin1Char('0'));
-    q(h, QStringLiteral("START TRANSACTION"));
-    for (const char* l : {"'111011001', 250, 0, 250, 0", "'113011001', 0, 250, 0, 250"})
-        q(h, QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, xmadeen, xdaeen, "
-                            "description, moredesc, docno, costcenter, srvcode, xcurr, xrate, amount, glxcurr, chqflg, "
-                            "seqsn, reconcil, tag1x) VALUES (%1, '03', '2025', '2025-03-10', %3, 'دفعة على الحساب', "
-                            "'سالم', '%2', 1, 4, 'LYD', 1, 250, 'LYD', 0, %1, 0, 0)")
-                 .arg(n, doc, QLatin1String(l)));
-    q(h, QStringLiteral("INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, "
-                        "chequeno, fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, "
-                        "glaccno, amount, duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) VALUES (%1, "
-                        "'2025-03-10', '12:00:00', 'Client', 'سالم', 'دفعة على الحساب', 250, 0, '', '', '111011001', "
-                        "'12', 0, 1, 1, 'BN', %1, 'LYD', 1, '4', '113011001', 250, '2025-03-10', 'LYD', '', 0, %1, "
-                        "'NW')")
-             .arg(n));
-    q(h, QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, "
-                        "Credit, Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, "
-                        "grandtot, paxname, routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, "
-                        "xdebit, xcredit, usn, seqsn, oldagentid, rfstatus) VALUES (12, '113011001', '2025-03-10', "
-                        "'%2', '', 0, 0, 0, 250, 0, '0', 1, 1, 1, 'NW', '', '', 0, -250, 'دفعة على الحساب سالم', "
-                        "'نقدا  ', '', 0, 4, 0, 'LYD', -250, 1, 0, 250, 0, %1, NULL, 0)")
-             .arg(n, doc));
-    for (int k = 0; k < 2; ++k)
-        q(h, QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
-                            "usn) VALUES ('BN', '2025-03-10', '12:00:00', 'استلام نقدية', '%1 ', 'BENCH', '12', "
-                            "'250.000', '1', %2)")
-                 .arg(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), n));
-    q(h, QStringLiteral("INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, "
-                        "paxname, description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES "
-                        "('12', '113011001', '2025-03-10', '%2', 0, 250, 0, 'دفعة على الحساب', 'سالم', "
-                        "' دفعة نقدية ايصال %3', '0001', 1, 1, 2, 'LYD', 1, -250, %1)")
-             .arg(n, doc, doc.right(6)));
-    q(h, QStringLiteral("COMMIT"));
+    b.run(QStringLiteral("START TRANSACTION"));
+    const QString seqsn = QString::number(b.step(bench::serialStep()));
+    const qint64 no = b.step(bench::counterStep(QStringLiteral("Receipt"), QStringLiteral("1/LYD/111011001")));
+    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
+                                                                    QStringLiteral("2025-03"))));
+    const QString doc = QStringLiteral("111011001-") + bench::six(no);
+    b.run(QStringLiteral(
+              "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+              "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
+              "VALUES (NULL, %1, '03', '2025', '2025-03-10', '111011001', '250.000', '0.000', 'دفعة على الحساب', "
+              "'سالم', '%2', 1, 4, 'LYD', '1.000000', '250.000', '250.000', '0.000', 'LYD', 0, %3, 0, 0), (NULL, %1, "
+              "'03', '2025', '2025-03-10', '113011001', '0.000', '250.000', 'دفعة على الحساب', 'سالم', '%2', 1, 4, "
+              "'LYD', '1.000000', '250.000', '0.000', '250.000', 'LYD', 0, %3, 0, 0)")
+              .arg(entry, doc, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
+              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
+              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
+              "oldagentid, rfstatus, chqflg, applyx, compromise) VALUES (12, '113011001', '2025-03-10', '%1', '', "
+              "'0.0000', '0.0000', '0.000', '250.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
+              "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 4, 0, 'LYD', '-250.000', '1.000000', '0.000', "
+              "'250.000', 0, %2, NULL, 0, 0, 0, NULL)")
+              .arg(doc, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
+              "fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, glaccno, amount, "
+              "duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) VALUES (%1, '2025-03-10', '12:00:00', "
+              "'Client', 'سالم', 'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', %2, "
+              "'LYD', '1.000000', '4', '113011001', '250.000', '2025-03-10', 'LYD', '', 0, %3, 'NW')")
+              .arg(no)
+              .arg(entry, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
+              "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
+              "'2025-03-10', '%1', '0.000', '250.000', 0, 'دفعة على الحساب', 'سالم', ' دفعة نقدية ايصال %2', "
+              "'0001', 1, 1, 2, 'LYD', '1.000000', '-250.0000', %3)")
+              .arg(doc, bench::six(no), seqsn));
+    const QString trace = QStringLiteral("('BN', '2025-03-10', '12:00:00', 'استلام نقدية', '%1 ', 'BENCH', '12', "
+                                         "'250.000', '1', '%2')")
+                              .arg(bench::six(no), seqsn);
+    b.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ") +
+          trace + QStringLiteral(", ") + trace);
+    b.run(QStringLiteral("COMMIT"));
 }
 
-void oneProcess(const QString& db, int saves)
+void oneProcess(const QString& db, int rounds)
 {
-    const vtest::ServerInfo s = vtest::server();
     prepare(db);
-    MYSQL* h = mysql_init(nullptr);
-    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port), nullptr, 0)) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        std::exit(1);
-    }
+    bench::BareClient bare(db);
     vdb::Connection c;
     vtest::configure(c, db);
-    const core::Context ctx = contextOn(c, 0);
-
-    // The two kinds take turns, a round each; the best round of each counts.
-    constexpr int kRounds = 5;
-    const int perRound = std::max(1, saves / kRounds);
-    double bareNs = 1e300, saveNs = 1e300;
-    int bareNo = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < perRound; ++i)
-            bareSave(h, 900000 + ++bareNo);
-        bareNs = std::min(bareNs, double(t.nsecsElapsed()) / perRound);
-        t.start();
-        for (int i = 0; i < perRound; ++i) {
-            const vouchers::ReceiptResult r = vouchers::saveReceipt(ctx, receipt());
-            if (!r.saved()) {
-                std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
-                std::exit(1);
-            }
-        }
-        saveNs = std::min(saveNs, double(t.nsecsElapsed()) / perRound);
-    }
-    mysql_close(h);
-    std::printf("one process, %d rounds of %d receipts, best round of each: saveReceipt %.0f/s (%.2f ms each), "
-                "bare transaction of the same inserts %.0f/s (%.2f ms each); ratio %.2f (target <= 2)\n",
-                kRounds, perRound, 1e9 / saveNs, saveNs / 1e6, 1e9 / bareNs, bareNs / 1e6, saveNs / bareNs);
+    const core::Context ctx = bench::boxContext(c, 0);
+    const vouchers::NewReceipt n = bench::receiptFrom(0);
+    const bench::Paired p = bench::inTurnsPaired(
+        rounds, [&](int) { failOn(vouchers::saveReceipt(ctx, n)); }, [&](int) { bareSave(bare); });
+    bench::printPaired("receipt save, one process", p);
 }
 
 void worker(const QString& db, int id, double seconds, const QString& report)
 {
     vdb::Connection c;
     vtest::configure(c, db);
-    const core::Context ctx = contextOn(c, id);
+    const core::Context ctx = bench::boxContext(c, id);
+    const vouchers::NewReceipt n = bench::receiptFrom(0);
     int saves = 0, failed = 0;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < seconds * 1000) {
         try {
-            if (vouchers::saveReceipt(ctx, receipt()).saved())
+            if (vouchers::saveReceipt(ctx, n).saved())
                 ++saves;
             else
                 ++failed;
@@ -204,17 +175,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int saves = args.value(1).toInt() > 0 ? args.value(1).toInt() : 500;
+    const int rounds = bench::roundsFrom(argc, argv, 200);
     const double seconds = args.value(2).toDouble() > 0 ? args.value(2).toDouble() : 5;
 
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("rcpbench"));
     {
         vdb::Connection c;
         vtest::configure(c, db.name());
-        c.execute(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES "
-                                 "('111011001', 'الخزينة الرئيسية', 6), ('113011001', 'شركة النخيل', 6)"));
+        bench::seedCashBox(c, 1);
     }
-    oneProcess(db.name(), saves);
+    oneProcess(db.name(), rounds);
     processes(db.name(), 1, seconds);
     processes(db.name(), 8, seconds);
     return 0;

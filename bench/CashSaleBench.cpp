@@ -1,0 +1,145 @@
+// The save of a cash sale: one chosen 300 LYD service of customer 12 sold and
+// paid in cash into the main box through saveCashSale (checks, the chosen
+// services read, six numbers drawn, the cashier row marked, the invoice
+// line, receipt, settlement, payment's ledger row, journal lines,
+// ledger-by-invoices rows, invoice header and four audit rows written, the
+// chosen services emptied) against the same rows sent bare by a plain client
+// on an open connection, statement by statement in one transaction, its
+// numbers drawn from the same counter rows (invoice, the customer's
+// sub-invoice, the month's entry, the box's receipt, settlement, operation
+// serial) and recorded in the same number tables. The bare client is handed
+// its service as the program's form is (it reads no chosen rows). Rounds in
+// turns, each on a service of its own; prints both times and the median and
+// spread of each round's own ratio (target: at most 1.5).
+//
+//   build/bench/CashSaleBench [rounds]
+#include "BareClient.h"
+#include "CashBoxBench.h"
+#include "invoicing/core/CashSale.h"
+#include "invoicing/core/ChosenServices.h"
+#include "support/TestDb.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 kProgramServices = 1000, kBareServices = 500000;
+
+void bareSave(bench::BareClient& b, qint64 usn)
+{
+    b.run(QStringLiteral("START TRANSACTION"));
+    const qint64 invno = b.step(bench::counterStep(QStringLiteral("Invoice")));
+    b.run(QStringLiteral("INSERT INTO invno (invno) VALUES (%1)").arg(invno));
+    const qint64 sub = b.step(bench::counterStep(QStringLiteral("SubInvoice"), QStringLiteral("12")));
+    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
+                                                                    QStringLiteral("2025-03"))));
+    const qint64 no = b.step(bench::counterStep(QStringLiteral("Receipt"), QStringLiteral("1/LYD/111011001")));
+    const qint64 compromise = b.step(bench::counterStep(QStringLiteral("Compromise")));
+    b.run(QStringLiteral("INSERT INTO compromisn (sn) VALUES (%1)").arg(compromise));
+    const QString seqsn = QString::number(b.step(bench::serialStep()));
+    const QString doc = QStringLiteral("111011001-") + bench::six(no), inv = bench::six(invno);
+    const QString service = QString::number(usn);
+
+    b.run(QStringLiteral("UPDATE cashier SET paid = 300, invno = %1, invstatus = 1, dueamount = 0, cashierid = 'BN', "
+                         "receiptno = '%2', cashdate = '2025-03-10' WHERE usn = %3")
+              .arg(QString::number(invno), doc, service));
+    b.run(QStringLiteral("INSERT INTO invdetails (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                         "gencompid, description, paxname, remarks, airlineid, tr, usn, seqsn) VALUES ('2025-03-10', 1, "
+                         "%1, 12, 'شركة النخيل 1', '%2', '300.000', 'BN', 1, 'طرابلس - تونس', 'سالم علي', '', '148', "
+                         "'000017', %2, 7)")
+              .arg(QString::number(invno), service));
+    b.run(QStringLiteral("INSERT INTO receipt (receiptno, xdate, duedate, xtime, docno, name, description, xmoney, "
+                         "amount, PType, bank, chequeno, fracc, toacc, glaccno, opid, compid, officeid, usersign, "
+                         "invoce_no, servcode, xcurr, toxcurr, xrate, seqsn, xstatus) VALUES (%1, '2025-03-10', "
+                         "'2025-03-10', '12:00:00', '%2', 'سالم علي', 'سداد قيمة تذكرة', '300.0000', '300.0000', 0, '', "
+                         "'', '111011001', '12', '113011001', 1, 1, 1, 'BN', %3, '4', 'LYD', 'LYD', '1.000000', %4, "
+                         "'NW')")
+              .arg(QString::number(no), inv, entry, seqsn));
+    b.run(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '%1' WHERE usn IN (%2) AND agentid = 12")
+              .arg(bench::six(compromise), service));
+    b.run(QStringLiteral(
+              "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+              "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
+              "VALUES (NULL, %1, '03', '2025', '2025-03-10', '111011001', '300.000', '0.000', 'سداد قيمة تذكرة', "
+              "'سالم علي', '%2', 1, 4, 'LYD', '1.000000', '300.0000', '300.0000', '0.0000', 'LYD', 0, %3, 0, 0), "
+              "(NULL, %1, '03', '2025', '2025-03-10', '113011001', '0.000', '300.000', 'سداد قيمة تذكرة', 'سالم علي', "
+              "'%2', 1, 4, 'LYD', '1.000000', '300.0000', '0.0000', '300.0000', 'LYD', 0, %3, 0, 0)")
+              .arg(entry, doc, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
+              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
+              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
+              "oldagentid, rfstatus, chqflg, applyx, compromise) VALUES (12, '113011001', '2025-03-10', '%1', '', "
+              "'0.0000', '0.0000', '0.000', '300.000', 0, '0', 1, 1, 1, '', '', '', '0.0000', '-300.0000', "
+              "'سداد قيمة تذكرة', 'نقدي  ', '', '0.0000', 4, 0, 'LYD', '-300.0000', '1.000000', '0.000', '300.0000', "
+              "0, %2, NULL, 0, 0, 1, '%3')")
+              .arg(doc, seqsn, bench::six(compromise)));
+    b.run(QStringLiteral(
+              "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
+              "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
+              "'2025-03-10', '%1', '300.000', '0.000', 0, 'سداد قيمة تذكرة', 'سالم علي', 'فاتورة مبيعات نقدية', "
+              "'0001', 1, 1, 1, 'LYD', '1.000000', '300.0000', %3), ('12', '113011001', '2025-03-10', '%1', '0.000', "
+              "'300.000', 0, 'سداد قيمة تذكرة', 'سالم علي', ' دفعة نقدية ايصال %2', '0001', 1, 1, 2, 'LYD', "
+              "'1.000000', '-300.0000', %3)")
+              .arg(inv, bench::six(no), seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, DiscPrcn, "
+              "company, remarks, Description, OpID, GenCompID, xcurr, xrate, Commission, TaxPrcn, TaxAmount, "
+              "StampPrcn, StampAmount, GrandTotal, invsign, paid, paidamount, dueamount, receiptno, Srvcode) VALUES "
+              "(%1, %2, '2025-03-10', 12, 'شركة النخيل 1', '%3', '300.000', '0.000', '0.0000', '0.0000', '', '', '', "
+              "'BN', 1, 'LYD', '1.000000', '0.000', '0.0000', '0.000', '0.000', '0.000', '0.000', 'L', 1, '300.000', "
+              "'0.000', '%4', NULL)")
+              .arg(QString::number(invno), QString::number(sub), inv, bench::six(no)));
+    QStringList traces;
+    for (const auto& [op, what] : {std::pair{"Start Cash Invoice", inv}, std::pair{"Start receipt", bench::six(no)},
+                                   std::pair{"Finish receipt", bench::six(no)}, std::pair{"Finish Cash Invoice", inv}})
+        traces << QStringLiteral("('BN', '2025-03-10', '12:00:00', '%1', '%2', 'BENCH', 'LYD', '300.000', '1', '%3')")
+                      .arg(QLatin1String(op), what, seqsn);
+    b.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ") +
+          traces.join(QStringLiteral(", ")));
+    b.run(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = bench::roundsFrom(argc, argv, 200);
+    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("salebench"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    c.open();
+    bench::seedCashBox(c, 1);
+    bench::addServices(c, 0, kProgramServices, kProgramServices + rounds);
+    bench::addServices(c, 0, kBareServices, kBareServices + rounds);
+    const core::Context ctx = bench::boxContext(c, 0);
+    invoicing::chosenTable(ctx);
+    bench::BareClient bare(db.name());
+
+    const invoicing::CashSale sale = bench::cashSaleTo(0);
+    const bench::Paired p = bench::inTurnsPaired(
+        rounds,
+        [&](int) {
+            const invoicing::CashSaleResult r = invoicing::saveCashSale(ctx, sale);
+            if (!r.saved()) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
+                std::exit(1);
+            }
+        },
+        [&](int round) { bareSave(bare, kBareServices + round); },
+        [&](int round) { bench::choose(ctx, 0, kProgramServices + round); });
+    bench::printPaired("cash sale save", p);
+
+    // Both drew from the same counters: every number once.
+    vdb::Query q(c);
+    q.setSql(QStringLiteral("SELECT (SELECT COUNT(*) - COUNT(DISTINCT receiptno) FROM receipt) + (SELECT COUNT(*) - "
+                            "COUNT(DISTINCT invno) FROM invoices) + (SELECT COUNT(*) FROM cashier WHERE invstatus <> 1)"));
+    q.open();
+    if (q.field(0).asInt64() != 0) {
+        std::fprintf(stderr, "numbers given twice or services left unsold\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,107 @@
+// The save of a payment voucher: 250 LYD paid in cash out of the main box
+// to customer 12 through savePayment (checks, right on the box, three
+// numbers drawn, seven rows) against the same rows sent bare by a plain
+// client on an open connection, statement by statement in one transaction,
+// its numbers drawn from the same counter rows (the month's entry counter,
+// the operation serial, the box's payment counter). Rounds in turns; prints
+// both times and the median and spread of each round's own ratio (target:
+// at most 1.5).
+//
+//   build/bench/PaymentSaveBench [rounds]
+#include "BareClient.h"
+#include "CashBoxBench.h"
+#include "support/TestDb.h"
+#include "vouchers/core/PaidoutSave.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The rows of one payment as the program writes them: the entry, the serial
+// and the box's number drawn first, then the two journal lines, the
+// customer's ledger row, the voucher, its ledger-by-invoices row and its two
+// audit rows.
+void bareSave(bench::BareClient& b)
+{
+    b.run(QStringLiteral("START TRANSACTION"));
+    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
+                                                                    QStringLiteral("2025-03"))));
+    const QString seqsn = QString::number(b.step(bench::serialStep()));
+    const qint64 no = b.step(bench::counterStep(QStringLiteral("Paidout"), QStringLiteral("1/LYD/111011001")));
+    const QString doc = QStringLiteral("111011001-") + bench::six(no);
+    b.run(QStringLiteral(
+              "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+              "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
+              "VALUES (NULL, %1, '03', '2025', '2025-03-10', '113011001', '250.000', '0.000', 'دفعة على الحساب', "
+              "'سالم', '%2', 1, 5, 'LYD', '1.000000', '250.000', '250.000', '0.000', 'LYD', 0, %3, 0, 0), (NULL, %1, "
+              "'03', '2025', '2025-03-10', '111011001', '0.000', '250.000', 'دفعة على الحساب', 'سالم', '%2', 1, 5, "
+              "'LYD', '1.000000', '250.000', '0.000', '250.000', 'LYD', 0, %3, 0, 0)")
+              .arg(entry, doc, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
+              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
+              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
+              "oldagentid, rfstatus, chqflg, applyx, compromise) VALUES (12, '113011001', '2025-03-10', '%1', '', "
+              "'0.0000', '0.0000', '250.000', '0.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
+              "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 5, 0, 'LYD', '250.000', '1.000000', '250.000', "
+              "'0.000', 0, %2, NULL, 0, 0, 0, NULL)")
+              .arg(doc, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO paidout (returnno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
+              "fracc, toacc, opid, compid, officeid, usersign, cvstatus, invoce_no, status, glaccno, xcurr, xrate, "
+              "amount, toxcurr, seqsn, xstatus) VALUES (%1, '2025-03-10', '12:00:00', '0', 'سالم', "
+              "'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', 0, %2, 'CLN', "
+              "'113011001', 'LYD', '1.000000', '250.000', 'LYD', %3, 'NW')")
+              .arg(no)
+              .arg(entry, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
+              "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
+              "'2025-03-10', '%1', '250.000', '0.000', 0, 'دفعة على الحساب', 'سالم', ' صرف نقدية ايصال %2', "
+              "'0001', 1, 1, 2, 'LYD', '1.000000', '250.0000', %3)")
+              .arg(doc, bench::six(no), seqsn));
+    b.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', '%1', 'BENCH', 'لعميل 12', "
+                         "'111011001', '1', '%2'), ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', '%1', 'BENCH', "
+                         "'شركة النخيل 1', '111011001', '1', '%2')")
+              .arg(bench::six(no), seqsn));
+    b.run(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = bench::roundsFrom(argc, argv, 200);
+    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("paybench"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    c.open();
+    bench::seedCashBox(c, 1);
+    const core::Context ctx = bench::boxContext(c, 0);
+    bench::BareClient bare(db.name());
+
+    const vouchers::NewPayment n = bench::paymentTo(0);
+    const bench::Paired p = bench::inTurnsPaired(
+        rounds,
+        [&](int) {
+            const vouchers::PaymentResult r = vouchers::savePayment(ctx, n);
+            if (!r.saved()) {
+                std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
+                std::exit(1);
+            }
+        },
+        [&](int) { bareSave(bare); });
+    bench::printPaired("payment save", p);
+
+    // Both drew from the same counters: every number once.
+    vdb::Query q(c);
+    q.setSql(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT returnno), COUNT(*) - MAX(returnno) FROM paidout"));
+    q.open();
+    if (q.field(0).asInt64() != 0 || q.field(1).asInt64() != 0) {
+        std::fprintf(stderr, "payment numbers given twice or skipped\n");
+        return 1;
+    }
+    return 0;
+}
