@@ -1,22 +1,23 @@
 // The save of a sold service. First one process: services saved through
 // saveNewService (checks, duplicate and reference reads, thirteen rows, the
-// four numbers drawn in one call that also commits) against the same statements sent bare by
-// a plain client loop on an open connection, rounds interleaved; prints
-// both rates and their ratio (target: at most 1.3). Then 1, 2, 4 and 8
-// processes saving services at once into one company for a few seconds:
-// services per second in all and per process, the share of the save spent
-// drawing the numbers, and of that the waiting for the counter rows other
-// saves hold until their commit (the drawing time beyond what one process
-// alone needs).
+// four numbers drawn in one call that also commits) against the same rows
+// sent bare by a plain client on an open connection, its numbers drawn with
+// plain statements from the same counter rows; rounds in turns, the median
+// and spread of each round's own ratio printed (target: at most 1.3). Then
+// 1, 4 and 8 processes (workstations, a connection each) saving services at
+// once into one company for a few seconds: services per second in all and
+// per process, the share of the save spent drawing the numbers, and of that
+// the waiting for the counter rows other saves hold until their commit (the
+// drawing time beyond what one process alone needs); and 8 workstations'
+// rate against 4's (target: at least 1).
 //
-//   build/bench/ServiceSaveBench [saves] [seconds]
+//   build/bench/ServiceSaveBench [rounds] [seconds]
+#include "BareClient.h"
 #include "BenchContext.h"
 #include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
-
-#include <mysql.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,154 +108,119 @@ struct DrawTimer {
 
 // ---------------------------------------------------------------- one process
 
-void q(MYSQL* h, const QString& sql)
-{
-    if (mysql_query(h, sql.toUtf8().constData())) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        std::exit(1);
-    }
-}
-
-// The statements the save sends, sent bare: the service row, the duplicate
-// and reference reads, the other rows without their numbers, the audit
-// row, the journal lines, the one call that draws and puts the numbers, and
-// the commit.
-void bareSave(MYSQL* h, int i)
+// The rows the save writes, sent bare by a plain client in one transaction:
+// its four numbers drawn first with plain statements from the counter rows
+// the program draws from (the invoice type's year, the operation serial,
+// the TR counter with its number-table row, the month's entry counter),
+// then the service row, the duplicate and reference reads the save makes,
+// the other rows with their numbers, the audit row and the journal lines,
+// and the commit.
+void bareSave(bench::BareClient& b, int i, int year)
 {
     const QString doc = QStringLiteral("8%1").arg(i, 10, 10, QLatin1Char('0'));
-    q(h, QStringLiteral("START TRANSACTION"));
-    q(h, QStringLiteral(
-             "INSERT INTO foreigntrans (xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, "
-             "Paxname, xfrom, xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, "
-             "fccompctype, fccompcvalue, fccompcamount, fcagentdtype, fcagentdvalue, fcagentdamount, lccompcamount, "
-             "lcagentdamount, clientdue, description, usersign, refno, vendtax, vdiscount, vdiscountype, vdisvalue, "
-             "carrier, salecurr, salexrate, saleaddamount, saledisamount, fcvndfix, evrate, exchangetkt, paytype, "
-             "tr, isair, invno, invType, invstatus, js, opid, officeid, seqsn) VALUES ('2025-03-10', '211011001', "
-             "'113011001', '1', '%1', 'NW', 'ADT', 'SALEM/ALI MR', '2025-03-10', '2025-03-10', '', 'LYD', 1, 1000, "
-             "0, 0, 0, 0, 15, 15, 1, 2, 20, 0, 0, 1245, 'طرابلس - اسطنبول', 'MS', '', 250, 7, 1, 70, '148', 'LYD', 1, "
-             "0, 0, 0, 1, '', 0, 0, 0, 0, 1, 1, 0, 'BN', 1, 0)")
-             .arg(doc));
-    const QString usn = QString::number(mysql_insert_id(h));
-    auto select = [&](const QString& sql) {
-        q(h, sql);
-        if (MYSQL_RES* r = mysql_store_result(h))
-            mysql_free_result(r);
-    };
-    select(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans WHERE docno = '%1' AND "
-                          "status = 'NW' AND carrier = '148' AND srvscode = '1' AND sn <> %2 FOR UPDATE")
-               .arg(doc, usn));
-    select(QStringLiteral(
+    b.run(QStringLiteral("START TRANSACTION"));
+    const QString invno = QString::number(b.step(bench::invoiceTypeStep(QStringLiteral("Inv"), year)));
+    const QString seqsn = QString::number(b.step(bench::serialStep()));
+    const QString tr = QString::number(b.step(bench::counterStep(QStringLiteral("TR"))));
+    b.run(QStringLiteral("INSERT INTO trsn (trsn) VALUES (%1)").arg(tr));
+    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
+                                                                    QStringLiteral("2025-03"))));
+    b.run(QStringLiteral(
+              "INSERT INTO foreigntrans (xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, "
+              "Paxname, xfrom, xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, "
+              "fccompctype, fccompcvalue, fccompcamount, fcagentdtype, fcagentdvalue, fcagentdamount, lccompcamount, "
+              "lcagentdamount, clientdue, description, usersign, refno, vendtax, vdiscount, vdiscountype, vdisvalue, "
+              "carrier, salecurr, salexrate, saleaddamount, saledisamount, fcvndfix, evrate, exchangetkt, paytype, "
+              "tr, isair, invno, invType, invstatus, js, opid, officeid, seqsn) VALUES ('2025-03-10', '211011001', "
+              "'113011001', '1', '%1', 'NW', 'ADT', 'SALEM/ALI MR', '2025-03-10', '2025-03-10', '', 'LYD', 1, 1000, "
+              "0, 0, 0, 0, 15, 15, 1, 2, 20, 0, 0, 1245, 'طرابلس - اسطنبول', 'MS', '', 250, 7, 1, 70, '148', 'LYD', 1, "
+              "0, 0, 0, 1, '', 0, %2, 0, %3, 0, 1, 0, 'BN', 1, %4)")
+              .arg(doc, tr, invno, seqsn));
+    const QString usn = QString::number(b.insertId());
+    b.run(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans WHERE docno = '%1' AND "
+                         "status = 'NW' AND carrier = '148' AND srvscode = '1' AND sn <> %2 FOR UPDATE")
+              .arg(doc, usn));
+    b.run(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM currnsz WHERE xcurr = 'LYD'), (SELECT COUNT(*) FROM currnsz WHERE xcurr = "
         "'LYD'), (SELECT COUNT(*) FROM agencies WHERE agencyid = '12'), (SELECT COUNT(*) FROM vendors WHERE GLaccno "
         "= '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '113011001'), (SELECT COUNT(*) FROM acclist "
         "WHERE ano = '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '412011001')"));
-    q(h, QStringLiteral(
-             "INSERT INTO cashier (xdate, custid, servcode, airlineid, docno, paxname, total, grandtot, dueamount, "
-             "genaccno, status, agentname, description, remarks, docstatus, xcurr, xrate, amount, vendorglaccno, "
-             "xtime, officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, extstatus, invstatus, tr, usn, "
-             "seqsn) VALUES ('2025-03-10', 12, 1, 148, '%2', 'SALEM/ALI MR', 1245, 1245, 1245, '113011001', 1, "
-             "'شركة النخيل', 'طرابلس - اسطنبول', '', 'NW', 'LYD', 1, 1245, '211011001', '12:00:00', 0, 0, 'MS', "
-             "'00', 1, 1, '0', 0, 0, %1, 0)")
-             .arg(usn, doc));
-    q(h, QStringLiteral("INSERT INTO foretax (airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, fare, usn, "
-                        "seqsn) VALUES ('148', '%2', 'NW', 0, 0, 0, 250, 0, 0, 0, 1000, %1, 0)")
-             .arg(usn, doc));
-    q(h, QStringLiteral("INSERT INTO foredetails (airlineid, docno, Status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, "
-                        "r11, r12, tktype, tktclass, flightno, papertkt, usn, seqsn) VALUES ('148', '%2', 'NW', "
-                        "'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', 0, '', '', 0, %1, 0)")
-             .arg(usn, doc));
-    q(h, QStringLiteral(
-             "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
-             "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
-             "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
-             "oldagentid, rfstatus) VALUES (12, '113011001', '2025-03-10', '%2', '0', 0, 0, 1245, 0, 0, '', 1, 1, 1, "
-             "'NW', 'ADT', '', 0, 0, 'SALEM/ALI MR', '', '148', 0, 1, 0, 'LYD', 1245, 1, 1245, 0, %1, 0, NULL, 0)")
-             .arg(usn, doc));
-    q(h, QStringLiteral(
-             "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
-             "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
-             "airlineid) VALUES (211011001, 113011001, 1, '2025-03-10', '%2', 0, 'NW', 0, 1180, 0, 'SALEM/ALI MR', "
-             "'LYD', 1, 1180, 0, 1, '0', 0, 1180, %1, 0, '148')")
-             .arg(usn, doc));
-    q(h, QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) "
-                        "VALUES ('BN', '2025-03-10', '12:00:00', 'تسجيل خدمة تذاكر طيران', '%1', 'BENCH', 'Vnd=7', "
-                        "'Cust=12', '1', 0)")
-             .arg(doc));
-    const QString trace = QString::number(mysql_insert_id(h));
+    b.run(QStringLiteral(
+              "INSERT INTO cashier (xdate, custid, servcode, airlineid, docno, paxname, total, grandtot, dueamount, "
+              "genaccno, status, agentname, description, remarks, docstatus, xcurr, xrate, amount, vendorglaccno, "
+              "xtime, officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, extstatus, invstatus, tr, usn, "
+              "seqsn) VALUES ('2025-03-10', 12, 1, 148, '%2', 'SALEM/ALI MR', 1245, 1245, 1245, '113011001', 1, "
+              "'شركة النخيل', 'طرابلس - اسطنبول', '', 'NW', 'LYD', 1, 1245, '211011001', '12:00:00', 0, 0, 'MS', "
+              "'00', 1, 1, '0', 0, %3, %1, %4)")
+              .arg(usn, doc, tr, seqsn));
+    b.run(QStringLiteral("INSERT INTO foretax (airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, fare, usn, "
+                         "seqsn) VALUES ('148', '%2', 'NW', 0, 0, 0, 250, 0, 0, 0, 1000, %1, %3)")
+              .arg(usn, doc, seqsn));
+    b.run(QStringLiteral("INSERT INTO foredetails (airlineid, docno, Status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, "
+                         "r11, r12, tktype, tktclass, flightno, papertkt, usn, seqsn) VALUES ('148', '%2', 'NW', "
+                         "'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', 0, '', '', 0, %1, %3)")
+              .arg(usn, doc, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
+              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
+              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
+              "oldagentid, rfstatus) VALUES (12, '113011001', '2025-03-10', '%2', '0', 0, 0, 1245, 0, 0, '', 1, 1, 1, "
+              "'NW', 'ADT', '', 0, 0, 'SALEM/ALI MR', '', '148', 0, 1, %3, 'LYD', 1245, 1, 1245, 0, %1, %4, NULL, 0)")
+              .arg(usn, doc, tr, seqsn));
+    b.run(QStringLiteral(
+              "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
+              "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
+              "airlineid) VALUES (211011001, 113011001, 1, '2025-03-10', '%2', 0, 'NW', 0, 1180, 0, 'SALEM/ALI MR', "
+              "'LYD', 1, 1180, %3, 1, '0', 0, 1180, %1, %4, '148')")
+              .arg(usn, doc, tr, seqsn));
+    b.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ('BN', '2025-03-10', '12:00:00', 'تسجيل خدمة تذاكر طيران', '%1', 'BENCH', "
+                         "'Vnd=7', 'Cust=12', '1', %2)")
+              .arg(doc, seqsn));
     QStringList lines;
     const char* accounts[][3] = {{"113011001", "1245", "0"}, {"412011001", "20", "0"}, {"211011001", "0", "1180"},
                                  {"211011001", "0", "85"}};
     for (const auto& l : accounts)
-        lines << QStringLiteral("(0, '99', '2025', '2025-03-10', '%2', %3, %4, 'اثبات مبيعات تذاكر طيران', 'MS', "
-                                "'148-%1', 1, 1, 'LYD', 1, %3 + %4, %3, %4, 'LYD', 0, NULL, 0, 0)")
-                     .arg(doc, QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2]));
-    q(h, QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
-                        "docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, "
-                        "reconcil, tag1x) VALUES ") +
-             lines.join(QStringLiteral(", ")));
-    // The numbers and the commit in one call, as the program draws them.
-    q(h, QStringLiteral("CALL spServiceNumbers(%1, 'Inv', 2025, '03', '2025', LAST_INSERT_ID(), 4, %2, 1)")
-             .arg(usn, trace));
-    do {
-        if (MYSQL_RES* r = mysql_store_result(h))
-            mysql_free_result(r);
-    } while (mysql_next_result(h) == 0);
+        lines << QStringLiteral("(%5, '03', '2025', '2025-03-10', '%2', %3, %4, 'اثبات مبيعات تذاكر طيران', 'MS', "
+                                "'148-%1', 1, 1, 'LYD', 1, %3 + %4, %3, %4, 'LYD', 0, %6, 0, 0)")
+                     .arg(doc, QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2]), entry, seqsn);
+    b.run(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
+                         "docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, "
+                         "reconcil, tag1x) VALUES ") +
+          lines.join(QStringLiteral(", ")));
+    b.run(QStringLiteral("COMMIT"));
 }
 
-// The two kinds take turns, a round each, and the best round of each counts:
-// the machine's load changes less within one round than across the run.
-void oneProcess(const QString& db, int saves)
+// Rounds in turns, a save of each; the median and spread of each round's
+// own ratio.
+void oneProcess(const QString& db, int rounds)
 {
-    const vtest::ServerInfo s = vtest::server();
     prepare(db);
-    MYSQL* h = mysql_init(nullptr);
-    mysql_options(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(h, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), db.toUtf8().constData(), unsigned(s.port), nullptr,
-                            CLIENT_MULTI_RESULTS)) {
-        std::fprintf(stderr, "%s\n", mysql_error(h));
-        std::exit(1);
-    }
+    bench::BareClient bare(db);
     vdb::Connection c;
     connectTo(c, db);
     const core::Context ctx = contextOn(c, 0);
+    const int year = ctx.workstationNow().date().year();
     DrawTimer draws;
     core::setFaultHook([&](const QString& step) { draws.step(step); });
-
-    constexpr int kRounds = 5;
-    const int perRound = std::max(1, saves / kRounds);
-    double bareNs = 1e300, saveNs = 1e300, drawShare = 0;
-    int bareNo = 0, saveNo = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < perRound; ++i)
-            bareSave(h, ++bareNo);
-        bareNs = std::min(bareNs, double(t.nsecsElapsed()) / perRound);
-
-        draws.drawing = 0;
-        t.start();
-        for (int i = 0; i < perRound; ++i) {
-            const services::SaveOutcome r = services::saveNewService(ctx, ticket(0, ++saveNo));
+    double saving = 0;
+    const bench::Paired p = bench::inTurnsPaired(
+        rounds,
+        [&](int round) {
+            QElapsedTimer t;
+            t.start();
+            const services::SaveOutcome r = services::saveNewService(ctx, ticket(0, round));
             draws.saved();
+            saving += double(t.nsecsElapsed());
             if (!r.saved()) {
                 std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
                 std::exit(1);
             }
-        }
-        const double ns = double(t.nsecsElapsed()) / perRound;
-        if (ns < saveNs) {
-            saveNs = ns;
-            drawShare = double(draws.drawing) / perRound / ns;
-        }
-    }
+        },
+        [&](int round) { bareSave(bare, round, year); });
     core::setFaultHook({});
-    mysql_close(h);
-    std::printf("one process, %d rounds of %d services, best round of each: saveNewService %.0f/s (%.2f ms each, "
-                "%.0f%% drawing numbers), bare transaction of the same inserts %.0f/s (%.2f ms each); "
-                "ratio %.2f (target <= 1.3)\n",
-                kRounds, perRound, 1e9 / saveNs, saveNs / 1e6, 100.0 * drawShare, 1e9 / bareNs, bareNs / 1e6,
-                saveNs / bareNs);
+    bench::printPaired("service save, one process", p, 1.3);
+    std::printf("  %.0f%% of the program's save drawing numbers\n", saving > 0 ? 100.0 * double(draws.drawing) / saving : 0.0);
 }
 
 // ---------------------------------------------------------------- many processes
@@ -294,10 +260,16 @@ void worker(const QString& db, int id, double seconds, const QString& report)
                       .toUtf8());
 }
 
-// Returns the time one save spends drawing its numbers (ns): with one
-// process that is the drawing itself, without waiting, which the run with
-// several processes takes off its own to tell the waiting apart.
-double processes(const QString& db, int count, double seconds, double uncontendedDrawNs = 0)
+struct Throughput {
+    double drawNs = 0;  // per save
+    double perSecond = 0;
+};
+
+// Returns the time one save spends drawing its numbers (ns), and the saves
+// per second: with one process the drawing time is the drawing itself,
+// without waiting, which the run with several processes takes off its own
+// to tell the waiting apart.
+Throughput processes(const QString& db, int count, double seconds, double uncontendedDrawNs = 0)
 {
     prepare(db);
     QTemporaryDir dir;
@@ -345,7 +317,7 @@ double processes(const QString& db, int count, double seconds, double uncontende
                 total > 0 ? 100.0 * drawing / total : 0.0, total > 0 ? 100.0 * waiting / total : 0.0, retries,
                 failed, static_cast<long long>(unbalanced), static_cast<long long>(trTwice),
                 static_cast<long long>(invTwice));
-    return saves > 0 ? drawing / saves : 0.0;
+    return {saves > 0 ? drawing / saves : 0.0, saves / seconds};
 }
 
 } // namespace
@@ -354,7 +326,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int saves = args.value(1).toInt() > 0 ? args.value(1).toInt() : 500;
+    const int rounds = bench::roundsFrom(argc, argv, 200);
     const double seconds = args.value(2).toDouble() > 0 ? args.value(2).toDouble() : 5;
 
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("svcbench"));
@@ -365,9 +337,11 @@ int main(int argc, char** argv)
                                  "('12', 'شركة النخيل', '113011001', 100000000)"));
         c.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
     }
-    oneProcess(db.name(), saves);
-    const double drawNs = processes(db.name(), 1, seconds);
-    for (const int count : {2, 4, 8})
-        processes(db.name(), count, seconds, drawNs);
+    oneProcess(db.name(), rounds);
+    const double drawNs = processes(db.name(), 1, seconds).drawNs;
+    const double four = processes(db.name(), 4, seconds, drawNs).perSecond;
+    const double eight = processes(db.name(), 8, seconds, drawNs).perSecond;
+    std::printf("8 workstations against 4: %.0f/s against %.0f/s, %.2f (target >= 1)\n", eight, four,
+                four > 0 ? eight / four : 0.0);
     return 0;
 }
