@@ -1,14 +1,18 @@
 // Saving a journal entry of 2, 10 and 50 lines through the program (the
 // scratch lines of a workstation, saved by journal::saveNewEntry) against the
 // same rows sent bare by a plain client on an open connection: one
-// transaction that steps the month's counter, inserts the lines, the
-// customer- and vendor-ledger rows and the audit row, and commits. Rounds
-// are interleaved; the medians and their ratio are printed for each size,
-// and the median of each round's own ratio (a round's two saves run back to
-// back, so a machine that slows down for a while slows both)
-// (target: at most 1.5, and not growing with the lines). Also prints what
-// binding and expanding the parameters of a 50-line insert costs (target:
-// at most 1 ms).
+// transaction that steps the month's counter row (the one the program draws
+// its entry numbers from), inserts the lines, the customer- and
+// vendor-ledger rows and the audit row, and commits. Rounds are interleaved
+// (200 by default, or the first argument); the medians and their ratio are
+// printed for each size, and the median of each round's own ratio with its
+// 10th and 90th percentiles (a round's two saves run back to back, so a
+// machine that slows down for a while slows both) (target: at most 1.5, and
+// not growing with the lines). Also prints what binding and expanding the
+// parameters of a 50-line insert costs (target: at most 1 ms).
+//
+//   build/bench/JournalSaveBench [rounds]
+#include "BareClient.h"
 #include "ledger/core/JournalEntry.h"
 #include "platform/db/Db.h"
 #include "shell/core/Context.h"
@@ -68,10 +72,9 @@ void fillScratch(const core::Context& ctx, const QString& table, int lines)
 
 QString text(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
-// The same rows as the program writes, sent by a plain client. They go in
-// the next month: numbered by a counter of their own, in the program's month
-// they would take the numbers of the program's entries, and the program's
-// draw would step over them.
+// The same rows as the program writes, sent by a plain client, in the
+// program's month: the entry number drawn from the month's counter row the
+// program draws from, so the two take turns on one sequence.
 void bareSave(MYSQL* h, int lines, int round)
 {
     auto run = [&](const QString& sql) {
@@ -84,10 +87,9 @@ void bareSave(MYSQL* h, int lines, int round)
             mysql_free_result(r);
     };
     run(QStringLiteral("START TRANSACTION"));
-    run(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('bare', '04/2025', 1) "
-                       "ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1)"));
-    const QString no = QString::number(100000 + qint64(mysql_insert_id(h)));
-    const QString ref = no + QStringLiteral(" / 04 / 2025");
+    run(bench::counterStep(QStringLiteral("JournalEntry"), QStringLiteral("2025-03")));
+    const QString no = QString::number(mysql_affected_rows(h) == 1 ? 1 : qint64(mysql_insert_id(h)));
+    const QString ref = no + QStringLiteral(" / 03 / 2025");
     QString details = QStringLiteral(
         "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
         "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
@@ -111,13 +113,13 @@ void bareSave(MYSQL* h, int lines, int round)
         const QString dr = debit ? amount : QStringLiteral("0"), cr = debit ? QStringLiteral("0") : amount;
         const QString moredesc = text(QStringLiteral("سطر %1").arg(k)), docno = text(QStringLiteral("D%1").arg(k));
         details += (k ? QStringLiteral(", (") : QStringLiteral("(")) + no +
-                   QStringLiteral(", '04', '2025', '2025-04-10', ") + text(acc) + QStringLiteral(", ") + dr +
+                   QStringLiteral(", '03', '2025', '2025-03-10', ") + text(acc) + QStringLiteral(", ") + dr +
                    QStringLiteral(", ") + cr + QStringLiteral(", 'bare', ") + moredesc + QStringLiteral(", ") + docno +
                    QStringLiteral(", 1, NULL, 'LYD', 1, ") + amount + QStringLiteral(", ") + dr + QStringLiteral(", ") +
                    cr + QStringLiteral(", 'LYD', 0, NULL, 0, 0)");
         if (acc == QLatin1String("113011001")) {
             customers += (firstC ? QStringLiteral("(") : QStringLiteral(", (")) +
-                         QStringLiteral("12, '113011001', '2025-04-10', ") + text(ref) + QStringLiteral(", ") + docno +
+                         QStringLiteral("12, '113011001', '2025-03-10', ") + text(ref) + QStringLiteral(", ") + docno +
                          QStringLiteral(", 0, 0, ") + dr + QStringLiteral(", ") + cr +
                          QStringLiteral(", 0, 'bare', 1, 35, 1, 'GL', '', '', 0, 0, ") + moredesc +
                          QStringLiteral(", '', '0', 0, 19, 0, 'LYD', ") + amount +
@@ -126,7 +128,7 @@ void bareSave(MYSQL* h, int lines, int round)
         }
         if (acc == QLatin1String("211011001")) {
             vendors += (firstV ? QStringLiteral("(") : QStringLiteral(", (")) +
-                       QStringLiteral("211011001, 0, 19, '2025-04-10', ") + text(ref) + QStringLiteral(", 0, 'GL', ") +
+                       QStringLiteral("211011001, 0, 19, '2025-03-10', ") + text(ref) + QStringLiteral(", 0, 'GL', ") +
                        dr + QStringLiteral(", ") + cr + QStringLiteral(", 0, 'bare', 'LYD', 1, ") + amount +
                        QStringLiteral(", 0, 1, '0', 0, 0, 0, 0, NULL, 0)");
             firstV = false;
@@ -138,7 +140,7 @@ void bareSave(MYSQL* h, int lines, int round)
     if (!firstV)
         run(vendors);
     run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) "
-                       "VALUES ('AH', '2025-04-10', '10:00:00', 'Insert MJ', ") +
+                       "VALUES ('AH', '2025-03-10', '10:00:00', 'Insert MJ', ") +
         text(ref) + QStringLiteral(", 'WS', 'b%1', '', 35, '0')").arg(round));
     run(QStringLiteral("COMMIT"));
 }
@@ -182,7 +184,7 @@ qint64 questions(vdb::Connection& c)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("bjs"));
     vdb::Connection c;
@@ -216,10 +218,10 @@ int main()
         return 1;
     }
 
-    const int rounds = 21;
+    const int rounds = bench::roundsFrom(argc, argv, 200);
     std::printf("journal save: program against the same rows sent bare (medians of %d rounds, ms)\n", rounds);
-    std::printf("%6s %10s %10s %7s %7s %11s %12s %9s\n", "lines", "program", "bare", "ratio", "paired", "statements",
-                "program cpu", "bare cpu");
+    std::printf("%6s %10s %10s %7s %7s %11s %11s %12s %12s %9s\n", "lines", "program", "bare", "ratio", "paired",
+                "paired p10", "paired p90", "statements", "program cpu", "bare cpu");
     for (int lines : {2, 10, 50}) {
         std::vector<double> program, bare, programCpu, bareCpu, paired;
         for (int round = 0; round < rounds + 1; ++round) {
@@ -253,8 +255,8 @@ int main()
         const qint64 before = questions(c);
         journal::saveNewEntry(ctx, scratch.lines, {kDay, QStringLiteral("قيد القياس")});
         const qint64 statements = questions(c) - before - 1;
-        std::printf("%6d %10.2f %10.2f %7.2f %7.2f %11lld %12.2f %9.2f\n", lines, mp, mb, mp / mb, median(paired),
-                    statements,
+        std::printf("%6d %10.2f %10.2f %7.2f %7.2f %11.2f %11.2f %12lld %12.2f %9.2f\n", lines, mp, mb, mp / mb,
+                    median(paired), bench::percentile(paired, 0.1), bench::percentile(paired, 0.9), statements,
                     median(programCpu), median(bareCpu));
     }
     std::printf("binding and expanding a 50-line insert (1,150 parameters): %.0f us\n", bindMicros(c));
