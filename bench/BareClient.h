@@ -93,6 +93,19 @@ public:
         return t;
     }
 
+    // Runs `sql` and hands each row with its lengths to `f`.
+    template <class F>
+    void each(const QByteArray& sql, F f)
+    {
+        if (mysql_real_query(h_, sql.constData(), sql.size()))
+            fail();
+        MYSQL_RES* r = mysql_store_result(h_);
+        if (!r)
+            fail();
+        while (MYSQL_ROW row = mysql_fetch_row(r))
+            f(row, static_cast<const unsigned long*>(mysql_fetch_lengths(r)));
+        mysql_free_result(r);
+    }
     // Runs `sql` and lets go of whatever it answers.
     void run(const QByteArray& sql)
     {
@@ -241,16 +254,20 @@ inline Paired inTurnsPaired(int rounds, const std::function<void(int round)>& pr
     return p;
 }
 
-// "journal, 2 lines: program 0.79 ms, bare 0.49 ms; paired ratio 1.60
-// (p10 1.41, p90 1.90; min 1.2, max 2.9) over 200 rounds"
+// "payment save: program 0.79 ms (p10 …, p90 …), bare 0.49 ms (…); paired
+// ratio 1.60 (p10 1.41, p90 1.90; min 1.20, max 2.90) over 200 rounds
+// (target <= 1.5)"; no target when `target` is 0.
 inline void printPaired(const char* what, const Paired& p, double target = 1.5)
 {
     std::printf("%s: program %.3f ms (p10 %.3f, p90 %.3f), bare %.3f ms (p10 %.3f, p90 %.3f); paired ratio %.2f "
-                "(p10 %.2f, p90 %.2f; min %.2f, max %.2f) over %d rounds (target <= %.1f)\n",
+                "(p10 %.2f, p90 %.2f; min %.2f, max %.2f) over %d rounds",
                 what, percentile(p.program, 0.5), percentile(p.program, 0.1), percentile(p.program, 0.9),
                 percentile(p.bare, 0.5), percentile(p.bare, 0.1), percentile(p.bare, 0.9), percentile(p.ratio, 0.5),
                 percentile(p.ratio, 0.1), percentile(p.ratio, 0.9), percentile(p.ratio, 0.0),
-                percentile(p.ratio, 1.0), int(p.ratio.size()), target);
+                percentile(p.ratio, 1.0), int(p.ratio.size()));
+    if (target > 0)
+        std::printf(" (target <= %.1f)", target);
+    std::printf("\n");
     std::fflush(stdout);
 }
 

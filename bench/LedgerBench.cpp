@@ -3,7 +3,10 @@
 // one of 2,000,000 (one line in 25 is the busy account's, spread over the
 // whole table as postings are), through the ledger functions, against the
 // same statement sent by a bare client on a connection kept open, rounds
-// taken in turns, medians of seven. The same with the narrower index of
+// taken in turns (200 by default, or the first argument), medians and the
+// spread of each round's own ratio. The bare statement computes no more than
+// the program's: the running balance is the client's to add up, as the
+// program adds it up. The same with the narrower index of
 // earlier versions (account, currency, date, entry), which leaves every
 // other column to be read from the table row by row. Prints the times, the
 // growth from 40k to 80k lines (target: at most 2.2, the lines doubling)
@@ -11,6 +14,8 @@
 //
 // Run it on a private server of its own (VANTORO_DB_PORT): it builds about
 // a gigabyte of data and drops it when done.
+//
+//   build/bench/LedgerBench [rounds]
 #include "BareClient.h"
 #include "ledger/core/AccountLedger.h"
 #include "support/TestDb.h"
@@ -21,10 +26,9 @@ namespace {
 
 const char* kBusy = "100000";
 
-// The ledger as one statement: the same lines, vouchers and order, and the
-// running balance by a window function.
+// The ledger as one statement: the same lines, vouchers and order.
 const char* kLedgerSql =
-    "select x.*, sum(x.xmadeen - x.xdaeen) over (order by x.xdate, x.EntityNo, x.sn) as balance,"
+    "select x.*,"
     " case when x.rsn is not null then r.bank else p.bank end as bank,"
     " case when x.rsn is not null then r.chequeno else p.chequeno end as chequeno"
     " from (select d.sn, d.Mon, d.Yr, d.EntityNo, d.xdate, d.AccNo, a.aname, d.xmadeen, d.xdaeen, d.moredesc,"
@@ -44,8 +48,7 @@ const char* kLedgerSql =
 
 const char* kBalancesSql =
     "select d.sn, d.EntityNo, d.xdate, d.AccNo, a.aname, d.madeen, d.daeen, d.description, d.moredesc, d.docno,"
-    " d.xcurr, d.xrate, d.amount, d.tag1x,"
-    " sum(d.madeen - d.daeen) over (order by d.xdate, d.EntityNo, d.sn) as balance"
+    " d.xcurr, d.xrate, d.amount, d.tag1x"
     " from details d join acclist a on a.ano = d.AccNo"
     " where d.AccNo like '100000%' and a.ano like '100000%' and d.xcurr = 'LYD'"
     " and d.xdate between '2025-01-01' and '2025-12-31' order by d.xdate, d.EntityNo, d.sn";
@@ -87,7 +90,10 @@ void useIndex(vdb::Connection& c, const char* drop, const char* add)
 struct Figures {
     qsizetype lines = 0;
     double ledger = 0, ledgerBare = 0, balances = 0, balancesBare = 0;
+    bench::Paired ledgerRounds, balancesRounds;
 };
+
+int rounds = 200;
 
 Figures measure(vdb::Connection& c, bench::BareClient& bare)
 {
@@ -98,18 +104,26 @@ Figures measure(vdb::Connection& c, bench::BareClient& bare)
     accountledger::Ledger ledger = accountledger::loadLedger(c, req);  // one run first, as a busy day has
     bench::BareClient::Read ledgerRead, balancesRead;
     Figures f;
-    std::tie(f.ledger, f.ledgerBare) = bench::inTurns(
-        7, [&] { ledger = accountledger::loadLedger(c, req); }, [&] { ledgerRead = bare.read(kLedgerSql, 7, 8, 19); });
+    // The bare client's running balance, as the program keeps it: each
+    // line's debit less credit added to the one before (the journal holds
+    // nothing before the period, so it starts from nothing).
+    f.ledgerRounds = bench::inTurnsPaired(
+        rounds, [&](int) { ledger = accountledger::loadLedger(c, req); },
+        [&](int) { ledgerRead = bare.read(kLedgerSql, 7, 8); });
     accountledger::Balances balances;
-    std::tie(f.balances, f.balancesBare) = bench::inTurns(
-        7, [&] { balances = accountledger::loadBalances(c, QString::fromLatin1(kBusy), "LYD", req.period); },
-        [&] { balancesRead = bare.read(kBalancesSql, 5, 6, 14); });
+    f.balancesRounds = bench::inTurnsPaired(
+        rounds, [&](int) { balances = accountledger::loadBalances(c, QString::fromLatin1(kBusy), "LYD", req.period); },
+        [&](int) { balancesRead = bare.read(kBalancesSql, 5, 6); });
+    f.ledger = bench::percentile(f.ledgerRounds.program, 0.5) * 1e6;
+    f.ledgerBare = bench::percentile(f.ledgerRounds.bare, 0.5) * 1e6;
+    f.balances = bench::percentile(f.balancesRounds.program, 0.5) * 1e6;
+    f.balancesBare = bench::percentile(f.balancesRounds.bare, 0.5) * 1e6;
     const bool same = ledger.lines.size() == ledgerRead.rows && ledger.all.debit.units() == ledgerRead.sum[0]
                       && ledger.all.credit.units() == ledgerRead.sum[1]
-                      && ledger.lines.last().balance.units() == ledgerRead.last
+                      && ledger.lines.last().balance.units() == ledgerRead.sum[0] - ledgerRead.sum[1]
                       && balances.lines.size() == balancesRead.rows
                       && balances.totals.debit.units() == balancesRead.sum[0]
-                      && balances.lines.last().balance.units() == balancesRead.last;
+                      && balances.lines.last().balance.units() == balancesRead.sum[0] - balancesRead.sum[1];
     if (!same) {
         std::fprintf(stderr, "the ledger functions and the single statement read different figures\n");
         std::exit(1);
@@ -124,12 +138,15 @@ void print(const char* what, const Figures& f)
                 " balances %.1f ms (bare client %.1f ms, ratio %.2f)\n",
                 what, static_cast<long long>(f.lines), f.ledger / 1e6, f.ledgerBare / 1e6, f.ledger / f.ledgerBare,
                 f.balances / 1e6, f.balancesBare / 1e6, f.balances / f.balancesBare);
+    bench::printPaired("  ledger", f.ledgerRounds, 0);
+    bench::printPaired("  balances", f.balancesRounds, 0);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    rounds = bench::roundsFrom(argc, argv, rounds);
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("ledgerbench"));
     vdb::Connection c;
     vtest::configure(c, db.name());

@@ -1,11 +1,17 @@
 // The trial balance and the balance sheet over a journal of 2,000,000 lines
 // on 2,000 posting accounts (a chart of four levels, a seventh of the lines
 // in dollars, one in a hundred an opening balance), through the ledger's
-// own functions, against the best statement for the same rows sent by a bare
-// client on a connection kept open (rounds in turns, medians of seven), and
-// the earlier version's statement for comparison. Prints the times and their
-// ratios (target: at most 1.1 of the best statement), and, as the floor no
-// statement can beat, one pass of the journal grouped by account number alone.
+// own functions. The trial balance is set against the fastest a plain client
+// has for the same figures: one pass over the journal, a single GROUP BY of
+// `details` by account number summing the previous balance and the whole up
+// to the period's end, rolled up to the level's accounts on the client
+// (rounds in turns, 200 by default or the first argument; the times and the
+// median and spread of each round's own ratio). For comparison, medians of
+// a few runs of the best single statement that also joins the chart (the
+// program's own method sent bare) and of the earlier version's statement.
+// The balance sheet against its own statement sent bare.
+//
+//   build/bench/TrialBalanceBench [rounds]
 #include "BareClient.h"
 #include "ledger/core/TrialBalance.h"
 #include "support/TestDb.h"
@@ -13,6 +19,7 @@
 #include <mysql.h>
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,8 +41,9 @@ QByteArray expanded(vdb::Connection& c, const QString& sql, const QList<std::pai
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int rounds = bench::roundsFrom(argc, argv, 200);
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("tbbench"));
     vdb::Connection c;
     vtest::configure(c, db.name());
@@ -86,7 +94,6 @@ int main()
     bench::BareClient bare(db.name());
 
     const QDate from(2025, 4, 1), to(2025, 9, 30);
-    const int rounds = 7;
     int failures = 0;
     for (int level : {4, 1}) {
         const trialbal::Request request{level, QStringLiteral("LYD"), {}, true, from, to};
@@ -121,9 +128,38 @@ int main()
             "JOIN (SELECT DISTINCT CHAR_LENGTH(ano) k FROM acclist WHERE acclevel = %1) l "
             "JOIN acclist a ON a.ano = LEFT(s.AccNo, l.k) WHERE a.acclevel = %1 "
             "GROUP BY a.ano, a.aname ORDER BY a.ano").arg(level).toUtf8();
+        // The one pass: per account number of the currency, the previous
+        // part (openings and lines before the period) and the whole up to
+        // the period's end, the lines after it left out; the client adds
+        // each number's sums to the level's account it begins with.
+        const QByteArray pass =
+            "select AccNo, sum(if(srvcode <=> 22 or xdate < '2025-04-01', madeen, 0)),"
+            " sum(if(srvcode <=> 22 or xdate < '2025-04-01', daeen, 0)), sum(madeen), sum(daeen)"
+            " from details where xcurr = 'LYD' and (srvcode <=> 22 or xdate <= '2025-09-30') group by AccNo";
+        struct Sums {
+            qint64 pm = 0, pd = 0, m = 0, d = 0;
+        };
+        QHash<QByteArray, Sums> rolled;
+        const auto onePass = [&] {
+            rolled.clear();
+            bare.each(pass, [&](MYSQL_ROW row, const unsigned long* len) {
+                Sums& x = rolled[QByteArray(row[0], qsizetype(std::min<unsigned long>(len[0], unsigned(cut))))];
+                x.pm += bench::minorOf(row[1]);
+                x.pd += bench::minorOf(row[2]);
+                x.m += bench::minorOf(row[3]);
+                x.d += bench::minorOf(row[4]);
+            });
+        };
+        const bench::Paired paired =
+            bench::inTurnsPaired(rounds, [&](int) { result = trialbal::run(ctx, request); }, [&](int) { onePass(); });
+        qint64 passDebit = 0, passCredit = 0;
+        for (const Sums& x : std::as_const(rolled)) {
+            passDebit += x.m - x.pm;
+            passCredit += x.d - x.pd;
+        }
         bench::BareClient::Read b, e;
         const auto [ours, one] =
-            bench::inTurns(rounds, [&] { result = trialbal::run(ctx, request); }, [&] { b = bare.read(best, 4, 5); });
+            bench::inTurns(5, [&] { result = trialbal::run(ctx, request); }, [&] { b = bare.read(best, 4, 5); });
         const double before = bench::median({bench::timeOf([&] { e = bare.read(earlier, 4, 5); }),
                                              bench::timeOf([&] { e = bare.read(earlier, 4, 5); }),
                                              bench::timeOf([&] { e = bare.read(earlier, 4, 5); })});
@@ -132,33 +168,23 @@ int main()
                     static_cast<long long>(result.balance.rows.size()), qPrintable(t.debit.format("#,##0.000")),
                     qPrintable(t.credit.format("#,##0.000")), qPrintable(t.balDebit.format("#,##0.000")),
                     qPrintable(t.balCredit.format("#,##0.000")));
-        std::printf("  ledger functions %.1f ms, the best statement (bare client) %.1f ms, ratio %.2f (target <= 1.1);"
-                    " the earlier version's statement (bare client) %.1f ms\n",
+        bench::printPaired("  ledger functions against one pass over the journal (bare client)", paired, 0);
+        std::printf("  ledger functions %.1f ms, the best single statement with the chart (bare client) %.1f ms, "
+                    "ratio %.2f; the earlier version's statement (bare client) %.1f ms\n",
                     ours / 1e6, one / 1e6, ours / one, before / 1e6);
         if (b.rows != result.balance.rows.size() || e.rows != b.rows || b.sum[0] != t.debit.units()
-            || b.sum[1] != t.credit.units() || e.sum[0] != b.sum[0]) {
+            || b.sum[1] != t.credit.units() || e.sum[0] != b.sum[0] || passDebit != t.debit.units()
+            || passCredit != t.credit.units() || rolled.size() < result.balance.rows.size()) {
             std::fprintf(stderr, "the functions and the statements gave different figures\n");
             ++failures;
         }
-    }
-    // The floor: each posting account's debit and credit in one pass of the
-    // covering index, without telling the previous balance from the period,
-    // and with no chart, names, roll-up or netting. No statement giving the
-    // trial balance's rows can read less.
-    {
-        bench::BareClient::Read b;
-        const double one = bench::median({bench::timeOf([&] {
-            b = bare.read("select AccNo, sum(madeen), sum(daeen) from details where xcurr = 'LYD' group by AccNo");
-        })});
-        std::printf("  floor: debit and credit per account number alone (bare client) %.1f ms, %lld rows\n",
-                    one / 1e6, static_cast<long long>(b.rows));
     }
 
     trialbal::BalanceSheet sheet = trialbal::balanceSheet(ctx, from, to);
     const QByteArray sql = expanded(c, trialbal::balanceSheetSql(), {{"d1", from}, {"d2", to}});
     bench::BareClient::Read b;
     const auto [ours, one] = bench::inTurns(
-        rounds, [&] { sheet = trialbal::balanceSheet(ctx, from, to); }, [&] { b = bare.read(sql); });
+        7, [&] { sheet = trialbal::balanceSheet(ctx, from, to); }, [&] { b = bare.read(sql); });
     std::printf("balance sheet: %lld accounts, totals %s / %s\n", static_cast<long long>(sheet.rows.size()),
                 qPrintable(sheet.debit.format("#,##0.000")), qPrintable(sheet.credit.format("#,##0.000")));
     std::printf("  ledger functions %.1f ms, the same statement (bare client) %.1f ms, ratio %.2f\n", ours / 1e6,
