@@ -5,6 +5,7 @@
 // (the operator is an administrator, so the date chosen is kept).
 #pragma once
 
+#include "BareClient.h"
 #include "BenchContext.h"
 #include "invoicing/core/CashSale.h"
 #include "shell/core/Numbers.h"
@@ -16,6 +17,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace bench {
 
@@ -136,6 +138,52 @@ inline invoicing::CashSale cashSaleTo(int k)
     s.currency = QStringLiteral("LYD");
     s.rate = money::Rate::one();
     return s;
+}
+
+// A fresh company with the box and `customers` customers, and workstation
+// 0's connection and context on it.
+struct BoxBench {
+    vtest::TempDatabase db;
+    vdb::Connection c;
+    core::Context ctx;
+    explicit BoxBench(const QString& name, int customers = 1) : db(vtest::TempDatabase::Company, name)
+    {
+        vtest::configure(c, db.name());
+        c.open();
+        seedCashBox(c, customers);
+        ctx = boxContext(c, 0);
+    }
+};
+
+// A customer-ledger row with every column the program writes, the values to
+// follow.
+inline const QString kCustomerRowInsert = QStringLiteral(
+    "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, Balance, "
+    "Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, routex, airlineid, "
+    "exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, oldagentid, rfstatus, chqflg, "
+    "applyx, compromise) VALUES ");
+
+// A voucher's two journal lines on 10 March 2025, `debit` debited and
+// `credit` credited with `amount` LYD, sent bare.
+inline void bareVoucherLines(BareClient& b, const QString& entry, const QString& doc, const QString& seqsn,
+                             int srvcode, const QString& debit, const QString& credit, const QString& amount,
+                             const QString& description, const QString& moredesc)
+{
+    QStringList rows;
+    for (const bool debitSide : {true, false}) {
+        const QString dr = debitSide ? amount : QStringLiteral("0.000");
+        const QString cr = debitSide ? QStringLiteral("0.000") : amount;
+        rows << QStringLiteral("(NULL, ") + entry + QStringLiteral(", '03', '2025', '2025-03-10', '") +
+                    (debitSide ? debit : credit) + QStringLiteral("', '") + dr + QStringLiteral("', '") + cr +
+                    QStringLiteral("', '") + description + QStringLiteral("', '") + moredesc + QStringLiteral("', '") +
+                    doc + QStringLiteral("', 1, ") + QString::number(srvcode) +
+                    QStringLiteral(", 'LYD', '1.000000', '") + amount + QStringLiteral("', '") + dr +
+                    QStringLiteral("', '") + cr + QStringLiteral("', 'LYD', 0, ") + seqsn + QStringLiteral(", 0, 0)");
+    }
+    b.run(QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, "
+                         "moredesc, docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, "
+                         "seqsn, reconcil, tag1x) VALUES ") +
+          rows.join(QStringLiteral(", ")));
 }
 
 } // namespace bench

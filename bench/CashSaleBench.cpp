@@ -58,19 +58,10 @@ void bareSave(bench::BareClient& b, qint64 usn)
               .arg(QString::number(no), inv, entry, seqsn));
     b.run(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '%1' WHERE usn IN (%2) AND agentid = 12")
               .arg(bench::six(compromise), service));
-    b.run(QStringLiteral(
-              "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
-              "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
-              "VALUES (NULL, %1, '03', '2025', '2025-03-10', '111011001', '300.000', '0.000', 'سداد قيمة تذكرة', "
-              "'سالم علي', '%2', 1, 4, 'LYD', '1.000000', '300.0000', '300.0000', '0.0000', 'LYD', 0, %3, 0, 0), "
-              "(NULL, %1, '03', '2025', '2025-03-10', '113011001', '0.000', '300.000', 'سداد قيمة تذكرة', 'سالم علي', "
-              "'%2', 1, 4, 'LYD', '1.000000', '300.0000', '0.0000', '300.0000', 'LYD', 0, %3, 0, 0)")
-              .arg(entry, doc, seqsn));
-    b.run(QStringLiteral(
-              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
-              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
-              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
-              "oldagentid, rfstatus, chqflg, applyx, compromise) VALUES (12, '113011001', '2025-03-10', '%1', '', "
+    bench::bareVoucherLines(b, entry, doc, seqsn, 4, bench::kBox, QStringLiteral("113011001"),
+                            QStringLiteral("300.000"), QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("سالم علي"));
+    b.run(bench::kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', '%1', '', "
               "'0.0000', '0.0000', '0.000', '300.000', 0, '0', 1, 1, 1, '', '', '', '0.0000', '-300.0000', "
               "'سداد قيمة تذكرة', 'نقدي  ', '', '0.0000', 4, 0, 'LYD', '-300.0000', '1.000000', '0.000', '300.0000', "
               "0, %2, NULL, 0, 0, 1, '%3')")
@@ -107,16 +98,13 @@ void bareSave(bench::BareClient& b, qint64 usn)
 int main(int argc, char** argv)
 {
     const int rounds = bench::roundsFrom(argc, argv, 200);
-    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("salebench"));
-    vdb::Connection c;
-    vtest::configure(c, db.name());
-    c.open();
-    bench::seedCashBox(c, 1);
+    bench::BoxBench box(QStringLiteral("salebench"));
+    vdb::Connection& c = box.c;
+    const core::Context& ctx = box.ctx;
     bench::addServices(c, 0, kProgramServices, kProgramServices + rounds);
     bench::addServices(c, 0, kBareServices, kBareServices + rounds);
-    const core::Context ctx = bench::boxContext(c, 0);
     invoicing::chosenTable(ctx);
-    bench::BareClient bare(db.name());
+    bench::BareClient bare(box.db.name());
 
     const invoicing::CashSale sale = bench::cashSaleTo(0);
     const bench::Paired p = bench::inTurnsPaired(

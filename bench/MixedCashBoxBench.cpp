@@ -102,11 +102,8 @@ int main(int argc, char** argv)
     const int stations = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 8;
     const int each = (total + stations - 1) / stations;
 
-    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("mixbench"));
-    vdb::Connection c;
-    vtest::configure(c, db.name());
-    c.open();
-    bench::seedCashBox(c, stations);
+    bench::BoxBench box(QStringLiteral("mixbench"), stations);
+    vdb::Connection& c = box.c;
     for (int k = 0; k < stations; ++k)
         bench::addServices(c, k, firstService(k), firstService(k) + each / Kinds + 1);
 
@@ -117,7 +114,7 @@ int main(int argc, char** argv)
     {
         std::vector<std::thread> threads;
         for (int k = 0; k < stations; ++k)
-            threads.emplace_back(workstation, db.name(), k, each, std::ref(tallies[std::size_t(k)]));
+            threads.emplace_back(workstation, box.db.name(), k, each, std::ref(tallies[std::size_t(k)]));
         for (std::thread& t : threads)
             t.join();
     }

@@ -30,19 +30,10 @@ void bareSave(bench::BareClient& b)
     const QString seqsn = QString::number(b.step(bench::serialStep()));
     const qint64 no = b.step(bench::counterStep(QStringLiteral("Paidout"), QStringLiteral("1/LYD/111011001")));
     const QString doc = QStringLiteral("111011001-") + bench::six(no);
-    b.run(QStringLiteral(
-              "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
-              "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
-              "VALUES (NULL, %1, '03', '2025', '2025-03-10', '113011001', '250.000', '0.000', 'دفعة على الحساب', "
-              "'سالم', '%2', 1, 5, 'LYD', '1.000000', '250.000', '250.000', '0.000', 'LYD', 0, %3, 0, 0), (NULL, %1, "
-              "'03', '2025', '2025-03-10', '111011001', '0.000', '250.000', 'دفعة على الحساب', 'سالم', '%2', 1, 5, "
-              "'LYD', '1.000000', '250.000', '0.000', '250.000', 'LYD', 0, %3, 0, 0)")
-              .arg(entry, doc, seqsn));
-    b.run(QStringLiteral(
-              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
-              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
-              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
-              "oldagentid, rfstatus, chqflg, applyx, compromise) VALUES (12, '113011001', '2025-03-10', '%1', '', "
+    bench::bareVoucherLines(b, entry, doc, seqsn, 5, QStringLiteral("113011001"), bench::kBox,
+                            QStringLiteral("250.000"), QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم"));
+    b.run(bench::kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', '%1', '', "
               "'0.0000', '0.0000', '250.000', '0.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
               "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 5, 0, 'LYD', '250.000', '1.000000', '250.000', "
               "'0.000', 0, %2, NULL, 0, 0, 0, NULL)")
@@ -74,13 +65,10 @@ void bareSave(bench::BareClient& b)
 int main(int argc, char** argv)
 {
     const int rounds = bench::roundsFrom(argc, argv, 200);
-    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("paybench"));
-    vdb::Connection c;
-    vtest::configure(c, db.name());
-    c.open();
-    bench::seedCashBox(c, 1);
-    const core::Context ctx = bench::boxContext(c, 0);
-    bench::BareClient bare(db.name());
+    bench::BoxBench box(QStringLiteral("paybench"));
+    vdb::Connection& c = box.c;
+    const core::Context& ctx = box.ctx;
+    bench::BareClient bare(box.db.name());
 
     const vouchers::NewPayment n = bench::paymentTo(0);
     const bench::Paired p = bench::inTurnsPaired(

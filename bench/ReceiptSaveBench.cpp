@@ -57,19 +57,10 @@ void bareSave(bench::BareClient& b)
     const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
                                                                     QStringLiteral("2025-03"))));
     const QString doc = QStringLiteral("111011001-") + bench::six(no);
-    b.run(QStringLiteral(
-              "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
-              "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
-              "VALUES (NULL, %1, '03', '2025', '2025-03-10', '111011001', '250.000', '0.000', 'دفعة على الحساب', "
-              "'سالم', '%2', 1, 4, 'LYD', '1.000000', '250.000', '250.000', '0.000', 'LYD', 0, %3, 0, 0), (NULL, %1, "
-              "'03', '2025', '2025-03-10', '113011001', '0.000', '250.000', 'دفعة على الحساب', 'سالم', '%2', 1, 4, "
-              "'LYD', '1.000000', '250.000', '0.000', '250.000', 'LYD', 0, %3, 0, 0)")
-              .arg(entry, doc, seqsn));
-    b.run(QStringLiteral(
-              "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
-              "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
-              "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
-              "oldagentid, rfstatus, chqflg, applyx, compromise) VALUES (12, '113011001', '2025-03-10', '%1', '', "
+    bench::bareVoucherLines(b, entry, doc, seqsn, 4, bench::kBox, QStringLiteral("113011001"),
+                            QStringLiteral("250.000"), QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم"));
+    b.run(bench::kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', '%1', '', "
               "'0.0000', '0.0000', '0.000', '250.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
               "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 4, 0, 'LYD', '-250.000', '1.000000', '0.000', "
               "'250.000', 0, %2, NULL, 0, 0, 0, NULL)")
