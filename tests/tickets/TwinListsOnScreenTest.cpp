@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -151,3 +152,37 @@ TEST_F(TwinListsTest, WindowsWithTheirOwnRuleSayItOnce)
 }
 
 } // namespace
+
+// The ticket lookup looks a ticket up when its number is left, but "خروج"
+// and Esc close it without the look-up and its messages.
+TEST_F(TwinListsTest, TheTicketLookupClosesWithoutLookingUp)
+{
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "خروج" : "Esc");
+        TSearchtktinv* f = openActive(Searchtktinv);
+        QPointer<TSearchtktinv> form(f);
+        f->Edit2->setText(QStringLiteral("148"));
+        f->L1->setFocus();
+        QApplication::processEvents();
+        f->L1->setText(QStringLiteral("9999999999"));
+        boxes->clear();
+        if (byButton)
+            QTest::mouseClick(f->B4, Qt::LeftButton);
+        else
+            QTest::keyClick(f->L1, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes->texts(), QStringList{});
+        EXPECT_TRUE(vtest::freed(form));
+        deleteForms(Searchtktinv);
+    }
+    // Leaving the number for another box still looks it up.
+    TSearchtktinv* f = openActive(Searchtktinv);
+    f->Edit2->setText(QStringLiteral("148"));
+    f->L1->setFocus();
+    QApplication::processEvents();
+    f->L1->setText(QStringLiteral("9999999999"));
+    boxes->clear();
+    f->Edit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(boxes->texts().isEmpty());
+}
