@@ -317,7 +317,7 @@ void TUnitedNewAWS::wireHandlers()
             edtdocno->setFocus();
     });
     vui::onExit(edtdocno, [this] { edtdocnoExit(); });
-    vui::onEnter(edtdocno, [this] { focusAndDrop(cbbstatus); });
+    vui::onEnter(edtdocno, [this] { focusAndDrop(cbbstatus, true); });
     vui::onExit(cbbstatus, [this] { cbbstatusExit(); });
     vui::onExit(cbbpaxgae, [this] { cbbpaxgaeExit(); });
     vui::onExit(edtPaxname, [this] { edtPaxnameExit(); });

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTimeZone>
 
@@ -431,3 +432,20 @@ TEST_F(RegistrationUserTest, TheWorkedSaleTypedKeyByKeyAndSavedWithF11)
 }
 
 } // namespace
+
+// Enter in the document number drops the status list open on its first
+// status, so a second Enter takes it rather than leaving the status empty.
+TEST_F(RegistrationKeysTest, TheStatusListOpensOnItsFirstStatus)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->cbbstatus->currentIndex(), -1);
+    f->edtdocno->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->edtdocno, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(f->cbbstatus->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->cbbstatus->currentText(), QStringLiteral("NW"));
+}
