@@ -155,8 +155,11 @@ Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs, 
         }
 
         if (grid && spec.row >= 0) {
-            if (captionBeside(spec.kind) && !spec.caption.isEmpty())
-                grid->addWidget(new QLabel(spec.caption, form), spec.row, spec.column * 2);
+            if (captionBeside(spec.kind) && !spec.caption.isEmpty()) {
+                auto* label = new QLabel(spec.caption, form);
+                label->setBuddy(box);  // the label names its box (screen readers, tests)
+                grid->addWidget(label, spec.row, spec.column * 2);
+            }
             grid->addWidget(box, spec.row, spec.column * 2 + 1, 1, qMax(1, spec.span * 2 - 1));
         }
     }
