@@ -186,3 +186,22 @@ TEST_F(TwinListsTest, TheTicketLookupClosesWithoutLookingUp)
     QApplication::processEvents();
     EXPECT_FALSE(boxes->texts().isEmpty());
 }
+
+// The carrier settlement's vendor boxes show a whole airline name and account.
+TEST_F(TwinListsTest, TheSettlementsVendorBoxesFitTheirNames)
+{
+    const QString longName = QStringLiteral("الخطوط الجوية الليبية للنقل الجوي");
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, inactive) VALUES (149, '%1', '211011149', 0)")
+             .arg(longName));
+    auto* f = openActive(Salesrep4x);
+    f->resize(800, 200);
+    QApplication::processEvents();
+    const int at = f->EE1->findText(QStringLiteral("149"));
+    ASSERT_GE(at, 0);
+    f->EE1->setCurrentIndex(at);
+    QApplication::processEvents();
+    EXPECT_EQ(f->EE2->currentText(), longName);
+    EXPECT_GE(f->EE2->lineEdit()->width(), f->EE2->fontMetrics().horizontalAdvance(longName));
+    EXPECT_GE(f->EE0->lineEdit()->width(), f->EE0->fontMetrics().horizontalAdvance(QStringLiteral("211011149")));
+    exec(QStringLiteral("DELETE FROM vendors WHERE code = 149"));
+}
