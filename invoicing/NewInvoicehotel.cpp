@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -157,6 +158,10 @@ TNewInvoicehotel::TNewInvoicehotel(QWidget* parent) : vui::Form(parent), NewInvo
                 [this, line](int r) { return shown(line(r).srvsmony); }, true),
          Column(QStringLiteral("total"), QStringLiteral("المجموع"),
                 [this, line](int r) { return shown(line(r).total()); }, true)});
+    // Eleven columns share the grid's width, so the amounts at its end stay
+    // on screen without scrolling.
+    DBGrid1->horizontalHeader()->setMinimumSectionSize(48);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 // ---------------------------------------------------------------- helpers

@@ -203,12 +203,12 @@ void TModifyUnitedform::buildForm()
     CheckListEdit1 = new QListWidget(filters);
     CheckListEdit1->setObjectName(QStringLiteral("CheckListEdit1"));
     CheckListEdit1->setFlow(QListView::LeftToRight);
-    CheckListEdit1->setMaximumHeight(28);
     for (const char* status : {"NW", "EX", "VO", "RF"}) {
         auto* item = new QListWidgetItem(QLatin1String(status), CheckListEdit1);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         item->setCheckState(Qt::Unchecked);
     }
+    vui::showAllItems(CheckListEdit1);
     filterGrid->addWidget(CheckListEdit1, 3, 7);
 
     auto fcheck = [this](const char* n) { return filterBoxes_.get<QCheckBox>(QLatin1String(n)); };

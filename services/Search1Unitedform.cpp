@@ -1,6 +1,7 @@
 #include "services/Search1Unitedform.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -183,7 +184,7 @@ void TSearch1Unitedform::buildForm()
         auto* item = new QListWidgetItem(QLatin1String(s), CheckListEdit1);
         item->setCheckState(Qt::Unchecked);
     }
-    CheckListEdit1->setMaximumHeight(80);
+    vui::showAllItems(CheckListEdit1);
     g->addWidget(CheckBox1, 6, 2);
     g->addWidget(CheckListEdit1, 6, 3);
     CheckBox3 = tick("CheckBox3", QStringLiteral("ش. الناقلة"));

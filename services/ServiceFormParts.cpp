@@ -5,6 +5,7 @@
 #include "shell/MF.h"
 
 #include <QAbstractSpinBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -19,10 +20,14 @@ void selectFirst(QComboBox* box)
     box->setEditText(box->itemText(box->currentIndex()));
 }
 
-void focusAndDrop(QComboBox* box)
+void focusAndDrop(QComboBox* box, bool highlightFirst)
 {
     box->setFocus();
     box->showPopup();
+    // A list that has nothing chosen yet opens on its first item, so that
+    // Enter takes it instead of leaving the box empty.
+    if (highlightFirst && box->currentIndex() < 0 && box->count() > 0)
+        box->view()->setCurrentIndex(box->model()->index(0, box->modelColumn()));
 }
 
 QDate serverDate()

@@ -21,7 +21,7 @@ namespace services::formparts {
 // current, choosing it again would leave a refused text in the box.
 void selectFirst(QComboBox* box);
 // Moves the focus to the list and drops it down.
-void focusAndDrop(QComboBox* box);
+void focusAndDrop(QComboBox* box, bool highlightFirst = false);
 // The server's date as the main window last read it.
 QDate serverDate();
 // A list left with a text that is none of its entries (or empty, unless

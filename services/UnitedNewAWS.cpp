@@ -103,13 +103,13 @@ void TUnitedNewAWS::buildForm()
         // ---- parties
         {"CB1",              QStringLiteral("رقم المزود"),    BoxKind::Edit,   0, 0, 1, 0, "xcb3", KeyFilter::None, 18, false,
          [this] { CB1Exit(); }, vui::ExitWhen::Changed},
-        {"CB2",              {},                              BoxKind::Edit,   0, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"cbbvendglaccno",   {},                              BoxKind::Edit,   0, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"CB2",              QStringLiteral("اسم المزود"),    BoxKind::Edit,   0, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"cbbvendglaccno",   QStringLiteral("حساب المزود"),   BoxKind::Edit,   0, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"xcb3",             QStringLiteral("نوع الاصدار"),   BoxKind::List,   0, 3, 1, 0, "EE1"},
         {"EE1",              QStringLiteral("رقم العميل"),    BoxKind::Edit,   1, 0, 1, 0, "cbb1", KeyFilter::None, 10, false,
          [this] { EE1Exit(); }},
-        {"EE2",              {},                              BoxKind::Edit,   1, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
-        {"cbbclientglaccno", {},                              BoxKind::Edit,   1, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"EE2",              QStringLiteral("اسم العميل"),    BoxKind::Edit,   1, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
+        {"cbbclientglaccno", QStringLiteral("حساب العميل"),   BoxKind::Edit,   1, 2, 1, 0, nullptr, KeyFilter::None, 0, true},
         {"cbb1",             QStringLiteral("ط. السداد"),     BoxKind::Combo,  1, 3, 1, 0, "dtp1"},
         {"dtp1",             {},                              BoxKind::Date,   2, 0},
         {"edttr",            QStringLiteral("طلب الاصدار"),   BoxKind::Edit,   2, 1, 1, 0, nullptr, KeyFilter::None, 0, true},
@@ -317,7 +317,7 @@ void TUnitedNewAWS::wireHandlers()
             edtdocno->setFocus();
     });
     vui::onExit(edtdocno, [this] { edtdocnoExit(); });
-    vui::onEnter(edtdocno, [this] { focusAndDrop(cbbstatus); });
+    vui::onEnter(edtdocno, [this] { focusAndDrop(cbbstatus, true); });
     vui::onExit(cbbstatus, [this] { cbbstatusExit(); });
     vui::onExit(cbbpaxgae, [this] { cbbpaxgaeExit(); });
     vui::onExit(edtPaxname, [this] { edtPaxnameExit(); });

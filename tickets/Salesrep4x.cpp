@@ -112,6 +112,11 @@ void TSalesrep4x::FormShow()
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(-1);
     }
+    // The name and account boxes are wide enough for the longest they list.
+    for (QComboBox* box : {EE2, EE0}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        box->setMinimumWidth(box->sizeHint().width());
+    }
     DTP1->setFocus();
 }
 

@@ -11,6 +11,7 @@
 #include "tickets/core/TicketLookup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -89,7 +90,10 @@ TSearchtktinv::TSearchtktinv(QWidget* parent) : vui::Form(parent)
     vui::onExit(L1, [this] { L1Exit(); });
     tickets::keepInStep({EE1, EE2, EE0}, tickets::UnknownPick::NumberFirst);
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
-    vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(B4, &QPushButton::clicked, this, [this] {
+        closing_ = true;
+        Close();
+    });
 
     PopupMenu1 = tickets::closeMenu(this, Esc1);
     N1 = new QAction(QStringLiteral("بحث عن جهة"), PopupMenu1);
@@ -125,10 +129,19 @@ bool TSearchtktinv::FormKeyDown(QKeyEvent* event)
         N1Click();
         return true;
     }
+    if (event->key() == Qt::Key_Escape)
+        closing_ = true;
     return tickets::closeOnEsc(this, event);
 }
 
-void TSearchtktinv::L1Exit() { lookUp(); }
+// Leaving the ticket number looks the ticket up, but not on the way out:
+// "خروج" and Esc close the form without a look-up and its messages.
+void TSearchtktinv::L1Exit()
+{
+    if (closing_ || QApplication::focusWidget() == B4)
+        return;
+    lookUp();
+}
 
 void TSearchtktinv::B3Click() { lookUp(); }
 

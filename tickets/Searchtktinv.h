@@ -34,6 +34,7 @@ protected:
 
 private:
     void lookUp();
+    bool closing_ = false;  // "خروج" or Esc: the form is on its way out
 };
 
 extern vui::FormRef<TSearchtktinv> Searchtktinv;

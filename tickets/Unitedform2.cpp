@@ -306,7 +306,7 @@ void TUnitedform2::wireHandlers()
     vui::onEnter(Edit3, [this] { E3->setFocus(); });
     vui::onExit(Edit3, [this] { Edit3Exit(); });
     vui::onExit(E3, [this] { E3->setText(E3->text().trimmed()); });
-    vui::onEnter(E3, [this] { focusAndDrop(E4); });
+    vui::onEnter(E3, [this] { focusAndDrop(E4, true); });
     vui::onEnter(E4, [this] { focusAndDrop(E5); });
     vui::onExit(E4, [this] { E4Exit(); });
     vui::onExit(E5, [this] {

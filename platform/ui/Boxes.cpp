@@ -9,11 +9,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace vui {
 
@@ -152,8 +155,11 @@ Boxes buildBoxes(QWidget* form, QGridLayout* grid, const QList<BoxSpec>& specs, 
         }
 
         if (grid && spec.row >= 0) {
-            if (captionBeside(spec.kind) && !spec.caption.isEmpty())
-                grid->addWidget(new QLabel(spec.caption, form), spec.row, spec.column * 2);
+            if (captionBeside(spec.kind) && !spec.caption.isEmpty()) {
+                auto* label = new QLabel(spec.caption, form);
+                label->setBuddy(box);  // the label names its box (screen readers, tests)
+                grid->addWidget(label, spec.row, spec.column * 2);
+            }
             grid->addWidget(box, spec.row, spec.column * 2 + 1, 1, qMax(1, spec.span * 2 - 1));
         }
     }
@@ -189,6 +195,26 @@ QLineEdit* namedEdit(QWidget* parent, const char* name, int maxLength)
     if (maxLength)
         e->setMaxLength(maxLength);
     return e;
+}
+
+void showAllItems(QListWidget* list)
+{
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * list->frameWidth();
+    int across = 0, down = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QSize item = list->sizeHintForIndex(list->model()->index(i, 0));
+        if (list->flow() == QListView::LeftToRight) {
+            across += item.width() + 2 * list->spacing();
+            down = std::max(down, item.height() + 2 * list->spacing());
+        } else {
+            across = std::max(across, item.width() + 2 * list->spacing());
+            down += item.height() + 2 * list->spacing();
+        }
+    }
+    list->setMinimumWidth(across + frame);
+    list->setFixedHeight(down + frame);
 }
 
 } // namespace vui

@@ -19,6 +19,8 @@ class QPushButton;
 class QLineEdit;
 class QKeyEvent;
 
+class QListWidget;
+
 namespace vui {
 
 enum class BoxKind {
@@ -117,5 +119,9 @@ Choice* namedChoice(QWidget* parent, const char* name, const QString& caption)
     c->setObjectName(QLatin1String(name));
     return c;
 }
+
+// Sizes a short check-list (the statuses of a search) to show every item
+// without a scroll bar, in the direction its items flow.
+void showAllItems(QListWidget* list);
 
 } // namespace vui

@@ -76,3 +76,43 @@ INSERT IGNORE INTO exchangecurr (Fcurr, TCurr, xrate) VALUES
 INSERT IGNORE INTO paymethods (PType, Pname, Pname_En) VALUES
  (0, 'نقدا', 'Cash'),
  (1, 'صك', 'Cheque');
+
+-- What a clerk needs to try every form on the demo company: a customer and a
+-- bank account in dollars, the airlines with their ticketing numbers, the
+-- airports of a few routes, special commissions, and the counter clerk's
+-- rights on the boxes and banks.
+INSERT IGNORE INTO acclist (ano, aname, acclevel, acctype, xcurr, accgroup) VALUES
+ ('112011002', 'حساب دولار مصرف الجمهورية', 6, 0, 'USD', '-1'),
+ ('113011003', 'شركة المدار للخدمات النفطية', 6, 0, 'USD', '-1'),
+ ('211011003', 'الخطوط الجوية القطرية', 6, 1, 'LYD', '-1'),
+ ('211011004', 'الخطوط الجوية التركية', 6, 1, 'LYD', '-1');
+INSERT IGNORE INTO agencies (agencyid, agency, ename, tel1, maxdebit, GenCompID, GenAccNo, custype, xcurr) VALUES
+ ('3', 'شركة المدار للخدمات النفطية', 'Madar Oil Services', '0213330003', 20000, 1, '113011003', '1', 'USD');
+INSERT IGNORE INTO vendors (code, vendorName, unicode, GLaccno, vendortype, officecomm, agentcomm, domcomm, domagentcomm,
+                            iatano, GenCompID) VALUES
+ (157, 'الخطوط الجوية القطرية', 'QR', '211011003', 'AIR', 5, 3, 0, 0, '77298765', 1),
+ (235, 'الخطوط الجوية التركية', 'TK', '211011004', 'AIR', 6, 4, 0, 0, '77245678', 1);
+INSERT IGNORE INTO airlines (CompID, code, name, country, status, commission, Agentcomm, GenAccNo, domesticomm,
+                             domesticgenaccno) VALUES
+ (148, 'LN', 'الخطوط الجوية الليبية', 'ليبيا', 1, 7, 5, '211011001', 5, '211011001'),
+ (569, '8U', 'الخطوط الأفريقية', 'ليبيا', 1, 5, 3, '211011002', 5, '211011002'),
+ (157, 'QR', 'الخطوط الجوية القطرية', 'قطر', 1, 5, 3, '211011003', 0, NULL),
+ (235, 'TK', 'الخطوط الجوية التركية', 'تركيا', 1, 6, 4, '211011004', 0, NULL),
+ (77, 'MS', 'مصر للطيران', 'مصر', 1, 5, 3, NULL, 0, NULL);
+INSERT IGNORE INTO cities (code, name) VALUES
+ ('TIP', 'طرابلس'), ('MJI', 'طرابلس - معيتيقة'), ('BEN', 'بنغازي'), ('MRA', 'مصراتة'), ('SEB', 'سبها'),
+ ('TUN', 'تونس'), ('CAI', 'القاهرة'), ('IST', 'إسطنبول'), ('DOH', 'الدوحة'), ('DXB', 'دبي'),
+ ('AMM', 'عمّان'), ('FCO', 'روما'), ('LHR', 'لندن'), ('CDG', 'باريس');
+-- Special commissions: a customer's on an airline's tickets, a vendor's on an
+-- airline's tickets by issue type and status, and a vendor's on another
+-- carrier's tickets (the issue form's vendor commission).
+INSERT IGNORE INTO spcomm (Vglaccno, Agencygl, Airlineid, AgencyID, AgencyName, AgencyComm) VALUES
+ ('211011001', '113011002', 148, '2', 'وكالة الواحة للسياحة', 4),
+ ('211011003', '113011001', 157, '1', 'شركة النخيل للسفر', 2.5);
+INSERT IGNORE INTO vendorspcomm (Airlineid, vendorid, VendorComm, tktype, tktStatus) VALUES
+ (148, 148, 8, 0, 'NW'), (148, 148, 6, 1, 'NW'), (157, 157, 6, 0, 'NW');
+INSERT IGNORE INTO extspcomm (vendorid, airlineid, VendorComm) VALUES
+ ('569', '157', 4), ('148', '235', 3);
+INSERT IGNORE INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES
+ ('0001', '111011001', 1, 1, 1), ('0001', '111011002', 1, 1, 1),
+ ('0001', '112011001', 1, 1, 1), ('0001', '112011002', 1, 1, 1);

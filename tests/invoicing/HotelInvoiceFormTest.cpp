@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -250,3 +251,25 @@ TEST_F(HotelInvoiceFormTest, TheMenuOpensTheFormAndItsRefusals)
 }
 
 } // namespace
+
+// The grid's eleven columns fit its width: the amounts at its end are on
+// screen without scrolling.
+TEST_F(HotelInvoiceFormTest, TheTotalColumnsAreOnScreen)
+{
+    TNewInvoicehotel* f = openForCustomer();
+    typeLine(f, "200", QStringLiteral("T-45"), QStringLiteral("01/03/2025"), QStringLiteral("E-7"));
+    // At the size the main window gives it on a 1600 × 900 screen.
+    MF->resize(1600, 900);
+    QWidget* frame = f->parentWidget() ? f->parentWidget() : f;
+    frame->resize(980, 660);
+    QApplication::processEvents();
+    const int width = f->DBGrid1->viewport()->width();
+    ASSERT_GT(width, 0);
+    for (const char* column : {"amount", "srvsmony", "total"}) {
+        const int c = f->DBGrid1->gridModel()->columnIndex(QLatin1String(column));
+        ASSERT_GE(c, 0) << column;
+        const int at = f->DBGrid1->columnViewportPosition(c);
+        EXPECT_GE(at, 0) << column;
+        EXPECT_LE(at + f->DBGrid1->columnWidth(c), width) << column;
+    }
+}

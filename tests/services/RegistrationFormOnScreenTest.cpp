@@ -17,6 +17,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QHash>
+#include <QLabel>
 #include <QTest>
 #include <QTimeZone>
 
@@ -431,3 +434,41 @@ TEST_F(RegistrationUserTest, TheWorkedSaleTypedKeyByKeyAndSavedWithF11)
 }
 
 } // namespace
+
+// Enter in the document number drops the status list open on its first
+// status, so a second Enter takes it rather than leaving the status empty.
+TEST_F(RegistrationKeysTest, TheStatusListOpensOnItsFirstStatus)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->cbbstatus->currentIndex(), -1);
+    f->edtdocno->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->edtdocno, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(f->cbbstatus->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->cbbstatus->currentText(), QStringLiteral("NW"));
+}
+
+// The number, name and account boxes of the vendor and of the customer each
+// carry their label.
+TEST_F(RegistrationKeysTest, ThePartiesBoxesCarryTheirLabels)
+{
+    TUnitedNewAWS* f = openForm();
+    ASSERT_NE(f, nullptr);
+    QHash<const QWidget*, QString> labelOf;
+    for (const QLabel* l : f->findChildren<QLabel*>())
+        if (l->buddy())
+            labelOf.insert(l->buddy(), l->text());
+    const struct {
+        QWidget* box;
+        const char* label;
+    } boxes[] = {
+        {f->CB1, "رقم المزود"}, {f->CB2, "اسم المزود"}, {f->cbbvendglaccno, "حساب المزود"},
+        {f->EE1, "رقم العميل"}, {f->EE2, "اسم العميل"}, {f->cbbclientglaccno, "حساب العميل"},
+    };
+    for (const auto& b : boxes)
+        EXPECT_EQ(labelOf.value(b.box), QString::fromUtf8(b.label)) << b.box->objectName().toStdString();
+}

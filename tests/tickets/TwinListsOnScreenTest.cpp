@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -151,3 +152,56 @@ TEST_F(TwinListsTest, WindowsWithTheirOwnRuleSayItOnce)
 }
 
 } // namespace
+
+// The ticket lookup looks a ticket up when its number is left, but "خروج"
+// and Esc close it without the look-up and its messages.
+TEST_F(TwinListsTest, TheTicketLookupClosesWithoutLookingUp)
+{
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "خروج" : "Esc");
+        TSearchtktinv* f = openActive(Searchtktinv);
+        QPointer<TSearchtktinv> form(f);
+        f->Edit2->setText(QStringLiteral("148"));
+        f->L1->setFocus();
+        QApplication::processEvents();
+        f->L1->setText(QStringLiteral("9999999999"));
+        boxes->clear();
+        if (byButton)
+            QTest::mouseClick(f->B4, Qt::LeftButton);
+        else
+            QTest::keyClick(f->L1, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes->texts(), QStringList{});
+        EXPECT_TRUE(vtest::freed(form));
+        deleteForms(Searchtktinv);
+    }
+    // Leaving the number for another box still looks it up.
+    TSearchtktinv* f = openActive(Searchtktinv);
+    f->Edit2->setText(QStringLiteral("148"));
+    f->L1->setFocus();
+    QApplication::processEvents();
+    f->L1->setText(QStringLiteral("9999999999"));
+    boxes->clear();
+    f->Edit1->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(boxes->texts().isEmpty());
+}
+
+// The carrier settlement's vendor boxes show a whole airline name and account.
+TEST_F(TwinListsTest, TheSettlementsVendorBoxesFitTheirNames)
+{
+    const QString longName = QStringLiteral("الخطوط الجوية الليبية للنقل الجوي");
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, inactive) VALUES (149, '%1', '211011149', 0)")
+             .arg(longName));
+    auto* f = openActive(Salesrep4x);
+    f->resize(800, 200);
+    QApplication::processEvents();
+    const int at = f->EE1->findText(QStringLiteral("149"));
+    ASSERT_GE(at, 0);
+    f->EE1->setCurrentIndex(at);
+    QApplication::processEvents();
+    EXPECT_EQ(f->EE2->currentText(), longName);
+    EXPECT_GE(f->EE2->lineEdit()->width(), f->EE2->fontMetrics().horizontalAdvance(longName));
+    EXPECT_GE(f->EE0->lineEdit()->width(), f->EE0->fontMetrics().horizontalAdvance(QStringLiteral("211011149")));
+    exec(QStringLiteral("DELETE FROM vendors WHERE code = 149"));
+}

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QTest>
 
 namespace {
@@ -146,3 +147,20 @@ TEST_F(Unitedform2KeysTest, F11SavesAndTheTrGoesToThePrinter)
 }
 
 } // namespace
+
+// Enter drops the status list open on its first status, so a second Enter
+// takes it rather than leaving the status empty.
+TEST_F(Unitedform2KeysTest, TheStatusListOpensOnItsFirstStatus)
+{
+    TUnitedform2* f = openActive();
+    ASSERT_EQ(f->E4->currentIndex(), -1);
+    f->E3->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(f->E3, Qt::Key_Return);
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(f->E4->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->E4->currentText(), QStringLiteral("NW"));
+}

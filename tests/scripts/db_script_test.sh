@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# scripts/db on a data folder under a private folder of /tmp: the server's
+# user is let through the folders that stop it, keeps what it could do
+# there, and /tmp itself stays as it was (writable for every server of the
+# machine); the server keeps its temporary files beside its data.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+
+if [ "$(id -u)" -ne 0 ] || ! id mysql >/dev/null 2>&1 || ! command -v setfacl >/dev/null 2>&1; then
+  echo "db script test: needs root, the mysql user and setfacl; skipped"
+  exit 0
+fi
+
+failed=0 passed=0
+check() { # description, command...
+  local what=$1; shift
+  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $what"; failed=$((failed + 1)); fi
+}
+
+base=$(mktemp -d /tmp/vt-dbscript.XXXXXX)   # mode 700: stops the server's user
+mkdir -p "$base/shared"
+chmod 704 "$base/shared"                     # others may read it, not pass
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export VANTORO_DB_DIR="$base/shared/mariadb" VANTORO_DB_PORT="$port" VANTORO_DB_BUFFER_POOL=64M VANTORO_DB_FAST=1
+tmp_acl_before=$(getfacl -p /tmp 2>/dev/null)
+cleanup() { "$here/scripts/db" stop >/dev/null 2>&1 || true; rm -rf "$base"; }
+trap cleanup EXIT
+
+if ! "$here/scripts/db" start; then
+  echo "FAILED: the server did not start on a data folder under $base"
+  tail -n 20 "$VANTORO_DB_DIR.run/mysqld.err" 2>/dev/null
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+check "/tmp keeps its ACL" test "$(getfacl -p /tmp 2>/dev/null)" = "$tmp_acl_before"
+check "the server's user may still write in /tmp" runuser -u mysql -- test -w /tmp
+check "the private folder gives the server's user the pass right alone" \
+  bash -c "getfacl -p '$base' 2>/dev/null | grep -qx 'user:mysql:--x'"
+check "a folder it could read stays readable, and may be passed" \
+  bash -c "getfacl -p '$base/shared' 2>/dev/null | grep -qx 'user:mysql:r-x'"
+tmpdir=$("$here/scripts/db" sql -N -B -e 'SELECT @@tmpdir')
+check "the server's temporary folder is its own ($tmpdir)" test "$tmpdir" = "$VANTORO_DB_DIR.tmp"
+# A sort too large for memory goes through the temporary folder.
+out=$("$here/scripts/db" sql -N -B -e "SET SESSION sort_buffer_size=32768, max_recursive_iterations=100000; \
+  WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) \
+  SELECT COUNT(*) FROM (SELECT i, REPEAT('x', 200) AS t FROM n ORDER BY t, i DESC) s" 2>&1)
+check "a sort that spills to disk works ($out)" test "$out" = 20000
+
+# A second start over the same folders changes nothing.
+acl_before=$(getfacl -p "$base" "$base/shared" /tmp 2>/dev/null)
+"$here/scripts/db" stop >/dev/null
+"$here/scripts/db" start >/dev/null
+check "a second start leaves the folders' rights as they were" \
+  test "$(getfacl -p "$base" "$base/shared" /tmp 2>/dev/null)" = "$acl_before"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
