@@ -27,7 +27,7 @@ const QString formTable = QStringLiteral("shell/app/Forms.cpp");
 // as "file:line: included/path".
 QStringList upwardIncludes(const QString& root)
 {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([^/"]+)/([^"]*)")"));
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^/"]+)/([^"]*)")re"));
     QStringList found;
     const QDir top(root);
     for (int own = 0; own < floors.size(); ++own) {
