@@ -6,7 +6,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Text.h"
-#include "refdata/core/Lookups.h"
+#include "shell/core/Lookups.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
-#include "refdata/core/Lookups.h"
+#include "shell/core/Lookups.h"
 
 #include <QComboBox>
 #include <QGridLayout>

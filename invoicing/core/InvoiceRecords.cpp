@@ -13,36 +13,6 @@ QVariant money(const money::Amount& a, int places) { return a.rounded(places).to
 
 } // namespace
 
-// ---------------------------------------------------------------- invmovement
-
-vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& r)
-{
-    if (r.seqsn <= 0)
-        throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
-    vdb::Insert ins(QStringLiteral("invmovement"));
-    ins.set(QStringLiteral("agencyid"), r.agencyId)
-        .set(QStringLiteral("GenAccno"), r.accno)
-        .set(QStringLiteral("XDate"), r.xdate)
-        .set(QStringLiteral("Docno"), r.docno)
-        .set(QStringLiteral("Debit"), money(r.debit, ctx.places))
-        .set(QStringLiteral("Credit"), money(r.credit, ctx.places))
-        .set(QStringLiteral("Balance"), 0)
-        .set(QStringLiteral("Remarks"), r.remarks)
-        .set(QStringLiteral("paxname"), r.paxname)
-        .set(QStringLiteral("description"), r.description)
-        .set(QStringLiteral("OpID"), r.opid)
-        .set(QStringLiteral("GenCompID"), ctx.compId)
-        .set(QStringLiteral("Status"), 1)
-        .set(QStringLiteral("optype"), int(r.kind))
-        .set(QStringLiteral("xcurr"), r.xcurr)
-        .set(QStringLiteral("xrate"), r.xrate.toVariant())
-        .set(QStringLiteral("amount"), r.amount.rounded(money::kMaxPlaces).toVariant())
-        .set(QStringLiteral("seqsn"), r.seqsn);
-    return ins;
-}
-
-void writeMovement(const core::Context& ctx, const MovementRow& r) { movementInsert(ctx, r).exec(ctx.company()); }
-
 // ---------------------------------------------------------------- cashier
 
 quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno)

@@ -9,6 +9,7 @@
 // and the operation serial that every row of the invoice carries.
 #pragma once
 
+#include "ledger/core/InvoiceLedger.h"
 #include "platform/db/Db.h"
 
 #include "shell/core/Context.h"
@@ -22,35 +23,12 @@
 
 namespace invoicing {
 
-// ---- the customer's ledger by invoices (`invmovement`)
-
-// optype: what kind of posting a row is.
-enum class MovementKind { Invoice = 1, Voucher = 2, CreditNote = 14 };
-
-struct MovementRow {
-    QString agencyId;          // customer number
-    QString accno;             // the customer's account (GenAccno); empty for the invoice builder
-    QDate xdate;
-    QString docno;             // the invoice as six digits, or the voucher's document number
-    money::Amount debit, credit;
-    QString remarks;
-    QString paxname;
-    QString description;
-    QString opid;              // the operator sign or number, as the writer keeps it
-    MovementKind kind = MovementKind::Invoice;
-    QString xcurr;
-    money::Rate xrate;
-    money::Amount amount;      // in xcurr, signed as given
-    // The operation that wrote the row. Several operations may carry the same
-    // document number (an invoice, its cash payment, a returns invoice), so
-    // a later modification or void finds its own rows by this serial:
-    // std::invalid_argument when it is not set.
-    qint64 seqsn = 0;
-};
-// Writes the row with the context's company; Status 1, Balance 0.
-void writeMovement(const core::Context& ctx, const MovementRow& row);
-// The same row as an insert not yet sent, for a statement of the caller's.
-vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& row);
+// ---- the customer's ledger by invoices (`invmovement`), written by the
+// vouchers too: ledger/core/InvoiceLedger.h.
+using ledger::MovementKind;
+using ledger::MovementRow;
+using ledger::movementInsert;
+using ledger::writeMovement;
 
 // ---- cashier marks
 

@@ -36,17 +36,6 @@ QStringList currencyCodes(vdb::Connection& company)
     return codes;
 }
 
-QList<Branch> branches(vdb::Connection& operators)
-{
-    vdb::Query q(operators);
-    q.setSql(QStringLiteral("select bid, bname from branches order by bid"));
-    q.open();
-    QList<Branch> out;
-    for (; !q.eof(); q.next())
-        out.append({q.field(0).asInteger(), q.field(1).asString()});
-    return out;
-}
-
 std::optional<Party> customerOfAccount(vdb::Connection& company, const QString& accno)
 {
     return partyOf(company, QStringLiteral("select AgencyID, agency from agencies where GenAccNo = :a limit 1"), accno);
@@ -55,15 +44,6 @@ std::optional<Party> customerOfAccount(vdb::Connection& company, const QString& 
 std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno)
 {
     return partyOf(company, QStringLiteral("select code, vendorName from vendors where GLaccno = :a limit 1"), accno);
-}
-
-QString accountName(vdb::Connection& company, const QString& accno)
-{
-    vdb::Query q(company);
-    q.setSql(QStringLiteral("select aname from acclist where ano = :a"));
-    q.bind(QStringLiteral("a"), accno);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
 }
 
 } // namespace lookups

@@ -1,9 +1,11 @@
 // What many forms and postings read of the reference data, each read in one
-// place: the currency list with its decimals, the branch list, the customer
-// and the vendor that own a ledger account, and an account's name.
+// place: the currency list with its decimals, the customer and the vendor
+// that own a ledger account; and, from shell/core/Lookups.h, where the login
+// and the main window read them too, the branch list and an account's name.
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 
 #include <QList>
 #include <QString>
@@ -22,13 +24,6 @@ QList<Currency> currencies(vdb::Connection& company);
 // Their codes alone, for the currency boxes.
 QStringList currencyCodes(vdb::Connection& company);
 
-// ---- branches (`branches` of the operators database), by number
-struct Branch {
-    int bid = 0;
-    QString bname;
-};
-QList<Branch> branches(vdb::Connection& operators);
-
 // ---- the party of a ledger account
 struct Party {
     QString number;  // agencies.AgencyID (trimmed) or vendors.code
@@ -40,9 +35,5 @@ std::optional<Party> customerOfAccount(vdb::Connection& company, const QString& 
 // The vendor whose account (`vendors.GLaccno`) it is; none when it is no
 // vendor's.
 std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno);
-
-// ---- the chart
-// The name of an account of any level; empty for an unknown number.
-QString accountName(vdb::Connection& company, const QString& accno);
 
 } // namespace lookups

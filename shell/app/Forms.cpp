@@ -87,7 +87,7 @@
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
-#include "shell/ImportFromExcel.h"
+#include "ledger/ImportFromExcel.h"
 // Themes, about box and probe folders.
 #include "shell/About.h"
 #include "shell/OrganizerForm.h"
@@ -96,7 +96,7 @@
 #include "shell/Form12.h"
 // Repair and test forms.
 #include "shell/Form1.h"
-#include "shell/Form14.h"
+#include "ledger/Form14.h"
 // Person file and its lookup editors.
 #include "refdata/NewEduLevel.h"
 #include "refdata/NewMaritalStatus.h"

@@ -1,7 +1,6 @@
 #include "shell/core/Lookups.h"
 
 #include "platform/db/Db.h"
-#include "refdata/core/Lookups.h"
 
 namespace core {
 
@@ -47,3 +46,27 @@ QString GetAccountName(const Context& ctx, const QString& accNo)
 }
 
 } // namespace core
+
+namespace lookups {
+
+QList<Branch> branches(vdb::Connection& operators)
+{
+    vdb::Query q(operators);
+    q.setSql(QStringLiteral("select bid, bname from branches order by bid"));
+    q.open();
+    QList<Branch> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asInteger(), q.field(1).asString()});
+    return out;
+}
+
+QString accountName(vdb::Connection& company, const QString& accno)
+{
+    vdb::Query q(company);
+    q.setSql(QStringLiteral("select aname from acclist where ano = :a"));
+    q.bind(QStringLiteral("a"), accno);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+} // namespace lookups

@@ -2,9 +2,11 @@
 // connection.
 #pragma once
 
+#include "platform/db/Db.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
+#include <QList>
 #include <QString>
 
 namespace core {
@@ -23,3 +25,21 @@ money::Rate GetExchangeRate(const Context& ctx, const QString& fromCurr, const Q
 QString GetAccountName(const Context& ctx, const QString& accNo);
 
 } // namespace core
+
+// The lists the login and the main window read before any subsystem's form
+// is open; the reference data's own lists (refdata/core/Lookups.h) add to
+// this namespace.
+namespace lookups {
+
+// ---- branches (`branches` of the operators database), by number
+struct Branch {
+    int bid = 0;
+    QString bname;
+};
+QList<Branch> branches(vdb::Connection& operators);
+
+// ---- the chart
+// The name of an account of any level; empty for an unknown number.
+QString accountName(vdb::Connection& company, const QString& accno);
+
+} // namespace lookups

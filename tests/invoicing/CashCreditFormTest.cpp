@@ -45,13 +45,11 @@ protected:
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempurchproforma01 LIKE tempurchproforma"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "invoices", "invdetails", "invno",
-                              "compromisn", "cashier", "traceop", "numbercounter", "temproforma01", "tempurchproforma01",
-                              "paidout", "purchno"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
         exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "
                             "(201, '1111111111', 148, 1, 12, 300, 300), (202, '2222222222', 148, 1, 12, 200, 200)"));

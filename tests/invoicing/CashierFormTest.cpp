@@ -31,11 +31,11 @@ protected:
     {
         startSuite(QStringLiteral("cshr"));
         exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"cashier", "traceop", "invoices", "invdetails", "invmovement", "invno", "numbercounter"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
         exec(QStringLiteral(
             "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, grandtot, "

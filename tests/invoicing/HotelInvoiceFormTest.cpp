@@ -41,12 +41,11 @@ protected:
                             "('LYD', 'دينار', 'درهم', 3, 1), ('EUR', 'يورو', 'سنت', 2, 2)"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv01 LIKE tempinv"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempcurrinv01 LIKE tempcurrinv"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"invoices", "invdetails", "invmovement", "cashier", "foreigntrans", "invno",
-                              "numbercounter", "traceop", "tempinv01", "tempcurrinv01"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         FormTest::SetUp();
     }
     void TearDown() override

@@ -43,12 +43,11 @@ protected:
         MF->GenET3 = QStringLiteral("Tripoli Libya");
         MF->GenET4 = QStringLiteral("Tel 218");
         MF->PrnOfficeFooter = QStringLiteral("OFFICE FOOTER");
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter",
-                              "traceop", "tempinv01", "profinvoices", "profinvdetails", "proformainvno"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         FormTest::SetUp();
     }
     void TearDown() override

@@ -36,11 +36,11 @@ protected:
         exec(QStringLiteral("INSERT INTO bankdetails (Accname, companyname, Bankname, Accountno, iban, swift, "
                             "country, details1, details2) VALUES ('main', 'ACME', 'X Bank', '123', 'LY00', 'XBNK', "
                             "'Libya', '', '')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"invmovement", "invoices", "invdetails", "cashier", "traceop", "tempinv01"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, XDate, "
                             "xcurr) VALUES (21, 4, 12, 'شركة النخيل', '000021', 500, 500, '2025-03-10', 'LYD')"));
         exec(QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, "

@@ -48,13 +48,13 @@ protected:
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv01 LIKE tempinv"));
         MF->GenAT1 = kLetterhead;
         MF->PrnOfficeFooter = QStringLiteral("OFFICE FOOTER");
+        db->keepRows();
     }
     // Invoice 20 (unpaid, in dollars, one line of 1250.50) and 21 (paid,
     // in dinars, two lines of 300 and 200).
     void SetUp() override
     {
-        for (const char* t : {"invoices", "invdetails", "invmovement", "traceop", "tempinv01"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec(QStringLiteral(
             "INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, XDate, xcurr, paid, "
             "Description, OpID) VALUES "

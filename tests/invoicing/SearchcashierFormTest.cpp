@@ -35,12 +35,12 @@ protected:
         item(1, "2025-03-05", 12, "شركة النخيل", "1111", "100", "VIP group");
         item(2, "2025-03-04", 12, "شركة النخيل", "2222", "50", "normal");
         item(3, "2025-03-05", 13, "شركة الواحة", "3333", "300", "the vip desk");
+        db->keepRows();
     }
     void SetUp() override
     {
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv01 LIKE tempinv"));
-        exec(QStringLiteral("DELETE FROM tempinv01"));
-        exec(QStringLiteral("DELETE FROM traceop"));
+        db->reset();
         exec(QStringLiteral("UPDATE cashier SET invstatus = 0"));
         opener = std::make_unique<QWidget>();
         picks.clear();

@@ -112,8 +112,7 @@ protected:
 
     static void buildBook()
     {
-        for (const char* t : {"details", "receipt", "paidout", "acclist", "currnsz"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db->reset();
         exec("insert into currnsz (xcurr, sn, name, decimalplace, xrate) values"
              " ('LYD', 1, 'دينار', 3, 1), ('USD', 2, 'دولار', 2, 1), ('EUR', 3, 'يورو', 2, 1)");
         exec("insert into acclist (ano, aname, acclevel, xcurr) values"

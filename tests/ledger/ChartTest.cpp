@@ -98,6 +98,7 @@ protected:
         conn = new vdb::Connection;
         vtest::configure(*conn, db->name());
         vsheet::setOpenAfterExport(false);
+        db->keepRows();
     }
     static void TearDownTestSuite()
     {
@@ -109,12 +110,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(files.isValid());
-        exec("delete from acclist");
-        exec("delete from details");
-        for (const char* table : {"agencies", "vendors", "agentmove", "vendorstatment"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-        exec("delete from currnsz");
-        exec("delete from acctypeindx");
+        db->reset();
         exec("insert into currnsz (xcurr, sn, name) values ('LYD', 1, 'دينار'), ('USD', 2, 'دولار'), ('EUR', 3, 'يورو')");
         exec("insert into acctypeindx (acctypeid, acctypename, status) values (7, 'نقدية', 1), (8, 'قديمة', 0),"
              " (9, 'مصارف', 1)");

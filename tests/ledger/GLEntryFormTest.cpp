@@ -56,6 +56,7 @@ protected:
         exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8525), "
                             "('LYD', 'USD', 0.206079)"));
         exec(QStringLiteral("INSERT INTO branches (bid, bname) VALUES (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
+        db->keepRows();
     }
     static void TearDownTestSuite()
     {
@@ -65,12 +66,9 @@ protected:
 
     void SetUp() override
     {
-        for (const char* t : {"details", "agentmove", "vendorstatment", "traceop", "numbercounter"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempdetails01 LIKE tempdetails"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempmodidetails01 LIKE tempmodidetails"));
-        exec(QStringLiteral("DELETE FROM tempdetails01"));
-        exec(QStringLiteral("DELETE FROM tempmodidetails01"));
         MF->ServerDate = QDateTime(Today, QTime(9, 0));
         MF->IsVantoroAdmin = false;
         MF->PrnOfficeName = QStringLiteral("شركة السفر والسياحة");

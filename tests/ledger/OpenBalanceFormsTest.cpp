@@ -46,12 +46,11 @@ protected:
                             "('311', 'ارصدة افتتاحية', 3)"));
         exec(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn) VALUES ('LYD', 1), ('USD', 2)"));
         exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8525)"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"details", "agentmove", "vendorstatment", "receipt", "paidout", "openbalset",
-                              "periodinfo"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec(QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, '311')"));
         MF->GenDecimalplaces = QStringLiteral("0.000");
         FormTest::SetUp();

@@ -31,8 +31,7 @@ protected:
 
     void SetUp() override
     {
-        exec("delete from traceop");
-        exec("delete from login");
+        db->reset();
         exec(QString::fromUtf8("insert into login (userid, username, usersign, userlevel) values"
                                " ('0001', 'أحمد', 'AH', 4), ('0002', 'سالم', 'SA', 1)"));
         // Rows 1, 2 and 4 are of one operation (serial 7); row 2 is written at

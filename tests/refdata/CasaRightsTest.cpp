@@ -30,9 +30,7 @@ protected:
 
     void SetUp() override
     {
-        exec("delete from casarights");
-        exec("delete from acclist");
-        exec("delete from login");
+        db->reset();
         exec(QString::fromUtf8("insert into login (userid, username, usersign, userlevel) values"
                                " ('0000', 'مدير فانتورو', 'VX', 4), ('0001', 'أحمد', 'AH', 4),"
                                " ('0002', 'سالم', 'SA', 1)"));

@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         exec("drop trigger if exists traceop_refuse");
-        for (const char* table : {"cities", "acctypeindx", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec(QStringLiteral("insert into cities (code, name) values ('BEN', 'بنغازي'), ('CAI', 'القاهرة')"));
         FormTest::SetUp();
     }

@@ -114,8 +114,7 @@ protected:
     {
         exec("drop trigger if exists traceop_refuse");
         exec("drop trigger if exists ratehistory_refuse");
-        for (const char* table : {"currnsz", "exchangecurr", "ratehistory", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec(QStringLiteral("insert into currnsz (sn, xcurr, name, xcurrx, decimalplace, xrate) values"
                             " (1, 'LYD', 'دينار', 'درهم', 3, 1), (2, 'USD', 'دولار', 'سنت', 2, 1),"
                             " (3, 'EUR', 'يورو', 'سنت', 2, 1)"));

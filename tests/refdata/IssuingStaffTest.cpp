@@ -37,8 +37,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* table : {"operators", "videcom", "airlines", "branches", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec(QString::fromUtf8("insert into branches (bid, bname) values (1, 'الرئيسي'), (3, 'فرع مصراتة')"));
         FormTest::SetUp();
     }

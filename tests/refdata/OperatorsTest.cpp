@@ -41,8 +41,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* table : {"login", "userights", "operators", "branches", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec(QString::fromUtf8("insert into branches (bid, bname) values (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
         // The reserved administrator, and two operators who share a name.
         exec(QString::fromUtf8(

@@ -63,9 +63,7 @@ protected:
     {
         for (const char* trigger : {"agencies_refuse", "vendors_refuse"})
             exec(QStringLiteral("drop trigger if exists %1").arg(QLatin1String(trigger)));
-        for (const char* table :
-             {"agencies", "vendors", "acclist", "traceop", "details", "agentmove", "vendorstatment", "groups"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec(QString::fromUtf8(
             "insert into acclist (ano, aname, acclevel) values ('1', 'الأصول', 1), ('11', 'متداولة', 2),"
             " ('113', 'العملاء', 3), ('11301', 'عملاء الشركات', 4), ('113011', 'شركات ووكالات', 5),"

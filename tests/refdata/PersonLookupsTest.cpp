@@ -42,7 +42,7 @@ protected:
 
     void SetUp() override
     {
-        exec("delete from traceop");
+        db->reset();
         for (Kind k : {Kind::Countries, Kind::Relations, Kind::Education, Kind::Titles, Kind::MaritalStatus})
             exec(QStringLiteral("delete from %1 where %2 <> 1")
                      .arg(personlookups::table(k), personlookups::idColumn(k)));

@@ -30,8 +30,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* table : {"uxtemppersons", "uxpassportemp", "uxpassphototemp", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec("delete from uxindx_countries where Countryid <> 1");
         exec("delete from uxindx_titles where titleid <> 1");
         exec(QString::fromUtf8("insert into uxindx_countries (Countryid, InterCode, Countryname, CountryEname, Code2,"

@@ -46,8 +46,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* table : {"telbook", "telcatagory", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec(QString::fromUtf8("insert into telcatagory (CatID, Catagory, Color) values"
                                " (1, 'شركات', 16777215), (2, 'فنادق', 255)"));
         exec(QString::fromUtf8("insert into telbook (Sn, Name, CatID, Tel1, Address, Notes) values"

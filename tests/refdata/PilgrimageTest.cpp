@@ -32,8 +32,7 @@ protected:
 
     void SetUp() override
     {
-        exec("delete from nations");
-        exec("delete from Depts");
+        db->reset();
         FormTest::SetUp();
     }
     void TearDown() override

@@ -41,15 +41,14 @@ protected:
         // A second table that keeps payment-method codes, as the payment
         // vouchers will.
         exec("alter table paidout add column if not exists PType int null");
+        db->keepRows();
     }
 
     void SetUp() override
     {
         exec("drop trigger if exists traceop_refuse");
-        for (const char* table : {"tagsetting", "paymethods", "salespolicy", "costcenter", "subagent",
-                                  "bankdetails", "emailreadersrv", "receipt", "paidout", "traceop", "vendors",
-                                  "agencies", "services"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
+        exec(QStringLiteral("DELETE FROM services"));
         FormTest::SetUp();
     }
     void TearDown() override

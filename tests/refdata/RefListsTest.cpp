@@ -30,8 +30,8 @@ protected:
 
     void SetUp() override
     {
-        for (const char* table : {"airlines", "groups", "services", "agencies", "traceop", "foreigntrans"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
+        exec(QStringLiteral("DELETE FROM services"));
         FormTest::SetUp();
     }
     void TearDown() override

@@ -35,8 +35,7 @@ protected:
 
     void SetUp() override
     {
-        for (const char* table : {"spcomm", "vendorspcomm", "vendors", "agencies", "airlines", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         exec(QString::fromUtf8(
             "insert into vendors (code, vendorName, GLaccno, officecomm, agentcomm, inactive) values"
             " (10, 'الافريقية', '2110010', 7, 3.5, 0), (20, 'البراق', '2110020', 5, 2, 0),"

@@ -44,8 +44,7 @@ protected:
 
     void SetUp() override
     {
-        exec("delete from userights");
-        exec("delete from login");
+        db->reset();
         exec(QString::fromUtf8("insert into login (userid, username, usersign, userlevel) values"
                                " ('0000', 'مدير فانتورو', 'VX', 4),"
                                " ('0002', 'سالم علي', 'SA', 1),"

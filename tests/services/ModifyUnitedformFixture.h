@@ -16,12 +16,11 @@ inline const QDate kSaleDate(2025, 3, 10);
 
 // Customers 12 (ordinary), 13 (not a client), 998899 (the refunds
 // account, never offered); vendors 7 (active) and 8 (inactive).
-inline void loadCompany(void (*exec)(const QString&))
+inline void loadCompany(vtest::TempDatabase& db, void (*exec)(const QString&))
 {
-    for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
-                              "details", "traceop", "trsn", "agencies", "vendors", "currnsz", "exchangecurr",
-                              "paytypes", "branches", "operators", "tkthistory"})
-        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    db.reset();
+    // The company's own payment types, not the new company's.
+    exec(QStringLiteral("delete from paytypes"));
     exec(QStringLiteral("insert ignore into services (servcode, servname, catag, sn) values"
                         " (13, 'تأشيرات', 1, 3), (3, 'حجز فنادق', 1, 2)"));
     exec("insert into currnsz (xcurr, sn, name) values ('LYD', 1, 'dinar'), ('USD', 2, 'dollar'), ('EUR', 3, 'euro')");

@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        modtest::loadCompany(&FormTest::exec);
+        modtest::loadCompany(*db, &FormTest::exec);
         FormTest::SetUp();
     }
     void TearDown() override

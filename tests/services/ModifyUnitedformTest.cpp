@@ -53,7 +53,7 @@ protected:
 
     void SetUp() override
     {
-        modtest::loadCompany(&FormTest::exec);
+        modtest::loadCompany(*db, &FormTest::exec);
         MF->GenCompID = 35;
         MF->allowediscountAccNo = QStringLiteral("412011001");
         MF->OperatorLevel = 4;
@@ -653,7 +653,7 @@ TEST_F(ModifyFormSaveTest, ARefusedCheckKeepsTheScreenAndChangesNoTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         deleteForms(ModifyUnitedform);
-        modtest::loadCompany(&FormTest::exec);
+        modtest::loadCompany(*db, &FormTest::exec);
         modtest::sell(modtest::worked());
         services::NewService other = modtest::worked();
         other.docno = QStringLiteral("1482345678902");

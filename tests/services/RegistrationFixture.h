@@ -14,13 +14,12 @@
 
 namespace regtest {
 
-inline void loadCompany(void (*exec)(const QString&))
+inline void loadCompany(vtest::TempDatabase& db, void (*exec)(const QString&))
 {
-    for (const char* table : {"paytypes", "currnsz", "exchangecurr", "services", "agencies", "vendors", "operators",
-                              "trsn", "traceop", "foreigntrans", "foretax", "foredetails", "cashier", "agentmove",
-                              "vendorstatment", "details", "numbercounter", "invnoseq", "genusn", "tkthistory",
-                              "extspcomm"})
-        exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    db.reset();
+    // The company's own payment types and services, not the new company's.
+    exec(QStringLiteral("delete from paytypes"));
+    exec(QStringLiteral("delete from services"));
     exec(QStringLiteral("insert into paytypes (payid, payname, status) values"
                         " (2, 'آجل', 1), (1, 'نقدا', 1), (3, 'صك', 0)"));
     exec("insert into currnsz (xcurr, sn, name) values ('USD', 2, 'dollar'), ('LYD', 1, 'dinar'), ('EUR', 3, 'euro')");

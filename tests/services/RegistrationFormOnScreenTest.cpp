@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        regtest::loadCompany(&FormTest::exec);
+        regtest::loadCompany(*db, &FormTest::exec);
         FormTest::SetUp();
     }
     void TearDown() override
@@ -287,9 +287,6 @@ protected:
     void SetUp() override
     {
         RegistrationKeysTest::SetUp();
-        for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
-                                  "details", "numbercounter", "invnoseq", "genusn"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         exec(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo, maxdebit, comp_status, isnotclient)"
                             " values ('12', 'شركة النخيل', '113011011', 0, 0, 0)"));
         exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, inactive) values"

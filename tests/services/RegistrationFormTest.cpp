@@ -54,7 +54,7 @@ protected:
 
     void SetUp() override
     {
-        regtest::loadCompany(&FormTest::exec);
+        regtest::loadCompany(*db, &FormTest::exec);
         MF->CanModifyxRate = false;
         MF->GenCompID = 35;
         MF->OperatorLevel = 4;
@@ -952,10 +952,7 @@ protected:
 
     void SetUp() override
     {
-        regtest::loadCompany(&FormTest::exec);
-        for (const char* table : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
-                                  "details", "numbercounter", "invnoseq", "genusn", "tkthistory", "extspcomm"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        regtest::loadCompany(*db, &FormTest::exec);
         // The parties of the worked sale.
         exec(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo, maxdebit, comp_status, isnotclient)"
                             " values ('12', 'شركة النخيل', '113011011', 0, 0, 0),"

@@ -23,7 +23,7 @@ protected:
 
     void SetUp() override
     {
-        modtest::loadCompany(&FormTest::exec);
+        modtest::loadCompany(*db, &FormTest::exec);
         exec("insert into operators (userid, usersign, username) values ('0005', 'MS', 'MONA SALEM'),"
              " ('0001', 'AH', 'TEST OPERATOR')");
         exec(QStringLiteral(

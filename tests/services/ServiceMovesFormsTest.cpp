@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override
     {
-        modtest::loadCompany(&FormTest::exec);
+        modtest::loadCompany(*db, &FormTest::exec);
         MF->OperatorLevel = 4;
         FormTest::SetUp();
     }

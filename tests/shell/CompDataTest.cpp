@@ -39,9 +39,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(files.isValid());
-        exec("delete from geninfo");
-        exec("delete from complogo");
-        exec("delete from complogoqr");
+        db->reset();
         exec(QString::fromUtf8(
             "insert into geninfo (id, genCompID, compname, compename, footer, at1, af1, ef1, iataid, url,"
             " airfilepath, trprint, onhold, currsymbole, CurrName, currdecimal)"

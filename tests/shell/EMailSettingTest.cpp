@@ -39,9 +39,7 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         qputenv("VANTORO_ROOT", root.path().toLocal8Bit());
-        exec("delete from emailsrv");
-        exec("delete from login");
-        exec("delete from reminder");
+        db->reset();
         exec(QString::fromUtf8("insert into login (userid, username, userlevel, usersign) values"
                                " ('0000', 'مدير النظام', 4, 'AD'), ('0003', 'خالد عمر', 2, 'KO'),"
                                " ('0007', 'سالم علي', 1, 'SA')"));

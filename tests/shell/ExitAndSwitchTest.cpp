@@ -50,12 +50,8 @@ protected:
     void SetUp() override
     {
         mw = std::make_unique<vtest::MainWindow>(db->name());
-        for (TempDatabase* d : {db, other}) {
-            vtest::exec(d->name(), "delete from traceop");
-            vtest::exec(d->name(), "delete from backups");
-            vtest::exec(d->name(), "delete from geninfo");
-            vtest::exec(d->name(), "delete from acclist");
-        }
+        for (TempDatabase* d : {db, other})
+            d->reset();
         vtest::exec(db->name(), "insert into geninfo (genCompID, compname, compename) values (35, 'شركة', 'Acme')");
         MF->GencompEName = "Acme";
         MF->PrnOfficeName = QString::fromUtf8("شركة");

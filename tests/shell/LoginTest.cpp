@@ -50,10 +50,7 @@ protected:
         MF->PrnOfficeName = QString::fromUtf8("شركة السفر");
         MF->SB1->setPanelText(9, QString());
         MF->SB1->setPanelText(6, QString());
-        exec("delete from login");
-        exec("delete from branches");
-        exec("delete from emailsrv");
-        exec("delete from userights");
+        db->reset();
         exec(QString::fromUtf8("insert into branches (bid, bname) values (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي'),"
                                " (99, 'الادارة العامة')"));
         // number, name, password, level, sign, own branch, mobile, e-mail, workstation

@@ -24,6 +24,7 @@ protected:
     {
         db = new TempDatabase(TempDatabase::Both, QStringLiteral("look"));
         mw = new vtest::MainWindow(db->name());
+        db->keepRows();
     }
     static void TearDownTestSuite()
     {
@@ -32,8 +33,7 @@ protected:
     }
     void SetUp() override
     {
-        for (const char* table : {"casarights", "exchangecurr", "acclist"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
     }
     static void exec(const QString& sql) { MF->MyConnection1.execute(sql); }
 

@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(files.isValid());
-        exec("delete from reminder");
+        db->reset();
         vmail::setDefaultTimeouts({3000, 3000, 20000});
         FormTest::SetUp();
     }

@@ -53,10 +53,11 @@ protected:
         // which "خروج" (Esc) stands.
         MF->RestoreDesignedMenuStates();
         MF->setMenuItemEnabled(QStringLiteral("AA1"), true);
+        db->keepRows();
     }
     void SetUp() override
     {
-        exec("delete from traceop");
+        db->reset();
         FormTest::SetUp();
     }
     static int exitRows()

@@ -33,14 +33,12 @@ protected:
     {
         mw = std::make_unique<vtest::MainWindow>(db->name());
         MF->show();
+        db->reset();
         vdb::Connection c;
         vtest::configure(c, db->name());
-        c.execute("delete from traceop");
-        c.execute("delete from geninfo");
         c.execute("insert into geninfo (genCompID, compname) values (35, 'شركة')");
         // The closing form ends the program at once: this workstation's
         // dump of the day is already written.
-        c.execute("delete from backups");
         c.execute("insert into backups (PcName, xdatabase, xdate, opid) values ('WS-TEST', 'x', '" +
                   vclock::serverNow().date().toString(Qt::ISODate) + "', 'AH')");
         TCloseKRM::modalDriver = [](TCloseKRM& f) { f.btn1Click(); };

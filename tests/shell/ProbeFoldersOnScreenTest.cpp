@@ -17,7 +17,7 @@ protected:
     static void SetUpTestSuite() { startSuite(QStringLiteral("prbkeys"), true); }
     void SetUp() override
     {
-        exec("DELETE FROM organizeroute");
+        db->reset();
         FormTest::SetUp();
     }
     void TearDown() override

@@ -29,8 +29,7 @@ protected:
     {
         FormTest::SetUp();
         qputenv("VANTORO_CONSOLE_KEY", Key);
-        exec("DELETE FROM traceop");
-        exec("DELETE FROM receipt");
+        db->reset();
         MF->IsVantoroAdmin = true;
         MF->OperatorLevel = 4;
     }

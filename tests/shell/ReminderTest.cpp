@@ -25,8 +25,7 @@ protected:
 
     void SetUp() override
     {
-        exec("delete from ownerinfo");
-        exec("delete from emails");
+        db->reset();
         MF->ServerDate = QDateTime(QDate(2026, 12, 12), QTime(8, 0));
         vmail::setDefaultTimeouts({3000, 3000, 20000});
         FormTest::SetUp();

@@ -5,7 +5,7 @@
 #include "platform/win/Win.h"
 #include "shell/Form1.h"
 #include "shell/core/QueryConsole.h"
-#include "shell/Form14.h"
+#include "ledger/Form14.h"
 #include "shell/MF.h"
 #include "shell/MenuTree.h"
 #include "support/FormTesting.h"
@@ -30,13 +30,13 @@ protected:
         exec("CREATE TABLE IF NOT EXISTS reservations (sn INT AUTO_INCREMENT PRIMARY KEY, custid BIGINT, xdate DATE, "
              "voucher VARCHAR(20), lydamount DECIMAL(18,4), hotelname VARCHAR(50), opid INT, gencompid INT, "
              "guestname VARCHAR(50), reservcoid VARCHAR(20))");
+        db->keepRows();
     }
 
     void SetUp() override
     {
         FormTest::SetUp();
-        for (const char* t : {"agentmove", "receipt", "agencies", "traceop", "reservations"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('0101', 'شركة السفر', '1201001'), "
              "('102', 'وكالة', '1201002')");
         MF->IsVantoroAdmin = true;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         mw = std::make_unique<vtest::MainWindow>(db->name());
-        MF->MyConnection2.execute("delete from userights");
+        db->reset();
     }
     void TearDown() override { mw.reset(); }
 

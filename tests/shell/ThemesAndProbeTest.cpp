@@ -136,7 +136,7 @@ protected:
     void SetUp() override
     {
         FormTest::SetUp();
-        exec("DELETE FROM organizeroute");
+        db->reset();
     }
     void TearDown() override
     {

@@ -35,7 +35,8 @@ protected:
     static void exec(const QString& sql);
     // Every row, columns joined by '|', NULL read as "NULL".
     static QStringList rows(const QString& sql);
-    // Empties the tables a test touches.
+    // Empties the named tables: for a step inside one test (each test starts
+    // from db->reset(), every table back to the suite's rows).
     static void clear(std::initializer_list<const char*> tables);
 
     static TempDatabase* db;

@@ -27,11 +27,8 @@ protected:
         staff = nullptr;
         CoreTest::TearDownTestSuite();
     }
-    static void clearStaff()
-    {
-        staffExec(QStringLiteral("delete from operators"));
-        staffExec(QStringLiteral("delete from login"));
-    }
+    // Every table of the staff database back to the schema's rows.
+    static void clearStaff() { staff->reset(); }
     static void staffExec(const QString& sql) { vtest::exec(staff->name(), sql); }
 
     static inline TempDatabase* staff = nullptr;

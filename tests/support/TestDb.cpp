@@ -40,23 +40,69 @@ void configure(vdb::Connection& c, const QString& database)
 
 QString sqlDir() { return QStringLiteral(VANTORO_SOURCE_DIR "/sql"); }
 
-void loadScript(const QString& database, const QString& file)
+namespace {
+
+QString readScript(const QString& file)
 {
     QFile f(sqlDir() + QLatin1Char('/') + file);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(("cannot read " + f.fileName()).toStdString());
-    vdb::Connection c;
-    configure(c, database);
-    vdb::runScript(c, QString::fromUtf8(f.readAll()));
+    return QString::fromUtf8(f.readAll());
 }
 
-void loadSchema(const QString& database, const QString& folder)
+QStringList schemaScripts(const QString& folder)
 {
     const QDir dir(sqlDir() + QLatin1Char('/') + folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : files)
-        loadScript(database, folder + QLatin1Char('/') + f);
+    QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (QString& f : files)
+        f.prepend(folder + QLatin1Char('/'));
+    return files;
 }
+
+// Loads the scripts of `folder` and returns the rows they insert, as their
+// statements: the lists every company starts with.
+QStringList loadSchemaSeeds(const QString& database, const QString& folder)
+{
+    QStringList seeds;
+    for (const QString& file : schemaScripts(folder)) {
+        const QString script = readScript(file);
+        vdb::Connection c;
+        configure(c, database);
+        vdb::runScript(c, script);
+        for (const QString& statement : vdb::splitScript(script))
+            if (statement.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+                seeds << statement;
+    }
+    return seeds;
+}
+
+// Runs `body` as one compound statement on `database`.
+void runBlock(const QString& database, const QStringList& body)
+{
+    vdb::Connection c;
+    configure(c, database);
+    c.execute(QStringLiteral("BEGIN NOT ATOMIC\n") + body.join(QStringLiteral(";\n")) + QStringLiteral(";\nEND"));
+}
+
+// A loop over every base table of `database` that runs the statements
+// `perTable`, which find the table's name in `r.t`.
+QString forEachTable(vdb::Connection& c, const QString& database, const QString& perTable)
+{
+    return QStringLiteral("FOR r IN (SELECT table_name AS t FROM information_schema.tables "
+                          "WHERE table_schema = %1 AND table_type = 'BASE TABLE') DO\n%2;\nEND FOR")
+        .arg(c.quote(database), perTable);
+}
+
+} // namespace
+
+void loadScript(const QString& database, const QString& file)
+{
+    vdb::Connection c;
+    configure(c, database);
+    vdb::runScript(c, readScript(file));
+}
+
+void loadSchema(const QString& database, const QString& folder) { loadSchemaSeeds(database, folder); }
 
 TempDatabase::TempDatabase(Kind kind, const QString& prefix)
 {
@@ -72,9 +118,55 @@ TempDatabase::TempDatabase(Kind kind, const QString& prefix)
     c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_));
     c.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(name_));
     if (kind == Operators || kind == Both)
-        loadSchema(name_, QStringLiteral("operators"));
+        seeds_ << loadSchemaSeeds(name_, QStringLiteral("operators"));
     if (kind == Company || kind == Both)
-        loadSchema(name_, QStringLiteral("company"));
+        seeds_ << loadSchemaSeeds(name_, QStringLiteral("company"));
+}
+
+void TempDatabase::reset()
+{
+    vdb::Connection c;
+    configure(c, name_);
+    // Every table, not a list of those a test is thought to write: a table
+    // left out of a list is where one test's rows reach the next. Deleting
+    // from an empty table costs next to nothing, and one transaction keeps
+    // it to one commit.
+    QStringList body{QStringLiteral("START TRANSACTION"),
+                     forEachTable(c, name_, QStringLiteral("EXECUTE IMMEDIATE CONCAT('DELETE FROM `', r.t, '`')"))};
+    if (kept_.isEmpty()) {
+        body << seeds_;
+    } else {
+        for (const QString& t : keptTables_)
+            body << QStringLiteral("INSERT INTO `%1` SELECT * FROM `%2`.`%1`").arg(t, kept_);
+    }
+    body << QStringLiteral("COMMIT");
+    runBlock(name_, body);
+}
+
+void TempDatabase::keepRows()
+{
+    vdb::Connection c;
+    configure(c);
+    const QString kept = name_ + QStringLiteral("_kept");
+    c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(kept));
+    c.execute(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(kept));
+    kept_ = kept;
+    // Only the tables that hold rows are copied: the others reset() leaves
+    // empty anyway.
+    runBlock(name_, {forEachTable(c, name_,
+                                  QStringLiteral("EXECUTE IMMEDIATE CONCAT('SELECT EXISTS (SELECT 1 FROM `', r.t, "
+                                                 "'`) INTO @vt_has_rows');\n"
+                                                 "IF @vt_has_rows THEN\n"
+                                                 "EXECUTE IMMEDIATE CONCAT('CREATE TABLE `%1`.`', r.t, '` LIKE `', r.t, '`');\n"
+                                                 "EXECUTE IMMEDIATE CONCAT('INSERT INTO `%1`.`', r.t, '` SELECT * FROM `', r.t, '`');\n"
+                                                 "END IF")
+                                      .arg(kept))});
+    keptTables_.clear();
+    vdb::Query q(c);
+    q.setSql(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = :d"));
+    q.bind(QStringLiteral("d"), kept);
+    for (q.open(); !q.eof(); q.next())
+        keptTables_ << q.field(0).asString();
 }
 
 TempDatabase::~TempDatabase()
@@ -83,6 +175,8 @@ TempDatabase::~TempDatabase()
         vdb::Connection c;
         configure(c);
         c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_));
+        if (!kept_.isEmpty())
+            c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(kept_));
     } catch (...) {
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vtest {
 
@@ -37,8 +38,24 @@ public:
     TempDatabase& operator=(const TempDatabase&) = delete;
     const QString& name() const { return name_; }
 
+    // Empties every table of the database, whoever made it (the schema, the
+    // test, the code under test), and puts back the rows kept: those of
+    // keepRows(), or before any the rows the schema's own scripts put in.
+    // One statement. A fixture's SetUp calls it, so that nothing a test
+    // wrote reaches the next one, whichever table it went to.
+    void reset();
+    // Keeps the rows the database holds now as those reset() puts back: a
+    // suite's shared rows, written once in its SetUpTestSuite. The rows are
+    // copied to a database of their own beside this one.
+    void keepRows();
+
 private:
     QString name_;
+    // The rows the schema's scripts insert, as their statements.
+    QStringList seeds_;
+    // The database holding the kept rows, and its tables; empty: none kept.
+    QString kept_;
+    QStringList keptTables_;
 };
 
 } // namespace vtest

@@ -38,11 +38,11 @@ protected:
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, inactive) VALUES "
                             "(148, 'XYZ AIR', '2101005', 0), (149, 'QUIET AIR', '2101009', 0), "
                             "(150, 'GONE AIR', '2101010', 1), (57, 'OTHER AIR', '2101011', 0)"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"foreigntrans", "foretax", "foredetails", "agentmove", "invdetails", "traceop"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         FormTest::SetUp();
     }
     void TearDown() override

@@ -33,9 +33,11 @@ protected:
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
                             "('12', 'النخيل', '113011012', 0), ('15', 'الواحة', '113011015', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (148, 'LIBYAN', '211011148')"));
+        db->keepRows();
     }
     void SetUp() override
     {
+        db->reset();
         vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
         FormTest::SetUp();
         for (const char* item : {"AA6", "V2", "ps1", "R18", "V7", "N64"})
@@ -94,8 +96,6 @@ TEST_F(RefundFormsKeysTest, TheMoveFormIsWalkedByEnterAndSavedWithF11)
 
 TEST_F(RefundFormsKeysTest, CtrlDeleteInTheRefundsAccountCancelsTheRefundsServiceForASeniorOperator)
 {
-    for (const char* t : {"foreigntrans", "agentmove", "cashier", "traceop"})
-        exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     refund(502, "1000000002");
     MF->MenuItemClick("R18");
     TOldRF* f = OldRF;

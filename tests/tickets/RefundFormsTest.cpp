@@ -42,11 +42,11 @@ protected:
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (148, 'LIBYAN', '211011148')"));
         exec(QStringLiteral("INSERT INTO currnsz (xcurr, sn, name, decimalplace) VALUES ('LYD', 1, 'دينار', 3), "
                             "('USD', 2, 'دولار', 2)"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"foreigntrans", "agentmove", "cashier", "traceop", "rfsn", "numbercounter"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
         FormTest::SetUp();
         MF->OperatorLevel = 4;

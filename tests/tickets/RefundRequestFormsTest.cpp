@@ -36,11 +36,11 @@ protected:
                             "('12', 'ALFA', '1201012', 0), ('15', 'شركة النخيل', '1201015', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (148, 'الليبية', '2101005')"));
         exec(QStringLiteral("INSERT INTO airlines (CompID, code, name) VALUES (148, 'LN', 'LIBYAN')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"foreigntrans", "rflist", "rfrequest", "rfsn", "numbercounter", "traceop"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec(QStringLiteral("DROP TABLE IF EXISTS temprfrequest01"));
         MF->CanVoidRFRequest = true;
         FormTest::SetUp();

@@ -45,11 +45,11 @@ protected:
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (148, 'XYZ AIR', '2101005')"));
         exec(QStringLiteral("INSERT INTO airlines (CompID, code, name) VALUES (148, 'LN', 'LIBYAN WINGS')"));
         exec(QStringLiteral("INSERT INTO cities (code, name) VALUES ('IST', 'Istanbul'), ('TIP', 'Tripoli')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"foreigntrans", "tktrequest", "extrsn", "numbercounter", "trlist", "traceop"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec(QStringLiteral("DROP TABLE IF EXISTS temptktrequest01"));
         FormTest::SetUp();
     }

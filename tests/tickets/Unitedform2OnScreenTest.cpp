@@ -27,9 +27,8 @@ protected:
     static void SetUpTestSuite() { startSuite(QStringLiteral("iss2k"), true); }
     void SetUp() override
     {
-        for (const char* table : {"services", "acclist", "agencies", "vendors", "currnsz", "cities", "trsn",
-                                  "trlist", "foreigntrans", "operators", "exchangecurr"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
+        exec(QStringLiteral("DELETE FROM services"));
         exec(QStringLiteral("insert into services (servcode, servname, catag, sn) values (1, 'تذاكر طيران', 1, 1)"));
         exec("insert into currnsz (xcurr, sn, name) values ('LYD', 1, 'dinar')");
         exec("insert into exchangecurr (fcurr, tcurr, xrate) values ('LYD', 'LYD', 1)");

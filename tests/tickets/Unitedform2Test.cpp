@@ -35,10 +35,9 @@ protected:
 
     void SetUp() override
     {
-        for (const char* table : {"paytypes", "currnsz", "exchangecurr", "services", "agencies", "vendors",
-                                  "operators", "acclist", "cities", "trsn", "traceop", "trlist", "foreigntrans",
-                                  "cashier", "agentmove", "vendorstatment", "details", "numbercounter"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
+        exec(QStringLiteral("DELETE FROM paytypes"));
+        exec(QStringLiteral("DELETE FROM services"));
         exec(QStringLiteral("insert into paytypes (payid, payname, status) values (2, 'آجل', 1), (1, 'نقدا', 1)"));
         exec("insert into currnsz (xcurr, sn, name) values ('LYD', 1, 'dinar'), ('USD', 2, 'dollar')");
         exec("insert into exchangecurr (fcurr, tcurr, xrate) values ('USD', 'LYD', 4.800000), ('LYD', 'LYD', 1)");

@@ -52,11 +52,11 @@ protected:
                             " ('1201001', 'شركة الافق', 6), ('1201002', 'ALFA', 6)"));
         exec("insert into cities (code, name) values ('IST', 'Istanbul'), ('TIP', 'Tripoli')");
         exec("insert into operators (userid, usersign, username) values ('0002', 'MS', 'staff one')");
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* table : {"foreigntrans", "foretax", "foredetails", "tkthistory", "traceop"})
-            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        db->reset();
         MF->CanModifyxRate = false;
         FormTest::SetUp();
     }

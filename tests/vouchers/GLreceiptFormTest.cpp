@@ -38,12 +38,11 @@ protected:
         exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('LYD', 'USD', 0.2)"));
         exec(QStringLiteral("DELETE FROM paymethods"));
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop",
-                              "numbercounter"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         FormTest::SetUp();
     }
     void TearDown() override

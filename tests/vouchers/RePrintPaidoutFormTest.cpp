@@ -42,11 +42,11 @@ protected:
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
         exec(QStringLiteral("DELETE FROM branches"));
         exec(QStringLiteral("INSERT INTO branches (bid, bname) VALUES (1, 'الفرع الرئيسي'), (2, 'فرع بنغازي')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"paidout", "details", "vendorstatment", "traceop", "agentmove", "invmovement", "login"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         FormTest::SetUp();
     }
     void TearDown() override

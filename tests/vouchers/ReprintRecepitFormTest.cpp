@@ -38,11 +38,11 @@ protected:
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
         exec(QStringLiteral("DELETE FROM branches"));
         exec(QStringLiteral("INSERT INTO branches (bid, bname) VALUES (1, 'الفرع الرئيسي')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        for (const char* t : {"receipt", "details", "agentmove", "invmovement", "traceop", "numbercounter", "login"})
-            exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        db->reset();
         exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES "
                             "(15, 1, 'LYD', '111011001', 4)"));
         FormTest::SetUp();

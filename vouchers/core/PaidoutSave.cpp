@@ -1,7 +1,7 @@
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/PaymentRows.h"
 
-#include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -175,7 +175,7 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& 
 {
     const NewPayment& n = p.n;
     core::faultPoint("invmovement");
-    invoicing::MovementRow m;
+    ledger::MovementRow m;
     m.agencyId = n.partyCode.trimmed();
     m.accno = n.partyAccount.trimmed();
     m.xdate = p.date;
@@ -186,12 +186,12 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& 
     m.opid = ctx.operatorId;
     m.paxname = n.payee;
     m.description = QStringLiteral(" صرف نقدية ايصال ") + core::sixDigits(s.returnNo);
-    m.kind = invoicing::MovementKind::Voucher;
+    m.kind = ledger::MovementKind::Voucher;
     m.xcurr = n.accountCurrency;
     m.xrate = n.rate;
     m.amount = n.equivalent;
     m.seqsn = s.seqsn;
-    invoicing::writeMovement(ctx, m);
+    ledger::writeMovement(ctx, m);
 }
 
 void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)

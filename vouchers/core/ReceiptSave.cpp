@@ -1,7 +1,7 @@
 #include "vouchers/core/ReceiptSave.h"
 #include "vouchers/core/ReceiptRows.h"
 
-#include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
@@ -207,7 +207,7 @@ vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedR
     const NewReceipt& n = p.n;
     const Amount zero = ctx.zero();
     core::faultPoint("invmovement");
-    invoicing::MovementRow m;
+    ledger::MovementRow m;
     m.agencyId = n.partyCode.trimmed();
     m.accno = n.partyAccount.trimmed();
     m.xdate = p.date;
@@ -218,12 +218,12 @@ vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedR
     m.opid = ctx.operatorId;
     m.paxname = n.payer;
     m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(s.receiptNo);
-    m.kind = invoicing::MovementKind::Voucher;
+    m.kind = ledger::MovementKind::Voucher;
     m.xcurr = n.accountCurrency;
     m.xrate = n.rate;
     m.amount = -n.equivalent;
     m.seqsn = s.seqsn;
-    return invoicing::movementInsert(ctx, m);
+    return ledger::movementInsert(ctx, m);
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)

@@ -35,14 +35,14 @@ protected:
                             "('1201012', 'شركة النخيل', 6), ('1201013', 'شركة الواحة', 6)"));
         exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
+        db->keepRows();
     }
 
     void SetUp() override
     {
         ctx.places = 3;
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"receipt", "details", "agentmove", "invmovement", "invoices", "invdetails", "invno", "compromisn",
-               "cashier", "traceop", "numbercounter", "genusn", "casarights", "temproforma01"});
+        db->reset();
         // Two tickets of customer 12, and a ticket of customer 13 whose
         // number and carrier equal the first one's.
         exec(QStringLiteral("INSERT INTO cashier (usn, docno, airlineid, status, custid, total, amount) VALUES "

@@ -30,6 +30,7 @@ protected:
                             "(3, 'حجز فندقي')"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempurchproforma01 LIKE tempurchproforma"));
+        db->keepRows();
     }
 
     void SetUp() override
@@ -38,8 +39,7 @@ protected:
         ctx.operatorLevel = 4;
         ctx.compId = 35;
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"cashier", "agentmove", "traceop", "temproforma01", "tempurchproforma01", "invoices", "invdetails",
-               "invmovement", "invno", "numbercounter", "genusn"});
+        db->reset();
         // sn: 1, 2 sales of customer 12; 3, 4 its refunds; 5 a sale of
         // customer 13; 6 a USD sale; 7 a sale of branch 2; 8 a refund
         // already paid; 9 an invoiced sale.

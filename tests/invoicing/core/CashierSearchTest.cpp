@@ -19,13 +19,13 @@ protected:
     {
         startSuite(QStringLiteral("csh"));
         exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname, catag, sn) VALUES (3, 'حجز فندقي', 1, 2)"));
+        db->keepRows();
     }
 
     void SetUp() override
     {
-        clear({"cashier", "foreigntrans", "traceop"});
+        db->reset();
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv01 LIKE tempinv"));
-        exec(QStringLiteral("DELETE FROM tempinv01"));
     }
 
     // A cashier item and its service row (remarks), all in LYD at branch 1

@@ -37,12 +37,12 @@ protected:
         exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES (3, 'حجز فندقي', 1, 1)"));
         hotelLineTable(ctx);
         scratchTable(ctx);
+        db->keepRows();
     }
 
     void SetUp() override
     {
-        clear({"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter", "traceop", "tempinv01",
-               "tempcurrinv01"});
+        db->reset();
     }
 
     static qint64 typed(const char* amount, const char* srvsmony = "0", const QString& takleefno = {},

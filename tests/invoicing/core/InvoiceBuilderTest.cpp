@@ -30,11 +30,12 @@ protected:
         exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES "
                             "(1, 'اصدار تذاكر', 1, 1), (8, 'خدمات اخرى', 1, 2)"));
         scratchTable(ctx);
+        db->keepRows();
     }
 
     void SetUp() override
     {
-        clear({"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter", "traceop", "tempinv01"});
+        db->reset();
         // Two open sales of customer 12 and one of 13; an unrelated open
         // service whose document number a typed line will repeat.
         exec(QStringLiteral(

@@ -35,6 +35,7 @@ protected:
         exec(QStringLiteral("INSERT INTO services (servcode, servname, catag, sn) VALUES (1, 'اصدار تذاكر', 1, 1)"));
         ctx.places = 3;
         scratchTable(ctx);
+        db->keepRows();
     }
 
     // Cash sales invoice 21 of customer 12 (two lines, 300 and 200), its
@@ -42,7 +43,7 @@ protected:
     // 000021 of customer 13.
     void SetUp() override
     {
-        clear({"invoices", "invdetails", "invmovement", "cashier", "traceop", "tempinv01"});
+        db->reset();
         exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, paid, "
                             "paidamount, dueamount, Description, XDate) VALUES "
                             "(21, 4, 12, 'شركة النخيل', '000021', 500, 500, 1, 500, 0, 'نقدية', '2025-03-10')"));

@@ -42,12 +42,12 @@ protected:
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma01 LIKE temproforma"));
         ctx.places = 3;
         scratchTable(ctx);
+        db->keepRows();
     }
     void SetUp() override
     {
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter", "genusn", "traceop",
-               "tempinv01", "temproforma01", "receipt", "details", "agentmove", "compromisn", "casarights"});
+        db->reset();
     }
     void TearDown() override { vclock::clearOverride(); }
 

@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override
     {
-        clear({"invoices", "invdetails", "invmovement", "cashier", "invno", "numbercounter", "genusn"});
+        db->reset();
         // A sale and its refund of one ticket, the same ticket number of
         // another carrier, and a hotel booking.
         exec(QStringLiteral(

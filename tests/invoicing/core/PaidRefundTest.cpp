@@ -30,14 +30,14 @@ protected:
                             "('1201012', 'شركة النخيل', 6)"));
         exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
         exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempurchproforma01 LIKE tempurchproforma"));
+        db->keepRows();
     }
     void SetUp() override
     {
         ctx.places = 3;
         ctx.tempurProforma = QStringLiteral("tempurchproforma01");
         vclock::setOverride(QDateTime(QDate(2025, 3, 10), QTime(10, 0), QTimeZone::utc()));
-        clear({"paidout", "details", "agentmove", "invmovement", "cashier", "traceop", "numbercounter", "genusn",
-               "purchno", "compromisn", "casarights", "tempurchproforma01"});
+        db->reset();
         // Two refunds of customer 12 (services 401 and 402) with their cashier
         // rows; a sale whose cashier key equals the first refund's ledger key.
         exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, Docno, Credit, Status, srvcode, usn) VALUES "

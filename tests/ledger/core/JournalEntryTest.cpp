@@ -41,13 +41,13 @@ protected:
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
         scratch = scratchNames(QStringLiteral("01"));
         ensureScratchTables(*company, scratch);
+        db->keepRows();
     }
 
     void SetUp() override
     {
         ctx.places = 3;
-        clear({"details", "agentmove", "vendorstatment", "traceop", "numbercounter", "tempdetails01",
-               "tempmodidetails01"});
+        db->reset();
     }
 
     // Every table an entry touches, row by row.

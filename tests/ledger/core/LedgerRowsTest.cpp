@@ -26,10 +26,11 @@ protected:
                             "(' 12 ', 'شركة النخيل', '113011001')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES "
                             "('7', 'الليبية', '211011001')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        clear({"details", "agentmove", "vendorstatment"});
+        db->reset();
         ctx = vtest::coreContext(*company);
         ctx.officeId = 7;
         ctx.operatorId = QStringLiteral("0004");

@@ -26,10 +26,11 @@ protected:
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011001', 'شركة النخيل', 6), "
                             "('211011001', 'الليبية', 6), ('111011001', 'الخزينة', 6), ('311', 'ارصدة افتتاحية', 3)"));
         exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8525)"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        clear({"details", "agentmove", "vendorstatment", "receipt", "paidout", "numbercounter", "openbalset"});
+        db->reset();
         ctx = vtest::coreContext(*company);
     }
 

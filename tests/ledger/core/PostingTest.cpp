@@ -33,10 +33,11 @@ protected:
                             "('411011002', 'ايراد الفنادق', 6), ('113011002', 'شركة الواحة', 6)"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011001')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        clear({"details", "agentmove", "vendorstatment"});
+        db->reset();
         ctx = vtest::coreContext(*company);
     }
 

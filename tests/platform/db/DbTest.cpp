@@ -24,7 +24,7 @@ protected:
         conn.execute("CREATE TABLE IF NOT EXISTS rt (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
                      " t VARCHAR(200) NULL, b BLOB NULL, d DATE NULL, dt DATETIME NULL,"
                      " amt DECIMAL(18,3) NULL, n INT NULL)");
-        conn.execute("DELETE FROM rt");
+        db->reset();
     }
     static TempDatabase* db;
     vdb::Connection conn;

@@ -34,14 +34,14 @@ protected:
                             "('12', 'شركة النخيل', '113011001', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
         vtest::seedWorkedSaleReferences(exec);
+        db->keepRows();
     }
 
     void SetUp() override
     {
         ctx.operatorLevel = 4;
         vclock::setOverride(QDateTime(vtest::kWorkedSaleDate, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
-               "traceop"});
+        db->reset();
         core::setFaultHook({});
     }
     void TearDown() override

@@ -38,13 +38,13 @@ protected:
         exec(QStringLiteral("DELETE FROM acclist WHERE ano = '1201016'"));
         table = pickedTableName(ctx.scratchSuffix);
         ensurePickedTable(*company, table);
+        db->keepRows();
     }
 
     void SetUp() override
     {
         vclock::setOverride(QDateTime(vtest::kWorkedSaleDate, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
-               "traceop"});
+        db->reset();
         exec(QStringLiteral("DELETE FROM ") + table);
         core::setFaultHook({});
     }

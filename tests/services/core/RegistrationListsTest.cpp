@@ -25,7 +25,8 @@ protected:
     static void SetUpTestSuite() { startStaffSuite(QStringLiteral("reglists"), QStringLiteral("regstaff")); }
     void SetUp() override
     {
-        clear({"currnsz", "services", "trsn"});
+        db->reset();
+        exec(QStringLiteral("DELETE FROM services"));
         clearStaff();
     }
 

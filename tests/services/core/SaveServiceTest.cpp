@@ -43,14 +43,14 @@ protected:
                             "('998899', 'حساب الترجيع', '113019999', 0)"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
         vtest::seedWorkedSaleReferences(exec);
+        db->keepRows();
     }
 
     void SetUp() override
     {
         ctx.places = 3;
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
-               "traceop", "trsn", "numbercounter", "invnoseq", "genusn"});
+        db->reset();
         core::setFaultHook({});
     }
     void TearDown() override

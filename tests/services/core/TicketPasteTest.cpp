@@ -16,7 +16,7 @@ protected:
     static void SetUpTestSuite() { startStaffSuite(QStringLiteral("tpaste"), QStringLiteral("tpstaff")); }
     void SetUp() override
     {
-        clear({"vendors"});
+        db->reset();
         clearStaff();
     }
 };

@@ -18,7 +18,7 @@ namespace {
 class DbLookupsTest : public vtest::CoreTest {
 protected:
     static void SetUpTestSuite() { startSuite(QStringLiteral("dblook")); }
-    void SetUp() override { clear({"casarights", "exchangecurr", "acclist"}); }
+    void SetUp() override { db->reset(); }
 };
 
 TEST_F(DbLookupsTest, CashBoxRights)

@@ -86,11 +86,6 @@ void SaveOfficeDocNo(const QString& table, int docNo, int officeid)
     core::SaveOfficeDocNo(ctx, table, docNo, officeid);
 }
 
-const char* const touchedTables[] = {
-    "trsn", "extrsn", "rfsn", "invno", "proformainvno", "purchno", "compromisn", "invcompromisn",
-    "vendorcompromsn", "multipettysn", "creditnotesn", "debitnotesn", "numbercounter", "receiptno",
-    "details", "invoices", "receipt", "paidout", "trlist", "invnoseq"};
-
 class NumbersTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -110,8 +105,7 @@ protected:
     void SetUp() override
     {
         vtest::configure(check, db->name());
-        for (const char* t : touchedTables)
-            check.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db->reset();
     }
 
     void exec(const QString& sql) { check.execute(sql); }

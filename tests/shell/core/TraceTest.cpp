@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         vtest::configure(check, db->name());
-        for (const char* t : {"traceop", "invdetails", "cashier", "Cancel_recet", "trlist"})
-            check.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        db->reset();
         for (const char* t : {"temproforma01", "tempurchproforma01", "temproforma02"})
             check.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
         ctx.tempProforma = QStringLiteral("temproforma01");

@@ -20,7 +20,7 @@ Amount a(const char* text) { return Amount::fromDecimalText(QString::fromLatin1(
 class AirlineReportsTest : public vtest::CoreTest {
 protected:
     static void SetUpTestSuite() { startSuite(QStringLiteral("air")); }
-    void SetUp() override { clear({"foreigntrans", "foretax", "foredetails"}); }
+    void SetUp() override { db->reset(); }
 
     // One service with its taxes and its segment row; returns its sn.
     static int service(const char* vendor, const char* date, const char* status, const char* fare,

@@ -48,13 +48,13 @@ protected:
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('412011001', 'خصم مسموح به', 6), "
                             "('1201001', 'شركة الافق', 6), ('1209999', 'حساب الترجيع', 6), ('2101005', 'الناقل', 6), "
                             "('2101006', 'الثاني', 6), ('1209001', 'صندوق', 6)"));
+        db->keepRows();
     }
 
     void SetUp() override
     {
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "details",
-               "traceop", "trsn", "trlist", "numbercounter", "invnoseq", "genusn"});
+        db->reset();
         core::setFaultHook({});
     }
     void TearDown() override

@@ -31,10 +31,11 @@ protected:
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
                             "('12', 'النخيل', '113011012', 0), ('15', 'الواحة', '113011015', 0)"));
         exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        clear({"foreigntrans", "agentmove", "cashier", "traceop", "foretax", "foredetails", "vendorstatment"});
+        db->reset();
         exec(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(ctx.tempurProforma));
         ctx.operatorLevel = 4;
         core::setFaultHook({});

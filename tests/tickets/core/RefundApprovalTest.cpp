@@ -27,10 +27,11 @@ protected:
         startSuite(QStringLiteral("rfapp"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
                             "('0', 'نقدي', '113011000', 0), ('12', 'النخيل', '113011012', 0)"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        clear({"foreigntrans", "agentmove", "cashier", "traceop", "rfsn", "numbercounter"});
+        db->reset();
         ctx.rights.CanRFCash = true;
         core::setFaultHook({});
     }

@@ -39,12 +39,12 @@ protected:
             c.scratchSuffix = QLatin1String(suffix);
             ensureRefundScratch(c);
         }
+        db->keepRows();
     }
 
     void SetUp() override
     {
-        clear({"rflist", "rfrequest", "rfsn", "numbercounter", "temprfrequest01", "traceop", "foreigntrans",
-               "tkthistory"});
+        db->reset();
         ctx.rights.CanVoidRFRequest = true;
     }
 

@@ -32,9 +32,10 @@ protected:
             c.scratchSuffix = QLatin1String(suffix);
             ensureRequestScratch(c);
         }
+        db->keepRows();
     }
 
-    void SetUp() override { clear({"tktrequest", "extrsn", "numbercounter", "temptktrequest01"}); }
+    void SetUp() override { db->reset(); }
 
     static RequestLineInput line(const char* pax)
     {

@@ -38,13 +38,13 @@ protected:
                             "('1201012', 'شركة النخيل', 6), ('2101005', 'الليبية', 6), ('3101001', 'مصروفات', 6), "
                             "('1140001', 'عهدة سالم', 6)"));
         ctx.settings.GenPettyCashCode = QStringLiteral("114");
+        db->keepRows();
     }
 
     void SetUp() override
     {
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"paidout", "details", "agentmove", "vendorstatment", "invmovement", "pettydetails", "traceop",
-               "numbercounter", "genusn", "casarights", "exchangecurr"});
+        db->reset();
     }
     void TearDown() override { vclock::clearOverride(); }
 

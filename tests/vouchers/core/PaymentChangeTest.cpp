@@ -44,11 +44,11 @@ protected:
         ctx.settings.GenPettyCashCode = QStringLiteral("115");
         exec(QStringLiteral("DELETE FROM paymethods"));
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا')"));
+        db->keepRows();
     }
     void SetUp() override
     {
-        clear({"paidout", "details", "agentmove", "invmovement", "vendorstatment", "pettydetails", "petty", "traceop",
-               "casarights", "numbercounter", "genusn"});
+        db->reset();
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
     }
     void TearDown() override { vclock::clearOverride(); }

@@ -43,6 +43,7 @@ protected:
         exec(QStringLiteral("DELETE FROM paymethods"));
         exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
         exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8)"));
+        db->keepRows();
     }
 
     void SetUp() override
@@ -50,8 +51,7 @@ protected:
         ctx.officeId = 1;
         ctx.userSign = QStringLiteral("AH");
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop", "numbercounter",
-               "genusn", "casarights", "cashier"});
+        db->reset();
         // Receipts 1 to 15 of the box were given before: the next is 16.
         exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
                             "(15, 1, 'LYD', '110101', 4, 'NW'), (15, 2, 'LYD', '110101', 4, 'NW')"));

@@ -39,14 +39,14 @@ protected:
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
                             "('110102', 'خزينة الفرع', 6), ('1201012', 'شركة النخيل', 6), ('2101005', 'الليبية', 6), "
                             "('3101001', 'ايرادات اخرى', 6)"));
+        db->keepRows();
     }
 
     void SetUp() override
     {
         ctx.places = 3;
         vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
-        clear({"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop", "numbercounter",
-               "genusn", "casarights", "exchangecurr"});
+        db->reset();
     }
     void TearDown() override
     {

@@ -1,11 +1,11 @@
-#include "shell/Form14.h"
+#include "ledger/Form14.h"
 
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
-#include "shell/core/LedgerRepair.h"
+#include "ledger/core/LedgerRepair.h"
 #include "shell/core/Text.h"
 
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "shell/ImportFromExcel.h"
+#include "ledger/ImportFromExcel.h"
 
 #include "platform/ui/Boxes.h"
 #include "platform/sheet/Sheet.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
 #include "shell/MF.h"
-#include "shell/core/MigrationImport.h"
+#include "ledger/core/MigrationImport.h"
 
 #include <QFileInfo>
 #include <QPushButton>

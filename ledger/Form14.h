@@ -3,7 +3,7 @@
 // customer's receipt vouchers posted again, and the hotel bookings and
 // insurance certificates of fixed periods; it also opens the test bench.
 // The work is repair::...
-// (shell/core/LedgerRepair.h).
+// (ledger/core/LedgerRepair.h).
 #pragma once
 
 #include "platform/ui/Form.h"

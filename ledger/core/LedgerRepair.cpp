@@ -1,4 +1,4 @@
-#include "shell/core/LedgerRepair.h"
+#include "ledger/core/LedgerRepair.h"
 
 #include "ledger/core/LedgerRows.h"
 #include "ledger/core/Posting.h"

@@ -1,6 +1,6 @@
 // The migration import of an agency's chart of accounts, customers and work
 // table from fixed spreadsheet files. The form reads the workbook; checking
-// and writing are migration::import... (shell/core/MigrationImport.h), which
+// and writing are migration::import... (ledger/core/MigrationImport.h), which
 // write every row or none.
 #pragma once
 

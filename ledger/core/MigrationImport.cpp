@@ -1,4 +1,4 @@
-#include "shell/core/MigrationImport.h"
+#include "ledger/core/MigrationImport.h"
 
 #include "ledger/core/Chart.h"
 #include "platform/db/Db.h"

@@ -4,9 +4,9 @@
 #include "ledger/Chart.h"
 #include "platform/sheet/Sheet.h"
 #include "platform/win/Win.h"
-#include "shell/ImportFromExcel.h"
+#include "ledger/ImportFromExcel.h"
 #include "shell/MF.h"
-#include "shell/core/MigrationImport.h"
+#include "ledger/core/MigrationImport.h"
 #include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +27,7 @@ protected:
         FormTest::SetUp();
         root = std::make_unique<QTemporaryDir>();
         qputenv("VANTORO_ROOT", root->path().toUtf8());
-        exec("DELETE FROM acclist");
-        exec("DELETE FROM agencies");
-        exec("DELETE FROM a0");
-        exec("DELETE FROM traceop");
+        db->reset();
         MF->IsVantoroAdmin = true;
         MF->GenAccLevel = 6;
         form = open(ImportFromExcel);

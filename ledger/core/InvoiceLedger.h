@@ -1,0 +1,45 @@
+// The customer's ledger by invoices (`invmovement`): one row per invoice,
+// credit note or voucher that charges or pays a customer. Invoices and
+// vouchers both write it, so its writer sits below both of them.
+#pragma once
+
+#include "platform/db/Db.h"
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+
+#include <QDate>
+#include <QString>
+
+namespace ledger {
+
+// optype: what kind of posting a row is.
+enum class MovementKind { Invoice = 1, Voucher = 2, CreditNote = 14 };
+
+struct MovementRow {
+    QString agencyId;          // customer number
+    QString accno;             // the customer's account (GenAccno); empty for the invoice builder
+    QDate xdate;
+    QString docno;             // the invoice as six digits, or the voucher's document number
+    money::Amount debit, credit;
+    QString remarks;
+    QString paxname;
+    QString description;
+    QString opid;              // the operator sign or number, as the writer keeps it
+    MovementKind kind = MovementKind::Invoice;
+    QString xcurr;
+    money::Rate xrate;
+    money::Amount amount;      // in xcurr, signed as given
+    // The operation that wrote the row. Several operations may carry the same
+    // document number (an invoice, its cash payment, a returns invoice), so
+    // a later modification or void finds its own rows by this serial:
+    // std::invalid_argument when it is not set.
+    qint64 seqsn = 0;
+};
+// Writes the row with the context's company; Status 1, Balance 0. It joins
+// the open transaction of the context's connection.
+void writeMovement(const core::Context& ctx, const MovementRow& row);
+// The same row as an insert not yet sent, for a statement of the caller's.
+vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& row);
+
+} // namespace ledger
