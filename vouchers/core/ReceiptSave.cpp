@@ -200,13 +200,10 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
     return c;
 }
 
-} // namespace
-
-vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+invoicing::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
     const Amount zero = ctx.zero();
-    core::faultPoint("invmovement");
     invoicing::MovementRow m;
     m.agencyId = n.partyCode.trimmed();
     m.accno = n.partyAccount.trimmed();
@@ -223,7 +220,21 @@ vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedR
     m.xrate = n.rate;
     m.amount = -n.equivalent;
     m.seqsn = s.seqsn;
-    return invoicing::movementInsert(ctx, m);
+    return m;
+}
+
+} // namespace
+
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    core::faultPoint("invmovement");
+    return invoicing::movementInsert(ctx, movementRow(ctx, p, s));
+}
+
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s)
+{
+    core::faultPoint("invmovement");
+    invoicing::rewriteMovement(ctx, sn, movementRow(ctx, p, s));
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
