@@ -14,6 +14,7 @@
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
+#include "support/VoucherMarks.h"
 
 #include "vouchers/core/PaidoutSave.h"
 
@@ -474,14 +475,9 @@ TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
 
 TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
 {
-    // What a modification under the voucher's number keeps of each row: the
-    // key, the serial and the marks others put on it.
+    // The custody movement keeps its key too.
     const auto keysAndMarks = [] {
-        return rows(QStringLiteral("SELECT sn, seqsn, xtime FROM paidout WHERE returnno = 9")) +
-               rows(QStringLiteral("SELECT sn, seqsn, reconcil, tag1x FROM details ORDER BY sn")) +
-               rows(QStringLiteral("SELECT sn, seqsn, compromise, applyx FROM agentmove ORDER BY sn")) +
-               rows(QStringLiteral("SELECT sn, seqsn, compromise, applied FROM vendorstatment ORDER BY sn")) +
-               rows(QStringLiteral("SELECT sn, seqsn, compromise, applyx FROM invmovement ORDER BY sn")) +
+        return vtest::voucherKeysAndMarks(rows, QStringLiteral("SELECT sn, seqsn, xtime FROM paidout WHERE returnno = 9")) +
                rows(QStringLiteral("SELECT sn, seqsn FROM pettydetails ORDER BY sn"));
     };
     struct Case {
@@ -509,12 +505,7 @@ TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
         clear({"paidout", "details", "agentmove", "invmovement", "vendorstatment", "pettydetails", "petty", "traceop",
                "numbercounter", "genusn"});
         saved(k.kind, "300");
-        exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 3 WHERE AccNo = '110101'"));
-        exec(QStringLiteral("UPDATE invmovement SET compromise = 4, applyx = 1"));
-        if (k.settled) {
-            exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
-            exec(QStringLiteral("UPDATE vendorstatment SET compromise = '7', applied = 1"));
-        }
+        vtest::markVoucherRows(exec, QStringLiteral("110101"), k.settled);
         const QStringList before = keysAndMarks();
         const LoadedPayment l = load();
         PaymentBoxes now = k.amount ? withAmount(l, k.amount) : l.shown;

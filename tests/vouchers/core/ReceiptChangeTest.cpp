@@ -11,6 +11,7 @@
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
+#include "support/VoucherMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -140,15 +141,9 @@ protected:
         all.removeLast();
         return all;
     }
-    // What a modification under the voucher's number keeps of each of its
-    // rows: the key, the serial and the marks others put on it.
     static QStringList keysAndMarks()
     {
-        return rows(QStringLiteral("SELECT sn, seqsn, xtime FROM receipt WHERE receiptno = 16")) +
-               rows(QStringLiteral("SELECT sn, seqsn, reconcil, tag1x FROM details ORDER BY sn")) +
-               rows(QStringLiteral("SELECT sn, seqsn, compromise, applyx FROM agentmove ORDER BY sn")) +
-               rows(QStringLiteral("SELECT sn, seqsn, compromise, applied FROM vendorstatment ORDER BY sn")) +
-               rows(QStringLiteral("SELECT sn, seqsn, compromise, applyx FROM invmovement ORDER BY sn"));
+        return vtest::voucherKeysAndMarks(rows, QStringLiteral("SELECT sn, seqsn, xtime FROM receipt WHERE receiptno = 16"));
     }
     static NewReceipt other(const char* amount)
     {
@@ -605,14 +600,7 @@ TEST_F(ReceiptChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
         exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
                             "(15, 1, 'USD', '110101', 4, 'NW'), (15, 1, 'LYD', '110101', 4, 'NW')"));
         save(k.voucher("100"));
-        // The box's line reconciled and tagged, the row by invoices settled,
-        // and the party's row settled with an invoice.
-        exec(QStringLiteral("UPDATE details SET reconcil = 1, tag1x = 3 WHERE AccNo = '110101'"));
-        exec(QStringLiteral("UPDATE invmovement SET compromise = 4, applyx = 1"));
-        if (k.settled) {
-            exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
-            exec(QStringLiteral("UPDATE vendorstatment SET compromise = '7', applied = 1"));
-        }
+        vtest::markVoucherRows(exec, Box, k.settled);
         const QStringList before = keysAndMarks();
         const LoadedReceipt l = load(k.voucher("100"));
         ReceiptBoxes now = l.shown;
