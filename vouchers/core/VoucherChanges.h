@@ -103,8 +103,9 @@ ledger::VoidMarks leftBehind(const QString& mark);
 void voidFormerRows(const core::Context& ctx, const FormerRows& former, const ledger::VoidMarks& marks,
                     const QString& movementRemark);
 
-// A voucher written again under its own number: its ledger row and row by
-// invoices are removed (the modification writes them anew), and its
+// A voucher written again under its own number: the ledger row and row by
+// invoices `former` still names (those keepInPlace did not keep) are
+// removed (the modification writes them anew), and its
 // journal lines zeroed with `marks` unless the posting rewrites them in
 // place (`inPlace`).
 void removeFormerRows(const core::Context& ctx, const FormerRows& former, bool inPlace,

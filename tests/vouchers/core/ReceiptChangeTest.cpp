@@ -664,4 +664,33 @@ TEST_F(ReceiptChangeTest, AnotherPartyTakesTheRowsInPlaceAndReleasesTheFormerPar
     EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Credit FROM vendorstatment")), QStringList{"211011005|100.0000"});
 }
 
+// A voucher saved before serials, modified under its number: its rows take
+// a serial, and its `receipt` row and row by invoices keep their keys; its
+// ledger row, which the serial finds only from now on, is written anew. A
+// second modification finds every row again.
+TEST_F(ReceiptChangeTest, AVoucherOlderThanSerialsTakesOneAndKeepsItsRowsKeys)
+{
+    save(customer("100"));
+    for (const char* t : {"receipt", "details", "agentmove", "invmovement"})
+        exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+    const QString keys = QStringLiteral("SELECT (SELECT sn FROM receipt WHERE receiptno = 16), (SELECT sn FROM invmovement)");
+    const QStringList before = rows(keys);
+    for (const char* amount : {"120", "130"}) {
+        SCOPED_TRACE(amount);
+        const LoadedReceipt l = load(customer("100"));
+        ReceiptBoxes now = l.shown;
+        now.voucher.amount = now.voucher.equivalent = a(amount);
+        now.voucher.amountText = now.equivalentText = QString::fromLatin1(amount);
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(keys), before);
+        const QString serial = rows(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = 16")).value(0);
+        EXPECT_NE(serial, "0");
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), MAX(Credit), MAX(seqsn) FROM agentmove WHERE Credit <> 0")),
+                  QStringList{QStringLiteral("1|%1.0000|%2").arg(QLatin1String(amount), serial)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT Credit, seqsn FROM invmovement")),
+                  QStringList{QStringLiteral("%1.0000|%2").arg(QLatin1String(amount), serial)});
+    }
+}
+
 } // namespace
