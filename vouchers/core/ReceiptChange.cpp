@@ -441,7 +441,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             ModifiedReceipt m;
             const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
             const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
-            const bool keep = settled && n.kind == was && sameParty(l.shown.voucher, n) &&
+            const bool keep = settled && sameParty(l.shown.voucher, n) &&
                               same(s.ledgerCurrency, n.accountCurrency) &&
                               (accountLocal ? n.equivalent == s.ledgerCredit : n.equivalent == s.ledgerAmount.abs());
             if (settled && !keep) {
