@@ -49,6 +49,91 @@ OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
     return {q.field(0).asInt64(), q.field(1).asInt64()};
 }
 
+// The columns an invoice line takes from its scratch row.
+const QStringList kLineColumns{
+    QStringLiteral("invno"),    QStringLiteral("xdate"),       QStringLiteral("srvcode"),   QStringLiteral("custid"),
+    QStringLiteral("custname"), QStringLiteral("docno"),       QStringLiteral("amount"),    QStringLiteral("srvsmony"),
+    QStringLiteral("opid"),     QStringLiteral("paxname"),     QStringLiteral("description"), QStringLiteral("airlineid"),
+    QStringLiteral("remarks"),  QStringLiteral("gencompid"),   QStringLiteral("tr"),        QStringLiteral("usn"),
+    QStringLiteral("qty"),      QStringLiteral("price")};
+
+// What tells a saved line from the invoice's other lines: its service (or,
+// for a typed line, its kind, document and carrier) and its TR number. The
+// operator can change a loaded line's amounts and remarks, never these.
+struct LineIdentity {
+    qint64 usn = 0;
+    int srvcode = 0;
+    QString docno, airlineid, tr;
+    bool operator==(const LineIdentity&) const = default;
+};
+
+// The invoice's saved lines, by their key, locked until the modification ends.
+QList<std::pair<qint64, LineIdentity>> savedLines(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, usn, srvcode, docno, airlineid, tr FROM invdetails WHERE invno = :x1 "
+                            "ORDER BY sn FOR UPDATE"));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    QList<std::pair<qint64, LineIdentity>> lines;
+    for (; !q.eof(); q.next())
+        lines.append({q.field(0).asInt64(),
+                      {q.field(1).asInt64(), q.field(2).asInteger(), q.field(3).asString().trimmed(),
+                       q.field(4).asString().trimmed(), q.field(5).asString().trimmed()}});
+    return lines;
+}
+
+// Writes the scratch rows `lines` back as the invoice's lines, each loaded
+// line over the saved line it came from: that line keeps its key, its
+// serial, its void mark and the columns the view does not show (a hotel
+// line's assignment, its currency and rate) and takes what the scratch row
+// holds; a line picked or typed since the load is added; a saved line whose
+// scratch row the operator removed is removed. Nothing changed: nothing is
+// written.
+void rewriteLines(const core::Context& ctx, qint64 invno, const QString& scratch, const QList<ScratchLine>& lines)
+{
+    QList<std::pair<qint64, LineIdentity>> saved = savedLines(ctx, invno);
+    QList<bool> used(saved.size(), false);
+    QList<std::pair<qint64, qint64>> kept;  // scratch id, saved key
+    QList<qint64> added;
+    for (const ScratchLine& l : lines) {
+        const LineIdentity id{l.usn, l.srvcode, l.docno.trimmed(), l.airlineid.trimmed(), l.tr.trimmed()};
+        int match = -1;
+        for (int k = 0; l.invno == invno && match < 0 && k < saved.size(); ++k)
+            if (!used[k] && saved[k].second == id)
+                match = k;
+        if (match < 0) {
+            added << l.id;
+            continue;
+        }
+        used[match] = true;
+        kept.append({l.id, saved[match].first});
+    }
+    QList<qint64> gone;
+    for (int k = 0; k < saved.size(); ++k)
+        if (!used[k])
+            gone << saved[k].first;
+
+    core::faultPoint("invdetails");
+    QStringList sets;
+    for (const QString& c : kLineColumns)
+        sets << QStringLiteral("d.%1 = s.%1").arg(c);
+    for (const auto& [scratchId, sn] : kept) {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("UPDATE invdetails d JOIN `%1` s ON s.id = :id SET %2, d.status = 1 WHERE d.sn = :sn")
+                     .arg(scratch, sets.join(QStringLiteral(", "))));
+        q.bind(QStringLiteral("id"), scratchId).bind(QStringLiteral("sn"), sn);
+        q.exec();
+    }
+    if (!gone.isEmpty())
+        ctx.company().execute(QStringLiteral("DELETE FROM invdetails WHERE sn IN (%1)").arg(idList(gone)));
+    if (!added.isEmpty()) {
+        const QString cols = kLineColumns.join(QStringLiteral(", "));
+        ctx.company().execute(QStringLiteral("INSERT INTO invdetails (%1) SELECT %1 FROM `%2` WHERE id IN (%3) ORDER BY id")
+                                  .arg(cols, scratch, idList(added)));
+    }
+}
+
 } // namespace
 
 core::Outcome<> setLineServices(const core::Context& ctx, qint64 id, const QString& typed)
@@ -128,22 +213,9 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
             q.bind(QStringLiteral("x1"), invno);
             q.exec();
         }
-        {
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("DELETE FROM invdetails WHERE invno = :x1"));
-            q.bind(QStringLiteral("x1"), invno);
-            q.exec();
-        }
-        core::faultPoint("invdetails");
-        {
-            // The service key, the typed-line mark and the quantities go back
-            // with the lines, so a later void or statement still finds them.
-            const QString cols = QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, "
-                                                "opid, paxname, description, airlineid, remarks, gencompid, tr, usn, "
-                                                "qty, price");
-            ctx.company().execute(QStringLiteral("INSERT INTO invdetails (%1) SELECT %1 FROM `%2` ORDER BY id")
-                                      .arg(cols, t));
-        }
+        // The service key, the typed-line mark and the quantities go back
+        // with the lines, so a later void or statement still finds them.
+        rewriteLines(ctx, invno, t, lines);
         core::faultPoint("cashier");
         if (!picked.isEmpty()) {
             QStringList ids;
@@ -172,12 +244,15 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         }
         core::faultPoint("invoices");
         {
+            // The header the view shows: the first of the number. A hotel
+            // invoice's second header, its services charge to the customer's
+            // local account, stays its own.
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral(
                 "UPDATE invoices SET XDate = :x1, custid = :x3, custname = :x4, Docno = :x5, amount = :x6, OpID = :x7, "
                 "GenCompID = :x8, description = :x9, company = :x10, remarks = :x9, sprcn = :x12, total = :x13, "
                 "Commission = :comm, TaxPrcn = :taxp, TaxAmount = :tax, StampPrcn = :stampp, StampAmount = :stamp, "
-                "GrandTotal = :grand WHERE invno = :x2"));
+                "GrandTotal = :grand WHERE invno = :x2 ORDER BY sn LIMIT 1"));
             q.bind(QStringLiteral("x1"), c.xdate);
             q.bind(QStringLiteral("x2"), invno);
             q.bind(QStringLiteral("x3"), custid);

@@ -40,7 +40,10 @@ struct ChangedInvoice {
 };
 
 // Rewrites the invoice from the scratch rows: every row takes the invoice
-// number, the lines are replaced, the invoice's posting and its header are
+// number; each loaded line is rewritten in place over the saved line it came
+// from (its key, serial and the columns the view does not show kept), a
+// line added since the load is added and one removed is removed; the
+// invoice's posting and its header (the first of the number) are
 // rewritten. A service picked into the invoice since it was loaded (a
 // scratch row still without the number) has its cashier row marked as
 // invoiced under this number, so that no other invoice takes it and a void

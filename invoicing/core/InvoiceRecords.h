@@ -29,6 +29,7 @@ using ledger::MovementKind;
 using ledger::MovementRow;
 using ledger::movementInsert;
 using ledger::writeMovement;
+using ledger::rewriteMovement;
 
 // ---- cashier marks
 

@@ -41,5 +41,12 @@ struct MovementRow {
 void writeMovement(const core::Context& ctx, const MovementRow& row);
 // The same row as an insert not yet sent, for a statement of the caller's.
 vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& row);
+// Rewrites in place the row whose key is `sn` from `row`: the customer and
+// account, date, document, movement, texts, kind, currency, rate, amount
+// and serial, and the row is live again (a void's "VO" goes). What other
+// operations wrote stays: the key, the settlement marks, the writer and the
+// branch. Returns the rows changed (0 also when nothing differed).
+// std::invalid_argument as for movementInsert, or without a key.
+quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& row);
 
 } // namespace ledger

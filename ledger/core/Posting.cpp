@@ -752,6 +752,8 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
         set += QStringLiteral(", agentid = :agentid, GenAccno = :acc");
     if (what.approval)
         set += QStringLiteral(", rfstatus = :rf");
+    if (what.total)
+        set += QStringLiteral(", grandtot = :grand");
     if (r.officeId)
         set += QStringLiteral(", GenOfficeID = :office");
     return updateRows(ctx, which, Ledger::Customer, set, [&](vdb::Query& q) {
@@ -769,6 +771,8 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
             q.bind(QStringLiteral("agentid"), r.agentId).bind(QStringLiteral("acc"), r.accno);
         if (what.approval)
             q.bind(QStringLiteral("rf"), r.rfstatus);
+        if (what.total)
+            q.bind(QStringLiteral("grand"), r.grandtot.toVariant());
         if (r.officeId)
             q.bind(QStringLiteral("office"), *r.officeId);
     });

@@ -42,6 +42,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace vdb {
 class Query;
@@ -107,6 +108,11 @@ public:
     const QList<JournalLine>& lines() const { return lines_; }
     const QList<CustomerRow>& customerRows() const { return customers_; }
     const QList<VendorRow>& vendorRows() const { return vendors_; }
+    // Takes the ledger rows out of the posting, which then writes none: a
+    // modification that rewrites its former rows in place by their key
+    // (rewriteCustomerRows, rewriteVendorRows) writes them itself.
+    QList<CustomerRow> takeCustomerRows() { return std::exchange(customers_, {}); }
+    QList<VendorRow> takeVendorRows() { return std::exchange(vendors_, {}); }
 
     // The facts of every account the lines name (and of `more`), read in one
     // statement; a later call reads only accounts not read yet.
@@ -286,6 +292,7 @@ struct RowSelection {
 struct RowRewrite {
     bool party = false;     // the customer changed: agentid and GenAccno (a vendor row's Agentid) too
     bool approval = false;  // rfstatus from the row: a sale turned refund awaits approval, a refund turned sale not
+    bool total = false;     // grandtot from the row (a voucher's row carries its amount there too)
 };
 
 // Rewrites in place the customer-ledger rows `which` from `row`: date,

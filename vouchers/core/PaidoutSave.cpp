@@ -171,10 +171,11 @@ void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment
         .exec(ctx.company());
 }
 
-void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+namespace {
+
+ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
 {
     const NewPayment& n = p.n;
-    core::faultPoint("invmovement");
     ledger::MovementRow m;
     m.agencyId = n.partyCode.trimmed();
     m.accno = n.partyAccount.trimmed();
@@ -191,7 +192,21 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& 
     m.xrate = n.rate;
     m.amount = n.equivalent;
     m.seqsn = s.seqsn;
-    ledger::writeMovement(ctx, m);
+    return m;
+}
+
+} // namespace
+
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    core::faultPoint("invmovement");
+    ledger::writeMovement(ctx, movementRow(ctx, p, s));
+}
+
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s)
+{
+    core::faultPoint("invmovement");
+    ledger::rewriteMovement(ctx, sn, movementRow(ctx, p, s));
 }
 
 void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)

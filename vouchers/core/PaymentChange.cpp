@@ -242,6 +242,40 @@ void zeroCustody(const core::Context& ctx, const QList<qint64>& movements, const
     }
 }
 
+// The voucher's `paidout` row `sn` rewritten in place from the plan, under
+// the number it keeps: its key, its time of entry, its writer and its lock
+// stay; a voided voucher modified is live again.
+void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::Plan& p, const SavedPayment& s)
+{
+    const NewPayment& n = p.n;
+    static const char* const statuses[] = {"CLN", "VND", "GLP"};
+    const int k = int(n.kind);
+    core::faultPoint("paidout");
+    exec(ctx,
+         QStringLiteral("UPDATE paidout SET xdate = :xdate, name = :name, description = :descr, xmoney = :xmoney, "
+                        "PType = :ptype, bank = :bank, chequeno = :cheque, toacc = :toacc, usersign = :sign, "
+                        "cvstatus = :kind, invoce_no = :entry, status = :status, glaccno = :acc, xrate = :xrate, "
+                        "amount = :amount, toxcurr = :toxcurr, seqsn = :seqsn, xstatus = 'NW' WHERE sn = :sn"),
+         {{QStringLiteral("xdate"), p.date},
+          {QStringLiteral("name"), n.payee},
+          {QStringLiteral("descr"), n.statement},
+          {QStringLiteral("xmoney"), n.amount.toVariant()},
+          {QStringLiteral("ptype"), n.paymentType},
+          {QStringLiteral("bank"), n.bank},
+          {QStringLiteral("cheque"), n.chequeNo.left(50)},
+          {QStringLiteral("toacc"), n.partyCode.trimmed()},
+          {QStringLiteral("sign"), p.userSign},
+          {QStringLiteral("kind"), k},
+          {QStringLiteral("entry"), s.entry.entityNo},
+          {QStringLiteral("status"), QString::fromLatin1(statuses[k])},
+          {QStringLiteral("acc"), n.partyAccount.trimmed()},
+          {QStringLiteral("xrate"), n.rate.toVariant()},
+          {QStringLiteral("amount"), n.equivalent.toVariant()},
+          {QStringLiteral("toxcurr"), n.accountCurrency.trimmed()},
+          {QStringLiteral("seqsn"), s.seqsn},
+          {QStringLiteral("sn"), sn}});
+}
+
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedPayment& l, const Stored& s)
 {
@@ -415,11 +449,13 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             // In place: the journal lines keep their rows and marks; a voucher
             // without a serial (or without lines) is written anew.
             const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+            // Under its own number the voucher's `paidout` row, its party's
+            // ledger row and its row by invoices keep their keys (keepInPlace).
+            FormerRows former = formerOf(l, s);
+            const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
 
             core::faultPoint("paidout");
-            if (sameKey)
-                exec(ctx, QStringLiteral("DELETE FROM paidout WHERE sn = :sn"), {{QStringLiteral("sn"), s.sn}});
-            else
+            if (!sameKey)
                 exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
                      {{QStringLiteral("sn"), s.sn}});
             core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
@@ -439,9 +475,9 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             // under the old number.
             const ledger::VoidMarks left = leftBehind(QStringLiteral("Void receipt"));
             if (sameKey)
-                removeFormerRows(ctx, formerOf(l, s), inPlace, left);
+                removeFormerRows(ctx, former, inPlace, left);
             else
-                voidFormerRows(ctx, formerOf(l, s), left, left.journalRemark);
+                voidFormerRows(ctx, former, left, left.journalRemark);
 
             saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
             saved.returnNo = sameKey ? l.key.number
@@ -457,6 +493,23 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             saved.localValue = p.values.localValue;
             saved.custody = p.custody;
 
+            // The settlement stays on the voucher while it still posts what
+            // was settled: the same party, account currency and amount in it.
+            // Otherwise every row of the settlement is released, before the
+            // voucher's own row (which keeps its marks in place) moves to
+            // another party.
+            const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
+            const bool keep = settled && sameParty(l.shown, n) && same(s.ledgerCurrency, n.accountCurrency) &&
+                              n.equivalent == s.ledgerAmount.abs();
+            if (settled && !keep) {
+                if (was == PartyKind::Customer)
+                    releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
+                else
+                    releaseVendorSettlement(ctx, s.compromise);
+                core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
+                                 QStringLiteral("0"));
+            }
+
             ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
             paymentrows::addPosting(ctx, posting, p, saved);
             if (!inPlace) {
@@ -468,34 +521,29 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                     }
                 }
             }
+            if (kept.ledger)
+                rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
             const core::Outcome<ledger::Written> written =
                 inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
             if (written.refused())
                 throw refusal(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
-            paymentrows::writePaidoutRow(ctx, p, saved);
-            if (n.kind == PartyKind::Customer)
+            if (sameKey)
+                rewritePaidoutRow(ctx, s.sn, p, saved);
+            else
+                paymentrows::writePaidoutRow(ctx, p, saved);
+            if (kept.movement)
+                paymentrows::rewriteMovement(ctx, *kept.movement, p, saved);
+            else if (n.kind == PartyKind::Customer)
                 paymentrows::writeMovement(ctx, p, saved);
 
-            // The settlement stays on the voucher while it still posts what
-            // was settled: the same party kind, account currency and amount in
-            // it. Otherwise every row of the settlement is released.
-            if (settledBy(s.compromise) && was != PartyKind::Other) {
-                const bool keep = n.kind == was && same(s.ledgerCurrency, n.accountCurrency) &&
-                                  n.equivalent == s.ledgerAmount.abs();
+            // A row written anew takes the settlement it keeps.
+            if (keep) {
                 const ledger::RowSelection own =
                     ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 5, saved.date});
-                if (keep && was == PartyKind::Customer) {
+                if (was == PartyKind::Customer)
                     ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.toLongLong()), s.compromise);
-                } else if (keep) {
+                else
                     ledger::settleVendorRows(ctx, own, s.compromise);
-                } else {
-                    if (was == PartyKind::Customer)
-                        releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-                    else
-                        releaseVendorSettlement(ctx, s.compromise);
-                    core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
-                                     QStringLiteral("0"));
-                }
             }
 
             ModifiedPayment m;

@@ -129,8 +129,10 @@ struct ModifiedPayment {
 // the answer No writes nothing), or done: in one transaction that reads the
 // voucher's rows again under lock, the voucher is written again with its
 // operation serial and journal entry, under its number while its box, box
-// currency and branch stay, otherwise under a number drawn for the new key
-// (the old rows then stay voided). Its journal lines are rewritten through
+// currency and branch stay (its rows then rewritten in place by their key,
+// their marks kept), otherwise under a number drawn for the new key (the
+// old rows then stay voided). A settlement that the voucher no longer
+// posts (another party, account currency or amount) is released. Its journal lines are rewritten through
 // the posting layer (only the voucher's own lines: its document number and
 // serial); a custody payment rewrites the voucher's own custody and its
 // movement instead of handing out another one; the audit rows record the

@@ -37,8 +37,10 @@ std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const 
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s);
 // The `paidout` row.
 void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s);
-// A customer's row in the ledger by invoices.
+// A customer's row in the ledger by invoices, written, or rewritten in place
+// over the row whose key is `sn` (its settlement marks stay).
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s);
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s);
 // The custody movement: the money handed to the custody, all of it still to
 // settle, in the custody's currency; `pid` is the custody it belongs to.
 void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid);

@@ -272,6 +272,46 @@ FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
             s.movementSn};
 }
 
+// The voucher's `receipt` row `sn` rewritten in place from the plan, under
+// the number it keeps: its key, its time of entry, its writer and its lock
+// stay; a voided voucher modified is live again.
+void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::Plan& p, const SavedReceipt& s)
+{
+    const NewReceipt& n = p.n;
+    static const char* const docnos[] = {"Client", "Vendor", "Other"};
+    static const char* const codes[] = {"4", "16", "0"};
+    const int k = int(n.kind);
+    core::faultPoint("receipt");
+    exec(ctx,
+         QStringLiteral("UPDATE receipt SET xdate = :xdate, docno = :docno, name = :name, description = :descr, "
+                        "xmoney = :xmoney, PType = :ptype, bank = :bank, chequeno = :cheque, toacc = :toacc, "
+                        "usersign = :sign, invoce_no = :entry, xrate = :xrate, servcode = :code, glaccno = :acc, "
+                        "amount = :amount, duedate = :due, toxcurr = :toxcurr, clientbankaccno = :clientbank, "
+                        "chqflg = :chq, seqsn = :seqsn, xstatus = 'NW' WHERE sn = :sn"),
+         {{QStringLiteral("xdate"), p.date},
+          {QStringLiteral("docno"), p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo},
+          {QStringLiteral("name"), n.payer},
+          {QStringLiteral("descr"), n.statement},
+          {QStringLiteral("xmoney"), n.amount.toVariant()},
+          {QStringLiteral("ptype"), n.paymentType},
+          {QStringLiteral("bank"), n.bank},
+          {QStringLiteral("cheque"), n.chequeNo.left(45)},
+          {QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed()},
+          {QStringLiteral("sign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign},
+          {QStringLiteral("entry"), s.entry.entityNo},
+          {QStringLiteral("xrate"), n.rate.toVariant()},
+          {QStringLiteral("code"), QString::fromLatin1(codes[k])},
+          {QStringLiteral("acc"), n.partyAccount.trimmed()},
+          {QStringLiteral("amount"), n.equivalent.toVariant()},
+          {QStringLiteral("due"), n.dueDate},
+          {QStringLiteral("toxcurr"), n.accountCurrency},
+          {QStringLiteral("clientbank"), n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(25))
+                                                                       : QVariant(QMetaType::fromType<QString>())},
+          {QStringLiteral("chq"), p.chqflg},
+          {QStringLiteral("seqsn"), s.seqsn},
+          {QStringLiteral("sn"), sn}});
+}
+
 std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& now)
 {
     const NewReceipt& n = now.voucher;
@@ -357,18 +397,22 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             // In place: the journal lines keep their rows and marks; a voucher
             // without a serial (or without lines) is written anew.
             const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+            // Under its own number the voucher's rows keep their keys: the
+            // `receipt` row, the party's ledger row while the party kind stays
+            // (and the voucher has the serial its rows are found by), the row by
+            // invoices while the party is a customer. The rest go and are written anew.
+            FormerRows former = formerOf(l, s);
+            const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
 
             core::faultPoint("receipt");
-            if (sameKey)
-                exec(ctx, QStringLiteral("DELETE FROM receipt WHERE sn = :sn"), {{QStringLiteral("sn"), s.sn}});
-            else
+            if (!sameKey)
                 exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
                      {{QStringLiteral("sn"), s.sn}});
             const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
             if (sameKey)
-                removeFormerRows(ctx, formerOf(l, s), inPlace, left);
+                removeFormerRows(ctx, former, inPlace, left);
             else
-                voidFormerRows(ctx, formerOf(l, s), left, QString());
+                voidFormerRows(ctx, former, left, QString());
 
             SavedReceipt saved;
             core::faultPoint("numbers");
@@ -389,6 +433,27 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                                                                   core::NumberScope::month(mon, yr)),
                                                  mon, yr};
 
+            // The settlement stays on the voucher when it still posts what
+            // was settled: the same party, account currency and amount in it
+            // (the local value for a local account). Otherwise every row of
+            // the settlement is released, before the voucher's own row
+            // (which keeps its marks in place) moves to another party.
+            ModifiedReceipt m;
+            const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
+            const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
+            const bool keep = settled && sameParty(l.shown.voucher, n) &&
+                              same(s.ledgerCurrency, n.accountCurrency) &&
+                              (accountLocal ? n.equivalent == s.ledgerCredit : n.equivalent == s.ledgerAmount.abs());
+            if (settled && !keep) {
+                if (was == PartyKind::Customer)
+                    releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
+                else
+                    releaseVendorSettlement(ctx, s.compromise);
+                core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب الغاء ايصال قبض"), saved.docno,
+                                 QStringLiteral("0"));
+                m.released = true;
+            }
+
             const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign};
             ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
             receiptrows::addPosting(ctx, posting, p, saved);
@@ -397,39 +462,29 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                 posting.lines().first().tag1x = s.cashTag;
                 posting.lines().first().reconcil = s.cashReconcil;
             }
+            if (kept.ledger)
+                rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown.voucher, n));
             const core::Outcome<ledger::Written> written =
                 inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
             if (written.refused())
                 throw refusal(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
-            receiptrows::writeReceiptRow(ctx, p, saved);
-            if (n.kind == PartyKind::Customer)
+            if (sameKey)
+                rewriteReceiptRow(ctx, s.sn, p, saved);
+            else
+                receiptrows::writeReceiptRow(ctx, p, saved);
+            if (kept.movement)
+                receiptrows::rewriteMovement(ctx, *kept.movement, p, saved);
+            else if (n.kind == PartyKind::Customer)
                 receiptrows::writeMovement(ctx, p, saved);
 
-            // The settlement stays on the voucher when it still posts what
-            // was settled: the same account currency and the same amount in
-            // it (the local value for a local account). Otherwise every row
-            // of the settlement is released.
-            ModifiedReceipt m;
-            if (settledBy(s.compromise) && was != PartyKind::Other) {
-                const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
-                const bool keep = n.kind == was && same(s.ledgerCurrency, n.accountCurrency) &&
-                                  (accountLocal ? n.equivalent == s.ledgerCredit
-                                                : n.equivalent == s.ledgerAmount.abs());
+            // A row written anew takes the settlement it keeps.
+            if (keep) {
                 const ledger::RowSelection own =
                     ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 4, saved.date});
-                if (keep && was == PartyKind::Customer) {
+                if (was == PartyKind::Customer)
                     ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.trimmed().toLongLong()), s.compromise);
-                } else if (keep) {
+                else
                     ledger::settleVendorRows(ctx, own, s.compromise);
-                } else {
-                    if (was == PartyKind::Customer)
-                        releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
-                    else
-                        releaseVendorSettlement(ctx, s.compromise);
-                    core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب الغاء ايصال قبض"), saved.docno,
-                                     QStringLiteral("0"));
-                    m.released = true;
-                }
             }
 
             core::faultPoint("traceop");

@@ -122,7 +122,10 @@ struct ModifiedReceipt {
 
 // Modifies the loaded voucher to what `now` shows: refused, asked (a
 // customer's or vendor's voucher without its ledger row asks whether to go
-// on; the answer No writes nothing), or done.
+// on; the answer No writes nothing), or done. Under its own number its rows
+// are rewritten in place by their key (keys, serial and marks kept); a
+// settlement that the voucher no longer posts (another party, account
+// currency or amount) is released.
 core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
                                              const ReceiptBoxes& now);
 

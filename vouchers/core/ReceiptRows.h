@@ -34,6 +34,9 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedRe
 // A customer's row in the ledger by invoices, written or as an insert.
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
+// The same row rewritten in place over the row whose key is `sn` (its
+// settlement marks stay).
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s);
 // The customer's or vendor's journal values of the voucher; none when both
 // currencies are foreign and no rate from the box currency to the local one
 // is known.

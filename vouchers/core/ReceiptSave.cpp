@@ -200,13 +200,10 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
     return c;
 }
 
-} // namespace
-
-vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
     const Amount zero = ctx.zero();
-    core::faultPoint("invmovement");
     ledger::MovementRow m;
     m.agencyId = n.partyCode.trimmed();
     m.accno = n.partyAccount.trimmed();
@@ -223,7 +220,21 @@ vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedR
     m.xrate = n.rate;
     m.amount = -n.equivalent;
     m.seqsn = s.seqsn;
-    return ledger::movementInsert(ctx, m);
+    return m;
+}
+
+} // namespace
+
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+{
+    core::faultPoint("invmovement");
+    return ledger::movementInsert(ctx, movementRow(ctx, p, s));
+}
+
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s)
+{
+    core::faultPoint("invmovement");
+    ledger::rewriteMovement(ctx, sn, movementRow(ctx, p, s));
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)

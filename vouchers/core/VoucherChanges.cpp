@@ -5,6 +5,9 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Money.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace vouchers::changes {
 
 bool settledBy(const QString& compromise)
@@ -82,6 +85,31 @@ void removeFormerRows(const core::Context& ctx, const FormerRows& f, bool inPlac
         core::faultPoint("invmovement");
         exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *f.movementSn}});
     }
+}
+
+KeptRows keepInPlace(FormerRows& former, bool sameNumber, bool serial, PartyKind was, PartyKind now)
+{
+    KeptRows kept;
+    if (!sameNumber)
+        return kept;
+    if (serial && was == now && former.ledgerSn)
+        kept.ledger = std::exchange(former.ledgerSn, std::nullopt);
+    if (was == PartyKind::Customer && now == PartyKind::Customer && former.movementSn)
+        kept.movement = std::exchange(former.movementSn, std::nullopt);
+    return kept;
+}
+
+void rewritePartyRow(const core::Context& ctx, ledger::Posting& posting, qint64 sn, bool partyChanged)
+{
+    const ledger::RowSelection row = ledger::RowSelection::ofRows({sn});
+    const QList<ledger::CustomerRow> customers = posting.takeCustomerRows();
+    const QList<ledger::VendorRow> vendors = posting.takeVendorRows();
+    if (customers.size() + vendors.size() != 1)
+        throw std::logic_error("a voucher posts one ledger row of its party");
+    if (!customers.isEmpty())
+        ledger::rewriteCustomerRows(ctx, row, customers.first(), {partyChanged, false, true});
+    else
+        ledger::rewriteVendorRows(ctx, row, vendors.first(), {partyChanged, false, false});
 }
 
 QString operatorNo(const core::Context& ctx) { return QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0')); }

@@ -6,6 +6,7 @@
 #include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
+#include "vouchers/core/VoucherPostings.h"
 
 #include <QList>
 #include <QStringList>
@@ -60,6 +61,34 @@ struct FormerRows {
     std::optional<qint64> movementSn;       // a customer's row of the ledger by invoices
 };
 
+// The former rows of a voucher modified under its own number that keep
+// their key and are rewritten in place (their serial and settlement marks
+// stay): its party's ledger row while the party kind stays and the voucher
+// has the serial its rows are found by, and its row by invoices while the
+// party is still a customer. Each row kept leaves `former`, so that
+// removeFormerRows takes only the rows the voucher writes anew.
+struct KeptRows {
+    std::optional<qint64> ledger;    // the party's ledger row
+    std::optional<qint64> movement;  // the row by invoices
+};
+KeptRows keepInPlace(FormerRows& former, bool sameNumber, bool serial, PartyKind was, PartyKind now);
+
+// The party's ledger row that `posting` holds, taken out of it and written
+// over the voucher's former row `sn` in place (rewriteCustomerRows or
+// rewriteVendorRows): its key, serial, writer and settlement marks stay.
+// `partyChanged`: the row moves to the posting's party.
+void rewritePartyRow(const core::Context& ctx, ledger::Posting& posting, qint64 sn, bool partyChanged);
+
+// Whether a voucher modified still names the party it was loaded with.
+template <class Was, class Now>
+bool sameParty(const Was& was, const Now& now)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return was.kind == now.kind && same(was.partyCode, now.partyCode) && same(was.partyAccount, now.partyAccount);
+}
+
 // The marks of a voucher's rows a modification leaves behind voided: the
 // journal lines' description and note, the customer's row's passenger
 // name, the vendor's row's description, all `mark`, and status "VO".
@@ -74,8 +103,9 @@ ledger::VoidMarks leftBehind(const QString& mark);
 void voidFormerRows(const core::Context& ctx, const FormerRows& former, const ledger::VoidMarks& marks,
                     const QString& movementRemark);
 
-// A voucher written again under its own number: its ledger row and row by
-// invoices are removed (the modification writes them anew), and its
+// A voucher written again under its own number: the ledger row and row by
+// invoices `former` still names (those keepInPlace did not keep) are
+// removed (the modification writes them anew), and its
 // journal lines zeroed with `marks` unless the posting rewrites them in
 // place (`inPlace`).
 void removeFormerRows(const core::Context& ctx, const FormerRows& former, bool inPlace,

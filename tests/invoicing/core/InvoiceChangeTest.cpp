@@ -258,4 +258,63 @@ TEST_F(InvoiceChangeTest, AChargeTypedIntoALineIsAnAmountOrRefused)
               QStringList{QStringLiteral("it's \\ ok")});
 }
 
+TEST_F(InvoiceChangeTest, AModifiedHotelInvoiceKeepsItsLinesKeysAndColumnsAndItsSecondHeader)
+{
+    // The lines as a hotel invoice writes them: the assignment, its
+    // currency and rate, the services charge; each with its serial.
+    exec(QStringLiteral("UPDATE invdetails SET seqsn = usn + 1000, takleefno = CONCAT('T-', usn), "
+                        "takleefdate = '2025-03-01', Empid = 'E7', xcurr = 'USD', xrate = 4.8, invsign = 'F', Sprcn = 10"));
+    exec(QStringLiteral("UPDATE invmovement SET applyx = 1, compromise = 6 WHERE optype = 1 AND agencyid = '12'"));
+    // Its second header: the services charge to the customer's local account.
+    exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, invsign, XDate) "
+                        "VALUES (21, 4, 13, 'شركة الواحة', '000021', 500, 50, 'L', '2025-03-10')"));
+    const QString second = QStringLiteral("SELECT * FROM invoices WHERE invsign = 'L'");
+    const QStringList secondBefore = rows(second);
+    const QString kept = QStringLiteral("SELECT sn, seqsn, usn, takleefno, takleefdate, Empid, xcurr, xrate, invsign, "
+                                        "Sprcn, status FROM invdetails ORDER BY sn");
+    const QStringList before = rows(kept);
+    const QString movement =
+        QStringLiteral("SELECT sn, seqsn, applyx, compromise FROM invmovement WHERE optype = 1 AND agencyid = '12'");
+    const QStringList movementBefore = rows(movement);
+
+    loadInvoiceLines(ctx, 21);
+    // The first line's amount changes, the second is removed, a typed line
+    // is added.
+    exec(QStringLiteral("UPDATE tempinv01 SET amount = 250, remarks = 'معدل' WHERE docno = '1111111111'"));
+    exec(QStringLiteral("DELETE FROM tempinv01 WHERE docno = '2222222222'"));
+    exec(QStringLiteral("INSERT INTO tempinv01 (invno, xdate, srvcode, custid, custname, docno, amount, tr, airlineid) "
+                        "VALUES (0, '2025-03-11', 1, 12, 'شركة النخيل', 'typed', 40, '9999999', '0')"));
+    InvoiceChange c;
+    c.invoiceNo = QStringLiteral("21");
+    c.xdate = QDate(2025, 3, 10);
+    c.custNo = QStringLiteral("12");
+    c.custname = QStringLiteral("شركة النخيل");
+    const auto r = modifyInvoice(ctx, c);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    // The first line keeps its row, serial and hotel columns; the removed one
+    // is gone; the typed one is added after it.
+    const QStringList after = rows(kept);
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after.first(), before.first());
+    EXPECT_GT(after.last().section('|', 0, 0).toLongLong(), before.last().section('|', 0, 0).toLongLong());
+    EXPECT_EQ(rows(QStringLiteral("SELECT invno, docno, amount, remarks, usn, tr FROM invdetails ORDER BY sn")),
+              (QStringList{"21|1111111111|250.0000|معدل|201|000017", "21|typed|40.0000|NULL|NULL|9999999"}));
+    EXPECT_EQ(rows(movement), movementBefore);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit FROM invmovement WHERE optype = 1 AND agencyid = '12'")),
+              QStringList{"290.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT total FROM invoices WHERE invsign IS NULL")), QStringList{"290.0000"});
+    EXPECT_EQ(rows(second), secondBefore);
+
+    // Loaded and modified again with nothing changed: no row changes.
+    const auto invoiceRows = [] {
+        return rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn")) +
+               rows(QStringLiteral("SELECT * FROM invmovement ORDER BY sn")) +
+               rows(QStringLiteral("SELECT * FROM invoices ORDER BY sn"));
+    };
+    const QStringList written = invoiceRows();
+    loadInvoiceLines(ctx, 21);
+    ASSERT_TRUE(modifyInvoice(ctx, c).saved());
+    EXPECT_EQ(invoiceRows(), written);
+}
+
 } // namespace

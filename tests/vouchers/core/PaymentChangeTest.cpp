@@ -14,6 +14,7 @@
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
+#include "support/VoucherMarks.h"
 
 #include "vouchers/core/PaidoutSave.h"
 
@@ -54,7 +55,8 @@ protected:
     void TearDown() override { vclock::clearOverride(); }
 
     // A payment of `amount` LYD from box 110101, saved as voucher 9 (the box
-    // has paid up to 8): to vendor 5, or to the custody account 115011001.
+    // has paid up to 8): to vendor 5, to customer 12, or to the custody
+    // account 115011001.
     static SavedPayment saved(PartyKind kind, const char* amount)
     {
         exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
@@ -69,6 +71,11 @@ protected:
         n.partyAccount = vendor ? QStringLiteral("211011005") : QStringLiteral("115011001");
         n.partyCode = vendor ? QStringLiteral("5") : n.partyAccount;
         n.partyName = vendor ? QStringLiteral("الليبية") : QStringLiteral("عهدة سالم");
+        if (kind == PartyKind::Customer) {
+            n.partyAccount = QStringLiteral("113011012");
+            n.partyCode = QStringLiteral("12");
+            n.partyName = QStringLiteral("شركة النخيل");
+        }
         n.payee = QStringLiteral("سالم");
         n.amountText = QString::fromLatin1(amount);
         n.amount = n.equivalent = a(amount);
@@ -140,6 +147,14 @@ protected:
         while (r.asking())
             r = r.answer(yes);
         return r;
+    }
+    // Every row of the voucher's tables (the audit rows aside).
+    static QStringList voucherRows()
+    {
+        QStringList all;
+        for (const char* t : {"paidout", "details", "agentmove", "invmovement", "vendorstatment", "pettydetails", "petty"})
+            all << rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)));
+        return all;
     }
     static QStringList everything()
     {
@@ -456,6 +471,57 @@ TEST_F(PaymentChangeTest, AModificationIsRefusedOnTheRowsAsStoredAndFailsWhole)
               QStringList{"300.0000|سداد قيمة تذكرة|41|1"});
     EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, tag1x, description FROM details ORDER BY sn")),
               (QStringList{"211011005|0|سداد قيمة تذكرة", "110101|3|سداد قيمة تذكرة"}));
+}
+
+TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
+{
+    // The custody movement keeps its key too.
+    const auto keysAndMarks = [] {
+        return vtest::voucherKeysAndMarks(rows, QStringLiteral("SELECT sn, seqsn, xtime FROM paidout WHERE returnno = 9")) +
+               rows(QStringLiteral("SELECT sn, seqsn FROM pettydetails ORDER BY sn"));
+    };
+    struct Case {
+        const char* name;
+        PartyKind kind;
+        bool settled;          // the party's row settled (then only the texts may change)
+        const char* amount;    // the new amount; null: the statement changes
+        const char* changed;   // a statement that reads what the change wrote
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"settled customer, new statement", PartyKind::Customer, true, nullptr,
+         "SELECT paxname, Debit FROM agentmove", {"سداد قيمة تذكرة سالم|300.0000"}},
+        {"customer, new amount", PartyKind::Customer, false, "350",
+         "SELECT a.Debit, m.Debit, p.xmoney FROM agentmove a, invmovement m, paidout p WHERE p.returnno = 9",
+         {"350.0000|350.0000|350.0000"}},
+        {"settled vendor, new statement", PartyKind::Vendor, true, nullptr,
+         "SELECT Description, Debit FROM vendorstatment", {"سداد قيمة تذكرة|300.0000"}},
+        {"vendor, new amount", PartyKind::Vendor, false, "350", "SELECT Debit, amount FROM vendorstatment",
+         {"350.0000|-350.0000"}},
+        {"custody, new amount", PartyKind::Other, false, "350", "SELECT pcredit FROM pettydetails", {"350.0000"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"paidout", "details", "agentmove", "invmovement", "vendorstatment", "pettydetails", "petty", "traceop",
+               "numbercounter", "genusn"});
+        saved(k.kind, "300");
+        vtest::markVoucherRows(exec, QStringLiteral("110101"), k.settled);
+        const QStringList before = keysAndMarks();
+        const LoadedPayment l = load();
+        PaymentBoxes now = k.amount ? withAmount(l, k.amount) : l.shown;
+        if (!k.amount)
+            now.statement = QStringLiteral("سداد قيمة تذكرة");
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(keysAndMarks(), before);
+        EXPECT_EQ(rows(QString::fromUtf8(k.changed)), k.expected);
+
+        // Loaded and modified again with nothing changed: no row changes.
+        const QStringList written = voucherRows();
+        const LoadedPayment again = load();
+        ASSERT_TRUE(modify(again, again.shown).saved());
+        EXPECT_EQ(voucherRows(), written);
+    }
 }
 
 } // namespace

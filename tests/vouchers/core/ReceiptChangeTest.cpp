@@ -11,6 +11,7 @@
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/Printing.h"
+#include "support/VoucherMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,25 @@ protected:
             all << QString::fromLatin1(t) << rows(QStringLiteral("SELECT * FROM %1 ORDER BY sn").arg(QLatin1String(t)));
         all << rows(QStringLiteral("SELECT COUNT(*) FROM traceop"));
         return all;
+    }
+    // The voucher's rows without the audit rows.
+    static QStringList voucherRows()
+    {
+        QStringList all = everything();
+        all.removeLast();
+        return all;
+    }
+    static QStringList keysAndMarks()
+    {
+        return vtest::voucherKeysAndMarks(rows, QStringLiteral("SELECT sn, seqsn, xtime FROM receipt WHERE receiptno = 16"));
+    }
+    static NewReceipt other(const char* amount)
+    {
+        NewReceipt n = customer(amount);
+        n.kind = PartyKind::Other;
+        n.partyCode = n.partyAccount = QStringLiteral("311011001");
+        n.partyName = QStringLiteral("ايرادات اخرى");
+        return n;
     }
     static QStringList audit()
     {
@@ -312,7 +332,7 @@ TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWh
     ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
     EXPECT_TRUE(moved.numbers.released);
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, compromise, applyx FROM agentmove ORDER BY Docno")),
-              (QStringList{"110101-000016|500.0000|NULL|0", "INV-2|0.0000|0|0"}));
+              (QStringList{"110101-000016|500.0000|0|0", "INV-2|0.0000|0|0"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop WHERE Operation = 'الغاء تسوية'")),
               QStringList{"الغاء تسوية|8|بسبب الغاء ايصال قبض|110101-000016"});
 }
@@ -542,6 +562,135 @@ TEST_F(ReceiptChangeTest, RefusalsBeforeAnythingIsWritten)
     EXPECT_EQ(everything(), moved);
     exec(QStringLiteral("UPDATE agentmove SET Docno = '110101-000016'"));
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ReceiptChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
+{
+    struct Case {
+        const char* name;
+        NewReceipt (*voucher)(const char*);
+        bool settled;  // the party's row settled (then only the texts may change)
+        void (*change)(ReceiptBoxes&);
+        const char* changed;  // a statement that reads what the change wrote
+        QStringList expected;
+    };
+    const auto statement = [](ReceiptBoxes& b) { b.voucher.statement = QStringLiteral("سداد قيمة تذكرة"); };
+    const auto amount = [](ReceiptBoxes& b) {
+        b.voucher.amount = b.voucher.equivalent = a("120");
+        b.voucher.amountText = b.equivalentText = QStringLiteral("120.000");
+    };
+    const Case cases[] = {
+        {"settled customer, new statement", customer, true, statement,
+         "SELECT paxname, Credit FROM agentmove", {"سداد قيمة تذكرة سالم|100.0000"}},
+        {"customer, new amount", customer, false, amount,
+         "SELECT a.Credit, m.Credit, r.xmoney FROM agentmove a, invmovement m, receipt r WHERE r.receiptno = 16",
+         {"120.0000|120.0000|120.0000"}},
+        {"settled dollar customer, new statement", usdCustomer, true, statement,
+         "SELECT paxname, amount FROM agentmove", {"سداد قيمة تذكرة سالم|-100.0000"}},
+        {"settled vendor, new statement", vendor, true, statement,
+         "SELECT Description, Credit FROM vendorstatment", {"سداد قيمة تذكرة|100.0000"}},
+        {"vendor, new amount", vendor, false, amount, "SELECT Credit, amount FROM vendorstatment",
+         {"120.0000|120.0000"}},
+        {"another account, new amount", other, false, amount,
+         "SELECT SUM(madeen), SUM(daeen) FROM details", {"120.0000|120.0000"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear({"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop", "numbercounter", "genusn"});
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
+                            "(15, 1, 'USD', '110101', 4, 'NW'), (15, 1, 'LYD', '110101', 4, 'NW')"));
+        save(k.voucher("100"));
+        vtest::markVoucherRows(exec, Box, k.settled);
+        const QStringList before = keysAndMarks();
+        const LoadedReceipt l = load(k.voucher("100"));
+        ReceiptBoxes now = l.shown;
+        k.change(now);
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_FALSE(r.numbers.released);
+        EXPECT_EQ(keysAndMarks(), before);
+        EXPECT_EQ(rows(QString::fromUtf8(k.changed)), k.expected);
+
+        // Loaded and modified again with nothing changed: nothing changes.
+        const QStringList written = voucherRows();
+        const LoadedReceipt again = load(k.voucher("100"));
+        ASSERT_TRUE(modify(again, again.shown).saved());
+        EXPECT_EQ(voucherRows(), written);
+    }
+}
+
+TEST_F(ReceiptChangeTest, AnotherPartyTakesTheRowsInPlaceAndReleasesTheFormerPartysSettlement)
+{
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('13', 'شركة الواحة', '113011013')"));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('113011013', 'شركة الواحة', 6)"));
+    save(customer("100"));
+    exec(QStringLiteral("UPDATE agentmove SET compromise = '7', applyx = 1"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, Docno, Debit, compromise, applyx, srvcode) VALUES "
+                        "(12, 'INV-1', 100, '7', 1, 1), (13, 'INV-9', 60, '7', 1, 1)"));
+    const QString keys = QStringLiteral("SELECT (SELECT sn FROM receipt WHERE receiptno = 16), "
+                                        "(SELECT sn FROM agentmove WHERE Docno = '110101-000016'), "
+                                        "(SELECT sn FROM invmovement)");
+    const QStringList before = rows(keys);
+    const LoadedReceipt l = load(customer("100"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.partyCode = QStringLiteral("13");
+    now.voucher.partyName = QStringLiteral("شركة الواحة");
+    now.voucher.partyAccount = QStringLiteral("113011013");
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_TRUE(r.numbers.released);
+    EXPECT_EQ(rows(keys), before);
+    // The voucher's row is the new customer's, and no settlement of its: the
+    // former customer's settlement is released whole, the new customer's
+    // own settlement of the same number stays.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, agentid, GenAccno, compromise, applyx FROM agentmove ORDER BY sn")),
+              (QStringList{"110101-000016|13|113011013|0|0", "INV-1|12|NULL|0|0", "INV-9|13|NULL|7|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT agencyid, GenAccno, Credit FROM invmovement")),
+              QStringList{"13|113011013|100.0000"});
+
+    // Now a vendor's receipt under the same number: the customer's rows go,
+    // the vendor's row is written; the voucher row keeps its key.
+    const LoadedReceipt moved = load(now.voucher);
+    now = moved.shown;
+    const NewReceipt v = vendor("100");
+    now.voucher.kind = v.kind;
+    now.voucher.partyCode = v.partyCode;
+    now.voucher.partyName = v.partyName;
+    now.voucher.partyAccount = v.partyAccount;
+    ASSERT_TRUE(modify(moved, now).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn FROM receipt WHERE receiptno = 16")), QStringList{before.value(0).section('|', 0, 0)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE Docno = '110101-000016'")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM invmovement")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, Credit FROM vendorstatment")), QStringList{"211011005|100.0000"});
+}
+
+// A voucher saved before serials, modified under its number: its rows take
+// a serial, and its `receipt` row and row by invoices keep their keys; its
+// ledger row, which the serial finds only from now on, is written anew. A
+// second modification finds every row again.
+TEST_F(ReceiptChangeTest, AVoucherOlderThanSerialsTakesOneAndKeepsItsRowsKeys)
+{
+    save(customer("100"));
+    for (const char* t : {"receipt", "details", "agentmove", "invmovement"})
+        exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+    const QString keys = QStringLiteral("SELECT (SELECT sn FROM receipt WHERE receiptno = 16), (SELECT sn FROM invmovement)");
+    const QStringList before = rows(keys);
+    for (const char* amount : {"120", "130"}) {
+        SCOPED_TRACE(amount);
+        const LoadedReceipt l = load(customer("100"));
+        ReceiptBoxes now = l.shown;
+        now.voucher.amount = now.voucher.equivalent = a(amount);
+        now.voucher.amountText = now.equivalentText = QString::fromLatin1(amount);
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(keys), before);
+        const QString serial = rows(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = 16")).value(0);
+        EXPECT_NE(serial, "0");
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), MAX(Credit), MAX(seqsn) FROM agentmove WHERE Credit <> 0")),
+                  QStringList{QStringLiteral("1|%1.0000|%2").arg(QLatin1String(amount), serial)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT Credit, seqsn FROM invmovement")),
+                  QStringList{QStringLiteral("%1.0000|%2").arg(QLatin1String(amount), serial)});
+    }
 }
 
 } // namespace
