@@ -418,9 +418,12 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
 
         // Lines loaded from `details` keep their row key with every column
         // the form does not show; lines added on the form are new lines.
+        // The posting checks them as it writes them: a line kept as its row
+        // holds it is not asked again to agree with its currency (an entry
+        // written before that was checked stays open to a change of its
+        // description), and a refusal rolls back the ledger rows taken off
+        // below.
         ledger::Posting entry = manualPosting(ctx, lines, posting);
-        if (auto refusal = entry.check())
-            core::rollBackWith(refusedPosting(*refusal));
 
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
         // Only the last entry of its month keeps its number when it keeps its

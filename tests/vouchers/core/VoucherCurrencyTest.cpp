@@ -6,6 +6,8 @@
 // and amount × rate is its local value within the rounding; the entry
 // balances, and the vendor ledger's movement is local.
 #include "vouchers/core/PaidoutSave.h"
+#include "vouchers/core/PaymentChange.h"
+#include "vouchers/core/ReceiptChange.h"
 #include "vouchers/core/ReceiptSave.h"
 #include "platform/clock/Clock.h"
 #include "support/CoreContext.h"
@@ -28,6 +30,13 @@ QString four(const char* text) { return a(text).rounded(4).toString(); }
 const QDate March10(2025, 3, 10);
 
 class VoucherCurrencyTest : public vtest::CoreTest {
+public:
+    struct Party {
+        PartyKind kind;
+        const char* code;
+        const char* account;
+    };
+
 protected:
     static void SetUpTestSuite()
     {
@@ -47,11 +56,6 @@ protected:
     }
     void TearDown() override { vclock::clearOverride(); }
 
-    struct Party {
-        PartyKind kind;
-        const char* code;
-        const char* account;
-    };
     static constexpr Party kParties[] = {
         {PartyKind::Customer, "12", "1201012"}, {PartyKind::Vendor, "5", "2101005"}, {PartyKind::Other, "3101001", "3101001"}};
 
@@ -109,22 +113,53 @@ const CaseRow kCases[] = {
     {"USD", "EUR", "100", "0.928846", "92.885", "483", "4.830000", "5.200001"},
 };
 
+// A receipt of the case from the party into box 110101.
+NewReceipt receiptOf(const CaseRow& c, const VoucherCurrencyTest::Party& party)
+{
+    NewReceipt n = vtest::workedReceipt(March10);
+    n.kind = party.kind;
+    n.cashAccount = QStringLiteral("110101");
+    n.partyCode = QString::fromLatin1(party.code);
+    n.partyAccount = QString::fromLatin1(party.account);
+    n.boxCurrency = QString::fromLatin1(c.box);
+    n.accountCurrency = QString::fromLatin1(c.account);
+    n.amountText = QString::fromLatin1(c.amount);
+    n.amount = a(c.amount);
+    n.rate = r(c.rate);
+    n.equivalent = a(c.equivalent);
+    return n;
+}
+
+// A payment of the case from box 110101 to the party.
+NewPayment paymentOf(const CaseRow& c, const VoucherCurrencyTest::Party& party)
+{
+    NewPayment n;
+    n.kind = party.kind;
+    n.proposedNo = QStringLiteral("000001");
+    n.date = March10;
+    n.cashAccount = QStringLiteral("110101");
+    n.partyCode = QString::fromLatin1(party.code);
+    n.partyName = QStringLiteral("جهة");
+    n.partyAccount = QString::fromLatin1(party.account);
+    n.payee = QStringLiteral("سالم");
+    n.paymentType = 0;
+    n.paymentName = QStringLiteral("نقدا");
+    n.statement = QStringLiteral("دفعة");
+    n.boxCurrency = QString::fromLatin1(c.box);
+    n.accountCurrency = QString::fromLatin1(c.account);
+    n.amountText = QString::fromLatin1(c.amount);
+    n.amount = a(c.amount);
+    n.rate = r(c.rate);
+    n.equivalent = a(c.equivalent);
+    return n;
+}
+
 TEST_F(VoucherCurrencyTest, EveryReceiptLineCarriesTheBoxCurrencysAmountAtItsRateToTheLocalOne)
 {
     for (const CaseRow& c : kCases) {
         for (const Party& party : kParties) {
             SCOPED_TRACE(testing::Message() << c.box << "->" << c.account << " party " << int(party.kind));
-            NewReceipt n = vtest::workedReceipt(March10);
-            n.kind = party.kind;
-            n.cashAccount = QStringLiteral("110101");
-            n.partyCode = QString::fromLatin1(party.code);
-            n.partyAccount = QString::fromLatin1(party.account);
-            n.boxCurrency = QString::fromLatin1(c.box);
-            n.accountCurrency = QString::fromLatin1(c.account);
-            n.amountText = QString::fromLatin1(c.amount);
-            n.amount = a(c.amount);
-            n.rate = r(c.rate);
-            n.equivalent = a(c.equivalent);
+            const NewReceipt n = receiptOf(c, party);
             const ReceiptResult res = saveReceipt(ctx, n);
             ASSERT_TRUE(res.saved()) << res.message.toStdString();
             const qint64 seq = res.numbers.seqsn;
@@ -154,24 +189,7 @@ TEST_F(VoucherCurrencyTest, EveryPaymentLineCarriesItsOwnCurrencysAmountAtItsRat
     for (const CaseRow& c : kCases) {
         for (const Party& party : kParties) {
             SCOPED_TRACE(testing::Message() << c.box << "->" << c.account << " party " << int(party.kind));
-            NewPayment n;
-            n.kind = party.kind;
-            n.proposedNo = QStringLiteral("000001");
-            n.date = March10;
-            n.cashAccount = QStringLiteral("110101");
-            n.partyCode = QString::fromLatin1(party.code);
-            n.partyName = QStringLiteral("جهة");
-            n.partyAccount = QString::fromLatin1(party.account);
-            n.payee = QStringLiteral("سالم");
-            n.paymentType = 0;
-            n.paymentName = QStringLiteral("نقدا");
-            n.statement = QStringLiteral("دفعة");
-            n.boxCurrency = QString::fromLatin1(c.box);
-            n.accountCurrency = QString::fromLatin1(c.account);
-            n.amountText = QString::fromLatin1(c.amount);
-            n.amount = a(c.amount);
-            n.rate = r(c.rate);
-            n.equivalent = a(c.equivalent);
+            const NewPayment n = paymentOf(c, party);
             const PaymentResult res = savePayment(ctx, n);
             ASSERT_TRUE(res.saved()) << res.message.toStdString();
             const qint64 seq = res.numbers.seqsn;
@@ -199,6 +217,53 @@ TEST_F(VoucherCurrencyTest, EveryPaymentLineCarriesItsOwnCurrencysAmountAtItsRat
                           QStringList{QStringLiteral("%1|0.0000|%2").arg(four(c.local), QLatin1String(c.account))});
         }
     }
+}
+
+// A modification writes its lines through the same rows as the save: a
+// dollar customer's receipt and payment from a dinar box, modified to
+// twice the amount, keep each line in its own currency.
+TEST_F(VoucherCurrencyTest, AModifiedVoucherWritesItsLinesInTheirOwnCurrencyAgain)
+{
+    const CaseRow& c = kCases[1];  // LYD box, USD account
+    const Party& customer = kParties[0];
+
+    const ReceiptResult receipt = saveReceipt(ctx, receiptOf(c, customer));
+    ASSERT_TRUE(receipt.saved()) << receipt.message.toStdString();
+    const auto loadedReceipt =
+        loadReceipt(ctx, ReceiptKey{1, QStringLiteral("LYD"), QStringLiteral("110101"), receipt.numbers.receiptNo});
+    ASSERT_TRUE(loadedReceipt.saved()) << loadedReceipt.message.toStdString();
+    ReceiptBoxes receiptNow = loadedReceipt.numbers.shown;
+    receiptNow.voucher.amount = a("2000");
+    receiptNow.voucher.amountText = QStringLiteral("2000");
+    receiptNow.voucher.equivalent = a("414.078");
+    receiptNow.equivalentText = QStringLiteral("414.078");
+    auto modifiedReceipt = modifyReceipt(ctx, loadedReceipt.numbers, receiptNow);
+    while (modifiedReceipt.asking())
+        modifiedReceipt = modifiedReceipt.answer(true);
+    ASSERT_TRUE(modifiedReceipt.saved()) << modifiedReceipt.message.toStdString();
+    EXPECT_EQ(totals(4, receipt.numbers.seqsn), QStringLiteral("2000.0000|2000.0000|2"));
+    EXPECT_EQ(unsoundLines(4, receipt.numbers.seqsn), QStringList());
+    EXPECT_EQ(lines(4, receipt.numbers.seqsn, QStringLiteral("110101")),
+              (QStringList{"LYD|1.000000|2000.0000", "LYD|1.000000|2000.0000"}));
+
+    const PaymentResult payment = savePayment(ctx, paymentOf(c, customer));
+    ASSERT_TRUE(payment.saved()) << payment.message.toStdString();
+    const auto loadedPayment =
+        loadPayment(ctx, PaymentKey{1, QStringLiteral("LYD"), QStringLiteral("110101"), payment.numbers.returnNo});
+    ASSERT_TRUE(loadedPayment.saved()) << loadedPayment.message.toStdString();
+    PaymentBoxes paymentNow = loadedPayment.numbers.shown;
+    paymentNow.amount = a("2000");
+    paymentNow.amountText = QStringLiteral("2000");
+    paymentNow.equivalent = a("414.078");
+    paymentNow.equivalentText = QStringLiteral("414.078");
+    auto modifiedPayment = modifyPayment(ctx, loadedPayment.numbers, paymentNow);
+    while (modifiedPayment.asking())
+        modifiedPayment = modifiedPayment.answer(true);
+    ASSERT_TRUE(modifiedPayment.saved()) << modifiedPayment.message.toStdString();
+    EXPECT_EQ(totals(5, payment.numbers.seqsn), QStringLiteral("2000.0000|2000.0000|2"));
+    EXPECT_EQ(unsoundLines(5, payment.numbers.seqsn), QStringList());
+    EXPECT_EQ(lines(5, payment.numbers.seqsn, QStringLiteral("110101")),
+              (QStringList{"USD|4.830008|414.0780", "USD|4.830008|414.0780"}));
 }
 
 } // namespace
