@@ -82,6 +82,12 @@ protected:
                         .arg(seqsn)
                         .arg(box));
     }
+    // The voucher's entry balances at `local` on its two lines, each sound.
+    static void expectSound(int srvcode, qint64 seqsn, const QString& local)
+    {
+        EXPECT_EQ(totals(srvcode, seqsn), QStringLiteral("%1|%1|2").arg(local));
+        EXPECT_EQ(unsoundLines(srvcode, seqsn), QStringList());
+    }
     static QString totals(int srvcode, qint64 seqsn)
     {
         return rows(QStringLiteral("SELECT SUM(madeen), SUM(daeen), COUNT(*) FROM details WHERE srvcode = %1 AND "
@@ -113,6 +119,18 @@ const CaseRow kCases[] = {
     {"USD", "EUR", "100", "0.928846", "92.885", "483", "4.830000", "5.200001"},
 };
 
+// The currencies, amounts and rate of the case on a receipt or a payment.
+template <class Voucher>
+void inCase(Voucher& n, const CaseRow& c)
+{
+    n.boxCurrency = QString::fromLatin1(c.box);
+    n.accountCurrency = QString::fromLatin1(c.account);
+    n.amountText = QString::fromLatin1(c.amount);
+    n.amount = a(c.amount);
+    n.rate = r(c.rate);
+    n.equivalent = a(c.equivalent);
+}
+
 // A receipt of the case from the party into box 110101.
 NewReceipt receiptOf(const CaseRow& c, const VoucherCurrencyTest::Party& party)
 {
@@ -121,12 +139,7 @@ NewReceipt receiptOf(const CaseRow& c, const VoucherCurrencyTest::Party& party)
     n.cashAccount = QStringLiteral("110101");
     n.partyCode = QString::fromLatin1(party.code);
     n.partyAccount = QString::fromLatin1(party.account);
-    n.boxCurrency = QString::fromLatin1(c.box);
-    n.accountCurrency = QString::fromLatin1(c.account);
-    n.amountText = QString::fromLatin1(c.amount);
-    n.amount = a(c.amount);
-    n.rate = r(c.rate);
-    n.equivalent = a(c.equivalent);
+    inCase(n, c);
     return n;
 }
 
@@ -145,12 +158,7 @@ NewPayment paymentOf(const CaseRow& c, const VoucherCurrencyTest::Party& party)
     n.paymentType = 0;
     n.paymentName = QStringLiteral("نقدا");
     n.statement = QStringLiteral("دفعة");
-    n.boxCurrency = QString::fromLatin1(c.box);
-    n.accountCurrency = QString::fromLatin1(c.account);
-    n.amountText = QString::fromLatin1(c.amount);
-    n.amount = a(c.amount);
-    n.rate = r(c.rate);
-    n.equivalent = a(c.equivalent);
+    inCase(n, c);
     return n;
 }
 
@@ -163,8 +171,7 @@ TEST_F(VoucherCurrencyTest, EveryReceiptLineCarriesTheBoxCurrencysAmountAtItsRat
             const ReceiptResult res = saveReceipt(ctx, n);
             ASSERT_TRUE(res.saved()) << res.message.toStdString();
             const qint64 seq = res.numbers.seqsn;
-            EXPECT_EQ(totals(4, seq), QStringLiteral("%1|%1|2").arg(four(c.local)));
-            EXPECT_EQ(unsoundLines(4, seq), QStringList());
+            expectSound(4, seq, four(c.local));
             // Both lines in the box currency, whoever pays.
             const QString line = QStringLiteral("%1|%2|%3").arg(QLatin1String(c.box), QLatin1String(c.boxRate),
                                                                  four(c.amount));
@@ -193,8 +200,7 @@ TEST_F(VoucherCurrencyTest, EveryPaymentLineCarriesItsOwnCurrencysAmountAtItsRat
             const PaymentResult res = savePayment(ctx, n);
             ASSERT_TRUE(res.saved()) << res.message.toStdString();
             const qint64 seq = res.numbers.seqsn;
-            EXPECT_EQ(totals(5, seq), QStringLiteral("%1|%1|2").arg(four(c.local)));
-            EXPECT_EQ(unsoundLines(5, seq), QStringList());
+            expectSound(5, seq, four(c.local));
             // The customer's lines in the account currency; the others in the
             // journal currency: the account's when only the box is local,
             // otherwise the box's.
@@ -241,8 +247,7 @@ TEST_F(VoucherCurrencyTest, AModifiedVoucherWritesItsLinesInTheirOwnCurrencyAgai
     while (modifiedReceipt.asking())
         modifiedReceipt = modifiedReceipt.answer(true);
     ASSERT_TRUE(modifiedReceipt.saved()) << modifiedReceipt.message.toStdString();
-    EXPECT_EQ(totals(4, receipt.numbers.seqsn), QStringLiteral("2000.0000|2000.0000|2"));
-    EXPECT_EQ(unsoundLines(4, receipt.numbers.seqsn), QStringList());
+    expectSound(4, receipt.numbers.seqsn, QStringLiteral("2000.0000"));
     EXPECT_EQ(lines(4, receipt.numbers.seqsn, QStringLiteral("110101")),
               (QStringList{"LYD|1.000000|2000.0000", "LYD|1.000000|2000.0000"}));
 
@@ -260,8 +265,7 @@ TEST_F(VoucherCurrencyTest, AModifiedVoucherWritesItsLinesInTheirOwnCurrencyAgai
     while (modifiedPayment.asking())
         modifiedPayment = modifiedPayment.answer(true);
     ASSERT_TRUE(modifiedPayment.saved()) << modifiedPayment.message.toStdString();
-    EXPECT_EQ(totals(5, payment.numbers.seqsn), QStringLiteral("2000.0000|2000.0000|2"));
-    EXPECT_EQ(unsoundLines(5, payment.numbers.seqsn), QStringList());
+    expectSound(5, payment.numbers.seqsn, QStringLiteral("2000.0000"));
     EXPECT_EQ(lines(5, payment.numbers.seqsn, QStringLiteral("110101")),
               (QStringList{"USD|4.830008|414.0780", "USD|4.830008|414.0780"}));
 }
