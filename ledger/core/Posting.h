@@ -178,6 +178,11 @@ public:
     // place itself (rewriteCustomerRows, rewriteVendorRows, below).
     // `byAccount` false: only a line with `sn` keeps a row (a form that
     // knows which of its lines were loaded: the others are new lines).
+    // The check is check()'s, except that a line kept with the amounts,
+    // currency and rate its row holds is not asked again to agree with its
+    // currency: it carries what the books hold (a line only moved to
+    // another account, or written before the currencies were checked).
+    // A refusal writes nothing.
     core::Outcome<Written> rewrite(const EntryKey& previous, const EntryKey& entry,
                                    Dropped dropped = Dropped::Zero, bool byAccount = true);
 
