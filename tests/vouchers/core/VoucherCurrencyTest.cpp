@@ -177,16 +177,18 @@ TEST_F(VoucherCurrencyTest, EveryReceiptLineCarriesTheBoxCurrencysAmountAtItsRat
                                                                  four(c.amount));
             EXPECT_EQ(lines(4, seq, n.cashAccount), (QStringList{line, line}));
             const QString s = QString::number(seq);
-            if (party.kind == PartyKind::Customer)
+            if (party.kind == PartyKind::Customer) {
                 EXPECT_EQ(rows("SELECT Credit, xcurr, amount FROM agentmove WHERE srvcode = 4 AND seqsn = " + s),
                           QStringList{QStringLiteral("%1|%2|-%3").arg(four(c.local), QLatin1String(c.account),
                                                                        four(c.equivalent))});
+            }
             // The vendor ledger keeps its movement in the local currency.
-            if (party.kind == PartyKind::Vendor)
+            if (party.kind == PartyKind::Vendor) {
                 EXPECT_EQ(rows("SELECT Debit, Credit, xcurr, amount, xcredit FROM vendorstatment "
                                "WHERE srvstype = 4 AND seqsn = " + s),
                           QStringList{QStringLiteral("0.0000|%1|%2|%3|%3")
                                           .arg(four(c.local), QLatin1String(c.account), four(c.equivalent))});
+            }
         }
     }
 }
@@ -214,13 +216,15 @@ TEST_F(VoucherCurrencyTest, EveryPaymentLineCarriesItsOwnCurrencysAmountAtItsRat
                                                                              QLatin1String(c.boxRate), four(c.amount));
             EXPECT_EQ(lines(5, seq, n.cashAccount), (QStringList{line, line}));
             const QString s = QString::number(seq);
-            if (party.kind == PartyKind::Customer)
+            if (party.kind == PartyKind::Customer) {
                 EXPECT_EQ(rows("SELECT Debit, xcurr, amount FROM agentmove WHERE srvcode = 5 AND seqsn = " + s),
                           QStringList{QStringLiteral("%1|%2|%3").arg(four(c.local), QLatin1String(c.account),
                                                                       four(c.equivalent))});
-            if (party.kind == PartyKind::Vendor)
+            }
+            if (party.kind == PartyKind::Vendor) {
                 EXPECT_EQ(rows("SELECT Debit, Credit, xcurr FROM vendorstatment WHERE srvstype = 5 AND seqsn = " + s),
                           QStringList{QStringLiteral("%1|0.0000|%2").arg(four(c.local), QLatin1String(c.account))});
+            }
         }
     }
 }
