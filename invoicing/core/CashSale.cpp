@@ -7,6 +7,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 
 namespace invoicing {
 
@@ -19,11 +20,6 @@ CashSaleResult refuse(const char* message, const QString& focus = {},
 {
     return CashSaleResult::refuse(QString::fromUtf8(message), focus, severity);
 }
-
-// A refusal found inside the transaction: rolls it back.
-struct Refused {
-    CashSaleResult result;
-};
 
 bool isLocal(const core::Context& ctx, const QString& currency)
 {
@@ -133,9 +129,11 @@ ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const S
     l.docno = n.docno;
     l.costcenter = ctx.officeId;
     l.srvcode = 4;
+    // The invoice's currency holds the equivalent the local value was taken
+    // from, at the invoice's rate (1 for the local currency).
     l.xcurr = s.currency.trimmed();
-    l.xrate = s.rate;
-    l.amount = s.amount;
+    l.xrate = isLocal(ctx, s.currency) ? money::Rate::one() : s.rate;
+    l.amount = s.equivalent;
     l.glxcurr = ctx.localCurrency;
     l.seqsn = n.seqsn;
     return l;
@@ -266,50 +264,46 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};
     p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
                                        : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] {
-            SavedCashSale n;
-            n.date = p.date;
-            core::faultPoint("numbers");
-            const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
-            n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
-            n.subinvno =
-                core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
-            n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                       mon, yr};
-            n.receiptNo = core::drawNumber(
-                ctx, core::NumberSequence::Receipt,
-                core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
-            n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-            n.seqsn = invoiceSerial(ctx);
-            n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
-            const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
+    return core::saveInTransaction<CashSaleResult>(ctx.company(), [&] {
+        SavedCashSale n;
+        n.date = p.date;
+        core::faultPoint("numbers");
+        const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
+        n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
+        n.subinvno =
+            core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
+        n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                   mon, yr};
+        n.receiptNo = core::drawNumber(
+            ctx, core::NumberSequence::Receipt,
+            core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
+        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
+        n.seqsn = invoiceSerial(ctx);
+        n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
+        const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
 
-            trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n);
-            markCashier(ctx, table, p, n);
-            writeChosenLines(ctx, lines, n.invno);
-            trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n);
-            writeReceipt(ctx, p, n);
-            trace(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n);
-            settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
+        trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n);
+        markCashier(ctx, table, p, n);
+        writeChosenLines(ctx, lines, n.invno);
+        trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n);
+        writeReceipt(ctx, p, n);
+        trace(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n);
+        settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
 
-            ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
-            posting.add(payment(ctx, p, n));
-            posting.add(journalLine(ctx, p, n, true));
-            posting.add(journalLine(ctx, p, n, false));
-            const core::Outcome<ledger::Written> written = posting.write(n.entry);
-            if (written.refused())
-                throw Refused{CashSaleResult::refusedAs(written)};
+        ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
+        posting.add(payment(ctx, p, n));
+        posting.add(journalLine(ctx, p, n, true));
+        posting.add(journalLine(ctx, p, n, false));
+        const core::Outcome<ledger::Written> written = posting.write(n.entry);
+        if (written.refused())
+            core::rollBackWith(CashSaleResult::refusedAs(written));
 
-            writeMovements(ctx, p, n);
-            writeHeader(ctx, p, n);
-            trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n);
-            clearChosen(ctx);
-            return CashSaleResult::done(n);
-        });
-    } catch (const Refused& refused) {
-        return refused.result;
-    }
+        writeMovements(ctx, p, n);
+        writeHeader(ctx, p, n);
+        trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n);
+        clearChosen(ctx);
+        return CashSaleResult::done(n);
+    });
 }
 
 } // namespace invoicing

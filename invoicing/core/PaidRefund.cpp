@@ -7,6 +7,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <stdexcept>
@@ -69,10 +70,6 @@ PaidRefundResult refuse(const char* message, const QString& focus = {})
 {
     return PaidRefundResult::refuse(QString::fromUtf8(message), focus, core::Severity::Error);
 }
-
-struct Refused {
-    PaidRefundResult result;
-};
 
 std::optional<PaidRefundResult> check(const PaidRefund& r)
 {
@@ -206,7 +203,9 @@ ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const S
     l.costcenter = ctx.officeId;
     l.srvcode = 5;
     l.xcurr = r.currency.trimmed();
-    l.xrate = r.rate;
+    // The refund's currency to the local one: 1 when it is the local one.
+    l.xrate = r.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0 ? money::Rate::one()
+                                                                                                : r.rate;
     l.glxcurr = ctx.localCurrency;
     l.seqsn = n.seqsn;
     return l;
@@ -283,63 +282,59 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
 
     Plan p{r, table, r.cashAccount.trimmed(), ctx.serverNow().date(), r.amount.abs(), {}, lines.first().extstatus};
     p.local = local ? p.amount.rounded(ctx.places) : p.amount.times(r.rate, money::kMaxPlaces).rounded(ctx.places);
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] {
-            SavedPaidRefund n;
-            n.date = p.date;
-            n.localValue = p.local;
-            n.vendor = isVendorAccount(ctx, r.partyAccount);
-            core::faultPoint("numbers");
-            const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
-            n.invno = core::drawNumber(ctx, core::NumberSequence::Purchase);
-            n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                       mon, yr};
-            n.seqsn = vouchers::operationSerial(ctx, 5);
-            n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-            if (r.road == SettlementRoad::Cash) {
-                n.voucherNo = core::drawNumber(
-                    ctx, core::NumberSequence::Paidout,
-                    core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(), p.box));
-                n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.voucherNo);
-                markRefundsInvoiced(ctx, p);
-                writeVoucher(ctx, p, n);
-            } else {
-                n.voucherNo = returnsInvoiceNo(ctx, p.date);
-                n.docno = p.box + QLatin1Char('-') + QString::number(n.voucherNo);
-            }
-            settle(ctx, p, core::sixDigits(n.compromiseNo));
+    return core::saveInTransaction<PaidRefundResult>(ctx.company(), [&] {
+        SavedPaidRefund n;
+        n.date = p.date;
+        n.localValue = p.local;
+        n.vendor = isVendorAccount(ctx, r.partyAccount);
+        core::faultPoint("numbers");
+        const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
+        n.invno = core::drawNumber(ctx, core::NumberSequence::Purchase);
+        n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                   mon, yr};
+        n.seqsn = vouchers::operationSerial(ctx, 5);
+        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
+        if (r.road == SettlementRoad::Cash) {
+            n.voucherNo = core::drawNumber(
+                ctx, core::NumberSequence::Paidout,
+                core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(), p.box));
+            n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.voucherNo);
+            markRefundsInvoiced(ctx, p);
+            writeVoucher(ctx, p, n);
+        } else {
+            n.voucherNo = returnsInvoiceNo(ctx, p.date);
+            n.docno = p.box + QLatin1Char('-') + QString::number(n.voucherNo);
+        }
+        settle(ctx, p, core::sixDigits(n.compromiseNo));
 
-            ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 5, p.date});
-            if (r.road == SettlementRoad::Cash) {
-                posting.add(ledgerRow(ctx, p, n, 5));
-            } else {
-                posting.add(ledgerRow(ctx, p, n, 23));
-                // The amount moves on to the receiving account's own row.
-                ledger::CustomerRow to = ledgerRow(ctx, p, n, 23);
-                to.agentId = p.box.toLongLong();
-                to.accno = p.box;
-                to.debit = ctx.zero();
-                to.credit = p.local;
-                to.xdebit = ctx.zero();
-                to.xcredit = p.amount;
-                to.oldagentid.clear();
-                posting.add(to);
-            }
-            posting.add(journalLine(ctx, p, n, true));
-            posting.add(journalLine(ctx, p, n, false));
-            const core::Outcome<ledger::Written> written = posting.write(n.entry);
-            if (written.refused())
-                throw Refused{PaidRefundResult::refusedAs(written)};
+        ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 5, p.date});
+        if (r.road == SettlementRoad::Cash) {
+            posting.add(ledgerRow(ctx, p, n, 5));
+        } else {
+            posting.add(ledgerRow(ctx, p, n, 23));
+            // The amount moves on to the receiving account's own row.
+            ledger::CustomerRow to = ledgerRow(ctx, p, n, 23);
+            to.agentId = p.box.toLongLong();
+            to.accno = p.box;
+            to.debit = ctx.zero();
+            to.credit = p.local;
+            to.xdebit = ctx.zero();
+            to.xcredit = p.amount;
+            to.oldagentid.clear();
+            posting.add(to);
+        }
+        posting.add(journalLine(ctx, p, n, true));
+        posting.add(journalLine(ctx, p, n, false));
+        const core::Outcome<ledger::Written> written = posting.write(n.entry);
+        if (written.refused())
+            core::rollBackWith(PaidRefundResult::refusedAs(written));
 
-            writeMovements(ctx, p, n);
-            stampCashier(ctx, p, n);
-            core::faultPoint("scratch");
-            ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
-            return PaidRefundResult::done(n);
-        });
-    } catch (const Refused& refused) {
-        return refused.result;
-    }
+        writeMovements(ctx, p, n);
+        stampCashier(ctx, p, n);
+        core::faultPoint("scratch");
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        return PaidRefundResult::done(n);
+    });
 }
 
 } // namespace invoicing

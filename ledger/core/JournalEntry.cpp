@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
 #include <QList>
@@ -75,7 +76,9 @@ Outcome refuse(Refusal why, bool modification, const QString& document = {})
         break;
     case Refusal::OtherDocument: message = otherDocumentMessage(document); break;
     case Refusal::NoAccount:
-    case Refusal::UnknownAccount: break;  // the posting layer's own text
+    case Refusal::UnknownAccount:
+    case Refusal::CurrencyMismatch:
+    case Refusal::NoRate: break;  // the posting layer's own text
     }
     Outcome r = Outcome::refuse(why, message, QString(), core::Severity::Error);
     r.numbers.document = document;
@@ -90,6 +93,8 @@ Outcome refusedPosting(const core::Outcome<>& p)
     case ledger::PostingRefusal::Unbalanced: r.reason = int(Refusal::Unbalanced); break;
     case ledger::PostingRefusal::NoAccount: r.reason = int(Refusal::NoAccount); break;
     case ledger::PostingRefusal::UnknownAccount: r.reason = int(Refusal::UnknownAccount); break;
+    case ledger::PostingRefusal::CurrencyMismatch: r.reason = int(Refusal::CurrencyMismatch); break;
+    case ledger::PostingRefusal::NoRate: r.reason = int(Refusal::NoRate); break;
     case ledger::PostingRefusal::None: break;
     }
     return r;
@@ -168,11 +173,6 @@ QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& ta
     }
     return lines;
 }
-
-// A refusal inside the save's transaction: thrown to roll it back.
-struct Refused {
-    Outcome outcome;
-};
 
 // One customer-ledger row and one vendor-ledger row per line on a
 // customer's or a vendor's account; whose account it is comes from the
@@ -345,49 +345,45 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
 {
     checkPosting(posting);
     const QString& t = safe(scratch);
-    try {
-        return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
-            QHash<QString, ledger::AccountFacts> facts;
-            const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting, facts);
-            const Totals sums = totalsOf(lines);
-            if (const Refusal why = check(sums, false); why != Refusal::None)
-                throw Refused{refuse(why, false)};
-            const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
-            // Everything that does not need the entry's number comes before
-            // it is drawn; the number is drawn in the statement that writes
-            // the rows and the audit row, so the month's counter row stays
-            // locked for that statement and the commit only (another
-            // workstation's save waits on it meanwhile, and on a cluster a
-            // save on another node aborts this one while it is held).
-            // The facts of the lines' accounts came with the lines.
-            ledger::Posting entry = manualPosting(ctx, lines, posting);
-            entry.know(facts);
-            if (auto refusal = entry.check())
-                throw Refused{refusedPosting(*refusal)};
-            Saved r;
-            r.lines = sums.lines;
-            addLedgerRows(entry, std::nullopt, posting);
-            // The writing statement also commits the save when the
-            // transaction is the save's own and the number it draws is noted
-            // on the save's token, so that an answer lost on the way still
-            // tells the operator which entry was saved.
-            vdb::Connection& company = ctx.company();
-            const bool commit = company.mayCommitInStatement() && company.savesNotes();
-            const auto written = entry.writeDrawingEntry(
-                mon, yr,
-                {core::traceRow(ctx, QStringLiteral("Insert MJ"),
-                                QVariant::fromValue(vdb::Variable{ledger::kDrawnReference}), posting.explanation,
-                                QString(), QStringLiteral("0"))},
-                commit);
-            if (!written.saved())
-                throw Refused{refusedPosting(core::Outcome<>::refusedAs(written))};
-            r.key = written.numbers.entry;
-            r.ledgerRows = true;
-            return Outcome::done(r);
-        });
-    } catch (const Refused& refused) {
-        return refused.outcome;
-    }
+    return core::saveInTransaction<Outcome>(ctx.company(), [&]() -> Outcome {
+        QHash<QString, ledger::AccountFacts> facts;
+        const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting, facts);
+        const Totals sums = totalsOf(lines);
+        if (const Refusal why = check(sums, false); why != Refusal::None)
+            core::rollBackWith(refuse(why, false));
+        const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
+        // Everything that does not need the entry's number comes before
+        // it is drawn; the number is drawn in the statement that writes
+        // the rows and the audit row, so the month's counter row stays
+        // locked for that statement and the commit only (another
+        // workstation's save waits on it meanwhile, and on a cluster a
+        // save on another node aborts this one while it is held).
+        // The facts of the lines' accounts came with the lines.
+        ledger::Posting entry = manualPosting(ctx, lines, posting);
+        entry.know(facts);
+        if (auto refusal = entry.check())
+            core::rollBackWith(refusedPosting(*refusal));
+        Saved r;
+        r.lines = sums.lines;
+        addLedgerRows(entry, std::nullopt, posting);
+        // The writing statement also commits the save when the
+        // transaction is the save's own and the number it draws is noted
+        // on the save's token, so that an answer lost on the way still
+        // tells the operator which entry was saved.
+        vdb::Connection& company = ctx.company();
+        const bool commit = company.mayCommitInStatement() && company.savesNotes();
+        const auto written = entry.writeDrawingEntry(
+            mon, yr,
+            {core::traceRow(ctx, QStringLiteral("Insert MJ"),
+                            QVariant::fromValue(vdb::Variable{ledger::kDrawnReference}), posting.explanation,
+                            QString(), QStringLiteral("0"))},
+            commit);
+        if (!written.saved())
+            core::rollBackWith(refusedPosting(core::Outcome<>::refusedAs(written)));
+        r.key = written.numbers.entry;
+        r.ledgerRows = true;
+        return Outcome::done(r);
+    });
 }
 
 Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, const EntryKey& loaded,
@@ -397,11 +393,13 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
     if (!loaded.valid())
         throw std::invalid_argument("no journal entry is loaded for modification");
     const QString& t = safe(scratch);
-    return vdb::runInTransaction(ctx.company(), [&]() -> Outcome {
+    // A refusal found after the former rows were taken off rolls the whole
+    // modification back: the entry stays as it was.
+    return core::saveInTransaction<Outcome>(ctx.company(), [&]() -> Outcome {
         const QList<ledger::JournalLine> lines = readLines(ctx, t, EntryKey{}, posting, true);
         const Totals sums = totalsOf(lines);
         if (const Refusal why = check(sums, true); why != Refusal::None)
-            return refuse(why, true);
+            core::rollBackWith(refuse(why, true));
 
         // The old lines stay locked until the modification is committed, so
         // that a second workstation's modification of the same entry waits.
@@ -416,13 +414,16 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
         }
         const QString document = oldLines > 0 ? writingDocument(ctx, loaded) : QString();
         if (!document.isEmpty())
-            return refuse(Refusal::OtherDocument, true, document);
+            core::rollBackWith(refuse(Refusal::OtherDocument, true, document));
 
         // Lines loaded from `details` keep their row key with every column
         // the form does not show; lines added on the form are new lines.
+        // The posting checks them as it writes them: a line kept as its row
+        // holds it is not asked again to agree with its currency (an entry
+        // written before that was checked stays open to a change of its
+        // description), and a refusal rolls back the ledger rows taken off
+        // below.
         ledger::Posting entry = manualPosting(ctx, lines, posting);
-        if (auto refusal = entry.check())
-            return refusedPosting(*refusal);
 
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
         // Only the last entry of its month keeps its number when it keeps its
@@ -446,7 +447,7 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
         const auto written = oldLines > 0 ? entry.rewrite(loaded, r.key, ledger::Dropped::Remove, false)
                                           : entry.write(r.key);
         if (!written.saved())
-            return refusedPosting(core::Outcome<>::refusedAs(written));
+            core::rollBackWith(refusedPosting(core::Outcome<>::refusedAs(written)));
         r.ledgerRows = true;
         core::WriteTrace(ctx, QStringLiteral("Modify MJ"), reference(r.previous), QString(), QString(),
                          QStringLiteral("0"));

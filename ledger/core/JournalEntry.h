@@ -81,6 +81,8 @@ enum class Refusal {
     OtherDocument,  // the entry was written by another document (a voucher, a service)
     NoAccount,      // a line without an account
     UnknownAccount, // a line on an account the chart does not have
+    CurrencyMismatch, // a line's amount times its rate is not its local value
+    NoRate,         // a line in a foreign currency without a rate
 };
 
 // The refusal for an entry that another document wrote: such an entry and

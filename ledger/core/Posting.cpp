@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace ledger {
@@ -235,6 +237,25 @@ void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& custome
 
 } // namespace
 
+bool lineAgrees(const Amount& amount, const Rate& rate, const Amount& local, int places)
+{
+    // In ten-billionths: an amount's units are ten-thousandths, a rate's
+    // millionths. The amount and the local value are each half a unit of
+    // the last kept decimal off at most, the rate half a millionth: the
+    // product is off by the amount's error times the rate, plus the
+    // rate's error times the amount, and the local value by its own.
+    using Wide = __int128;
+    const Wide a = amount.abs().units(), r = rate.micros() < 0 ? -Wide(rate.micros()) : Wide(rate.micros());
+    const Wide value = Wide(local.abs().units()) * 1000000;
+    Wide half = 1;  // half a unit of the last kept decimal, in ten-billionths
+    for (int k = std::clamp(places, 0, money::kMaxPlaces); k < 10; ++k)
+        half *= 10;
+    half /= 2;
+    const Wide allowed = half + half * r / 1000000 + (a + 1) / 2 + 1;
+    const Wide gap = a * r - value;
+    return (gap < 0 ? -gap : gap) <= allowed;
+}
+
 AccountFacts accountFactsAt(const vdb::Query& q, int first)
 {
     AccountFacts f;
@@ -306,6 +327,9 @@ JournalLine& Posting::add(JournalLine l)
         l.xdate = key_.date;
     if (l.glxcurr.isEmpty())
         l.glxcurr = ctx_.localCurrency;
+    const int places = ctx_.places;
+    for (Amount* a : {&l.debit, &l.credit, &l.amount, &l.xdebit, &l.xcredit})
+        *a = a->rounded(places);
     lines_ << l;
     return lines_.last();
 }
@@ -347,12 +371,20 @@ const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
 
 std::optional<core::Outcome<>> Posting::check()
 {
+    if (auto refusal = checkBalanceAndAccounts())
+        return refusal;
+    return checkCurrencies();
+}
+
+std::optional<core::Outcome<>> Posting::checkBalanceAndAccounts()
+{
+    // The lines as they are written: each at the company's decimals, summed.
     Amount debit = ctx_.zero(), credit = ctx_.zero();
     for (const JournalLine& l : lines_) {
-        debit += l.debit;
-        credit += l.credit;
+        debit += l.debit.rounded(ctx_.places);
+        credit += l.credit.rounded(ctx_.places);
     }
-    if (debit.rounded(ctx_.places) != credit.rounded(ctx_.places))
+    if (debit != credit)
         return core::Outcome<>::refuse(
             PostingRefusal::Unbalanced,
             QStringLiteral("القيد غير متوازن: مجموع المدين %1 ومجموع الدائن %2")
@@ -370,6 +402,39 @@ std::optional<core::Outcome<>> Posting::check()
                 PostingRefusal::UnknownAccount,
                 QStringLiteral("الحساب %1 غير موجود في دليل الحسابات").arg(l.accno.trimmed()), QString(),
                 core::Severity::Error);
+    return std::nullopt;
+}
+
+std::optional<core::Outcome<>> Posting::checkCurrencies(const QList<bool>& asStored) const
+{
+    for (int i = 0; i < lines_.size(); ++i) {
+        if (i < asStored.size() && asStored[i])
+            continue;
+        const JournalLine& l = lines_[i];
+        const QString account = l.accno.trimmed();
+        const QString currency = l.xcurr.trimmed();
+        const bool local = currency.isEmpty() || currency.compare(ctx_.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+        if (!local && !l.xrate.isPositive())
+            return core::Outcome<>::refuse(
+                PostingRefusal::NoRate,
+                QStringLiteral("لا يوجد سعر صرف للعملة %1 في سطر الحساب %2، لا يمكن تسجيل القيد").arg(currency, account),
+                QString(), core::Severity::Error);
+        // The local currency is worth one: a local line at another rate says
+        // two different amounts of the same money.
+        if (local && l.xrate != Rate::one() && !(l.amount.isZero() && l.debit.isZero() && l.credit.isZero()))
+            return core::Outcome<>::refuse(
+                PostingRefusal::CurrencyMismatch,
+                QStringLiteral("سطر الحساب %1 بالعملة المحلية بسعر صرف %2، وسعر صرف العملة المحلية 1")
+                    .arg(account, l.xrate.toString()),
+                QString(), core::Severity::Error);
+        if (!lineAgrees(l.amount, l.xrate, l.debit - l.credit, ctx_.places))
+            return core::Outcome<>::refuse(
+                PostingRefusal::CurrencyMismatch,
+                QStringLiteral("قيمة سطر الحساب %1 بالعملة المحلية %2 لا تساوي مبلغه %3 %4 بسعر الصرف %5")
+                    .arg(account, (l.debit - l.credit).abs().toString(), l.amount.abs().toString(),
+                         currency.isEmpty() ? ctx_.localCurrency.trimmed() : currency, l.xrate.toString()),
+                QString(), core::Severity::Error);
+    }
     return std::nullopt;
 }
 
@@ -449,7 +514,7 @@ core::Outcome<Written> Posting::writeUnnumbered(const EntryKey& waiting)
 core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey& entry, Dropped dropped,
                                         bool byAccount)
 {
-    if (auto refusal = check())
+    if (auto refusal = checkBalanceAndAccounts())
         return core::Outcome<Written>::refusedAs(*refusal);
     if (!entry.valid() || !previous.valid())
         throw std::invalid_argument("a rewritten posting needs the entry as it was and as it is");
@@ -483,6 +548,22 @@ core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey
                 break;
             }
     }
+
+    // A line kept with the amounts, currency and rate its row holds carries
+    // what the books already hold (a line moved to another account, a line
+    // of a document saved before the currencies were checked); every other
+    // line is checked before anything is written.
+    QList<bool> asStored(lines_.size(), false);
+    for (int i = 0; i < lines_.size(); ++i) {
+        if (match[i] < 0)
+            continue;
+        const JournalLine& l = lines_[i];
+        const JournalLine& f = former[match[i]];
+        asStored[i] = l.debit == f.debit && l.credit == f.credit && l.amount == f.amount && l.xrate == f.xrate &&
+                      l.xcurr.trimmed() == f.xcurr.trimmed();
+    }
+    if (auto refusal = checkCurrencies(asStored))
+        return core::Outcome<Written>::refusedAs(*refusal);
 
     QList<JournalLine> added;
     bool touched = false;

@@ -74,8 +74,21 @@ struct AccountFacts {
 QString accountFactsSelect(const QString& accno);
 AccountFacts accountFactsAt(const vdb::Query& q, int first);
 
+// Whether a journal line's `amount` in its own currency times its `rate`
+// (to the local currency) is its local value `local`, signs aside, within
+// what the rounding allows: each amount kept at `places` decimals and the
+// rate at six, half away from zero. A zero line agrees at any rate.
+bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const money::Amount& local, int places);
+
 // Why a posting is refused (Outcome::reason).
-enum class PostingRefusal { None, Unbalanced, NoAccount, UnknownAccount };
+enum class PostingRefusal {
+    None,
+    Unbalanced,
+    NoAccount,
+    UnknownAccount,
+    CurrencyMismatch,  // a line's amount times its rate is not its local value
+    NoRate,            // a line in a foreign currency without a rate
+};
 
 // What write() and rewrite() did.
 struct Written {
@@ -100,7 +113,9 @@ public:
     const DocumentKey& key() const { return key_; }
 
     // A line without `srvcode`, `seqsn`, `docno`, `xdate` or `glxcurr` takes
-    // the key's (the local currency for glxcurr).
+    // the key's (the local currency for glxcurr). Its amounts, local and
+    // own-currency, are kept at the company's decimals (half away from
+    // zero) from here on: what is checked is what is written.
     JournalLine& add(JournalLine line);
     CustomerRow& add(CustomerRow row);
     VendorRow& add(VendorRow row);
@@ -125,7 +140,10 @@ public:
 
     // The refusal of the journal lines, none when they may be written: a
     // line without an account or with one the chart does not know, debits
-    // and credits that differ at the company's decimals. Reads the chart.
+    // and credits of the rounded lines that differ, a line whose amount in
+    // its own currency (`xcurr`) times its rate (`xrate`) is not its local
+    // value within what the rounding of the two allows, a line in a foreign
+    // currency without a rate. Reads the chart.
     std::optional<core::Outcome<>> check();
 
     // Checks, then writes every row as a new row of the entry `entry`: the
@@ -166,10 +184,20 @@ public:
     // place itself (rewriteCustomerRows, rewriteVendorRows, below).
     // `byAccount` false: only a line with `sn` keeps a row (a form that
     // knows which of its lines were loaded: the others are new lines).
+    // The check is check()'s, except that a line kept with the amounts,
+    // currency and rate its row holds is not asked again to agree with its
+    // currency: it carries what the books hold (a line only moved to
+    // another account, or written before the currencies were checked).
+    // A refusal writes nothing.
     core::Outcome<Written> rewrite(const EntryKey& previous, const EntryKey& entry,
                                    Dropped dropped = Dropped::Zero, bool byAccount = true);
 
 private:
+    // check() without the currencies of the lines.
+    std::optional<core::Outcome<>> checkBalanceAndAccounts();
+    // The currency check of the lines, those of `asStored` (by index) aside:
+    // lines a rewrite keeps with the amounts and rate their row holds.
+    std::optional<core::Outcome<>> checkCurrencies(const QList<bool>& asStored = {}) const;
     // The lines and ledger rows, all new, with what they were given.
     void writeAll(Written& w);
     // The fault points of the tables the posting writes.

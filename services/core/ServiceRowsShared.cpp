@@ -253,9 +253,10 @@ QList<ledger::JournalLine> journalLines(const Plan& pl, const QVariant& seqsn)
         l.docno = docno;
         l.costcenter = ctx.officeId;
         l.srvcode = s.serviceCode;
+        // Every line is in the local currency, whose rate is 1 (the sale
+        // rate runs between the purchase and the sale currencies).
         l.xcurr = ctx.localCurrency;
-        // The sale rate (units of sale currency per unit of purchase currency).
-        l.xrate = p.saleRate;
+        l.xrate = money::Rate::one();
         l.glxcurr = ctx.localCurrency;
         l.seqsn = seqsn;
         written << l;

@@ -8,6 +8,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 
 #include <stdexcept>
 
@@ -26,7 +27,7 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedPay
 {
     const NewPayment& n = p.n;
     const Amount zero = ctx.zero();
-    const Amount local = p.values.localValue.abs(), other = p.values.otherValue.abs();
+    const Amount local = p.values.localValue.abs();
     ledger::JournalLine l;
     l.key = s.entry;
     l.xdate = p.date;
@@ -42,9 +43,12 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedPay
     l.glxcurr = ctx.localCurrency;
     l.seqsn = s.seqsn;
     // The customer's lines are in the account currency; the others in the
-    // journal currency. Another account's lines carry the form's rate.
+    // journal currency. Each carries that currency's amount and its rate to
+    // the local one.
     l.xcurr = n.kind == PartyKind::Customer ? n.accountCurrency : p.journalCurrency;
-    l.xrate = n.kind == PartyKind::Other ? n.rate : p.values.journalRate;
+    const CurrencyCase::Line own = p.values.in(l.xcurr, n.boxCurrency);
+    const Amount other = own.amount.abs();
+    l.xrate = own.rate;
     l.amount = other;
     l.xdebit = cash ? zero : other;
     l.xcredit = cash ? other : zero;
@@ -113,9 +117,6 @@ std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const 
                                                       n.rate, n.equivalent, boxToLocal, ctx.places);
     if (!values)
         return std::nullopt;
-    // Both in the local currency: the journal's rate is one.
-    if (values->number == 1)
-        values->journalRate = Rate::one();
     Plan p{n, *values, boxLocal && !accountLocal ? n.accountCurrency.trimmed() : n.boxCurrency.trimmed(), date, 0, {},
            false};
     p.branch = branch > 0 ? branch : ctx.officeId;
@@ -240,11 +241,6 @@ PaymentResult refuse(const char* message, const QString& focus = {}, core::Sever
     return PaymentResult::refuse(QString::fromUtf8(message), focus, severity);
 }
 
-// A refusal of the posting layer found inside the transaction: rolls it back.
-struct Refused {
-    PaymentResult result;
-};
-
 // The first check of the form's chain that fails, in its order.
 std::optional<PaymentResult> check(const NewPayment& n)
 {
@@ -313,41 +309,37 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", paymentBox::Rate);
     const paymentrows::Plan& p = *plan;
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] {
-            SavedPayment s;
-            s.date = date;
-            s.localValue = p.values.localValue;
-            s.custody = p.custody;
-            core::faultPoint("numbers");
-            const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
-            s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                       mon, yr};
-            s.seqsn = operationSerial(ctx, kPayment);
-            s.returnNo = core::drawNumber(ctx, core::NumberSequence::Paidout,
-                                          core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency.trimmed(),
-                                                                         n.cashAccount.trimmed()));
-            s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.returnNo);
+    return core::saveInTransaction<PaymentResult>(ctx.company(), [&] {
+        SavedPayment s;
+        s.date = date;
+        s.localValue = p.values.localValue;
+        s.custody = p.custody;
+        core::faultPoint("numbers");
+        const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
+        s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                   mon, yr};
+        s.seqsn = operationSerial(ctx, kPayment);
+        s.returnNo = core::drawNumber(ctx, core::NumberSequence::Paidout,
+                                      core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency.trimmed(),
+                                                                     n.cashAccount.trimmed()));
+        s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.returnNo);
 
-            ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kPayment, date});
-            paymentrows::addPosting(ctx, posting, p, s);
-            const core::Outcome<ledger::Written> written = posting.write(s.entry);
-            if (written.refused())
-                throw Refused{PaymentResult::refusedAs(written)};
-            paymentrows::writePaidoutRow(ctx, p, s);
-            if (n.kind == PartyKind::Customer)
-                paymentrows::writeMovement(ctx, p, s);
-            // The voucher's own custody movement, known by its document number.
-            if (p.custody)
-                paymentrows::writeCustody(ctx, p, s, s.docno);
-            // One audit row for the postings, one for the confirmed voucher.
-            writeTrace(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
-            writeTrace(ctx, s, n.partyName, n.cashAccount.trimmed());
-            return PaymentResult::done(s);
-        });
-    } catch (const Refused& refused) {
-        return refused.result;
-    }
+        ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kPayment, date});
+        paymentrows::addPosting(ctx, posting, p, s);
+        const core::Outcome<ledger::Written> written = posting.write(s.entry);
+        if (written.refused())
+            core::rollBackWith(PaymentResult::refusedAs(written));
+        paymentrows::writePaidoutRow(ctx, p, s);
+        if (n.kind == PartyKind::Customer)
+            paymentrows::writeMovement(ctx, p, s);
+        // The voucher's own custody movement, known by its document number.
+        if (p.custody)
+            paymentrows::writeCustody(ctx, p, s, s.docno);
+        // One audit row for the postings, one for the confirmed voucher.
+        writeTrace(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
+        writeTrace(ctx, s, n.partyName, n.cashAccount.trimmed());
+        return PaymentResult::done(s);
+    });
 }
 
 } // namespace vouchers

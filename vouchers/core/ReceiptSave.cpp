@@ -8,6 +8,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 
 #include <stdexcept>
 
@@ -22,11 +23,6 @@ ReceiptResult refuse(const char* message, const QString& focus = {}, core::Sever
 {
     return ReceiptResult::refuse(QString::fromUtf8(message), focus, severity);
 }
-
-// A refusal of the posting layer found inside the transaction: rolls it back.
-struct Refused {
-    ReceiptResult result;
-};
 
 // The first check of the form's chain that fails, in its order.
 std::optional<ReceiptResult> check(const NewReceipt& n)
@@ -97,26 +93,12 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedRec
     l.glxcurr = ctx.localCurrency;
     l.chqflg = p.chqflg;
     l.seqsn = s.seqsn;
-    // The customer's lines carry the case's rate and other value; the
-    // vendor's and another account's the form's rate and equivalent.
-    Amount side;
-    switch (n.kind) {
-    case PartyKind::Customer:
-        l.xrate = p.values.journalRate;
-        l.amount = p.values.otherValue;
-        side = p.values.otherValue.abs();
-        break;
-    case PartyKind::Vendor:
-        l.xrate = n.rate;
-        l.amount = n.equivalent;
-        side = local;
-        break;
-    case PartyKind::Other:
-        l.xrate = n.rate;
-        l.amount = n.equivalent;
-        side = n.equivalent;
-        break;
-    }
+    // Both lines are in the box currency, whoever pays: the box amount at
+    // the rate from the box currency to the local one.
+    const CurrencyCase::Line own = p.values.in(n.boxCurrency, n.boxCurrency);
+    l.xrate = own.rate;
+    l.amount = own.amount;
+    const Amount side = own.amount.abs();
     l.xdebit = cash ? side : zero;
     l.xcredit = cash ? zero : side;
     return l;
@@ -256,7 +238,9 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Plan& p, const Saved
     v.docno = s.docno;
     v.status = QStringLiteral("RC");
     v.debit = ctx.zero();
-    v.credit = n.equivalent;
+    // The vendor's ledger keeps its movement in the local currency; the
+    // account currency's amount stands beside it.
+    v.credit = p.values.localValue;
     v.description = n.statement;
     v.xcurr = n.accountCurrency;
     v.xrate = n.rate;
@@ -335,57 +319,53 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", box::Rate);
 
     Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0, {}, {}};
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] {
-            SavedReceipt s;
-            s.date = date;
-            s.localValue = values->localValue;
-            core::faultPoint("numbers");
-            // The voucher's serial and number first; the month's entry number
-            // is drawn in the statement that writes every row, so its counter
-            // row is held for that statement and the commit only. The box's
-            // counter is held from its draw to the commit: the save's token
-            // is written before it, with the transaction's start.
-            ctx.company().writeSaveTokenFirst();
-            s.seqsn = operationSerial(ctx, 4);
-            s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
-                                           core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
-                                                                          n.cashAccount.trimmed()));
-            s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
+    return core::saveInTransaction<ReceiptResult>(ctx.company(), [&] {
+        SavedReceipt s;
+        s.date = date;
+        s.localValue = values->localValue;
+        core::faultPoint("numbers");
+        // The voucher's serial and number first; the month's entry number
+        // is drawn in the statement that writes every row, so its counter
+        // row is held for that statement and the commit only. The box's
+        // counter is held from its draw to the commit: the save's token
+        // is written before it, with the transaction's start.
+        ctx.company().writeSaveTokenFirst();
+        s.seqsn = operationSerial(ctx, 4);
+        s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
+                                       core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
+                                                                      n.cashAccount.trimmed()));
+        s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
 
-            ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
-            receiptrows::addPosting(ctx, posting, p, s);
-            QList<vdb::Insert> rows{
-                receiptrows::receiptInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};
-            if (n.kind == PartyKind::Customer) {
-                rows << receiptrows::movementInsert(ctx, p, s);
-                // The customer's receipt has always left its audit row twice:
-                // once with its postings and once when it is confirmed.
-                rows << traceInsert(ctx, n, s);
-            }
+        ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
+        receiptrows::addPosting(ctx, posting, p, s);
+        QList<vdb::Insert> rows{
+            receiptrows::receiptInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};
+        if (n.kind == PartyKind::Customer) {
+            rows << receiptrows::movementInsert(ctx, p, s);
+            // The customer's receipt has always left its audit row twice:
+            // once with its postings and once when it is confirmed.
             rows << traceInsert(ctx, n, s);
-            // The last statement: it commits the save too, when the
-            // transaction is this save's own.
-            const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
-            const core::Outcome<ledger::Written> written =
-                posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
-            if (written.refused())
-                throw Refused{ReceiptResult::refusedAs(written)};
-            s.entry = written.numbers.entry;
-            if (s.entry.entityNo == 0) {
-                // Saved, but the answer was lost with the connection: the
-                // entry number is the one the voucher's row keeps.
-                vdb::Query q(ctx.company());
-                q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
-                q.bind(QStringLiteral("s"), s.seqsn);
-                q.open();
-                s.entry = {q.field(0).asInt64(), mon, yr};
-            }
-            return ReceiptResult::done(s);
-        });
-    } catch (const Refused& refused) {
-        return refused.result;
-    }
+        }
+        rows << traceInsert(ctx, n, s);
+        // The last statement: it commits the save too, when the
+        // transaction is this save's own.
+        const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
+        const core::Outcome<ledger::Written> written =
+            posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+        if (written.refused())
+            core::rollBackWith(ReceiptResult::refusedAs(written));
+        s.entry = written.numbers.entry;
+        if (s.entry.entityNo == 0) {
+            // Saved, but the answer was lost with the connection: the
+            // entry number is the one the voucher's row keeps.
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
+            q.bind(QStringLiteral("s"), s.seqsn);
+            q.open();
+            s.entry = {q.field(0).asInt64(), mon, yr};
+        }
+        return ReceiptResult::done(s);
+    });
 }
 
 } // namespace vouchers

@@ -22,15 +22,28 @@ QString kindWord(PartyKind kind);
 bool sameCurrency(const QString& a, const QString& b);
 
 // The values of one of the four currency cases (box currency B, account
-// currency A, local currency L).
+// currency A, local currency L). A journal line carries its own currency's
+// amount and the rate from that currency to L: in B the box amount at
+// `boxRate`, in A the account amount at `accountRate`; its debit or credit
+// is the local value.
 struct CurrencyCase {
     int number = 0;              // 1: B=L A=L, 2: B=L A≠L, 3: B≠L A=L, 4: B≠L A≠L
-    money::Rate journalRate;     // the rate the customer's journal lines carry
     money::Amount localValue;    // what the journal debits and credits, in L
-    money::Amount otherValue;    // the customer's journal lines' `amount`
+    money::Amount boxAmount;     // the amount in B
+    money::Amount accountAmount; // the amount in A (the equivalent)
+    money::Rate boxRate;         // B to L: 1 when B is L
+    money::Rate accountRate;     // A to L: 1 when A is L; zero when the form gives no rate
+
+    // A journal line in `currency` (B or A; B when both): its amount and rate.
+    struct Line {
+        money::Amount amount;
+        money::Rate rate;
+    };
+    Line in(const QString& currency, const QString& box) const;
 };
-// `boxToLocal` is read only for case 4 (the rate from B to L; zero when none
-// is known). Case 4 without that rate has no local value: none.
+// `rate` runs from B to A; `boxToLocal` is read only for case 4 (the rate
+// from B to L; zero when none is known). Case 4 without that rate has no
+// local value: none.
 std::optional<CurrencyCase> currencyCase(const QString& box, const QString& account, const QString& local,
                                          const money::Amount& amount, const money::Rate& rate,
                                          const money::Amount& equivalent, const money::Rate& boxToLocal,

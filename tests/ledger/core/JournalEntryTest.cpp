@@ -290,6 +290,36 @@ TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
     EXPECT_EQ(snapshot(), before);
 }
 
+// A modification writes its lines through the posting's check: a line
+// whose amount times its rate is not its local value refuses it with the
+// entry, its ledger rows and the scratch as they were; a line kept as its
+// row holds it (an entry migrated with a local rate of 0) does not stop a
+// change of the entry's explanation.
+TEST_F(JournalEntryTest, AModificationIsRefusedForALineOutOfItsCurrencyAndKeepsTheEntryWhole)
+{
+    ASSERT_TRUE(saveSimple(March).saved());
+    exec(QStringLiteral("UPDATE details SET xrate = 0"));
+    loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
+    const Outcome explained =
+        saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March, QStringLiteral("قيد مصحح")));
+    ASSERT_TRUE(explained.saved()) << explained.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description, xrate FROM details")),
+              QStringList{QStringLiteral("قيد مصحح|0.000000")});
+
+    loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
+    // 10 dollars at 4.8 said to be 50 dinars, against 50 dinars of revenue.
+    exec(QStringLiteral("INSERT INTO tempmodidetails01 (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, xcurr, xrate, "
+                        "amount, xmadeen, xdaeen, costcenter) VALUES "
+                        "(1, '03', '2025', '2025-03-15', '111011001', 50, 0, 'USD', 4.8, 10, 10, 0, 1), "
+                        "(1, '03', '2025', '2025-03-15', '411011001', 0, 50, 'LYD', 1, 50, 0, 50, 1)"));
+    const auto before = snapshot();
+    const Outcome refused = saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March));
+    EXPECT_EQ(refused.reasonAs<Refusal>(), Refusal::CurrencyMismatch);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("111011001")));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove")), QStringList{"1"});
+}
+
 TEST_F(JournalEntryTest, BalanceIsDecidedOnWholeMinorUnits)
 {
     // 0.1 + 0.2 is not 0.3 in binary floating point; in thousandths it is.

@@ -152,6 +152,132 @@ TEST_F(PostingTest, RefusesAnUnbalancedSetOrALineWithoutAKnownAccountAndWritesNo
     EXPECT_TRUE(r.saved());
 }
 
+// Each line carries its own currency: its amount in `xcurr` times its rate
+// to the local currency is its local value, within what the rounding of
+// the two allows. A line that says otherwise, a foreign line without a rate
+// and lines that balance only before they are rounded are refused before
+// anything is written.
+TEST_F(PostingTest, RefusesALineWhoseAmountRateAndLocalValueDisagreeAndWritesNothing)
+{
+    struct Own {
+        const char* xcurr;
+        const char* amount;  // four places
+        const char* rate;
+        const char* local;   // four places
+    };
+    auto own = [](Side side, const char* accno, const Own& o) {
+        JournalLine l = JournalLine::posted(side, *Amount::parse(QLatin1String(o.local), 4),
+                                            *Amount::parse(QLatin1String(o.amount), 4));
+        l.accno = QLatin1String(accno);
+        l.description = QStringLiteral("قبض");
+        l.xcurr = QLatin1String(o.xcurr);
+        l.xrate = *Rate::parse(QLatin1String(o.rate));
+        return l;
+    };
+    const struct {
+        const char* name;
+        QList<Own> debits, credits;
+        std::optional<PostingRefusal> refused;
+        const char* message;
+    } cases[] = {
+        {"a local line at the rate of another currency (1,000 LYD written as 207.039 at 0.207039)",
+         {{"LYD", "207.039", "0.207039", "1000"}}, {{"LYD", "1000", "1", "1000"}},
+         PostingRefusal::CurrencyMismatch,
+         "سطر الحساب 113011001 بالعملة المحلية بسعر صرف 0.207039، وسعر صرف العملة المحلية 1"},
+        {"a dollar line whose local value is not its amount times its rate", {{"USD", "100", "4.8", "500"}},
+         {{"LYD", "500", "1", "500"}}, PostingRefusal::CurrencyMismatch,
+         "قيمة سطر الحساب 113011001 بالعملة المحلية 500.000 لا تساوي مبلغه 100.000 USD بسعر الصرف 4.800000"},
+        {"a local line at rate 0", {{"LYD", "100", "0", "100"}}, {{"LYD", "100", "1", "100"}},
+         PostingRefusal::CurrencyMismatch,
+         "سطر الحساب 113011001 بالعملة المحلية بسعر صرف 0.000000، وسعر صرف العملة المحلية 1"},
+        {"a euro line at another rate than its amount and local value say", {{"EUR", "92.885", "4.83", "483"}},
+         {{"LYD", "483", "1", "483"}}, PostingRefusal::CurrencyMismatch,
+         "قيمة سطر الحساب 113011001 بالعملة المحلية 483.000 لا تساوي مبلغه 92.885 EUR بسعر الصرف 4.830000"},
+        {"a foreign line at rate 0", {{"LYD", "480", "1", "480"}}, {{"USD", "100", "0", "480"}},
+         PostingRefusal::NoRate, "لا يوجد سعر صرف للعملة USD في سطر الحساب 411011001، لا يمكن تسجيل القيد"},
+        {"three thirds that balance only before they are rounded",
+         {{"LYD", "33.3335", "1", "33.3335"}, {"LYD", "33.3335", "1", "33.3335"}, {"LYD", "33.3335", "1", "33.3335"}},
+         {{"LYD", "100.0005", "1", "100.0005"}}, PostingRefusal::Unbalanced,
+         "القيد غير متوازن: مجموع المدين 100.002 ومجموع الدائن 100.001"},
+        // Accepted: the dollars of 1,000 LYD at the form's 0.207039, at the
+        // inverse rate rounded to six places.
+        {"207.039 USD at 4.830008 for 1,000 LYD", {{"LYD", "1000", "1", "1000"}},
+         {{"USD", "207.039", "4.830008", "1000"}}, std::nullopt, ""},
+        // Rounded when added: the local value at three places.
+        {"an amount and a local value with a fourth decimal", {{"USD", "100.0004", "4.8", "480.0019"}},
+         {{"LYD", "480.002", "1", "480.002"}}, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear({"details", "agentmove"});
+        const auto r = inTransaction([&] {
+            Posting p(ctx, key());
+            for (const Own& o : c.debits)
+                p.add(own(Side::Debit, "113011001", o));
+            for (const Own& o : c.credits)
+                p.add(own(Side::Credit, "411011001", o));
+            p.add(customer("100"));
+            return p.write(EntryKey::of(1, March));
+        });
+        if (!c.refused) {
+            EXPECT_TRUE(r.saved()) << r.message.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.reasonAs<PostingRefusal>(), *c.refused);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM details")).isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM agentmove")).isEmpty());
+    }
+    // What was written is what was checked: every amount at three places.
+    EXPECT_EQ(rows(QStringLiteral("SELECT madeen, daeen, amount, xmadeen, xdaeen FROM details ORDER BY sn")),
+              (QStringList{"480.0020|0.0000|100.0000|100.0000|0.0000", "0.0000|480.0020|480.0020|0.0000|480.0020"}));
+}
+
+// A rewrite checks the lines it writes; a line it keeps with the amounts,
+// currency and rate its row holds (a line only moved to another account)
+// carries what the books already hold, even from before the check.
+TEST_F(PostingTest, RewriteChecksTheCurrencyOfTheLinesItWritesBeforeWritingAny)
+{
+    const EntryKey entry = EntryKey::of(4, March);
+    inTransaction([&] {
+        Posting p(ctx, key());
+        sale(p);
+        return p.write(entry);
+    });
+    // A line written before currencies were checked: 90 LYD at the sale rate.
+    exec(QStringLiteral("UPDATE details SET xrate = 0.207039 WHERE AccNo = '411011001'"));
+    const QStringList before = journal();
+
+    const auto moved = inTransaction([&] {
+        Posting p(ctx, key());
+        for (JournalLine l : ledger::documentLines(ctx, key(), entry)) {
+            if (l.accno == QLatin1String("411011001"))
+                l.accno = QStringLiteral("411011002");
+            p.add(l);
+        }
+        return p.rewrite(entry, entry, ledger::Dropped::Zero, false);
+    });
+    ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+    EXPECT_EQ(moved.numbers.updated, 1);
+
+    const QStringList kept = journal();
+    const auto refused = inTransaction([&] {
+        Posting p(ctx, key());
+        p.add(line(Side::Debit, "113011001", "120"));
+        JournalLine revenue = line(Side::Credit, "411011002", "108");
+        revenue.xcurr = QStringLiteral("USD");
+        revenue.xrate = *Rate::parse(QStringLiteral("4.8"));
+        p.add(revenue);
+        p.add(line(Side::Credit, "211011001", "12"));
+        return p.rewrite(entry, entry);
+    });
+    ASSERT_TRUE(refused.refused());
+    EXPECT_EQ(refused.reasonAs<PostingRefusal>(), PostingRefusal::CurrencyMismatch);
+    EXPECT_EQ(journal(), kept);
+    EXPECT_NE(kept, before);
+}
+
 TEST_F(PostingTest, WritesEveryRowUnderTheKeyAndReadsTheAccountsInOneGo)
 {
     const auto r = inTransaction([&] {

@@ -582,11 +582,14 @@ TEST_F(SaveServiceTest, ALocalSaleBoughtAbroadBalancesAtThePurchaseRate)
     const SaveOutcome sr = save(s);
     ASSERT_TRUE(sr.saved()) << sr.message.toStdString();
     EXPECT_TRUE(unbalanced().isEmpty());
-    // Customer 1245.6225 x 4.85, discount 20.003 x 4.85, vendor 1180.616 x 4.85.
-    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen, xcurr FROM details ORDER BY sn")),
-              (QStringList{QStringLiteral("113011001|6041.2690|0.0000|LYD"), QStringLiteral("412011001|97.0150|0.0000|LYD"),
-                           QStringLiteral("211011001|0.0000|5725.9880|LYD"),
-                           QStringLiteral("211011001|0.0000|412.2960|LYD")}));
+    // Customer 1245.6225 x 4.85, discount 20.003 x 4.85, vendor 1180.616 x 4.85:
+    // every line in the local currency at its rate of one, whatever the sale
+    // rate between the purchase and the sale currencies.
+    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen, xcurr, xrate, amount FROM details ORDER BY sn")),
+              (QStringList{QStringLiteral("113011001|6041.2690|0.0000|LYD|1.000000|6041.2690"),
+                           QStringLiteral("412011001|97.0150|0.0000|LYD|1.000000|97.0150"),
+                           QStringLiteral("211011001|0.0000|5725.9880|LYD|1.000000|5725.9880"),
+                           QStringLiteral("211011001|0.0000|412.2960|LYD|1.000000|412.2960")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, xrate, amount, Credit FROM vendorstatment")),
               QStringList{QStringLiteral("USD|4.850000|1180.6160|5725.9880")});
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, amount, Debit, xdebit FROM agentmove")),

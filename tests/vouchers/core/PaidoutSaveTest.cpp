@@ -171,20 +171,28 @@ struct CaseRow {
     const char* rate;        // Edit8
     const char* equivalent;  // Edit9, account currency
     const char* local;       // what the journal debits and credits
-    const char* other;       // the journal lines' `amount`
-    const char* xcurr;       // the vendor's and other account's journal currency
-    const char* journalRate; // the customer's and vendor's
+    // The customer's lines: in the account currency, its amount at its rate
+    // to the local one.
+    const char* customerRate;
+    const char* customerAmount;
+    // The vendor's and other account's lines: in the journal currency.
+    const char* xcurr;
+    const char* journalRate;
+    const char* journalAmount;
 };
 
 TEST_F(PaidoutSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKindOfPayee)
 {
     // No LYD->LYD rate is stored: both local, the journal's rate is one.
+    // Each line carries the amount of its own currency at the rate from that
+    // currency to the local one (the form's LYD->USD 0.2 inverted; USD->EUR
+    // 0.9 with USD->LYD 4.8 gives EUR->LYD 5.333333).
     exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8)"));
     const CaseRow cases[] = {
-        {"LYD", "LYD", "100", "1", "100", "100.0000", "100.0000", "LYD", "1.000000"},
-        {"LYD", "USD", "100", "0.2", "20", "100.0000", "20.0000", "USD", "0.200000"},
-        {"USD", "LYD", "100", "4.8", "480", "480.0000", "100.0000", "USD", "4.800000"},
-        {"USD", "EUR", "100", "0.9", "90", "480.0000", "90.0000", "USD", "4.800000"},
+        {"LYD", "LYD", "100", "1", "100", "100.0000", "1.000000", "100.0000", "LYD", "1.000000", "100.0000"},
+        {"LYD", "USD", "100", "0.2", "20", "100.0000", "5.000000", "20.0000", "USD", "5.000000", "20.0000"},
+        {"USD", "LYD", "100", "4.8", "480", "480.0000", "1.000000", "480.0000", "USD", "4.800000", "100.0000"},
+        {"USD", "EUR", "100", "0.9", "90", "480.0000", "5.333333", "90.0000", "USD", "4.800000", "100.0000"},
     };
     for (const CaseRow& c : cases) {
         for (PartyKind kind : {PartyKind::Customer, PartyKind::Vendor, PartyKind::Other}) {
@@ -201,12 +209,14 @@ TEST_F(PaidoutSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKin
             ASSERT_TRUE(res.saved()) << res.message.toStdString();
             EXPECT_EQ(res.numbers.localValue, a(c.local));
             const QString seq = QString::number(res.numbers.seqsn);
-            const QString xcurr = kind == PartyKind::Customer ? QString::fromLatin1(c.account) : QString::fromLatin1(c.xcurr);
-            const QString rate = kind == PartyKind::Other ? r(c.rate).toString() : QString::fromLatin1(c.journalRate);
+            const bool customer = kind == PartyKind::Customer;
+            const QString xcurr = customer ? QString::fromLatin1(c.account) : QString::fromLatin1(c.xcurr);
+            const QString rate = QString::fromLatin1(customer ? c.customerRate : c.journalRate);
+            const QString amount = QString::fromLatin1(customer ? c.customerAmount : c.journalAmount);
             EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen), COUNT(*), MIN(xcurr), MAX(xcurr), MIN(xrate), MAX(xrate), "
                            "MIN(amount), MAX(amount) FROM details WHERE seqsn = " + seq),
                       QStringList{QStringLiteral("%1|%1|2|%2|%2|%3|%3|%4|%4")
-                                      .arg(QLatin1String(c.local), xcurr, rate, QLatin1String(c.other))});
+                                      .arg(QLatin1String(c.local), xcurr, rate, amount)});
             EXPECT_EQ(rows("SELECT xcurr, xrate, amount FROM paidout WHERE seqsn = " + seq),
                       QStringList{QStringLiteral("%1|%2|%3")
                                       .arg(QLatin1String(c.box), r(c.rate).toString(), a(c.equivalent).rounded(4).toString())});

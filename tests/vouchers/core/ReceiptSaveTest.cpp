@@ -141,17 +141,17 @@ struct CaseRow {
     const char* equivalent;  // Edit9, account currency
     int number;
     const char* local;       // what the journal debits and credits
-    const char* other;       // the customer's journal `amount`
+    const char* boxRate;     // the journal lines' rate: box currency to local
 };
 
 TEST_F(ReceiptSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKindOfParty)
 {
     exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8), ('EUR', 'LYD', 5.2)"));
     const CaseRow cases[] = {
-        {"LYD", "LYD", "100", "1", "100", 1, "100.0000", "100.0000"},
-        {"LYD", "USD", "100", "0.2", "20", 2, "100.0000", "20.0000"},
-        {"USD", "LYD", "100", "4.8", "480", 3, "480.0000", "100.0000"},
-        {"USD", "EUR", "100", "0.9", "90", 4, "480.0000", "90.0000"},
+        {"LYD", "LYD", "100", "1", "100", 1, "100.0000", "1.000000"},
+        {"LYD", "USD", "100", "0.2", "20", 2, "100.0000", "1.000000"},
+        {"USD", "LYD", "100", "4.8", "480", 3, "480.0000", "4.800000"},
+        {"USD", "EUR", "100", "0.9", "90", 4, "480.0000", "4.800000"},
     };
     const PartyKind kinds[] = {PartyKind::Customer, PartyKind::Vendor, PartyKind::Other};
     for (const CaseRow& c : cases) {
@@ -176,9 +176,11 @@ TEST_F(ReceiptSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKin
             EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen), COUNT(*), MIN(xcurr), MAX(xcurr) FROM details WHERE seqsn = " +
                            seq),
                       QStringList{QStringLiteral("%1|%1|2|%2|%2").arg(QLatin1String(c.local), QLatin1String(c.box))});
-            const QString amount = kind == PartyKind::Customer ? QString::fromLatin1(c.other)
-                                                               : a(c.equivalent).rounded(4).toString();
-            EXPECT_EQ(rows("SELECT DISTINCT amount FROM details WHERE seqsn = " + seq), QStringList{amount});
+            // Both lines carry the box amount, whoever pays, at the rate from
+            // the box currency to the local one.
+            EXPECT_EQ(rows("SELECT DISTINCT amount, xrate FROM details WHERE seqsn = " + seq),
+                      QStringList{QStringLiteral("%1|%2").arg(a(c.amount).rounded(4).toString(),
+                                                              QLatin1String(c.boxRate))});
             if (kind == PartyKind::Customer) {
                 EXPECT_EQ(rows("SELECT Credit, xcurr, amount FROM agentmove WHERE seqsn = " + seq),
                           QStringList{QStringLiteral("%1|%2|-%3").arg(QLatin1String(c.local), QLatin1String(c.account),
@@ -187,9 +189,9 @@ TEST_F(ReceiptSaveTest, TheFourCurrencyCasesBalanceInTheLocalCurrencyForEveryKin
                           QStringList{QStringLiteral("%1|%2").arg(QLatin1String(c.local), QLatin1String(c.account))});
             }
             if (kind == PartyKind::Vendor)
-                EXPECT_EQ(rows("SELECT xcurr, amount FROM vendorstatment WHERE seqsn = " + seq),
-                          QStringList{QStringLiteral("%1|%2").arg(QLatin1String(c.account),
-                                                                  a(c.equivalent).rounded(4).toString())});
+                EXPECT_EQ(rows("SELECT Credit, xcurr, amount FROM vendorstatment WHERE seqsn = " + seq),
+                          QStringList{QStringLiteral("%1|%2|%3").arg(QLatin1String(c.local), QLatin1String(c.account),
+                                                                     a(c.equivalent).rounded(4).toString())});
         }
     }
 }
