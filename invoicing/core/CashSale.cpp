@@ -7,6 +7,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/VoucherRows.h"
 
 namespace invoicing {
 
@@ -80,35 +81,29 @@ void markCashier(const core::Context& ctx, const QString& table, const Plan& p, 
 void writeReceipt(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
 {
     const CashSale& s = p.s;
-    core::faultPoint("receipt");
-    vdb::Insert ins(QStringLiteral("receipt"));
-    ins.set(QStringLiteral("receiptno"), n.receiptNo)
-        .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("duedate"), p.date)
-        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
-        .set(QStringLiteral("docno"), core::sixDigits(n.invno))
-        .set(QStringLiteral("name"), s.payer)
-        .set(QStringLiteral("description"), s.statement)
-        .set(QStringLiteral("xmoney"), s.equivalent.toVariant())
-        .set(QStringLiteral("amount"), s.amount.toVariant())
-        .set(QStringLiteral("PType"), s.paymentType)
-        .set(QStringLiteral("bank"), s.bank)
-        .set(QStringLiteral("chequeno"), s.chequeNo.left(45))
-        .set(QStringLiteral("fracc"), p.box)
-        .set(QStringLiteral("toacc"), QString::number(s.custid))
-        .set(QStringLiteral("glaccno"), s.custAccount.trimmed())
-        .set(QStringLiteral("opid"), ctx.operatorNo())
-        .set(QStringLiteral("compid"), ctx.compId)
-        .set(QStringLiteral("officeid"), ctx.officeId)
-        .set(QStringLiteral("usersign"), ctx.userSign)
-        .set(QStringLiteral("invoce_no"), n.entry.entityNo)
-        .set(QStringLiteral("servcode"), QStringLiteral("4"))
-        .set(QStringLiteral("xcurr"), s.currency.trimmed())
-        .set(QStringLiteral("toxcurr"), s.currency.trimmed())
-        .set(QStringLiteral("xrate"), s.rate.toVariant())
-        .set(QStringLiteral("seqsn"), n.seqsn)
-        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
-    ins.exec(ctx.company());
+    core::ReceiptRow r;
+    r.receiptno = n.receiptNo;
+    r.servcode = QStringLiteral("4");
+    r.xdate = p.date;
+    r.duedate = p.date;
+    r.docno = core::sixDigits(n.invno);
+    r.name = s.payer;
+    r.description = s.statement;
+    r.xmoney = s.equivalent;
+    r.amount = s.amount;
+    r.ptype = s.paymentType;
+    r.bank = s.bank;
+    r.chequeno = s.chequeNo.left(45);
+    r.fracc = p.box;
+    r.toacc = QString::number(s.custid);
+    r.glaccno = s.custAccount.trimmed();
+    r.opid = ctx.operatorNo();
+    r.entry = n.entry.entityNo;
+    r.xcurr = s.currency.trimmed();
+    r.toxcurr = s.currency.trimmed();
+    r.xrate = s.rate;
+    r.seqsn = n.seqsn;
+    core::receiptInsert(ctx, r).exec(ctx.company());
 }
 
 // The services' customer-ledger rows of this customer, found by their
@@ -167,41 +162,13 @@ ledger::CustomerRow payment(const core::Context& ctx, const Plan& p, const Saved
     return c;
 }
 
-void writeMovements(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+// The invoice's header with its debit in the ledger by invoices, then the
+// payment's credit there.
+void writeInvoice(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
 {
     const CashSale& s = p.s;
-    core::faultPoint("invmovement");
-    MovementRow m;
-    m.agencyId = QString::number(s.custid);
-    m.accno = s.custAccount.trimmed();
-    m.xdate = p.date;
-    m.docno = core::sixDigits(n.invno);
-    m.debit = s.toBePaid;
-    m.credit = ctx.zero();
-    m.remarks = s.statement;
-    m.paxname = s.payer;
-    m.description = QStringLiteral("فاتورة مبيعات نقدية");
-    m.opid = ctx.operatorId;
-    m.kind = MovementKind::Invoice;
-    m.xcurr = s.currency.trimmed();
-    m.xrate = s.rate;
-    m.amount = s.toBePaid;
-    m.seqsn = n.seqsn;
-    writeMovement(ctx, m);
-
-    m.debit = ctx.zero();
-    m.credit = s.amount;
-    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(n.receiptNo);
-    m.kind = MovementKind::Voucher;
-    m.amount = -s.amount;
-    writeMovement(ctx, m);
-}
-
-void writeHeader(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
-{
-    const CashSale& s = p.s;
-    core::faultPoint("invoices");
-    InvoiceHeader h;
+    InvoicePosting posted;
+    InvoiceHeader& h = posted.header;
     h.invno = n.invno;
     h.subinvno = n.subinvno;
     h.xdate = p.date;
@@ -215,7 +182,34 @@ void writeHeader(const core::Context& ctx, const Plan& p, const SavedCashSale& n
     h.paidamount = s.toBePaid;
     h.dueamount = s.toBePaid - s.amount;
     h.receiptno = core::sixDigits(n.receiptNo);
-    writeInvoiceHeader(ctx, h);
+    posted.seqsn = n.seqsn;
+    posted.accno = s.custAccount.trimmed();
+    posted.debit = s.toBePaid;
+    posted.credit = ctx.zero();
+    posted.remarks = s.statement;
+    posted.paxname = s.payer;
+    posted.description = QStringLiteral("فاتورة مبيعات نقدية");
+    posted.opid = ctx.operatorId;
+    writeInvoicePosting(ctx, posted);
+
+    core::faultPoint("invmovement");
+    MovementRow m;
+    m.agencyId = QString::number(s.custid);
+    m.accno = s.custAccount.trimmed();
+    m.xdate = p.date;
+    m.docno = core::sixDigits(n.invno);
+    m.debit = ctx.zero();
+    m.credit = s.amount;
+    m.remarks = s.statement;
+    m.paxname = s.payer;
+    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(n.receiptNo);
+    m.opid = ctx.operatorId;
+    m.kind = MovementKind::Voucher;
+    m.xcurr = s.currency.trimmed();
+    m.xrate = s.rate;
+    m.amount = -s.amount;
+    m.seqsn = n.seqsn;
+    writeMovement(ctx, m);
 }
 
 } // namespace
@@ -301,9 +295,12 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
             if (written.refused())
                 throw Refused{CashSaleResult::refusedAs(written)};
 
-            writeMovements(ctx, p, n);
-            writeHeader(ctx, p, n);
+            writeInvoice(ctx, p, n);
             trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n);
+            // The receipt's own audit row, as a receipt voucher leaves it.
+            core::faultPoint("traceop");
+            core::WriteTrace(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText, QString::number(s.custid),
+                             QString::number(n.seqsn));
             clearChosen(ctx);
             return CashSaleResult::done(n);
         });
