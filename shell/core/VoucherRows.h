@@ -20,32 +20,8 @@
 
 namespace core {
 
-struct ReceiptRow {
-    qint64 receiptno = 0;
-    int srvcode = 0;            // 0: left to the column (an opening balance gives 22)
-    QString servcode;           // the party kind's code as text
-    QDate xdate, duedate;
-    QString docno;
-    QString name, description;
-    money::Amount xmoney, amount;
-    int ptype = 0;
-    QString bank, chequeno;
-    QVariant clientbankaccno;   // not valid: left to the column
-    QString fracc, toacc, glaccno;
-    int opid = 0;
-    QString usersign;           // empty: the context's operator
-    QVariant entry;             // invoce_no: a number, or the vdb::Variable of the statement that draws it
-    QString xcurr, toxcurr;
-    money::Rate xrate;
-    int chqflg = 0;             // a cheque held until the bank confirms it
-    qint64 seqsn = 0;
-};
-
-// The `receipt` row, status "NW". Runs the fault point "receipt" first.
-vdb::Insert receiptInsert(const Context& ctx, const ReceiptRow& row);
-
-struct PaidoutRow {
-    qint64 returnno = 0;
+// What a receipt and a payment row both carry.
+struct VoucherRow {
     int srvcode = 0;            // 0: left to the column (an opening balance gives 22)
     QDate xdate;
     QString docno;
@@ -55,14 +31,30 @@ struct PaidoutRow {
     QString bank, chequeno;
     QString fracc, toacc, glaccno;
     int opid = 0;
-    int officeid = 0;           // 0: the context's branch
     QString usersign;           // empty: the context's operator
-    int cvstatus = 0;           // the party kind: 0 customer, 1 vendor, 2 other
-    QString status;             // the party kind as text: "CLN", "VND", "GLP"
-    QVariant entry;             // invoce_no; not valid: left to the column
     QString xcurr, toxcurr;
     money::Rate xrate;
     qint64 seqsn = 0;
+};
+
+struct ReceiptRow : VoucherRow {
+    qint64 receiptno = 0;
+    QString servcode;           // the party kind's code as text
+    QDate duedate;
+    QVariant clientbankaccno;   // not valid: left to the column
+    QVariant entry;             // invoce_no: a number, or the vdb::Variable of the statement that draws it
+    int chqflg = 0;             // a cheque held until the bank confirms it
+};
+
+// The `receipt` row, status "NW". Runs the fault point "receipt" first.
+vdb::Insert receiptInsert(const Context& ctx, const ReceiptRow& row);
+
+struct PaidoutRow : VoucherRow {
+    qint64 returnno = 0;
+    int officeid = 0;           // 0: the context's branch
+    int cvstatus = 0;           // the party kind: 0 customer, 1 vendor, 2 other
+    QString status;             // the party kind as text: "CLN", "VND", "GLP"
+    QVariant entry;             // invoce_no; not valid: left to the column
 };
 
 // The `paidout` row, status "NW". Runs the fault point "paidout" first.
