@@ -82,26 +82,19 @@ void writeReceipt(const core::Context& ctx, const Plan& p, const SavedCashSale& 
 {
     const CashSale& s = p.s;
     core::ReceiptRow r;
+    fillVoucherRow(s, r);
     r.receiptno = n.receiptNo;
     r.servcode = QStringLiteral("4");
     r.xdate = p.date;
     r.duedate = p.date;
     r.docno = core::sixDigits(n.invno);
     r.name = s.payer;
-    r.description = s.statement;
     r.xmoney = s.equivalent;
     r.amount = s.amount;
-    r.ptype = s.paymentType;
-    r.bank = s.bank;
-    r.chequeno = s.chequeNo.left(45);
-    r.fracc = p.box;
     r.toacc = QString::number(s.custid);
     r.glaccno = s.custAccount.trimmed();
     r.opid = ctx.operatorNo();
     r.entry = n.entry.entityNo;
-    r.xcurr = s.currency.trimmed();
-    r.toxcurr = s.currency.trimmed();
-    r.xrate = s.rate;
     r.seqsn = n.seqsn;
     core::receiptInsert(ctx, r).exec(ctx.company());
 }

@@ -133,24 +133,17 @@ void writeVoucher(const core::Context& ctx, const Plan& p, const SavedPaidRefund
 {
     const PaidRefund& r = p.r;
     core::PaidoutRow v;
+    fillVoucherRow(r, v);
     v.returnno = n.voucherNo;
     v.xdate = p.date;
     v.docno = core::sixDigits(n.invno);
     v.name = r.payee;
-    v.description = r.statement;
     v.xmoney = p.local;
     v.amount = p.amount;
-    v.ptype = r.paymentType;
-    v.bank = r.bank;
-    v.chequeno = r.chequeNo.left(45);
-    v.fracc = p.box;
     v.toacc = QString::number(r.partyId);
     v.glaccno = r.partyAccount.trimmed();
     v.cvstatus = n.vendor ? 1 : 0;
     v.status = n.vendor ? QStringLiteral("VND") : QStringLiteral("CLN");
-    v.xcurr = r.currency.trimmed();
-    v.toxcurr = r.currency.trimmed();
-    v.xrate = r.rate;
     v.seqsn = n.seqsn;
     core::paidoutInsert(ctx, v).exec(ctx.company());
 }
