@@ -292,8 +292,6 @@ void TGLproforma::B1Click()
     loadLines();
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Invoice)));
     B3Click();
-    core::WriteTrace(MF->context(), QStringLiteral("استلام نقدية"), xgenreceiptno, EE4->text(), EE1->text(),
-                     QString::number(n.seqsn));
     vui::messageDlg(QStringLiteral("تمت عملية تسجيل الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
     B1->setEnabled(true);
     if (OnSaved)

@@ -13,7 +13,6 @@
 #include "shell/MF.h"
 #include "shell/MoneyWords.h"
 #include "shell/StatusBar.h"
-#include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 #include "vouchers/VoucherBoxes.h"
 #include "vouchers/VoucherPrint.h"
@@ -248,8 +247,6 @@ void TGLpurchasecash::B1Click()
     B3Click();
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Purchase)));
     vui::messageDlg(QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
-    core::WriteTrace(MF->context(), QStringLiteral("صرف نقدية"), L1->text(), QString(), QStringLiteral("0"),
-                     QString::number(n.seqsn));
     Close();
 }
 

@@ -8,6 +8,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
 
 namespace invoicing {
 
@@ -76,35 +77,22 @@ void markCashier(const core::Context& ctx, const QString& table, const Plan& p, 
 void writeReceipt(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
 {
     const CashSale& s = p.s;
-    core::faultPoint("receipt");
-    vdb::Insert ins(QStringLiteral("receipt"));
-    ins.set(QStringLiteral("receiptno"), n.receiptNo)
-        .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("duedate"), p.date)
-        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
-        .set(QStringLiteral("docno"), core::sixDigits(n.invno))
-        .set(QStringLiteral("name"), s.payer)
-        .set(QStringLiteral("description"), s.statement)
-        .set(QStringLiteral("xmoney"), s.equivalent.toVariant())
-        .set(QStringLiteral("amount"), s.amount.toVariant())
-        .set(QStringLiteral("PType"), s.paymentType)
-        .set(QStringLiteral("bank"), s.bank)
-        .set(QStringLiteral("chequeno"), s.chequeNo.left(45))
-        .set(QStringLiteral("fracc"), p.box)
-        .set(QStringLiteral("toacc"), QString::number(s.custid))
-        .set(QStringLiteral("glaccno"), s.custAccount.trimmed())
-        .set(QStringLiteral("opid"), ctx.operatorNo())
-        .set(QStringLiteral("compid"), ctx.compId)
-        .set(QStringLiteral("officeid"), ctx.officeId)
-        .set(QStringLiteral("usersign"), ctx.userSign)
-        .set(QStringLiteral("invoce_no"), n.entry.entityNo)
-        .set(QStringLiteral("servcode"), QStringLiteral("4"))
-        .set(QStringLiteral("xcurr"), s.currency.trimmed())
-        .set(QStringLiteral("toxcurr"), s.currency.trimmed())
-        .set(QStringLiteral("xrate"), s.rate.toVariant())
-        .set(QStringLiteral("seqsn"), n.seqsn)
-        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
-    ins.exec(ctx.company());
+    core::ReceiptRow r;
+    fillVoucherRow(s, r);
+    r.receiptno = n.receiptNo;
+    r.servcode = QStringLiteral("4");
+    r.xdate = p.date;
+    r.duedate = p.date;
+    r.docno = core::sixDigits(n.invno);
+    r.name = s.payer;
+    r.xmoney = s.equivalent;
+    r.amount = s.amount;
+    r.toacc = QString::number(s.custid);
+    r.glaccno = s.custAccount.trimmed();
+    r.opid = ctx.operatorNo();
+    r.entry = n.entry.entityNo;
+    r.seqsn = n.seqsn;
+    core::receiptInsert(ctx, r).exec(ctx.company());
 }
 
 // The services' customer-ledger rows of this customer, found by their
@@ -165,41 +153,13 @@ ledger::CustomerRow payment(const core::Context& ctx, const Plan& p, const Saved
     return c;
 }
 
-void writeMovements(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+// The invoice's header with its debit in the ledger by invoices, then the
+// payment's credit there.
+void writeInvoice(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
 {
     const CashSale& s = p.s;
-    core::faultPoint("invmovement");
-    MovementRow m;
-    m.agencyId = QString::number(s.custid);
-    m.accno = s.custAccount.trimmed();
-    m.xdate = p.date;
-    m.docno = core::sixDigits(n.invno);
-    m.debit = s.toBePaid;
-    m.credit = ctx.zero();
-    m.remarks = s.statement;
-    m.paxname = s.payer;
-    m.description = QStringLiteral("فاتورة مبيعات نقدية");
-    m.opid = ctx.operatorId;
-    m.kind = MovementKind::Invoice;
-    m.xcurr = s.currency.trimmed();
-    m.xrate = s.rate;
-    m.amount = s.toBePaid;
-    m.seqsn = n.seqsn;
-    writeMovement(ctx, m);
-
-    m.debit = ctx.zero();
-    m.credit = s.amount;
-    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(n.receiptNo);
-    m.kind = MovementKind::Voucher;
-    m.amount = -s.amount;
-    writeMovement(ctx, m);
-}
-
-void writeHeader(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
-{
-    const CashSale& s = p.s;
-    core::faultPoint("invoices");
-    InvoiceHeader h;
+    InvoicePosting posted;
+    InvoiceHeader& h = posted.header;
     h.invno = n.invno;
     h.subinvno = n.subinvno;
     h.xdate = p.date;
@@ -213,7 +173,34 @@ void writeHeader(const core::Context& ctx, const Plan& p, const SavedCashSale& n
     h.paidamount = s.toBePaid;
     h.dueamount = s.toBePaid - s.amount;
     h.receiptno = core::sixDigits(n.receiptNo);
-    writeInvoiceHeader(ctx, h);
+    posted.seqsn = n.seqsn;
+    posted.accno = s.custAccount.trimmed();
+    posted.debit = s.toBePaid;
+    posted.credit = ctx.zero();
+    posted.remarks = s.statement;
+    posted.paxname = s.payer;
+    posted.description = QStringLiteral("فاتورة مبيعات نقدية");
+    posted.opid = ctx.operatorId;
+    writeInvoicePosting(ctx, posted);
+
+    core::faultPoint("invmovement");
+    MovementRow m;
+    m.agencyId = QString::number(s.custid);
+    m.accno = s.custAccount.trimmed();
+    m.xdate = p.date;
+    m.docno = core::sixDigits(n.invno);
+    m.debit = ctx.zero();
+    m.credit = s.amount;
+    m.remarks = s.statement;
+    m.paxname = s.payer;
+    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(n.receiptNo);
+    m.opid = ctx.operatorId;
+    m.kind = MovementKind::Voucher;
+    m.xcurr = s.currency.trimmed();
+    m.xrate = s.rate;
+    m.amount = -s.amount;
+    m.seqsn = n.seqsn;
+    writeMovement(ctx, m);
 }
 
 } // namespace
@@ -298,9 +285,12 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         if (written.refused())
             core::rollBackWith(CashSaleResult::refusedAs(written));
 
-        writeMovements(ctx, p, n);
-        writeHeader(ctx, p, n);
+        writeInvoice(ctx, p, n);
         trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n);
+        // The receipt's own audit row, as a receipt voucher leaves it.
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText, QString::number(s.custid),
+                         QString::number(n.seqsn));
         clearChosen(ctx);
         return CashSaleResult::done(n);
     });

@@ -19,6 +19,17 @@ std::optional<PaymentGap> paymentGap(const CashboxPayment& p)
     return std::nullopt;
 }
 
+void fillVoucherRow(const CashboxPayment& p, core::VoucherRow& row)
+{
+    row.description = p.statement;
+    row.ptype = p.paymentType;
+    row.bank = p.bank;
+    row.chequeno = p.chequeNo.left(45);
+    row.fracc = p.cashAccount.trimmed();
+    row.xcurr = row.toxcurr = p.currency.trimmed();
+    row.xrate = p.rate;
+}
+
 bool voucherNumberTaken(const core::Context& ctx, VoucherTable table, const QString& proposed,
                         const CashboxPayment& p)
 {

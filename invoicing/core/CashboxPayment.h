@@ -5,6 +5,7 @@
 
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "shell/core/VoucherRows.h"
 
 #include <QDate>
 #include <QString>
@@ -37,6 +38,11 @@ struct PaymentGap {
     QString focus;
 };
 std::optional<PaymentGap> paymentGap(const CashboxPayment& p);
+
+// What a cash-box invoice's voucher row (`receipt` or `paidout`) takes from
+// the payment boxes: the statement, how it is paid, the cash account, and
+// the invoice's currency (on both sides) and rate.
+void fillVoucherRow(const CashboxPayment& p, core::VoucherRow& row);
 
 // Whether the number typed in `proposed` is already a voucher of the
 // operator's branch on the payment's cash account and currency, in the

@@ -29,16 +29,20 @@ void trace(const core::Context& ctx, const char* op, const SavedCreditInvoice& n
                      n.totals.grand.format(QStringLiteral("0.000")), QString::number(n.seqsn));
 }
 
-void writeHeader(const core::Context& ctx, const CreditInvoice& inv, const SavedCreditInvoice& n)
+// The header and the customer's posting in the ledger by invoices. A
+// returns invoice lowers what the customer owes: a credit of the total's
+// size; the row's amount keeps its sign.
+void writeInvoice(const core::Context& ctx, const CreditInvoice& inv, const SavedCreditInvoice& n)
 {
-    core::faultPoint("invoices");
-    InvoiceHeader h;
+    const Amount total = n.totals.grand;
+    InvoicePosting posted;
+    InvoiceHeader& h = posted.header;
     h.invno = n.invno;
     h.subinvno = n.subinvno;
     h.xdate = n.date;
     h.custid = inv.custid;
     h.custname = inv.custname;
-    h.amount = h.total = n.totals.grand;
+    h.amount = h.total = total;
     h.sprcn = inv.servicesPercent;
     h.company = inv.addressee;
     h.remarks = inv.remarks;
@@ -46,31 +50,14 @@ void writeHeader(const core::Context& ctx, const CreditInvoice& inv, const Saved
     h.xrate = inv.rate;
     const bool local = inv.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
     h.invsign = local ? QStringLiteral("L") : QStringLiteral("F");
-    writeInvoiceHeader(ctx, h);
-}
-
-void writePosting(const core::Context& ctx, const CreditInvoice& inv, const SavedCreditInvoice& n)
-{
-    core::faultPoint("invmovement");
-    const Amount total = n.totals.grand;
-    MovementRow m;
-    m.agencyId = QString::number(inv.custid);
-    m.accno = inv.custAccount.trimmed();
-    m.xdate = n.date;
-    m.docno = core::sixDigits(n.invno);
-    // A returns invoice lowers what the customer owes: a credit of the
-    // total's size; `amount` keeps its sign.
-    m.debit = n.returns ? ctx.zero() : total;
-    m.credit = n.returns ? -total : ctx.zero();
-    m.remarks = inv.remarks;
-    m.description = n.returns ? QStringLiteral("فاتورة مرتجعات آجلة") : QStringLiteral("فاتورة مبيعات آجلة");
-    m.opid = ctx.operatorId;
-    m.kind = MovementKind::Invoice;
-    m.xcurr = inv.currency.trimmed();
-    m.xrate = inv.rate;
-    m.amount = total;
-    m.seqsn = n.seqsn;
-    writeMovement(ctx, m);
+    posted.seqsn = n.seqsn;
+    posted.accno = inv.custAccount.trimmed();
+    posted.debit = n.returns ? ctx.zero() : total;
+    posted.credit = n.returns ? -total : ctx.zero();
+    posted.remarks = inv.remarks;
+    posted.description = n.returns ? QStringLiteral("فاتورة مرتجعات آجلة") : QStringLiteral("فاتورة مبيعات آجلة");
+    posted.opid = ctx.operatorId;
+    writeInvoicePosting(ctx, posted);
 }
 
 } // namespace
@@ -104,8 +91,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         for (const ChosenService& c : s.lines)
             if (c.usn > 0)
                 markCashierInvoiced(ctx, CashierKey{c.usn, c.docno, c.airlineid, 1}, s.invno);
-        writePosting(ctx, inv, s);
-        writeHeader(ctx, inv, s);
+        writeInvoice(ctx, inv, s);
         trace(ctx, "Finish Credit Invoice", s, inv);
         clearChosen(ctx);
         return CreditResult::done(s);

@@ -227,24 +227,8 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         d.bind(QStringLiteral("sprcn"), c.services.rounded(money::kMaxPlaces).toVariant());
         d.exec();
 
-        core::faultPoint("invmovement");
-        MovementRow m;
-        m.agencyId = QString::number(c.custid);
-        m.xdate = inv.xdate;
-        m.docno = docno;
-        m.debit = n.totals.foreign;
-        m.credit = ctx.zero();
-        m.paxname = inv.company + QStringLiteral(" - ") + inv.remarks;
-        m.opid = ctx.userSign;
-        m.kind = MovementKind::Invoice;
-        m.xcurr = inv.xcurr.trimmed();
-        m.xrate = c.rate;
-        m.amount = n.totals.foreign;
-        m.seqsn = n.seqsn;
-        writeMovement(ctx, m);
-
-        core::faultPoint("invoices");
-        InvoiceHeader h;
+        InvoicePosting posted;
+        InvoiceHeader& h = posted.header;
         h.invno = n.invno;
         h.subinvno = n.subinvno;
         h.xdate = inv.xdate;
@@ -259,7 +243,12 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         h.xrate = c.rate;
         h.invsign = QStringLiteral("F");
         h.srvcode = kHotelService;
-        writeInvoiceHeader(ctx, h);
+        posted.seqsn = n.seqsn;
+        posted.debit = n.totals.foreign;
+        posted.credit = ctx.zero();
+        posted.paxname = inv.company + QStringLiteral(" - ") + inv.remarks;
+        posted.opid = ctx.userSign;
+        writeInvoicePosting(ctx, posted);
         // The service charge: a second header under the same number, kept
         // apart by its own key (invoices.sn).
         core::faultPoint("invoices L");

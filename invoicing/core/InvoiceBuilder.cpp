@@ -383,22 +383,8 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
         d.bind(QStringLiteral("name"), inv.custname);
         d.exec();
 
-        core::faultPoint("invmovement");
-        MovementRow m;
-        m.agencyId = QString::number(custid);
-        m.xdate = inv.xdate;
-        m.docno = docno;
-        m.debit = n.totals.grand;
-        m.credit = ctx.zero();
-        m.opid = ctx.userSign;
-        m.kind = MovementKind::Invoice;
-        m.xcurr = inv.xcurr;
-        m.amount = n.totals.grand;
-        m.seqsn = n.seqsn;
-        writeMovement(ctx, m);
-
-        core::faultPoint("invoices");
-        InvoiceHeader h;
+        InvoicePosting posted;
+        InvoiceHeader& h = posted.header;
         h.invno = n.invno;
         h.subinvno = n.subinvno;
         h.xdate = inv.xdate;
@@ -418,7 +404,11 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
             h.stampPrcn = h.stampAmount = n.totals.stamp;
             h.grandTotal = n.totals.grand;
         }
-        writeInvoiceHeader(ctx, h);
+        posted.seqsn = n.seqsn;
+        posted.debit = n.totals.grand;
+        posted.credit = ctx.zero();
+        posted.opid = ctx.userSign;
+        writeInvoicePosting(ctx, posted);
 
         core::faultPoint("cashier");
         markPickedLines(ctx, lines, n.invno);

@@ -1,6 +1,7 @@
 #include "invoicing/core/InvoiceRecords.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 
 #include <stdexcept>
@@ -84,6 +85,31 @@ qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
     return qint64(q.lastInsertId());
 }
 
+qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& p)
+{
+    const InvoiceHeader& h = p.header;
+    core::faultPoint("invmovement");
+    MovementRow m;
+    m.agencyId = QString::number(h.custid);
+    m.accno = p.accno;
+    m.xdate = h.xdate;
+    m.docno = core::sixDigits(h.invno);
+    m.debit = p.debit;
+    m.credit = p.credit;
+    m.remarks = p.remarks;
+    m.paxname = p.paxname;
+    m.description = p.description;
+    m.opid = p.opid;
+    m.kind = MovementKind::Invoice;
+    m.xcurr = h.xcurr;
+    m.xrate = h.xrate;
+    m.amount = h.amount;
+    m.seqsn = p.seqsn;
+    writeMovement(ctx, m);
+    core::faultPoint("invoices");
+    return writeInvoiceHeader(ctx, h);
+}
+
 qint64 invoiceSerial(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
@@ -140,9 +166,9 @@ SavedInvoice saveInvoice(const core::Context& ctx, const NewInvoice& inv)
         s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
         s.seqsn = invoiceSerial(ctx);
-        const QString docno = core::sixDigits(s.invno);
 
-        InvoiceHeader h;
+        InvoicePosting posted;
+        InvoiceHeader& h = posted.header;
         h.invno = s.invno;
         h.subinvno = s.subinvno;
         h.xdate = inv.xdate;
@@ -154,30 +180,20 @@ SavedInvoice saveInvoice(const core::Context& ctx, const NewInvoice& inv)
         h.remarks = inv.remarks;
         h.xcurr = inv.xcurr;
         h.xrate = inv.xrate;
-        s.sn = writeInvoiceHeader(ctx, h);
+        posted.seqsn = s.seqsn;
+        posted.accno = inv.accno;
+        const money::Amount zero = ctx.zero();
+        posted.debit = total.isNegative() ? zero : total;
+        posted.credit = total.isNegative() ? -total : zero;
+        posted.description = inv.movementDescription;
+        posted.opid = ctx.userSign;
+        s.sn = writeInvoicePosting(ctx, posted);
 
         for (const InvoiceLine& l : inv.lines) {
             writeLine(ctx, inv, l, s.invno);
             if (l.cashier)
                 markCashierInvoiced(ctx, *l.cashier, s.invno);
         }
-
-        MovementRow m;
-        m.agencyId = QString::number(inv.custid);
-        m.accno = inv.accno;
-        m.xdate = inv.xdate;
-        m.docno = docno;
-        const money::Amount zero = ctx.zero();
-        m.debit = total.isNegative() ? zero : total;
-        m.credit = total.isNegative() ? -total : zero;
-        m.description = inv.movementDescription;
-        m.opid = ctx.userSign;
-        m.kind = MovementKind::Invoice;
-        m.xcurr = inv.xcurr;
-        m.xrate = inv.xrate;
-        m.amount = total;
-        m.seqsn = s.seqsn;
-        writeMovement(ctx, m);
         return s;
     });
 }

@@ -77,6 +77,27 @@ struct InvoiceHeader {
 // as six digits in Docno; returns its key (invoices.sn).
 qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& header);
 
+// ---- an invoice's header with its posting
+
+// The header of an invoice and its row in the customer's ledger by invoices
+// (optype 1), written together from one set of values: the row takes the
+// header's customer, date, document (the number as six digits), currency,
+// rate and amount, so the two never tell different stories. Every invoice
+// that posts writes its header through here (a second header under the same
+// number, such as a hotel invoice's service charge, through
+// writeInvoiceHeader).
+struct InvoicePosting {
+    InvoiceHeader header;
+    qint64 seqsn = 0;               // the invoice's operation serial
+    QString accno;                  // the customer's account; empty where the writer has none
+    money::Amount debit, credit;    // the row's sides
+    QString remarks, paxname, description;
+    QString opid;                   // the operator sign or number, as the writer keeps it
+};
+// Writes the ledger row, then the header (fault points "invmovement" and
+// "invoices" before each); returns the header's key (invoices.sn).
+qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& posting);
+
 // The operation serial of an invoice, drawn in the open transaction.
 qint64 invoiceSerial(const core::Context& ctx);
 

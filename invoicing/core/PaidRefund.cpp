@@ -4,10 +4,12 @@
 #include "invoicing/core/InvoiceRecords.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <stdexcept>
@@ -127,34 +129,20 @@ void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
 void writeVoucher(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
 {
     const PaidRefund& r = p.r;
-    core::faultPoint("paidout");
-    vdb::Insert ins(QStringLiteral("paidout"));
-    ins.set(QStringLiteral("returnno"), n.voucherNo)
-        .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
-        .set(QStringLiteral("docno"), core::sixDigits(n.invno))
-        .set(QStringLiteral("name"), r.payee)
-        .set(QStringLiteral("description"), r.statement)
-        .set(QStringLiteral("xmoney"), p.local.toVariant())
-        .set(QStringLiteral("ptype"), r.paymentType)
-        .set(QStringLiteral("bank"), r.bank)
-        .set(QStringLiteral("chequeno"), r.chequeNo.left(45))
-        .set(QStringLiteral("fracc"), p.box)
-        .set(QStringLiteral("toacc"), QString::number(r.partyId))
-        .set(QStringLiteral("opid"), 0)
-        .set(QStringLiteral("compid"), ctx.compId)
-        .set(QStringLiteral("officeid"), ctx.officeId)
-        .set(QStringLiteral("usersign"), ctx.userSign)
-        .set(QStringLiteral("status"), n.vendor ? QStringLiteral("VND") : QStringLiteral("CLN"))
-        .set(QStringLiteral("cvstatus"), n.vendor ? 1 : 0)
-        .set(QStringLiteral("glaccno"), r.partyAccount.trimmed())
-        .set(QStringLiteral("xcurr"), r.currency.trimmed())
-        .set(QStringLiteral("toxcurr"), r.currency.trimmed())
-        .set(QStringLiteral("xrate"), r.rate.toVariant())
-        .set(QStringLiteral("amount"), p.amount.toVariant())
-        .set(QStringLiteral("seqsn"), n.seqsn)
-        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
-    ins.exec(ctx.company());
+    core::PaidoutRow v;
+    fillVoucherRow(r, v);
+    v.returnno = n.voucherNo;
+    v.xdate = p.date;
+    v.docno = core::sixDigits(n.invno);
+    v.name = r.payee;
+    v.xmoney = p.local;
+    v.amount = p.amount;
+    v.toacc = QString::number(r.partyId);
+    v.glaccno = r.partyAccount.trimmed();
+    v.cvstatus = n.vendor ? 1 : 0;
+    v.status = n.vendor ? QStringLiteral("VND") : QStringLiteral("CLN");
+    v.seqsn = n.seqsn;
+    core::paidoutInsert(ctx, v).exec(ctx.company());
 }
 
 void settle(const core::Context& ctx, const Plan& p, const QString& compromise)
@@ -331,6 +319,10 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
 
         writeMovements(ctx, p, n);
         stampCashier(ctx, p, n);
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, QStringLiteral("صرف نقدية"),
+                         r.road == SettlementRoad::Cash ? core::sixDigits(n.voucherNo) : QString::number(n.voucherNo),
+                         QString(), QStringLiteral("0"), QString::number(n.seqsn));
         core::faultPoint("scratch");
         ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
         return PaidRefundResult::done(n);

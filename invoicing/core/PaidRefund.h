@@ -11,8 +11,9 @@
 // rows, the customer-ledger posting (the payment, code 5; or the two moving
 // rows, code 23), the returns credit and the payment in the ledger by
 // invoices, the payment stamp on the refunds' cashier rows, the two journal
-// lines (party debited, box credited) and the purchase number; the scratch
-// table is emptied last. A failure anywhere leaves nothing.
+// lines (party debited, box credited), the purchase number and the
+// payment's audit row; the scratch table is emptied last. A failure anywhere
+// leaves nothing.
 //
 // Every row of the lines is found by the lines' service key (`usn`): the
 // scratch `sn` is a cashier key from one opener and a customer-ledger key

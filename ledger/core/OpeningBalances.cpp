@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/VoucherRows.h"
 
 #include <QList>
 #include <QTime>
@@ -375,46 +376,39 @@ void writeVoucher(const core::Context& ctx, const Input& in, const QString& accn
 
     const bool receipt = in.side == Side::Debit;
     const QString name = receipt ? QStringLiteral("رصيد مرحل") : QStringLiteral("رصيد افتتاحي");
-    vdb::Insert ins(receipt ? QStringLiteral("receipt") : QStringLiteral("paidout"));
-    ins.set(receipt ? QStringLiteral("receiptno") : QStringLiteral("returnno"), kVoucherNo)
-        .set(QStringLiteral("srvcode"), kOpeningCode);
-    if (receipt)
-        ins.set(QStringLiteral("servcode"), QString::number(kOpeningCode));
-    ins.set(QStringLiteral("xdate"), in.date);
-    if (receipt)
-        ins.set(QStringLiteral("duedate"), in.date);
-    ins.set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
-        .set(QStringLiteral("docno"), receipt ? QStringLiteral("Client") : QStringLiteral("0"))
-        .set(QStringLiteral("name"), name)
-        .set(QStringLiteral("description"), name)
-        .set(QStringLiteral("xmoney"), amount.toVariant())
-        .set(QStringLiteral("amount"), amount.toVariant())
-        .set(QStringLiteral("PType"), 0)
-        .set(QStringLiteral("bank"), QString())
-        .set(QStringLiteral("chequeno"), QString());
-    if (receipt)
-        ins.set(QStringLiteral("clientbankaccno"), QStringLiteral("0"));
-    ins.set(QStringLiteral("fracc"), accno)
-        .set(QStringLiteral("toacc"), accno)
-        .set(QStringLiteral("glaccno"), accno)
-        .set(QStringLiteral("opid"), 0)
-        .set(QStringLiteral("usersign"), ctx.userSign)
-        .set(QStringLiteral("compid"), ctx.compId)
-        .set(QStringLiteral("officeid"), ctx.officeId);
-    if (!receipt)
-        ins.set(QStringLiteral("cvstatus"), 2);
-    ins.set(QStringLiteral("invoce_no"), 0);
-    if (!receipt)
-        ins.set(QStringLiteral("status"), QStringLiteral("GLP"));
-    ins.set(QStringLiteral("xcurr"), in.xcurr)
-        .set(QStringLiteral("toxcurr"), in.xcurr)
-        .set(QStringLiteral("xrate"), rate.toVariant())
-        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
-    if (receipt)
-        ins.set(QStringLiteral("chqflg"), 0);
-    ins.set(QStringLiteral("seqsn"), seqsn);
-    core::faultPoint(receipt ? "receipt" : "paidout");
-    ins.exec(ctx.company());
+    if (receipt) {
+        core::ReceiptRow r;
+        r.receiptno = kVoucherNo;
+        r.srvcode = kOpeningCode;
+        r.servcode = QString::number(kOpeningCode);
+        r.xdate = r.duedate = in.date;
+        r.docno = QStringLiteral("Client");
+        r.name = r.description = name;
+        r.xmoney = r.amount = amount;
+        r.clientbankaccno = QStringLiteral("0");
+        r.fracc = r.toacc = r.glaccno = accno;
+        r.entry = 0;
+        r.xcurr = r.toxcurr = in.xcurr;
+        r.xrate = rate;
+        r.seqsn = seqsn;
+        core::receiptInsert(ctx, r).exec(ctx.company());
+    } else {
+        core::PaidoutRow r;
+        r.returnno = kVoucherNo;
+        r.srvcode = kOpeningCode;
+        r.xdate = in.date;
+        r.docno = QStringLiteral("0");
+        r.name = r.description = name;
+        r.xmoney = r.amount = amount;
+        r.fracc = r.toacc = r.glaccno = accno;
+        r.cvstatus = 2;
+        r.status = QStringLiteral("GLP");
+        r.entry = 0;
+        r.xcurr = r.toxcurr = in.xcurr;
+        r.xrate = rate;
+        r.seqsn = seqsn;
+        core::paidoutInsert(ctx, r).exec(ctx.company());
+    }
 }
 
 void recordOffset(const core::Context& ctx, const QString& accno)

@@ -5,14 +5,11 @@
 #include "services/core/ModifyService.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
 
 namespace services {
 
 namespace {
-
-struct Refused {
-    CancelOutcome result;
-};
 
 CancelOutcome refusedError(const QString& message)
 {
@@ -73,14 +70,14 @@ CancelOutcome cancelService(const core::Context& ctx, const CancelRequest& reque
 
 CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
 {
-    try {
-        return vdb::runInTransaction(ctx.company(), [&]() -> CancelOutcome {
+    return core::saveInTransaction<CancelOutcome>(
+        ctx.company(), [&]() -> CancelOutcome {
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("SELECT docno, status, carrier, seqsn FROM foreigntrans WHERE sn = :k FOR UPDATE"));
             q.bind(QStringLiteral("k"), sn);
             q.open();
             if (q.eof())
-                throw Refused{refusedError(QStringLiteral("لا توجد خدمة بهذا الرقم لنفس الخطوط بهذه الحالة"))};
+                core::rollBackWith(refusedError(QStringLiteral("لا توجد خدمة بهذا الرقم لنفس الخطوط بهذه الحالة")));
             const QString docno = q.field(0).asString(), status = q.field(1).asString(),
                           carrier = q.field(2).asString();
             const qint64 seqsn = q.field(3).asInt64();
@@ -90,12 +87,12 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
             q.open();
             for (; !q.eof(); q.next())
                 if (isSettled(q.field(0).asString()))
-                    throw Refused{refusedError(QStringLiteral("هذه الخدمة مسواة في حساب العميل لا يمكن حذفها"))};
+                    core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مسواة في حساب العميل لا يمكن حذفها")));
             q.close();
             q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
             q.open();
             if (q.field(0).asInteger() == 1)
-                throw Refused{refusedError(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها"))};
+                core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها")));
             q.close();
 
             const QString operation = QStringLiteral("حذف خدمة ") + docno;
@@ -121,9 +118,6 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
             c.journalLines = voidJournal(ctx, seqsn, operation, status);
             return CancelOutcome::done(c, QStringLiteral("تم حذف هذه المعاملة  بنجاح"));
         });
-    } catch (const Refused& r) {
-        return r.result;
-    }
 }
 
 } // namespace services

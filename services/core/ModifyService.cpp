@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
 #include "services/core/ServiceRowsShared.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -383,10 +384,6 @@ QStringList writeFieldAudit(const core::Context& ctx, const LoadedService& loade
 
 // ---------------------------------------------------------------- the re-post
 
-struct Refused {
-    ModifyOutcome result;
-};
-
 // The journal entry of the service with operation serial `seqsn` and the
 // key and account of its first line (the customer's), its lines locked;
 // none when it has none.
@@ -433,15 +430,15 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
     // the load is not overwritten.
     const QMap<QString, QString> now = readImage(ctx, loaded.sn, true);
     if (now.isEmpty())
-        throw Refused{changedElsewhere(true)};
+        core::rollBackWith(changedElsewhere(true));
     if (now != loaded.row)
-        throw Refused{changedElsewhere(false)};
+        core::rollBackWith(changedElsewhere(false));
     const LedgerRow customer = readLedgerRow(ctx, "agentmove", loaded.sn, true);
     const LedgerRow vendor = readLedgerRow(ctx, "vendorstatment", loaded.sn, true);
     ServiceFields f = effective(ctx, given);
     const Pricing p = price(f.pricing);
     if (std::optional<ModifyOutcome> refused = check(ctx, loaded, given, p, customer, vendor))
-        throw Refused{*refused};
+        core::rollBackWith(*refused);
     if (!sameText(f.customerAccount, loaded.fields.customerAccount)) {
         const auto party = customerOf(ctx, f.customerAccount);
         f.customerNo = party->first;
@@ -523,7 +520,8 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
     // where what it carries changed; nothing changed, nothing is written.
     if (loaded.seqsn > 0) {
         if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount)) {
-            throw Refused{ModifyOutcome::refuse(rows::noDiscountAccountMessage(), QString(), core::Severity::Error)};
+            core::rollBackWith(
+                ModifyOutcome::refuse(rows::noDiscountAccountMessage(), QString(), core::Severity::Error));
         }
         ledger::Posting posting(ctx, {QString(), loaded.seqsn, loaded.fields.serviceCode, f.date});
         if (pl.journal)
@@ -556,7 +554,7 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
             posted = posting.write(drawn());
         }
         if (posted && posted->refused()) {
-            throw Refused{ModifyOutcome::refuse(posted->message, QString(), core::Severity::Error)};
+            core::rollBackWith(ModifyOutcome::refuse(posted->message, QString(), core::Severity::Error));
         }
     }
 
@@ -923,11 +921,7 @@ ModifyOutcome saveModification(const core::Context& ctx, const LoadedService& lo
         return error("لا يمكن تعديل معاملة برقم مرجعي يساوي صفر");
     if (!changed.date.isValid())
         throw std::invalid_argument("a service needs its date");
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] { return repost(ctx, loaded, changed); });
-    } catch (const Refused& refused) {
-        return refused.result;
-    }
+    return core::saveInTransaction<ModifyOutcome>(ctx.company(), [&] { return repost(ctx, loaded, changed); });
 }
 
 ModifyOutcome changedElsewhere(bool gone)

@@ -5,6 +5,7 @@
 #include "services/core/ModifyService.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
 #include <stdexcept>
@@ -12,10 +13,6 @@
 namespace services {
 
 namespace {
-
-struct Refused {
-    MoveOutcome result;
-};
 
 QString safe(const QString& table)
 {
@@ -106,26 +103,26 @@ void moveJournalLine(const core::Context& ctx, const Held& h, const QString& new
         posting.add(l);
     const auto written = posting.rewrite(entry, entry, ledger::Dropped::Zero, false);
     if (written.refused())
-        throw Refused{MoveOutcome::refusedAs(written)};
+        core::rollBackWith(MoveOutcome::refusedAs(written));
 }
 
 MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarget& target, const CustomerChoice& to)
 {
-    try {
-        return vdb::runInTransaction(ctx.company(), [&]() -> MoveOutcome {
+    return core::saveInTransaction<MoveOutcome>(
+        ctx.company(), [&]() -> MoveOutcome {
             const QList<Held> held = lockPicked(ctx, table);
             if (held.isEmpty())
-                throw Refused{MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"),
-                                                  QStringLiteral("ComboBox1"))};
+                core::rollBackWith(MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"),
+                                                       QStringLiteral("ComboBox1")));
             for (const Held& h : held) {
                 if (h.invoiced)
-                    throw Refused{MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
-                                                          QStringLiteral(" مفوترة للعميل لا يمكن تغيير جهتها"),
-                                                      QString(), core::Severity::Error)};
+                    core::rollBackWith(MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
+                                                               QStringLiteral(" مفوترة للعميل لا يمكن تغيير جهتها"),
+                                                           QString(), core::Severity::Error));
                 if (h.settled)
-                    throw Refused{MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
-                                                          QStringLiteral(" مسواة في حساب العميل لا يمكن تغيير جهتها"),
-                                                      QString(), core::Severity::Error)};
+                    core::rollBackWith(MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
+                                                               QStringLiteral(" مسواة في حساب العميل لا يمكن تغيير جهتها"),
+                                                           QString(), core::Severity::Error));
             }
             for (const Held& h : held) {
                 ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(h.sn),
@@ -165,9 +162,6 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
             m.services = int(held.size());
             return MoveOutcome::done(m, QStringLiteral("تم تبديل الجهة  هذه  بنجاح"));
         });
-    } catch (const Refused& r) {
-        return r.result;
-    }
 }
 
 } // namespace

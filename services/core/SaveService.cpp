@@ -5,6 +5,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
 
@@ -18,11 +19,6 @@ using money::Rate;
 namespace {
 
 void step(const char* name) { core::faultPoint(name); }
-
-// A refusal found inside the transaction: rolls it back.
-struct Refused {
-    SaveOutcome result;
-};
 
 using core::Severity;
 
@@ -405,8 +401,8 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
     if (const std::optional<SaveOutcome> refused = checkReferences(ctx, s, pl, accounts))
         return *refused;
 
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] {
+    return core::saveInTransaction<SaveOutcome>(
+        ctx.company(), [&] {
             // The refusals that read the database, in the form's order,
             // inside the transaction (an attempt run again after a conflict
             // sees what another workstation saved meanwhile); a refusal rolls
@@ -418,14 +414,14 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
             step("foreigntrans");
             r.usn = insertService(pl);
             if (const std::optional<SaveOutcome> dup = duplicate(ctx, s, pl.carrier, r.usn))
-                throw Refused{*dup};
+                core::rollBackWith(*dup);
             if (s.settings.noConnection)
-                throw Refused{refuse(Severity::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!"))};
+                core::rollBackWith(refuse(Severity::Error, QStringLiteral("لا بوجد اتصال بالانترنت !!!")));
             if (!s.debitLimit.isZero() && !pl.refund && !s.debtConfirmed) {
                 lockCustomer(ctx, s.customerAccount);
                 const Amount debt = debtOf(ctx, s.customerAccount);
                 if (debt >= s.debitLimit)
-                    throw Refused{SaveOutcome::ask(
+                    core::rollBackWith(SaveOutcome::ask(
                         QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + plainNumber(debt) +
                             QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + plainNumber(s.debitLimit) +
                             QStringLiteral(" ، هل ترغب في الاستمرار"),
@@ -437,7 +433,7 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                             NewService confirmed = given;
                             confirmed.debtConfirmed = true;
                             return saveNewService(ctx, confirmed);
-                        })};
+                        }));
             }
 
             // Every row first, without its numbers.
@@ -470,7 +466,7 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
             posting.add(rows::vendorRow(pl, r.usn));
             const core::Outcome<ledger::Written> written = posting.writeUnnumbered({0, QStringLiteral("99"), yr});
             if (written.refused())
-                throw Refused{refuse(Severity::Error, written.message)};
+                core::rollBackWith(refuse(Severity::Error, written.message));
             const int lines = written.numbers.inserted;
 
             // Every number in one call, last: the counter rows that
@@ -521,9 +517,6 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                 step("commit");
             return SaveOutcome::done(r);
         });
-    } catch (const Refused& refused) {
-        return refused.result;
-    }
 }
 
 AfterSave nextWithSameData(const NewService& saved)

@@ -144,7 +144,8 @@ TEST_F(CashCreditFormTest, ACashSalePrintsItsReceiptAndTellsTheOpener)
     EXPECT_EQ(refreshed, 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT invno, paid, paidamount, receiptno FROM invoices")),
               QStringList{"1|1|500.0000|000008"});
-    EXPECT_EQ(auditRows().mid(4), (QStringList{"طباعة ايصال قبض|000008||0|0", "استلام نقدية|000008|500.000|12|1"}));
+    // The sale's audit row is written with the sale, before the print's own.
+    EXPECT_EQ(auditRows().mid(4), (QStringList{"استلام نقدية|000008|500.000|12|1", "طباعة ايصال قبض|000008||0|0"}));
 
     ASSERT_EQ(printed.outputs().size(), 1);
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
@@ -269,7 +270,7 @@ TEST_F(CashCreditFormTest, APaidRefundPrintsItsPaymentVoucher)
     EXPECT_EQ(rows(QStringLiteral("SELECT returnno, docno, status, amount FROM paidout")),
               QStringList{"1|000001|CLN|140.0000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2 FROM traceop ORDER BY sn")),
-              (QStringList{"طباعة ايصال دفع|000001||0", "صرف نقدية|000001||0"}));
+              (QStringList{"صرف نقدية|000001||0", "طباعة ايصال دفع|000001||0"}));
     EXPECT_EQ(printed.outputs()[1].kind, vrep::Output::Print);
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
     EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال دفع"))), 2) << text.toStdString();

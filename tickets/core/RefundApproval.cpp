@@ -5,6 +5,7 @@
 #include "services/core/ModifyService.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
 #include "shell/core/Numbers.h"
 
 namespace tickets {
@@ -12,10 +13,6 @@ namespace tickets {
 namespace {
 
 using money::Amount;
-
-struct Refused {
-    core::Outcome<> result;
-};
 
 core::Outcome<> refusedError(const char* text)
 {
@@ -154,15 +151,15 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
     using Result = core::Outcome<RefundNotice>;
     if (fee.isNegative())
         return Result::refuse(QStringLiteral("عمولة الترجيع غير صحيحة"), QStringLiteral("Edit3"), core::Severity::Error);
-    try {
-        return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+    return core::saveInTransaction<Result>(
+        ctx.company(), [&]() -> Result {
             const HeldRefund h = holdRefund(ctx, row);
             if (!h.found)
-                throw Refused{refusedError("هذا الترجيع غير موجود")};
+                core::rollBackWith(Result::refusedAs(refusedError("هذا الترجيع غير موجود")));
             const Amount commission = fee + serviceCommission(ctx, row, true);
             const core::Outcome<> check = checkRow(ctx, h.agentId, h.rfStatus, h.credit, commission);
             if (check.refused())
-                throw Refused{check};
+                core::rollBackWith(Result::refusedAs(check));
 
             // The fee comes off what the customer is owed and is kept beside
             // it, so that a withdrawal can give it back.
@@ -202,9 +199,6 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
             n.currency = row.xcurr;
             return Result::done(n, QStringLiteral("تم اعتماد هذه التذكرة بنجاح"));
         });
-    } catch (const Refused& r) {
-        return Result::refusedAs(r.result);
-    }
 }
 
 void tracePrintedNotice(const core::Context& ctx, const QString& docno, qint64 number)
@@ -215,15 +209,15 @@ void tracePrintedNotice(const core::Context& ctx, const QString& docno, qint64 n
 
 core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalRow& row, const QString& customerBox)
 {
-    try {
-        return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
+    return core::saveInTransaction<core::Outcome<>>(
+        ctx.company(), [&]() -> core::Outcome<> {
             const HeldRefund h = holdRefund(ctx, row);
             if (!h.found)
-                throw Refused{refusedError("هذا الترجيع غير موجود")};
+                core::rollBackWith(refusedError("هذا الترجيع غير موجود"));
             if (h.settled || paidInCashier(ctx, row.usn))
-                throw Refused{core::Outcome<>::refuse(ApprovalRefusal::Settled,
-                                                      QStringLiteral("لا يمكن الغاء اعتماد ترجيع سبقت تسويته او سداده"),
-                                                      QString(), core::Severity::Error)};
+                core::rollBackWith(core::Outcome<>::refuse(ApprovalRefusal::Settled,
+                                                           QStringLiteral("لا يمكن الغاء اعتماد ترجيع سبقت تسويته او سداده"),
+                                                           QString(), core::Severity::Error));
 
             // Each row takes back the commission its approval took off.
             for (const auto& [sn, rfcomm] : h.rows)
@@ -250,9 +244,6 @@ core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalR
                              QStringLiteral("0"));
             return core::Outcome<>::done({}, QStringLiteral("تم الغاء اعتماد هذه التذكرة بنجاح"));
         });
-    } catch (const Refused& r) {
-        return r.result;
-    }
 }
 
 } // namespace tickets

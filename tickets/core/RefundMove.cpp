@@ -6,16 +6,13 @@
 #include "services/core/MoveServices.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/SaveRun.h"
 
 namespace tickets {
 
 namespace {
 
 using money::Amount;
-
-struct Refused {
-    core::Outcome<> result;
-};
 
 core::Outcome<> refusedError(const char* text)
 {
@@ -27,15 +24,15 @@ QString notFound() { return QStringLiteral("لا توجد تذكرة مرجعة 
 core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const services::CustomerChoice& to)
 {
     const FoundRefund& f = r.refund;
-    try {
-        return vdb::runInTransaction(ctx.company(), [&]() -> core::Outcome<> {
+    return core::saveInTransaction<core::Outcome<>>(
+        ctx.company(), [&]() -> core::Outcome<> {
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("SELECT Credit, applyx, compromise, agentid, oldagentid, sn FROM agentmove WHERE usn = :u "
                                     "AND Docno = :d AND airlineid = :a AND Status = 'RF' ORDER BY sn FOR UPDATE"));
             q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
             q.open();
             if (q.eof())
-                throw Refused{core::Outcome<>::refuse(notFound(), QStringLiteral("E8"), core::Severity::Error)};
+                core::rollBackWith(core::Outcome<>::refuse(notFound(), QStringLiteral("E8"), core::Severity::Error));
             const Amount credit = Amount::of(q.field(0));
             const QString recorded = q.field(4).asString().trimmed();
             const QString leaving = recorded.isEmpty() ? q.field(3).asString() : recorded;
@@ -53,7 +50,7 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
             settled = settled || q.field(0).asInteger() > 0;
             q.close();
             if (settled)
-                throw Refused{refusedError("لا يمكن تبديل جهة ترجيع سبقت تسويته او سداده")};
+                core::rollBackWith(refusedError("لا يمكن تبديل جهة ترجيع سبقت تسويته او سداده"));
 
             // The former customer the operator gave, or else the one already
             // recorded, or else the one the refund leaves: the new customer's
@@ -89,9 +86,6 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
                              r.newCustomerNo.trimmed(), QStringLiteral("0"));
             return core::Outcome<>::done({}, QStringLiteral("تم تبديل جهة الترجيع  هذه  بنجاح"));
         });
-    } catch (const Refused& x) {
-        return x.result;
-    }
 }
 
 } // namespace

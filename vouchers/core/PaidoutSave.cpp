@@ -9,6 +9,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
 
 #include <stdexcept>
 
@@ -139,37 +140,32 @@ void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& 
 void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
 {
     const NewPayment& n = p.n;
-    core::faultPoint("paidout");
     static const char* const statuses[] = {"CLN", "VND", "GLP"};
     const int k = int(n.kind);
-    vdb::Insert(QStringLiteral("paidout"))
-        .set(QStringLiteral("returnno"), s.returnNo)
-        .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
-        .set(QStringLiteral("docno"), QStringLiteral("0"))
-        .set(QStringLiteral("name"), n.payee)
-        .set(QStringLiteral("description"), n.statement)
-        .set(QStringLiteral("xmoney"), n.amount.toVariant())
-        .set(QStringLiteral("PType"), n.paymentType)
-        .set(QStringLiteral("bank"), n.bank)
-        .set(QStringLiteral("chequeno"), n.chequeNo.left(50))
-        .set(QStringLiteral("fracc"), n.cashAccount.trimmed())
-        .set(QStringLiteral("toacc"), n.partyCode.trimmed())
-        .set(QStringLiteral("opid"), 0)
-        .set(QStringLiteral("compid"), ctx.compId)
-        .set(QStringLiteral("officeid"), p.branch)
-        .set(QStringLiteral("usersign"), p.userSign)
-        .set(QStringLiteral("cvstatus"), k)
-        .set(QStringLiteral("invoce_no"), s.entry.entityNo)
-        .set(QStringLiteral("status"), QLatin1String(statuses[k]))
-        .set(QStringLiteral("glaccno"), n.partyAccount.trimmed())
-        .set(QStringLiteral("xcurr"), n.boxCurrency.trimmed())
-        .set(QStringLiteral("xrate"), n.rate.toVariant())
-        .set(QStringLiteral("amount"), n.equivalent.toVariant())
-        .set(QStringLiteral("toxcurr"), n.accountCurrency.trimmed())
-        .set(QStringLiteral("seqsn"), s.seqsn)
-        .set(QStringLiteral("xstatus"), QStringLiteral("NW"))
-        .exec(ctx.company());
+    core::PaidoutRow r;
+    r.returnno = s.returnNo;
+    r.xdate = p.date;
+    r.docno = QStringLiteral("0");
+    r.name = n.payee;
+    r.description = n.statement;
+    r.xmoney = n.amount;
+    r.amount = n.equivalent;
+    r.ptype = n.paymentType;
+    r.bank = n.bank;
+    r.chequeno = n.chequeNo.left(50);
+    r.fracc = n.cashAccount.trimmed();
+    r.toacc = n.partyCode.trimmed();
+    r.glaccno = n.partyAccount.trimmed();
+    r.officeid = p.branch;
+    r.usersign = p.userSign;
+    r.cvstatus = k;
+    r.status = QLatin1String(statuses[k]);
+    r.entry = s.entry.entityNo;
+    r.xcurr = n.boxCurrency.trimmed();
+    r.toxcurr = n.accountCurrency.trimmed();
+    r.xrate = n.rate;
+    r.seqsn = s.seqsn;
+    core::paidoutInsert(ctx, r).exec(ctx.company());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
 
 #include <stdexcept>
 
@@ -109,42 +110,35 @@ ledger::JournalLine line(const core::Context& ctx, const Plan& p, const SavedRec
 vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry)
 {
     const NewReceipt& n = p.n;
-    core::faultPoint("receipt");
     static const char* const docnos[] = {"Client", "Vendor", "Other"};
     static const char* const codes[] = {"4", "16", "0"};
     const int k = int(n.kind);
-    vdb::Insert ins(QStringLiteral("receipt"));
-    ins.set(QStringLiteral("receiptno"), s.receiptNo)
-        .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("xtime"), ctx.workstationNow().time().toString(QStringLiteral("HH:mm:ss")))
-        .set(QStringLiteral("docno"), p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo)
-        .set(QStringLiteral("name"), n.payer)
-        .set(QStringLiteral("description"), n.statement)
-        .set(QStringLiteral("xmoney"), n.amount.toVariant())
-        .set(QStringLiteral("PType"), n.paymentType)
-        .set(QStringLiteral("bank"), n.bank)
-        .set(QStringLiteral("chequeno"), n.chequeNo.left(45))
-        .set(QStringLiteral("fracc"), n.cashAccount.trimmed())
-        .set(QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed())
-        .set(QStringLiteral("opid"), 0)
-        .set(QStringLiteral("compid"), ctx.compId)
-        .set(QStringLiteral("officeid"), ctx.officeId)
-        .set(QStringLiteral("usersign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign)
-        .set(QStringLiteral("invoce_no"), entry)
-        .set(QStringLiteral("xcurr"), n.boxCurrency)
-        .set(QStringLiteral("xrate"), n.rate.toVariant())
-        .set(QStringLiteral("servcode"), QLatin1String(codes[k]))
-        .set(QStringLiteral("glaccno"), n.partyAccount.trimmed())
-        .set(QStringLiteral("amount"), n.equivalent.toVariant())
-        .set(QStringLiteral("duedate"), n.dueDate)
-        .set(QStringLiteral("toxcurr"), n.accountCurrency)
-        .set(QStringLiteral("clientbankaccno"), n.kind == PartyKind::Customer
-                                                    ? QVariant(n.clientBankAccount.left(25))
-                                                    : QVariant(QMetaType::fromType<QString>()))
-        .set(QStringLiteral("chqflg"), p.chqflg)
-        .set(QStringLiteral("seqsn"), s.seqsn)
-        .set(QStringLiteral("xstatus"), QStringLiteral("NW"));
-    return ins;
+    core::ReceiptRow r;
+    r.receiptno = s.receiptNo;
+    r.servcode = QLatin1String(codes[k]);
+    r.xdate = p.date;
+    r.duedate = n.dueDate;
+    r.docno = p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo;
+    r.name = n.payer;
+    r.description = n.statement;
+    r.xmoney = n.amount;
+    r.amount = n.equivalent;
+    r.ptype = n.paymentType;
+    r.bank = n.bank;
+    r.chequeno = n.chequeNo.left(45);
+    r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(25))
+                                                      : QVariant(QMetaType::fromType<QString>());
+    r.fracc = n.cashAccount.trimmed();
+    r.toacc = n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed();
+    r.glaccno = n.partyAccount.trimmed();
+    r.usersign = p.userSign;
+    r.entry = entry;
+    r.xcurr = n.boxCurrency;
+    r.toxcurr = n.accountCurrency;
+    r.xrate = n.rate;
+    r.chqflg = p.chqflg;
+    r.seqsn = s.seqsn;
+    return core::receiptInsert(ctx, r);
 }
 
 void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt& s)

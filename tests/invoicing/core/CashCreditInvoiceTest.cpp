@@ -157,7 +157,7 @@ TEST_F(CashCreditInvoiceTest, ACashSaleWritesTheInvoiceItsReceiptTheSettlementAn
                            "301|0|0|NULL|NULL|NULL|NULL|NULL"}));
     EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
               (QStringList{"Start Cash Invoice|000001", "Start receipt|000001", "Finish receipt|000001",
-                           "Finish Cash Invoice|000001"}));
+                           "Finish Cash Invoice|000001", "استلام نقدية|000001"}));
     EXPECT_EQ(count("invno"), 1);
     EXPECT_EQ(count("temproforma01"), 0);
 }
@@ -296,6 +296,34 @@ TEST_F(CashCreditInvoiceTest, CreditTotalsAndAZeroTotal)
     EXPECT_EQ(zero.reasonAs<CreditRefusal>(), CreditRefusal::ZeroTotal);
     EXPECT_EQ(count("traceop"), 0);
     EXPECT_EQ(count("temproforma01"), 2);
+}
+
+// The receipt's audit row is the sale's own, written in its transaction:
+// when it cannot be written, nothing of the sale stays.
+TEST_F(CashCreditInvoiceTest, AFailedReceiptAuditRowLeavesNothingOfTheSale)
+{
+    chooseBoth();
+    {
+        int audits = 0;
+        core::ScopedFaultHook hook([&audits](const QString& s) {
+            // The fifth audit row is the receipt's, after the invoice's four.
+            if (s == QLatin1String("traceop") && ++audits == 5)
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at the receipt's audit row"));
+        });
+        EXPECT_THROW(saveCashSale(ctx, sale500()), vdb::DbError);
+        EXPECT_EQ(audits, 5);
+    }
+    for (const char* t : {"receipt", "details", "invmovement", "invoices", "invdetails", "invno", "compromisn",
+                          "traceop"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus <> 0 OR paid IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1"), QStringList{"0"});
+    EXPECT_EQ(count("temproforma01"), 2);
+
+    const CashSaleResult r = saveCashSale(ctx, sale500());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT details, more1, more2, usn FROM traceop WHERE Operation = 'استلام نقدية'"),
+              QStringList{QStringLiteral("000001|500.000|12|") + QString::number(r.numbers.seqsn)});
 }
 
 TEST_F(CashCreditInvoiceTest, AFailureAtTheHeaderLeavesEverythingAndTheRetrySaves)

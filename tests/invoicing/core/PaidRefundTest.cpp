@@ -176,4 +176,35 @@ TEST_F(PaidRefundTest, AForeignRefundPostsLocalAmountsAndAFailureLeavesNothing)
     EXPECT_EQ(rows("SELECT xmoney, amount, xcurr FROM paidout"), QStringList{"672.0000|140.0000|USD"});
 }
 
+// The payment's audit row is the save's own, written in its transaction:
+// when it cannot be written, nothing of the refund stays; written, it names
+// the voucher (or, on account, the returns number).
+TEST_F(PaidRefundTest, AFailedAuditRowLeavesNothingOfTheRefund)
+{
+    for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
+        SetUp();
+        chooseFromLedger();
+        {
+            core::ScopedFaultHook hook([](const QString& s) {
+                if (s == QLatin1String("traceop"))
+                    throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+            });
+            EXPECT_THROW(savePaidRefund(ctx, refund140(road)), vdb::DbError);
+        }
+        for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn", "traceop"})
+            EXPECT_EQ(count(t), 0) << t;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1 OR srvcode IN (5, 23)"), QStringList{"0"});
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1 OR paid IS NOT NULL"), QStringList{"0"});
+        EXPECT_EQ(count("tempurchproforma01"), 2);
+
+        const PaidRefundResult res = savePaidRefund(ctx, refund140(road));
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        const QString number = road == SettlementRoad::Cash ? QStringLiteral("000001")
+                                                            : QString::number(res.numbers.voucherNo);
+        EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop"),
+                  QStringList{QStringLiteral("صرف نقدية|") + number + QStringLiteral("||0|") +
+                              QString::number(res.numbers.seqsn)});
+    }
+}
+
 } // namespace
