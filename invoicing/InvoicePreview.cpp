@@ -8,7 +8,7 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -421,7 +421,7 @@ InvoicePrintData Tinvpreview::printData() const
     d.figures = figures();
     d.figures.kind = BuilderKind::Services;  // the Arabic layouts show the services figures
     d.totals = builderTotals(lines_.all(), d.figures, ctx.places);
-    d.arabicWords = moneyToWordsInThousandths(d.totals.grand, readCurrencyWords(ctx.company(), d.currency));
+    d.arabicWords = money::moneyToWordsInThousandths(d.totals.grand, money::readCurrencyWords(ctx.company(), d.currency));
     // The account shows while the box is ticked and one is chosen.
     if (CheckBox3->isChecked() && !ComboBox2->currentText().isEmpty())
         d.bank = GenBankdetailsCard;

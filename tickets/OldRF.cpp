@@ -12,7 +12,7 @@
 #include "refdata/core/Lookups.h"
 #include "services/core/MoveServices.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/ReportWindow.h"
 
 #include <QAction>
@@ -419,7 +419,7 @@ void TOldRF::N1Click()
     f->GenSn = int(p.last.sn);
     // The refund rows keep their amounts negative; what is paid is their size.
     f->Moneytobepaid = p.amountSum.abs();
-    f->Edit1->setText(Convert_Number_To_Money_Word(ctx.company(), p.creditSum, ctx.localCurrency));
+    f->Edit1->setText(money::Convert_Number_To_Money_Word(ctx.company(), p.creditSum, ctx.localCurrency));
     f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
     f->WhoCallme = 3;
     f->showEmbedded();

@@ -12,7 +12,7 @@
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/core/Numbers.h"
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/win/Desktop.h"
-#include "services/RegistrationFormValues.h"
+#include "services/RegistrationValues.h"
 #include "services/core/RegistrationLists.h"
 #include "services/ServiceFormParts.h"
 #include "services/core/RegistrationLists.h"
