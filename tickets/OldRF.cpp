@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/core/Lookups.h"
 #include "services/core/MoveServices.h"
@@ -362,13 +363,8 @@ void TOldRF::deleteCurrentRow()
     if (current < 0 || current >= rows_.size())
         return;
     core::Outcome<> r = tickets::cancelRefundRow(reportui::context(), rows_[current].sn);
-    while (r.asking())
-        r = r.answer(vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbYesNo) == vui::mrYes);
-    if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Confirmation; }}))
         return;
-    }
     if (!r.message.isEmpty())
         vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
     B1Click();
