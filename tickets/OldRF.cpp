@@ -334,12 +334,9 @@ bool TOldRF::edit(int row, RefundAccountColumn column, const QString& value)
     if (row < 0 || row >= rows_.size())
         return false;
     RefundAccountRow& r = rows_[row];
-    const core::Outcome<> done = tickets::editRefundAccountRow(reportui::context(), r.sn, column, value);
-    if (done.refused()) {
-        if (!done.message.isEmpty())
-            vui::messageDlg(done.message, vui::MsgType::Error, vui::mbOK);
+    core::Outcome<> done = tickets::editRefundAccountRow(reportui::context(), r.sn, column, value);
+    if (!vui::showOutcome(this, done))
         return false;
-    }
     switch (column) {
     case RefundAccountColumn::OldAgent:
         r.oldagentid = value;

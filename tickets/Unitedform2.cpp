@@ -476,11 +476,9 @@ void TUnitedform2::SpeedButton1Click()
     if (vui::messageDlg(QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي"), vui::MsgType::Warning,
                         vui::mbYesNo) != vui::mrYes)
         return;
-    const core::Outcome<> r = registration::claimTrNumber(mainWindow().context(), E1->text(), GenSeqSn);
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    core::Outcome<> r = registration::claimTrNumber(mainWindow().context(), E1->text(), GenSeqSn);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     E1->setText(registration::proposedTrNumber(mainWindow().context()));
 }
 
