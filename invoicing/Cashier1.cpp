@@ -14,7 +14,7 @@
 #include "refdata/core/Lookups.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/ReportWindow.h"
 
 #include <QAction>
@@ -398,7 +398,7 @@ void TCashier1::openInvoice(const invoicing::CashierInvoice& plan, CashierButton
         f->Edit5->setText(last.paxname);
         f->GenSn = int(last.sn);
         f->Moneytobepaid = due;
-        f->Edit1->setText(Convert_Number_To_Money_Word(ctx.company(), due, ctx.localCurrency));
+        f->Edit1->setText(money::Convert_Number_To_Money_Word(ctx.company(), due, ctx.localCurrency));
         f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
         f->showEmbedded();
         f->EE6->setFocus();

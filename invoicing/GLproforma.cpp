@@ -9,14 +9,15 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "services/core/Pricing.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/StatusBar.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QAction>
@@ -269,9 +270,7 @@ void TGLproforma::B1Click()
     }
     if (r.refused()) {
         B1->setEnabled(true);
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
+        vui::showOutcome(this, r);
         return;
     }
     const invoicing::SavedCashSale& n = r.numbers;

@@ -8,13 +8,14 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "services/core/Pricing.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/StatusBar.h"
 #include "shell/core/Numbers.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QComboBox>
@@ -222,13 +223,9 @@ void TGLpurchasecash::B1Click()
     r.oldAgent = GenOldFT;
     GenExtStatus = lines_.isEmpty() ? 0 : lines_.first().extstatus;
 
-    const invoicing::PaidRefundResult res = invoicing::savePaidRefund(MF->context(), r);
-    if (res.refused()) {
-        vui::messageDlg(res.message, vui::MsgType::Error, vui::mbOK);
-        if (!res.focus.isEmpty())
-            vui::focusBox(this, res.focus);
+    invoicing::PaidRefundResult res = invoicing::savePaidRefund(MF->context(), r);
+    if (!vui::showOutcome(this, res))
         return;
-    }
     const invoicing::SavedPaidRefund& n = res.numbers;
     DTP1->setDate(n.date);
     Edit4->setText(core::sixDigits(n.invno));

@@ -1,7 +1,7 @@
 #include "invoicing/InvoiceBuilderForm.h"
 
 #include "invoicing/CashierPick.h"
-#include "invoicing/InvoiceBoxes.h"
+#include "invoicing/InvoiceFormParts.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/RowGrid.h"
 #include "refdata/core/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/core/AmountText.h"
 #include "shell/core/Numbers.h"
 
@@ -381,7 +381,7 @@ void InvoiceBuilderForm::sBitBtn1Click()
     if (inv.lineIds.isEmpty())
         inv.lineIds << -1;
     sBitBtn1->setEnabled(false);
-    const core::Outcome<BuilderNumbers> r = saveDocument(inv);
+    core::Outcome<BuilderNumbers> r = saveDocument(inv);
     if (showRefused(r, sBitBtn1))
         return;
     // The numbers the invoice was saved under, and its totals, for its print.
@@ -461,8 +461,8 @@ InvoicePrintData InvoiceBuilderForm::printData() const
     d.figures = figures();
     d.totals = printedTotals_ ? *printedTotals_ : totals();
     vdb::Connection& db = MF->MyConnection1;
-    d.arabicWords = Convert_Number_To_Money_Word(db, d.totals.grand, d.currency);
-    d.englishWords = NumberToEnglishWords(d.totals.grand, true, d.currency);
+    d.arabicWords = money::Convert_Number_To_Money_Word(db, d.totals.grand, d.currency);
+    d.englishWords = money::NumberToEnglishWords(d.totals.grand, true, d.currency);
     if (CheckBox3->isChecked() && !ComboBox1->currentText().isEmpty())
         d.bank = GenBankdetailsCard;
     return d;

@@ -7,9 +7,9 @@
 // TNewInvoiceEnjaz). The work itself is invoicing/core/InvoiceBuilder.h.
 #pragma once
 
-#include "invoicing/InvoiceBoxes.h"
+#include "invoicing/InvoiceFormParts.h"
 #include "invoicing/InvoicePrint.h"
-#include "invoicing/NewInvoiceBoxes.h"
+#include "invoicing/NewInvoiceFormParts.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Form.h"
 

@@ -1,11 +1,11 @@
 #include "invoicing/InvoiceForm.h"
 
 #include "platform/ui/Dialogs.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "platform/ui/Handlers.h"
 #include "services/core/Pricing.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,7 +40,7 @@ void InvoiceForm::amountExit(QLineEdit* amount, QLineEdit* words, const QString&
         return;
     }
     amount->setText(a.format(QStringLiteral("#0.000")));
-    words->setText(Convert_Number_To_Money_Word(MF->MyConnection1, a, currency));
+    words->setText(money::Convert_Number_To_Money_Word(MF->MyConnection1, a, currency));
 }
 
 void InvoiceForm::gatherPayment(const PaymentBoxes& b, invoicing::CashboxPayment& p)

@@ -7,8 +7,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,13 +33,6 @@ vui::FormRef<Tinvpreview> invpreview;
 namespace {
 
 const QString kPercentZero = QStringLiteral("0.00");
-
-void refuse(vui::Form* form, const QString& message, const QString& focus)
-{
-    vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
-    if (!focus.isEmpty())
-        vui::focusBox(form, focus);
-}
 
 } // namespace
 
@@ -363,9 +357,9 @@ void Tinvpreview::B0Click()
     c.company = Edit3->text();
     c.remarks = Edit1->text();
     c.figures = figures();
-    const auto r = modifyInvoice(context(), c);
-    if (r.refused())
-        return refuse(this, r.message, r.focus);
+    auto r = modifyInvoice(context(), c);
+    if (!vui::showOutcome(this, r))
+        return;
     for (QLineEdit* b : {Edit4, Edit1})
         b->clear();
     clearBoxes();
@@ -378,18 +372,20 @@ void Tinvpreview::B1Click()
 {
     if (Edit4->text().trimmed().isEmpty())
         return;
-    if (lines_.isEmpty() && !EE2->text().trimmed().isEmpty() && invoiceNumber(Edit4->text()) != 0)
-        return refuse(this, QStringLiteral("لم يتم اختيار أي تذكرة في هذه الفاتورة"), {});
+    if (lines_.isEmpty() && !EE2->text().trimmed().isEmpty() && invoiceNumber(Edit4->text()) != 0) {
+        vui::messageDlg(QStringLiteral("لم يتم اختيار أي تذكرة في هذه الفاتورة"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
     if (!EE2->text().trimmed().isEmpty() && invoiceNumber(Edit4->text()) != 0
         && vui::messageDlg(QStringLiteral("هل انت متأكد من إجراء عملية حذف الفاتورة"), vui::MsgType::Error,
                            vui::mbYes | vui::mbNo)
                != vui::mrYes)
         return;
     B1->setEnabled(false);
-    const auto r = voidInvoice(context(), {Edit4->text(), DTP1->date(), EE1->text(), EE2->text()});
+    auto r = voidInvoice(context(), {Edit4->text(), DTP1->date(), EE1->text(), EE2->text()});
     B1->setEnabled(true);
-    if (r.refused())
-        return refuse(this, r.message, r.focus);
+    if (!vui::showOutcome(this, r))
+        return;
     clearLines();
     DTP1->setDate(context().serverNow().date());
     for (QLineEdit* b : {Edit1, Edit4, EE1, EE2, EE0})
@@ -421,7 +417,7 @@ InvoicePrintData Tinvpreview::printData() const
     d.figures = figures();
     d.figures.kind = BuilderKind::Services;  // the Arabic layouts show the services figures
     d.totals = builderTotals(lines_.all(), d.figures, ctx.places);
-    d.arabicWords = moneyToWordsInThousandths(d.totals.grand, readCurrencyWords(ctx.company(), d.currency));
+    d.arabicWords = money::moneyToWordsInThousandths(d.totals.grand, money::readCurrencyWords(ctx.company(), d.currency));
     // The account shows while the box is ticked and one is chosen.
     if (CheckBox3->isChecked() && !ComboBox2->currentText().isEmpty())
         d.bank = GenBankdetailsCard;

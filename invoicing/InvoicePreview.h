@@ -6,7 +6,7 @@
 // invoicing/core/InvoiceChange.h and invoicing/core/InvoiceBuilder.h.
 #pragma once
 
-#include "invoicing/InvoiceBoxes.h"
+#include "invoicing/InvoiceFormParts.h"
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Form.h"

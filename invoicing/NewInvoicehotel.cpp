@@ -1,7 +1,7 @@
 #include "invoicing/NewInvoicehotel.h"
 
 #include "invoicing/CashierPick.h"
-#include "invoicing/InvoiceBoxes.h"
+#include "invoicing/InvoiceFormParts.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
@@ -284,7 +284,7 @@ void TNewInvoicehotel::sBitBtn1Click()
     inv.pickedIds = QList<qint64>(picked_.cbegin(), picked_.cend());
     sBitBtn1->setEnabled(false);
     const QList<HotelLine> saved = lines_;
-    const core::Outcome<HotelNumbers> r = saveHotelInvoice(context(), inv);
+    core::Outcome<HotelNumbers> r = saveHotelInvoice(context(), inv);
     if (showRefused(r, sBitBtn1))
         return;
     // The numbers the invoice was saved under, for its print.

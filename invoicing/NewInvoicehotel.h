@@ -8,7 +8,7 @@
 #pragma once
 
 #include "invoicing/HotelInvoicePrint.h"
-#include "invoicing/NewInvoiceBoxes.h"
+#include "invoicing/NewInvoiceFormParts.h"
 #include "invoicing/core/HotelInvoice.h"
 #include "platform/ui/Form.h"
 

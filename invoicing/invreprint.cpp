@@ -9,7 +9,7 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/core/AmountText.h"
 
 #include <QAction>
@@ -242,7 +242,7 @@ InvoicePrintData Tinvreprint::printData() const
     d.totals = builderTotals(lines_.all(), d.figures, ctx.places);
     // Spelt with the currency's own minor unit: hundredths for a currency
     // of two decimals.
-    d.arabicWords = Convert_Number_To_Money_Word(MF->MyConnection1, d.totals.grand, d.currency);
+    d.arabicWords = money::Convert_Number_To_Money_Word(MF->MyConnection1, d.totals.grand, d.currency);
     // A bank account is printed only while the operator asks for one.
     if (chk1->isChecked())
         d.bank = bank_;

@@ -5,7 +5,7 @@
 // cashier-file picker change only the scratch table, until the next load.
 #pragma once
 
-#include "invoicing/InvoiceBoxes.h"
+#include "invoicing/InvoiceFormParts.h"
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Form.h"

@@ -6,9 +6,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "services/core/Pricing.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/core/Numbers.h"
 
 #include <QAction>
@@ -179,15 +180,9 @@ void Tproforma_credit::B1Click()
     inv.rate = Genxrate;
     inv.servicesPercent = services::readAmount(Edit6->text()).value_or(Amount());
     inv.discountPercent = services::readAmount(Edit9->text()).value_or(Amount());
-    const invoicing::CreditResult r = invoicing::saveCreditInvoice(MF->context(), inv);
-    if (r.refused()) {
-        if (!r.message.isEmpty()) {
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-            if (!r.focus.isEmpty())
-                vui::focusBox(this, r.focus);
-        }
+    invoicing::CreditResult r = invoicing::saveCreditInvoice(MF->context(), inv);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     const invoicing::SavedCreditInvoice& n = r.numbers;
     InvGrandTotal = n.totals.grand;
     Edit4->setText(core::sixDigits(n.invno));
@@ -225,7 +220,7 @@ void Tproforma_credit::printInvoice(const invoicing::SavedCreditInvoice& n)
                  invoicing::invoiceFigure(n.totals.services)},
                 {QStringLiteral("الاجمالي"), invoicing::invoiceFigure(n.totals.grand)}};
     f.wordsCaption = QStringLiteral("المبلغ بالحروف");
-    f.words = Convert_Number_To_Money_Word(MF->MyConnection1, n.totals.grand.abs(),
+    f.words = money::Convert_Number_To_Money_Word(MF->MyConnection1, n.totals.grand.abs(),
                                            n.returns ? ctx.localCurrency : Edit3->text());
     f.closing = {QStringLiteral("ملاحظة: في حال عدم اعتراضكم على هذه الفاتورة خلال 15 يوم من تاريخ الاستلام يعتبر اقرار "
                                 "بصحة ﻣﺎ ﺟﺎء ﺑﻬﺎ ،ولا يجورز الاعتراض عليها"),

@@ -1,5 +1,6 @@
 #include "ledger/LedgerForms.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/report/ListReport.h"
 
 #include "platform/ui/Dialogs.h"
@@ -105,7 +106,7 @@ Heading reportHeading(const QString& title, const QString& name, const QString& 
             title + QStringLiteral(" - حساب ") + name,
             accNo,
             periodLine(period.from, period.to),
-            MF ? MF->GetServerDateTime() : QDateTime::currentDateTime(),
+            vclock::serverNow(),
             withOperator && MF && MF->SB1 ? MF->SB1->panelText(6) : QString()};
 }
 

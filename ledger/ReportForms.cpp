@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerForms.h"
 #include "ledger/core/TrialBalance.h"
+#include "platform/clock/Clock.h"
 #include "platform/ui/Dates.h"
 #include "refdata/core/Currencies.h"
 #include "shell/MF.h"
@@ -116,7 +117,7 @@ void showCreditBalance(const JournalListParts& parts, int places, money::Shown s
 
 QString printedLine(bool withOperator)
 {
-    QString line = vrep::printedAt(MF ? MF->GetServerDateTime() : QDateTime::currentDateTime(),
+    QString line = vrep::printedAt(vclock::serverNow(),
                                    QStringLiteral("تاريخ الطباعة"), QStringLiteral("yyyy/MM/dd"),
                                    QStringLiteral("الوقت"));
     if (withOperator && MF && MF->SB1)

@@ -1,5 +1,6 @@
 #include "refdata/TraceOp.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
@@ -211,7 +212,7 @@ void TTraceOp::FormShow()
         CB11->setCurrentIndex(-1);
         syncing_ = false;
     });
-    const QDate today = MF ? MF->GetServerDateTime().date() : QDate::currentDate();
+    const QDate today = vclock::serverNow().date();
     DT1->setDate(today);
     DT2->setDate(today);
     DT1->setFocus();

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "services/OutcomeBoxes.h"
+#include "platform/ui/ShowOutcome.h"
 #include "services/core/CancelService.h"
 #include "shell/MF.h"
 
@@ -62,7 +62,7 @@ void TDeleteUnservices::BitBtn1Click()
 {
     services::CancelOutcome r = services::cancelService(
         MF->context(), {edtcarrier->text(), edtstatus->currentText(), edtdocno->text()});
-    if (!services::settleOutcome(this, r))
+    if (!vui::showOutcome(this, r))
         return;
     vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
     edtcarrier->clear();

@@ -1,7 +1,7 @@
 #include "services/ModifyServiceValues.h"
 
 #include "platform/db/Db.h"
-#include "services/RegistrationFormValues.h"
+#include "services/RegistrationValues.h"
 #include "services/core/ModifyService.h"
 #include "services/core/Pricing.h"
 #include "shell/MF.h"

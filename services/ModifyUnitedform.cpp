@@ -1,12 +1,13 @@
 #include "services/ModifyUnitedform.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
-#include "services/RegistrationFormValues.h"
+#include "services/RegistrationValues.h"
 #include "services/core/Pricing.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -87,7 +88,7 @@ QString localCurrency()
 
 QDate today()
 {
-    return MF ? MF->GetServerDateTime().date() : QDate::currentDate();
+    return vclock::serverNow().date();
 }
 
 // Selects the entry with that text; a text the list lacks is shown as typed

@@ -5,7 +5,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
-#include "services/OutcomeBoxes.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 #include "shell/ReportWindow.h"
 
@@ -259,7 +259,7 @@ void TNoFTConverter::DBGrid1DblClick()
     if (row < 0 || row >= listed_.size())
         return;
     core::Outcome<> r = services::pickService(MF->context(), SVS, listed_[row]);
-    services::settleOutcome(this, r);
+    vui::showOutcome(this, r);
     showPicked();
 }
 
@@ -280,7 +280,7 @@ void TNoFTConverter::BitBtn2Click()
     if (CheckBox3->isChecked())
         t.date = DTP3->date();
     services::MoveOutcome r = services::moveServices(MF->context(), SVS, t);
-    if (!services::settleOutcome(this, r))
+    if (!vui::showOutcome(this, r))
         return;
     DTP3->setDate(reportui::today());
     BitBtn1Click();

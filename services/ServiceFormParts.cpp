@@ -1,5 +1,6 @@
 #include "services/ServiceFormParts.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/core/Money.h"
 #include "shell/MF.h"
@@ -34,7 +35,7 @@ QDate serverDate()
 {
     if (MF && MF->ServerDate.isValid())
         return MF->ServerDate.date();
-    return MF ? MF->GetServerDateTime().date() : QDate::currentDate();
+    return vclock::serverNow().date();
 }
 
 bool checkInList(QComboBox* box, const QString& message, bool emptyAllowed)

@@ -1,6 +1,6 @@
 #include "services/UnitedNewAWS.h"
 
-#include "services/OutcomeBoxes.h"
+#include "platform/ui/ShowOutcome.h"
 #include "services/ServiceFormParts.h"
 #include "services/core/RegistrationLists.h"
 #include "services/core/SaveService.h"
@@ -456,7 +456,7 @@ void TUnitedNewAWS::SpeedButton1Click()
     if (vui::messageDlg(kAskTr, vui::MsgType::Confirmation, vui::mbYesNo) != vui::mrYes)
         return;
     core::Outcome<> r = registration::claimTrNumber(context(), edttr->text(), GenSeqSn);
-    if (!services::settleOutcome(this, r))
+    if (!vui::showOutcome(this, r))
         return;
     edttr->setText(registration::proposedTrNumber(context()));
 }
@@ -980,7 +980,7 @@ void TUnitedNewAWS::B1Click()
             ~Enable() { b->setEnabled(true); }
         } enable{B1};
         services::SaveOutcome r = services::saveNewService(context(), service);
-        if (!services::settleOutcome(this, r))
+        if (!vui::showOutcome(this, r))
             return;
         GenSeqSn = r.numbers.seqsn;
     }

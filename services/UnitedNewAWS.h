@@ -6,14 +6,14 @@
 // (gather()), turns it into the typed input of the window-free routines of
 // services/core (the lists and look-ups of RegistrationLists, the pricing,
 // the save, the ticket readers and the sold-ticket look-up), calls them
-// itself and shows what they answer; services/RegistrationFormValues.h
+// itself and shows what they answer; services/RegistrationValues.h
 // holds the mapping between the boxes and the core.
 #pragma once
 
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Form.h"
 #include "services/PricingPanel.h"
-#include "services/RegistrationFormValues.h"
+#include "services/RegistrationValues.h"
 
 
 class QAction;

@@ -1,5 +1,6 @@
 #include "services/search_tkt.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
@@ -456,7 +457,7 @@ void Tsearch_tkt::searchRegistered()
     document_.paxAge = f("paxage");
     document_.agentId = f("usersign");
     document_.flightDate = vui::formatDate(q.field(QStringLiteral("xfrom")).asDate());
-    document_.flightTime = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    document_.flightTime = vclock::nowLocal().time().toString(QStringLiteral("HH:mm:ss"));
     document_.route = f("description");
     document_.fare = amountText(f("fare"));
     document_.tax = amountText(f("tax"));

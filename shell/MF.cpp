@@ -8,7 +8,7 @@
 #include "platform/win/Win.h"
 #include "shell/Authenitication.h"
 #include "shell/LogThread.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/StartupConfig.h"
 
 #include <QApplication>
@@ -456,7 +456,7 @@ QDateTime TMF::GetServerDateTime() const
 
 QString TMF::Convert_Number_To_Money_Word(const QString& X, const QString& xcurrSymbol)
 {
-    return ::Convert_Number_To_Money_Word(MyConnection1, X, xcurrSymbol);
+    return money::Convert_Number_To_Money_Word(MyConnection1, X, xcurrSymbol);
 }
 
 QString TMF::GetAppVersion()

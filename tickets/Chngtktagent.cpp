@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "services/core/MoveServices.h"
 #include "shell/ReportWindow.h"
 
@@ -23,8 +24,6 @@ vui::FormRef<TChngtktagent> Chngtktagent;
 using money::Amount;
 
 namespace {
-
-vui::MsgType typeOf(core::Severity s) { return s == core::Severity::Error ? vui::MsgType::Error : vui::MsgType::Warning; }
 
 QLineEdit* line(QWidget* form, const char* name, int maxLength = 0)
 {
@@ -260,15 +259,8 @@ void TChngtktagent::B1Click()
     if (CheckBox1->isChecked())
         r.date = DTP1->date();
     core::Outcome<> out = tickets::reassignRefund(ctx, r);
-    while (out.asking())
-        out = out.answer(vui::messageDlg(out.message, vui::MsgType::Warning, vui::mbYesNo) == vui::mrYes);
-    if (out.refused()) {
-        if (!out.message.isEmpty())
-            vui::messageDlg(out.message, typeOf(out.severity), vui::mbOK);
-        if (!out.focus.isEmpty())
-            vui::focusBox(this, out.focus);
+    if (!vui::showOutcome(this, out))
         return;
-    }
     vui::messageDlg(out.message, vui::MsgType::Confirmation, vui::mbOK);
     BitBtn1Click();
 }

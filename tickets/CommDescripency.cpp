@@ -7,7 +7,7 @@
 #include "platform/ui/RowGrid.h"
 #include "services/core/MoveServices.h"
 #include "shell/MF.h"
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

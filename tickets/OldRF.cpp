@@ -8,11 +8,12 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/core/Lookups.h"
 #include "services/core/MoveServices.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/ReportWindow.h"
 
 #include <QAction>
@@ -333,12 +334,9 @@ bool TOldRF::edit(int row, RefundAccountColumn column, const QString& value)
     if (row < 0 || row >= rows_.size())
         return false;
     RefundAccountRow& r = rows_[row];
-    const core::Outcome<> done = tickets::editRefundAccountRow(reportui::context(), r.sn, column, value);
-    if (done.refused()) {
-        if (!done.message.isEmpty())
-            vui::messageDlg(done.message, vui::MsgType::Error, vui::mbOK);
+    core::Outcome<> done = tickets::editRefundAccountRow(reportui::context(), r.sn, column, value);
+    if (!vui::showOutcome(this, done))
         return false;
-    }
     switch (column) {
     case RefundAccountColumn::OldAgent:
         r.oldagentid = value;
@@ -362,13 +360,8 @@ void TOldRF::deleteCurrentRow()
     if (current < 0 || current >= rows_.size())
         return;
     core::Outcome<> r = tickets::cancelRefundRow(reportui::context(), rows_[current].sn);
-    while (r.asking())
-        r = r.answer(vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbYesNo) == vui::mrYes);
-    if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Confirmation; }}))
         return;
-    }
     if (!r.message.isEmpty())
         vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
     B1Click();
@@ -419,7 +412,7 @@ void TOldRF::N1Click()
     f->GenSn = int(p.last.sn);
     // The refund rows keep their amounts negative; what is paid is their size.
     f->Moneytobepaid = p.amountSum.abs();
-    f->Edit1->setText(Convert_Number_To_Money_Word(ctx.company(), p.creditSum, ctx.localCurrency));
+    f->Edit1->setText(money::Convert_Number_To_Money_Word(ctx.company(), p.creditSum, ctx.localCurrency));
     f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
     f->WhoCallme = 3;
     f->showEmbedded();

@@ -13,7 +13,7 @@
 #include "refdata/core/Lookups.h"
 #include "services/core/MoveServices.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/ReportWindow.h"
 #include "shell/StatusBar.h"
 #include "shell/core/Audit.h"
@@ -370,7 +370,7 @@ bool TRFConfirm::approve(const RefundApprovalRow& row, const Amount& f)
     p.notice = r.numbers;
     p.notice.currency = ComboBox1->currentText();
     p.date = MF ? MF->ServerDate.date() : ctx.serverNow().date();
-    p.words = Convert_Number_To_Money_Word(ctx.company(), r.numbers.amount, p.notice.currency);
+    p.words = money::Convert_Number_To_Money_Word(ctx.company(), r.numbers.amount, p.notice.currency);
     p.branch = MF ? MF->GenBranchName : QString();
     p.userSign = ctx.userSign;
     p.printedAt = ctx.serverNow();

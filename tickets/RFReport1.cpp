@@ -7,6 +7,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "shell/MF.h"
 #include "shell/core/Audit.h"
@@ -231,13 +232,8 @@ void TRFReport1::N1Click()
     if (!listed_ || row < 0 || row >= rows_.size())
         return;
     core::Outcome<> r = tickets::cancelRefundRequestLine(context(), rows_[row].sn);
-    if (r.asking())
-        r = r.answer(vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbYesNo) == vui::mrYes);
-    if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     B1Click();
     DBGrid1->setCurrentRow(std::min(row, int(rows_.size()) - 1));
 }

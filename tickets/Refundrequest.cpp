@@ -11,7 +11,7 @@
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
 #include "shell/core/Numbers.h"
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>

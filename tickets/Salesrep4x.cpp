@@ -5,7 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QComboBox>
 #include <QPushButton>

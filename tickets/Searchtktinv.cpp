@@ -7,7 +7,7 @@
 #include "services/core/MoveServices.h"
 #include "shell/MF.h"
 #include "shell/core/Audit.h"
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 #include "tickets/core/TicketLookup.h"
 
 #include <QAction>

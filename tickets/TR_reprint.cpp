@@ -6,7 +6,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

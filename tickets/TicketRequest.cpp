@@ -9,10 +9,11 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/core/Numbers.h"
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -251,12 +252,9 @@ void TTicketRequest::SpeedButton1Click()
     in.paxName = Edit9->text();
     for (QComboBox* r : R)
         in.route.append(r->currentText().toUpper());
-    const core::Outcome<> r = tickets::addRequestLine(MF->context(), in);
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        vui::focusBox(this, r.focus);
+    core::Outcome<> r = tickets::addRequestLine(MF->context(), in);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
     Edit9->clear();
     showLines();

@@ -5,8 +5,9 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "platform/win/Desktop.h"
-#include "services/RegistrationFormValues.h"
+#include "services/RegistrationValues.h"
 #include "services/core/RegistrationLists.h"
 #include "services/ServiceFormParts.h"
 #include "services/core/RegistrationLists.h"
@@ -475,11 +476,9 @@ void TUnitedform2::SpeedButton1Click()
     if (vui::messageDlg(QStringLiteral("هل ترغب في زيادة عداد طلب الاصدار للرقم التالي"), vui::MsgType::Warning,
                         vui::mbYesNo) != vui::mrYes)
         return;
-    const core::Outcome<> r = registration::claimTrNumber(mainWindow().context(), E1->text(), GenSeqSn);
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    core::Outcome<> r = registration::claimTrNumber(mainWindow().context(), E1->text(), GenSeqSn);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     E1->setText(registration::proposedTrNumber(mainWindow().context()));
 }
 
@@ -875,17 +874,8 @@ void TUnitedform2::B1Click()
         } enable{B1};
         r = tickets::saveIssue(mainContext(), s);
         // The customer's debt has reached its limit: the operator decides.
-        while (r.asking())
-            r = r.answer(vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbYesNo) == vui::mrYes);
-    }
-    if (r.refused()) {
-        if (!r.message.isEmpty()) {
-            vui::messageDlg(r.message,
-                            r.severity == core::Severity::Error ? vui::MsgType::Error : vui::MsgType::Warning,
-                            vui::mbOK);
-            vui::focusBox(this, r.focus);
-        }
-        return;
+        if (!vui::showOutcome(this, r))
+            return;
     }
     GenSeqSn = r.numbers.seqsn;
     // A void is posted with no amounts; the form shows what was posted.

@@ -8,7 +8,7 @@
 #include "shell/MF.h"
 #include "shell/Numbers.h"
 #include "shell/core/Numbers.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QCheckBox>
@@ -337,7 +337,7 @@ void TGLModifyRecepit::B1Click()
         return;
     const DisabledWhile writing(B1);
     core::Outcome<vouchers::ModifiedReceipt> r = vouchers::modifyReceipt(MF->context(), *loaded_, gather());
-    if (!settle(this, r, [](const QString&) { return vui::MsgType::Error; }))
+    if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Error; }}))
         return;
     // The number and entry the voucher was written under, for the print.
     L1->setText(core::sixDigits(r.numbers.receiptNo));
@@ -355,7 +355,7 @@ void TGLModifyRecepit::B2Click()
                      vui::MsgType::Warning))
         return;
     core::Outcome<> r = vouchers::voidReceipt(MF->context(), *loaded_, gather());
-    if (!settle(this, r, [](const QString&) { return vui::MsgType::Confirmation; }, false))
+    if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Confirmation; }, false}))
         return;
     clearAll();
     vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);

@@ -5,11 +5,12 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "refdata/core/Lookups.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/Numbers.h"
 #include "shell/core/Numbers.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QComboBox>
@@ -28,22 +29,11 @@ using namespace vouchers::form;
 
 namespace {
 
-// The currency's names and decimals as `currnsz` keeps them.
-struct CurrencyFacts {
-    QString name, minor;
-    int decimals = 0;
-    bool found = false;
-};
-
-CurrencyFacts currencyFacts(const QString& code)
+// The currency's names and decimals as the currency list keeps them (all
+// empty for a code it does not hold).
+lookups::Currency currencyFacts(const QString& code)
 {
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("Select decimalplace, name, xcurrx From currnsz where xcurr = :xcurr"));
-    q.bind(QStringLiteral("xcurr"), code);
-    q.open();
-    if (q.isEmpty())
-        return {};
-    return {q.field(1).asString(), q.field(2).asString(), q.field(0).asInteger(), true};
+    return lookups::currency(MF->MyConnection1, code).value_or(lookups::Currency{});
 }
 
 } // namespace
@@ -177,14 +167,11 @@ void TGLPaidoutCA::FormShow()
     loadPaymentMethods(cbb1, cbb2);
     for (QComboBox* b : {XE5, XE51, XE52, cbbxe83})
         b->clear();
-    vdb::Query q(mf->MyConnection1);
-    q.setSql(QStringLiteral("Select decimalplace, name, xcurr, xcurrx, sn From currnsz order by sn"));
-    q.open();
-    for (; !q.eof(); q.next()) {
-        XE5->addItem(q.field(2).asString());
-        XE51->addItem(q.field(1).asString());
-        XE52->addItem(q.field(3).asString());
-        cbbxe83->addItem(q.field(0).asString());
+    for (const lookups::Currency& c : lookups::currencies(mf->MyConnection1)) {
+        XE5->addItem(c.code);
+        XE51->addItem(c.name);
+        XE52->addItem(c.minor);
+        cbbxe83->addItem(QString::number(c.decimals));
     }
     for (QComboBox* b : {XE5, XE51, XE52, cbbxe83})
         b->setCurrentIndex(0);
@@ -266,7 +253,7 @@ void TGLPaidoutCA::EE6Change()
 
 void TGLPaidoutCA::boxCurrencyFacts()
 {
-    const CurrencyFacts c = currencyFacts(cbbxcurr->currentText());
+    const lookups::Currency c = currencyFacts(cbbxcurr->currentText());
     XE72->setText(c.minor);
     XE71->setText(c.name);
     cbbXE73->setText(QString::number(c.decimals));
@@ -372,7 +359,7 @@ void TGLPaidoutCA::B1Click()
     zcurr = n.boxCurrency;
     zcasa = n.cashAccount.trimmed();
     B1->setEnabled(false);
-    const vouchers::PaymentResult r = vouchers::savePayment(MF->context(), n);
+    vouchers::PaymentResult r = vouchers::savePayment(MF->context(), n);
     if (!savedOrShown(this, B1, r))
         return;
     xPaidoutNo = core::sixDigits(r.numbers.returnNo);

@@ -10,7 +10,7 @@
 #include "shell/Numbers.h"
 #include "shell/core/Numbers.h"
 #include "shell/Trace.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QComboBox>
@@ -347,7 +347,7 @@ void TGLreceipt::B1Click()
 {
     const vouchers::NewReceipt n = gather();
     B1->setEnabled(false);
-    const vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
+    vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
     if (!savedOrShown(this, B1, r))
         return;
     afterSave(voucherBoxes(), core::sixDigits(r.numbers.receiptNo), r.numbers, GenEntityNo, GenEntityMonth, GenSeqSn,

@@ -10,7 +10,7 @@
 #include "shell/MF.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
 
 #include <QCheckBox>
@@ -321,7 +321,7 @@ void TModifypaidout::B1Click()
     PaymentIndex = now.paymentType;
     const DisabledWhile writing(B1);
     core::Outcome<vouchers::ModifiedPayment> r = vouchers::modifyPayment(MF->context(), *loaded_, now);
-    if (!settle(this, r, [](const QString&) { return vui::MsgType::Error; }))
+    if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Error; }}))
         return;
     // The voucher as written, for the print.
     L1->setText(core::sixDigits(r.numbers.returnNo));
@@ -356,7 +356,7 @@ void TModifypaidout::B2Click()
     const auto askType = [](const QString& question) {
         return question.startsWith(QStringLiteral("هل أنت متأكد")) ? vui::MsgType::Confirmation : vui::MsgType::Error;
     };
-    if (!settle(this, r, askType))
+    if (!vui::showOutcome(this, r, {askType}))
         return;
     // The key stays for the next number; the voucher's boxes empty.
     emptyQuietly({EE1, EE2, EE0, EE6, EE7}, syncing_);

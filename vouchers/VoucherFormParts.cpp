@@ -7,9 +7,10 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "refdata/core/Lookups.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "shell/StatusBar.h"
 #include "shell/core/Numbers.h"
 
@@ -248,14 +249,11 @@ bool escCloses(vui::Form* form, QKeyEvent* event)
 
 void loadBranches(QComboBox* ids, QComboBox* names)
 {
-    vdb::Query b(MF->MyConnection2);
-    b.setSql(QStringLiteral("Select bid, bname From branches"));
-    b.open();
     ids->clear();
     names->clear();
-    for (; !b.eof(); b.next()) {
-        ids->addItem(b.field(0).asString());
-        names->addItem(b.field(1).asString());
+    for (const lookups::Branch& b : lookups::branches(MF->MyConnection2)) {
+        ids->addItem(QString::number(b.bid));
+        names->addItem(b.bname);
     }
     ids->setCurrentIndex(0);
     names->setCurrentIndex(0);
@@ -293,7 +291,7 @@ void chooseListed(QComboBox* box, const QString& code)
 
 QString inWords(const Amount& amount, const QString& currency)
 {
-    return Convert_Number_To_Money_Word(MF->MyConnection1, amount, currency);
+    return money::Convert_Number_To_Money_Word(MF->MyConnection1, amount, currency);
 }
 
 void setWords(const FormBoxes& b)
@@ -422,11 +420,6 @@ bool loadedOrSay(bool loaded, const QString& message, vui::MsgType type)
     if (!loaded)
         vui::messageDlg(message, type, vui::mbOK);
     return loaded;
-}
-
-bool askYes(const QString& question, vui::MsgType type)
-{
-    return vui::messageDlg(question, type, vui::mbYesNo) == vui::mrYes;
 }
 
 void emptyForm(QWidget* form, QDateEdit* date, bool& syncing)

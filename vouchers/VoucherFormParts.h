@@ -2,16 +2,17 @@
 // from: the boxes every voucher has, made, laid out and wired the same way;
 // the amount, rate and equivalent steps; the values a form gathers for its
 // save and shows from a loaded voucher; the print's common values; and the
-// way a modification or a void shows its outcome. What differs between the
+// steps around a save, a modification or a void. What differs between the
 // forms (captions, lists, messages, which box follows which) comes in as
 // arguments; the forms keep their own order of steps.
 #pragma once
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 #include "vouchers/VoucherPrint.h"
 #include "vouchers/core/VoucherPostings.h"
 
@@ -318,37 +319,15 @@ private:
 // Before a modification or a void: false, after `message`, when no voucher
 // is loaded.
 bool loadedOrSay(bool loaded, const QString& message, vui::MsgType type);
-// Answers the outcome's questions (each shown as `askType(question)` with
-// Yes and No), then shows a refusal (its message, and its box when `focus`).
-// True when it was done.
-template <class Numbers>
-bool settle(QWidget* form, core::Outcome<Numbers>& r, const std::function<vui::MsgType(const QString&)>& askType,
-            bool focus = true);
-bool askYes(const QString& question, vui::MsgType type);
-
-template <class Numbers>
-bool settle(QWidget* form, core::Outcome<Numbers>& r, const std::function<vui::MsgType(const QString&)>& askType,
-            bool focus)
-{
-    while (r.asking())
-        r = r.answer(askYes(r.message, askType(r.message)));
-    if (r.refused()) {
-        showRefusal(form, r.message, r.severity, focus ? r.focus : QString());
-        return false;
-    }
-    return true;
-}
-
 // A new voucher's save: false when refused, after its refusal is shown and
 // the save button enabled again.
 template <class Result>
-bool savedOrShown(QWidget* form, QPushButton* save, const Result& r)
+bool savedOrShown(QWidget* form, QPushButton* save, Result& r)
 {
     if (!r.refused())
         return true;
     save->setEnabled(true);
-    showRefusal(form, r.message, r.severity, r.focus);
-    return false;
+    return vui::showOutcome(form, r);
 }
 
 // After a new voucher's save (`n`: its numbers, `savedNo` its number at six

@@ -1,5 +1,7 @@
 #include "platform/mail/Mail.h"
 
+#include "platform/clock/Clock.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -345,7 +347,7 @@ Attachment attachmentFromFile(const QString& path)
 
 QByteArray buildMessage(const Message& m)
 {
-    const QDateTime when = m.date.isValid() ? m.date : QDateTime::currentDateTime();
+    const QDateTime when = m.date.isValid() ? m.date : vclock::nowLocal();
     QByteArray out;
     out += "Date: " + formatDate(when) + CRLF;
     out += addressHeader("From", {m.from});

@@ -15,17 +15,35 @@ std::optional<Party> partyOf(vdb::Connection& company, const QString& sql, const
     return Party{q.field(0).asString().trimmed(), q.field(1).asString()};
 }
 
+const QString kCurrencyColumns = QStringLiteral("select xcurr, decimalplace, name, xcurrx from currnsz");
+
+Currency currencyOf(const vdb::Query& q)
+{
+    return {q.field(0).asString(), q.field(1).asInteger(), q.field(2).asString(), q.field(3).asString()};
+}
+
 } // namespace
 
 QList<Currency> currencies(vdb::Connection& company)
 {
     vdb::Query q(company);
-    q.setSql(QStringLiteral("select xcurr, decimalplace from currnsz order by sn"));
+    q.setSql(kCurrencyColumns + QStringLiteral(" order by sn"));
     q.open();
     QList<Currency> out;
     for (; !q.eof(); q.next())
-        out.append({q.field(0).asString(), q.field(1).asInteger()});
+        out.append(currencyOf(q));
     return out;
+}
+
+std::optional<Currency> currency(vdb::Connection& company, const QString& code)
+{
+    vdb::Query q(company);
+    q.setSql(kCurrencyColumns + QStringLiteral(" where xcurr = :c"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return currencyOf(q);
 }
 
 QStringList currencyCodes(vdb::Connection& company)

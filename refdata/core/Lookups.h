@@ -19,8 +19,12 @@ namespace lookups {
 struct Currency {
     QString code;      // xcurr
     int decimals = 0;  // decimalplace
+    QString name;      // name: the unit's word
+    QString minor;     // xcurrx: the minor unit's word
 };
 QList<Currency> currencies(vdb::Connection& company);
+// The one currency of that code; none when the list has no such code.
+std::optional<Currency> currency(vdb::Connection& company, const QString& code);
 // Their codes alone, for the currency boxes.
 QStringList currencyCodes(vdb::Connection& company);
 

@@ -10,7 +10,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 
@@ -237,7 +237,7 @@ TEST_F(InvoiceBuildersFormTest, AProformaAsksBeforeItEmptiesTheScratchTablePrint
                 text.contains(vtest::withoutSpaces(QStringLiteral("ACME Travel الســادة"))));
     EXPECT_TRUE(text.contains("157.500"));
     // The grand total in words, in the local currency.
-    const QString words = Convert_Number_To_Money_Word(MF->MyConnection1, *money::Amount::parse("157.5", 3), "LYD");
+    const QString words = money::Convert_Number_To_Money_Word(MF->MyConnection1, *money::Amount::parse("157.5", 3), "LYD");
     EXPECT_FALSE(words.isEmpty());
     EXPECT_TRUE(text.contains(vtest::withoutSpaces(words))) << text.toStdString();
 

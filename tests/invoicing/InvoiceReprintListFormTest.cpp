@@ -14,7 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 
@@ -180,9 +180,9 @@ TEST_F(InvoiceReprintListFormTest, WordsInTheCurrencysMinorUnitAndTheBankOnlyWhe
     EXPECT_EQ(f->Edit2->text(), QStringLiteral("USD"));
     // 1250.50 dollars: fifty cents, not five hundred thousandths.
     const QString words = printed([f] { f->B3Click(); });
-    EXPECT_TRUE(words.contains(vtest::withoutSpaces(NumberToArabicWords(QStringLiteral("50")) + QStringLiteral("سنت"))))
+    EXPECT_TRUE(words.contains(vtest::withoutSpaces(money::NumberToArabicWords(QStringLiteral("50")) + QStringLiteral("سنت"))))
         << words.toStdString();
-    EXPECT_FALSE(words.contains(vtest::withoutSpaces(NumberToArabicWords(QStringLiteral("500")))));
+    EXPECT_FALSE(words.contains(vtest::withoutSpaces(money::NumberToArabicWords(QStringLiteral("500")))));
     EXPECT_FALSE(words.contains(QStringLiteral("XBNK")));
 
     f->chk1->setChecked(true);

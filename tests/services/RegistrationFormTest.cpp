@@ -11,7 +11,7 @@
 #include "platform/win/Desktop.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
-#include "services/RegistrationFormValues.h"
+#include "services/RegistrationValues.h"
 #include "services/core/TicketReaders.h"
 #include "services/core/SaveService.h"
 #include "services/UnitedNewAWS.h"

@@ -3,7 +3,7 @@
 // two on each page, and the preview opening at a readable size.
 #include "platform/report/DocumentReport.h"
 #include "platform/report/Output.h"
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "support/PdfText.h"
 #include "support/QtApp.h"
 
@@ -68,7 +68,7 @@ protected:
 
     QTemporaryDir root, out;
     QByteArray oldRoot;
-    const QString words = moneyToWords(money::Amount::fromDecimalText(QStringLiteral("1250.5")),
+    const QString words = money::moneyToWords(money::Amount::fromDecimalText(QStringLiteral("1250.5")),
                                        {QStringLiteral("دينار"), QStringLiteral("درهم"), 3});
 };
 

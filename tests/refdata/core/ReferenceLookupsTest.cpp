@@ -29,6 +29,15 @@ TEST_F(ReferenceLookupsTest, CurrenciesInTheirOrderWithDecimals)
     EXPECT_EQ(list[2].code, "EUR");
     EXPECT_EQ(list[2].decimals, 2);
     EXPECT_EQ(lookups::currencyCodes(*company), (QStringList{"LYD", "USD", "EUR"}));
+    EXPECT_EQ(list[0].name, "دينار");
+    // One currency by its code, with the names the vouchers show beside it.
+    exec("update currnsz set xcurrx = 'درهم' where xcurr = 'LYD'");
+    const std::optional<lookups::Currency> lyd = lookups::currency(*company, "LYD");
+    ASSERT_TRUE(lyd.has_value());
+    EXPECT_EQ(lyd->decimals, 3);
+    EXPECT_EQ(lyd->name, "دينار");
+    EXPECT_EQ(lyd->minor, "درهم");
+    EXPECT_FALSE(lookups::currency(*company, "GBP").has_value());
     clear({"currnsz"});
     EXPECT_TRUE(lookups::currencyCodes(*company).isEmpty());
 }

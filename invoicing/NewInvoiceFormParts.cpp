@@ -1,6 +1,6 @@
-#include "invoicing/NewInvoiceBoxes.h"
+#include "invoicing/NewInvoiceFormParts.h"
 
-#include "invoicing/InvoiceBoxes.h"
+#include "invoicing/InvoiceFormParts.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
@@ -216,13 +216,9 @@ void NewInvoiceBoxes::gatherTypedLine(TypedLineBoxes& l) const
     l.srvsmony = read(SE6);
 }
 
-bool NewInvoiceBoxes::typedLineRefused(const core::Outcome<>& r)
+bool NewInvoiceBoxes::typedLineRefused(core::Outcome<> r)
 {
-    if (!r.refused())
-        return false;
-    vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-    vui::focusBox(form_, r.focus);
-    return true;
+    return !vui::showOutcome(form_, r);
 }
 
 void NewInvoiceBoxes::typedLineAdded(const QList<QLineEdit*>& more)
@@ -234,14 +230,6 @@ void NewInvoiceBoxes::typedLineAdded(const QList<QLineEdit*>& more)
         b->clear();
     SE2->setText(vui::formatDate(context().serverNow().date()));
     cb11->setFocus();
-}
-
-void NewInvoiceBoxes::showRefusal(const QString& message, const QString& focus)
-{
-    if (!message.isEmpty())
-        vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
-    if (!focus.isEmpty())
-        vui::focusBox(form_, focus);
 }
 
 bool NewInvoiceBoxes::savedWantsPrint(qint64 invno, qint64 subinvno)

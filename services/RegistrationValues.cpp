@@ -1,4 +1,4 @@
-#include "services/RegistrationFormValues.h"
+#include "services/RegistrationValues.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "tickets/FormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@ void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace {
+
+using namespace money;
 
 // The word table and the joining texts, written out once so that every
 // expected text below reads as the rule that builds it.

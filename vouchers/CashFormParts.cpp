@@ -1,10 +1,11 @@
-#include "vouchers/VoucherBoxes.h"
+#include "vouchers/CashFormParts.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "refdata/core/Lookups.h"
 #include "shell/MF.h"
 
 #include <QCheckBox>
@@ -18,15 +19,6 @@ namespace vouchers::form {
 
 using money::Amount;
 using money::Rate;
-
-void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus)
-{
-    if (!message.isEmpty())
-        vui::messageDlg(message, severity == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error,
-                        vui::mbOK);
-    if (!focus.isEmpty())
-        vui::focusBox(form, focus);
-}
 
 bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank)
 {
@@ -102,21 +94,19 @@ void loadCurrencies(const CurrencyLists& l)
     for (QComboBox* c : all)
         if (c)
             c->clear();
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("Select decimalplace, name, xcurr, xcurrx, sn From currnsz order by sn"));
-    q.open();
     auto add = [](QComboBox* c, const QString& text) {
         if (c)
             c->addItem(text);
     };
-    for (; !q.eof(); q.next()) {
-        add(l.codes, q.field(2).asString());
-        add(l.names, q.field(1).asString());
-        add(l.minorNames, q.field(3).asString());
-        add(l.decimals, q.field(0).asString());
-        add(l.codesAgain, q.field(2).asString());
-        add(l.accountCodes, q.field(2).asString());
-        add(l.accountDecimals, q.field(0).asString());
+    for (const lookups::Currency& c : lookups::currencies(MF->MyConnection1)) {
+        const QString decimals = QString::number(c.decimals);
+        add(l.codes, c.code);
+        add(l.names, c.name);
+        add(l.minorNames, c.minor);
+        add(l.decimals, decimals);
+        add(l.codesAgain, c.code);
+        add(l.accountCodes, c.code);
+        add(l.accountDecimals, decimals);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "invoicing/InvoicePrint.h"
 #include "invoicing/core/InvoiceBuilder.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/core/Outcome.h"
 
 #include <QList>
@@ -114,20 +115,19 @@ protected:
     // The panel's line: service, document, name, description, value, services.
     void gatherTypedLine(TypedLineBoxes& l) const;
     // A typed line refused: its message and the box it names; false when it was added.
-    bool typedLineRefused(const core::Outcome<>& r);
+    bool typedLineRefused(core::Outcome<> r);
     // After a typed line is added: no service chosen, the document, name,
     // description and figures emptied with `more`, the date today, the
     // cursor on the service.
     void typedLineAdded(const QList<QLineEdit*>& more = {});
     // A refused save: its message, the box it names, the save button back.
     template <class Numbers>
-    bool showRefused(const core::Outcome<Numbers>& r, QPushButton* save)
+    bool showRefused(core::Outcome<Numbers>& r, QPushButton* save)
     {
         if (!r.refused())
             return false;
         save->setEnabled(true);
-        showRefusal(r.message, r.focus);
-        return true;
+        return !vui::showOutcome(form_, r);
     }
     // The numbers the invoice was saved under, then whether to print it.
     bool savedWantsPrint(qint64 invno, qint64 subinvno);
@@ -146,7 +146,6 @@ protected:
 private:
     // The code of the service chosen in the panel; 0 for none.
     int typedService() const;
-    void showRefusal(const QString& message, const QString& focus);
 
     vui::Form* form_;
 };

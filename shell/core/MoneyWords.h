@@ -1,6 +1,7 @@
 // Amounts in words: the Arabic text that vouchers, invoices, notes and
 // settlements print under their amount, and the English text of the English
-// invoices.
+// invoices. Window-free: the prints built in a core folder spell their
+// amounts here as the forms do.
 //
 // Amounts arrive as decimal text and are worked on as decimal digits, so a
 // half of the minor unit rounds the way the printed figure shows it, never
@@ -16,6 +17,8 @@
 namespace vdb {
 class Connection;
 }
+
+namespace money {
 
 // ---- Arabic -------------------------------------------------------------
 
@@ -60,7 +63,7 @@ QString moneyToWords(const QString& X, const CurrencyWords& currency);
 
 // The same for an amount of the money type: its exact digits, rounded to
 // the currency's decimals as above.
-QString moneyToWords(const money::Amount& X, const CurrencyWords& currency);
+QString moneyToWords(const Amount& X, const CurrencyWords& currency);
 
 // The same for a value that reaches us as a float: it is spelt as its
 // shortest decimal text, read once. NaN and infinities give
@@ -72,13 +75,13 @@ QString moneyToWords(double X, const CurrencyWords& currency);
 // 1250 and of 500). A negative amount is spelt as the positive one after
 // "ناقص ", with the currency's own unit names. Zero gives an empty text;
 // more than seven whole digits give moneyWordsRefusal().
-QString moneyToWordsInThousandths(const money::Amount& X, const CurrencyWords& currency);
+QString moneyToWordsInThousandths(const Amount& X, const CurrencyWords& currency);
 
 // The main window's amount in words: reads the currency from `currnsz` of
 // the company database on every call, then spells as moneyToWords().
 QString Convert_Number_To_Money_Word(vdb::Connection& company, const QString& X,
                                      const QString& xcurrSymbol);
-QString Convert_Number_To_Money_Word(vdb::Connection& company, const money::Amount& X,
+QString Convert_Number_To_Money_Word(vdb::Connection& company, const Amount& X,
                                      const QString& xcurrSymbol);
 
 // ---- English ------------------------------------------------------------
@@ -94,17 +97,19 @@ QString EnglishTrillions(std::uint64_t n);     // 10^12 to 10^15 - 1
 QString EnglishQuadrillions(std::uint64_t n);  // 10^15 to 10^18 - 1
 
 // A value in English words: the whole part by its absolute value (no words
-// from 10^18 on), then with `money` " " + currency and " and <n> cents." for
-// the hundredths (cut, not rounded); without `money` " point " and the word
+// from 10^18 on), then with `asMoney` " " + currency and " and <n> cents." for
+// the hundredths (cut, not rounded); without `asMoney` " point " and the word
 // of each decimal, each followed by a blank. The fraction is taken to six
 // decimals; one that rounds up to a whole unit is carried into the whole
 // part. The value is a float by the routine's definition: it is read once,
 // as its shortest decimal text. NaN and infinities give no words.
-QString NumberToEnglishWords(double value, bool money, const QString& currency);
+QString NumberToEnglishWords(double value, bool asMoney, const QString& currency);
 
 // The same for an amount of the money type, from its exact digits.
-QString NumberToEnglishWords(const money::Amount& value, bool money, const QString& currency);
+QString NumberToEnglishWords(const Amount& value, bool asMoney, const QString& currency);
 
 // The same for a value held as decimal text (as moneyToWords() reads it).
 // Throws std::invalid_argument when the text is not a number.
-QString NumberToEnglishWords(const QString& value, bool money, const QString& currency);
+QString NumberToEnglishWords(const QString& value, bool asMoney, const QString& currency);
+
+} // namespace money

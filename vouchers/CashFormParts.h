@@ -1,5 +1,6 @@
-// The boxes the receipt and the payment voucher forms share: how they are
-// made, the parallel lists that move together, the cash boxes and payment
+// The boxes every cash document's form shares (the receipt and payment
+// vouchers, the cash sale and the paid refund): how they are made, the
+// parallel lists that move together, the currencies, cash boxes and payment
 // methods they list, and the amount and rate arithmetic behind them.
 #pragma once
 
@@ -21,10 +22,6 @@ class QToolButton;
 class QWidget;
 
 namespace vouchers::form {
-
-// A refused save: its message as a warning or an error (none for a question
-// answered No), then the focus on its box (none named: the focus stays).
-void showRefusal(QWidget* form, const QString& message, core::Severity severity, const QString& focus);
 
 
 // The checks before a voucher prints, in their order: the party, the amount,

@@ -1,4 +1,4 @@
-#include "invoicing/InvoiceBoxes.h"
+#include "invoicing/InvoiceFormParts.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/Boxes.h"

@@ -1,4 +1,4 @@
-#include "shell/MoneyWords.h"
+#include "shell/core/MoneyWords.h"
 
 #include "platform/db/Db.h"
 #include "shell/core/Text.h"
@@ -8,6 +8,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <stdexcept>
+
+namespace money {
 
 namespace {
 
@@ -395,12 +397,12 @@ QString moneyToWords(double X, const CurrencyWords& currency)
     return moneyToWords(shortestText(X), currency);
 }
 
-QString moneyToWords(const money::Amount& X, const CurrencyWords& currency)
+QString moneyToWords(const Amount& X, const CurrencyWords& currency)
 {
     return moneyToWords(X.toString(), currency);
 }
 
-QString moneyToWordsInThousandths(const money::Amount& X, const CurrencyWords& currency)
+QString moneyToWordsInThousandths(const Amount& X, const CurrencyWords& currency)
 {
     const QString text = X.abs().rounded(3).format(QStringLiteral("0.000"));
     const qsizetype point = text.indexOf(QLatin1Char('.'));
@@ -430,7 +432,7 @@ QString Convert_Number_To_Money_Word(vdb::Connection& company, const QString& X,
     return moneyToWords(X, readCurrencyWords(company, xcurrSymbol));
 }
 
-QString Convert_Number_To_Money_Word(vdb::Connection& company, const money::Amount& X,
+QString Convert_Number_To_Money_Word(vdb::Connection& company, const Amount& X,
                                      const QString& xcurrSymbol)
 {
     return moneyToWords(X, readCurrencyWords(company, xcurrSymbol));
@@ -500,7 +502,7 @@ QString EnglishQuadrillions(std::uint64_t n)
     return englishGroup(n, 1000000000000000, u"Quadrillion");
 }
 
-QString NumberToEnglishWords(const QString& value, bool money, const QString& currency)
+QString NumberToEnglishWords(const QString& value, bool asMoney, const QString& currency)
 {
     const Decimal v = readDecimal(value);
 
@@ -517,11 +519,11 @@ QString NumberToEnglishWords(const QString& value, bool money, const QString& cu
         const std::uint64_t n = (v.whole.isEmpty() ? 0 : v.whole.toULongLong()) + (carry ? 1 : 0);
         out = englishWords(n);
     }
-    if (money)
+    if (asMoney)
         out += join({u" ", currency});
     if (micro == 0)
         return out;
-    if (money) {
+    if (asMoney) {
         // Cents are cut at the hundredths, not rounded.
         const qint64 cents = micro / 10000;
         if (cents > 0)
@@ -537,21 +539,23 @@ QString NumberToEnglishWords(const QString& value, bool money, const QString& cu
     return out;
 }
 
-QString NumberToEnglishWords(double value, bool money, const QString& currency)
+QString NumberToEnglishWords(double value, bool asMoney, const QString& currency)
 {
     if (!std::isfinite(value))
-        return money ? join({u" ", currency}) : QString();
+        return asMoney ? join({u" ", currency}) : QString();
     // From 2^53 on every double is a whole number, and its shortest text
     // rounds it (999999999999999872 prints as 1e+18): the whole part is then
     // taken from the value itself. Below that the shortest text keeps every
     // digit the value has.
     const double magnitude = std::fabs(value);
     if (magnitude >= 9007199254740992.0 && magnitude < 18446744073709551616.0)
-        return NumberToEnglishWords(QString::number(quint64(magnitude)), money, currency);
-    return NumberToEnglishWords(shortestText(value), money, currency);
+        return NumberToEnglishWords(QString::number(quint64(magnitude)), asMoney, currency);
+    return NumberToEnglishWords(shortestText(value), asMoney, currency);
 }
 
-QString NumberToEnglishWords(const money::Amount& value, bool money, const QString& currency)
+QString NumberToEnglishWords(const Amount& value, bool asMoney, const QString& currency)
 {
-    return NumberToEnglishWords(value.toString(), money, currency);
+    return NumberToEnglishWords(value.toString(), asMoney, currency);
 }
+
+} // namespace money
