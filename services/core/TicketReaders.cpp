@@ -767,46 +767,6 @@ TicketReading readFrenchReceipt(const QString& text)
 
 // ---------------------------------------------------------------- dispatch
 
-TicketReading ReadEmailTicket3(const QString& text)
-{
-    switch (recognize(text)) {
-    case Layout::FrenchReceipt:
-        return readFrenchReceipt(text);
-    case Layout::Receipt:
-        return readReceipt(text);
-    case Layout::BookingMail:
-        return readBookingMail(text);
-    case Layout::TicketDisplay:
-    case Layout::Unknown:
-        break;
-    }
-    return refuse(Layout::Unknown, QStringLiteral("not an e-ticket receipt or a booking mail"));
-}
-
-TicketReading readTicketText(const QString& text)
-{
-    switch (recognize(text)) {
-    case Layout::FrenchReceipt:
-    case Layout::Receipt:
-    case Layout::BookingMail:
-        return ReadEmailTicket3(text);
-    case Layout::TicketDisplay:
-        return ReadTWD(text);
-    case Layout::Unknown:
-        break;
-    }
-    return refuse(Layout::Unknown, text.trimmed().isEmpty()
-                                       ? QStringLiteral("the clipboard holds no text")
-                                       : QStringLiteral("not a ticket display, an e-ticket receipt or a booking mail"));
-}
-
-TicketReading readTicketText(const QByteArray& utf8)
-{
-    return readTicketText(QString::fromUtf8(utf8));
-}
-
-// ---------------------------------------------------------------- the issue form
-
 Layout recognizeIssue(const QString& text)
 {
     // The issue form takes its own booking mail over a receipt, and the
@@ -822,40 +782,49 @@ Layout recognizeIssue(const QString& text)
     return Layout::Unknown;
 }
 
-TicketReading ReadEmailTicket(const QString& text)
+namespace {
+
+// Reads a text with the reader of the layout it was taken for: the e-mail
+// layouts only, or a ticket display too.
+TicketReading readAs(Layout layout, const QString& text, bool displayToo)
 {
-    switch (recognizeIssue(text)) {
+    switch (layout) {
     case Layout::FrenchReceipt:
         return readFrenchReceipt(text);
     case Layout::Receipt:
         return readReceipt(text);
+    case Layout::BookingMail:
+        return readBookingMail(text);
     case Layout::IssueBookingMail:
         return readIssueBookingMail(text);
-    case Layout::BookingMail:
     case Layout::TicketDisplay:
+        if (displayToo)
+            return ReadTWD(text);
+        break;
     case Layout::Unknown:
         break;
     }
-    return refuse(Layout::Unknown, QStringLiteral("not an e-ticket receipt or a booking mail"));
-}
-
-TicketReading readIssueTicketText(const QString& text)
-{
-    switch (recognizeIssue(text)) {
-    case Layout::FrenchReceipt:
-    case Layout::Receipt:
-    case Layout::IssueBookingMail:
-        return ReadEmailTicket(text);
-    case Layout::TicketDisplay:
-        return ReadTWD(text);
-    case Layout::BookingMail:
-    case Layout::Unknown:
-        break;
-    }
+    if (!displayToo)
+        return refuse(Layout::Unknown, QStringLiteral("not an e-ticket receipt or a booking mail"));
     return refuse(Layout::Unknown, text.trimmed().isEmpty()
                                        ? QStringLiteral("the clipboard holds no text")
                                        : QStringLiteral("not a ticket display, an e-ticket receipt or a booking mail"));
 }
+
+} // namespace
+
+TicketReading ReadEmailTicket3(const QString& text) { return readAs(recognize(text), text, false); }
+
+TicketReading readTicketText(const QString& text) { return readAs(recognize(text), text, true); }
+
+TicketReading readTicketText(const QByteArray& utf8)
+{
+    return readTicketText(QString::fromUtf8(utf8));
+}
+
+TicketReading ReadEmailTicket(const QString& text) { return readAs(recognizeIssue(text), text, false); }
+
+TicketReading readIssueTicketText(const QString& text) { return readAs(recognizeIssue(text), text, true); }
 
 QString missingForPaste(const TicketFields& f)
 {
