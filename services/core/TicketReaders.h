@@ -107,7 +107,7 @@ struct TicketFields {
 
     // Receipts only.
     QString xcarrierSymbole;    // two-letter airline code
-    QString xcarrierpnr;        // the airline's own record locator
+    QString xcarrierpnr;        // the airline's own record locator (also the issue form's booking mail)
     QString xphoneno;
     QString xrate;              // exchange rate as printed
     QList<Segment> segments;    // at most 12
