@@ -1198,10 +1198,9 @@ services::PricingInput TModifyUnitedform::pricingInput(QString* badBox) const
     in.modifyForm = true;
     in.purchaseCurrency = E8->currentText();
     in.saleCurrency = XE8->currentText();
-    services::BoxTexts t = prices_->texts();
-    if (t.saleRate.isEmpty())
-        t.saleRate = kOneRate;
-    const QString bad = services::readBoxes(t, in);
+    // An empty sale rate is a rate of 0, as on the registration form: the
+    // due shows 0 and the save asks for it, rather than a rate nobody typed.
+    const QString bad = services::readBoxes(prices_->texts(), in);
     if (badBox)
         *badBox = bad;
     return in;
@@ -1215,9 +1214,6 @@ void TModifyUnitedform::calOp()
         vui::messageDlg(prices_->badAmountMessage(bad), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    // The rate priced is the rate shown and saved.
-    if (Edit4->text().trimmed().isEmpty())
-        Edit4->setText(kOneRate);
     prices_->show(services::price(in), zero());
 }
 

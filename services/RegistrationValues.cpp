@@ -166,7 +166,6 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
                 t.route[k - 1] = b.text;
         } else if (n == QLatin1String("dtp1")) {
             t.issueDate = b.text;
-            t.dateMissing = b.text.isEmpty();
         } else if (n == QLatin1String("cbbstatus")) {
             t.status = b.text;
         } else if (n == QLatin1String("edtcarrier")) {
@@ -183,12 +182,10 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
             t.staffSign = b.text;
         } else if (n == QLatin1String("CE1")) {
             t.fare = b.text;
-            t.fareMissing = b.text.isEmpty();
         } else if (n == QLatin1String("cbbxcurr")) {
             t.fareCurrency = b.text;
         } else if (n == QLatin1String("AdvEdit1")) {
             t.totalPrice = b.text;
-            t.totalMissing = b.text.isEmpty();
         }
     }
     return t;
@@ -280,6 +277,10 @@ PasteReply readPaste(vdb::Connection& operators, const QString& text)
         return r;
     }
     const tickets::TicketFields& f = *reading.fields;
+    if (const QString why = tickets::missingForPaste(f); !why.isEmpty()) {
+        r.message = tickets::kUnreadableMessage + why;
+        return r;
+    }
     const QString sign = tickets::staffSignForAgent(operators, f.xagentname);
     r.ticket = ticketOf(tickets::pasteBoxes(f, places(), sign));
     r.ticket.iataNo = f.xIATANo;

@@ -157,12 +157,6 @@ struct PastedTicket {
     QString totalPrice;
     QString staffSign;
     std::array<QString, 12> route;
-    // The text prints no fare, no total, or no issue date that converts
-    // (a booking mail read label by label): pasted as zero, or the date the
-    // form shows kept, where a value that does not convert is refused.
-    bool fareMissing = false;
-    bool totalMissing = false;
-    bool dateMissing = false;
 };
 
 struct PasteReply : Reply {
@@ -230,7 +224,8 @@ QString taxTotalText(const TaxBreakdown& taxes, const QString& status);
 
 // The fields a ticket paste writes, from the boxes the readers fill.
 PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes);
-// A ticket text read into those fields, or the reader's refusal.
+// A ticket text read into those fields, or the reader's refusal; a text
+// without its issue date, fare or total is refused too.
 PasteReply readPaste(vdb::Connection& operators, const QString& text);
 
 // The form's view of a sold ticket, with the vendor and the customer of its

@@ -612,12 +612,9 @@ void TUnitedNewAWS::zeroAmounts()
 
 void TUnitedNewAWS::zeroPrices()
 {
-    const QString zero = services::zeroText();
-    prices_->zero(zero);
-    // The route panel's taxes too, or its OK button would bring them back as
-    // the vendor taxes of the void.
-    for (QLineEdit* tax : {xe1, xe2, xe3, xe4, xe5, xe6, xe7, xe77})
-        tax->setText(zero);
+    // The amounts only: the route panel keeps the taxes of the ticket voided,
+    // which its tax row records (its OK leaves the void's amounts at 0).
+    prices_->zero(services::zeroText());
 }
 
 // ---------------------------------------------------------------- staff and field checks
@@ -789,9 +786,11 @@ void TUnitedNewAWS::calOp()
 
 void TUnitedNewAWS::writeResults(const services::PriceResults& r)
 {
-    // A fixed entry's amount box shows the entry as typed.
+    // A fixed entry's amount box shows the entry as typed, an entry the
+    // clear button emptied as empty.
     auto entered = [](QLineEdit* amount, const QLineEdit* entry, const QPushButton* mode, const QString& computed) {
-        amount->setText(services::amountBoxText(services::modeOfCaption(mode->text()), entry->text(), computed));
+        amount->setText(services::amountBoxText(services::modeOfCaption(mode->text()), entry->text(), computed,
+                                                services::EmptyEntry::AsTyped));
     };
     entered(CE22, CE2, CE2Btn, r.vendorCommissionAmount);
     entered(CE33, CE13, CE13Btn, r.vendorDiscountAmount);
@@ -865,7 +864,11 @@ void TUnitedNewAWS::SpeedButton2Click()
     std::array<QString, 12> points;
     for (int i = 0; i < 12; ++i)
         points[i] = xR[i]->text();
-    if (takeRoutePanel(ticketChosen(), services::routeText(points), xe6, CE14, edtdescription, zero))
+    const bool taken = takeRoutePanel(ticketChosen(), services::routeText(points), xe6, CE14, edtdescription, zero);
+    // A void keeps its taxes on the panel for its tax row, not as amounts.
+    if (cbbstatus->currentText() == services::kVoid)
+        CE14->setText(zero);
+    if (taken)
         calOp();
     HidePC();
 }
@@ -1059,17 +1062,10 @@ void TUnitedNewAWS::BB1Click()
     const services::PastedTicket& t = r.ticket;
     // Every value that must convert is checked before a box is written.
     const int places = money::placesOf(services::zeroText());
-    // A value the text does not give at all (a booking mail without its
-    // fare, or with a date that is no date) pastes as zero, or keeps the
-    // date the form shows; one that is given must convert.
-    const bool dateOk = t.dateMissing || readDate(t.issueDate).isValid();
+    const bool dateOk = readDate(t.issueDate).isValid();
     const QString fare = t.equivAmount.isEmpty() ? t.fare : t.equivAmount;
-    auto givenAmount = [places](const QString& text, bool missing) {
-        return missing ? std::optional<money::Amount>(money::Amount::fromInt(0, places))
-                       : money::Amount::parse(text.trimmed(), places, {true, false});
-    };
-    const auto fareAmount = givenAmount(fare, t.equivAmount.isEmpty() && t.fareMissing);
-    const auto total = givenAmount(t.totalPrice, t.totalMissing);
+    const auto fareAmount = money::Amount::parse(fare.trimmed(), places, {true, false});
+    const auto total = money::Amount::parse(t.totalPrice.trimmed(), places, {true, false});
     if (!dateOk || !fareAmount || !total) {
         const QString bad = !dateOk ? t.issueDate : !fareAmount ? fare : t.totalPrice;
         vui::messageDlg(QStringLiteral("'%1' قيمة غير صحيحة في نص التذكرة، لم يتم لصق شيء").arg(bad),
@@ -1093,8 +1089,7 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
     for (int i = 0; i < 12; ++i)
         points[i] = xR[i]->text();
     const QString route = services::routeText(points);
-    if (!t.dateMissing)
-        dtp1->setDate(readDate(t.issueDate));
+    dtp1->setDate(readDate(t.issueDate));
     cbbstatus->setEditText(t.status);
     edtcarrier->setText(t.carrier);
     edtdocno->setText(t.ticketNo);
@@ -1106,19 +1101,14 @@ void TUnitedNewAWS::applyPaste(const services::PastedTicket& t)
     const bool equiv = !t.equivAmount.isEmpty();
     const QString fare = equiv ? t.equivAmount : t.fare;
     const QString currency = equiv ? t.equivCurrency : t.fareCurrency;
-    const QString zero = services::zeroText();
-    const bool noFare = !equiv && t.fareMissing;
-    CE1->setText(noFare ? zero : fare.trimmed());
+    CE1->setText(fare.trimmed());
     const int c = cbbxcurr->findText(currency, Qt::MatchFixedString);
     cbbxcurr->setCurrentIndex(c);
     auto amountOf = [places](const QString& text) {
         return money::Amount::parse(text.trimmed(), places, {true, false});
     };
-    // Taxes only when the text gives both the total and the fare.
-    const QString taxText = t.totalMissing || noFare
-                                ? zero
-                                : (*amountOf(t.totalPrice) - *amountOf(fare)).format(zero);
-    AdvEdit1->setText(t.totalMissing ? zero : t.totalPrice.trimmed());
+    const QString taxText = (*amountOf(t.totalPrice) - *amountOf(fare)).format(services::zeroText());
+    AdvEdit1->setText(t.totalPrice.trimmed());
     CE14->setText(taxText);
     xe4->setText(taxText);
     xe6->setText(taxText);

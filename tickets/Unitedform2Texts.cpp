@@ -11,6 +11,7 @@
 #include "services/core/TicketPaste.h"
 #include "services/core/TicketReaders.h"
 #include "shell/MF.h"
+#include "tickets/core/IssuePricing.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,31 +83,29 @@ void TUnitedform2::BB1Click()
     // of no known layout fills nothing, never the previous ticket again.
     const QString text = QApplication::clipboard()->text();
     Memo1->setPlainText(text);
-    const tickets::TicketReading reading = tickets::readTicketText(text);
-    if (!reading) {
-        vui::messageDlg(kUnreadable + reading.problem, vui::MsgType::Warning, vui::mbOK);
+    const tickets::TicketReading reading = tickets::readIssueTicketText(text);
+    const QString why = reading ? tickets::missingForPaste(*reading.fields) : reading.problem;
+    if (!why.isEmpty()) {
+        vui::messageDlg(kUnreadable + why, vui::MsgType::Warning, vui::mbOK);
         return;
     }
     const tickets::TicketFields& f = *reading.fields;
     const QString zeroText = zero();
     const int places = money::placesOf(zeroText);
-    static const QStringList amounts{"CE1", "AdvEdit1", "CE14", "xe4", "xe6"};
     for (const tickets::BoxFill& b : tickets::pasteBoxes(f, places)) {
         const QString name = issueBoxNames().value(b.box);
         QWidget* box = name.isEmpty() ? nullptr : findChild<QWidget*>(name);
         if (!box)
             continue;
         if (auto* date = qobject_cast<vui::DateEdit*>(box)) {
-            // A text without an issue date keeps the date shown.
-            if (!b.text.isEmpty())
-                date->setDate(QDate::fromString(b.text, QStringLiteral("dd/MM/yyyy")));
+            date->setDate(QDate::fromString(b.text, QStringLiteral("dd/MM/yyyy")));
         } else if (auto* list = qobject_cast<QComboBox*>(box)) {
             if (b.fill == tickets::Fill::ListItem)
                 list->setCurrentIndex(list->findText(b.text, Qt::MatchFixedString));
             else
                 list->setEditText(b.text);
         } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-            edit->setText(b.text.isEmpty() && amounts.contains(name) ? zeroText : b.text);
+            edit->setText(b.text);
         }
     }
     AdvEdit1Exit();
@@ -121,7 +120,13 @@ void TUnitedform2::BB1Click()
         selectAt(CB3, vendor->glAccount, {CB1, CB2});
     else
         clearParty({CB1, CB2, CB3});
-    DisplayComm();
+    // No customer is chosen yet, so none of its commission; the vendor's
+    // special commission on the carrier, or none.
+    const tickets::ShownCommissions pasted = tickets::pastedVendorCommission(
+        services::carrierCommission(mainContext(), CB3->currentText(), Edit3->text()), places);
+    prices_->setMode(services::PricingPanel::CustomerDiscount, pasted.customerMode);
+    CE13->setText(pasted.vendor.format(zeroText));
+    prices_->setMode(services::PricingPanel::VendorDiscount, *pasted.vendorMode);
     calOp();
     Edit5->setFocus();
 }

@@ -79,9 +79,11 @@ QString badAmountMessage(const QString& caption, const QString& text)
     return QStringLiteral("'%1' قيمة غير صحيحة في خانة \"%2\"").arg(text, caption.trimmed());
 }
 
-QString amountBoxText(Mode mode, const QString& entry, const QString& computed)
+QString amountBoxText(Mode mode, const QString& entry, const QString& computed, EmptyEntry empty)
 {
-    return mode == Mode::Fixed && !entry.trimmed().isEmpty() ? entry : computed;
+    if (mode != Mode::Fixed)
+        return computed;
+    return entry.trimmed().isEmpty() && empty == EmptyEntry::Computed ? computed : entry;
 }
 
 QString boxCaption(const QString& box)
@@ -189,19 +191,7 @@ Pricing price(const PricingInput& in)
     p.saleLocalRate = in.saleLocalRate;
 
     const Amount zero = zeroAt(places);
-    const Amount zeroExact = zeroAt(kExact);
-    if (in.isVoid()) {
-        // A void neither charges the customer again nor owes the vendor:
-        // every amount, the local ones included, is zero.
-        p.vendorCommission = p.vendorDiscount = p.customerExtra = p.customerDiscount = zeroExact;
-        p.vendorCommissionBox = p.vendorDiscountBox = p.customerExtraBox = p.customerDiscountBox = zero;
-        p.vendorDue = p.customerDue = p.saleExtra = p.saleDiscount = p.netDue = zero;
-        p.vendorDueLocal = p.saleExtraLocal = p.saleDiscountLocal = p.customerExtraLocal =
-            p.customerDiscountLocal = p.netDueLocal = zero;
-        return p;
-    }
-
-    const Amount base = exact(in.baseFare);
+    const Amount base = exact(in.isRefund() ? in.baseFare.abs() : in.baseFare);
     const Amount taxes = exact(in.taxes);
     const Amount fixed = exact(in.vendorFixed);
     p.vendorCommission = amountOf(in.vendorCommission, base);

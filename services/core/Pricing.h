@@ -58,10 +58,17 @@ bool amountTooLarge(const QString& text);
 // The refusal of an amount box the readers above refuse, naming the box by
 // its caption: too large, or no number.
 QString badAmountMessage(const QString& caption, const QString& text);
+// What the amount box of an empty fixed entry shows: its computed zero (the
+// issue form, and the modify form, which fills empty entries with zero), or
+// the entry as it stands, empty (the registration form, whose clear button
+// empties the entries).
+enum class EmptyEntry { Computed, AsTyped };
 // The text of a percent-or-fixed entry's amount box (CE22, CE33, Edit1,
-// Edit2): a fixed entry shows as typed ("15" stays "15"), a percentage (or
-// an empty entry) its computed amount as `computed` gives it.
-QString amountBoxText(Mode mode, const QString& entry, const QString& computed);
+// Edit2): a fixed entry shows as typed ("15" stays "15"), a percentage its
+// computed amount as `computed` gives it; an empty fixed entry as `empty`
+// says.
+QString amountBoxText(Mode mode, const QString& entry, const QString& computed,
+                      EmptyEntry empty = EmptyEntry::Computed);
 
 // The caption of a pricing box by its name ("CE1" "اساسي مزود"), as both
 // service forms show it; the name itself for a box it does not know.
@@ -151,11 +158,14 @@ struct Pricing {
     money::Rate saleRate, purchaseRate, saleLocalRate;
 };
 
-// Prices the service. A void prices to zero everywhere (a void charges the
-// customer nothing and owes the vendor nothing); a refund reverses the
-// customer's side: the agency's extra reduces the refund, the customer's
-// discount is given back. Throws std::overflow_error only for amounts beyond
-// what an amount column holds.
+// Prices the service. A void is priced as the boxes stand, as a sale: its
+// amounts are zeroed where the status is chosen and where it is saved, not
+// here, so that the operator sees what a void would still charge. A refund
+// reverses the customer's side: the agency's extra reduces the refund, the
+// customer's discount is given back. Throws std::overflow_error only for
+// amounts beyond what an amount column holds. A refund's base fare is
+// taken by its size: typed negative, as the money going back, it is the
+// same refund (its rows carry the refund's sign).
 Pricing price(const PricingInput& input);
 
 // The tax breakdown of a ticket (route-and-tax panel), purchase currency.

@@ -43,8 +43,8 @@ bool fitsColumn(const Amount& a)
     return a.abs() < limit;
 }
 
-// The checks of the form, in their order. The pricing of a void is zero
-// whatever is typed, so the void's own check prices the boxes as a sale.
+// The checks of the form, in their order. A void is priced as the boxes
+// stand, so that its own check finds what it would still charge.
 std::optional<SaveOutcome> check(const NewService& s, const Pricing& p)
 {
     const QString& status = s.pricing.status;
@@ -77,12 +77,8 @@ std::optional<SaveOutcome> check(const NewService& s, const Pricing& p)
         return warn("يجب ادخال رمز الموظف", Box::StaffSign);
     if (s.pricing.saleRate.isZero())
         return warn("يجب تحديد سعر الصرف", Box::SaleRate);
-    if (status == kVoid) {
-        PricingInput asSale = s.pricing;
-        asSale.status = kSale;
-        if (!price(asSale).netDue.isZero())
-            return warn("في حالة الالغاء يجب ان يكون اجمالي المعاملة يساوي صفر", Box::NetDue);
-    }
+    if (status == kVoid && !p.netDue.isZero())
+        return warn("في حالة الالغاء يجب ان يكون اجمالي المعاملة يساوي صفر", Box::NetDue);
     if (s.pricing.purchaseRate.isZero())
         return warn("يجب تحديد سعر صرف عملة الشراء للعملة المحلية", Box::None);
     if (s.pricing.saleLocalRate.isZero())
@@ -99,6 +95,7 @@ std::optional<SaveOutcome> checkGiven(const NewService& s, const Pricing& p)
 {
     if (blank(s.pricing.saleCurrency))
         return warn("يجب تحديد عملة البيع", Box::Currency);
+    // A sale's only: a refund's base is taken by its size.
     if (s.pricing.baseFare.isNegative())
         return warn("لا يمكن ان يكون السعر سالبا", Box::BaseFare);
     const struct {
@@ -374,6 +371,10 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
 
     NewService s = given;
     s.pricing.places = ctx.places;
+    // A refund typed with a negative base, the money going back, is the
+    // same refund: its base is taken by its size, as it is priced.
+    if (s.pricing.isRefund())
+        s.pricing.baseFare = s.pricing.baseFare.abs();
     // The void step: the amounts typed for a void are cleared before
     // anything is read from them, the local ones included.
     const Pricing typed = price(s.pricing);

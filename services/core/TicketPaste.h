@@ -1,7 +1,7 @@
 // The database look-ups of a ticket paste: the vendor that carries the
 // issuing agent's IATA number, and the issuing staff member behind a
 // booking mail's agent sign. The readers (TicketReaders.h) stay free of the
-// database; the registration form calls these with what they read.
+// database; the service forms call these with what they read.
 #pragma once
 
 #include "platform/db/Db.h"

@@ -191,6 +191,8 @@ QString layoutName(Layout layout)
         return QStringLiteral("ticket-display");
     case Layout::BookingMail:
         return QStringLiteral("booking-mail");
+    case Layout::IssueBookingMail:
+        return QStringLiteral("issue-booking-mail");
     case Layout::Receipt:
         return QStringLiteral("receipt");
     case Layout::FrenchReceipt:
@@ -237,6 +239,8 @@ namespace {
 
 const QString kBookingMarker = QStringLiteral("We have made the following booking for you");
 const QString kReceiptMarker = QStringLiteral("PASSENGER ITINERARY RECEIPT");
+// The receipt as some offices print it, its last word in lower case.
+const QString kLowerReceiptMarker = QStringLiteral("PASSENGER ITINERARY receipt");
 const QString kFrenchMarker = QStringLiteral("ITINERAIRE DU PASSAGER");
 
 } // namespace
@@ -247,7 +251,7 @@ Layout recognize(const QString& text)
     // English title beside its own; the most specific marker decides.
     if (text.contains(kFrenchMarker))
         return Layout::FrenchReceipt;
-    if (text.contains(kReceiptMarker))
+    if (text.contains(kReceiptMarker) || text.contains(kLowerReceiptMarker))
         return Layout::Receipt;
     if (text.contains(kBookingMarker))
         return Layout::BookingMail;
@@ -377,6 +381,51 @@ TicketReading ReadTWD(const QString& text)
 
 // ---------------------------------------------------------------- booking mail
 
+namespace {
+
+// The amounts and the agent's sign of a booking mail, read after their
+// labels; the empty text, or why the mail is refused. The mail prices in
+// the local currency, as its labels say. A label the mail does not print
+// leaves its amount empty (never the characters at the start of the text),
+// while a label followed by something that is not an amount refuses the
+// mail.
+QString readMailAmounts(const QString& s, TicketFields& f)
+{
+    f.xcurr1 = f.xcurr2 = QStringLiteral("LYD");
+    const QString totalLabel = QStringLiteral("Total Price LYD ");
+    const QString fareLabel = QStringLiteral("Price LYD ");
+    if (const qsizetype t = s.indexOf(totalLabel); t >= 0) {
+        if (QString why = needAmount(QStringLiteral("total"), firstWord(restOfLine(s, t + totalLabel.size())),
+                                     f.xtotalprice);
+            !why.isEmpty())
+            return why + QStringLiteral(" (\"Total Price LYD\")");
+    }
+    // The fare's label is the tail of the total's: the first one that does
+    // not belong to "Total ".
+    qsizetype p = s.indexOf(fareLabel);
+    while (p >= 0 && p >= 6 && s.mid(p - 6, 6) == QLatin1String("Total "))
+        p = s.indexOf(fareLabel, p + 1);
+    if (p >= 0) {
+        if (QString why = needAmount(QStringLiteral("fare"), firstWord(restOfLine(s, p + fareLabel.size())), f.xfare);
+            !why.isEmpty())
+            return why + QStringLiteral(" (\"Price LYD\")");
+    }
+    if (QString why = checkCurrencies(f); !why.isEmpty())
+        return why;
+    if (const qsizetype a = s.indexOf(QLatin1String("Agent ID: ")); a >= 0)
+        f.xagentname = firstWord(restOfLine(s, a + 10).left(8));
+    return {};
+}
+
+// A booking reference: six capitals or digits.
+bool isLocator(const QString& s)
+{
+    static const QRegularExpression locator(QStringLiteral("^[A-Z0-9]{6}$"));
+    return locator.match(s).hasMatch();
+}
+
+} // namespace
+
 TicketReading readBookingMail(const QString& text)
 {
     const Layout layout = Layout::BookingMail;
@@ -390,12 +439,11 @@ TicketReading readBookingMail(const QString& text)
     TicketFields f;
     f.layout = layout;
     f.xamadeuspnr = cut(s, 64, 69);
-    static const QRegularExpression locator(QStringLiteral("^[A-Z0-9]{6}$"));
-    if (!locator.match(f.xamadeuspnr).hasMatch())
+    if (!isLocator(f.xamadeuspnr))
         return refuse(layout, QStringLiteral("positions 64 to 69 hold %1, not a booking reference")
                                   .arg(quoted(f.xamadeuspnr)));
-    // A date that does not convert is left empty; the rest of the mail is
-    // still read, and the form keeps the date it shows.
+    // A date that does not convert is left empty and the rest of the mail
+    // read; the paste refuses a mail without its date (missingForPaste).
     f.xissuedatex = dateOf(cut(s, 87, 88), cut(s, 90, 92), cut(s, 94, 97));
     f.xtktype = QStringLiteral("NW");
     f.xpaxage = QStringLiteral("ADT");
@@ -403,34 +451,8 @@ TicketReading readBookingMail(const QString& text)
     if (f.xpaxname.isEmpty())
         return refuse(layout, QStringLiteral("the fifth line, the passenger's name, is empty"));
 
-    // The mail prices in the local currency only. Each amount is read after
-    // its label; a label the mail does not print leaves its amount empty
-    // (never the characters at the start of the text), while a label
-    // followed by something that is not an amount refuses the mail.
-    f.xcurr1 = f.xcurr2 = QStringLiteral("LYD");
-    const QString totalLabel = QStringLiteral("Total Price LYD ");
-    const QString fareLabel = QStringLiteral("Price LYD ");
-    if (const qsizetype t = s.indexOf(totalLabel); t >= 0) {
-        if (QString why = needAmount(QStringLiteral("total"), firstWord(restOfLine(s, t + totalLabel.size())),
-                                     f.xtotalprice);
-            !why.isEmpty())
-            return refuse(layout, why + QStringLiteral(" (\"Total Price LYD\")"));
-    }
-    // The fare's label is the tail of the total's: the first one that does
-    // not belong to "Total ".
-    qsizetype p = s.indexOf(fareLabel);
-    while (p >= 0 && p >= 6 && s.mid(p - 6, 6) == QLatin1String("Total "))
-        p = s.indexOf(fareLabel, p + 1);
-    if (p >= 0) {
-        if (QString why = needAmount(QStringLiteral("fare"), firstWord(restOfLine(s, p + fareLabel.size())), f.xfare);
-            !why.isEmpty())
-            return refuse(layout, why + QStringLiteral(" (\"Price LYD\")"));
-    }
-    if (QString why = checkCurrencies(f); !why.isEmpty())
+    if (QString why = readMailAmounts(s, f); !why.isEmpty())
         return refuse(layout, why);
-
-    if (const qsizetype a = s.indexOf(QLatin1String("Agent ID: ")); a >= 0)
-        f.xagentname = firstWord(restOfLine(s, a + 10).left(8));
 
     // "ETKT" (or "ELFT") with the airline code, a blank and the ticket
     // number; a mail without one (a booking not ticketed yet) leaves both
@@ -444,6 +466,69 @@ TicketReading readBookingMail(const QString& text)
         f.xcarriercode = m.captured(1);
         f.xtktno = m.captured(2);
     }
+    return accept(std::move(f));
+}
+
+namespace {
+
+// Characters `from` to `to` of a whole text, stopping at the end of their
+// line.
+QString cutInLine(const QString& s, int from, int to)
+{
+    const QString part = cut(s, from, to);
+    const qsizetype end = part.indexOf(u'\r');
+    return end < 0 ? part : part.left(end);
+}
+
+// A date printed as day, month and year with blanks, dashes, slashes or
+// points between them ("15/01/2024", "15 Jan 2024", "5-JAN-2024"): the
+// month a number or an abbreviation, the year four digits. Invalid for
+// anything else.
+QDate dateOfText(const QString& text)
+{
+    static const QRegularExpression parts(QStringLiteral("^(\\d{1,2})[ ./-]+([0-9]{1,2}|[A-Za-z]{3})[ ./-]+(\\d{4})$"));
+    const QRegularExpressionMatch m = parts.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QString month = m.captured(2);
+    const int number = month[0].isDigit() ? month.toInt() : monthNumber(month, false);
+    return QDate(m.captured(3).toInt(), number, m.captured(1).toInt());
+}
+
+} // namespace
+
+TicketReading readIssueBookingMail(const QString& text)
+{
+    const Layout layout = Layout::IssueBookingMail;
+    // Positions of the whole text with CR LF breaks, as for the other mail.
+    const QString s = normalizeBreaks(text);
+    if (!s.contains(kBookingMarker))
+        return refuse(layout, QStringLiteral("the text is not a booking confirmation"));
+
+    TicketFields f;
+    f.layout = layout;
+    // The carrier's own record locator; this mail gives no other booking
+    // reference.
+    f.xcarrierpnr = cutInLine(s, 115, 120);
+    if (!isLocator(f.xcarrierpnr))
+        return refuse(layout, QStringLiteral("positions 115 to 120 hold %1, not a booking reference")
+                                  .arg(quoted(f.xcarrierpnr)));
+    // A date that does not convert is left empty; the paste refuses the
+    // mail then (missingForPaste).
+    f.xissuedatex = dateOfText(cutInLine(s, 138, 148));
+    f.xpaxname = cutInLine(s, 222, 244).trimmed();
+    if (f.xpaxname.isEmpty())
+        return refuse(layout, QStringLiteral("positions 222 to 244, the passenger's name, are empty"));
+
+    if (QString why = readMailAmounts(s, f); !why.isEmpty())
+        return refuse(layout, why);
+
+    // The ticket number after "ETKT", its airline code and a blank; the
+    // airline, the status and the passenger type are the operator's to
+    // give, as this mail does not print them where they can be read.
+    static const QRegularExpression etkt(QStringLiteral("ETKT\\d{3} "));
+    if (const QRegularExpressionMatch m = etkt.match(s); m.hasMatch())
+        f.xtktno = cutInLine(s, int(m.capturedStart()) + 9, int(m.capturedStart()) + 18).trimmed();
     return accept(std::move(f));
 }
 
@@ -668,7 +753,7 @@ TicketReading readReceiptWith(const QString& text, const ReceiptLabels& L)
 
 TicketReading readReceipt(const QString& text)
 {
-    if (!text.contains(kReceiptMarker))
+    if (!text.contains(kReceiptMarker) && !text.contains(kLowerReceiptMarker))
         return refuse(Layout::Receipt, QStringLiteral("the text is not a passenger itinerary receipt"));
     return readReceiptWith(text, englishLabels());
 }
@@ -682,42 +767,74 @@ TicketReading readFrenchReceipt(const QString& text)
 
 // ---------------------------------------------------------------- dispatch
 
-TicketReading ReadEmailTicket3(const QString& text)
+Layout recognizeIssue(const QString& text)
 {
-    switch (recognize(text)) {
+    // The issue form takes its own booking mail over a receipt, and the
+    // French receipt over the English one: the last of these three it finds.
+    if (text.contains(kBookingMarker))
+        return Layout::IssueBookingMail;
+    if (text.contains(kFrenchMarker))
+        return Layout::FrenchReceipt;
+    if (text.contains(kReceiptMarker) || text.contains(kLowerReceiptMarker))
+        return Layout::Receipt;
+    if (text.contains(QLatin1String("LOC-")))
+        return Layout::TicketDisplay;
+    return Layout::Unknown;
+}
+
+namespace {
+
+// Reads a text with the reader of the layout it was taken for: the e-mail
+// layouts only, or a ticket display too.
+TicketReading readAs(Layout layout, const QString& text, bool displayToo)
+{
+    switch (layout) {
     case Layout::FrenchReceipt:
         return readFrenchReceipt(text);
     case Layout::Receipt:
         return readReceipt(text);
     case Layout::BookingMail:
         return readBookingMail(text);
+    case Layout::IssueBookingMail:
+        return readIssueBookingMail(text);
     case Layout::TicketDisplay:
+        if (displayToo)
+            return ReadTWD(text);
+        break;
     case Layout::Unknown:
         break;
     }
-    return refuse(Layout::Unknown, QStringLiteral("not an e-ticket receipt or a booking mail"));
-}
-
-TicketReading readTicketText(const QString& text)
-{
-    switch (recognize(text)) {
-    case Layout::FrenchReceipt:
-    case Layout::Receipt:
-    case Layout::BookingMail:
-        return ReadEmailTicket3(text);
-    case Layout::TicketDisplay:
-        return ReadTWD(text);
-    case Layout::Unknown:
-        break;
-    }
+    if (!displayToo)
+        return refuse(Layout::Unknown, QStringLiteral("not an e-ticket receipt or a booking mail"));
     return refuse(Layout::Unknown, text.trimmed().isEmpty()
                                        ? QStringLiteral("the clipboard holds no text")
                                        : QStringLiteral("not a ticket display, an e-ticket receipt or a booking mail"));
 }
 
+} // namespace
+
+TicketReading ReadEmailTicket3(const QString& text) { return readAs(recognize(text), text, false); }
+
+TicketReading readTicketText(const QString& text) { return readAs(recognize(text), text, true); }
+
 TicketReading readTicketText(const QByteArray& utf8)
 {
     return readTicketText(QString::fromUtf8(utf8));
+}
+
+TicketReading ReadEmailTicket(const QString& text) { return readAs(recognizeIssue(text), text, false); }
+
+TicketReading readIssueTicketText(const QString& text) { return readAs(recognizeIssue(text), text, true); }
+
+QString missingForPaste(const TicketFields& f)
+{
+    if (!f.xissuedatex.isValid())
+        return QStringLiteral("the issue date is missing or not a date");
+    if (!f.purchaseFare())
+        return QStringLiteral("the fare is missing");
+    if (!f.xtotalprice)
+        return QStringLiteral("the total is missing");
+    return {};
 }
 
 // ---------------------------------------------------------------- the form's boxes

@@ -7,8 +7,9 @@
 // A paste goes like this:
 //
 //     const tickets::TicketReading r = tickets::readTicketText(clipboardText);
-//     if (!r) {                          // nothing is written into the form
-//         vui::messageDlg(tickets::kUnreadableMessage + r.problem, vui::MsgType::Warning, vui::mbOK);
+//     const QString why = r ? tickets::missingForPaste(*r.fields) : r.problem;
+//     if (!why.isEmpty()) {              // nothing is written into the form
+//         vui::messageDlg(tickets::kUnreadableMessage + why, vui::MsgType::Warning, vui::mbOK);
 //         return;
 //     }
 //     ... clear the form ...
@@ -26,7 +27,9 @@
 // boxes from shifted columns nor keeps values of an earlier paste. The
 // booking mail alone is read label by label: a label it does not print
 // leaves its field empty, and an issue date that does not convert leaves
-// the date empty, the rest of the mail read.
+// the date empty, the rest of the mail read; the forms' pastes then refuse
+// a reading without its date, fare or total (missingForPaste) before any
+// box is written.
 #pragma once
 
 #include "shell/core/Money.h"
@@ -45,11 +48,13 @@ enum class Layout {
     Unknown,
     TicketDisplay,   // the reservation system's ticket display (fixed columns, "LOC-", "IOI-", "/FC ")
     BookingMail,     // a carrier's booking confirmation mail, read at fixed positions
+    IssueBookingMail,  // the same mail as the ticket-issue form reads it, at its own positions
     Receipt,         // the English passenger itinerary receipt of an e-ticket
     FrenchReceipt,   // its French version
 };
 
-// "ticket-display", "booking-mail", "receipt", "receipt-fr"; "unknown".
+// "ticket-display", "booking-mail", "issue-booking-mail", "receipt",
+// "receipt-fr"; "unknown".
 QString layoutName(Layout layout);
 
 // One flight of a receipt. Departures and arrivals are listed separately on
@@ -102,7 +107,7 @@ struct TicketFields {
 
     // Receipts only.
     QString xcarrierSymbole;    // two-letter airline code
-    QString xcarrierpnr;        // the airline's own record locator
+    QString xcarrierpnr;        // the airline's own record locator (also the issue form's booking mail)
     QString xphoneno;
     QString xrate;              // exchange rate as printed
     QList<Segment> segments;    // at most 12
@@ -148,12 +153,15 @@ QString normalizeBreaks(const QString& text);
 QStringList splitLines(const QString& text);
 
 // Which layout a pasted text is, by its markers: the French receipt
-// "ITINERAIRE DU PASSAGER", the English one "PASSENGER ITINERARY RECEIPT",
+// "ITINERAIRE DU PASSAGER", the English one "PASSENGER ITINERARY RECEIPT"
+// (or "PASSENGER ITINERARY receipt"),
 // the booking mail "We have made the following booking for you", a ticket
 // display by its "LOC-" element; Unknown otherwise.
 Layout recognize(const QString& text);
 
 // The readers. Each takes the text as pasted; line breaks of any kind.
+// The receipt reader takes a receipt under either of its titles,
+// "PASSENGER ITINERARY RECEIPT" or "PASSENGER ITINERARY receipt".
 // The reservation system's ticket display.
 TicketReading ReadTWD(const QString& text);
 // The e-mail layouts, each by its marker: the booking mail (layout A), the
@@ -167,10 +175,38 @@ TicketReading ReadEmailTicket3(const QString& text);
 
 // Recognises the layout and reads the text with its reader (the e-mail
 // layouts through ReadEmailTicket3, a display through ReadTWD); a text of no
-// known layout is refused. Both service forms paste through it.
+// known layout is refused. The registration form pastes through it.
 TicketReading readTicketText(const QString& text);
 // The clipboard's bytes, UTF-8.
 TicketReading readTicketText(const QByteArray& utf8);
+
+// The ticket-issue form's readings. Its booking mail is laid out otherwise
+// than the registration form's, and is read at its own positions, in this
+// order: the carrier's record locator (positions 115 to 120, refused when
+// it is no locator), the issue date (138 to 148: day, month and year, the
+// month a number or an abbreviation; left empty when it is no date), the
+// passenger (222 to 244, trimmed, refused when empty), the total and the
+// fare after their "LYD" labels as in the other mail (their currency LYD),
+// the agent's sign, and the ticket number (the ten characters after "ETKT",
+// the airline code and a blank). It gives no airline code, status,
+// passenger type or booking reference: the operator fills those.
+TicketReading readIssueBookingMail(const QString& text);
+// The issue form's layout of a text: its booking mail when the text holds
+// the mail's marker, else the French receipt, else the English receipt
+// under either title, else a ticket display by its "LOC-" element.
+Layout recognizeIssue(const QString& text);
+// The issue form's e-mail reader: the receipts and its own booking mail.
+TicketReading ReadEmailTicket(const QString& text);
+// What the issue form's paste reads: its e-mail layouts through
+// ReadEmailTicket, a display through ReadTWD; a text of no known layout is
+// refused.
+TicketReading readIssueTicketText(const QString& text);
+
+// Why a reading cannot be pasted into a form although its reader took it:
+// a booking mail leaves a date that is no date, a fare or a total it does
+// not print empty, and the forms refuse such a text whole rather than
+// fill a total of 0 or keep the date they show. Empty when it can be.
+QString missingForPaste(const TicketFields& fields);
 
 // The route as one text: the twelve route boxes joined with "-" (empty
 // boxes included), every "--" removed in one pass from the left, the last

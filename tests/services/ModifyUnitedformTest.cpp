@@ -174,11 +174,20 @@ TEST_F(ModifyFormTest, TheRateAndFixedAmountsShownAreTheOnesSaved)
     f->CE4->setText("20");
     f->calOp();
     EXPECT_EQ(f->Edit1->text(), "20");
-    // An emptied sale rate is priced, shown and saved as 1.
+    // An emptied sale rate is a rate of 0, as on the registration form: the
+    // due shows 0 and the save is refused for it, not priced at a rate of 1
+    // nobody typed.
     f->CE1->setText(QStringLiteral("1100"));
     f->Edit4->clear();
     f->calOp();
-    EXPECT_EQ(f->Edit4->text(), "1.000000");
+    EXPECT_TRUE(f->Edit4->text().isEmpty());
+    EXPECT_EQ(f->CE17->text(), "0.000");
+    boxes->clear();
+    f->nbPost->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب تحديد الاجمالي")});
+    // The rate typed is the one priced and saved.
+    f->Edit4->setText(QStringLiteral("1"));
+    f->calOp();
     f->nbPost->click();
     EXPECT_TRUE(boxes->texts().contains(QStringLiteral("تم التعديل بنجاح22")));
     const services::ModifyValues& e = f->lastPost().edited;

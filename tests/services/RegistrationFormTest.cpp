@@ -659,6 +659,14 @@ TEST_F(RegistrationFormTest, FixedEntriesShowAsTypedAndBoxesKeepToTheirColumns)
     EXPECT_EQ(f->Edit2->text(), "1,000");
     f->CE5Btn->click();  // a percentage shows its computed amount: 1,000 % of 2
     EXPECT_EQ(f->Edit2->text(), "20.000");
+    // The clear button empties the entries and sets them fixed: their amount
+    // boxes then show them as they stand, empty, not a zero nobody typed.
+    f->B2Click();
+    f->CE1->setText("2");
+    f->calOp();
+    for (QLineEdit* box : {f->CE22, f->CE33, f->Edit1, f->Edit2})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    EXPECT_EQ(f->CE3->text(), "2.000");
 
     // Every text box holds no more than the column it is saved in.
     chooseKind(f, 1);  // a hotel: the booking reference is not the system's six characters
@@ -733,6 +741,12 @@ TEST_F(RegistrationFormTest, VoidZeroesThePricesAndOtherStatusesAskForTheSoldSer
     EXPECT_EQ(f->CE17->text(), "0.000");
     EXPECT_EQ(f->E2->currentIndex(), 0);
     EXPECT_EQ(f->edtdocno->text(), "2223334445");  // the kind was not re-chosen
+    // The void is zeroed by leaving its status box, not by its pricing: what
+    // is typed afterwards is priced as it stands (and its save refused).
+    f->CE1->setText("100");
+    f->calOp();
+    EXPECT_EQ(f->CE3->text(), "100.000");
+    EXPECT_EQ(f->CE17->text(), "100.000");
 }
 
 TEST_F(RegistrationFormTest, SaveHandsTheValuesAndShowsTheAnswer)
@@ -1073,10 +1087,14 @@ TEST_F(RegistrationFormSaveTest, AVoidShownAsZeroSaves)
     typeWorkedSale(f);
     pick(f->cbbstatus, "VO");
     f->cbbstatusExit();
+    // The amounts are zeroed; the route panel keeps the taxes of the ticket
+    // voided, and its OK leaves them out of the amounts.
+    EXPECT_EQ(f->xe2->text(), "200.000");
     f->ShowPC();
     f->SpeedButton2Click();
-    for (QLineEdit* box : {f->CE1, f->CE14, f->CE3, f->CE6, f->CE17, f->xe6})
+    for (QLineEdit* box : {f->CE1, f->CE14, f->CE3, f->CE6, f->CE17})
         EXPECT_EQ(box->text(), "0.000") << box->objectName().toStdString();
+    EXPECT_EQ(f->xe6->text(), "250.500");
     boxes->clear();
     boxes->answer(vui::mrNo);
     f->B1->click();
@@ -1084,6 +1102,31 @@ TEST_F(RegistrationFormSaveTest, AVoidShownAsZeroSaves)
     EXPECT_EQ(rows(QStringLiteral("select status, fcrvendprice, vendtax, clientdue from foreigntrans"
                                   " where status = 'VO'")),
               QStringList{QStringLiteral("VO|0.0000|0.0000|0.0000")});
+    // Its tax row keeps the taxes of the ticket it voids.
+    EXPECT_EQ(rows(QStringLiteral("select wv, yr, yq, xt, fare from foretax where Status = 'VO'")),
+              QStringList{QStringLiteral("10.0000|200.0000|30.5000|10.0000|0.0000")});
+}
+
+// A refund typed with a negative base, the money going back, is priced and
+// saved as the same refund typed positive.
+TEST_F(RegistrationFormSaveTest, ARefundTypedWithANegativeBaseSaves)
+{
+    TUnitedNewAWS* f = openForm();
+    typeWorkedSale(f);
+    pick(f->cbbstatus, "RF");
+    f->cbbstatusExit();
+    f->calOp();
+    const QString positive = f->CE17->text();
+    f->CE1->setText("-1000.125");
+    f->calOp();
+    EXPECT_EQ(f->CE17->text(), positive);
+    boxes->clear();
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{services::savedQuestion()});
+    EXPECT_EQ(rows(QStringLiteral("select status, fcrvendprice, vendtax from foreigntrans")),
+              QStringList{QStringLiteral("RF|-1000.1250|-250.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select total from cashier")), QStringList{QLatin1Char('-') + positive + "0"});
 }
 
 TEST_F(RegistrationFormSaveTest, PastedAmountsAreReadLikeTypedOnes)
@@ -1462,8 +1505,25 @@ TEST_F(RegistrationFormSaveTest, GoldenTicketTextsArePastedWholeOrNotAtAll)
             QApplication::clipboard()->setText(QString::fromUtf8(c.text));
             f->BB1Click();
             const QJsonObject expected = c.expected.toObject();
-            if (expected.contains(QLatin1String("refused"))) {
+            // A mail read without its issue date, fare or total is refused
+            // by the paste as a text its reader refuses is, with the reason.
+            const QJsonObject fields = expected.value(QLatin1String("fields")).toObject();
+            const bool incomplete = !expected.contains(QLatin1String("refused"))
+                                    && (fields.value("xissuedatex").toString().isEmpty()
+                                        || (fields.value("xfare").isNull() && fields.value("xEquivamount").isNull())
+                                        || fields.value("xtotalprice").isNull());
+            if (incomplete) {
                 ++refused;
+                ASSERT_EQ(boxes->texts().size(), 1);
+                EXPECT_TRUE(boxes->texts()[0].startsWith(tickets::kUnreadableMessage + "the "))
+                    << boxes->texts()[0].toStdString();
+                EXPECT_EQ(f->dtp1->date(), shownBefore);
+                EXPECT_EQ(f->AdvEdit1->text(), "0.000");
+                EXPECT_TRUE(f->edtrefno->text().isEmpty());
+            }
+            if (incomplete || expected.contains(QLatin1String("refused"))) {
+                if (!incomplete)
+                    ++refused;
                 EXPECT_EQ(boxes->texts().size(), 1);
                 EXPECT_EQ(f->edtPaxname->text(), QStringLiteral("كان هنا"));
                 EXPECT_EQ(f->edtdocno->text(), "1");
@@ -1483,20 +1543,16 @@ TEST_F(RegistrationFormSaveTest, GoldenTicketTextsArePastedWholeOrNotAtAll)
                         text = text.mid(5);
                     EXPECT_EQ(combo->currentText().toUpper(), text.toUpper());
                 } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-                    // An amount the text does not give pastes as zero.
-                    static const QStringList amounts{"CE1", "CE14", "xe4", "xe6", "AdvEdit1"};
-                    EXPECT_EQ(edit->text(), text.isEmpty() && amounts.contains(it.key()) ? "0.000" : text);
+                    EXPECT_EQ(edit->text(), text);
                 } else if (auto* date = qobject_cast<vui::DateEdit*>(box)) {
-                    // A date the text does not give keeps the one shown.
-                    EXPECT_EQ(date->date(), text.isEmpty() ? shownBefore : QDate::fromString(text, "dd/MM/yyyy"));
+                    EXPECT_EQ(date->date(), QDate::fromString(text, "dd/MM/yyyy"));
                 }
             }
             // Then priced: base and taxes due to the vendor and from the
             // customer; the vendor by the agent's IATA number.
             const auto amount = [](QLineEdit* b) { return *money::Amount::parse(b->text(), 3, {true, true}); };
-            // (A void prices to nothing whatever the ticket says.)
-            EXPECT_EQ(amount(f->CE3), f->cbbstatus->currentText() == "VO" ? money::Amount::fromInt(0, 3)
-                                                                           : amount(f->CE1) + amount(f->CE14));
+            // (A void too: its amounts are zeroed when its status box is left.)
+            EXPECT_EQ(amount(f->CE3), amount(f->CE1) + amount(f->CE14));
             EXPECT_EQ(f->CE6->text(), f->CE3->text());
             const bool iata = expected.value("fields").toObject().value("xIATANo").toString() == "76212345";
             EXPECT_EQ(f->CB1->text(), iata ? "7" : "");

@@ -1,6 +1,9 @@
 // The issue form's ticket texts headless: a receipt pasted fills the form
 // and finds the vendor by its IATA number; an unreadable text pasted after
-// it leaves every box empty and says so. Leaving the status box loads the
+// it leaves every box empty and says so. The golden texts of
+// tests/data/issue-form-paste are pasted one after another, each beside the
+// boxes and messages it must give (the vendor's special commission on the
+// carrier included). Leaving the status box loads the
 // sold ticket: a refund of a registered sale with its fare, taxes and
 // parties (then priced), a void zeroed, an exchange known only to the
 // ticket history, and a ticket found nowhere.
@@ -16,6 +19,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,6 +53,9 @@ protected:
                             " ('2', 'ALFA', '1201002')"));
         exec(QStringLiteral("insert into vendors (code, vendorName, GLaccno, iatano) values"
                             " (5, 'الناقل', '2101005', '76212345')"));
+        // The vendor's special commission on carrier 148, none on 368.
+        exec("delete from extspcomm");
+        exec("insert into extspcomm (vendorid, airlineid, VendorComm) values ('2101005', '148', 7.5)");
         exec(QStringLiteral("insert into acclist (ano, aname, acclevel) values ('2101005', 'الناقل', 6),"
                             " ('1201001', 'شركة الافق', 6), ('1201002', 'ALFA', 6)"));
         exec("insert into cities (code, name) values ('IST', 'Istanbul'), ('TIP', 'Tripoli')");
@@ -146,6 +154,58 @@ TEST_F(Unitedform2TextsTest, PastedReceiptFillsTheFormAndAnUnreadableTextAfterIt
     f->BB1Click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا يمكن قراءة النص الملصوق: the clipboard holds no text")});
     EXPECT_TRUE(f->E3->text().isEmpty());
+}
+
+// What a paste shows: the boxes it fills or leaves, the commissions with
+// their buttons, the pricing and the messages. A refused paste leaves the
+// buttons as the undo leaves them, as they were before: they are left out.
+QJsonObject pasted(TUnitedform2* f, const QStringList& messages)
+{
+    QJsonObject boxes;
+    for (const char* name : {"E4", "Edit3", "E3", "E10", "E5", "E6", "E9", "DTP1", "CE1", "AdvEdit1", "CE14", "xe4",
+                             "xe6", "E8", "XE8", "Edit4", "CB1", "CB2", "CB3", "EE1", "EE3", "CE5", "CE5Btn", "CE13",
+                             "CE13Btn", "CE33", "CE3", "CE6", "CE17"}) {
+        QWidget* box = f->findChild<QWidget*>(QLatin1String(name));
+        if (!messages.isEmpty() && QByteArray(name).endsWith("Btn"))
+            continue;
+        if (!box) {
+            ADD_FAILURE() << "no box " << name;
+            continue;
+        }
+        QString text;
+        if (auto* date = qobject_cast<vui::DateEdit*>(box))
+            text = date->date().toString(QStringLiteral("dd/MM/yyyy"));
+        else if (auto* list = qobject_cast<QComboBox*>(box))
+            text = list->currentText();
+        else if (auto* edit = qobject_cast<QLineEdit*>(box))
+            text = edit->text();
+        else if (auto* button = qobject_cast<QPushButton*>(box))
+            text = button->text();
+        boxes.insert(QLatin1String(name), text);
+    }
+    QJsonArray route;
+    for (QComboBox* r : f->xR)
+        route.append(r->currentText());
+    boxes.insert(QStringLiteral("xR"), route);
+    return QJsonObject{{"boxes", boxes}, {"messages", QJsonArray::fromStringList(messages)}};
+}
+
+TEST_F(Unitedform2TextsTest, GoldenTextsPastedIntoTheIssueForm)
+{
+    TUnitedform2* f = openForm();
+    // Each case is pasted over the one before: nothing of it may remain.
+    for (const vtest::GoldenCase& c : vtest::goldenCases(QStringLiteral("issue-form-paste"))) {
+        SCOPED_TRACE(c.name.toStdString());
+        boxes->clear();
+        // A refused text leaves the date the form shows.
+        f->DTP1->setDate(QDate(2026, 3, 1));
+        QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+        f->BB1Click();
+        const QJsonObject actual = pasted(f, boxes->texts());
+        vtest::writeExpected(c, actual);
+        EXPECT_EQ(vtest::jsonText(actual), vtest::jsonText(c.expected));
+        EXPECT_EQ(!boxes->texts().isEmpty(), c.name.endsWith(QLatin1String("-refused")));
+    }
 }
 
 TEST_F(Unitedform2TextsTest, RefundOfASoldTicketLoadsItsFareTaxesAndParties)

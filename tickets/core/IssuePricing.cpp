@@ -36,6 +36,16 @@ ShownCommissions displayComm(const services::CommissionRates& rates, bool domest
     return shown;
 }
 
+ShownCommissions pastedVendorCommission(const std::optional<Amount>& special, int places)
+{
+    ShownCommissions shown;
+    shown.vendor = special ? special->rounded(places) : Amount::fromInt(0, places);
+    shown.vendorMode = special ? Mode::Percent : Mode::Fixed;
+    shown.customer = Amount::fromInt(0, places);
+    shown.customerMode = Mode::Fixed;
+    return shown;
+}
+
 PurchaseRates ratesOnPurchase(const Rate& purchaseToLocal, const Rate& saleToLocal, const Rate& purchaseToSale)
 {
     auto orOne = [](const Rate& r) { return r.isZero() ? Rate::one() : r; };

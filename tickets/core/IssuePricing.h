@@ -39,6 +39,11 @@ struct ShownCommissions {
     services::Mode customerMode = services::Mode::Fixed;
 };
 ShownCommissions displayComm(const services::CommissionRates& rates, bool domestic);
+// What a pasted ticket shows: no customer is chosen yet, so no customer
+// commission ("="); the vendor's special commission on the ticket's carrier
+// (`extspcomm`, services::carrierCommission) as a percentage, or without
+// one 0 as a fixed amount. At `places`.
+ShownCommissions pastedVendorCommission(const std::optional<money::Amount>& special, int places);
 
 // The rates proposed on leaving the purchase currency: each rate the table
 // lacks reads 1.

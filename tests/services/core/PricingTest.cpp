@@ -51,6 +51,9 @@ TEST(Pricing, TheModesAndTheStatuses)
         {"EX", false, "128", "131", "131"},
         {"MD", false, "128", "131", "131"},
         {"", false, "128", "131", "131"},
+        // A void is priced as the boxes stand; its amounts are zeroed where
+        // its status is chosen and where it is saved.
+        {"VO", false, "128", "131", "131"},
         // A refund: 128 - 2 + 1 - 3 = 124; the modify form adds the fixed amount back.
         {"RF", false, "128", "124", "124"},
         {"RF", true, "128", "130", "130"},
@@ -110,16 +113,29 @@ TEST(Pricing, TheModesAndTheStatuses)
     EXPECT_EQ(p.vendorDue, a("20"));
 }
 
-TEST(Pricing, AVoidChargesNothingEvenWithTheSoldAmountsStillInTheBoxes)
+// A refund's base is taken by its size: typed negative, as the money going
+// back, it prices as typed positive, percentages included. A sale's is not.
+TEST(Pricing, ARefundsBaseIsTakenByItsSize)
 {
-    PricingInput in = worked(kVoid);
-    in.purchaseRate = r("4.85");
-    in.saleLocalRate = r("4.85");
-    const Pricing p = price(in);
-    for (const Amount& x : {p.vendorCommission, p.vendorDiscount, p.customerExtra, p.customerDiscount, p.vendorDue,
-                            p.customerDue, p.netDue, p.vendorDueLocal, p.saleExtraLocal, p.saleDiscountLocal,
-                            p.customerExtraLocal, p.customerDiscountLocal, p.netDueLocal})
-        EXPECT_TRUE(x.isZero());
+    for (const bool modifyForm : {false, true}) {
+        SCOPED_TRACE(modifyForm);
+        PricingInput positive = worked(kRefund);
+        positive.modifyForm = modifyForm;
+        positive.baseFare = a("100.125");
+        PricingInput negative = positive;
+        negative.baseFare = a("-100.125");
+        const Pricing p = price(positive), n = price(negative);
+        EXPECT_EQ(n.vendorCommission, p.vendorCommission);
+        EXPECT_EQ(n.customerExtra, p.customerExtra);
+        EXPECT_EQ(n.vendorDue, p.vendorDue);
+        EXPECT_EQ(n.customerDue, p.customerDue);
+        EXPECT_EQ(n.netDue, p.netDue);
+        EXPECT_EQ(n.netDueLocal, p.netDueLocal);
+    }
+    PricingInput sale = worked(kSale);
+    sale.baseFare = a("-100");
+    // -100 + 20 - 10 (10 % of -100) - 5 + 3
+    EXPECT_EQ(price(sale).vendorDue, a("-92"));
 }
 
 TEST(Pricing, TheSaleCurrencyAndTheLocalAmounts)

@@ -303,6 +303,30 @@ TEST_F(SaveServiceTest, TheSameTicketRefundedAndVoided)
 
 // ---------------------------------------------------------------- checks
 
+// A refund typed with a negative base, as the money going back, is saved
+// as the same refund typed positive: its rows carry the refund's sign once,
+// the cashier's total negative. (A sale's negative base is refused below.)
+TEST_F(SaveServiceTest, ARefundTypedWithANegativeBaseSavesAsTheSameRefund)
+{
+    QStringList saved[2];
+    for (const bool negative : {false, true}) {
+        SCOPED_TRACE(negative);
+        clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment"});
+        NewService rf = worked(kRefund);
+        if (negative)
+            rf.pricing.baseFare = -rf.pricing.baseFare;
+        const SaveOutcome r = save(rf);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        for (const char* sql : {"SELECT fcrvendprice, fcagentdamount, clientdue, vendtax, vdisvalue FROM foreigntrans",
+                                "SELECT total, amount FROM cashier", "SELECT Debit, Credit, amount FROM agentmove",
+                                "SELECT Debit, Credit, amount FROM vendorstatment", "SELECT fare FROM foretax"})
+            saved[negative] << rows(QLatin1String(sql));
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_EQ(saved[0].value(0), QStringLiteral("-1000.1250|-20.0025|-1185.6190|-250.5000|-70.0088"));
+    EXPECT_EQ(saved[0].value(1), QStringLiteral("-1185.6190|-1185.6190"));
+}
+
 TEST_F(SaveServiceTest, EachCheckWithItsMessageAndNothingWritten)
 {
     const struct {

@@ -118,10 +118,15 @@ void checkGoldenFiles(const Reader& r)
     }
 }
 
+// The issue form's own booking mail; the issue form reads the other
+// folders' layouts, bar the registration form's mail, as they do.
+const Reader kIssueMail{"ticket-issue-booking-mail", Layout::IssueBookingMail, readIssueBookingMail};
+
 TEST(TicketReaders, TicketDisplayGoldenFiles) { checkGoldenFiles(kReaders[0]); }
 TEST(TicketReaders, BookingMailGoldenFiles) { checkGoldenFiles(kReaders[1]); }
 TEST(TicketReaders, ReceiptGoldenFiles) { checkGoldenFiles(kReaders[2]); }
 TEST(TicketReaders, FrenchReceiptGoldenFiles) { checkGoldenFiles(kReaders[3]); }
+TEST(TicketReaders, IssueBookingMailGoldenFiles) { checkGoldenFiles(kIssueMail); }
 
 // The paste recognises each case by itself and reads it as its folder's
 // reader does; the clipboard's bytes read as its text.
@@ -156,17 +161,18 @@ TEST(TicketReaders, PasteRefusesTextsOfNoKnownLayout)
         // read as a ticket display nor left to keep earlier fields.
         {"                 ELECTRONIC TICKET\r\n  NAME: DOE/JOHN MR\r\n",
          "not a ticket display, an e-ticket receipt or a booking mail"},
-        // Markers are case-sensitive, as the systems print them.
+        // Markers are case-sensitive, as the systems print them (the
+        // receipt's title under its two spellings only).
         {"passenger itinerary receipt\nTICKET NUMBER", "not a ticket display, an e-ticket receipt or a booking mail"},
-        {"                 ELECTRONIC TICKET\r\n           PASSENGER ITINERARY receipt\r\n"
-         "  TICKET NUMBER                          : ETKT 148 1234567890\r\n",
-         "not a ticket display, an e-ticket receipt or a booking mail"},
+        {"Passenger Itinerary Receipt\nTICKET NUMBER", "not a ticket display, an e-ticket receipt or a booking mail"},
     };
     for (const auto& c : cases) {
-        const TicketReading r = readTicketText(QString::fromUtf8(c.text));
-        EXPECT_FALSE(r) << c.text;
-        EXPECT_EQ(r.layout, Layout::Unknown) << c.text;
-        EXPECT_EQ(r.problem, QString::fromUtf8(c.problem)) << c.text;
+        for (const TicketReading& r : {readTicketText(QString::fromUtf8(c.text)),
+                                       readIssueTicketText(QString::fromUtf8(c.text))}) {
+            EXPECT_FALSE(r) << c.text;
+            EXPECT_EQ(r.layout, Layout::Unknown) << c.text;
+            EXPECT_EQ(r.problem, QString::fromUtf8(c.problem)) << c.text;
+        }
     }
 }
 
@@ -189,6 +195,61 @@ TEST(TicketReaders, EmailReaderReadsTheThreeEmailLayoutsOnly)
     }
 }
 
+// The issue form reads the displays and receipts as the registration form
+// does, and every booking mail, of either form's layout, as its own.
+TEST(TicketReaders, IssuePasteReadsItsOwnBookingMail)
+{
+    const Reader* readers[] = {&kReaders[0], &kReaders[1], &kReaders[2], &kReaders[3], &kIssueMail};
+    for (const Reader* r : readers) {
+        for (const vtest::GoldenCase& c : vtest::goldenCases(QString::fromLatin1(r->folder))) {
+            SCOPED_TRACE(std::string(r->folder) + "/" + c.name.toStdString());
+            const QString text = QString::fromUtf8(c.text);
+            const bool mail = r->layout == Layout::BookingMail || r->layout == Layout::IssueBookingMail;
+            const TicketReading own = mail ? readIssueBookingMail(text) : r->read(text);
+            const TicketReading pasted = readIssueTicketText(text);
+            EXPECT_EQ(vtest::jsonText(readingJson(pasted)), vtest::jsonText(readingJson(own)));
+            if (r->layout != Layout::TicketDisplay)
+                EXPECT_EQ(vtest::jsonText(readingJson(ReadEmailTicket(text))), vtest::jsonText(readingJson(own)));
+        }
+    }
+}
+
+// A reading the forms cannot paste whole: the mails leave an issue date
+// that is no date, a fare or a total they do not print empty.
+TEST(TicketReaders, MissingForPaste)
+{
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* missing;
+    } cases[] = {
+        {"ticket-booking-mail", "crlf-booking", ""},
+        {"ticket-booking-mail", "no-total-label-leaves-the-total-empty", "the total is missing"},
+        {"ticket-booking-mail", "no-fare-label-leaves-the-fare-empty", "the fare is missing"},
+        {"ticket-booking-mail", "month-not-an-abbreviation-leaves-the-date-empty",
+         "the issue date is missing or not a date"},
+        {"ticket-booking-mail", "no-ticket-number-leaves-it-empty", ""},
+        {"ticket-issue-booking-mail", "crlf-issue-mail", ""},
+        {"ticket-issue-booking-mail", "no-total-label-leaves-the-total-empty", "the total is missing"},
+        {"ticket-issue-booking-mail", "thirty-first-of-february-leaves-the-date-empty",
+         "the issue date is missing or not a date"},
+        {"ticket-receipt", "lf-receipt-fare-in-euro", ""},
+        {"ticket-display", "inclusive-tour-fare-paid-in-equivalent", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
+        QString text;
+        for (const vtest::GoldenCase& g : vtest::goldenCases(QString::fromLatin1(c.folder)))
+            if (g.name == QLatin1String(c.name))
+                text = QString::fromUtf8(g.text);
+        ASSERT_FALSE(text.isEmpty());
+        const bool issue = QLatin1String(c.folder) == QLatin1String("ticket-issue-booking-mail");
+        const TicketReading r = issue ? readIssueTicketText(text) : readTicketText(text);
+        ASSERT_TRUE(r) << r.problem.toStdString();
+        EXPECT_EQ(missingForPaste(*r.fields), QString::fromUtf8(c.missing));
+    }
+}
+
 TEST(TicketReaders, RecognisesTheMostSpecificMarker)
 {
     EXPECT_EQ(recognize(QStringLiteral("x ITINERAIRE DU PASSAGER x PASSENGER ITINERARY RECEIPT")), Layout::FrenchReceipt);
@@ -197,6 +258,17 @@ TEST(TicketReaders, RecognisesTheMostSpecificMarker)
     EXPECT_EQ(recognize(QStringLiteral("We have made the following booking for you\nLOC-ABCDEF")), Layout::BookingMail);
     EXPECT_EQ(recognize(QStringLiteral("TKT-1482400123456 LOC-7XK2PQ")), Layout::TicketDisplay);
     EXPECT_EQ(recognize(QStringLiteral("ELECTRONIC TICKET")), Layout::Unknown);
+    EXPECT_EQ(recognize(QStringLiteral("PASSENGER ITINERARY receipt")), Layout::Receipt);
+    // The issue form: its booking mail, then the French receipt, then the
+    // English one under either title.
+    EXPECT_EQ(recognizeIssue(QStringLiteral("PASSENGER ITINERARY RECEIPT\nWe have made the following booking for you")),
+              Layout::IssueBookingMail);
+    EXPECT_EQ(recognizeIssue(QStringLiteral("x PASSENGER ITINERARY receipt x ITINERAIRE DU PASSAGER")),
+              Layout::FrenchReceipt);
+    EXPECT_EQ(recognizeIssue(QStringLiteral("PASSENGER ITINERARY receipt")), Layout::Receipt);
+    EXPECT_EQ(recognizeIssue(QStringLiteral("PASSENGER ITINERARY RECEIPT")), Layout::Receipt);
+    EXPECT_EQ(recognizeIssue(QStringLiteral("TKT-1482400123456 LOC-7XK2PQ")), Layout::TicketDisplay);
+    EXPECT_EQ(recognizeIssue(QStringLiteral("ELECTRONIC TICKET")), Layout::Unknown);
 }
 
 // Every paste starts from empty fields: a booking mail after a receipt
