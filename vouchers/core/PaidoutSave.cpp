@@ -137,7 +137,7 @@ void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& 
         posting.add(vendorRow(ctx, p, s));
 }
 
-void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry)
 {
     const NewPayment& n = p.n;
     static const char* const statuses[] = {"CLN", "VND", "GLP"};
@@ -160,12 +160,17 @@ void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment
     r.usersign = p.userSign;
     r.cvstatus = k;
     r.status = QLatin1String(statuses[k]);
-    r.entry = s.entry.entityNo;
+    r.entry = entry;
     r.xcurr = n.boxCurrency.trimmed();
     r.toxcurr = n.accountCurrency.trimmed();
     r.xrate = n.rate;
     r.seqsn = s.seqsn;
-    core::paidoutInsert(ctx, r).exec(ctx.company());
+    return core::paidoutInsert(ctx, r);
+}
+
+void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    paidoutRowInsert(ctx, p, s, s.entry.entityNo).exec(ctx.company());
 }
 
 namespace {
@@ -194,10 +199,15 @@ ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const S
 
 } // namespace
 
-void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s)
 {
     core::faultPoint("invmovement");
-    ledger::writeMovement(ctx, movementRow(ctx, p, s));
+    return ledger::movementInsert(ctx, movementRow(ctx, p, s));
+}
+
+void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+{
+    movementInsert(ctx, p, s).exec(ctx.company());
 }
 
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s)
@@ -206,11 +216,11 @@ void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const S
     ledger::rewriteMovement(ctx, sn, movementRow(ctx, p, s));
 }
 
-void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)
+vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)
 {
     const NewPayment& n = p.n;
     core::faultPoint("pettydetails");
-    vdb::Insert(QStringLiteral("pettydetails"))
+    return vdb::Insert(QStringLiteral("pettydetails"))
         .set(QStringLiteral("pid"), pid)
         .set(QStringLiteral("pcredit"), n.equivalent.toVariant())
         .set(QStringLiteral("balance"), n.equivalent.toVariant())
@@ -222,8 +232,12 @@ void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s
         .set(QStringLiteral("xcurr"), n.accountCurrency.trimmed())
         .set(QStringLiteral("officeid"), p.branch)
         .set(QStringLiteral("applied"), 0)
-        .set(QStringLiteral("seqsn"), s.seqsn)
-        .exec(ctx.company());
+        .set(QStringLiteral("seqsn"), s.seqsn);
+}
+
+void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)
+{
+    custodyInsert(ctx, p, s, pid).exec(ctx.company());
 }
 
 } // namespace paymentrows
@@ -257,11 +271,12 @@ std::optional<PaymentResult> check(const NewPayment& n)
     return std::nullopt;
 }
 
-void writeTrace(const core::Context& ctx, const SavedPayment& s, const QString& more1, const QString& cashAccount)
+vdb::Insert traceInsert(const core::Context& ctx, const SavedPayment& s, const QString& more1,
+                        const QString& cashAccount)
 {
     core::faultPoint("traceop");
-    core::WriteTrace(ctx, QStringLiteral("ايصال دفع"), core::sixDigits(s.returnNo), more1, cashAccount,
-                     QString::number(s.seqsn));
+    return core::traceRow(ctx, QStringLiteral("ايصال دفع"), core::sixDigits(s.returnNo), more1, cashAccount,
+                          QString::number(s.seqsn));
 }
 
 } // namespace
@@ -311,9 +326,12 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         s.localValue = p.values.localValue;
         s.custody = p.custody;
         core::faultPoint("numbers");
-        const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
-        s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                   mon, yr};
+        // The voucher's serial and number first; the month's entry number is
+        // drawn in the statement that writes every row, so its counter row
+        // is held for that statement and the commit only. The box's counter
+        // is held from its draw to the commit: the save's token is written
+        // before it, with the transaction's start.
+        ctx.company().writeSaveTokenFirst();
         s.seqsn = operationSerial(ctx, kPayment);
         s.returnNo = core::drawNumber(ctx, core::NumberSequence::Paidout,
                                       core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency.trimmed(),
@@ -322,18 +340,33 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
 
         ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kPayment, date});
         paymentrows::addPosting(ctx, posting, p, s);
-        const core::Outcome<ledger::Written> written = posting.write(s.entry);
-        if (written.refused())
-            core::rollBackWith(PaymentResult::refusedAs(written));
-        paymentrows::writePaidoutRow(ctx, p, s);
+        QList<vdb::Insert> rows{
+            paymentrows::paidoutRowInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};
         if (n.kind == PartyKind::Customer)
-            paymentrows::writeMovement(ctx, p, s);
+            rows << paymentrows::movementInsert(ctx, p, s);
         // The voucher's own custody movement, known by its document number.
         if (p.custody)
-            paymentrows::writeCustody(ctx, p, s, s.docno);
+            rows << paymentrows::custodyInsert(ctx, p, s, s.docno);
         // One audit row for the postings, one for the confirmed voucher.
-        writeTrace(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
-        writeTrace(ctx, s, n.partyName, n.cashAccount.trimmed());
+        rows << traceInsert(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
+        rows << traceInsert(ctx, s, n.partyName, n.cashAccount.trimmed());
+        // The last statement: it commits the save too, when the transaction
+        // is this save's own.
+        const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
+        const core::Outcome<ledger::Written> written =
+            posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+        if (written.refused())
+            core::rollBackWith(PaymentResult::refusedAs(written));
+        s.entry = written.numbers.entry;
+        if (s.entry.entityNo == 0) {
+            // Saved, but the answer was lost with the connection: the entry
+            // number is the one the voucher's row keeps.
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT invoce_no FROM paidout WHERE seqsn = :s"));
+            q.bind(QStringLiteral("s"), s.seqsn);
+            q.open();
+            s.entry = {q.field(0).asInt64(), mon, yr};
+        }
         return PaymentResult::done(s);
     });
 }

@@ -35,14 +35,19 @@ std::optional<Plan> planOf(const core::Context& ctx, const NewPayment& n, const 
 // The two journal lines (payee debited, cash box credited) and the payee's
 // ledger row, added to the voucher's posting.
 void addPosting(const core::Context& ctx, ledger::Posting& posting, const Plan& p, const SavedPayment& s);
-// The `paidout` row.
+// The `paidout` row, written, or as an insert not yet sent whose entry
+// number (`invoce_no`) is `entry`: a number, or the vdb::Variable of the
+// statement that draws it.
 void writePaidoutRow(const core::Context& ctx, const Plan& p, const SavedPayment& s);
+vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QVariant& entry);
 // A customer's row in the ledger by invoices, written, or rewritten in place
 // over the row whose key is `sn` (its settlement marks stay).
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s);
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s);
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s);
 // The custody movement: the money handed to the custody, all of it still to
 // settle, in the custody's currency; `pid` is the custody it belongs to.
 void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid);
+vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid);
 
 } // namespace vouchers::paymentrows

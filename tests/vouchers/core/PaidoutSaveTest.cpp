@@ -6,6 +6,7 @@
 #include "vouchers/core/PaidoutSave.h"
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
+#include "support/CommitHook.h"
 #include "support/CoreContext.h"
 #include "support/Workstations.h"
 
@@ -346,6 +347,35 @@ TEST_F(PaidoutSaveTest, AFailureAtAnyRowLeavesNothingAndNoNumberUsed)
     ASSERT_TRUE(res.saved());
     EXPECT_EQ(res.numbers.returnNo, 1);
     EXPECT_EQ(res.numbers.entry.entityNo, 1);
+}
+
+// The statement that writes the voucher draws the month's entry number and
+// commits: an answer lost with the connection after the commit still
+// reports the voucher saved once, with the entry number its row keeps; lost
+// before, nothing is saved and the next payment takes the number.
+TEST_F(PaidoutSaveTest, AVoucherWhoseAnswerWasLostIsReportedWithItsNumbers)
+{
+    vtest::CommitHookReset reset;
+    vtest::withAndWithoutTokenNotes(*company, [&] { SetUp(); }, [&] {
+        ASSERT_TRUE(savePayment(ctx, customer250()).saved());
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+        const PaymentResult res = savePayment(ctx, to(PartyKind::Vendor, "2101005", "10"));
+        vdb::setCommitFaultHook({});
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        EXPECT_EQ(res.numbers.returnNo, 2);
+        EXPECT_EQ(res.numbers.entry.entityNo, 2);
+        EXPECT_EQ(count("paidout"), 2);
+        EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo) FROM details"), QStringList{"2"});
+        EXPECT_EQ(rows("SELECT invoce_no FROM paidout ORDER BY returnno"), (QStringList{"1", "2"}));
+
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+        EXPECT_THROW(savePayment(ctx, customer250()), vdb::NotSavedError);
+        vdb::setCommitFaultHook({});
+        EXPECT_EQ(count("paidout"), 2);
+        const PaymentResult next = savePayment(ctx, customer250());
+        EXPECT_EQ(next.numbers.returnNo, 3);
+        EXPECT_EQ(next.numbers.entry.entityNo, 3);
+    });
 }
 
 TEST_F(PaidoutSaveTest, TwoWorkstationsPayingFromOneBoxTakeTheNextTwoNumbers)
