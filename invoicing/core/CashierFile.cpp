@@ -100,6 +100,32 @@ bool awaitingApproval(const core::Context& ctx, qint64 usn)
     return q.field(0).asInteger() > 0;
 }
 
+// A refund item at its approved amount: the approval takes its commission
+// off the customer's ledger row and leaves the item as the registration
+// wrote it, so what the customer is owed is the row's credit with its extra
+// commission (what the refunds account pays), never the item's total. An
+// item of another currency, or one whose refund has no approved row, keeps
+// its own amounts.
+CashierFileRow atApprovedAmount(const core::Context& ctx, CashierFileRow r)
+{
+    if (!r.refund() || r.usn == 0 || !sameCurrency(r.xcurr, ctx.localCurrency))
+        return r;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT COUNT(*), SUM(Credit + extracomm) FROM agentmove WHERE usn = :u "
+                            "AND Status = 'RF' AND rfstatus = 0"));
+    q.bind(QStringLiteral("u"), r.usn);
+    q.open();
+    if (q.field(0).asInteger() == 0)
+        return r;
+    const Amount owed = -Amount::of(q.field(1));
+    const Amount by = owed - r.total;
+    r.total = owed;
+    r.grandtot = owed;
+    r.dueamount += by;
+    r.amount += by;
+    return r;
+}
+
 bool foreignButton(CashierButton b) { return b == CashierButton::CashForeign || b == CashierButton::CreditForeign; }
 bool cashButton(CashierButton b) { return b == CashierButton::Cash || b == CashierButton::CashForeign; }
 
@@ -189,8 +215,11 @@ void traceDisplay(const core::Context& ctx, const QDate& from, const QDate& to)
 }
 
 CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButton button,
-                                           const QList<CashierFileRow>& chosen, bool mayPay)
+                                           const QList<CashierFileRow>& listed, bool mayPay)
 {
+    QList<CashierFileRow> chosen;
+    for (const CashierFileRow& r : listed)
+        chosen << atApprovedAmount(ctx, r);
     CashierInvoice plan;
     if (chosen.isEmpty())
         return CashierInvoiceResult::done(plan);

@@ -3,6 +3,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
+#include "services/core/ServiceJournal.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
@@ -17,21 +18,11 @@ CancelOutcome refusedError(const QString& message)
 }
 
 // The service's journal entry zeroed in place, its lines remarked.
-int voidJournal(const core::Context& ctx, qint64 seqsn, const QString& remark, const QString& status)
+int voidJournal(const core::Context& ctx, const ServiceJournal& journal, const QString& remark, const QString& status)
 {
-    if (seqsn <= 0)
+    if (!journal.found())
         return 0;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, srvcode, xdate FROM details WHERE seqsn = :s ORDER BY sn LIMIT 1 "
-                            "FOR UPDATE"));
-    q.bind(QStringLiteral("s"), seqsn);
-    q.open();
-    if (q.eof())
-        return 0;
-    const ledger::EntryKey entry{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
-    const ledger::DocumentKey key{QString(), seqsn, q.field(3).asVariant(), q.field(4).asDate()};
-    q.close();
-    return ledger::voidDocument(ctx, key, entry, {remark, status, remark});
+    return ledger::voidDocument(ctx, journal.key, journal.entry, {remark, status, remark});
 }
 
 } // namespace
@@ -73,14 +64,13 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
     return core::saveInTransaction<CancelOutcome>(
         ctx.company(), [&]() -> CancelOutcome {
             vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT docno, status, carrier, seqsn FROM foreigntrans WHERE sn = :k FOR UPDATE"));
+            q.setSql(QStringLiteral("SELECT docno, status, carrier FROM foreigntrans WHERE sn = :k FOR UPDATE"));
             q.bind(QStringLiteral("k"), sn);
             q.open();
             if (q.eof())
                 core::rollBackWith(refusedError(QStringLiteral("لا توجد خدمة بهذا الرقم لنفس الخطوط بهذه الحالة")));
             const QString docno = q.field(0).asString(), status = q.field(1).asString(),
                           carrier = q.field(2).asString();
-            const qint64 seqsn = q.field(3).asInt64();
             q.close();
 
             q.setSql(QStringLiteral("SELECT compromise FROM agentmove WHERE usn = :k ORDER BY sn FOR UPDATE"));
@@ -94,6 +84,12 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
             if (q.field(0).asInteger() == 1)
                 core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مفوترة للعميل لا يمكن حذفها")));
             q.close();
+
+            // A service whose journal lines cannot be found would leave its
+            // sale in the journal: it is refused, not reported cancelled.
+            const ServiceJournal journal = findServiceJournal(ctx, sn);
+            if (journal.lost())
+                core::rollBackWith(refusedError(lostJournalMessage(docno)));
 
             const QString operation = QStringLiteral("حذف خدمة ") + docno;
             core::faultPoint("traceop");
@@ -115,7 +111,7 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
             ledger::removeVendorRows(ctx, own);
             Cancelled c;
             c.sn = sn;
-            c.journalLines = voidJournal(ctx, seqsn, operation, status);
+            c.journalLines = voidJournal(ctx, journal, operation, status);
             return CancelOutcome::done(c, QStringLiteral("تم حذف هذه المعاملة  بنجاح"));
         });
 }

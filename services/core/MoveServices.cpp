@@ -3,10 +3,13 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
+#include "services/core/ServiceJournal.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
+
+#include <QHash>
 
 #include <stdexcept>
 
@@ -76,20 +79,11 @@ QList<Held> lockPicked(const core::Context& ctx, const QString& table)
 
 // The customer line of the service's journal entry goes to the new account,
 // its amounts, key and entry number kept.
-void moveJournalLine(const core::Context& ctx, const Held& h, const QString& newAccount)
+void moveJournalLine(const core::Context& ctx, const Held& h, const ServiceJournal& journal, const QString& newAccount)
 {
-    if (h.seqsn <= 0 || h.account.isEmpty())
+    if (!journal.found() || h.account.isEmpty())
         return;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, srvcode, xdate FROM details WHERE seqsn = :s ORDER BY sn LIMIT 1"));
-    q.bind(QStringLiteral("s"), h.seqsn);
-    q.open();
-    if (q.eof())
-        return;
-    const ledger::EntryKey entry{q.field(0).asInt64(), q.field(1).asString(), q.field(2).asString()};
-    const ledger::DocumentKey key{QString(), h.seqsn, q.field(3).asVariant(), q.field(4).asDate()};
-    q.close();
-    QList<ledger::JournalLine> lines = ledger::documentLines(ctx, key, entry);
+    QList<ledger::JournalLine> lines = ledger::documentLines(ctx, journal.key, journal.entry);
     bool moved = false;
     for (ledger::JournalLine& l : lines)
         if (l.accno.trimmed() == h.account) {
@@ -98,10 +92,10 @@ void moveJournalLine(const core::Context& ctx, const Held& h, const QString& new
         }
     if (!moved)
         return;
-    ledger::Posting posting(ctx, key);
+    ledger::Posting posting(ctx, journal.key);
     for (const ledger::JournalLine& l : lines)
         posting.add(l);
-    const auto written = posting.rewrite(entry, entry, ledger::Dropped::Zero, false);
+    const auto written = posting.rewrite(journal.entry, journal.entry, ledger::Dropped::Zero, false);
     if (written.refused())
         core::rollBackWith(MoveOutcome::refusedAs(written));
 }
@@ -114,6 +108,7 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
             if (held.isEmpty())
                 core::rollBackWith(MoveOutcome::refuse(QStringLiteral("لم يتم تحديد اي تذكرة للتغيير"),
                                                        QStringLiteral("ComboBox1")));
+            QHash<qint64, ServiceJournal> journals;
             for (const Held& h : held) {
                 if (h.invoiced)
                     core::rollBackWith(MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
@@ -123,6 +118,12 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
                     core::rollBackWith(MoveOutcome::refuse(QStringLiteral("الخدمة ") + h.docno +
                                                                QStringLiteral(" مسواة في حساب العميل لا يمكن تغيير جهتها"),
                                                            QString(), core::Severity::Error));
+                // The journal keeps the sale on the old customer unless its
+                // lines move with it.
+                journals[h.sn] = findServiceJournal(ctx, h.sn);
+                if (journals[h.sn].lost())
+                    core::rollBackWith(
+                        MoveOutcome::refuse(lostJournalMessage(h.docno), QString(), core::Severity::Error));
             }
             for (const Held& h : held) {
                 ledger::moveCustomerRows(ctx, ledger::RowSelection::ofService(h.sn),
@@ -150,7 +151,7 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
                     q.bind(QStringLiteral("d"), *target.date);
                 q.exec();
 
-                moveJournalLine(ctx, h, to.account);
+                moveJournalLine(ctx, h, journals.value(h.sn), to.account);
 
                 core::faultPoint("traceop");
                 core::WriteTrace(ctx, QStringLiteral("تعديل جهة خدمة ") + h.docno, h.status,

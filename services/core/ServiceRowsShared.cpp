@@ -110,8 +110,10 @@ Columns cashierColumns(const Plan& pl)
     const QVariant total = (rf ? -p.netDue.abs() : p.netDueLocal).toVariant();
     return {
         {QStringLiteral("xdate"), s.date},
+        // The refunds-holding customer by its number, as every other item
+        // names its customer: the file's filter by customer finds it.
         {QStringLiteral("custid"),
-         rf && pl.refundsAccount ? number(s.settings.refundsAccount) : number(s.customerNo)},
+         rf && pl.refundsAccount ? number(s.settings.refundsCustomer) : number(s.customerNo)},
         {QStringLiteral("servcode"), rf ? 1 : s.serviceCode},
         {QStringLiteral("airlineid"), number(pl.carrier)},
         {QStringLiteral("docno"), s.docno.trimmed()},

@@ -1,12 +1,16 @@
 // A registered refund as the service save leaves it, for the tests of the
 // refund windows and their core: the refund service row (status "RF", its
 // due negative), the customer-ledger row (credit positive, awaiting
-// approval unless told) and the cashier item (status 2, amounts negative).
+// approval unless told), the cashier item (status 2, amounts negative) and
+// the refund's journal entry under the service's operation serial: the
+// customer's account credited with the refund, the vendor's debited. The
+// accounts of every customer and the vendor's are put in the chart.
 #pragma once
 
 #include <QString>
 
 #include <functional>
+#include <tuple>
 
 namespace vtest {
 
@@ -18,15 +22,42 @@ struct RefundRows {
     int agent = 12;
     const char* commission = "0";  // the service's company commission
     const char* amount = nullptr;  // the ledger row's amount; none: minus the credit
+    bool journal = true;           // with its journal entry
 };
+
+// The vendor account of the fixture's refunds.
+inline QString refundVendorAccount() { return QStringLiteral("221001148"); }
+// The operation serial of the fixture's refund `usn`.
+inline qint64 refundSerial(int usn) { return 70000 + usn; }
 
 inline void insertRefund(const std::function<void(const QString&)>& exec, const RefundRows& r)
 {
     const QString docno = QString::fromLatin1(r.docno), credit = QString::fromLatin1(r.credit);
+    const QString customerAccount = QStringLiteral("1130110%1").arg(r.agent);
+    const qint64 seqsn = r.journal ? refundSerial(r.usn) : 0;
     exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, status, Paxname, xcurr, clientdue, fccompcamount, "
-                        "fccompcvalue, fccompctype) VALUES (%1, '2025-03-10', '%2', 'RF', 'DOE/J', 'LYD', -%3, %4, %4, 1)")
+                        "fccompcvalue, fccompctype, clientglaccno, vendglaccno, srvscode, carrier, salecurr, seqsn) "
+                        "VALUES (%1, '2025-03-10', '%2', 'RF', 'DOE/J', 'LYD', -%3, %4, %4, 1, '%5', '%6', '1', '148', "
+                        "'LYD', %7)")
              .arg(r.usn)
-             .arg(docno, credit, QString::fromLatin1(r.commission)));
+             .arg(docno, credit, QString::fromLatin1(r.commission), customerAccount, refundVendorAccount())
+             .arg(seqsn));
+    if (r.journal) {
+        exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) SELECT GenAccNo, Agency, 6 FROM agencies"));
+        exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) VALUES ('%1', 'عميل', 6), "
+                            "('%2', 'الخطوط', 6)")
+                 .arg(customerAccount, refundVendorAccount()));
+        for (const auto& [account, debit, credit2] :
+             {std::tuple{customerAccount, QStringLiteral("0"), credit}, std::tuple{refundVendorAccount(), credit,
+                                                                                   QStringLiteral("0")}})
+            exec(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, docno, "
+                                "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, seqsn) VALUES "
+                                "(%1, '03', '2025', '2025-03-10', '%2', %3, %4, 'ترجيع', '148-%5', 1, 1, 'LYD', 1, "
+                                "%6, %3, %4, 'LYD', %7)")
+                     .arg(r.usn)
+                     .arg(account, debit, credit2, docno, credit)
+                     .arg(seqsn));
+    }
     exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, routex, "
                         "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (%1, '1130110%1', "
                         "'2025-03-10', '%2', %3, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', %4, 1, %5, %6)")

@@ -3,6 +3,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
+#include "services/core/ServiceJournal.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
@@ -180,6 +181,10 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
             q.bind(QStringLiteral("c"), commission.toVariant()).bind(QStringLiteral("f"), fee.toVariant());
             q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
             q.exec();
+            // The journal follows the service: the customer is owed less, and
+            // the commission is earned.
+            if (const auto refused = services::repostRefundJournal(ctx, row.usn))
+                core::rollBackWith(Result::refusedAs(*refused));
 
             core::faultPoint("traceop");
             core::WriteTrace(ctx, QStringLiteral("اعتماد ترجيع"), row.docno, customerBox, QStringLiteral("0"),
@@ -237,6 +242,8 @@ core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalR
                 q.bind(QStringLiteral("f"), h.rfcomm.toVariant());
                 q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
                 q.exec();
+                if (const auto refused = services::repostRefundJournal(ctx, row.usn))
+                    core::rollBackWith(*refused);
             }
 
             core::faultPoint("traceop");

@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "services/core/ModifyService.h"
 #include "services/core/MoveServices.h"
+#include "services/core/ServiceJournal.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/SaveRun.h"
@@ -80,6 +81,27 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
                 q.bind(QStringLiteral("dt"), *r.date);
             q.bind(QStringLiteral("u"), f.usn).bind(QStringLiteral("d"), f.docno).bind(QStringLiteral("a"), f.airline);
             q.exec();
+
+            // The service row and its journal's customer line go with the
+            // ledger, by the service's key, so that the new customer's
+            // account holds the refund in the journal as in his ledger, and
+            // the commission is booked as earned.
+            q.setSql(QStringLiteral("SELECT clientglaccno FROM foreigntrans WHERE sn = :u FOR UPDATE"));
+            q.clearParams();
+            q.bind(QStringLiteral("u"), f.usn);
+            q.open();
+            const QString formerAccount = q.eof() ? QString() : q.field(0).asString().trimmed();
+            q.close();
+            core::faultPoint("foreigntrans");
+            q.setSql(QStringLiteral("UPDATE foreigntrans SET clientglaccno = :acc") +
+                     (r.date ? QStringLiteral(", xdate = :dt") : QString()) + QStringLiteral(" WHERE sn = :u"));
+            q.clearParams();
+            q.bind(QStringLiteral("acc"), to.account).bind(QStringLiteral("u"), f.usn);
+            if (r.date)
+                q.bind(QStringLiteral("dt"), *r.date);
+            q.exec();
+            if (const auto refused = services::repostRefundJournal(ctx, f.usn, formerAccount))
+                core::rollBackWith(*refused);
 
             core::faultPoint("traceop");
             core::WriteTrace(ctx, QStringLiteral("تبديل جهة ترجيع "), r.ticketBox, r.customerNo.trimmed(),

@@ -2,8 +2,9 @@
 // without a window. The refund is looked up by carrier and ticket number;
 // the move then rewrites exactly the refund found (its document number,
 // carrier, status and service key), never another ticket whose number
-// begins with the typed one: its customer-ledger rows and its cashier item
-// go to the new customer and the new customer's account, the former
+// begins with the typed one: its customer-ledger rows, its cashier item,
+// its service row and its journal's customer line go to the new customer
+// and the new customer's account (services::repostRefundJournal), the former
 // customer is recorded, the commission stands as the row's extra commission
 // (negative) and the cashier amounts become what the customer is owed,
 // `credit` + `extracomm`, however often the refund is moved. One
@@ -56,6 +57,6 @@ struct RefundMoveRequest {
 core::Outcome<> reassignRefund(const core::Context& ctx, const RefundMoveRequest& request);
 
 // Tests break a move through core::faultPoint: "agentmove", "cashier",
-// "traceop".
+// "foreigntrans", "details", "traceop".
 
 } // namespace tickets

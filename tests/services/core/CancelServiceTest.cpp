@@ -111,6 +111,45 @@ TEST_F(CancelServiceTest, TheServiceGoesWithItsRowsAndItsJournalIsZeroedInPlace)
               QStringList{QStringLiteral("0.0000|0.0000|0.0000|0.0000|0.0000|حذف خدمة 1234567890")});
 }
 
+// Lines written before operation serials are found by the service's code
+// and ticket and zeroed; a service whose lines cannot be found is refused,
+// named, and keeps every row.
+TEST_F(CancelServiceTest, OlderJournalLinesAreZeroedAndLostOnesRefuse)
+{
+    const struct {
+        const char* name;
+        const char* older;
+        bool cancelled;
+    } cases[] = {
+        {"a service without a serial", "UPDATE details SET seqsn = NULL; UPDATE foreigntrans SET seqsn = 0", true},
+        {"lines without the service's serial", "UPDATE details SET seqsn = 0", true},
+        {"lines under another document", "UPDATE details SET seqsn = NULL, docno = 'elsewhere'", false},
+        {"older lines in two entries", "UPDATE details SET seqsn = NULL; UPDATE details SET EntityNo = EntityNo + 1 "
+                                       "WHERE sn = (SELECT MAX(sn) FROM (SELECT sn FROM details) d)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        sell501();
+        for (const QString& sql : QString::fromUtf8(c.older).split(QStringLiteral("; ")))
+            exec(sql);
+        const int lines = rows(QStringLiteral("SELECT COUNT(*) FROM details")).value(0).toInt();
+        const QStringList before = dump();
+        const CancelOutcome r = cancel();
+        if (c.cancelled) {
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(r.numbers.journalLines, lines);
+            EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) + SUM(daeen) FROM details")),
+                      QStringList{QStringLiteral("0.0000")});
+        } else {
+            ASSERT_TRUE(r.refused());
+            EXPECT_TRUE(r.message.contains(kTicket)) << r.message.toStdString();
+            EXPECT_EQ(dump(), before);
+        }
+    }
+}
+
 TEST_F(CancelServiceTest, TheLevelTheBoxesAndTheQuestion)
 {
     sell501();

@@ -428,7 +428,7 @@ TEST_F(ModifyServiceTest, ARefundModifiedKeepsItsSignsAndItsBooking)
                                                        "15.0000|2")});
         EXPECT_EQ(rows(QStringLiteral("SELECT custid, genaccno, servcode, status, total, dueamount, amount "
                                       "FROM cashier")),
-                  QStringList{(refundsAccount ? QStringLiteral("113019999") : QStringLiteral("12")) +
+                  QStringList{(refundsAccount ? QStringLiteral("998899") : QStringLiteral("12")) +
                               QStringLiteral("|113011001|1|2|-1280.5000|-1280.5000|-1280.5000")});
         EXPECT_EQ(rows(QStringLiteral("SELECT agentid, GenAccno, oldagentid, Debit, Credit, xcredit, amount, "
                                       "srvcode, rfstatus, Status FROM agentmove")),

@@ -224,6 +224,10 @@ TEST_F(MoveServicesTest, AnInvoicedSettledOrUnpostableServiceRefusesTheWholeMove
         {"settled", "UPDATE agentmove SET compromise = '7' WHERE usn = %1", "15"},
         {"settled by its mark", "UPDATE agentmove SET applyx = 1 WHERE usn = %1", "15"},
         {"a new account missing from the chart", "SELECT %1", "16"},
+        {"journal lines that cannot be found",
+         "UPDATE details SET seqsn = NULL, docno = 'elsewhere' WHERE seqsn = (SELECT seqsn FROM foreigntrans "
+         "WHERE sn = %1)",
+         "15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,8 +243,46 @@ TEST_F(MoveServicesTest, AnInvoicedSettledOrUnpostableServiceRefusesTheWholeMove
         const MoveOutcome r = asked.answer(true);
         EXPECT_TRUE(r.refused());
         EXPECT_FALSE(r.message.isEmpty());
+        if (QByteArray(c.name).startsWith("journal"))
+            EXPECT_TRUE(r.message.contains(QStringLiteral("1480000000002"))) << r.message.toStdString();
         EXPECT_EQ(dump(), before);
         EXPECT_EQ(pickedServices(ctx, table).size(), 2);
+    }
+}
+
+// Lines written before operation serials are found by the service's code
+// and ticket: those of a service without a serial in place, those of a
+// service with one taking its serial.
+TEST_F(MoveServicesTest, OlderJournalLinesMoveWithTheService)
+{
+    const struct {
+        const char* name;
+        const char* older;
+    } cases[] = {
+        {"a service without a serial", "UPDATE details SET seqsn = NULL; UPDATE foreigntrans SET seqsn = 0"},
+        {"lines without the service's serial", "UPDATE details SET seqsn = 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const qint64 sale = sell();
+        for (const QString& sql : QString::fromUtf8(c.older).split(QStringLiteral("; ")))
+            exec(sql);
+        const QString seqsn = rows(QStringLiteral("SELECT seqsn FROM foreigntrans WHERE sn = %1").arg(sale)).value(0);
+        const QString lines = QStringLiteral("SELECT sn, EntityNo, madeen, daeen FROM details ORDER BY sn");
+        const QStringList before = rows(lines);
+        pick(sale);
+        const MoveOutcome moved = moveTo15(true);
+        ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+        EXPECT_EQ(rows(lines), before);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE AccNo = '1201015'")),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE AccNo = '1201012'")),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_TRUE(unbalanced().isEmpty());
+        // A service with a serial finds its lines by it from now on.
+        if (seqsn != QLatin1String("0"))
+            EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT seqsn FROM details")), QStringList{seqsn});
     }
 }
 

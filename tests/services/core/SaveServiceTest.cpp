@@ -252,7 +252,7 @@ TEST_F(SaveServiceTest, TheSameTicketRefundedAndVoided)
         EXPECT_EQ(r.numbers.invno, refundsAccount ? 2 : 1);
         EXPECT_EQ(rows(QStringLiteral("SELECT custid, servcode, total, grandtot, dueamount, opid, genaccno, status, "
                                       "xrate, amount, usn FROM cashier")),
-                  QStringList{(refundsAccount ? QStringLiteral("113019999") : QStringLiteral("12")) +
+                  QStringList{(refundsAccount ? QStringLiteral("998899") : QStringLiteral("12")) +
                               QStringLiteral("|1|-1185.6190|-1185.6190|-1185.6190|AH|113011001|2|1.000000|-1185.6190|") +
                               usn});
         EXPECT_EQ(rows(QStringLiteral("SELECT agentid, GenAccno, Debit, Credit, srvcode, amount, xdebit, xcredit, "

@@ -200,6 +200,17 @@ TEST_F(RefundAccountTest, AMovedRefundTakesTheNewAccountAndKeepsItsAmountsWhenMo
         EXPECT_EQ(rows(QStringLiteral("SELECT custid, genaccno, agentname, total, grandtot, dueamount FROM cashier "
                                       "WHERE usn = 501")),
                   QStringList{QStringLiteral("15|113011015|الواحة|-90.0000|-90.0000|-90.0000")});
+        // The service row and its journal's customer line go with it; the
+        // commission is booked as earned.
+        EXPECT_EQ(rows(QStringLiteral("SELECT clientglaccno FROM foreigntrans WHERE sn = 501")),
+                  QStringList{QStringLiteral("113011015")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen FROM details WHERE seqsn = %1 ORDER BY sn")
+                           .arg(vtest::refundSerial(501))),
+                  (QStringList{QStringLiteral("113011015|0.0000|90.0000"), QStringLiteral("221001148|100.0000|0.0000"),
+                               QStringLiteral("221001148|0.0000|10.0000")}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE AccNo = '113011012' AND seqsn = %1")
+                           .arg(vtest::refundSerial(501))),
+                  QStringList{QStringLiteral("0")});
     }
     // The ticket whose number begins with the one typed stays where it was.
     EXPECT_EQ(rows(QStringLiteral("SELECT agentid, extracomm FROM agentmove WHERE usn = 502")),
@@ -214,17 +225,19 @@ TEST_F(RefundAccountTest, AMovedRefundTakesTheNewAccountAndKeepsItsAmountsWhenMo
 TEST_F(RefundAccountTest, AMoveRefusesASettledRefundAndAFailureMovesNothing)
 {
     refund(501, "1234567890", "100");
-    const QStringList before = rows(QStringLiteral("SELECT * FROM agentmove")) +
-                               rows(QStringLiteral("SELECT * FROM cashier"));
-    for (const char* step : {"cashier", "traceop"}) {
+    auto all = [] {
+        return rows(QStringLiteral("SELECT * FROM agentmove")) + rows(QStringLiteral("SELECT * FROM cashier")) +
+               rows(QStringLiteral("SELECT * FROM foreigntrans")) + rows(QStringLiteral("SELECT * FROM details"));
+    };
+    const QStringList before = all();
+    for (const char* step : {"cashier", "foreigntrans", "details", "traceop"}) {
         SCOPED_TRACE(step);
         core::ScopedFaultHook hook([step](const QString& s) {
             if (s == QLatin1String(step))
                 throw std::runtime_error("broken");
         });
         EXPECT_THROW(moveRefund("1234567890", "10"), std::runtime_error);
-        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM agentmove")) + rows(QStringLiteral("SELECT * FROM cashier")),
-                  before);
+        EXPECT_EQ(all(), before);
     }
     exec(QStringLiteral("UPDATE cashier SET invstatus = 1"));
     const core::Outcome<> r = moveRefund("1234567890", "10");

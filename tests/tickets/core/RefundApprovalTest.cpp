@@ -2,9 +2,13 @@
 // back by a withdrawal, the exact row withdrawn when one ticket number
 // begins another, a settled or paid refund kept approved, the approval and
 // its notice number one transaction, the list's views and audit row, and
-// the checks of the cash-sale right and of a commission that leaves nothing.
+// the checks of the cash-sale right and of a commission that leaves nothing;
+// the journal following the approval and its withdrawal, and the cashier
+// file paying an approved refund at what the customer is owed.
 #include "tickets/core/RefundApproval.h"
 
+#include "invoicing/core/CashierFile.h"
+#include "invoicing/core/PaidRefund.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "tests/tickets/RefundFixture.h"
@@ -27,6 +31,8 @@ protected:
         startSuite(QStringLiteral("rfapp"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, maxdebit) VALUES "
                             "('0', 'نقدي', '113011000', 0), ('12', 'النخيل', '113011012', 0)"));
+        exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6)"));
         db->keepRows();
     }
     void SetUp() override
@@ -65,6 +71,24 @@ protected:
                 return r;
         ADD_FAILURE() << "no row " << docno;
         return {};
+    }
+    // The refund's journal lines: account, debit, credit.
+    static QStringList journal(int usn)
+    {
+        return rows(QStringLiteral("SELECT AccNo, madeen, daeen FROM details WHERE seqsn = %1 ORDER BY sn")
+                        .arg(vtest::refundSerial(usn)));
+    }
+    // Customer 12's balance in the journal and in his ledger (the approved rows).
+    static QString inJournal()
+    {
+        return rows(QStringLiteral("SELECT COALESCE(SUM(daeen - madeen), 0) FROM details WHERE AccNo = '113011012'"))
+            .value(0);
+    }
+    static QString inLedger()
+    {
+        return rows(QStringLiteral("SELECT COALESCE(SUM(Credit - Debit), 0) FROM agentmove WHERE agentid = 12 "
+                                   "AND rfstatus <> 1"))
+            .value(0);
     }
     // credit, rfstatus, rfcomm | clientdue, fccompcamount, fccompcvalue
     static QStringList amounts(int usn)
@@ -107,6 +131,79 @@ TEST_F(RefundApprovalTest, ApprovalChargesTheCommissionOnceAndAWithdrawalGivesIt
     EXPECT_EQ(rows(QStringLiteral("SELECT total FROM cashier")), QStringList{QStringLiteral("-100.0000")});
 }
 
+TEST_F(RefundApprovalTest, TheCommissionReachesTheJournalAndAWithdrawalTakesItBack)
+{
+    refund(501, "1234567890", "100");
+    const QStringList registered{QStringLiteral("113011012|0.0000|100.0000"),
+                                 QStringLiteral("221001148|100.0000|0.0000")};
+    ASSERT_EQ(journal(501), registered);
+    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("5"), {}).saved());
+    // The customer is owed 95 in the journal as in his ledger; the 5 is earned.
+    EXPECT_EQ(journal(501), (QStringList{QStringLiteral("113011012|0.0000|95.0000"),
+                                         QStringLiteral("221001148|100.0000|0.0000"),
+                                         QStringLiteral("221001148|0.0000|5.0000")}));
+    EXPECT_EQ(inJournal(), QStringLiteral("95.0000"));
+    EXPECT_EQ(inJournal(), inLedger());
+
+    ASSERT_TRUE(withdrawApproval(ctx, row("1234567890"), {}).saved());
+    EXPECT_EQ(journal(501), (QStringList{QStringLiteral("113011012|0.0000|100.0000"),
+                                         QStringLiteral("221001148|100.0000|0.0000"),
+                                         QStringLiteral("221001148|0.0000|0.0000")}));
+    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("2"), {}).saved());
+    EXPECT_EQ(journal(501), (QStringList{QStringLiteral("113011012|0.0000|98.0000"),
+                                         QStringLiteral("221001148|100.0000|0.0000"),
+                                         QStringLiteral("221001148|0.0000|2.0000")}));
+    EXPECT_EQ(inJournal(), inLedger());
+}
+
+TEST_F(RefundApprovalTest, TheCashierFilePaysAnApprovedRefundAtItsApprovedAmount)
+{
+    refund(501, "1234567890", "100");
+    exec(QStringLiteral("UPDATE cashier SET servcode = 1, genofficeid = %1").arg(ctx.officeId));
+    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("5"), QStringLiteral("12")).saved());
+
+    invoicing::CashierFileFilter f;
+    f.from = QDate(2025, 3, 1);
+    f.to = QDate(2025, 3, 31);
+    f.currency = QStringLiteral("LYD");
+    const QList<invoicing::CashierFileRow> listed = invoicing::cashierRows(ctx, f);
+    ASSERT_EQ(listed.size(), 1);
+    const invoicing::CashierInvoiceResult plan =
+        invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, listed, true);
+    ASSERT_TRUE(plan.saved()) << plan.message.toStdString();
+    EXPECT_EQ(plan.numbers.target, invoicing::CashierTarget::PaidRefund);
+    EXPECT_EQ(plan.numbers.sum, a("-95"));
+    const QList<invoicing::RefundLine> lines = invoicing::refundLines(ctx);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].amount.abs(), a("95"));
+
+    invoicing::PaidRefund pay;
+    pay.road = invoicing::SettlementRoad::Cash;
+    pay.proposedNo = QStringLiteral("000001");
+    pay.cashAccount = QStringLiteral("110101");
+    pay.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+    pay.partyId = 12;
+    pay.partyName = QStringLiteral("النخيل");
+    pay.partyAccount = QStringLiteral("113011012");
+    pay.payee = QStringLiteral("سالم علي");
+    pay.amountText = QStringLiteral("95.000");
+    pay.amount = pay.toBePaid = a("95");
+    pay.paymentType = 0;
+    pay.paymentName = QStringLiteral("نقدا");
+    pay.statement = QStringLiteral("سداد قيمة تذكرة");
+    pay.currency = QStringLiteral("LYD");
+    pay.rate = money::Rate::one();
+    const invoicing::PaidRefundResult paid = invoicing::savePaidRefund(ctx, pay);
+    ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT amount FROM paidout")), QStringList{QStringLiteral("95.0000")});
+    // Paid in full: nothing owed in the journal nor in the ledger.
+    EXPECT_EQ(inJournal(), QStringLiteral("0.0000"));
+    EXPECT_EQ(inJournal(), inLedger());
+    // The cashier item keeps the registration's amounts.
+    EXPECT_EQ(rows(QStringLiteral("SELECT total, grandtot FROM cashier")),
+              QStringList{QStringLiteral("-100.0000|-100.0000")});
+}
+
 TEST_F(RefundApprovalTest, WithdrawingOneTicketLeavesTheTicketWhoseNumberItBeginsApproved)
 {
     refund(501, "1234567890", "100");
@@ -142,7 +239,8 @@ TEST_F(RefundApprovalTest, ASettledOrPaidRefundCannotBeWithdrawn)
 TEST_F(RefundApprovalTest, AFailureAnywhereInTheApprovalLeavesTheRefundAndTheSequenceAsTheyWere)
 {
     refund(501, "1234567890", "100");
-    for (const char* step : {"agentmove", "foreigntrans", "traceop", "rfsn"}) {
+    const QStringList lines = journal(501);
+    for (const char* step : {"agentmove", "foreigntrans", "details", "traceop", "rfsn"}) {
         SCOPED_TRACE(step);
         const RefundApprovalRow r = row("1234567890");
         core::ScopedFaultHook hook([step](const QString& s) {
@@ -151,6 +249,7 @@ TEST_F(RefundApprovalTest, AFailureAnywhereInTheApprovalLeavesTheRefundAndTheSeq
         });
         EXPECT_THROW(approveRefund(ctx, r, a("5"), {}), std::runtime_error);
         EXPECT_EQ(amounts(501), QStringList{QStringLiteral("100.0000|1|0.0000|-100.0000|0.0000|0.0000")});
+        EXPECT_EQ(journal(501), lines);
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM rfsn")), QStringList{QStringLiteral("0")});
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop WHERE Operation = 'اعتماد ترجيع'")),
                   QStringList{QStringLiteral("0")});
