@@ -81,6 +81,7 @@ struct LoadedPayment {
     money::Amount xmoney;
     std::optional<ledger::EntryKey> entry;  // the entry of its journal lines; none without lines
     QString ledgerMissing;     // loaded without its vendor row (a reprint): the message that says so
+    bool voided = false;       // voided (status "VO"): shown with its void mark, neither voided nor modified again
 };
 
 enum class PaymentRefusal {
@@ -96,6 +97,7 @@ enum class PaymentRefusal {
     MissingRow,   // a row of the voucher was not found inside the void
     Declined,     // the operator answered No
     NoRate,       // no rate, or none from the box currency to the local one
+    Voided,       // the voucher is void already
 };
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own

@@ -81,7 +81,8 @@ struct LoadedReceipt {
     QString status;             // receipt.xstatus
     money::Amount xmoney;       // the amount as stored, in the box currency
     QString compromise;         // the settlement of the party's ledger row; "0" or empty: none
-    QString ledgerMissing;      // loaded without its ledger row (a reprint): the message that says so
+    QString ledgerMissing;      // loaded without its ledger row: the message that says so
+    bool voided = false;        // voided (status "VO"): shown with its void mark, neither voided nor modified again
 };
 
 // Why a load, a modification or a void is refused (Outcome::reason).
@@ -99,6 +100,7 @@ enum class ReceiptRefusal {
     MissingRow,        // a row of the voucher was not found inside the void
     NoRate,
     Declined,          // the operator answered No
+    Voided,            // the voucher is void already
 };
 
 // Loads the voucher `key` (the receipt row, the party from its account, the
