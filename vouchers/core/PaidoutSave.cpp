@@ -238,8 +238,6 @@ PaymentResult refuse(const char* message, const QString& focus = {}, core::Sever
     return PaymentResult::refuse(QString::fromUtf8(message), focus, severity);
 }
 
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-
 // The first check of the form's chain that fails, in its order (a box of
 // blanks only is as empty as an empty one).
 std::optional<PaymentResult> check(const NewPayment& n)

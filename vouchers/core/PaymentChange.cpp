@@ -21,8 +21,6 @@ namespace {
 using namespace changes;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-// A box of blanks only is as empty as an empty one.
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
@@ -168,7 +166,7 @@ std::optional<Refusal> storedRefusal(const Stored& s, const LoadedPayment& l, co
     // brought back by a modification.
     if (s.voided)
         return refusal(PaymentRefusal::Voided,
-                       voiding ? u("تم الغاء هذا الايصال سابقاً") : u("لا يمكن تعديل ايصال ملغي"));
+                       voiding ? voidedAlready() : voidedUnchangeable());
     if (s.casaClosed)
         return refusal(PaymentRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن الغاءه") : u("هذا الايصال مقفل لايمكن تعديله"));

@@ -20,9 +20,6 @@ using namespace changes;
 
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QString u(const char* text) { return QString::fromUtf8(text); }
-// A box of blanks only is as empty as an empty one.
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-QString voidedAlready() { return u("تم الغاء هذا الايصال سابقاً"); }
 
 // A modified receipt's row carries the receipts' code whatever its party.
 const QString kModifiedServcode = QStringLiteral("4");
@@ -207,7 +204,7 @@ std::optional<Refusal> storedRefusal(const Stored& s, const LoadedReceipt& l, co
     // A voided voucher stays as its void left it: voided once, never
     // brought back by a modification.
     if (s.voided)
-        return refusal(ReceiptRefusal::Voided, voiding ? voidedAlready() : u("لا يمكن تعديل ايصال ملغي"));
+        return refusal(ReceiptRefusal::Voided, voiding ? voidedAlready() : voidedUnchangeable());
     if (s.casaClosed)
         return refusal(ReceiptRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن حذفه") : u("هذا الايصال مقفل لايمكن تعديله"));

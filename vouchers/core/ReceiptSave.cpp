@@ -25,9 +25,6 @@ ReceiptResult refuse(const char* message, const QString& focus = {}, core::Sever
     return ReceiptResult::refuse(QString::fromUtf8(message), focus, severity);
 }
 
-// A box of blanks only is as empty as an empty one.
-bool blank(const QString& text) { return text.trimmed().isEmpty(); }
-
 // The first check of the form's chain that fails, in its order.
 std::optional<ReceiptResult> check(const NewReceipt& n)
 {

@@ -79,6 +79,9 @@ std::optional<AmountRefusal> amountRefusal(const QString& boxCurrency, const QSt
                                            const money::Amount& equivalent, const CurrencyCase& values,
                                            const QString& noAmount);
 
+// A box of blanks only is as empty as an empty one.
+inline bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
 // Text joined from several boxes into one ledger column, cut to the
 // column's width (the boxes' own columns keep each text whole).
 QString joinedText(const QStringList& parts, int width);
