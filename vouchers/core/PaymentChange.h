@@ -142,6 +142,9 @@ struct ModifiedPayment {
 core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const LoadedPayment& loaded,
                                              const PaymentBoxes& now);
 
+// A voided payment is neither modified nor voided again: both are refused
+// (reason Voided) with nothing written.
+//
 // Voids the loaded payment: checks on `now` (what the form shows) and on the
 // rows as stored, the questions of a changed key (the void always acts on
 // the loaded key), the confirmation; then, in one transaction that reads the
