@@ -207,17 +207,17 @@ void TGLModifyRecepit::L1Exit()
         return;
     const vouchers::ReceiptKey key{ComboBox4->currentText().toInt(), XE7->currentText(), EE6->currentText().trimmed(),
                                    number};
-    const auto r = vouchers::loadReceipt(MF->context(), key, ComboBox5->currentText(), reprint_);
-    if (r.refused()) {
+    // A voucher without its ledger row asks whether to write the row again.
+    auto r = vouchers::loadReceipt(MF->context(), key, ComboBox5->currentText(), reprint_);
+    if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Error; }, false})) {
         loaded_.reset();
         // A reprint never shows one voucher under another's number.
         if (reprint_)
             clearVoucher();
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
         return;
     }
     show(r.numbers);
-    if (!r.numbers.ledgerMissing.isEmpty())
+    if (reprint_ && !r.numbers.ledgerMissing.isEmpty())
         vui::messageDlg(r.numbers.ledgerMissing, vui::MsgType::Error, vui::mbOK);
 }
 

@@ -9,6 +9,7 @@
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
+#include "vouchers/core/VoucherPostings.h"
 
 namespace invoicing {
 
@@ -139,7 +140,7 @@ ledger::CustomerRow payment(const core::Context& ctx, const Plan& p, const Saved
     c.credit = p.local;
     c.remarks = QStringLiteral("0");
     c.paxname = s.statement;
-    c.routex = s.paymentName + QLatin1Char(' ') + s.chequeNo + QLatin1Char(' ') + s.bank;
+    c.routex = vouchers::joinedText({s.paymentName, s.chequeNo, s.bank}, vouchers::kRoutexWidth);
     c.airlineid = QString();
     c.srvcode = 4;
     c.xcurr = s.currency.trimmed();

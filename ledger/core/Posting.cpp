@@ -644,6 +644,8 @@ QString voidSet(vdb::Query& q, Ledger ledger, const VoidMarks& marks)
         set += ledger == Ledger::Customer ? QStringLiteral(", Status = :st") : QStringLiteral(", status = :st");
         q.bind(QStringLiteral("st"), *own.status);
     }
+    if (ledger == Ledger::Customer && marks.zeroGrandTotal)
+        set += QStringLiteral(", grandtot = 0");
     if (ledger == Ledger::Customer && !marks.paxname.isEmpty()) {
         set += QStringLiteral(", paxname = :px");
         q.bind(QStringLiteral("px"), marks.paxname);

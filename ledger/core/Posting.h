@@ -229,6 +229,8 @@ struct VoidMarks {
     // The vendor-ledger rows' own marks, for a document that marks them
     // otherwise than its customer rows; none: they take remark and status.
     std::optional<LedgerMarks> vendor;
+    // The customer rows' grand total zeroed with their amounts.
+    bool zeroGrandTotal = false;
 };
 
 // A document's ledger rows written before operation serials existed (their

@@ -68,8 +68,8 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
     c.credit = ctx.zero();
     c.remarks = QStringLiteral("0");
     c.status = QStringLiteral("NW");
-    c.paxname = n.statement + QLatin1Char(' ') + n.payee;
-    c.routex = n.paymentName + QLatin1Char(' ') + n.chequeNo + QLatin1Char(' ') + n.bank;
+    c.paxname = joinedText({n.statement, n.payee}, kPaxnameWidth);
+    c.routex = joinedText({n.paymentName, n.chequeNo, n.bank}, kRoutexWidth);
     c.airlineid = QString();
     c.srvcode = kPayment;
     c.xcurr = n.accountCurrency;
@@ -216,7 +216,8 @@ void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const S
     ledger::rewriteMovement(ctx, sn, movementRow(ctx, p, s));
 }
 
-vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)
+vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
+                          const QString& docno)
 {
     const NewPayment& n = p.n;
     core::faultPoint("pettydetails");
@@ -226,7 +227,7 @@ vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPa
         .set(QStringLiteral("balance"), n.equivalent.toVariant())
         .set(QStringLiteral("description"), n.statement)
         .set(QStringLiteral("xdate"), p.date)
-        .set(QStringLiteral("docno"), s.docno)
+        .set(QStringLiteral("docno"), docno)
         .set(QStringLiteral("Frmacc"), n.partyAccount.trimmed())
         .set(QStringLiteral("toacc"), n.cashAccount.trimmed())
         .set(QStringLiteral("xcurr"), n.accountCurrency.trimmed())
@@ -235,9 +236,10 @@ vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPa
         .set(QStringLiteral("seqsn"), s.seqsn);
 }
 
-void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid)
+void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
+                  const QString& docno)
 {
-    custodyInsert(ctx, p, s, pid).exec(ctx.company());
+    custodyInsert(ctx, p, s, pid, docno).exec(ctx.company());
 }
 
 } // namespace paymentrows
@@ -251,22 +253,23 @@ PaymentResult refuse(const char* message, const QString& focus = {}, core::Sever
     return PaymentResult::refuse(QString::fromUtf8(message), focus, severity);
 }
 
-// The first check of the form's chain that fails, in its order.
+// The first check of the form's chain that fails, in its order (a box of
+// blanks only is as empty as an empty one).
 std::optional<PaymentResult> check(const NewPayment& n)
 {
     if (n.proposedNo.trimmed().isEmpty())
         return refuse("يجب تحديد رقم الايصال", paymentBox::Number);
-    if (n.partyName.isEmpty())
+    if (blank(n.partyName))
         return refuse("يجب  تحديد جهة الدفع", paymentBox::PartyCode);
     if (n.amountText.isEmpty())
         return refuse("يجب  تحديد المبلغ المصروف", paymentBox::Amount);
     if (n.paymentType == -1)
         return refuse("يجب  تحديد نوع الصرف");
-    if (n.statement.isEmpty())
+    if (blank(n.statement))
         return refuse("يجب  تحديد البيــان", paymentBox::Statement);
-    if (n.paymentType == 1 && n.chequeNo.isEmpty())
+    if (n.paymentType == 1 && blank(n.chequeNo))
         return refuse("يجب  تحديد رقم الصك", paymentBox::Cheque);
-    if (n.paymentType == 1 && n.bank.isEmpty())
+    if (n.paymentType == 1 && blank(n.bank))
         return refuse("يجب  تحديد اسم المصرف", paymentBox::Bank);
     return std::nullopt;
 }
@@ -280,6 +283,35 @@ vdb::Insert traceInsert(const core::Context& ctx, const SavedPayment& s, const Q
 }
 
 } // namespace
+
+namespace {
+
+// A customer of that number is in the customers' list.
+bool customerExists(const core::Context& ctx, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return false;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM agencies WHERE AgencyID = :a LIMIT 1"));
+    q.bind(QStringLiteral("a"), code.trimmed());
+    q.open();
+    return !q.eof();
+}
+
+} // namespace
+
+std::optional<core::Outcome<>> paymentrows::paymentAmountRefusal(const core::Context& ctx, const paymentrows::Plan& p)
+{
+    const NewPayment& n = p.n;
+    if (n.kind == PartyKind::Customer && !customerExists(ctx, n.partyCode))
+        return core::Outcome<>::refuse(QStringLiteral("هذا الرقم غير موجود"), paymentBox::PartyCode,
+                                       core::Severity::Error);
+    if (const std::optional<AmountRefusal> wrong =
+            amountRefusal(n.boxCurrency, n.accountCurrency, n.amount, n.rate, n.equivalent, p.values,
+                          QStringLiteral("يجب  تحديد المبلغ المصروف")))
+        return core::Outcome<>::refuse(wrong->message, wrong->focus, core::Severity::Error);
+    return std::nullopt;
+}
 
 bool paidoutNumberExists(const core::Context& ctx, qint64 number, const QString& currency, const QString& cashAccount)
 {
@@ -319,6 +351,8 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     if (!plan)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", paymentBox::Rate);
     const paymentrows::Plan& p = *plan;
+    if (const std::optional<core::Outcome<>> wrong = paymentAmountRefusal(ctx, p))
+        return PaymentResult::refusedAs(*wrong);
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
     return core::saveInTransaction<PaymentResult>(ctx.company(), [&] {
         SavedPayment s;
@@ -346,7 +380,7 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
             rows << paymentrows::movementInsert(ctx, p, s);
         // The voucher's own custody movement, known by its document number.
         if (p.custody)
-            rows << paymentrows::custodyInsert(ctx, p, s, s.docno);
+            rows << paymentrows::custodyInsert(ctx, p, s, s.docno, s.docno);
         // One audit row for the postings, one for the confirmed voucher.
         rows << traceInsert(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
         rows << traceInsert(ctx, s, n.partyName, n.cashAccount.trimmed());

@@ -31,6 +31,7 @@ struct Stored {
     bool found = false;
     qint64 sn = 0;
     bool casaClosed = false;
+    bool voided = false;               // paidout.xstatus "VO"
     int journalLines = 0;
     std::optional<ledger::EntryKey> entry;
     QString tag;
@@ -52,7 +53,7 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     const bool serial = l.seqsn > 0;
     {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn, CasaClosed FROM paidout WHERE sn = :sn AND returnno = :n AND officeid = :b "
+        q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM paidout WHERE sn = :sn AND returnno = :n AND officeid = :b "
                                 "AND xcurr = :c AND fracc = :f") +
                  lockClause(lock));
         q.bind(QStringLiteral("sn"), l.sn).bind(QStringLiteral("n"), l.key.number);
@@ -64,6 +65,7 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
         s.found = true;
         s.sn = q.field(0).asInt64();
         s.casaClosed = q.field(1).asInteger() != 0;
+        s.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
     }
     {
         vdb::Query q(ctx.company());
@@ -160,6 +162,11 @@ std::optional<Refusal> storedRefusal(const Stored& s, const LoadedPayment& l, co
 {
     if (!s.found)
         return refusal(PaymentRefusal::NotFound, u("لا يوجد ايصال صرف بهذا الرقم في هذا الفرع"));
+    // A voided voucher stays as its void left it: voided once, never
+    // brought back by a modification.
+    if (s.voided)
+        return refusal(PaymentRefusal::Voided,
+                       voiding ? voidedAlready() : voidedUnchangeable());
     if (s.casaClosed)
         return refusal(PaymentRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن الغاءه") : u("هذا الايصال مقفل لايمكن تعديله"));
@@ -181,17 +188,17 @@ std::optional<Refusal> checkBoxes(const PaymentBoxes& b)
     const auto warn = core::Severity::Warning;
     if (b.number.trimmed().isEmpty())
         return refusal(R::Check, u("يجب تحديد رقم الايصال"), QStringLiteral("L1"), warn);
-    if (b.partyName.isEmpty())
+    if (blank(b.partyName))
         return refusal(R::Check, u("يجب  تحديد جهة الدفع"), QStringLiteral("EE1"), warn);
     if (b.amountText.trimmed().isEmpty())
         return refusal(R::Check, u("يجب  تحديد المبلغ المصروف"), QStringLiteral("EE4"), warn);
     if (b.paymentType == -1)
         return refusal(R::Check, u("يجب  تحديد نوع الصرف"), {}, warn);
-    if (b.statement.isEmpty())
+    if (blank(b.statement))
         return refusal(R::Check, u("يجب  تحديد البيــان"), QStringLiteral("EE5"), warn);
-    if (b.paymentType == 1 && b.chequeNo.isEmpty())
+    if (b.paymentType == 1 && blank(b.chequeNo))
         return refusal(R::Check, u("يجب  تحديد رقم الصك"), QStringLiteral("EE9"), warn);
-    if (b.paymentType == 1 && b.bank.isEmpty())
+    if (b.paymentType == 1 && blank(b.bank))
         return refusal(R::Check, u("يجب  تحديد اسم المصرف"), QStringLiteral("EE8"), warn);
     if (b.branch <= 0)
         return refusal(R::Check, u("يجب تحديد الفرع بصورة صحيحة"), QStringLiteral("ComboBox4"), warn);
@@ -243,8 +250,8 @@ void zeroCustody(const core::Context& ctx, const QList<qint64>& movements, const
 }
 
 // The voucher's `paidout` row `sn` rewritten in place from the plan, under
-// the number it keeps: its key, its time of entry, its writer and its lock
-// stay; a voided voucher modified is live again.
+// the number it keeps: its key, its time of entry, its writer, its lock and
+// its status stay (a voided voucher is never modified).
 void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::Plan& p, const SavedPayment& s)
 {
     const NewPayment& n = p.n;
@@ -255,7 +262,7 @@ void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::P
          QStringLiteral("UPDATE paidout SET xdate = :xdate, name = :name, description = :descr, xmoney = :xmoney, "
                         "PType = :ptype, bank = :bank, chequeno = :cheque, toacc = :toacc, usersign = :sign, "
                         "cvstatus = :kind, invoce_no = :entry, status = :status, glaccno = :acc, xrate = :xrate, "
-                        "amount = :amount, toxcurr = :toxcurr, seqsn = :seqsn, xstatus = 'NW' WHERE sn = :sn"),
+                        "amount = :amount, toxcurr = :toxcurr, seqsn = :seqsn WHERE sn = :sn"),
          {{QStringLiteral("xdate"), p.date},
           {QStringLiteral("name"), n.payee},
           {QStringLiteral("descr"), n.statement},
@@ -398,8 +405,9 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
               {QStringLiteral("p"), pettyId}});
     }
     const QString pid = QString::number(pettyId);
+    // The custody's movement keeps the voucher's bare number, as the custody does.
     if (s.custody.isEmpty()) {
-        paymentrows::writeCustody(ctx, p, saved, pid);
+        paymentrows::writeCustody(ctx, p, saved, pid, number);
     } else {
         core::faultPoint("pettydetails");
         // The balance is set first: it reads the amount handed out before.
@@ -411,7 +419,7 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
               {QStringLiteral("p"), pid},
               {QStringLiteral("t"), n.statement},
               {QStringLiteral("x"), p.date},
-              {QStringLiteral("d"), saved.docno},
+              {QStringLiteral("d"), number},
               {QStringLiteral("f"), n.partyAccount},
               {QStringLiteral("c"), n.cashAccount},
               {QStringLiteral("y"), n.accountCurrency},
@@ -490,6 +498,8 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             if (!plan)
                 throw refusal(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
             const paymentrows::Plan& p = *plan;
+            if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, p))
+                throw refusal(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
             saved.localValue = p.values.localValue;
             saved.custody = p.custody;
 
@@ -625,17 +635,19 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
         b.kind = cvstatus == 1 ? PartyKind::Vendor : cvstatus == 2 ? PartyKind::Other : PartyKind::Customer;
         b.partyAccount = q.field(13).asString().trimmed();
         b.rate = Rate::of(q.field(14));
-        b.equivalent = Amount::of(q.field(15)).rounded(ctx.places);
         l.accountCurrency = b.accountCurrency = q.field(16).asString().trimmed();
+        // The equivalent at the places of the account currency.
+        b.equivalent = Amount::of(q.field(15)).rounded(currencyPlaces(ctx, l.accountCurrency));
         l.casaClosed = q.field(17).asInteger() != 0;
         l.status = q.field(18).asString();
+        l.voided = l.status.trimmed() == QLatin1String("VO");
     }
     b.branch = key.officeId;
     b.number = core::sixDigits(key.number);
     b.cashAccount = key.cashAccount.trimmed();
     b.cashAccountName = core::GetAccountName(ctx, b.cashAccount);
     b.boxCurrency = key.currency;
-    b.amount = l.xmoney.rounded(ctx.places);
+    b.amount = l.xmoney.rounded(currencyPlaces(ctx, key.currency));
     b.amountText = b.amount.toString();
     b.rateText = b.rate.toString();
     b.equivalentText = b.equivalent.toString();
@@ -755,7 +767,7 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
-    if (!before.found || before.casaClosed)
+    if (!before.found || before.voided || before.casaClosed)
         return storedRefusal(before, l, now, false)->as<ModifiedPayment>();
     if (const std::optional<Refusal> r = checkBoxes(now))
         return r->as<ModifiedPayment>();
@@ -764,8 +776,12 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
     if (now.rate.isZero())
         return Result::refuse(PaymentRefusal::NoRate, u("سعر الصرف يجب ان لا يساوي صفر"), paymentBox::Rate,
                               core::Severity::Error);
-    if (!paymentrows::planOf(ctx, paymentOf(now), now.date))
+    const NewPayment asNew = paymentOf(now);
+    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, asNew, now.date);
+    if (!plan)
         return Result::refuse(PaymentRefusal::NoRate, noRate(), paymentBox::Rate, core::Severity::Error);
+    if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, *plan))
+        return Result::refuse(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
     const core::Context* c = &ctx;
     const LoadedPayment loaded = l;
     const PaymentBoxes boxes = now;
@@ -785,7 +801,7 @@ core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, co
         return Result::refuse(PaymentRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
-    if (!before.found || before.casaClosed)
+    if (!before.found || before.voided || before.casaClosed)
         return storedRefusal(before, l, now)->as<core::NoNumbers>();
     if (const std::optional<Refusal> r = checkBoxes(now))
         return r->as<core::NoNumbers>();

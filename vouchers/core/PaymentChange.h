@@ -81,6 +81,7 @@ struct LoadedPayment {
     money::Amount xmoney;
     std::optional<ledger::EntryKey> entry;  // the entry of its journal lines; none without lines
     QString ledgerMissing;     // loaded without its vendor row (a reprint): the message that says so
+    bool voided = false;       // voided (status "VO"): shown with its void mark, neither voided nor modified again
 };
 
 enum class PaymentRefusal {
@@ -96,6 +97,7 @@ enum class PaymentRefusal {
     MissingRow,   // a row of the voucher was not found inside the void
     Declined,     // the operator answered No
     NoRate,       // no rate, or none from the box currency to the local one
+    Voided,       // the voucher is void already
 };
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own
@@ -140,6 +142,9 @@ struct ModifiedPayment {
 core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const LoadedPayment& loaded,
                                              const PaymentBoxes& now);
 
+// A voided payment is neither modified nor voided again: both are refused
+// (reason Voided) with nothing written.
+//
 // Voids the loaded payment: checks on `now` (what the form shows) and on the
 // rows as stored, the questions of a changed key (the void always acts on
 // the loaded key), the confirmation; then, in one transaction that reads the

@@ -46,8 +46,17 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& 
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s);
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s);
 // The custody movement: the money handed to the custody, all of it still to
-// settle, in the custody's currency; `pid` is the custody it belongs to.
-void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid);
-vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid);
+// settle, in the custody's currency; `pid` is the custody it belongs to and
+// `docno` the voucher's number as the movement keeps it (a new voucher's
+// document number, a modified voucher's bare number).
+void writeCustody(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
+                  const QString& docno);
+vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,
+                          const QString& docno);
+
+// What a payment's save and modification refuse of its payee and amounts
+// before anything is written: a customer's code that names no customer,
+// and the amounts' checks (amountRefusal).
+std::optional<core::Outcome<>> paymentAmountRefusal(const core::Context& ctx, const Plan& p);
 
 } // namespace vouchers::paymentrows

@@ -21,6 +21,9 @@ using namespace changes;
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QString u(const char* text) { return QString::fromUtf8(text); }
 
+// A modified receipt's row carries the receipts' code whatever its party.
+const QString kModifiedServcode = QStringLiteral("4");
+
 // The party kind of a voucher from its party account: the account's first
 // digits (three in a chart of six levels, four otherwise) are the
 // customers' or the vendors' head.
@@ -43,6 +46,7 @@ struct Stored {
     bool found = false;
     qint64 sn = 0;
     bool casaClosed = false;
+    bool voided = false;         // receipt.xstatus "VO"
 
     // The party's ledger row (customer or vendor), as the load finds it.
     int ledgerRows = 0;
@@ -127,7 +131,7 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
     Stored s;
     {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn, CasaClosed FROM receipt WHERE sn = :sn AND receiptno = :n AND "
+        q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM receipt WHERE sn = :sn AND receiptno = :n AND "
                                 "officeid = :b AND xcurr = :c AND fracc = :f") +
                  lockClause(lock));
         q.bind(QStringLiteral("sn"), l.sn).bind(QStringLiteral("n"), l.key.number);
@@ -139,6 +143,7 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
         s.found = true;
         s.sn = q.field(0).asInt64();
         s.casaClosed = q.field(1).asInteger() != 0;
+        s.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
     }
     const PartyKind kind = l.shown.voucher.kind;
     if (kind != PartyKind::Other) {
@@ -196,6 +201,10 @@ std::optional<Refusal> storedRefusal(const Stored& s, const LoadedReceipt& l, co
 {
     if (!s.found)
         return refusal(ReceiptRefusal::NotFound, u("لا يوجد ايصال قبض بهذا الرقم للفرع ونفس خزينة العملة المحددة"));
+    // A voided voucher stays as its void left it: voided once, never
+    // brought back by a modification.
+    if (s.voided)
+        return refusal(ReceiptRefusal::Voided, voiding ? voidedAlready() : voidedUnchangeable());
     if (s.casaClosed)
         return refusal(ReceiptRefusal::Locked,
                        voiding ? u("هذا الايصال مقفل لايمكن حذفه") : u("هذا الايصال مقفل لايمكن تعديله"));
@@ -273,13 +282,12 @@ FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
 }
 
 // The voucher's `receipt` row `sn` rewritten in place from the plan, under
-// the number it keeps: its key, its time of entry, its writer and its lock
-// stay; a voided voucher modified is live again.
+// the number it keeps: its key, its time of entry, its writer, its lock and
+// its status stay (a voided voucher is never modified).
 void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::Plan& p, const SavedReceipt& s)
 {
     const NewReceipt& n = p.n;
     static const char* const docnos[] = {"Client", "Vendor", "Other"};
-    static const char* const codes[] = {"4", "16", "0"};
     const int k = int(n.kind);
     core::faultPoint("receipt");
     exec(ctx,
@@ -287,7 +295,7 @@ void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::P
                         "xmoney = :xmoney, PType = :ptype, bank = :bank, chequeno = :cheque, toacc = :toacc, "
                         "usersign = :sign, invoce_no = :entry, xrate = :xrate, servcode = :code, glaccno = :acc, "
                         "amount = :amount, duedate = :due, toxcurr = :toxcurr, clientbankaccno = :clientbank, "
-                        "chqflg = :chq, seqsn = :seqsn, xstatus = 'NW' WHERE sn = :sn"),
+                        "chqflg = :chq, seqsn = :seqsn WHERE sn = :sn"),
          {{QStringLiteral("xdate"), p.date},
           {QStringLiteral("docno"), p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo},
           {QStringLiteral("name"), n.payer},
@@ -300,7 +308,7 @@ void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::P
           {QStringLiteral("sign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign},
           {QStringLiteral("entry"), s.entry.entityNo},
           {QStringLiteral("xrate"), n.rate.toVariant()},
-          {QStringLiteral("code"), QString::fromLatin1(codes[k])},
+          {QStringLiteral("code"), kModifiedServcode},
           {QStringLiteral("acc"), n.partyAccount.trimmed()},
           {QStringLiteral("amount"), n.equivalent.toVariant()},
           {QStringLiteral("due"), n.dueDate},
@@ -312,13 +320,13 @@ void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::P
           {QStringLiteral("sn"), sn}});
 }
 
-std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& now)
+std::optional<Refusal> checkBoxes(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
 {
     const NewReceipt& n = now.voucher;
     using R = ReceiptRefusal;
     if (n.proposedNo.trimmed().isEmpty())
         return refusal(R::Check, u("يجب تحديد رقم الايصال"), box::Number, core::Severity::Warning);
-    if (n.partyName.isEmpty())
+    if (blank(n.partyName))
         return refusal(R::Check, u("يجب  تحديد جهة الدفع"), box::PartyCode, core::Severity::Warning);
     if (n.cashAccountName.isEmpty())
         return refusal(R::Check, u("يجب  تحديد الحساب المستلم للقيمة"), box::CashAccount, core::Severity::Warning);
@@ -326,12 +334,14 @@ std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& no
         return refusal(R::Check, u("يجب  تحديد المبلغ المدفوع"), box::Amount, core::Severity::Warning);
     if (n.paymentType == -1)
         return refusal(R::Check, u("يجب  تحديد طريقة الدفع"), {}, core::Severity::Warning);
-    if (n.statement.isEmpty())
+    if (blank(n.statement))
         return refusal(R::Check, u("يجب  تحديد البيــان"), box::Statement, core::Severity::Warning);
-    if (n.paymentType == 1 && n.chequeNo.isEmpty())
+    if (n.paymentType == 1 && blank(n.chequeNo))
         return refusal(R::Check, u("يجب  تحديد رقم الصك"), box::Cheque, core::Severity::Warning);
-    if (n.paymentType == 1 && n.bank.isEmpty())
+    if (n.paymentType == 1 && blank(n.bank))
         return refusal(R::Check, u("يجب  تحديد اسم المصرف"), box::Bank, core::Severity::Warning);
+    if (n.rate.isZero())
+        return refusal(R::Check, u("سعر الصرف يجب ان لا يساوي صفر"), box::Rate, core::Severity::Error);
     if (l.key.number <= 0)
         return refusal(R::Check, u("رقم الايصال تم ادخاله بصورة غير صحيحة"), {}, core::Severity::Warning);
     if (l.key.currency.isEmpty())
@@ -342,6 +352,10 @@ std::optional<Refusal> checkBoxes(const LoadedReceipt& l, const ReceiptBoxes& no
         return refusal(R::Check, u("رقم الفرع تم ادخاله بصورة غير صحيحة"), {}, core::Severity::Warning);
     if (n.boxCurrency.isEmpty())
         return refusal(R::Check, u("يجب  تحديد نوع العملة"), QStringLiteral("XE7"), core::Severity::Warning);
+    // The administrator alone may leave a due date before the voucher's.
+    if (!ctx.rights.IsVantoroAdmin && n.dueDate < n.date)
+        return refusal(R::Check, u("تاريخ الاستحقاق يجب ان يكون اكبر من او يساوي تاريخ القبض"), box::PartyCode,
+                       core::Severity::Error);
     return std::nullopt;
 }
 
@@ -356,18 +370,22 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
     if (!n.date.isValid() || !n.dueDate.isValid())
         throw std::invalid_argument("a receipt needs its date and due date");
     const Stored before = readStored(ctx, l, false);
-    if (!before.found || before.casaClosed)
+    if (!before.found || before.voided || before.casaClosed)
         return storedRefusal(before, l, now, false)->as<ModifiedReceipt>();
     if (now.branch != ctx.officeId)
         return Result::refuse(ReceiptRefusal::OtherBranch, u("لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"),
                               {}, core::Severity::Error);
-    if (const std::optional<Refusal> r = checkBoxes(l, now))
+    if (const std::optional<Refusal> r = checkBoxes(ctx, l, now))
         return r->as<ModifiedReceipt>();
     const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
     if (!values)
         return Result::refuse(ReceiptRefusal::NoRate,
                               u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), box::Rate,
                               core::Severity::Error);
+    if (const std::optional<AmountRefusal> wrong =
+            amountRefusal(n.boxCurrency, n.accountCurrency, n.amount, n.rate, n.equivalent, *values,
+                          u("يجب  تحديد المبلغ المدفوع")))
+        return Result::refuse(ReceiptRefusal::Check, wrong->message, wrong->focus, core::Severity::Error);
     if (const std::optional<Refusal> r = storedRefusal(before, l, now, false))
         return r->as<ModifiedReceipt>();
     const PartyKind was = l.shown.voucher.kind;
@@ -454,7 +472,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                 m.released = true;
             }
 
-            const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign};
+            const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
             ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
             receiptrows::addPosting(ctx, posting, p, saved);
             if (!inPlace && !posting.lines().isEmpty()) {
@@ -541,12 +559,13 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
             voidFormerRows(ctx, formerOf(l, s),
                            {std::nullopt, QStringLiteral("VO"),
                             u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, {},
-                            QStringLiteral("VOID RECEIPT"), ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
+                            QStringLiteral("VOID RECEIPT"), ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt},
+                            true},
                            QString());
             // A cashier item paid by this voucher is unpaid again.
             core::faultPoint("cashier");
             exec(ctx,
-                 QStringLiteral("UPDATE cashier SET paid = 0, receiptno = '' WHERE receiptno = :d AND "
+                 QStringLiteral("UPDATE cashier SET invstatus = 0, paid = 0, receiptno = '' WHERE receiptno = :d AND "
                                 "genofficeid = :b AND xcurr = :x"),
                  {{QStringLiteral("d"), l.key.docno()},
                   {QStringLiteral("b"), l.key.officeId},
@@ -558,6 +577,11 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
     return Result::done({}, voidedMessage());
 }
 
+} // namespace
+
+namespace {
+core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, const LoadedReceipt& l,
+                                                   const QString& branchName);
 } // namespace
 
 QString ReceiptKey::docno() const { return cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(number); }
@@ -629,7 +653,6 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         l.userSign = l.shown.userSign = q.field(11).asString();
         l.shown.entryNo = q.field(12).asString();
         n.rate = Rate::of(q.field(13));
-        n.equivalent = Amount::of(q.field(14)).rounded(ctx.places);
         n.partyAccount = q.field(15).asString().trimmed();
         n.dueDate = q.field(16).asDate();
         l.accountCurrency = n.accountCurrency = q.field(17).asString();
@@ -637,8 +660,12 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         l.chqflg = q.field(19).asInteger();
         l.casaClosed = q.field(20).asInteger() != 0;
         l.status = q.field(21).asString();
-        n.amount = l.xmoney.rounded(ctx.places);
+        l.voided = l.status.trimmed() == QLatin1String("VO");
+        // Each amount at the places of its own currency: shown, and written
+        // again by a modification, as it was saved.
+        n.amount = l.xmoney.rounded(currencyPlaces(ctx, key.currency));
         n.amountText = n.amount.toString();
+        n.equivalent = Amount::of(q.field(14)).rounded(currencyPlaces(ctx, n.accountCurrency));
         n.boxCurrency = key.currency;
         n.cashAccount = key.cashAccount.trimmed();
         n.proposedNo = core::sixDigits(key.number);
@@ -653,20 +680,77 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
     }
     const Stored s = readStored(ctx, l, false);
     const PartyKind kind = l.shown.voucher.kind;
-    if (kind != PartyKind::Other && !s.ledgerSn) {
-        const QString missing = kind == PartyKind::Customer ? customerMissing() : vendorMissing();
-        if (!withoutLedgerRow)
-            return Result::refuse(ReceiptRefusal::NoLedgerRow, missing, {}, core::Severity::Error);
-        l.ledgerMissing = missing;
-    }
     if (kind != PartyKind::Other) {
         l.compromise = s.compromise;
         l.shown.compromise = s.compromise;
     }
     l.shown.tagged = !s.tag.isEmpty();
     l.shown.tag = s.tag;
+    if (kind != PartyKind::Other && !s.ledgerSn) {
+        l.ledgerMissing = kind == PartyKind::Customer ? customerMissing() : vendorMissing();
+        // The voucher loads either way; the operator may have its missing
+        // row written again from what the voucher holds (a reprint only
+        // shows it, a voided voucher has no row to keep).
+        if (!withoutLedgerRow && !l.voided) {
+            const core::Context* c = &ctx;
+            return Result::ask(l.ledgerMissing + kLines + u("هل تريد اعادة كتابة هذا الايصال في كشف الحساب"),
+                               [c, l, branchName](bool yes) {
+                                   if (!yes)
+                                       return Result::done(l);
+                                   return writeMissingLedgerRow(*c, l, branchName);
+                               });
+        }
+    }
     return Result::done(l);
 }
+
+namespace {
+
+// The party's ledger row of a loaded voucher that has none, written from
+// what the voucher holds (its number, serial, entry and branch), then the
+// voucher loaded again with it.
+core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, const LoadedReceipt& l,
+                                                   const QString& branchName)
+{
+    using Result = core::Outcome<LoadedReceipt>;
+    const NewReceipt& n = l.shown.voucher;
+    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
+    if (!values)
+        return Result::refuse(ReceiptRefusal::NoRate,
+                              u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), {},
+                              core::Severity::Error);
+    vdb::runInTransaction(ctx.company(), [&] {
+        // Read again under lock: another workstation may have written it.
+        const Stored s = readStored(ctx, l, true);
+        if (!s.found || s.voided || s.ledgerSn)
+            return;
+        SavedReceipt saved;
+        saved.receiptNo = l.key.number;
+        saved.seqsn = l.seqsn;
+        saved.docno = l.key.docno();
+        saved.date = n.date;
+        saved.localValue = values->localValue;
+        if (s.entry)
+            saved.entry = *s.entry;
+        const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, {}};
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
+        receiptrows::addPosting(ctx, posting, p, saved);
+        for (ledger::CustomerRow row : posting.takeCustomerRows()) {
+            row.officeId = l.key.officeId;
+            ledger::writeCustomerRow(ctx, row);
+        }
+        for (ledger::VendorRow row : posting.takeVendorRows()) {
+            row.officeId = l.key.officeId;
+            ledger::writeVendorRow(ctx, row);
+        }
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, u("اعادة كتابة ايصال قبض في كشف الحساب"), saved.docno, n.partyCode,
+                         n.amountText, QString::number(l.seqsn));
+    });
+    return loadReceipt(ctx, l.key, branchName, true);
+}
+
+} // namespace
 
 core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
                                              const ReceiptBoxes& now)

@@ -81,7 +81,8 @@ struct LoadedReceipt {
     QString status;             // receipt.xstatus
     money::Amount xmoney;       // the amount as stored, in the box currency
     QString compromise;         // the settlement of the party's ledger row; "0" or empty: none
-    QString ledgerMissing;      // loaded without its ledger row (a reprint): the message that says so
+    QString ledgerMissing;      // loaded without its ledger row: the message that says so
+    bool voided = false;        // voided (status "VO"): shown with its void mark, neither voided nor modified again
 };
 
 // Why a load, a modification or a void is refused (Outcome::reason).
@@ -99,14 +100,18 @@ enum class ReceiptRefusal {
     MissingRow,        // a row of the voucher was not found inside the void
     NoRate,
     Declined,          // the operator answered No
+    Voided,            // the voucher is void already
 };
 
 // Loads the voucher `key` (the receipt row, the party from its account, the
-// settlement of its ledger row, the tag of its journal line). Refused when
-// there is no voucher under the key (the message names `branchName`), or
-// when a customer's or vendor's voucher has no ledger row, unless
-// `withoutLedgerRow` (a reprint shows what the voucher holds and says the
-// row is missing in `ledgerMissing`).
+// settlement of its ledger row, the tag of its journal line), its amounts at
+// the places of their own currencies. Refused when there is no voucher
+// under the key (the message names `branchName`). A customer's or vendor's
+// live voucher without its ledger row asks whether to write the row again
+// from what the voucher holds: Yes writes it (with an audit row) and loads
+// the voucher with it, No loads it as it is; either way `ledgerMissing`
+// says when the row is still missing. With `withoutLedgerRow` (a reprint)
+// nothing is asked.
 core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const ReceiptKey& key,
                                          const QString& branchName = {}, bool withoutLedgerRow = false);
 
@@ -129,6 +134,9 @@ struct ModifiedReceipt {
 core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
                                              const ReceiptBoxes& now);
 
+// A voided voucher is neither modified nor voided again: both are refused
+// (reason Voided) with nothing written.
+//
 // Voids the loaded voucher. The checks run on `now` (what the form shows)
 // and on the rows as stored; then the confirmation is asked. Done only when
 // every row of the voucher was found and zeroed; otherwise nothing changes

@@ -21,6 +21,7 @@ struct Plan {
     int chqflg = 0;          // a cheque held until the bank confirms it
     QString documentNo;      // receipt.docno; empty: the word of the party kind
     QString userSign;        // receipt.usersign; empty: the operator's (a modification keeps the writer's)
+    QString servcode;        // receipt.servcode; empty: the party kind's code
 };
 
 // The two journal lines (cash box debited, party credited) and the party's

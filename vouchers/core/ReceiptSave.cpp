@@ -30,17 +30,17 @@ std::optional<ReceiptResult> check(const NewReceipt& n)
 {
     if (n.proposedNo.trimmed().isEmpty())
         return refuse("يجب تحديد رقم الايصال", box::Number);
-    if (n.partyName.isEmpty())
+    if (blank(n.partyName))
         return refuse("يجب  تحديد جهة الدفع", box::PartyCode);
     if (n.amountText.isEmpty())
         return refuse("يجب  تحديد المبلغ المدفوع", box::Amount);
     if (n.paymentType == -1)
         return refuse("يجب  تحديد طريقة الدفع");
-    if (n.statement.isEmpty())
+    if (blank(n.statement))
         return refuse("يجب  تحديد البيــان", box::Statement);
-    if (n.paymentType == 1 && n.chequeNo.isEmpty())
+    if (n.paymentType == 1 && blank(n.chequeNo))
         return refuse("يجب  تحديد رقم الصك", box::Cheque);
-    if (n.paymentType == 1 && n.bank.isEmpty())
+    if (n.paymentType == 1 && blank(n.bank))
         return refuse("يجب  تحديد اسم المصرف", box::Bank);
     if (n.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", box::Rate);
@@ -61,7 +61,7 @@ std::optional<QString> chequeUsed(const core::Context& ctx, const QString& chequ
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT Bank FROM receipt WHERE chequeno = :x1 AND xstatus <> :x2 LIMIT 1"));
-    q.bind(QStringLiteral("x1"), chequeNo).bind(QStringLiteral("x2"), QStringLiteral("VO"));
+    q.bind(QStringLiteral("x1"), chequeNo.trimmed()).bind(QStringLiteral("x2"), QStringLiteral("VO"));
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -115,7 +115,7 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedRe
     const int k = int(n.kind);
     core::ReceiptRow r;
     r.receiptno = s.receiptNo;
-    r.servcode = QLatin1String(codes[k]);
+    r.servcode = p.servcode.isEmpty() ? QString::fromLatin1(codes[k]) : p.servcode;
     r.xdate = p.date;
     r.duedate = n.dueDate;
     r.docno = p.documentNo.isEmpty() ? QString::fromLatin1(docnos[k]) : p.documentNo;
@@ -162,8 +162,8 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Plan& p, const S
     c.credit = p.values.localValue;
     c.remarks = QStringLiteral("0");
     c.status = QStringLiteral("NW");
-    c.paxname = n.statement + QLatin1Char(' ') + n.payer;
-    c.routex = n.paymentName + QLatin1Char(' ') + n.chequeNo + QLatin1Char(' ') + n.bank;
+    c.paxname = joinedText({n.statement, n.payer}, kPaxnameWidth);
+    c.routex = joinedText({n.paymentName, n.chequeNo, n.bank}, kRoutexWidth);
     c.airlineid = QString();
     c.srvcode = 4;
     c.xcurr = n.accountCurrency;
@@ -296,9 +296,12 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
     // A non-administrator's voucher takes the server's date; the entry's
     // month and year follow the date the voucher keeps.
     const QDate date = ctx.rights.IsVantoroAdmin ? n.date : ctx.serverNow().date();
+    // The due date is never before the date the voucher keeps.
+    if (n.dueDate < date)
+        return refuse("تاريخ الاستحقاق يجب ان يكون اكبر من او يساوي تاريخ القبض", box::PartyCode);
 
     if (n.paymentType != 0) {
-        if (n.bank.isEmpty() || n.chequeNo.isEmpty())
+        if (blank(n.bank) || blank(n.chequeNo))
             return refuse("في حالة استلام اي مبلغ غير نقدي يجب تحديد اسم المصرف ورقم الصك او المستند", {},
                           core::Severity::Warning);
         if (const std::optional<QString> bank = chequeUsed(ctx, n.chequeNo)) {
@@ -311,6 +314,10 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
     const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
     if (!values)
         return refuse("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال", box::Rate);
+    if (const std::optional<AmountRefusal> wrong =
+            amountRefusal(n.boxCurrency, n.accountCurrency, n.amount, n.rate, n.equivalent, *values,
+                          QStringLiteral("يجب  تحديد المبلغ المدفوع")))
+        return ReceiptResult::refuse(wrong->message, wrong->focus, core::Severity::Error);
 
     Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0, {}, {}};
     return core::saveInTransaction<ReceiptResult>(ctx.company(), [&] {

@@ -155,6 +155,9 @@ int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStrin
     return written;
 }
 
+QString voidedAlready() { return QStringLiteral("تم الغاء هذا الايصال سابقاً"); }
+QString voidedUnchangeable() { return QStringLiteral("لا يمكن تعديل ايصال ملغي"); }
+
 QString customerMissing()
 {
     return QStringLiteral("هذا الايصال غير موجود في كشف حساب الجهة ") + kLines +

@@ -122,6 +122,10 @@ QString operatorNo(const core::Context& ctx);
 // written.
 int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& was, const QStringList& now);
 
+// A voided voucher voided again, or modified.
+QString voidedAlready();
+QString voidedUnchangeable();
+
 QString customerMissing();  // #16077
 QString vendorMissing();    // #16079
 // The line feed and carriage return of two-line messages.

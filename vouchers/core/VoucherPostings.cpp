@@ -1,6 +1,7 @@
 #include "vouchers/core/VoucherPostings.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 
 namespace vouchers {
 
@@ -39,8 +40,10 @@ std::optional<CurrencyCase> currencyCase(const QString& boxCurr, const QString& 
 {
     const bool boxLocal = sameCurrency(boxCurr, local), accountLocal = sameCurrency(accountCurr, local);
     CurrencyCase c;
-    c.boxAmount = amount.rounded(places);
-    c.accountAmount = equivalent.rounded(places);
+    // Each amount keeps the places of its own currency: only an amount in
+    // the local currency takes the company's.
+    c.boxAmount = boxLocal ? amount.rounded(places) : amount;
+    c.accountAmount = accountLocal ? equivalent.rounded(places) : equivalent;
     if (boxLocal) {
         c.number = accountLocal ? 1 : 2;
         c.localValue = c.boxAmount;
@@ -94,6 +97,52 @@ qint64 operationSerial(const core::Context& ctx, int kind)
     const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
     q.close();
     return n;
+}
+
+namespace {
+
+// Whether an amount fits the amount columns (DECIMAL(18,4)): at most 14
+// whole digits.
+bool fitsColumn(const Amount& a)
+{
+    static const Amount limit = Amount::fromInt(100000000000000LL);
+    return a.abs() < limit;
+}
+
+QString tooLarge(const char* box)
+{
+    return QStringLiteral("المبلغ في خانة %1 أكبر مما يمكن حفظه").arg(QString::fromUtf8(box));
+}
+
+} // namespace
+
+std::optional<AmountRefusal> amountRefusal(const QString& boxCurrency, const QString& accountCurrency,
+                                           const Amount& amount, const Rate& rate, const Amount& equivalent,
+                                           const CurrencyCase& values, const QString& noAmount)
+{
+    const QString amountBox = QStringLiteral("EE4"), rateBox = QStringLiteral("Edit8"),
+                  equivalentBox = QStringLiteral("Edit9");
+    if (!fitsColumn(amount))
+        return AmountRefusal{tooLarge("المبلغ"), amountBox};
+    if (amount.sign() <= 0)
+        return AmountRefusal{noAmount, amountBox};
+    if (!fitsColumn(equivalent) || !fitsColumn(values.localValue))
+        return AmountRefusal{tooLarge("مايعادل"), equivalentBox};
+    if (equivalent.sign() <= 0)
+        return AmountRefusal{noAmount, equivalentBox};
+    if (sameCurrency(boxCurrency, accountCurrency) && (rate != Rate::one() || equivalent != amount))
+        return AmountRefusal{
+            QStringLiteral("عملة الخزينة وعملة الحساب واحدة: سعر الصرف يجب ان يساوي 1 والمبلغ المعادل يساوي المبلغ"),
+            rateBox};
+    return std::nullopt;
+}
+
+QString joinedText(const QStringList& parts, int width) { return parts.join(QLatin1Char(' ')).left(width); }
+
+int currencyPlaces(const core::Context& ctx, const QString& currency)
+{
+    const std::optional<lookups::Currency> c = lookups::currency(ctx.company(), currency.trimmed());
+    return c ? qBound(0, c->decimals, money::kMaxPlaces) : ctx.places;
 }
 
 Rate rateOf(const Amount& amount, const Amount& equivalent)

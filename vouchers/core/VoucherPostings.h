@@ -7,6 +7,7 @@
 #include "shell/core/Money.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -60,5 +61,35 @@ qint64 operationSerial(const core::Context& ctx, int kind);
 
 // The confirmation the voucher forms show after a save.
 QString savedMessage();
+
+// Why a voucher's amounts cannot be written, and the box to put the focus
+// on (the amount "EE4", the rate "Edit8", the equivalent "Edit9").
+struct AmountRefusal {
+    QString message;
+    QString focus;
+};
+// The checks every save and modification of a voucher makes of its amounts
+// before anything is written: the amount and its equivalent positive
+// (`noAmount` is the form's message of an amount not given), each amount
+// the voucher writes within its column, and a voucher whose two currencies
+// are the same at rate 1 with the amount as its equivalent (a rate left
+// from another account currency would post another amount).
+std::optional<AmountRefusal> amountRefusal(const QString& boxCurrency, const QString& accountCurrency,
+                                           const money::Amount& amount, const money::Rate& rate,
+                                           const money::Amount& equivalent, const CurrencyCase& values,
+                                           const QString& noAmount);
+
+// A box of blanks only is as empty as an empty one.
+inline bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// Text joined from several boxes into one ledger column, cut to the
+// column's width (the boxes' own columns keep each text whole).
+QString joinedText(const QStringList& parts, int width);
+inline constexpr int kPaxnameWidth = 150;  // agentmove.paxname
+inline constexpr int kRoutexWidth = 100;   // agentmove.routex
+
+// The places a currency keeps (currnsz.decimalplace); the company's when
+// the list does not know the currency.
+int currencyPlaces(const core::Context& ctx, const QString& currency);
 
 } // namespace vouchers

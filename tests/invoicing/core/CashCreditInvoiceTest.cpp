@@ -196,6 +196,24 @@ TEST_F(CashCreditInvoiceTest, AChequeAndAForeignCurrencyKeepTheirOwnColumns)
     EXPECT_EQ(rows("SELECT receiptno, xcurr FROM receipt WHERE xcurr = 'USD'"), QStringList{"1|USD"});
 }
 
+// A cheque number and a bank that each fit their own columns are joined
+// into the customer row's route cut to its width, and kept whole in the
+// receipt.
+TEST_F(CashCreditInvoiceTest, AChequeAndBankJoinedIntoTheRouteAreCutToItsWidth)
+{
+    chooseBoth();
+    CashSale s = sale500();
+    s.paymentType = 1;
+    s.paymentName = QStringLiteral("صك");
+    s.chequeNo = QString(40, QLatin1Char('7'));
+    s.bank = QString(60, QChar(0x0645));
+    const CashSaleResult r = saveCashSale(ctx, s);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT CHAR_LENGTH(routex), LEFT(routex, 43) FROM agentmove WHERE srvcode = 4"),
+              QStringList{QStringLiteral("100|صك ") + s.chequeNo});
+    EXPECT_EQ(rows("SELECT CHAR_LENGTH(chequeno), CHAR_LENGTH(bank) FROM receipt"), QStringList{"40|60"});
+}
+
 TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
 {
     struct Case {

@@ -306,6 +306,56 @@ TEST_F(PaidoutSaveTest, TheCheckChainRefusesInItsOrderWithTheBoxToFocus)
     EXPECT_TRUE(savePayment(ctx, transfer).saved());
 }
 
+// What would post another payment than the one meant is refused before
+// anything is written. A negative payment once left the books apart: the
+// journal took its absolute value, the ledgers the signed one.
+TEST_F(PaidoutSaveTest, AmountsRatesBlankBoxesAndUnknownCustomersAreRefusedBeforeAnythingIsWritten)
+{
+    struct Row {
+        const char* name;
+        std::function<void(NewPayment&)> change;
+        const char* message;
+        QString focus;
+    };
+    const char* const sameCurrencies =
+        "عملة الخزينة وعملة الحساب واحدة: سعر الصرف يجب ان يساوي 1 والمبلغ المعادل يساوي المبلغ";
+    const Row table[] = {
+        {"stale rate", [](NewPayment& n) { n.rate = r("0.206186"); n.equivalent = a("51.55"); }, sameCurrencies,
+         paymentBox::Rate},
+        {"negative", [](NewPayment& n) { n.amount = n.equivalent = a("-50"); n.amountText = QStringLiteral("-50"); },
+         "يجب  تحديد المبلغ المصروف", paymentBox::Amount},
+        {"zero", [](NewPayment& n) { n.amount = n.equivalent = a("0"); n.amountText = QStringLiteral("0"); },
+         "يجب  تحديد المبلغ المصروف", paymentBox::Amount},
+        {"equivalent too large",
+         [](NewPayment& n) {
+             n.boxCurrency = QStringLiteral("USD");
+             n.amount = a("99999999999999");
+             n.rate = r("4.8");
+             n.equivalent = n.amount.times(n.rate);
+         },
+         "المبلغ في خانة مايعادل أكبر مما يمكن حفظه", QStringLiteral("Edit9")},
+        {"blank statement", [](NewPayment& n) { n.statement = QStringLiteral("   "); }, "يجب  تحديد البيــان",
+         paymentBox::Statement},
+        {"blank payee", [](NewPayment& n) { n.partyName = QStringLiteral(" "); }, "يجب  تحديد جهة الدفع",
+         paymentBox::PartyCode},
+        {"blank cheque",
+         [](NewPayment& n) { n.paymentType = 1; n.bank = QStringLiteral("مصرف الوحدة"); n.chequeNo = QStringLiteral("   "); },
+         "يجب  تحديد رقم الصك", paymentBox::Cheque},
+        {"no such customer", [](NewPayment& n) { n.partyCode = QStringLiteral("404"); }, "هذا الرقم غير موجود",
+         paymentBox::PartyCode},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        NewPayment n = customer250();
+        row.change(n);
+        const PaymentResult res = savePayment(ctx, n);
+        ASSERT_TRUE(res.refused());
+        EXPECT_EQ(res.message, QString::fromUtf8(row.message));
+        EXPECT_EQ(res.focus, row.focus);
+        expectNothingWritten(row.name);
+    }
+}
+
 TEST_F(PaidoutSaveTest, ANonAdministratorsPaymentTakesTheServersDateAndItsMonth)
 {
     NewPayment n = customer250();

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTimeZone>
 
 using money::Amount;
@@ -406,7 +408,7 @@ TEST_F(PaymentChangeTest, ACustodyPaymentModifiedTwiceHoldsOneCustodyAndItsVoidG
               QStringList{QStringLiteral("1|300.0000|000009|115011001|110101|%1").arg(was.seqsn)});
     EXPECT_EQ(rows(QStringLiteral("SELECT pid, pcredit, balance, docno, Frmacc, toacc FROM pettydetails WHERE seqsn = %1")
                        .arg(was.seqsn)),
-              QStringList{"1|300.0000|300.0000|110101-000009|115011001|110101"});
+              QStringList{"1|300.0000|300.0000|000009|115011001|110101"});
     EXPECT_EQ(rows(balance), QStringList{"400.0000"});
 
     ASSERT_TRUE(voidIt(load()).saved());
@@ -525,3 +527,77 @@ TEST_F(PaymentChangeTest, UnderItsNumberEveryRowKeepsItsKeySerialAndMarks)
 }
 
 } // namespace
+
+// A voided payment stays as its void left it: a second void says so and
+// writes nothing, a modification does not bring it back, and the load says
+// it is void.
+TEST_F(PaymentChangeTest, AVoidedPaymentIsVoidedOnceAndNeverModified)
+{
+    saved(PartyKind::Vendor, "200");
+    const LoadedPayment live = load();
+    EXPECT_FALSE(live.voided);
+    ASSERT_TRUE(voidIt(live).saved());
+    const LoadedPayment l = load();
+    EXPECT_TRUE(l.voided);
+    const QStringList before = everything();
+    const auto again = voidPayment(ctx, l, l.shown);
+    ASSERT_TRUE(again.refused());
+    EXPECT_EQ(again.message, QStringLiteral("تم الغاء هذا الايصال سابقاً"));
+    for (const LoadedPayment* loaded : {&l, &live}) {
+        const auto r = modify(*loaded, withAmount(*loaded, "200"));
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QStringLiteral("لا يمكن تعديل ايصال ملغي"));
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT xstatus FROM paidout WHERE returnno = 9")), QStringList{"VO"});
+}
+
+TEST_F(PaymentChangeTest, AModificationThatWouldPostAnotherPaymentIsRefusedBeforeAnythingIsWritten)
+{
+    saved(PartyKind::Customer, "200");
+    const LoadedPayment l = load();
+    const QStringList before = everything();
+    struct Case {
+        const char* name;
+        std::function<void(PaymentBoxes&)> change;
+        const char* message;
+        QString focus;
+    };
+    const Case cases[] = {
+        {"zero rate", [](PaymentBoxes& b) { b.rate = Rate(); }, "سعر الصرف يجب ان لا يساوي صفر", paymentBox::Rate},
+        {"stale rate", [](PaymentBoxes& b) { b.rate = *Rate::parse(QStringLiteral("0.206186")); },
+         "عملة الخزينة وعملة الحساب واحدة: سعر الصرف يجب ان يساوي 1 والمبلغ المعادل يساوي المبلغ", paymentBox::Rate},
+        {"negative", [](PaymentBoxes& b) { b.amount = b.equivalent = a("-50"); b.amountText = QStringLiteral("-50"); },
+         "يجب  تحديد المبلغ المصروف", paymentBox::Amount},
+        {"blank statement", [](PaymentBoxes& b) { b.statement = QStringLiteral("  "); }, "يجب  تحديد البيــان",
+         QStringLiteral("EE5")},
+        {"no such customer", [](PaymentBoxes& b) { b.partyCode = QStringLiteral("404"); }, "هذا الرقم غير موجود",
+         paymentBox::PartyCode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentBoxes now = l.shown;
+        c.change(now);
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.focus, c.focus);
+    }
+    EXPECT_EQ(everything(), before);
+}
+
+// The loaded amounts keep the places of their own currencies: a USD
+// payment of a company of three places shows "100.00".
+TEST_F(PaymentChangeTest, LoadedAmountsKeepThePlacesOfTheirCurrency)
+{
+    exec(QStringLiteral("INSERT INTO currnsz (xcurr, decimalplace, sn) VALUES ('LYD', 3, 1), ('USD', 2, 2)"));
+    exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8)"));
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xdate, docno, name, description, "
+                        "xmoney, PType, toacc, glaccno, usersign, cvstatus, xrate, amount, toxcurr, seqsn) VALUES "
+                        "(9, 1, 'USD', '110101', '2025-03-10', '0', 'علي', 'دفعة', 100, 0, '12', '113011012', 'AH', 0, "
+                        "1, 100, 'USD', 77)"));
+    const auto r = loadPayment(ctx, PaymentKey{1, QStringLiteral("USD"), QStringLiteral("110101"), 9}, true);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.shown.amountText, "100.00");
+    EXPECT_EQ(r.numbers.shown.equivalentText, "100.00");
+}

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTimeZone>
 
 using money::Amount;
@@ -481,7 +483,7 @@ TEST_F(ReceiptChangeTest, WhatAnotherWorkstationDidAfterTheLoadIsRefusedOnTheSto
         ReceiptBoxes now = l.shown;
         // A change that a settled or tagged voucher may not take.
         now.voucher.amount = now.voucher.equivalent = a("90");
-        now.voucher.date = now.voucher.date.addDays(1);
+        now.voucher.date = now.voucher.dueDate = now.voucher.date.addDays(1);
         const auto m = modify(l, now);
         ASSERT_TRUE(m.refused());
         EXPECT_EQ(m.message, QString::fromUtf8(c.modifyMessage));
@@ -694,3 +696,153 @@ TEST_F(ReceiptChangeTest, AVoucherOlderThanSerialsTakesOneAndKeepsItsRowsKeys)
 }
 
 } // namespace
+
+// A voided receipt stays as its void left it: voided once (a second void
+// says so and writes nothing, not even an audit row), never modified back
+// to life, and loaded with its void mark.
+TEST_F(ReceiptChangeTest, AVoidedReceiptIsVoidedOnceAndNeverModified)
+{
+    save(customer("100"));
+    const LoadedReceipt live = load(customer("100"));
+    EXPECT_FALSE(live.voided);
+    ASSERT_TRUE(voidIt(live).saved());
+    const LoadedReceipt l = load(customer("100"));
+    EXPECT_TRUE(l.voided);
+    const QStringList before = everything();
+
+    const auto again = voidReceipt(ctx, l, l.shown);
+    ASSERT_TRUE(again.refused());
+    EXPECT_EQ(again.message, QStringLiteral("تم الغاء هذا الايصال سابقاً"));
+    EXPECT_EQ(again.reasonAs<ReceiptRefusal>(), ReceiptRefusal::Voided);
+
+    ReceiptBoxes now = l.shown;
+    now.voucher.amount = now.voucher.equivalent = a("100");
+    now.voucher.amountText = now.equivalentText = QStringLiteral("100.000");
+    // Loaded before or after its void, the voucher is not brought back.
+    for (const LoadedReceipt* loaded : {&l, &live}) {
+        const auto r = modify(*loaded, loaded == &l ? now : live.shown);
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QStringLiteral("لا يمكن تعديل ايصال ملغي"));
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT xstatus FROM receipt WHERE receiptno = 16")), QStringList{"VO"});
+}
+
+TEST_F(ReceiptChangeTest, TheVoidZeroesTheGrandTotalAndFreesTheCashierItemsItPaid)
+{
+    exec(QStringLiteral("INSERT INTO cashier (receiptno, genofficeid, xcurr, paid, invstatus) VALUES "
+                        "('110101-000016', 1, 'LYD', 100, 1)"));
+    save(customer("100"));
+    ASSERT_TRUE(voidIt(load(customer("100"))).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, grandtot FROM agentmove")),
+              QStringList{"0.0000|0.0000|0.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno, invstatus FROM cashier")), QStringList{"0.0000||0"});
+}
+
+TEST_F(ReceiptChangeTest, AModificationThatWouldPostAnotherVoucherIsRefusedBeforeAnythingIsWritten)
+{
+    save(customer("100"));
+    const LoadedReceipt l = load(customer("100"));
+    const QStringList before = everything();
+    struct Case {
+        const char* name;
+        std::function<void(ReceiptBoxes&)> change;
+        const char* message;
+        QString focus;
+    };
+    const Case cases[] = {
+        {"zero rate", [](ReceiptBoxes& b) { b.voucher.rate = Rate(); }, "سعر الصرف يجب ان لا يساوي صفر", box::Rate},
+        {"stale rate", [](ReceiptBoxes& b) { b.voucher.rate = *Rate::parse(QStringLiteral("0.206186")); },
+         "عملة الخزينة وعملة الحساب واحدة: سعر الصرف يجب ان يساوي 1 والمبلغ المعادل يساوي المبلغ", box::Rate},
+        {"negative",
+         [](ReceiptBoxes& b) { b.voucher.amount = b.voucher.equivalent = a("-50"); b.voucher.amountText = QStringLiteral("-50"); },
+         "يجب  تحديد المبلغ المدفوع", box::Amount},
+        {"zero", [](ReceiptBoxes& b) { b.voucher.amount = b.voucher.equivalent = a("0"); b.voucher.amountText = QStringLiteral("0"); },
+         "يجب  تحديد المبلغ المدفوع", box::Amount},
+        {"due date before the date", [](ReceiptBoxes& b) { b.voucher.dueDate = b.voucher.date.addDays(-1); },
+         "تاريخ الاستحقاق يجب ان يكون اكبر من او يساوي تاريخ القبض", box::PartyCode},
+        {"blank statement", [](ReceiptBoxes& b) { b.voucher.statement = QStringLiteral("  "); }, "يجب  تحديد البيــان",
+         box::Statement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceiptBoxes now = l.shown;
+        c.change(now);
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.focus, c.focus);
+    }
+    EXPECT_EQ(everything(), before);
+}
+
+// A voucher whose ledger row is missing loads, and asks whether to write
+// the row again: No leaves the books as they are, Yes writes the row the
+// save wrote.
+TEST_F(ReceiptChangeTest, AMissingLedgerRowIsAskedAboutAtTheLoadAndWrittenAgainOnYes)
+{
+    save(customer("100"));
+    const QString cols = QStringLiteral("SELECT agentid, GenAccno, XDate, Docno, Debit, Credit, Status, paxname, routex, "
+                                        "srvcode, xcurr, xrate, amount, grandtot, xdebit, xcredit, seqsn, GenOfficeID "
+                                        "FROM agentmove");
+    const QStringList written = rows(cols);
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    const QStringList before = everything();
+    const auto key = ReceiptKey{1, QStringLiteral("LYD"), Box, 16};
+
+    auto r = loadReceipt(ctx, key);
+    ASSERT_TRUE(r.asking());
+    EXPECT_TRUE(r.message.contains(QStringLiteral("#16077")));
+    const auto no = r.answer(false);
+    ASSERT_TRUE(no.saved());
+    EXPECT_EQ(no.numbers.shown.voucher.amountText, "100.000");
+    EXPECT_FALSE(no.numbers.ledgerMissing.isEmpty());
+    EXPECT_EQ(everything(), before);
+
+    const auto yes = loadReceipt(ctx, key).answer(true);
+    ASSERT_TRUE(yes.saved()) << yes.message.toStdString();
+    EXPECT_TRUE(yes.numbers.ledgerMissing.isEmpty());
+    EXPECT_EQ(rows(cols), written);
+    // The voucher is whole again: its load asks nothing.
+    EXPECT_TRUE(loadReceipt(ctx, key).saved());
+}
+
+// An amount keeps the places of its own currency: a receipt of 10.125 TND
+// in a company of two places is shown and written again as 10.125.
+TEST_F(ReceiptChangeTest, AmountsKeepThePlacesOfTheirOwnCurrency)
+{
+    exec(QStringLiteral("INSERT INTO currnsz (xcurr, decimalplace, sn) VALUES ('LYD', 2, 1), ('TND', 3, 2)"));
+    exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('TND', 'LYD', 1.5)"));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (15, 1, 'TND', '110101', 4)"));
+    const int places = ctx.places;
+    ctx.places = 2;
+    NewReceipt n = customer("10.125");
+    n.boxCurrency = n.accountCurrency = QStringLiteral("TND");
+    save(n);
+    const QString amounts = QStringLiteral("SELECT madeen, daeen, xmadeen, xdaeen, amount FROM details ORDER BY sn");
+    const QStringList journal = rows(amounts);
+    const LoadedReceipt l = load(n);
+    EXPECT_EQ(l.shown.voucher.amountText, "10.125");
+    ReceiptBoxes now = l.shown;
+    now.voucher.statement = QStringLiteral("سداد قيمة تذكرة");
+    const auto r = modify(l, now);
+    ctx.places = places;
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, amount FROM receipt WHERE receiptno = 16 AND xcurr = 'TND'")),
+              QStringList{"10.1250|10.1250"});
+    EXPECT_EQ(rows(amounts), journal);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT madeen + daeen FROM details")), QStringList{"15.1900"});
+}
+
+// The modification writes the receipt row as modifications always have:
+// the receipts' code "4" whatever the party.
+TEST_F(ReceiptChangeTest, AModifiedReceiptCarriesTheReceiptsCodeWhateverItsParty)
+{
+    save(vendor("300"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT servcode FROM receipt WHERE receiptno = 16")), QStringList{"16"});
+    const LoadedReceipt l = load(vendor("300"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.payer = QStringLiteral("خالد");
+    ASSERT_TRUE(modify(l, now).saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT servcode, xstatus FROM receipt WHERE receiptno = 16")), QStringList{"4|NW"});
+}

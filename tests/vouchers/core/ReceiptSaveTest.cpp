@@ -247,6 +247,98 @@ TEST_F(ReceiptSaveTest, TheCheckChainRefusesInItsOrderWithTheBoxToFocus)
     EXPECT_EQ(count("receipt"), 0);
 }
 
+// What would post another voucher than the one meant is refused before
+// anything is written: a rate left from another account currency when both
+// currencies are the same, an amount that is not positive or does not fit
+// its column, a due date before the date the voucher keeps, boxes of blanks.
+TEST_F(ReceiptSaveTest, AmountsRatesDatesAndBlankBoxesThatWouldPostAnotherVoucherAreRefused)
+{
+    // A cash receipt already saved: its cheque number is empty.
+    ASSERT_TRUE(saveReceipt(ctx, customer("10")).saved());
+    const QStringList before = rows(QStringLiteral("SELECT COUNT(*) FROM receipt UNION ALL SELECT COUNT(*) FROM details "
+                                                   "UNION ALL SELECT COUNT(*) FROM agentmove UNION ALL SELECT COUNT(*) "
+                                                   "FROM traceop"));
+    struct Row {
+        const char* name;
+        std::function<void(NewReceipt&)> change;
+        const char* message;
+        QString focus;
+    };
+    const char* const sameCurrencies =
+        "عملة الخزينة وعملة الحساب واحدة: سعر الصرف يجب ان يساوي 1 والمبلغ المعادل يساوي المبلغ";
+    const Row table[] = {
+        {"stale rate", [](NewReceipt& n) { n.rate = r("0.206186"); n.equivalent = a("20.62"); }, sameCurrencies,
+         box::Rate},
+        {"stale equivalent", [](NewReceipt& n) { n.equivalent = a("20.62"); }, sameCurrencies, box::Rate},
+        {"negative", [](NewReceipt& n) { n.amount = n.equivalent = a("-50"); n.amountText = QStringLiteral("-50"); },
+         "يجب  تحديد المبلغ المدفوع", box::Amount},
+        {"zero", [](NewReceipt& n) { n.amount = n.equivalent = a("0"); n.amountText = QStringLiteral("0"); },
+         "يجب  تحديد المبلغ المدفوع", box::Amount},
+        {"amount too large",
+         [](NewReceipt& n) { n.amount = n.equivalent = Amount::fromInt(100000000000000LL); },
+         "المبلغ في خانة المبلغ أكبر مما يمكن حفظه", box::Amount},
+        {"equivalent too large",
+         [](NewReceipt& n) {
+             n.boxCurrency = QStringLiteral("USD");
+             n.amount = a("99999999999999");
+             n.rate = r("4.8");
+             n.equivalent = n.amount.times(n.rate);
+         },
+         "المبلغ في خانة مايعادل أكبر مما يمكن حفظه", QStringLiteral("Edit9")},
+        {"due date before the server's date",
+         [](NewReceipt& n) { n.date = QDate(2025, 2, 27); n.dueDate = QDate(2025, 3, 1); },
+         "تاريخ الاستحقاق يجب ان يكون اكبر من او يساوي تاريخ القبض", box::PartyCode},
+        {"blank statement", [](NewReceipt& n) { n.statement = QStringLiteral("   "); }, "يجب  تحديد البيــان",
+         box::Statement},
+        {"blank party", [](NewReceipt& n) { n.partyName = QStringLiteral("  "); }, "يجب  تحديد جهة الدفع",
+         box::PartyCode},
+        {"blank cheque",
+         [](NewReceipt& n) { n.paymentType = 1; n.bank = QStringLiteral("مصرف الوحدة"); n.chequeNo = QStringLiteral("  "); },
+         "يجب  تحديد رقم الصك", box::Cheque},
+        // Not "a cheque with that number exists": the cash receipt's empty
+        // number is no cheque.
+        {"blank document of a transfer",
+         [](NewReceipt& n) { n.paymentType = 2; n.bank = QStringLiteral("مصرف الوحدة"); n.chequeNo = QStringLiteral("  "); },
+         "في حالة استلام اي مبلغ غير نقدي يجب تحديد اسم المصرف ورقم الصك او المستند", QString()},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        NewReceipt n = customer("100");
+        row.change(n);
+        const ReceiptResult res = saveReceipt(ctx, n);
+        ASSERT_TRUE(res.refused());
+        EXPECT_EQ(res.message, QString::fromUtf8(row.message));
+        EXPECT_EQ(res.focus, row.focus);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM receipt UNION ALL SELECT COUNT(*) FROM details UNION ALL "
+                                  "SELECT COUNT(*) FROM agentmove UNION ALL SELECT COUNT(*) FROM traceop")),
+              before);
+}
+
+// Texts that each fit their box are joined into one ledger column where the
+// column takes them, cut to its width; each keeps its whole text in its own
+// column.
+TEST_F(ReceiptSaveTest, TextsJoinedIntoOneLedgerColumnAreCutToItAndKeptWholeInTheirOwn)
+{
+    NewReceipt n = customer("100");
+    n.statement = QString(100, QChar(0x0628));
+    n.payer = QString(60, QChar(0x0633));
+    n.paymentType = 1;
+    n.paymentName = QStringLiteral("صك");
+    n.chequeNo = QString(40, QLatin1Char('7'));
+    n.bank = QString(60, QChar(0x0645));
+    const ReceiptResult res = saveReceipt(ctx, n);
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(paxname), CHAR_LENGTH(routex), paxname = LEFT(CONCAT(:s, ' ', :p), "
+                                  "150) FROM agentmove")
+                       .replace(QStringLiteral(":s"), QStringLiteral("'") + n.statement + QStringLiteral("'"))
+                       .replace(QStringLiteral(":p"), QStringLiteral("'") + n.payer + QStringLiteral("'"))),
+              QStringList{"150|100|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(description), CHAR_LENGTH(name), CHAR_LENGTH(bank), "
+                                  "CHAR_LENGTH(chequeno) FROM receipt")),
+              QStringList{"100|60|60|40"});
+}
+
 TEST_F(ReceiptSaveTest, AChequeNumberOfAnotherLiveReceiptIsRefusedAndAVoidedOneIsFree)
 {
     NewReceipt n = vendor500();
@@ -281,6 +373,7 @@ TEST_F(ReceiptSaveTest, TheEntryTakesTheMonthOfTheDateTheVoucherKeeps)
     // server's date (10 March): its entry is of March as well.
     NewReceipt n = vendor500();
     n.date = QDate(2025, 2, 27);
+    n.dueDate = March10;
     ReceiptResult res = saveReceipt(ctx, n);
     ASSERT_TRUE(res.saved());
     EXPECT_EQ(rows("SELECT DISTINCT xdate, Mon, Yr FROM details"), QStringList{"2025-03-10|03|2025"});
