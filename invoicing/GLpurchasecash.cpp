@@ -101,6 +101,11 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     B3 = made.get<QPushButton>("B3");
     B4 = made.get<QPushButton>("B4");
     B3->setEnabled(false);
+    // Each text box takes what its column keeps (paidout.name, .bank,
+    // .description).
+    Edit5->setMaxLength(150);
+    EE8->lineEdit()->setMaxLength(150);
+    EE5->lineEdit()->setMaxLength(255);
     RG2->addItems({QStringLiteral("نقداً"), QStringLiteral("في الحساب")});
     XE7->addItems({QStringLiteral("LYD"), QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP"),
                    QStringLiteral("TND")});
@@ -141,7 +146,7 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     vui::onExit(EE88, [this] { refreshVoucherNo(); });
     vui::onExit(XE7, [this] { refreshVoucherNo(); });
     vui::onExit(EE4, [this] { EE4Exit(); });
-    vui::onFocusIn(cbb2, [this] { cbb2->showPopup(); });
+    vouchers::form::dropDownWhenEntered(cbb2);
     vui::onFocusIn(EE8, [this] { Convert_To_Arabic(EE8); });
     vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE9) : EE5)->setFocus(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
@@ -301,7 +306,12 @@ void TGLpurchasecash::B3Click()
     v.currency = XE7->currentText();
     v.method = invoicing::paymentMethodText(PaymentIndex, cbb2->currentText());
     v.words = Edit1->text();
-    v.showEquivalent = false;
+    // The equivalent's line carries the voucher's own text in a foreign
+    // currency and stays empty in the local one.
+    v.showEquivalent = true;
+    v.equivalentText = XE7->currentText().trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0
+                           ? Edit2->text()
+                           : QString();
     v.cheque = EE9->text();
     v.bank = EE8->currentText();
     v.cashAccount = EE6->currentText() + QStringLiteral(" - ") + EE7->currentText();

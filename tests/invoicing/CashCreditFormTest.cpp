@@ -15,6 +15,7 @@
 #include "shell/MF.h"
 #include "shell/core/RowWriters.h"
 #include "support/FormTesting.h"
+#include "support/PastedAmounts.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimeZone>
 
@@ -275,6 +277,76 @@ TEST_F(CashCreditFormTest, APaidRefundPrintsItsPaymentVoucher)
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
     EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال دفع"))), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("نسخةالمكتب")), 1);
+}
+
+// Amounts pasted into the cash sale: refused, with nothing written, unless
+// the text reads as the same positive amount.
+TEST_F(CashCreditFormTest, ACashSaleTakesOnlyAnAmountThatReadsAsTheSamePositiveAmount)
+{
+    choose(201, "1111111111", "123");
+    // The sale is of 123: the texts that read as another amount are left
+    // out; the one that saves comes last.
+    QList<vtest::PastedAmount> cases;
+    for (const vtest::PastedAmount& c : vtest::kPastedAmounts)
+        if (!c.saved)
+            cases.append(c);
+    cases.append(vtest::kPastedAmounts[0]);  // "١٢٣"
+    for (const vtest::PastedAmount& c : cases) {
+        SCOPED_TRACE(c.text);
+        TGLproforma* f = openCash("123");
+        f->EE4->setText(QString::fromUtf8(c.text));
+        f->EE6->setEditText(cashBox());
+        f->EE7->setEditText(QStringLiteral("خزينة المبيعات"));
+        f->cbb2->setCurrentIndex(0);
+        vrep::OutputRecorder printed;
+        boxes->clear();
+        if (c.saved)
+            boxes->answer(vui::mrNo);  // no invoice print
+        f->B1->click();
+        if (c.saved) {
+            EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                                   QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+            EXPECT_EQ(rows(QStringLiteral("SELECT paidamount FROM invoices")), QStringList{"123.0000"});
+        } else {
+            EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد المبلغ المدفوع")});
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 0);
+            EXPECT_TRUE(f->B1->isEnabled());
+        }
+        deleteForms(GLproforma);
+    }
+}
+
+// A cash sale whose receipt voucher does not print is saved and stays on
+// the form, its print button enabled; it closes once the voucher prints.
+TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrints)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    choose(201, "1111111111", "300");
+    TGLproforma* f = openCash("300.000");
+    f->EE6->setEditText(cashBox());
+    f->EE7->setEditText(QStringLiteral("خزينة المبيعات"));
+    f->cbb2->setCurrentIndex(0);
+    int refreshed = 0;
+    f->OnSaved = [&refreshed] { ++refreshed; };
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                           QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->B1->isEnabled());
+    EXPECT_TRUE(f->B3->isEnabled());
+    EXPECT_EQ(refreshed, 1);
+
+    boxes->clear();
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
 }
 
 } // namespace
