@@ -277,6 +277,8 @@ TEST_F(CashCreditFormTest, APaidRefundPrintsItsPaymentVoucher)
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
     EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال دفع"))), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("نسخةالمكتب")), 1);
+    // Its equivalent's line on both copies (empty in the local currency).
+    EXPECT_EQ(text.count(QStringLiteral("مايعادل")), 2) << text.toStdString();
 }
 
 // Amounts pasted into the cash sale: refused, with nothing written, unless

@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "shell/MF.h"
 #include "shell/core/FaultHook.h"
 #include "support/FormTesting.h"
@@ -253,6 +254,8 @@ TEST_F(GLreceiptFormTest, ADatabaseErrorIsShownInArabicAndTheFormMaySaveAgain)
 {
     TGLreceipt* f = form();
     fill(f, QStringLiteral("75"));
+    QStringList logged;
+    vui::setErrorLogger([&logged](const QString& line) { logged << line; });
     {
         core::ScopedFaultHook hook([](const QString& step) {
             if (step == QLatin1String("details"))
@@ -261,6 +264,10 @@ TEST_F(GLreceiptFormTest, ADatabaseErrorIsShownInArabicAndTheFormMaySaveAgain)
         });
         f->B1->click();
     }
+    vui::setErrorLogger({});
+    // The server's text is in the log, for whoever looks into it.
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("Data too long for column 'moredesc'"))) << logged[0].toStdString();
     ASSERT_EQ(boxes->boxes().size(), 1);
     EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1406)")});
