@@ -130,6 +130,7 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(B1);
+    buttons->addWidget(B3);
     buttons->addWidget(B4);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -151,6 +152,10 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE9) : EE5)->setFocus(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] {
+        if (B3Click() && awaitingPrint_)
+            finishSaved();
+    });
 }
 
 void TGLpurchasecash::FormShow()
@@ -246,7 +251,21 @@ void TGLpurchasecash::B1Click()
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
                         vui::mbYesNo) == vui::mrYes)
         previewInvoice(n);
-    B3Click();
+    if (!B3Click()) {
+        // Saved, not printed: the refund stays on the form, not to be saved
+        // twice, until its voucher prints from the print button.
+        awaitingPrint_ = true;
+        B1->setEnabled(false);
+        B3->show();
+        B3->setEnabled(true);
+        return;
+    }
+    finishSaved();
+}
+
+void TGLpurchasecash::finishSaved()
+{
+    awaitingPrint_ = false;
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Purchase)));
     vui::messageDlg(QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
     Close();
@@ -285,10 +304,10 @@ void TGLpurchasecash::previewInvoice(const invoicing::SavedPaidRefund& n)
     vrep::preview(vrep::render(invoicing::finalInvoiceReport(f)), this);
 }
 
-void TGLpurchasecash::B3Click()
+bool TGLpurchasecash::B3Click()
 {
     if (!voucherComplete(EE1, EE4, PaymentIndex, EE5, EE8))
-        return;
+        return false;
 
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::paymentVoucher(ctx);
@@ -318,5 +337,5 @@ void TGLpurchasecash::B3Click()
     v.entry = GenEntityNo + QStringLiteral(" / ") + GenEntityMonth;
     v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + ctx.userSign;
     v.branch = MF->GenBranchName;
-    vouchers::printVoucher(ctx, v);
+    return vouchers::printVoucher(ctx, v);
 }
