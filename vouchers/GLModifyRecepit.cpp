@@ -39,6 +39,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     Edit5 = edit(this, "Edit5", 60);
     cbb2 = combo(this, "cbb2");
     EE8 = combo(this, "EE8");
+    EE8->lineEdit()->setMaxLength(150);  // the bank column's length
     EE8->addItems({QStringLiteral("مصرف الجمهورية"), QStringLiteral("مصرف الوحدة"), QStringLiteral("مصرف الصحاري"),
                    QStringLiteral("مصرف التجارة والتنمية"), QStringLiteral("المصرف التجاري الوطني"),
                    QStringLiteral("مصرف شمال افريقيا"), QStringLiteral("مصرف الامان"),
@@ -54,6 +55,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     Edit3 = edit(this, "Edit3");
     Edit4 = edit(this, "Edit4");
     EE5 = combo(this, "EE5");
+    EE5->lineEdit()->setMaxLength(255);  // the statement column's length
     EE5->addItems(receiptStatements());
     EE5->setCurrentIndex(-1);
     makeSaved(this, edtCompromise, chk2, edttag);

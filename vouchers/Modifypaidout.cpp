@@ -48,8 +48,10 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     makeAmounts(this, EE4, Edit8, Edit9, Edit1, Edit6);
     cbb2 = combo(this, "cbb2");
     EE8 = combo(this, "EE8");
+    EE8->lineEdit()->setMaxLength(150);  // the bank column's length
     EE9 = edit(this, "EE9", 45);
     EE5 = combo(this, "EE5");
+    EE5->lineEdit()->setMaxLength(255);  // the statement column's length
     EE5->addItems(paymentStatements());
     DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
