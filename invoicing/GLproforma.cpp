@@ -103,6 +103,11 @@ TGLproforma::TGLproforma(QWidget* parent) : InvoiceForm(parent)
     B1 = made.get<QPushButton>("B1");
     B3 = made.get<QPushButton>("B3");
     B4 = made.get<QPushButton>("B4");
+    // Each text box takes what its column keeps (receipt.name, .bank,
+    // .description).
+    Edit5->setMaxLength(150);
+    EE8->lineEdit()->setMaxLength(150);
+    EE5->lineEdit()->setMaxLength(255);
     EE5->addItems({QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("سداد قيمة حجز"),
                    QStringLiteral("سداد قيمة تأمين صحي"), QStringLiteral("سداد قيمة ايجار سيارة"),
                    QStringLiteral("سداد قيمة تأشيرة"), QStringLiteral("دفعة على الحساب"),
@@ -149,13 +154,16 @@ TGLproforma::TGLproforma(QWidget* parent) : InvoiceForm(parent)
     vui::onExit(EE6, [this] { EE6Exit(); });
     vui::onExit(EE7, [this] { EE7Exit(); });
     vui::onExit(EE4, [this] { EE4Exit(); });
-    vui::onFocusIn(cbb2, [this] { cbb2->showPopup(); });
+    vouchers::form::dropDownWhenEntered(cbb2);
     vui::onFocusIn(EE8, [this] { Convert_To_Arabic(EE8); });
     vui::onFocusIn(B1, [this] { Convert_To_Arabic(B1); });
     vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE9) : EE5)->setFocus(); });
     vui::connect(btn1, &QToolButton::clicked, this, [this] { btn1Click(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
-    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] {
+        if (B3Click() && awaitingPrint_)
+            finishSaved(true);
+    });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
 }
 
@@ -257,17 +265,15 @@ invoicing::CashSale TGLproforma::gather() const
 
 void TGLproforma::B1Click()
 {
+    // An amount that is no positive amount is refused before the save; an
+    // empty one is the save's own refusal.
+    if (!EE4->text().trimmed().isEmpty() &&
+        !vouchers::form::positiveAmountOrSay(EE4, money::kMaxPlaces, QStringLiteral("يجب  تحديد المبلغ المدفوع")))
+        return;
     const invoicing::CashSale sale = gather();
     PaymentIndex = sale.paymentType;
-    B1->setEnabled(false);
-    invoicing::CashSaleResult r;
-    try {
-        r = invoicing::saveCashSale(MF->context(), sale);
-    } catch (...) {
-        // Nothing was saved: the operator may try again.
-        B1->setEnabled(true);
-        throw;
-    }
+    invoicing::CashSaleResult r =
+        vouchers::form::whileSaving(B1, [&] { return invoicing::saveCashSale(MF->context(), sale); });
     if (r.refused()) {
         B1->setEnabled(true);
         vui::showOutcome(this, r);
@@ -290,10 +296,23 @@ void TGLproforma::B1Click()
         printInvoice();
     loadLines();
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Invoice)));
-    B3Click();
+    if (!B3Click()) {
+        // Saved, not printed: the sale stays on the form, its save button
+        // disabled, until its voucher prints from the print button.
+        awaitingPrint_ = true;
+        B3->setEnabled(true);
+        if (OnSaved)
+            OnSaved();
+        return;
+    }
+    finishSaved(false);
+}
+
+void TGLproforma::finishSaved(bool refreshed)
+{
+    awaitingPrint_ = false;
     vui::messageDlg(QStringLiteral("تمت عملية تسجيل الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
-    B1->setEnabled(true);
-    if (OnSaved)
+    if (OnSaved && !refreshed)
         OnSaved();
     Close();
 }
@@ -320,10 +339,10 @@ void TGLproforma::printInvoice()
     invoicing::printFinalInvoice(f);
 }
 
-void TGLproforma::B3Click()
+bool TGLproforma::B3Click()
 {
     if (!voucherComplete(EE1, EE4, PaymentIndex, EE5, EE8))
-        return;
+        return false;
 
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::receiptVoucher(ctx);
@@ -350,7 +369,8 @@ void TGLproforma::B3Click()
     v.settlement = GenCompromiseNo;
     v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + ctx.userSign;
     v.branch = MF->GenBranchName;
-    if (!vrep::printDirect(vrep::render(vouchers::voucherReport(v))))
-        return;
+    if (!vrep::printDirect(vrep::render(vouchers::voucherReport(ctx, v))))
+        return false;
     core::WriteTrace(ctx, v.auditOperation, xgenreceiptno, QString(), QStringLiteral("0"), QStringLiteral("0"));
+    return true;
 }

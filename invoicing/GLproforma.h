@@ -77,7 +77,8 @@ public:
     void EE4Exit();
     void btn1Click();
     void B1Click();
-    void B3Click();
+    // The receipt voucher's print; false when nothing printed.
+    bool B3Click();
 
 protected:
     void FormShow() override;
@@ -88,6 +89,11 @@ private:
     void loadLines();
     invoicing::CashSale gather() const;
     void printInvoice();
+    // A saved sale whose voucher printed: the saved message, the opener's
+    // list refreshed (unless it was already), the form closed.
+    void finishSaved(bool refreshed);
+    // A saved sale whose voucher did not print waits on the form for it.
+    bool awaitingPrint_ = false;
     QList<invoicing::ChosenService> lines_;
     qint64 subinvno_ = 0;
     bool syncing_ = false;

@@ -101,6 +101,11 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     B3 = made.get<QPushButton>("B3");
     B4 = made.get<QPushButton>("B4");
     B3->setEnabled(false);
+    // Each text box takes what its column keeps (paidout.name, .bank,
+    // .description).
+    Edit5->setMaxLength(150);
+    EE8->lineEdit()->setMaxLength(150);
+    EE5->lineEdit()->setMaxLength(255);
     RG2->addItems({QStringLiteral("نقداً"), QStringLiteral("في الحساب")});
     XE7->addItems({QStringLiteral("LYD"), QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP"),
                    QStringLiteral("TND")});
@@ -125,6 +130,7 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(B1);
+    buttons->addWidget(B3);
     buttons->addWidget(B4);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -141,11 +147,15 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     vui::onExit(EE88, [this] { refreshVoucherNo(); });
     vui::onExit(XE7, [this] { refreshVoucherNo(); });
     vui::onExit(EE4, [this] { EE4Exit(); });
-    vui::onFocusIn(cbb2, [this] { cbb2->showPopup(); });
+    vouchers::form::dropDownWhenEntered(cbb2);
     vui::onFocusIn(EE8, [this] { Convert_To_Arabic(EE8); });
     vui::onEnter(cbb2, [this] { (cbb2->currentIndex() == 1 ? static_cast<QWidget*>(EE9) : EE5)->setFocus(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] {
+        if (B3Click() && awaitingPrint_)
+            finishSaved();
+    });
 }
 
 void TGLpurchasecash::FormShow()
@@ -241,7 +251,21 @@ void TGLpurchasecash::B1Click()
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
                         vui::mbYesNo) == vui::mrYes)
         previewInvoice(n);
-    B3Click();
+    if (!B3Click()) {
+        // Saved, not printed: the refund stays on the form, not to be saved
+        // twice, until its voucher prints from the print button.
+        awaitingPrint_ = true;
+        B1->setEnabled(false);
+        B3->show();
+        B3->setEnabled(true);
+        return;
+    }
+    finishSaved();
+}
+
+void TGLpurchasecash::finishSaved()
+{
+    awaitingPrint_ = false;
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Purchase)));
     vui::messageDlg(QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي"), vui::MsgType::Confirmation, vui::mbOK);
     Close();
@@ -280,10 +304,10 @@ void TGLpurchasecash::previewInvoice(const invoicing::SavedPaidRefund& n)
     vrep::preview(vrep::render(invoicing::finalInvoiceReport(f)), this);
 }
 
-void TGLpurchasecash::B3Click()
+bool TGLpurchasecash::B3Click()
 {
     if (!voucherComplete(EE1, EE4, PaymentIndex, EE5, EE8))
-        return;
+        return false;
 
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::paymentVoucher(ctx);
@@ -301,12 +325,17 @@ void TGLpurchasecash::B3Click()
     v.currency = XE7->currentText();
     v.method = invoicing::paymentMethodText(PaymentIndex, cbb2->currentText());
     v.words = Edit1->text();
-    v.showEquivalent = false;
+    // The equivalent's line carries the voucher's own text in a foreign
+    // currency and stays empty in the local one.
+    v.showEquivalent = true;
+    v.equivalentText = XE7->currentText().trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) != 0
+                           ? Edit2->text()
+                           : QString();
     v.cheque = EE9->text();
     v.bank = EE8->currentText();
     v.cashAccount = EE6->currentText() + QStringLiteral(" - ") + EE7->currentText();
     v.entry = GenEntityNo + QStringLiteral(" / ") + GenEntityMonth;
     v.cashier = MF->SB1->panelText(9) + QStringLiteral(" - ") + ctx.userSign;
     v.branch = MF->GenBranchName;
-    vouchers::printVoucher(ctx, v);
+    return vouchers::printVoucher(ctx, v);
 }

@@ -48,7 +48,7 @@ public:
     QComboBox* EE8;                      // bank
     QComboBox* EE5;                      // statement
     vui::RowGrid* DBGrid1;
-    QPushButton *B1, *B3, *B4;           // save, voucher print (hidden), exit
+    QPushButton *B1, *B3, *B4;           // save, voucher print (shown only while a saved refund waits for it), exit
 
     // ---- set by the opener
     int WhoCallme = 0;
@@ -69,7 +69,8 @@ public:
     void EE6Exit();
     void EE4Exit();
     void B1Click();
-    void B3Click();
+    // The payment voucher's print; false when nothing printed.
+    bool B3Click();
 
 protected:
     void FormShow() override;
@@ -77,6 +78,10 @@ protected:
 private:
     void refreshVoucherNo();
     void previewInvoice(const invoicing::SavedPaidRefund& saved);
+    // A saved refund whose voucher printed: the saved message, the form closed.
+    void finishSaved();
+    // A saved refund whose voucher did not print waits on the form for it.
+    bool awaitingPrint_ = false;
     QList<invoicing::RefundLine> lines_;
     qint64 seqsn_ = 0;
     bool syncing_ = false;

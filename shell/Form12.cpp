@@ -1,5 +1,6 @@
 #include "shell/Form12.h"
 
+#include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
@@ -185,7 +186,15 @@ void TForm12::BitBtn1Click()
         return;
     }
     WriteLog(QStringLiteral("QueryForm by ") + MF->GenUserSign + QStringLiteral(": ") + statement.simplified());
-    const console::RunResult r = console::runStatement(MF->context(), MyQuery1, statement);
+    console::RunResult r;
+    try {
+        r = console::runStatement(MF->context(), MyQuery1, statement);
+    } catch (const vdb::DbError& e) {
+        // The administrator typed the statement: the server's own words are
+        // the answer here, as on no other form.
+        vui::reportError(e.message(), vui::describe(this));
+        return;
+    }
     if (r.hasRows)
         DBGrid1->reload(MyQuery1);
     vui::showMessage(QStringLiteral("Ok"));

@@ -6,10 +6,13 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Lookups.h"
+#include "services/core/Pricing.h"
 #include "shell/MF.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,7 +23,8 @@ namespace vouchers::form {
 using money::Amount;
 using money::Rate;
 
-bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank)
+bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank,
+                  bool methodChecks)
 {
     struct Check {
         bool missing;
@@ -30,9 +34,9 @@ bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboB
     const Check checks[] = {
         {party->currentText().isEmpty(), "الرجاء تحديد جهة الدفع", party},
         {amount->text().isEmpty(), "الرجاء تحديد المبلغ المدفوع", amount},
-        {paymentIndex == -1, "الرجاء تحديد طريقة الدفع", nullptr},
+        {methodChecks && paymentIndex == -1, "الرجاء تحديد طريقة الدفع", nullptr},
         {statement->currentText().isEmpty(), "الرجاء تحديد البيــان", statement},
-        {paymentIndex == 1 && bank->currentText().isEmpty(), "الرجاء تحديد اسم المصرف", bank},
+        {methodChecks && paymentIndex == 1 && bank->currentText().isEmpty(), "الرجاء تحديد اسم المصرف", bank},
     };
     for (const Check& c : checks) {
         if (!c.missing)
@@ -159,6 +163,33 @@ void chooseTyped(QComboBox* box)
         box->setCurrentIndex(typed);
 }
 
+namespace {
+
+class DropDownWatcher : public QObject {
+public:
+    explicit DropDownWatcher(QComboBox* list) : QObject(list), list_(list) { list->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        if (!list_->view()->isVisible())
+            vui::runGuarded([this] { list_->showPopup(); }, list_);
+        return false;
+    }
+
+private:
+    QComboBox* list_;
+};
+
+} // namespace
+
+void dropDownWhenEntered(QComboBox* list) { new DropDownWatcher(list); }
+
 void amountKeys(QLineEdit* box)
 {
     vui::onKeyPress(box, [box](QKeyEvent* e) {
@@ -275,8 +306,21 @@ QStringList paymentStatements()
 
 Amount typedAmount(const QLineEdit* box, int places)
 {
-    return Amount::parse(box->text().remove(QLatin1Char(',')).trimmed(), qBound(0, places, 4), {false, true})
-        .value_or(Amount());
+    return services::readAmount(box->text(), qBound(0, places, 4)).value_or(Amount());
+}
+
+std::optional<Amount> positiveAmountOrSay(QLineEdit* box, int places, const QString& message)
+{
+    const int p = qBound(0, places, 4);
+    const QString text = box->text().trimmed();
+    const std::optional<Amount> a = text.isEmpty() ? std::nullopt : services::readAmount(text, p);
+    if (!a || *a <= Amount()) {
+        vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
+        if (vui::canFocus(box))
+            box->setFocus();
+        return std::nullopt;
+    }
+    return a;
 }
 
 Rate typedRate(const QLineEdit* box) { return Rate::parse(box->text().trimmed()).value_or(Rate()); }

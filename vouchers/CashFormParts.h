@@ -11,8 +11,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <initializer_list>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,8 +29,11 @@ namespace vouchers::form {
 // The checks before a voucher prints, in their order: the party, the amount,
 // the payment method (`paymentIndex` -1: none chosen), the statement, a
 // cheque's bank. The first that fails shows its information message and
-// puts the focus on its box; false then, and nothing prints.
-bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank);
+// puts the focus on its box; false then, and nothing prints. A reprint
+// (`methodChecks` false) checks the party, the amount and the statement
+// only: it prints what the books hold.
+bool readyToPrint(QComboBox* party, QLineEdit* amount, int paymentIndex, QComboBox* statement, QComboBox* bank,
+                  bool methodChecks = true);
 
 QComboBox* combo(QWidget* parent, const char* name, bool editable = true);
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength = 0);
@@ -67,6 +72,11 @@ bool inList(const QComboBox* box);
 // moves no index), so the lists that follow the box follow it.
 void chooseTyped(QComboBox* box);
 
+// The list drops down when the focus enters it from another box (Tab,
+// Enter, a click), not when it comes back from the list's own popup or from
+// another window: a list that opened again there swallowed the next click.
+void dropDownWhenEntered(QComboBox* list);
+
 // The amount boxes take digits, one decimal point, and copy, cut and paste.
 void amountKeys(QLineEdit* box);
 
@@ -85,9 +95,32 @@ void loadParties(PartyKind kind, QComboBox* codes, QComboBox* names, QComboBox* 
 QStringList receiptStatements();
 QStringList paymentStatements();
 
-// A typed amount at `places` decimals (blanks and group separators aside);
-// zero when it is not a number.
+// A typed amount at `places` decimals, read as every form reads amounts
+// (services::readAmount: Arabic-Indic digits as digits, "," only between
+// groups of three); zero when it is not a number, for the arithmetic shown
+// while the operator types. A save reads its amount with
+// positiveAmountOrSay.
 money::Amount typedAmount(const QLineEdit* box, int places);
+// The amount of `box` for a save: a text that reads as a positive amount at
+// `places` is returned, the box left as typed; anything else (no number, zero,
+// negative, too large) shows `message` as an error, puts the focus on the
+// box and returns nothing, so nothing is saved.
+std::optional<money::Amount> positiveAmountOrSay(QLineEdit* box, int places, const QString& message);
+
+// Runs a save with its button disabled. A save that throws (a database
+// error) wrote nothing: the button is enabled again and the error goes on
+// to the form's guard, the boxes keeping what the operator typed.
+template <class Work>
+auto whileSaving(QWidget* save, Work&& work) -> decltype(work())
+{
+    save->setEnabled(false);
+    try {
+        return work();
+    } catch (...) {
+        save->setEnabled(true);
+        throw;
+    }
+}
 money::Rate typedRate(const QLineEdit* box);
 
 inline const QString kRateOne = QStringLiteral("1.000000");

@@ -39,6 +39,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     Edit5 = edit(this, "Edit5", 60);
     cbb2 = combo(this, "cbb2");
     EE8 = combo(this, "EE8");
+    EE8->lineEdit()->setMaxLength(150);  // the bank column's length
     EE8->addItems({QStringLiteral("مصرف الجمهورية"), QStringLiteral("مصرف الوحدة"), QStringLiteral("مصرف الصحاري"),
                    QStringLiteral("مصرف التجارة والتنمية"), QStringLiteral("المصرف التجاري الوطني"),
                    QStringLiteral("مصرف شمال افريقيا"), QStringLiteral("مصرف الامان"),
@@ -54,6 +55,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     Edit3 = edit(this, "Edit3");
     Edit4 = edit(this, "Edit4");
     EE5 = combo(this, "EE5");
+    EE5->lineEdit()->setMaxLength(255);  // the statement column's length
     EE5->addItems(receiptStatements());
     EE5->setCurrentIndex(-1);
     makeSaved(this, edtCompromise, chk2, edttag);
@@ -101,7 +103,7 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     vui::onExit(ComboBox5, [this] { pairExit(ComboBox4, ComboBox5, ComboBox5); });
     onPartyExit(b, [this](QComboBox* box) { partyExit(box); });
     onSavedExits(this, xe8, &TGLModifyRecepit::xe8Exit);
-    popupOnFocus(cbb2);
+    dropDownWhenEntered(cbb2);
 
     numberKeys(b, savedBoxes());
     amountKeys(EE4);
@@ -245,6 +247,7 @@ void TGLModifyRecepit::show(const vouchers::LoadedReceipt& l)
     loaded_ = l;
     // What the boxes show now is what a modification compares with.
     loaded_->shown = gather();
+    focusAfterLoad(EE1, B3, reprint_);
 }
 
 void TGLModifyRecepit::currencyStep(bool boxCurrency)
@@ -318,7 +321,8 @@ vouchers::ReceiptBoxes TGLModifyRecepit::gather() const
 
 void TGLModifyRecepit::clearAll()
 {
-    emptyForm(this, DTP1, syncing_);
+    // The branch and the currency stay for the next voucher looked up.
+    emptyForm(this, DTP1, syncing_, {ComboBox4, ComboBox5, XE7, XE71, XE72, cbbXE73, XE77});
     PaymentIndex = -1;
     loaded_.reset();
 }
@@ -364,7 +368,7 @@ void TGLModifyRecepit::B2Click()
 
 void TGLModifyRecepit::B3Click()
 {
-    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
+    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8, !reprint_))
         return;
     if (!chk1->isChecked())
         return;

@@ -57,7 +57,9 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
     btn1 = tool(this, "btn1");
     makeParty(this, EE1, EE2, EE0, SpeedButton2);
     XE5 = combo(this, "XE5");
-    Edit5 = edit(this, "Edit5");
+    // Each text box takes what its column keeps (paidout.name, .bank,
+    // .description).
+    Edit5 = edit(this, "Edit5", 150);
     EE4 = edit(this, "EE4");
     Edit8 = edit(this, "Edit8");
     Edit8->setToolTip(QStringLiteral("سعر الصرف"));
@@ -69,11 +71,14 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
     EE9 = edit(this, "EE9", 45);
     EE8 = combo(this, "EE8");
     EE8->setToolTip(QStringLiteral("اسم المصرف"));
+    EE8->lineEdit()->setMaxLength(150);
     EE5 = combo(this, "EE5");
     EE5->addItems(paymentStatements());
+    EE5->lineEdit()->setMaxLength(255);
     B1 = button(this, "B1", QStringLiteral("حفظ"));
     B4 = button(this, "B4", QStringLiteral("خروج"));
-    // The voucher prints only at its save, and is cancelled elsewhere.
+    // The voucher prints at its save (the print button is offered again
+    // only when that print failed), and is cancelled elsewhere.
     B3 = button(this, "B3", QStringLiteral("طباعة"));
     B2 = button(this, "B2", QStringLiteral("الغاء الايصال"));
     XE51 = combo(this, "XE51", false);
@@ -98,7 +103,7 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
     rows.add(QStringLiteral("مايعادل"), {Edit1});
     rows.add(QStringLiteral("رقم الصك"), {EE9, new QLabel(QStringLiteral("المصرف"), this), EE8});
     rows.add(QStringLiteral("البيـان"), {EE5});
-    rows.finish({RB1, RB2, RB3}, {B1, B4});
+    rows.finish({RB1, RB2, RB3}, {B1, B3, B4});
 
     QWidget* order[] = {RB1, RB2, RB3, DTP1, L1, EE6, EE7, EE1, EE2, EE0, Edit5, EE4, Edit9,
                         cbb2, Edit2, Edit1, EE9, EE8, EE5, B1, B4, XE5};
@@ -115,6 +120,9 @@ TGLPaidoutCA::TGLPaidoutCA(QWidget* parent) : vui::Form(parent)
         VendAgentDecimalP = cbbxe83->currentText().toInt();
     });
     trackMethod(this, b, PaymentIndex);
+    sameCurrencyRateOne(this, b);
+    wirePrintAgain(this, B3, [this] { return B3Click(); }, [this] { resetAfterSave(); });
+    dropDownWhenEntered(cbb2);
 
     onKind(this, b, [this](PartyKind k) {
         if (k != PartyKind::Vendor || RB2->isChecked())
@@ -355,32 +363,36 @@ vouchers::NewPayment TGLPaidoutCA::gather() const
 
 void TGLPaidoutCA::B1Click()
 {
+    // An amount typed or pasted that is no positive amount is refused
+    // here; an empty one is the save's own refusal in its order.
+    if (!EE4->text().trimmed().isEmpty() &&
+        !positiveAmountOrSay(EE4, CasaDecimalp, QStringLiteral("يجب  تحديد المبلغ المصروف")))
+        return;
     const vouchers::NewPayment n = gather();
     zcurr = n.boxCurrency;
     zcasa = n.cashAccount.trimmed();
-    B1->setEnabled(false);
-    vouchers::PaymentResult r = vouchers::savePayment(MF->context(), n);
+    vouchers::PaymentResult r = whileSaving(B1, [&] { return vouchers::savePayment(MF->context(), n); });
     if (!savedOrShown(this, B1, r))
         return;
     xPaidoutNo = core::sixDigits(r.numbers.returnNo);
-    afterSave(voucherBoxes(), xPaidoutNo, r.numbers, GenEntityNo, GenEntityMonth, GenSeqSn, [this] { B3Click(); },
-              [this] { resetAfterSave(); });
+    afterSave(voucherBoxes(), xPaidoutNo, r.numbers, GenEntityNo, GenEntityMonth, GenSeqSn,
+              [this] { return B3Click(); }, [this] { resetAfterSave(); }, B3);
 }
 
-void TGLPaidoutCA::B3Click()
+bool TGLPaidoutCA::B3Click()
 {
     if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
-        return;
+        return false;
     // Only a voucher the books hold is printed: the number the last save
     // took, of the box and currency it took it for.
     if (xPaidoutNo.isEmpty() ||
         !vouchers::paidoutNumberExists(MF->context(), xPaidoutNo.toLongLong(), zcurr, zcasa))
-        return;
+        return false;
     vouchers::VoucherData v = vouchers::paymentVoucher(MF->context());
     fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = EE1->currentText();
     v.auditMore2 = EE6->currentText();
-    vouchers::printVoucher(MF->context(), v);
+    return vouchers::printVoucher(MF->context(), v);
 }
 
 void TGLPaidoutCA::resetAfterSave()
@@ -396,5 +408,6 @@ void TGLPaidoutCA::resetAfterSave()
     PaymentIndex = -1;
     Edit8->setText(kRateOne);
     refreshNumber();
+    B3->hide();
     B1->setEnabled(true);
 }

@@ -40,7 +40,7 @@ public:
     QComboBox* EE8;                      // bank
     QComboBox* EE5;                      // statement
     QPushButton *B1, *B4;                // save, exit
-    QPushButton *B3, *B2;                // print and cancel: hidden and disabled
+    QPushButton *B3, *B2;                // print (shown only while a saved voucher waits for its print), cancel (hidden)
     QMenu* PopupMenu1;
     QAction* Esc1;                       // close, short cut Esc
     // Hidden lists and texts in step with the visible ones.
@@ -64,7 +64,8 @@ public:
     void Edit9Exit();
     void SpeedButton1Click();
     void B1Click();
-    void B3Click();
+    // The saved voucher's print; false when nothing printed.
+    bool B3Click();
 
 protected:
     void FormShow() override;

@@ -6,6 +6,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Lookups.h"
+#include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/Numbers.h"
 #include "shell/core/Numbers.h"
@@ -49,7 +50,9 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     DTP1->setObjectName(QStringLiteral("DTP1"));
     makeParty(this, EE1, EE2, EE0, SpeedButton2);
     xe8 = combo(this, "xe8");
-    Edit5 = edit(this, "Edit5");
+    // Each text box takes what its column keeps (receipt.name, .bank,
+    // .description).
+    Edit5 = edit(this, "Edit5", 150);
     Edit5->setToolTip(QStringLiteral("اسم الشخص هنا"));
     Edit8 = edit(this, "Edit8");
     EE4 = edit(this, "EE4");
@@ -62,6 +65,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     Edit1->setFocusPolicy(Qt::ClickFocus);
     EE8 = combo(this, "EE8");
     EE8->setToolTip(QStringLiteral("اسم المصرف"));
+    EE8->lineEdit()->setMaxLength(150);
     EE9 = edit(this, "EE9", 45);
     Edit3 = edit(this, "Edit3", 25);
     Edit3->setToolTip(QStringLiteral("رقم حساب العميل هنا (اختياري)"));
@@ -69,8 +73,10 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     DTP2->setObjectName(QStringLiteral("DTP2"));
     EE5 = combo(this, "EE5");
     EE5->addItems(receiptStatements());
+    EE5->lineEdit()->setMaxLength(255);
     B1 = button(this, "B1", QStringLiteral("حفظ"));
     B4 = button(this, "B4", QStringLiteral("خروج"));
+    B3 = button(this, "B3", QStringLiteral("طباعة"));
     XE7 = combo(this, "XE7");
     cbbXE73 = combo(this, "cbbXE73", false);
     cbbxe83 = combo(this, "cbbxe83", false);
@@ -93,7 +99,7 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     rows.add(QStringLiteral("رقم الحساب"), {Edit3});
     rows.add(QStringLiteral("تاريخ الاستحقاق"), {DTP2});
     rows.add(QStringLiteral("البيـان"), {EE5});
-    rows.finish({RB1, RB2, RB3}, {B1, B4});
+    rows.finish({RB1, RB2, RB3}, {B1, B3, B4});
 
     const FormBoxes b = voucherBoxes();
     follow(EE6, {EE7, cbbxcurr}, syncing_);
@@ -106,6 +112,8 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
         VendAgentDecimalP = cbbxe83->currentText().toInt();
     });
     trackMethod(this, b, PaymentIndex);
+    sameCurrencyRateOne(this, b);
+    wirePrintAgain(this, B3, [this] { return B3Click(); }, [this] { resetAfterSave(); });
 
     onKind(this, b, [this](PartyKind k) { RBClick(k); });
     wireNewButtons(this, btn1, 5, SpeedButton2, 3, SpeedButton1, [this] { SpeedButton1Click(); }, B1,
@@ -120,6 +128,8 @@ TGLreceipt::TGLreceipt(QWidget* parent) : vui::Form(parent)
     vui::onExit(Edit8, [this] { EE4Exit(); });
     vui::onExit(Edit9, [this] { Edit9Exit(); });
     vui::onExit(cbb2, [this] { cbb2Exit(); });
+    dropDownWhenEntered(cbb2);
+    vui::onFocusIn(EE8, [this] { Convert_To_Arabic(EE8); });
 
     vui::allowDigitsOnly(L1);
     vui::allowDigitsOnly(EE1);
@@ -345,22 +355,26 @@ vouchers::NewReceipt TGLreceipt::gather() const
 
 void TGLreceipt::B1Click()
 {
+    // An amount typed or pasted that is no positive amount is refused
+    // here; an empty one is the save's own first refusal in its order.
+    if (!EE4->text().trimmed().isEmpty() &&
+        !positiveAmountOrSay(EE4, CasaDecimalp, QStringLiteral("يجب  تحديد المبلغ المدفوع")))
+        return;
     const vouchers::NewReceipt n = gather();
-    B1->setEnabled(false);
-    vouchers::ReceiptResult r = vouchers::saveReceipt(MF->context(), n);
+    vouchers::ReceiptResult r = whileSaving(B1, [&] { return vouchers::saveReceipt(MF->context(), n); });
     if (!savedOrShown(this, B1, r))
         return;
     afterSave(voucherBoxes(), core::sixDigits(r.numbers.receiptNo), r.numbers, GenEntityNo, GenEntityMonth, GenSeqSn,
-              [this] { B3Click(); }, [this] { resetAfterSave(); });
+              [this] { return B3Click(); }, [this] { resetAfterSave(); }, B3);
 }
 
-void TGLreceipt::B3Click()
+bool TGLreceipt::B3Click()
 {
     vouchers::VoucherData v = vouchers::receiptVoucher(MF->context());
     fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = v.partyName;
     v.auditMore2 = EE4->text();
-    vouchers::printVoucher(MF->context(), v);
+    return vouchers::printVoucher(MF->context(), v);
 }
 
 void TGLreceipt::resetAfterSave()
@@ -378,5 +392,6 @@ void TGLreceipt::resetAfterSave()
     EE6->setEditText(box);
     EE7->setEditText(boxName);
     refreshNumber();
+    B3->hide();
     B1->setEnabled(true);
 }

@@ -43,6 +43,7 @@ public:
     QDateEdit* DTP2;                     // due date
     QComboBox* EE5;                      // statement
     QPushButton *B1, *B4;                // save, exit
+    QPushButton* B3;                     // print: shown only while a saved voucher waits for its print
     QMenu* PopupMenu1;
     QAction* Esc1;                       // close, short cut Esc
     // Hidden lists in step with the visible ones.
@@ -66,7 +67,8 @@ public:
     void cbb2Exit();
     void SpeedButton1Click();
     void B1Click();
-    void B3Click();
+    // The saved voucher's print; false when nothing printed.
+    bool B3Click();
 
 protected:
     void FormShow() override;

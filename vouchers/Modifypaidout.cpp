@@ -48,8 +48,10 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     makeAmounts(this, EE4, Edit8, Edit9, Edit1, Edit6);
     cbb2 = combo(this, "cbb2");
     EE8 = combo(this, "EE8");
+    EE8->lineEdit()->setMaxLength(150);  // the bank column's length
     EE9 = edit(this, "EE9", 45);
     EE5 = combo(this, "EE5");
+    EE5->lineEdit()->setMaxLength(255);  // the statement column's length
     EE5->addItems(paymentStatements());
     DTP1 = new vui::DateEdit(this);
     DTP1->setObjectName(QStringLiteral("DTP1"));
@@ -117,7 +119,7 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     });
     onPartyExit(b, [this](QComboBox* box) { partyExit(box); });
     onSavedExits(this, XE5, &TModifypaidout::XE5Exit);
-    popupOnFocus(cbb2);
+    dropDownWhenEntered(cbb2);
     numberKeys(b, savedBoxes());
     amountKeys(EE4);
     moveOnEnter(ComboBox4, EE6);
@@ -233,6 +235,7 @@ void TModifypaidout::show(const vouchers::LoadedPayment& l)
     loaded_ = l;
     // What the boxes show now is what a modification compares with.
     loaded_->shown = gather();
+    focusAfterLoad(EE1, B3, reprint_);
 }
 
 FormBoxes TModifypaidout::voucherBoxes() const
@@ -306,9 +309,24 @@ void TModifypaidout::currencyStep(bool boxCurrency)
         EE4Exit();
 }
 
+namespace {
+
+// The payment's checks before a modification or a void (a box left empty,
+// no payment method) stop the operator as errors, as every other refusal
+// of these two does.
+template <class Result>
+void asError(Result& r)
+{
+    if (r.refused() && r.template reasonAs<vouchers::PaymentRefusal>() == vouchers::PaymentRefusal::Check)
+        r.severity = core::Severity::Error;
+}
+
+} // namespace
+
 void TModifypaidout::clearAll()
 {
-    emptyForm(this, DTP1, syncing_);
+    // The branch and the currency stay for the next voucher looked up.
+    emptyForm(this, DTP1, syncing_, {ComboBox4, ComboBox5, XE7, XE71, XE72, cbbXE73, XE77});
     GenSeqSn = 0;
     loaded_.reset();
 }
@@ -321,6 +339,7 @@ void TModifypaidout::B1Click()
     PaymentIndex = now.paymentType;
     const DisabledWhile writing(B1);
     core::Outcome<vouchers::ModifiedPayment> r = vouchers::modifyPayment(MF->context(), *loaded_, now);
+    asError(r);
     if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Error; }}))
         return;
     // The voucher as written, for the print.
@@ -351,6 +370,7 @@ void TModifypaidout::B2Click()
     const vouchers::PaymentBoxes now = gather();
     PaymentIndex = now.paymentType;
     core::Outcome<> r = vouchers::voidPayment(MF->context(), *loaded_, now);
+    asError(r);
     // The void's own question is a confirmation; one about what is stored
     // is an error.
     const auto askType = [](const QString& question) {
@@ -378,7 +398,7 @@ void TModifypaidout::clearVoucher()
 
 void TModifypaidout::B3Click()
 {
-    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
+    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8, !reprint_))
         return;
     // A reprint prints the voucher as it was found.
     if (reprint_) {
@@ -394,7 +414,7 @@ void TModifypaidout::B3Click()
     v.branch = mf->GenBranchName;
     v.seqsn = GenSeqSn;
     // The preview first; its audit row when the preview is closed.
-    vrep::preview(vrep::render(vouchers::voucherReport(v)), this);
+    vrep::preview(vrep::render(vouchers::voucherReport(ctx, v)), this);
     core::WriteTrace(ctx, QStringLiteral("اعادة طباعة ايصال دفع"), EE6->currentText().trimmed() + QLatin1Char('-') + L1->text(),
                      EE2->currentText(), EE4->text(), QString::number(GenSeqSn));
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Lookups.h"
+#include "services/core/Pricing.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
 #include "shell/core/MoneyWords.h"
@@ -191,14 +192,6 @@ void chequeOnEnter(QWidget* from, const FormBoxes& b, QWidget* cheque)
     vui::onEnter(from, [b, cheque] { (b.methodNames->currentIndex() == 1 ? cheque : b.statement)->setFocus(); });
 }
 
-void popupOnFocus(QComboBox* methods)
-{
-    vui::onFocusIn(methods, [methods] {
-        if (!methods->view()->isVisible())
-            methods->showPopup();
-    });
-}
-
 void numberKeys(const FormBoxes& b, const SavedBoxes& k)
 {
     for (QLineEdit* box : {b.number, k.documentNo, k.entryNo, k.userSign})
@@ -308,7 +301,11 @@ void zeroWhenEmpty(QLineEdit* box)
 
 void showAmount(QLineEdit* amount, int places, int shownPlaces)
 {
-    amount->setText(typedAmount(amount, places).rounded(qBound(0, shownPlaces, 4)).toString());
+    // A text that is no amount stays as typed: the save refuses it with its
+    // message, instead of a zero taking its place.
+    const std::optional<Amount> a = services::readAmount(amount->text(), qBound(0, places, 4));
+    if (a)
+        amount->setText(a->rounded(qBound(0, shownPlaces, 4)).toString());
 }
 
 void rateOrLocal(QLineEdit* rate, QComboBox* boxCurrency, bool orTyped)
@@ -343,6 +340,38 @@ void rateTyped(const FormBoxes& b)
     // amount that another rate made.
     followRate(b);
     setWords(b);
+}
+
+void sameCurrencyRateOne(QWidget* form, const FormBoxes& b)
+{
+    auto check = [b] {
+        const QString from = b.boxCurrency->currentText().trimmed(), to = b.accountCurrency->currentText().trimmed();
+        if (from.isEmpty() || from.compare(to, Qt::CaseInsensitive) != 0)
+            return;
+        b.rate->setText(kRateOne);
+        if (b.amount->text().trimmed().isEmpty())
+            return;
+        const std::optional<Amount> a = services::readAmount(b.amount->text(), qBound(0, *b.amountPlaces, 4));
+        if (!a)
+            return;
+        b.equivalent->setText(a->toString());
+        setWords(b);
+    };
+    vui::connect(b.boxCurrency, &QComboBox::currentTextChanged, form, check);
+    vui::connect(b.accountCurrency, &QComboBox::currentTextChanged, form, check);
+}
+
+void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<bool()> print,
+                    std::function<void()> reset)
+{
+    printAgain->hide();
+    vui::connect(printAgain, &QPushButton::clicked, form, [printAgain, print, reset] {
+        if (!print())
+            return;
+        printAgain->hide();
+        vui::messageDlg(savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
+        reset();
+    });
 }
 
 void equivalentLeft(const FormBoxes& b)
@@ -422,14 +451,21 @@ bool loadedOrSay(bool loaded, const QString& message, vui::MsgType type)
     return loaded;
 }
 
-void emptyForm(QWidget* form, QDateEdit* date, bool& syncing)
+void emptyForm(QWidget* form, QDateEdit* date, bool& syncing, const QList<QWidget*>& keep)
 {
     date->setDate(MF->context().workstationNow().date());
     for (QCheckBox* c : form->findChildren<QCheckBox*>())
         c->setChecked(false);
     syncing = true;
-    emptyBoxesExcept(form, {});
+    emptyBoxesExcept(form, keep);
     syncing = false;
+}
+
+void focusAfterLoad(QWidget* party, QWidget* print, bool reprint)
+{
+    QWidget* next = reprint ? print : party;
+    if (vui::canFocus(next))
+        next->setFocus();
 }
 
 void emptyVoucher(QWidget* form, const QList<QWidget*>& keep, QCheckBox* tagged, bool& syncing)

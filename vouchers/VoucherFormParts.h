@@ -140,8 +140,6 @@ int methodOf(const FormBoxes& b);
 // Enter in `from` goes to the cheque's box (`cheque`) when the method is a
 // cheque, else to the statement.
 void chequeOnEnter(QWidget* from, const FormBoxes& b, QWidget* cheque);
-// The method's list opens when the focus comes to it.
-void popupOnFocus(QComboBox* methods);
 // A saved voucher's number boxes and the party code take digits; Enter in
 // the number boxes goes to the party.
 void numberKeys(const FormBoxes& b, const SavedBoxes& k);
@@ -333,23 +331,48 @@ bool savedOrShown(QWidget* form, QPushButton* save, Result& r)
 // After a new voucher's save (`n`: its numbers, `savedNo` its number at six
 // digits): the number and date it was saved under shown for the print, its
 // entry and operation serial kept, `print`, the saved message, `reset`.
+// A print that fails (`print` false) ends there: the voucher is saved, and
+// it stays on the form, its save button disabled, with `printAgain` offered
+// (wirePrintAgain) instead of a saved message over a voucher never printed.
 template <class Numbers>
 void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QString& entityNo, QString& month,
-               qint64& seqsn, const std::function<void()>& print, const std::function<void()>& reset)
+               qint64& seqsn, const std::function<bool()>& print, const std::function<void()>& reset,
+               QPushButton* printAgain)
 {
     b.number->setText(savedNo);
     b.date->setDate(n.date);
     entityNo = QString::number(n.entry.entityNo);
     month = n.entry.mon;
     seqsn = n.seqsn;
-    print();
+    if (!print()) {
+        printAgain->show();
+        printAgain->setEnabled(true);
+        return;
+    }
     vui::messageDlg(savedMessage(), vui::MsgType::Confirmation, vui::mbOK);
     reset();
 }
 
-// After a modification or a void: every box and check box empty, the date
-// today's.
-void emptyForm(QWidget* form, QDateEdit* date, bool& syncing);
+// The print button of a saved voucher that did not print: hidden until a
+// print fails; a click prints again and, once printed, ends the save as a
+// printed voucher does (the saved message, `reset`) and hides itself.
+void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<bool()> print,
+                    std::function<void()> reset);
+
+// Whenever the box currency and the account currency become the same, by
+// whichever path (a box chosen and Enter past the currency box, a currency
+// typed, the form reset), the rate becomes one and the equivalent the
+// amount: a rate fetched for another account currency never stays behind
+// to be saved.
+void sameCurrencyRateOne(QWidget* form, const FormBoxes& b);
+
+// After a modification or a void: every box and check box empty but
+// `keep` (the branch and the currency the next voucher is looked up under),
+// the date today's.
+void emptyForm(QWidget* form, QDateEdit* date, bool& syncing, const QList<QWidget*>& keep = {});
+// After a saved voucher is shown: the focus on the party (`party`), or on
+// the print button of a reprint, where the operator goes on.
+void focusAfterLoad(QWidget* party, QWidget* print, bool reprint);
 // A search that found nothing: the voucher's boxes empty, `keep` (the key)
 // and the tag mark aside.
 void emptyVoucher(QWidget* form, const QList<QWidget*>& keep, QCheckBox* tagged, bool& syncing);

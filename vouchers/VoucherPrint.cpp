@@ -58,8 +58,9 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     if (v.showEquivalent) {
         b.text(QRectF(3, y, 28, 7), QStringLiteral("مايعادل"), caption);
         b.text(QRectF(31, y, w - 34, 7),
-               vrep::ltr(voucherFigure(v.equivalent)) + QStringLiteral(" / ") + v.accountCurrency +
-                   QStringLiteral(" / ") + vrep::ltr(v.rate) + QStringLiteral(" / ") + v.equivalentWords,
+               v.equivalentText.value_or(vrep::ltr(voucherFigure(v.equivalent)) + QStringLiteral(" / ") +
+                                         v.accountCurrency + QStringLiteral(" / ") + vrep::ltr(v.rate) +
+                                         QStringLiteral(" / ") + v.equivalentWords),
                small);
     }
     y += 9;
@@ -91,7 +92,14 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
         b.text(QRectF(3, y + 6, 40, 6), QStringLiteral("نسخة المكتب"), mark);
     if (!v.copyMark.isEmpty())
         b.text(QRectF(w - 43, y + 6, 40, 6), v.copyMark, mark);
-    b.setHeight(y + 14);
+    // When the copy was printed, under the cashier's signature.
+    vrep::Style stamp = mark;
+    stamp.size = 9;
+    stamp.bold = false;
+    if (v.printedAt.isValid())
+        b.text(QRectF(signAt, y + 12, 80, 5), vrep::ltr(v.printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))),
+               stamp);
+    b.setHeight(y + 18);
 }
 
 } // namespace
@@ -158,9 +166,16 @@ vrep::Report voucherReport(const VoucherData& v)
     return vrep::documentReport(f);
 }
 
+vrep::Report voucherReport(const core::Context& ctx, VoucherData v)
+{
+    if (!v.printedAt.isValid())
+        v.printedAt = ctx.workstationNow();
+    return voucherReport(v);
+}
+
 bool printVoucher(const core::Context& ctx, const VoucherData& v)
 {
-    if (!vrep::printDirect(vrep::render(voucherReport(v))))
+    if (!vrep::printDirect(vrep::render(voucherReport(ctx, v))))
         return false;
     core::WriteTrace(ctx, v.auditOperation, v.number, v.auditMore1, v.auditMore2, QString::number(v.seqsn));
     return true;
@@ -169,7 +184,7 @@ bool printVoucher(const core::Context& ctx, const VoucherData& v)
 void previewReprint(const core::Context& ctx, const VoucherData& v, QWidget* parent)
 {
     core::WriteTrace(ctx, v.auditOperation, v.number, v.auditMore1, v.auditMore2, QString::number(v.seqsn));
-    vrep::preview(vrep::render(voucherReport(v)), parent);
+    vrep::preview(vrep::render(voucherReport(ctx, v)), parent);
 }
 
 } // namespace vouchers

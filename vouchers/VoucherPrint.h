@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,10 @@ struct VoucherData {
     QString rate;
     QString equivalentWords;
     bool showEquivalent = true; // false: the equivalent's line is left out (a voucher in the local currency)
+    // The equivalent's line as a document gives it whole (the paid refund's);
+    // none: the figure, currency, rate and words above.
+    std::optional<QString> equivalentText;
+    QDateTime printedAt;       // both copies; printVoucher and previewReprint fill it when unset
     QString cheque, bank;
     QString cashAccount;       // office copy: the box, " - ", its name
     QString entry;             // office copy: entry number " / " month
@@ -68,6 +73,9 @@ VoucherData paymentVoucher(const core::Context& ctx);
 QString voucherFigure(const money::Amount& amount);
 
 vrep::Report voucherReport(const VoucherData& voucher);
+// The voucher's report as printed now: `printedAt` the workstation's clock
+// when the caller set none.
+vrep::Report voucherReport(const core::Context& ctx, VoucherData voucher);
 
 // Prints on the default printer without a preview (a workstation that cannot
 // print shows the error); after the print, one audit row with the number,

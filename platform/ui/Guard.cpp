@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include "platform/db/Db.h"
+
 #include <QWidget>
 #include <QtGlobal>
 
@@ -53,9 +55,39 @@ void reportError(const QString& text, const QString& where)
     messageDlg(text, MsgType::Error, mbOK);
 }
 
+namespace {
+
+// What the operator is shown for `e`: a database error that carries the
+// server's own text is told in Arabic with its code; the log keeps the
+// server's text.
+QString clerkText(const std::exception& e)
+{
+    const QString text = QString::fromUtf8(e.what());
+    const auto* db = dynamic_cast<const vdb::DbError*>(&e);
+    if (!db)
+        return text;
+    // The database layer's own messages (a lost connection, a save that
+    // could not be made) are written for the operator in Arabic; the
+    // server's own texts are English and technical, and stay in the log.
+    const QString message = db->message().trimmed();
+    if (!message.isEmpty() && message.at(0).script() == QChar::Script_Arabic)
+        return db->message();
+    return QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ %1)").arg(db->code());
+}
+
+} // namespace
+
 void reportError(const std::exception& e, const QString& where)
 {
-    reportError(QString::fromUtf8(e.what()), where);
+    const QString shown = clerkText(e);
+    const QString text = QString::fromUtf8(e.what());
+    if (shown == text) {
+        reportError(text, where);
+        return;
+    }
+    logLine(where.isEmpty() ? QStringLiteral("Unhandled error: %1").arg(text)
+                            : QStringLiteral("Unhandled error in %1: %2").arg(where, text));
+    messageDlg(shown, MsgType::Error, mbOK);
 }
 
 } // namespace vui

@@ -62,6 +62,26 @@ bool amountTooLarge(const QString& text)
     return digits >= 14;
 }
 
+namespace {
+
+// The Arabic-Indic digits of `text` as the digits 0-9; nothing else changes.
+QString latinDigits(const QString& text)
+{
+    QString t = text;
+    for (QChar& c : t) {
+        const char16_t u = c.unicode();
+        // Arabic-Indic (٠..٩) and Eastern Arabic-Indic (۰..۹) digits, as an
+        // Arabic keyboard or a pasted text gives them.
+        if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(char16_t(u'0' + (u - 0x0660)));
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(char16_t(u'0' + (u - 0x06F0)));
+    }
+    return t;
+}
+
+} // namespace
+
 std::optional<Amount> readAmount(const QString& text, int places)
 {
     if (amountTooLarge(text))
@@ -69,7 +89,7 @@ std::optional<Amount> readAmount(const QString& text, int places)
     money::ParseOptions o;
     o.emptyIsZero = true;
     o.allowGrouping = true;
-    return Amount::parse(text.trimmed(), places, o);
+    return Amount::parse(latinDigits(text).trimmed(), places, o);
 }
 
 QString badAmountMessage(const QString& caption, const QString& text)
@@ -125,7 +145,7 @@ QString plainNumber(const Amount& a)
 
 std::optional<Rate> readRate(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QString t = latinDigits(text).trimmed();
     if (t.isEmpty())
         return Rate();
     money::ParseOptions o;

@@ -46,7 +46,8 @@ inline const QString kRefund = QStringLiteral("RF");
 inline const QString kModification = QStringLiteral("MD");
 bool isServiceStatus(const QString& status);
 
-// An amount box as typed or pasted: blanks trimmed, an empty box reads 0,
+// An amount box as typed or pasted: blanks trimmed, Arabic-Indic digits
+// read as digits, an empty box reads 0,
 // "," only between groups of three digits as the form shows amounts
 // ("1,250.5"; "1,2,3" is no number); rounded half away from zero to
 // `places`. nullopt for a text that is no number (a lone ".", letters) or

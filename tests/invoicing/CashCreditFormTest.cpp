@@ -15,6 +15,7 @@
 #include "shell/MF.h"
 #include "shell/core/RowWriters.h"
 #include "support/FormTesting.h"
+#include "support/PastedAmounts.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimeZone>
 
@@ -106,6 +108,35 @@ protected:
         f->Genxcurr = QStringLiteral("LYD");
         f->Edit11->setText(QString::fromLatin1(total));
         f->Edit10->setText(QString::fromLatin1(total));
+        f->showEmbedded();
+        return f;
+    }
+    // Two refunds of customer 12 chosen by the refunds account (its keys
+    // are the ledger's), paid through the paid refund form as the refunds
+    // account opens it.
+    static TGLpurchasecash* openRefund()
+    {
+        exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, Docno, Credit, Status, srvcode, usn) VALUES "
+                            "(71, 12, '1201012', '1111111111', 90, 'RF', 1, 401), "
+                            "(72, 12, '1201012', '2222222222', 50, 'RF', 1, 402)"));
+        for (const auto& [sn, doc, amount, usn] : {std::tuple{71, "1111111111", "90", 401},
+                                                   std::tuple{72, "2222222222", "50", 402}})
+            core::AddTempurProforma(MF->context(), QDateTime(QDate(2025, 3, 9), QTime(9, 0)), 1, 0, 12,
+                                    QStringLiteral("شركة النخيل"), QString::fromLatin1(doc), a(amount),
+                                    QStringLiteral("AH"), QStringLiteral("ترجيع تذكرة"), QStringLiteral("سالم علي"),
+                                    QString::fromLatin1(doc), 0, QStringLiteral("LYD"), money::Rate::one(), a(amount), sn,
+                                    QStringLiteral("148"), QString::number(usn));
+        auto* f = new TGLpurchasecash;
+        GLpurchasecash = f;
+        f->WhoCallme = 1;
+        f->EE1->setText(QStringLiteral("12"));
+        f->EE2->setText(QStringLiteral("شركة النخيل"));
+        f->EE0->setText(QStringLiteral("1201012"));
+        f->EE4->setText(QStringLiteral("140.000"));
+        f->Edit9->setText(QStringLiteral("140.000"));
+        f->Genxcurr = QStringLiteral("LYD");
+        f->Moneytobepaid = a("140");
+        f->Edit5->setText(QStringLiteral("سالم علي"));
         f->showEmbedded();
         return f;
     }
@@ -220,29 +251,7 @@ TEST_F(CashCreditFormTest, TheCreditFormTotalsItsPercentageAndPrintsAReturnsInvo
 
 TEST_F(CashCreditFormTest, APaidRefundPrintsItsPaymentVoucher)
 {
-    // Two refunds chosen by the refunds account (its keys are the ledger's).
-    exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, Docno, Credit, Status, srvcode, usn) VALUES "
-                        "(71, 12, '1201012', '1111111111', 90, 'RF', 1, 401), "
-                        "(72, 12, '1201012', '2222222222', 50, 'RF', 1, 402)"));
-    for (const auto& [sn, doc, amount, usn] : {std::tuple{71, "1111111111", "90", 401},
-                                               std::tuple{72, "2222222222", "50", 402}})
-        core::AddTempurProforma(MF->context(), QDateTime(QDate(2025, 3, 9), QTime(9, 0)), 1, 0, 12,
-                                QStringLiteral("شركة النخيل"), QString::fromLatin1(doc), a(amount),
-                                QStringLiteral("AH"), QStringLiteral("ترجيع تذكرة"), QStringLiteral("سالم علي"),
-                                QString::fromLatin1(doc), 0, QStringLiteral("LYD"), money::Rate::one(), a(amount), sn,
-                                QStringLiteral("148"), QString::number(usn));
-    auto* f = new TGLpurchasecash;
-    GLpurchasecash = f;
-    f->WhoCallme = 1;
-    f->EE1->setText(QStringLiteral("12"));
-    f->EE2->setText(QStringLiteral("شركة النخيل"));
-    f->EE0->setText(QStringLiteral("1201012"));
-    f->EE4->setText(QStringLiteral("140.000"));
-    f->Edit9->setText(QStringLiteral("140.000"));
-    f->Genxcurr = QStringLiteral("LYD");
-    f->Moneytobepaid = a("140");
-    f->Edit5->setText(QStringLiteral("سالم علي"));
-    f->showEmbedded();
+    TGLpurchasecash* f = openRefund();
     ASSERT_EQ(f->DBGrid1->rowCount(), 2);
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("sn")), "71");
     f->RG2Exit();
@@ -275,6 +284,106 @@ TEST_F(CashCreditFormTest, APaidRefundPrintsItsPaymentVoucher)
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
     EXPECT_EQ(text.count(vtest::withoutSpaces(QStringLiteral("ايصال دفع"))), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("نسخةالمكتب")), 1);
+    // Its equivalent's line on both copies (empty in the local currency).
+    EXPECT_EQ(text.count(QStringLiteral("مايعادل")), 2) << text.toStdString();
+}
+
+// Amounts pasted into the cash sale: refused, with nothing written, unless
+// the text reads as the same positive amount.
+TEST_F(CashCreditFormTest, ACashSaleTakesOnlyAnAmountThatReadsAsTheSamePositiveAmount)
+{
+    choose(201, "1111111111", "123");
+    // The sale is of 123: the texts that read as another amount are left
+    // out; the one that saves comes last.
+    QList<vtest::PastedAmount> cases;
+    for (const vtest::PastedAmount& c : vtest::kPastedAmounts)
+        if (!c.saved)
+            cases.append(c);
+    cases.append(vtest::kPastedAmounts[0]);  // "١٢٣"
+    for (const vtest::PastedAmount& c : cases) {
+        SCOPED_TRACE(c.text);
+        TGLproforma* f = openCash("123");
+        f->EE4->setText(QString::fromUtf8(c.text));
+        f->EE6->setEditText(cashBox());
+        f->EE7->setEditText(QStringLiteral("خزينة المبيعات"));
+        f->cbb2->setCurrentIndex(0);
+        vrep::OutputRecorder printed;
+        boxes->clear();
+        if (c.saved)
+            boxes->answer(vui::mrNo);  // no invoice print
+        f->B1->click();
+        if (c.saved) {
+            EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                                   QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+            EXPECT_EQ(rows(QStringLiteral("SELECT paidamount FROM invoices")), QStringList{"123.0000"});
+        } else {
+            EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد المبلغ المدفوع")});
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 0);
+            EXPECT_TRUE(f->B1->isEnabled());
+        }
+        deleteForms(GLproforma);
+    }
+}
+
+// A cash sale whose receipt voucher does not print is saved and stays on
+// the form, its print button enabled; it closes once the voucher prints.
+TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrints)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    choose(201, "1111111111", "300");
+    TGLproforma* f = openCash("300.000");
+    f->EE6->setEditText(cashBox());
+    f->EE7->setEditText(QStringLiteral("خزينة المبيعات"));
+    f->cbb2->setCurrentIndex(0);
+    int refreshed = 0;
+    f->OnSaved = [&refreshed] { ++refreshed; };
+    boxes->answer(vui::mrNo);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                           QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->B1->isEnabled());
+    EXPECT_TRUE(f->B3->isEnabled());
+    EXPECT_EQ(refreshed, 1);
+
+    boxes->clear();
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
+}
+
+// A paid refund whose voucher does not print is saved and stays on the
+// form with its print button; it closes once the voucher prints.
+TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPrints)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    TGLpurchasecash* f = openRefund();
+    f->RG2Exit();
+    f->EE6->setCurrentIndex(f->EE6->findText(cashBox()));
+    f->EE6Exit();
+    f->cbb2->setCurrentIndex(0);
+    boxes->answer(vui::mrNo);  // no invoice preview
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
+                                           QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->B1->isEnabled());
+    EXPECT_TRUE(f->B3->isVisibleTo(f));
+
+    boxes->clear();
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل صرف الإيصال المالي")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
 }
 
 } // namespace

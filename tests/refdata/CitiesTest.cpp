@@ -109,7 +109,7 @@ TEST_F(CitiesTest, CityAndItsAuditRowAreOneUnit)
     exec("drop trigger traceop_refuse");
 
     ASSERT_EQ(boxes->texts().size(), 1);
-    EXPECT_TRUE(boxes->texts()[0].contains("audit refused"));
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")));
     EXPECT_EQ(cityRows().size(), 2);
     EXPECT_FALSE(MF->MyConnection1.inTransaction());
     EXPECT_EQ(f->E1->text(), "TIP");  // kept for another try

@@ -307,7 +307,7 @@ TEST_F(CurrenciesTest, ReplacementAndItsAuditRowsAreOneUnit)
     f->B1->click();
     exec("drop trigger traceop_refuse");
 
-    EXPECT_EQ(boxes->texts(), QStringList{"audit refused"});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
     EXPECT_EQ(currencyRows(), before);
     EXPECT_FALSE(MF->MyConnection1.inTransaction());
     // The boxes and the edit survive, so the operator can add again.
@@ -426,7 +426,7 @@ TEST_F(CurrenciesTest, PairAndReverseAndHistoryAreOneUnit)
     f->B3->click();
     exec("drop trigger ratehistory_refuse");
 
-    EXPECT_EQ(boxes->texts(), QStringList{"history refused"});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
     EXPECT_EQ(pairRows(), QStringList{"USD|LYD|4.800000"});
     EXPECT_FALSE(MF->MyConnection1.inTransaction());
 }

@@ -240,7 +240,7 @@ TEST_F(OperatorsTest, AddWritesTheLoginAndRightsRowsTogetherOrNeither)
     QTest::mouseClick(f->btnAdd, Qt::LeftButton);
     exec("drop trigger login_refuse");
 
-    EXPECT_EQ(boxes->texts(), QStringList{"login refused"});
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")});
     EXPECT_EQ(count("select count(*) from userights where userid = '0007'"), 0);
     EXPECT_EQ(count("select count(*) from login where userid = '0007'"), 0);
     EXPECT_EQ(count("select count(*) from traceop"), 0);

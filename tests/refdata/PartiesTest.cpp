@@ -334,7 +334,7 @@ TEST_F(PartiesTest, FailedSaveLeavesNothingAndCanBeRepeated)
     fillCustomer(f);
     f->B1->click();
     ASSERT_EQ(boxes->texts().size(), 1);
-    EXPECT_TRUE(boxes->texts()[0].contains("customer refused"));
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")));
     EXPECT_TRUE(chartRows("113011").isEmpty());
     EXPECT_TRUE(auditRows().isEmpty());
     EXPECT_FALSE(MF->MyConnection1.inTransaction());
@@ -355,7 +355,7 @@ TEST_F(PartiesTest, FailedSaveLeavesNothingAndCanBeRepeated)
     boxes->clear();
     v->B1->click();
     ASSERT_EQ(boxes->texts().size(), 1);
-    EXPECT_TRUE(boxes->texts()[0].contains("vendor refused"));
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")));
     EXPECT_TRUE(chartRows("211").isEmpty());
     EXPECT_EQ(auditRows().size(), 2);
     exec("drop trigger vendors_refuse");

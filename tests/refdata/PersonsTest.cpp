@@ -272,7 +272,7 @@ TEST_F(PersonsTest, RefusedSaveWritesNothingAndKeepsTheForm)
     f->btn2->click();
     exec("drop trigger photo_refuse");
     ASSERT_EQ(boxes->texts().size(), 1);
-    EXPECT_TRUE(boxes->texts()[0].contains("pictures refused"));
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")));
     EXPECT_EQ(count("select count(*) from uxtemppersons"), 0);
     EXPECT_EQ(count("select count(*) from uxpassportemp"), 0);
     EXPECT_FALSE(MF->MyConnection1.inTransaction());

@@ -194,7 +194,7 @@ TEST_F(RefLists2Test, AddAndItsAuditRowStandOrFallTogether)
     f->B1->click();
     exec("drop trigger traceop_refuse");
     ASSERT_EQ(boxes->texts().size(), 1);
-    EXPECT_TRUE(boxes->texts()[0].contains("audit refused"));
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1644)")));
     EXPECT_TRUE(tagRows().isEmpty());
     EXPECT_FALSE(MF->MyConnection1.inTransaction());
     EXPECT_EQ(f->E1->text(), "3");

@@ -89,6 +89,9 @@ TEST_F(GLModifyRecepitFormTest, AnOpenerShowsTheVoucherByItsKey)
     EXPECT_EQ(f->Edit4->text(), "AH");
     EXPECT_FALSE(f->Edit1->text().isEmpty());
     EXPECT_TRUE(boxes->texts().isEmpty());
+    // The operator goes on at the party, not back at the cash box.
+    EXPECT_TRUE(f->EE1->hasFocus());
+    EXPECT_FALSE(f->EE6->hasFocus());
 
     // Another number of the box: the message, and nothing loaded.
     f->L1->setText(QStringLiteral("99"));
@@ -121,6 +124,8 @@ TEST_F(GLModifyRecepitFormTest, AModificationPrintsThePreviewAndEmptiesTheForm)
     EXPECT_TRUE(f->EE1->currentText().isEmpty());
     EXPECT_FALSE(f->chk1->isChecked());
     EXPECT_EQ(f->ComboBox4->currentText(), QString::number(MF->GenOfficeID));
+    // The currency stays for the next voucher looked up.
+    EXPECT_EQ(f->XE7->currentText(), "LYD");
     EXPECT_TRUE(f->B1->isEnabled());
     EXPECT_FALSE(f->loaded().has_value());
 }
@@ -145,7 +150,9 @@ TEST_F(GLModifyRecepitFormTest, AVoidAsksAndThenZeroesTheVoucher)
               QStringList{"VO|0.0000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Credit, Status FROM agentmove")), QStringList{"0.0000|VO"});
     EXPECT_TRUE(f->L1->text().isEmpty());
-    EXPECT_TRUE(f->ComboBox4->currentText().isEmpty());
+    // The branch and the currency stay for the next voucher looked up.
+    EXPECT_EQ(f->ComboBox4->currentText(), "1");
+    EXPECT_EQ(f->XE7->currentText(), "LYD");
 }
 
 TEST_F(GLModifyRecepitFormTest, TheMenuOpensTheFormEmpty)

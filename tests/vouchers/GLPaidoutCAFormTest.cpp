@@ -7,10 +7,13 @@
 #include "vouchers/GLPaidoutCA.h"
 
 #include "ledger/AccountPick.h"
+#include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/MF.h"
+#include "shell/core/FaultHook.h"
 #include "support/FormTesting.h"
+#include "support/PastedAmounts.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,18 @@ protected:
     {
         f->EE6->setCurrentIndex(f->EE6->findText(QLatin1String(box)));
         f->EE6Exit();
+    }
+    // A vendor's payment from the LYD box, in cash, ready to save but for
+    // its amount, which is pasted as `amount` and left.
+    static void fill(TGLPaidoutCA* f, const QString& amount)
+    {
+        f->RB2->click();
+        chooseBox(f, "111011001");
+        f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("5")));
+        f->Edit5->setText(QStringLiteral("سالم"));
+        f->EE4->setText(amount);
+        f->EE4Exit();
+        f->cbb2->setCurrentIndex(0);
     }
     static QStringList items(const QComboBox* box)
     {
@@ -278,6 +293,72 @@ TEST_F(GLPaidoutCAFormTest, ThePrintChecksItsBoxesAndPrintsOnlyAVoucherTheBooksH
     f->B3Click();
     EXPECT_EQ(printed.outputs().size(), 1);
     EXPECT_EQ(auditRows(), QStringList{"طباعة ايصال دفع|000007|12|111011001|0"});
+}
+
+// The account currency chosen from its list back to the box's, without
+// leaving it: the rate fetched for the other currency does not stay.
+TEST_F(GLPaidoutCAFormTest, BackToTheBoxCurrencyTheRateIsOneAndTheEquivalentTheAmount)
+{
+    TGLPaidoutCA* f = form();
+    fill(f, QStringLiteral("100"));
+    f->XE5->setCurrentIndex(f->XE5->findText(QStringLiteral("USD")));
+    f->XE5Exit();
+    ASSERT_EQ(f->Edit8->text(), "0.200000");
+    ASSERT_EQ(f->Edit9->text(), "20.00");
+    f->XE5->setCurrentIndex(f->XE5->findText(QStringLiteral("LYD")));
+    EXPECT_EQ(f->Edit8->text(), "1.000000");
+    EXPECT_EQ(f->Edit9->text(), "100.000");
+    vrep::OutputRecorder printed;
+    f->B1->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xrate, amount, toxcurr FROM paidout")),
+              QStringList{"100.0000|1.000000|100.0000|LYD"});
+}
+
+TEST_F(GLPaidoutCAFormTest, APastedAmountIsSavedOnlyWhenItReadsAsAPositiveAmount)
+{
+    for (const vtest::PastedAmount& c : vtest::kPastedAmounts) {
+        SCOPED_TRACE(c.text);
+        exec(QStringLiteral("DELETE FROM paidout"));
+        exec(QStringLiteral("DELETE FROM details"));
+        TGLPaidoutCA* f = form();
+        fill(f, QString::fromUtf8(c.text));
+        vrep::OutputRecorder printed;
+        boxes->clear();
+        f->B1->click();
+        if (c.saved) {
+            EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+            EXPECT_EQ(rows(QStringLiteral("SELECT xmoney FROM paidout")), QStringList{QString::fromLatin1(c.saved)});
+        } else {
+            EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد المبلغ المصروف")});
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details")), 0);
+            EXPECT_TRUE(f->B1->isEnabled());
+        }
+        deleteForms(GLPaidoutCA);
+    }
+}
+
+TEST_F(GLPaidoutCAFormTest, ADatabaseErrorIsShownInArabicAndTheFormMaySaveAgain)
+{
+    TGLPaidoutCA* f = form();
+    fill(f, QStringLiteral("75"));
+    {
+        core::ScopedFaultHook hook([](const QString& step) {
+            if (step == QLatin1String("vendorstatment"))
+                throw vdb::DbError(1406, QStringLiteral("22001"),
+                                   QStringLiteral("Data too long for column 'description' at row 1"));
+        });
+        f->B1->click();
+    }
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1406)")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 0);
+    EXPECT_EQ(f->EE4->text(), "75.000");
+    EXPECT_TRUE(f->B1->isEnabled());
+    boxes->clear();
+    vrep::OutputRecorder printed;
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
 }
 
 } // namespace

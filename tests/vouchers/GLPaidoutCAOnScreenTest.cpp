@@ -55,8 +55,19 @@ protected:
     {
         box->setFocus();
         QApplication::processEvents();
+        if (auto* list = qobject_cast<QComboBox*>(box))
+            list->hidePopup();
         QTest::keyClick(box, Qt::Key_Return);
         QApplication::processEvents();
+        // The payment method's list drops down as the focus enters it: the
+        // list box is where the focus went.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            if (auto* list = qobject_cast<QComboBox*>(popup->parentWidget())) {
+                list->hidePopup();
+                QApplication::processEvents();
+                return list->objectName();
+            }
+        }
         QWidget* now = QApplication::focusWidget();
         // A combo box's own line edit stands for the box.
         if (now && !now->objectName().size() && now->parentWidget())

@@ -4,16 +4,22 @@
 // in words, its audit row).
 #include "vouchers/GLreceipt.h"
 
+#include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "shell/MF.h"
+#include "shell/core/FaultHook.h"
 #include "support/FormTesting.h"
+#include "support/PastedAmounts.h"
 #include "support/PdfText.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPrinterInfo>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +64,18 @@ protected:
     {
         f->EE6->setCurrentIndex(f->EE6->findText(QLatin1String(box)));
         f->EE6Exit();
+    }
+    // A vendor's receipt into the LYD box, in cash, ready to save but for
+    // its amount, which is pasted as `amount` and left.
+    static void fill(TGLreceipt* f, const QString& amount)
+    {
+        f->RB2->click();
+        chooseBox(f, "111011001");
+        f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("5")));
+        f->Edit5->setText(QStringLiteral("سالم"));
+        f->EE4->setText(amount);
+        f->EE4Exit();
+        f->cbb2->setCurrentIndex(0);
     }
 };
 
@@ -148,6 +166,140 @@ TEST_F(GLreceiptFormTest, TheCustomerListLeavesOutTheCashCustomer)
         codes << f->EE1->itemText(i);
     EXPECT_EQ(codes, QStringList{"12"});
     EXPECT_FALSE(f->SpeedButton2->isEnabled());
+}
+
+// The account currency set to another and back to the box's by Enter from
+// the box name, which passes the currency box by: the rate fetched for the
+// other currency does not stay behind to be saved.
+TEST_F(GLreceiptFormTest, BackToTheBoxCurrencyTheRateIsOneAndTheEquivalentTheAmount)
+{
+    TGLreceipt* f = form();
+    fill(f, QStringLiteral("100"));
+    f->xe8->setCurrentIndex(f->xe8->findText(QStringLiteral("USD")));
+    f->xe8Exit();
+    ASSERT_EQ(f->Edit8->text(), "0.200000");
+    ASSERT_EQ(f->Edit9->text(), "20.00");
+    f->EE7->setCurrentIndex(f->EE7->findText(QStringLiteral("الخزينة الرئيسية")));
+    f->EE7Exit();
+    EXPECT_EQ(f->xe8->currentText(), "LYD");
+    EXPECT_EQ(f->Edit8->text(), "1.000000");
+    EXPECT_EQ(f->Edit9->text(), "100.000");
+    vrep::OutputRecorder printed;
+    f->B1->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xrate, amount, toxcurr FROM receipt")),
+              QStringList{"100.0000|1.000000|100.0000|LYD"});
+}
+
+// Amounts typed or pasted: saved only where the text reads as the same
+// positive amount; anything else is refused with the amount's message and
+// nothing is written.
+TEST_F(GLreceiptFormTest, APastedAmountIsSavedOnlyWhenItReadsAsAPositiveAmount)
+{
+    for (const vtest::PastedAmount& c : vtest::kPastedAmounts) {
+        SCOPED_TRACE(c.text);
+        exec(QStringLiteral("DELETE FROM receipt"));
+        exec(QStringLiteral("DELETE FROM details"));
+        TGLreceipt* f = form();
+        fill(f, QString::fromUtf8(c.text));
+        vrep::OutputRecorder printed;
+        boxes->clear();
+        f->B1->click();
+        if (c.saved) {
+            EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+            EXPECT_EQ(rows(QStringLiteral("SELECT xmoney FROM receipt")), QStringList{QString::fromLatin1(c.saved)});
+        } else {
+            EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد المبلغ المدفوع")});
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details")), 0);
+            EXPECT_TRUE(f->B1->isEnabled());
+        }
+        deleteForms(GLReceipt);
+    }
+}
+
+// A voucher that saved but did not print stays on the form with its print
+// button; the saved message and the next voucher come once it prints.
+TEST_F(GLreceiptFormTest, AVoucherWhosePrintFailsStaysOnTheFormUntilItPrints)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    TGLreceipt* f = form();
+    fill(f, QStringLiteral("500"));
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);
+    EXPECT_EQ(f->EE4->text(), "500.000");
+    EXPECT_EQ(f->L1->text(), "000001");
+    EXPECT_FALSE(f->B1->isEnabled());  // saved: not to be saved twice
+    EXPECT_TRUE(f->B3->isVisibleTo(f));
+    EXPECT_TRUE(f->B3->isEnabled());
+
+    boxes->clear();
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    // Both copies say when they were printed.
+    const QString text = vtest::pdfText(printed.outputs()[0].pdfPath);
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"))), 2) << text.toStdString();
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+    EXPECT_FALSE(f->B3->isVisibleTo(f));
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);
+}
+
+// A database error during the save is told in Arabic (the server's text
+// goes to the log only); the form keeps what was typed and may save again.
+TEST_F(GLreceiptFormTest, ADatabaseErrorIsShownInArabicAndTheFormMaySaveAgain)
+{
+    TGLreceipt* f = form();
+    fill(f, QStringLiteral("75"));
+    QStringList logged;
+    vui::setErrorLogger([&logged](const QString& line) { logged << line; });
+    {
+        core::ScopedFaultHook hook([](const QString& step) {
+            if (step == QLatin1String("details"))
+                throw vdb::DbError(1406, QStringLiteral("22001"),
+                                   QStringLiteral("Data too long for column 'moredesc' at row 1"));
+        });
+        f->B1->click();
+    }
+    vui::setErrorLogger({});
+    // The server's text is in the log, for whoever looks into it.
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("Data too long for column 'moredesc'"))) << logged[0].toStdString();
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1406)")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 0);
+    EXPECT_EQ(f->EE4->text(), "75.000");
+    EXPECT_EQ(f->Edit5->text(), "سالم");
+    EXPECT_TRUE(f->B1->isEnabled());
+
+    boxes->clear();
+    vrep::OutputRecorder printed;
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);
+}
+
+// The payer and statement boxes take what their columns keep, and a voucher
+// that fills them is saved with both whole.
+TEST_F(GLreceiptFormTest, APayerAndStatementThatFitTheirBoxesAreSavedWhole)
+{
+    TGLreceipt* f = form();
+    fill(f, QStringLiteral("10"));
+    const QString payer(200, QChar(u'ب')), statement(300, QChar(u'ق'));
+    f->Edit5->setText(payer);
+    f->EE5->setEditText(statement);
+    EXPECT_EQ(f->Edit5->text().size(), 150);
+    EXPECT_EQ(f->EE5->currentText().size(), 255);
+    EXPECT_EQ(f->EE8->lineEdit()->maxLength(), 150);
+    vrep::OutputRecorder printed;
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(name), CHAR_LENGTH(description) FROM receipt")),
+              QStringList{"150|255"});
 }
 
 } // namespace

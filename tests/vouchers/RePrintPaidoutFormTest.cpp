@@ -265,4 +265,31 @@ TEST_F(RePrintPaidoutFormTest, AVoidAsksAboutAChangedKeyAsAnErrorThenConfirmsThe
     exec(QStringLiteral("DELETE FROM invmovement"));
 }
 
+// After a reprint's search the operator goes on at the print button.
+TEST_F(RePrintPaidoutFormTest, AReprintLoadedLeavesTheFocusOnThePrintButton)
+{
+    payment(0);
+    activateMain();
+    TRePrintPaidout* f = search("9");
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f->B3->hasFocus());
+    EXPECT_FALSE(f->EE6->hasFocus());
+}
+
+// A modification without a payment method stops the operator as an error.
+TEST_F(RePrintPaidoutFormTest, APaymentModifiedWithoutAMethodIsRefusedAsAnError)
+{
+    payment(0);
+    customerLedgerRows();
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    f->cbb2->setCurrentIndex(-1);
+    f->B1->click();
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد نوع الصرف")});
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    exec(QStringLiteral("DELETE FROM agentmove"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+}
+
 } // namespace
