@@ -161,6 +161,8 @@ TEST_F(CashCreditInvoiceTest, ACashSaleWritesTheInvoiceItsReceiptTheSettlementAn
               (QStringList{"201|1|1|300.0000|0.0000|AH|110101-000001|2025-03-10",
                            "202|1|1|200.0000|0.0000|AH|110101-000001|2025-03-10",
                            "301|0|0|NULL|NULL|NULL|NULL|NULL"}));
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop WHERE usn = '0' ORDER BY sn"),
+              (QStringList{"Start Cash Invoice|000001", "Finish Cash Invoice|000001"}));
     EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
               (QStringList{"Start Cash Invoice|000001", "Start receipt|000001", "Finish receipt|000001",
                            "Finish Cash Invoice|000001", "استلام نقدية|000001"}));
@@ -313,8 +315,8 @@ TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
               QStringList{"500.0000|0.0000|فاتورة مبيعات آجلة|1|حجز مارس|0001|500.0000"});
     EXPECT_EQ(rows("SELECT invno, subinvno, amount, total, paid, sprcn, remarks, invsign, xcurr FROM invoices"),
               QStringList{"1|1|500.0000|500.0000|0|0.0000|حجز مارس|L|LYD"});
-    EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
-              (QStringList{"Start Credit Invoice|000001", "Finish Credit Invoice|000001"}));
+    EXPECT_EQ(rows("SELECT Operation, details, usn FROM traceop ORDER BY sn"),
+              (QStringList{"Start Credit Invoice|000001|0", "Finish Credit Invoice|000001|0"}));
     EXPECT_EQ(rows("SELECT usn, invstatus, invno, paid FROM cashier ORDER BY usn"),
               (QStringList{"201|1|1|NULL", "202|1|1|NULL", "301|0|0|NULL"}));
     EXPECT_EQ(rows("SELECT invno FROM invno"), QStringList{"1"});
