@@ -30,15 +30,6 @@ void trace(const core::Context& ctx, const char* op, const SavedCreditInvoice& n
                      n.totals.grand.format(QStringLiteral("0.000")), QStringLiteral("0"));
 }
 
-bool hasInvoiceLines(const core::Context& ctx, qint64 invno)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT 1 FROM invdetails WHERE invno = :x1 LIMIT 1"));
-    q.bind(QStringLiteral("x1"), invno);
-    q.open();
-    return !q.eof();
-}
-
 // The header and the customer's posting in the ledger by invoices. A
 // returns invoice lowers what the customer owes: a credit of the total's
 // size; the row's amount keeps its sign.
@@ -111,7 +102,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         // recorded: the number is used, so it stays drawn with the audit row
         // and the next save takes the one after it; these lines are not
         // joined by the new ones.
-        if (hasInvoiceLines(ctx, s.invno))
+        if (invoiceHasLines(ctx, s.invno))
             return CreditResult::refuse(CreditRefusal::NumberUsed,
                                         QStringLiteral("توجد فاتورة سابقة بنفس الرقم في ملف حركة الفواتير"), {},
                                         core::Severity::Error);

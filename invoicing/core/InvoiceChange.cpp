@@ -19,15 +19,6 @@ const QString kNoLines = QStringLiteral("لم يتم اختيار أي تذكر�
 
 QVariant money(const money::Amount& a, int places) { return a.rounded(places).toVariant(); }
 
-bool hasSavedLines(const core::Context& ctx, qint64 invno)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("Select invno from invdetails where invno = :x1 LIMIT 1"));
-    q.bind(QStringLiteral("x1"), invno);
-    q.open();
-    return !q.eof();
-}
-
 // The invoice's own row in the ledger by invoices: its customer as saved in
 // the header, an invoice posting under its document number, on whichever
 // side it stands (a returns invoice's is a credit; the side of the header's
@@ -204,7 +195,7 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
     const QList<ScratchLine> lines = readScratch(ctx);
     if (std::none_of(lines.begin(), lines.end(), [](const ScratchLine& l) { return l.listed; }))
         return Result::refuse(kNoLines, {}, core::Severity::Error);
-    if (invno <= 0 || !hasSavedLines(ctx, invno))
+    if (invno <= 0 || !invoiceHasLines(ctx, invno))
         return Result::refuse(kNoInvoice, QStringLiteral("Edit4"), core::Severity::Error);
 
     ChangedInvoice out;
@@ -322,7 +313,7 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
     const qint64 invno = invoiceNumber(v.invoiceNo);
     if (invno == 0)
         return Result::refuse(QStringLiteral("رقم الفاتورة غير صحيح"), QStringLiteral("Edit4"), core::Severity::Error);
-    if (!hasSavedLines(ctx, invno))
+    if (!invoiceHasLines(ctx, invno))
         return Result::refuse(kNoInvoice, {}, core::Severity::Error);
     const QString docno = core::sixDigits(invno);
 

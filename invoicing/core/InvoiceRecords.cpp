@@ -126,6 +126,15 @@ qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& p)
     return writeInvoiceHeader(ctx, h);
 }
 
+bool invoiceHasLines(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM invdetails WHERE invno = :x1 LIMIT 1"));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    return !q.eof();
+}
+
 qint64 invoiceSerial(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());

@@ -106,6 +106,9 @@ struct InvoicePosting {
 // "invoices" before each); returns the header's key (invoices.sn).
 qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& posting);
 
+// Whether `invdetails` holds lines under the invoice number `invno`.
+bool invoiceHasLines(const core::Context& ctx, qint64 invno);
+
 // The operation serial of an invoice, drawn in the open transaction.
 qint64 invoiceSerial(const core::Context& ctx);
 

@@ -193,21 +193,24 @@ TEST_F(CashierSearchTest, AServiceInvoicedOnceIsNeitherPickedNorSavedAgain)
     exec(QStringLiteral("INSERT IGNORE INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1201012')"));
     item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
     item(2, "2025-03-06", 12, "شركة النخيل", 114, "2222", "50", "");
-    const auto save = [] {
+    // The invoice built on a workstation: its scratch table's suffix.
+    const auto save = [](const QString& suffix) {
+        core::Context on = ctx;
+        on.scratchSuffix = suffix;
         BuilderInvoice inv;
         inv.xdate = March10;
         inv.custNo = QStringLiteral("12");
         inv.custname = QStringLiteral("شركة النخيل");
         inv.xcurr = QStringLiteral("LYD");
         inv.shownNumber = QStringLiteral("000001");
-        return saveBuilderInvoice(ctx, inv);
+        return saveBuilderInvoice(on, inv);
     };
     QList<CashierRow> listed = searchCashier(ctx, march());
     ASSERT_TRUE(appendToInvoice(ctx, {listed[0]}, InvoiceAmount::Value).saved());
     // The same service held by a second workstation's invoice being built.
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv02 LIKE tempinv"));
     exec(QStringLiteral("INSERT INTO tempinv02 SELECT * FROM tempinv01"));
-    const auto first = save();
+    const auto first = save(QStringLiteral("01"));
     ASSERT_TRUE(first.saved()) << first.message.toStdString();
 
     listed = searchCashier(ctx, march());
@@ -225,15 +228,7 @@ TEST_F(CashierSearchTest, AServiceInvoicedOnceIsNeitherPickedNorSavedAgain)
     stale.invoiced = false;
     EXPECT_TRUE(appendToInvoice(ctx, {stale}, InvoiceAmount::Value).refused());
 
-    core::Context second = ctx;
-    second.scratchSuffix = QStringLiteral("02");
-    BuilderInvoice inv;
-    inv.xdate = March10;
-    inv.custNo = QStringLiteral("12");
-    inv.custname = QStringLiteral("شركة النخيل");
-    inv.xcurr = QStringLiteral("LYD");
-    inv.shownNumber = QStringLiteral("000002");
-    const auto again = saveBuilderInvoice(second, inv);
+    const auto again = save(QStringLiteral("02"));
     ASSERT_TRUE(again.refused());
     EXPECT_EQ(again.message, alreadyInvoicedText(QStringLiteral("114-1111")));
     EXPECT_EQ(rows("SELECT invno, usn FROM invdetails"), QStringList{"1|1"});

@@ -69,6 +69,17 @@ protected:
                     "WHERE NOT (agencyid = '12' AND optype = 1) ORDER BY sn");
     }
 
+    // A modification of invoice `invno` for customer `custNo`, dated 10 March.
+    static InvoiceChange change(const char* invno, const char* custNo, const char* custname)
+    {
+        InvoiceChange c;
+        c.invoiceNo = QString::fromLatin1(invno);
+        c.xdate = QDate(2025, 3, 10);
+        c.custNo = QString::fromLatin1(custNo);
+        c.custname = QString::fromUtf8(custname);
+        return c;
+    }
+
     static InvoiceVoid void21()
     {
         return {QStringLiteral("000021"), QDate(2025, 3, 10), QStringLiteral("12"), QStringLiteral("شركة النخيل")};
@@ -335,12 +346,7 @@ TEST_F(InvoiceChangeTest, AReturnsInvoiceIsFoundOnItsCreditSide)
 
     loadInvoiceLines(ctx, 31);
     exec(QStringLiteral("UPDATE tempinv01 SET amount = -60"));
-    InvoiceChange c;
-    c.invoiceNo = QStringLiteral("31");
-    c.xdate = QDate(2025, 3, 10);
-    c.custNo = QStringLiteral("13");
-    c.custname = QStringLiteral("شركة الواحة");
-    ASSERT_TRUE(modifyInvoice(ctx, c).saved());
+    ASSERT_TRUE(modifyInvoice(ctx, change("31", "13", "شركة الواحة")).saved());
     EXPECT_EQ(rows(own), QStringList{"13|113011013|0.0000|60.0000|-60.0000|فاتورة مرتجعات آجلة|حجز"});
 
     const auto r = voidInvoice(ctx, {QStringLiteral("31"), QDate(2025, 3, 10), QStringLiteral("13"),
@@ -357,11 +363,7 @@ TEST_F(InvoiceChangeTest, ALineTakenOffReleasesItsServiceAndAnOrdinaryInvoiceKee
 {
     loadInvoiceLines(ctx, 21);
     exec(QStringLiteral("DELETE FROM tempinv01 WHERE docno = '2222222222'"));
-    InvoiceChange c;
-    c.invoiceNo = QStringLiteral("21");
-    c.xdate = QDate(2025, 3, 10);
-    c.custNo = QStringLiteral("12");
-    c.custname = QStringLiteral("شركة النخيل");
+    InvoiceChange c = change("21", "12", "شركة النخيل");
     c.figures.services = money::Amount::fromInt(10);
     ASSERT_TRUE(modifyInvoice(ctx, c).saved());
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
