@@ -374,7 +374,7 @@ void Tinvpreview::B0Click()
         b->clear();
     clearBoxes();
     clearLines();
-    vui::messageDlg(QStringLiteral("تم تعديل الفاتورة بنجاح"), vui::MsgType::Information, vui::mbOK);
+    vui::messageDlg(QStringLiteral("تم تعديل الفاتورة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
     Edit4->setFocus();
 }
 
@@ -401,7 +401,7 @@ void Tinvpreview::B1Click()
     for (QLineEdit* b : {Edit1, Edit4, EE1, EE2, EE0})
         b->clear();
     Edit4->setFocus();
-    vui::messageDlg(QStringLiteral("تم الغاء الفاتورة بنجاح"), vui::MsgType::Information, vui::mbOK);
+    vui::messageDlg(QStringLiteral("تم الغاء الفاتورة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
 }
 
 void Tinvpreview::CheckBox3Click()
