@@ -382,4 +382,21 @@ TEST_F(InvoiceChangeTest, ALineTakenOffReleasesItsServiceAndAnOrdinaryInvoiceKee
     EXPECT_EQ(rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invoices"), before);
 }
 
+// Loaded and modified with nothing changed: its lines and its posting stay
+// as they were, key, texts and amounts.
+TEST_F(InvoiceChangeTest, AModificationWithNothingChangedLeavesLinesAndPostingAsTheyWere)
+{
+    exec(QStringLiteral("UPDATE invmovement SET GenAccno = '113011012', Remarks = 'حجز', description = 'فاتورة مبيعات آجلة', "
+                        "paxname = 'سالم', XDate = '2025-03-10' WHERE optype = 1 AND agencyid = '12'"));
+    const auto invoiceRows = [] {
+        return rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn")) +
+               rows(QStringLiteral("SELECT sn, agencyid, GenAccno, XDate, Docno, Debit, Credit, amount, Remarks, "
+                                   "paxname, description, optype, seqsn FROM invmovement ORDER BY sn"));
+    };
+    const QStringList before = invoiceRows();
+    loadInvoiceLines(ctx, 21);
+    ASSERT_TRUE(modifyInvoice(ctx, change("21", "12", "شركة النخيل")).saved());
+    EXPECT_EQ(invoiceRows(), before);
+}
+
 } // namespace
