@@ -186,7 +186,9 @@ TCashier1::TCashier1(QWidget* parent) : vui::Form(parent)
         {QStringLiteral("usn"), QStringLiteral("usn"), [this](int r) { return QString::number(rows_[r].usn); }},
     });
     // Invoiced items stand out.
-    DBGrid1->gridModel()->highlighted = [this](int r) { return rows_[r].invstatus; };
+    DBGrid1->gridModel()->rowKind = [this](int r) {
+        return rows_[r].invstatus ? vui::RowGridModel::RowKind::Invoiced : vui::RowGridModel::RowKind::Plain;
+    };
 
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(QStringLiteral("الغاء سجل"));

@@ -151,7 +151,8 @@ vrep::Report hotelChargeInvoice(const HotelPrintData& data)
         const HotelLine& l = data.lines.at(r);
         return QList<vrep::Cell>{QString::number(r + 1), vrep::ltr(l.fulldoc()), dateText(l.xdate), l.paxname,
                                  l.takleefno, dateText(l.takleefdate), l.empId, figure(l.total(), places),
-                                 shortNumber(data.rate.toString()), figure(l.total().times(data.rate, places), places)};
+                                 shortNumber(data.rate.toString()),
+                                 figure(l.total().times(data.rate, money::kMaxPlaces).rounded(places), places)};
     };
     f.closing = [data, places](vrep::Band& b) {
         b.space(2);

@@ -108,8 +108,10 @@ InvoiceBuilderForm::InvoiceBuilderForm(BuilderKind kind, bool qtyPrice, QWidget*
     vui::onExit(ComboBox1, [this] { ComboBox1Exit(); });
     for (QLineEdit* b : {SE5, SE6, SE7})
         vui::onExit(b, [this] { SE7Exit(); });
-    vui::onExit(edt1, [this] { qtyPriceExit(); });
-    vui::onExit(edt2, [this] { qtyPriceExit(); });
+    // A price typed with no quantity is worth nothing yet; a quantity left
+    // empty is one.
+    vui::onExit(edt1, [this] { qtyPriceExit(QStringLiteral("0")); });
+    vui::onExit(edt2, [this] { qtyPriceExit(QStringLiteral("1")); });
 
     for (QLineEdit* b : {SE5, SE6, SE7, edt1, edt2})
         numericBox(b);
@@ -291,11 +293,11 @@ void InvoiceBuilderForm::CheckBox1Click() { showTypedPanel(CheckBox1->isChecked(
 
 void InvoiceBuilderForm::SE7Exit() { showLineTotal(); }
 
-void InvoiceBuilderForm::qtyPriceExit()
+void InvoiceBuilderForm::qtyPriceExit(const QString& emptyQuantity)
 {
     if (edt2->text().trimmed().isEmpty())
-        edt2->setText(QStringLiteral("1"));
-    SE5->setText(money::shown(lineAmount(edt2->text().toInt(), read(edt1)), 3, money::Shown::Plain));
+        edt2->setText(emptyQuantity);
+    SE5->setText(shown(lineAmount(edt2->text().toInt(), read(edt1))));
     SE7Exit();
 }
 
@@ -307,7 +309,7 @@ void InvoiceBuilderForm::B2Click()
         l.xdate = context().serverNow().date();
     gatherTypedLine(l);
     if (qtyPrice_) {
-        l.qty = edt2->text().trimmed().isEmpty() ? 1 : edt2->text().toInt();
+        l.qty = edt2->text().trimmed().toInt();
         l.price = read(edt1);
     }
     if (typedLineRefused(addManualLine(context(), l)))
@@ -398,8 +400,10 @@ void InvoiceBuilderForm::sBitBtn1Click()
 void InvoiceBuilderForm::resetBoxes(bool afterSave)
 {
     clearHead();
-    resetFigures(afterSave);
+    // The lines first: their totals would otherwise carry figures such as
+    // the stamp kept for the next invoice into the boxes just emptied.
     refreshLines();
+    resetFigures(afterSave);
     showNextNumbers();
     Edit10->setText(QStringLiteral("0000"));
     EE1->setFocus();

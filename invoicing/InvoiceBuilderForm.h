@@ -58,7 +58,7 @@ public:
     void N1Click();
     void CheckBox1Click() override;
     void SE7Exit();
-    void qtyPriceExit();
+    void qtyPriceExit(const QString& emptyQuantity);
     void B2Click() override;
     void DBGrid1DblClick();
     void CheckBox3Click();

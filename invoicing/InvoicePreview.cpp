@@ -207,6 +207,7 @@ bool Tinvpreview::FormKeyDown(QKeyEvent* event)
 void Tinvpreview::clearBoxes()
 {
     discount_ = Amount::fromInt(0);
+    savedGrandTotal_ = Amount::fromInt(0);
     commissionInvoice_ = false;
     for (QLineEdit* b : {Edit3, Edit5, EE0, EE1, EE2})
         b->clear();
@@ -278,7 +279,10 @@ void Tinvpreview::recalc()
     edtCommAmount->setText(shown(p.commission));
     edtTaxAmount->setText(shown(p.tax));
     edtStampAmount->setText(shown(p.stamp));
-    edtGrandTotal->setText(shown(p.grand));
+    // The grand total belongs to an invoice with a commission, tax or stamp;
+    // any other invoice shows the one it was saved with (none).
+    const bool ownGrand = commissionInvoice_ || !p.commission.isZero() || !p.tax.isZero() || !p.stamp.isZero();
+    edtGrandTotal->setText(shown(ownGrand ? p.grand : savedGrandTotal_));
 }
 
 void Tinvpreview::Edit4Exit()
@@ -305,15 +309,21 @@ void Tinvpreview::Edit4Exit()
     commissionInvoice_ = !inv->figures.commission.isZero() || !inv->figures.taxPrcn.isZero()
                          || !inv->figures.stamp.isZero();
     discount_ = inv->figures.discount;
+    savedGrandTotal_ = inv->grandTotal;
     if (!commissionInvoice_)
         Edit6->setText(inv->figures.services.rounded(2).format(kPercentZero));
     edtCommPercent->setText(shown(inv->figures.commission));
     edtTaxPercent->setText(inv->figures.taxPrcn.rounded(2).format(kPercentZero));
     edtStampPercent->setText(shown(inv->figures.stamp));
-    EE1->setText(QString::number(inv->custid));
-    EE2->setText(inv->custname);
-    EE0->setText(inv->accno);
     refreshLines();
+    // The customer is the one of the lines the grid lists: an invoice none
+    // of whose lines is listed (its customer gone) shows none, so a void or
+    // a modification asks for one.
+    if (!lines_.isEmpty()) {
+        EE1->setText(QString::number(inv->custid));
+        EE2->setText(inv->custname);
+        EE0->setText(inv->accno);
+    }
 }
 
 void Tinvpreview::BitBtn1Click()
@@ -364,7 +374,7 @@ void Tinvpreview::B0Click()
         b->clear();
     clearBoxes();
     clearLines();
-    vui::messageDlg(QStringLiteral("تم تعديل الفاتورة بنجاح"), vui::MsgType::Information, vui::mbOK);
+    vui::messageDlg(QStringLiteral("تم تعديل الفاتورة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
     Edit4->setFocus();
 }
 
@@ -391,7 +401,7 @@ void Tinvpreview::B1Click()
     for (QLineEdit* b : {Edit1, Edit4, EE1, EE2, EE0})
         b->clear();
     Edit4->setFocus();
-    vui::messageDlg(QStringLiteral("تم الغاء الفاتورة بنجاح"), vui::MsgType::Information, vui::mbOK);
+    vui::messageDlg(QStringLiteral("تم الغاء الفاتورة بنجاح"), vui::MsgType::Confirmation, vui::mbOK);
 }
 
 void Tinvpreview::CheckBox3Click()
@@ -411,6 +421,7 @@ InvoicePrintData Tinvpreview::printData() const
     const core::Context& ctx = context();
     InvoicePrintData d = invoicePrintData(ctx, !CheckBox1->isChecked());
     fillPrintHead(d, {Edit4, Edit5, DTP1, Edit3, EE1, EE2}, true);
+    d.savedWording = true;
     d.currency = ComboBox1->currentText();
     d.remarks = Edit1->text();
     d.lines = lines_.listed();

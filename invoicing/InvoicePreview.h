@@ -85,6 +85,7 @@ private:
     // it) and whether it is a commission invoice.
     money::Amount discount_;
     bool commissionInvoice_ = false;
+    money::Amount savedGrandTotal_;  // the header's grand total, shown for an invoice without a commission
 };
 
 extern vui::FormRef<Tinvpreview> invpreview;

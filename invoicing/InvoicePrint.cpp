@@ -111,7 +111,8 @@ vrep::Report arabicInvoice(const InvoicePrintData& d, ArabicLayout layout, bool 
     f.title = d.title + QLatin1Char(' ') + d.number;
     f.letterhead = letterhead(d, true, layout != ArabicLayout::Services);
     f.footer = d.officeFooter;
-    f.heading = [d](vrep::Band& b) {
+    const bool shortWording = d.proforma || (d.savedWording && layout == ArabicLayout::Remarks);
+    f.heading = [d, shortWording](vrep::Band& b) {
         const double w = b.width();
         b.rule(0.4);
         double y = b.height() + 1;
@@ -133,7 +134,7 @@ vrep::Report arabicInvoice(const InvoicePrintData& d, ArabicLayout layout, bool 
         }
         y += 9;
         b.text(QRectF(0, y, w, 7),
-               d.proforma ? QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبية ادناه")
+               shortWording ? QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبية ادناه")
                           : QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبينة ادناه"),
                {.bold = true});
         b.setHeight(y + 9);

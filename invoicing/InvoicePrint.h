@@ -23,6 +23,9 @@ namespace invoicing {
 struct InvoicePrintData {
     QString title = QStringLiteral("فاتورة نهائية");
     bool proforma = false;     // a proforma: no currency line, thanks instead of a signature
+    // A saved invoice's print with remarks (the view's and the reprint's
+    // layouts): its opening sentence keeps that print's own wording.
+    bool savedWording = false;
     QStringList arabicLines, arabicFonts, englishLines, englishFonts;  // the letterhead, four of each
     bool withHeading = true;   // "طباعة بدون عنوان" leaves the heading lines and the logo out
     QByteArray logo;

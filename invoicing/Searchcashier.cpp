@@ -136,7 +136,9 @@ TSearchcashier::TSearchcashier(QWidget* parent) : vui::Form(parent)
         Col{"description", "البيان", [&R](int r) { return R[r].description; }},
     });
     // Items already invoiced stand out.
-    DBGrid1->gridModel()->highlighted = [&R](int r) { return R[r].invoiced; };
+    DBGrid1->gridModel()->rowKind = [&R](int r) {
+        return R[r].invoiced ? vui::RowGridModel::RowKind::Invoiced : vui::RowGridModel::RowKind::Plain;
+    };
 
     auto* filters = new QGridLayout;
     int row = 0;

@@ -171,20 +171,28 @@ void Tinvreprint::Edit4Exit()
     const core::Context& ctx = context();
     const qint64 invno = invoiceNumber(Edit4->text());
     const std::optional<LoadedInvoice> inv = invno ? findInvoice(ctx, invno) : std::nullopt;
-    if (!inv) {
-        vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
+    // Nothing of an earlier invoice stays on the form while another is asked
+    // for: what is printed is always one invoice, whole.
+    const auto unload = [this] {
+        loaded_ = false;
         clearBoxes();
         lines_.clear();
         DBGrid1->gridModel()->reset(0);
+    };
+    if (!inv) {
+        vui::messageDlg(QStringLiteral("لا يوجد فاتورة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
+        unload();
         return;
     }
     // The scratch table is the workstation's: lines picked or typed in
-    // another invoice form and not saved yet go only when the operator says so.
+    // another invoice form and not saved yet go only when the operator says
+    // so. Kept, they stay there for their own form; this form then shows no
+    // invoice, so it can print none of them as one.
     if (scratchHoldsUnsavedRows(ctx)
         && vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
                            vui::MsgType::Warning, vui::mbYesNo)
                != vui::mrYes) {
-        refreshLines();
+        unload();
         return;
     }
     clearBoxes();
@@ -198,6 +206,7 @@ void Tinvreprint::Edit4Exit()
     EE1->setText(QString::number(inv->custid));
     EE2->setText(inv->custname);
     EE0->setText(inv->accno);
+    loaded_ = true;
     refreshLines();
 }
 
@@ -236,6 +245,7 @@ InvoicePrintData Tinvreprint::printData() const
     const core::Context& ctx = context();
     InvoicePrintData d = invoicePrintData(ctx, !CheckBox3->isChecked());
     fillPrintHead(d, {Edit4, Edit5, DTP1, Edit3, EE1, EE2}, true);
+    d.savedWording = true;
     d.currency = Edit2->text().trimmed();
     d.lines = lines_.listed();
     d.figures = figures();
@@ -251,7 +261,7 @@ InvoicePrintData Tinvreprint::printData() const
 
 void Tinvreprint::B3Click()
 {
-    if (lines_.isEmpty())
+    if (!loaded_ || lines_.isEmpty())
         return;
     vrep::preview(vrep::render(arabicInvoice(printData(), ArabicLayout::Remarks)), this);
 }

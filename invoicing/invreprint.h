@@ -65,6 +65,7 @@ private:
 
     invoicing::form::ListedLines lines_;
     QStringList bank_;
+    bool loaded_ = false;  // an invoice is loaded: the boxes and the lines are its own
 };
 
 extern vui::FormRef<Tinvreprint> invreprint;

@@ -146,8 +146,12 @@ bool Tproforma_credit::Totals()
 {
     if (Edit6->text().trimmed().isEmpty())
         Edit6->setText(QStringLiteral("0.00"));
+    // The totals are the company's amounts: at its places, as the opener
+    // put the sum of the lines.
+    const int places = MF->context().places;
+    const QString figure = money::formatOf(places);
     if (Edit11->text().trimmed().isEmpty())
-        Edit11->setText(kFigure);
+        Edit11->setText(figure);
     Amount values[3];
     const QLineEdit* boxes[3] = {Edit11, Edit6, Edit9};
     for (int i = 0; i < 3; ++i) {
@@ -159,10 +163,10 @@ bool Tproforma_credit::Totals()
         }
         values[i] = *a;
     }
-    const invoicing::BuilderTotals t = invoicing::creditTotals(values[0], values[1], values[2], 3);
-    Edit7->setText(t.services.format(kFigure));
-    Edit8->setText(t.discount.format(kFigure));
-    Edit10->setText(t.grand.format(kFigure));
+    const invoicing::BuilderTotals t = invoicing::creditTotals(values[0], values[1], values[2], places);
+    Edit7->setText(t.services.format(figure));
+    Edit8->setText(t.discount.format(figure));
+    Edit10->setText(t.grand.format(figure));
     return true;
 }
 
@@ -188,7 +192,7 @@ void Tproforma_credit::B1Click()
     Edit4->setText(core::sixDigits(n.invno));
     Edit5->setText(QString::number(n.subinvno));
     DTP1->setDate(n.date);
-    Edit11->setText(n.totals.sum.format(kFigure));
+    Edit11->setText(n.totals.sum.format(money::formatOf(MF->context().places)));
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
                         vui::mbYesNo) == vui::mrYes)
         printInvoice(n);

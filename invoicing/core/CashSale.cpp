@@ -53,11 +53,14 @@ struct Plan {
     QString box;
 };
 
+// The invoice's own audit rows carry no operation serial; the receipt's
+// carry the sale's, as a receipt voucher's do.
 void trace(const core::Context& ctx, const QString& op, const QString& details, const CashSale& s,
-           const SavedCashSale& n)
+           const SavedCashSale& n, bool receipt)
 {
     core::faultPoint("traceop");
-    core::WriteTrace(ctx, op, details, s.currency, s.amountText, QString::number(n.seqsn));
+    core::WriteTrace(ctx, op, details, s.currency, s.amountText,
+                     receipt ? QString::number(n.seqsn) : QStringLiteral("0"));
 }
 
 // The services' cashier rows, found by their service key.
@@ -68,7 +71,7 @@ void markCashier(const core::Context& ctx, const QString& table, const Plan& p, 
     q.setSql(QStringLiteral("UPDATE cashier a JOIN `%1` b ON b.usn = a.usn "
                             "SET a.paid = b.amount, a.invno = :inv, a.invstatus = 1, a.dueamount = 0, "
                             "a.cashierid = :sign, a.receiptno = :receipt, a.cashdate = :xdate "
-                            "WHERE b.usn > 0")
+                            "WHERE b.usn > 0 AND a.invstatus = 0 AND a.invno = 0")
                  .arg(table));
     q.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("sign"), ctx.userSign);
     q.bind(QStringLiteral("receipt"), n.docno).bind(QStringLiteral("xdate"), p.date);
@@ -236,8 +239,11 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         return refuse("انت غير مخول بالعمل على هذه الخزينة او المصرف");
     if (std::optional<CashSaleResult> refused = check(s))
         return *refused;
-    if (voucherNumberTaken(ctx, VoucherTable::Receipt, s.proposedReceiptNo, s))
-        return refuse("رقم الايصال هذا موجود سابقاً", cashbox::Number);
+    // The sale takes payment for the invoice, neither more nor less: a
+    // larger payment would leave the customer a credit nobody asked for, a
+    // smaller one a debt the paid invoice no longer shows.
+    if (s.amount.rounded(ctx.places) != s.toBePaid.rounded(ctx.places))
+        return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
     const QString table = chosenTable(ctx);
     const QList<ChosenService> lines = chosenServices(ctx, ChosenFilter::WithDocument);
     if (lines.isEmpty())
@@ -253,6 +259,11 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
                                        : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
     return core::saveInTransaction<CashSaleResult>(ctx.company(), [&] {
+        // The chosen services, locked until the sale ends: another
+        // workstation's sale of one of them waits here and then finds it
+        // sold.
+        if (const std::optional<QString> sold = firstInvoiced(ctx, servicesListedIn(ctx, table)))
+            core::rollBackWith(CashSaleResult::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
         SavedCashSale n;
         n.date = p.date;
         core::faultPoint("numbers");
@@ -270,12 +281,12 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
         const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
 
-        trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n);
+        trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false);
         markCashier(ctx, table, p, n);
         writeChosenLines(ctx, lines, n.invno);
-        trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n);
+        trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true);
         writeReceipt(ctx, p, n);
-        trace(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n);
+        trace(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n, true);
         settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
 
         ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
@@ -287,7 +298,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
             core::rollBackWith(CashSaleResult::refusedAs(written));
 
         writeInvoice(ctx, p, n);
-        trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n);
+        trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n, false);
         // The receipt's own audit row, as a receipt voucher leaves it.
         core::faultPoint("traceop");
         core::WriteTrace(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText, QString::number(s.custid),

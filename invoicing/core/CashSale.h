@@ -70,8 +70,11 @@ using CashSaleResult = core::Outcome<SavedCashSale>;
 // the server's day for everyone else.
 QDate saleDate(const core::Context& ctx, const QDate& chosen);
 
-// Checks, refuses or saves (see the top of this file). A database error
-// propagates with nothing written.
+// Checks, refuses or saves (see the top of this file): refused, with nothing
+// written, when the amount paid is not the invoice's or a chosen service is
+// already invoiced (the services are read under lock inside the save). The
+// receipt takes the number drawn at the save, whatever the form proposed.
+// A database error propagates with nothing written.
 CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& sale);
 
 // The receipt number the form proposes for the box: the largest of the

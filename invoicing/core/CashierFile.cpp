@@ -1,5 +1,6 @@
 #include "invoicing/core/CashierFile.h"
 
+#include "invoicing/core/CashierSearch.h"
 #include "invoicing/core/ChosenServices.h"
 #include "invoicing/core/PaidRefund.h"
 #include "platform/db/Db.h"
@@ -296,10 +297,20 @@ quint64 markZeroRow(const core::Context& ctx, const CashierFileRow& row)
 {
     if (!row.dueamount.isZero() || !row.total.isZero() || !row.grandtot.isZero())
         return 0;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1 WHERE docno = :d"));
-    q.bind(QStringLiteral("d"), row.docno);
-    return q.exec();
+    return vdb::runInTransaction(ctx.company(), [&]() -> quint64 {
+        // The item itself, by its key, as it stands now: other items of the
+        // same document number (another customer's, another carrier's) are
+        // none of this one's business.
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT total, grandtot, dueamount FROM cashier WHERE sn = :sn FOR UPDATE"));
+        q.bind(QStringLiteral("sn"), row.sn);
+        q.open();
+        if (q.eof() || !Amount::of(q.field(0)).isZero() || !Amount::of(q.field(1)).isZero()
+            || !Amount::of(q.field(2)).isZero())
+            return 0;
+        q.close();
+        return markInvoiced(ctx, row.sn, true) ? 1 : 0;
+    });
 }
 
 QVector<QVariantList> cashierExportRows(const QList<CashierFileRow>& rows)

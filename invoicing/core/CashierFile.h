@@ -105,9 +105,9 @@ using CashierInvoiceResult = core::Outcome<CashierInvoice>;
 CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButton button,
                                            const QList<CashierFileRow>& chosen, bool mayPay);
 
-// An item whose three amounts are all zero needs no invoice: every item of
-// its document is marked invoiced. Returns the rows marked; 0 for an item
-// that has a value.
+// An item whose three amounts are all zero needs no invoice: that item
+// alone (by its key) is marked invoiced, with its audit row. Returns the
+// rows marked; 0 for an item that has a value.
 quint64 markZeroRow(const core::Context& ctx, const CashierFileRow& row);
 
 // The export's rows: per item the service name, ticket number, customer

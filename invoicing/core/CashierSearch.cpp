@@ -1,6 +1,7 @@
 #include "invoicing/core/CashierSearch.h"
 
 #include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceRecords.h"
 
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
@@ -143,6 +144,22 @@ core::Outcome<Appended> appendToInvoice(const core::Context& ctx, const QList<Ca
                                    q.field(4).asString()));
         }
         q.close();
+        // An item already on an invoice is not taken again: its state is read
+        // now, under lock, whatever the list showed when it was searched.
+        {
+            QList<qint64> sns;
+            for (const CashierRow& r : chosen)
+                sns << r.sn;
+            vdb::Query inv(ctx.company());
+            inv.setSql(QStringLiteral("SELECT airlineid, docno FROM cashier WHERE sn IN (%1) "
+                                      "AND (invstatus <> 0 OR invno <> 0) ORDER BY sn LIMIT 1 LOCK IN SHARE MODE")
+                           .arg(idList(sns)));
+            inv.open();
+            if (!inv.eof())
+                return Result::refuse(alreadyInvoicedText(inv.field(0).asString().trimmed() + QLatin1Char('-') +
+                                                          inv.field(1).asString().trimmed()),
+                                      {}, core::Severity::Error);
+        }
         for (const CashierRow& r : chosen) {
             const QString key = serviceKey(r.usn, r.servcode, r.airlineid, r.docno);
             if (held.contains(key))

@@ -5,6 +5,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 
 namespace invoicing {
 
@@ -26,7 +27,7 @@ void trace(const core::Context& ctx, const char* op, const SavedCreditInvoice& n
 {
     core::faultPoint("traceop");
     core::WriteTrace(ctx, QString::fromLatin1(op), core::sixDigits(n.invno), inv.currency,
-                     n.totals.grand.format(QStringLiteral("0.000")), QString::number(n.seqsn));
+                     n.totals.grand.format(QStringLiteral("0.000")), QStringLiteral("0"));
 }
 
 // The header and the customer's posting in the ledger by invoices. A
@@ -73,19 +74,40 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         return CreditResult::refuse(CreditRefusal::NoLines, QStringLiteral("لم يتم اختيار أي تذكرة في هذه الفاتورة"),
                                     {}, core::Severity::Error);
     n.totals = creditTotals(sumOf(n.lines, ctx.places), inv.servicesPercent, inv.discountPercent, ctx.places);
-    // Nothing to invoice: the form stays as it is.
-    if (n.totals.grand.isZero())
-        return CreditResult::refuse(CreditRefusal::ZeroTotal, QString());
     n.returns = n.totals.grand.isNegative();
     n.date = ctx.serverNow().date();
+    // Nothing to invoice: the attempt leaves its audit row alone, under the
+    // number the form shows, and the form stays as it is.
+    if (n.totals.grand.isZero()) {
+        vdb::runInTransaction(ctx.company(), [&] {
+            SavedCreditInvoice shown = n;
+            shown.invno = core::nextNumber(ctx, core::NumberSequence::Invoice);
+            trace(ctx, "Start Credit Invoice", shown, inv);
+        });
+        return CreditResult::refuse(CreditRefusal::ZeroTotal, QString());
+    }
+    QList<qint64> services;
+    for (const ChosenService& c : n.lines)
+        services << c.usn;
 
-    return vdb::runInTransaction(ctx.company(), [&] {
+    return core::saveInTransaction<CreditResult>(ctx.company(), [&] {
         SavedCreditInvoice s = n;
+        if (const std::optional<QString> sold = firstInvoiced(ctx, services))
+            core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, alreadyInvoicedText(*sold), {},
+                                                    core::Severity::Error));
         core::faultPoint("numbers");
         s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
+        trace(ctx, "Start Credit Invoice", s, inv);
+        // Lines an older database keeps under a number its counter never
+        // recorded: the number is used, so it stays drawn with the audit row
+        // and the next save takes the one after it; these lines are not
+        // joined by the new ones.
+        if (invoiceHasLines(ctx, s.invno))
+            return CreditResult::refuse(CreditRefusal::NumberUsed,
+                                        QStringLiteral("توجد فاتورة سابقة بنفس الرقم في ملف حركة الفواتير"), {},
+                                        core::Severity::Error);
         s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
         s.seqsn = invoiceSerial(ctx);
-        trace(ctx, "Start Credit Invoice", s, inv);
         writeChosenLines(ctx, s.lines, s.invno);
         core::faultPoint("cashier");
         for (const ChosenService& c : s.lines)

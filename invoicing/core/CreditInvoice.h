@@ -54,10 +54,14 @@ struct SavedCreditInvoice {
 using CreditResult = core::Outcome<SavedCreditInvoice>;
 
 // Why a credit invoice is not saved (Outcome::reason).
-enum class CreditRefusal { None, NoCustomer, NoLines, ZeroTotal };
+enum class CreditRefusal { None, NoCustomer, NoLines, ZeroTotal, Invoiced, NumberUsed };
 
 // Checks, refuses or saves (see the top of this file). A grand total of
-// zero is refused with no message: nothing to invoice. A database error
+// zero is refused with no message, its "Start Credit Invoice" audit row
+// written: nothing to invoice. A chosen service already invoiced (read under
+// lock inside the save) is refused with nothing written. A drawn number
+// that older invoice lines already hold is refused, the number kept as used
+// with the audit row, so the next save takes the next one. A database error
 // propagates with nothing written.
 CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& invoice);
 

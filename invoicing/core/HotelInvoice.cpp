@@ -6,6 +6,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 
 #include <QSet>
 #include <QStringList>
@@ -106,7 +107,8 @@ HotelTotals hotelTotals(const QList<HotelLine>& lines, const Amount& servicesPer
 
 Amount hotelLocalCharge(const HotelTotals& t, const money::Rate& rate, int places)
 {
-    return t.services.times(rate, places);
+    // At four places first, as every amount is kept, then at the company's.
+    return t.services.times(rate, money::kMaxPlaces).rounded(places);
 }
 
 // ---------------------------------------------------------------- the save
@@ -177,7 +179,7 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         return *r;
     const QString table = hotelLineTable(ctx);
     const QString pickedTable = scratchTable(ctx);
-    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+    return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
         lockRows(ctx, table, inv.lineIds);
         const QSet<qint64> wanted(inv.lineIds.cbegin(), inv.lineIds.cend());
         QList<HotelLine> lines = readHotelLines(ctx);
@@ -198,6 +200,11 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
                     return Result::refuse(QStringLiteral("لا يمكن اختيار اكثر من جهة في نفس الفاتورة"),
                                           QStringLiteral("EE1"), core::Severity::Error);
         }
+
+        // The picked services are taken only while no other invoice has
+        // them: their cashier rows are read under lock before any write.
+        if (const std::optional<QString> sold = firstInvoiced(ctx, pickedServices(picked)))
+            core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
 
         HotelNumbers n;
         n.lines = int(lines.size());
@@ -262,7 +269,7 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         markPickedLines(ctx, picked, n.invno);
 
         core::WriteTrace(ctx, QStringLiteral("فوترة فنادق عملة"), docno, QString::number(c.custid),
-                         QStringLiteral("0"), QString::number(n.seqsn));
+                         QStringLiteral("0"), QStringLiteral("0"));
 
         core::faultPoint("scratch");
         ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids));

@@ -5,6 +5,7 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
 #include <QSet>
@@ -242,6 +243,15 @@ QString subInvoiceText(qint64 subinvno) { return QStringLiteral("%1").arg(subinv
 
 // ---------------------------------------------------------------- the save
 
+QList<qint64> pickedServices(const QList<ScratchLine>& lines)
+{
+    QList<qint64> usns;
+    for (const ScratchLine& l : lines)
+        if (!l.manual() && l.usn > 0)
+            usns << l.usn;
+    return usns;
+}
+
 void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno)
 {
     // A picked line marks its own cashier row by the service key; a typed
@@ -337,17 +347,22 @@ using DocumentWriter = std::function<void(BuilderNumbers& n, const QList<Scratch
 
 // The save of a document built in the scratch table: the checks, then in one
 // transaction the rows the operator saw (locked), their totals, the
-// document's own rows and the removal of those scratch rows.
-Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool currency, const DocumentWriter& write)
+// document's own rows and the removal of those scratch rows. An invoice
+// (`invoice`) takes its picked services only while no other invoice has:
+// their cashier rows are read under lock before anything is written.
+Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool invoice, const DocumentWriter& write)
 {
     int custid = 0;
-    if (const std::optional<Result> r = refusal(ctx, inv, currency, custid))
+    if (const std::optional<Result> r = refusal(ctx, inv, invoice, custid))
         return *r;
     const QString table = scratchTable(ctx);
-    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+    return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
         const QList<ScratchLine> lines = savedLines(ctx, table, inv.lineIds);
         if (const std::optional<Result> r = linesRefusal(lines, custid))
             return *r;
+        if (invoice)
+            if (const std::optional<QString> sold = firstInvoiced(ctx, pickedServices(lines)))
+                core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
         BuilderNumbers n;
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);
@@ -414,7 +429,7 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
         markPickedLines(ctx, lines, n.invno);
 
         core::WriteTrace(ctx, QStringLiteral("فوترة"), docno, QString::number(custid), QStringLiteral("0"),
-                         QString::number(n.seqsn));
+                         QStringLiteral("0"));
     });
 }
 
@@ -518,6 +533,7 @@ std::optional<LoadedInvoice> findSaved(const core::Context& ctx, const QString& 
         l.total = Amount::of(q.field(12));
         l.accno = q.field(13).asString().trimmed();
         l.xrate = money::Rate::of(q.field(14));
+        l.grandTotal = Amount::of(q.field(15));
     }
     return l;
 }
@@ -529,7 +545,8 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
     return findSaved(
         ctx, QStringLiteral("invdetails"),
         QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, "
-                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo, a.xrate FROM invoices a "
+                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo, a.xrate, a.GrandTotal "
+                       "FROM invoices a "
                        "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
         invno);
 }
@@ -548,7 +565,7 @@ std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno
     return findSaved(
         ctx, QStringLiteral("profinvdetails"),
         QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, '', a.subinvno, a.sprcn, "
-                       "a.DiscPrcn, 0, 0, 0, a.total, c.GenAccNo, 0 FROM profinvoices a "
+                       "a.DiscPrcn, 0, 0, 0, a.total, c.GenAccNo, 0, 0 FROM profinvoices a "
                        "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
         invno);
 }

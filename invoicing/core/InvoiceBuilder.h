@@ -126,6 +126,8 @@ core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& line);
 money::Amount lineAmount(int qty, const money::Amount& price);
 
 void removeScratchLine(const core::Context& ctx, qint64 id);
+// The services (usn) of the picked lines among `lines`; typed lines have none.
+QList<qint64> pickedServices(const QList<ScratchLine>& lines);
 // Marks the cashier rows of the picked `lines` as invoiced under `invno`:
 // each by its service key, or by its document, carrier and sale status when
 // the row has none. Typed lines mark nothing. In the caller's transaction.
@@ -220,6 +222,7 @@ struct LoadedInvoice {
     int subinvno = 0;
     BuilderFigures figures;    // as saved (kind left to the caller)
     money::Amount total;
+    money::Amount grandTotal;  // a commission invoice's grand total; 0 for the others
 };
 
 // The header of invoice `invno` (the first written of an invoice with two,

@@ -1,9 +1,11 @@
 #include "invoicing/core/InvoiceChange.h"
 
+#include "invoicing/core/InvoiceRecords.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 
 #include <algorithm>
 
@@ -17,18 +19,10 @@ const QString kNoLines = QStringLiteral("لم يتم اختيار أي تذكر�
 
 QVariant money(const money::Amount& a, int places) { return a.rounded(places).toVariant(); }
 
-bool hasSavedLines(const core::Context& ctx, qint64 invno)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("Select invno from invdetails where invno = :x1 LIMIT 1"));
-    q.bind(QStringLiteral("x1"), invno);
-    q.open();
-    return !q.eof();
-}
-
 // The invoice's own row in the ledger by invoices: its customer as saved in
-// the header, an invoice posting on the debit side, under its document
-// number. sn 0 when there is none.
+// the header, an invoice posting under its document number, on whichever
+// side it stands (a returns invoice's is a credit; the side of the header's
+// total first, should the customer hold two). sn 0 when there is none.
 struct OwnRow {
     qint64 sn = 0;
     qint64 seqsn = 0;          // the operation that wrote it
@@ -38,9 +32,10 @@ OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
         "SELECT m.sn, m.seqsn FROM invmovement m "
-        "JOIN (SELECT custid FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1) h "
+        "JOIN (SELECT custid, total FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1) h "
         "  ON m.agencyid = CAST(h.custid AS CHAR) "
-        "WHERE m.Docno = :doc AND m.optype = 1 AND m.Credit = 0 ORDER BY m.sn LIMIT 1"));
+        "WHERE m.Docno = :doc AND m.optype = 1 "
+        "ORDER BY ((h.total < 0) = (m.Credit > 0)) DESC, m.sn LIMIT 1"));
     q.bind(QStringLiteral("inv"), invno);
     q.bind(QStringLiteral("doc"), core::sixDigits(invno));
     q.open();
@@ -89,8 +84,9 @@ QList<std::pair<qint64, LineIdentity>> savedLines(const core::Context& ctx, qint
 // line's assignment, its currency and rate) and takes what the scratch row
 // holds; a line picked or typed since the load is added; a saved line whose
 // scratch row the operator removed is removed. Nothing changed: nothing is
-// written.
-void rewriteLines(const core::Context& ctx, qint64 invno, const QString& scratch, const QList<ScratchLine>& lines)
+// written. Answers the services of the removed lines.
+QList<qint64> rewriteLines(const core::Context& ctx, qint64 invno, const QString& scratch,
+                           const QList<ScratchLine>& lines)
 {
     QList<std::pair<qint64, LineIdentity>> saved = savedLines(ctx, invno);
     QList<bool> used(saved.size(), false);
@@ -109,10 +105,13 @@ void rewriteLines(const core::Context& ctx, qint64 invno, const QString& scratch
         used[match] = true;
         kept.append({l.id, saved[match].first});
     }
-    QList<qint64> gone;
+    QList<qint64> gone, released;
     for (int k = 0; k < saved.size(); ++k)
-        if (!used[k])
+        if (!used[k]) {
             gone << saved[k].first;
+            if (saved[k].second.usn > 0)
+                released << saved[k].second.usn;
+        }
 
     core::faultPoint("invdetails");
     QStringList sets;
@@ -132,6 +131,20 @@ void rewriteLines(const core::Context& ctx, qint64 invno, const QString& scratch
         ctx.company().execute(QStringLiteral("INSERT INTO invdetails (%1) SELECT %1 FROM `%2` WHERE id IN (%3) ORDER BY id")
                                   .arg(cols, scratch, idList(added)));
     }
+    return released;
+}
+
+// The cashier rows of services taken off the invoice become open again, so
+// that another invoice may take them; a row some other invoice holds stays.
+void releaseServices(const core::Context& ctx, qint64 invno, const QList<qint64>& usns)
+{
+    if (usns.isEmpty())
+        return;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 0, invno = 0 WHERE usn IN (%1) AND invno = :inv")
+                 .arg(idList(usns)));
+    q.bind(QStringLiteral("inv"), invno);
+    q.exec();
 }
 
 } // namespace
@@ -182,7 +195,7 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
     const QList<ScratchLine> lines = readScratch(ctx);
     if (std::none_of(lines.begin(), lines.end(), [](const ScratchLine& l) { return l.listed; }))
         return Result::refuse(kNoLines, {}, core::Severity::Error);
-    if (invno <= 0 || !hasSavedLines(ctx, invno))
+    if (invno <= 0 || !invoiceHasLines(ctx, invno))
         return Result::refuse(kNoInvoice, QStringLiteral("Edit4"), core::Severity::Error);
 
     ChangedInvoice out;
@@ -204,7 +217,11 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         if (l.invno == 0 && !l.manual() && l.usn > 0)
             picked << l.usn;
 
-    return vdb::runInTransaction(ctx.company(), [&]() -> Result {
+    return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
+        // A service picked since the load joins only while no other invoice
+        // has it: its cashier row is read under lock before any write.
+        if (const std::optional<QString> sold = firstInvoiced(ctx, picked))
+            core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
         // Found before the header takes the new customer.
         const OwnRow own = ownMovementRow(ctx, invno);
         {
@@ -215,8 +232,9 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         }
         // The service key, the typed-line mark and the quantities go back
         // with the lines, so a later void or statement still finds them.
-        rewriteLines(ctx, invno, t, lines);
+        const QList<qint64> removed = rewriteLines(ctx, invno, t, lines);
         core::faultPoint("cashier");
+        releaseServices(ctx, invno, removed);
         if (!picked.isEmpty()) {
             QStringList ids;
             for (qint64 usn : picked)
@@ -230,13 +248,18 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         core::faultPoint("invmovement");
         if (own.sn > 0) {
             vdb::Query q(ctx.company());
+            // A returns invoice stays a credit; the row keeps its texts, and
+            // its account while the customer stays the same.
             q.setSql(QStringLiteral(
-                "UPDATE invmovement SET agencyid = :x1, GenAccno = '', XDate = :x3, Debit = :x5, Credit = 0, "
-                "Balance = 0, amount = :x5, Remarks = '', OpID = :x9, GenCompID = :x10, Status = 1, paxname = '', "
-                "description = '' WHERE sn = :sn"));
+                "UPDATE invmovement SET GenAccno = IF(agencyid = :x1, GenAccno, ''), agencyid = :x1, XDate = :x3, "
+                "Debit = :debit, Credit = :credit, Balance = 0, amount = :x5, OpID = :x9, GenCompID = :x10, "
+                "Status = 1 WHERE sn = :sn"));
+            const money::Amount zero = ctx.zero();
             q.bind(QStringLiteral("x1"), QString::number(custid));
             q.bind(QStringLiteral("x3"), c.xdate);
             q.bind(QStringLiteral("x5"), money(out.total, ctx.places));
+            q.bind(QStringLiteral("debit"), money(out.total.isNegative() ? zero : out.total, ctx.places));
+            q.bind(QStringLiteral("credit"), money(out.total.isNegative() ? -out.total : zero, ctx.places));
             q.bind(QStringLiteral("x9"), ctx.userSign);
             q.bind(QStringLiteral("x10"), ctx.compId);
             q.bind(QStringLiteral("sn"), own.sn);
@@ -252,7 +275,11 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
                 "UPDATE invoices SET XDate = :x1, custid = :x3, custname = :x4, Docno = :x5, amount = :x6, OpID = :x7, "
                 "GenCompID = :x8, description = :x9, company = :x10, remarks = :x9, sprcn = :x12, total = :x13, "
                 "Commission = :comm, TaxPrcn = :taxp, TaxAmount = :tax, StampPrcn = :stampp, StampAmount = :stamp, "
-                "GrandTotal = :grand WHERE invno = :x2 ORDER BY sn LIMIT 1"));
+                "GrandTotal = IF(:commission, :grand, GrandTotal) WHERE invno = :x2 ORDER BY sn LIMIT 1"));
+            // Only an invoice with a commission, tax or stamp has a grand
+            // total of its own; the others keep theirs (none).
+            const bool ownGrand = commission || !p.commission.isZero() || !p.tax.isZero() || !p.stamp.isZero();
+            q.bind(QStringLiteral("commission"), ownGrand ? 1 : 0);
             q.bind(QStringLiteral("x1"), c.xdate);
             q.bind(QStringLiteral("x2"), invno);
             q.bind(QStringLiteral("x3"), custid);
@@ -286,7 +313,7 @@ core::Outcome<qint64> voidInvoice(const core::Context& ctx, const InvoiceVoid& v
     const qint64 invno = invoiceNumber(v.invoiceNo);
     if (invno == 0)
         return Result::refuse(QStringLiteral("رقم الفاتورة غير صحيح"), QStringLiteral("Edit4"), core::Severity::Error);
-    if (!hasSavedLines(ctx, invno))
+    if (!invoiceHasLines(ctx, invno))
         return Result::refuse(kNoInvoice, {}, core::Severity::Error);
     const QString docno = core::sixDigits(invno);
 

@@ -37,15 +37,31 @@ quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qin
     return q.exec();
 }
 
-// ---------------------------------------------------------------- the invoice
-
-money::Amount grandTotal(const NewInvoice& inv, int places)
+std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint64>& usns)
 {
-    money::Amount t = money::Amount::fromInt(0, places);
-    for (const InvoiceLine& l : inv.lines)
-        t += l.amount + l.srvsmony;
-    return (t + inv.sprcn - inv.discount).rounded(places);
+    QStringList ids;
+    for (qint64 usn : usns)
+        if (usn > 0)
+            ids << QString::number(usn);
+    if (ids.isEmpty())
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT invstatus, invno, airlineid, docno FROM cashier WHERE usn IN (%1) "
+                            "ORDER BY sn FOR UPDATE")
+                 .arg(ids.join(QLatin1Char(','))));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (q.field(0).asInteger() != 0 || q.field(1).asInt64() != 0)
+            return q.field(2).asString().trimmed() + QLatin1Char('-') + q.field(3).asString().trimmed();
+    return std::nullopt;
 }
+
+QString alreadyInvoicedText(const QString& fulldoc)
+{
+    return QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى ") + fulldoc;
+}
+
+// ---------------------------------------------------------------- the invoice
 
 qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
 {
@@ -110,6 +126,15 @@ qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& p)
     return writeInvoiceHeader(ctx, h);
 }
 
+bool invoiceHasLines(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM invdetails WHERE invno = :x1 LIMIT 1"));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    return !q.eof();
+}
+
 qint64 invoiceSerial(const core::Context& ctx)
 {
     vdb::Query q(ctx.company());
@@ -119,83 +144,6 @@ qint64 invoiceSerial(const core::Context& ctx)
     const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
     q.close();
     return n;
-}
-
-namespace {
-
-void writeLine(const core::Context& ctx, const NewInvoice& inv, const InvoiceLine& l, qint64 invno)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, amount, srvsmony, "
-        "paxname, description, remarks, opid, gencompid, tr, usn, seqsn, qty, price, status) "
-        "VALUES (:inv, :xdate, :code, :cust, :name, :doc, :air, :amount, :fee, :pax, :descr, :remarks, :opid, "
-        ":comp, :tr, :usn, :seqsn, :qty, :price, 1)"));
-    q.bind(QStringLiteral("inv"), invno);
-    q.bind(QStringLiteral("xdate"), l.xdate);
-    q.bind(QStringLiteral("code"), l.srvcode);
-    q.bind(QStringLiteral("cust"), inv.custid);
-    q.bind(QStringLiteral("name"), inv.custname);
-    q.bind(QStringLiteral("doc"), l.docno);
-    q.bind(QStringLiteral("air"), l.airlineid);
-    q.bind(QStringLiteral("amount"), money(l.amount, ctx.places));
-    q.bind(QStringLiteral("fee"), money(l.srvsmony, ctx.places));
-    q.bind(QStringLiteral("pax"), l.paxname);
-    q.bind(QStringLiteral("descr"), l.description);
-    q.bind(QStringLiteral("remarks"), l.remarks);
-    q.bind(QStringLiteral("opid"), ctx.userSign);
-    q.bind(QStringLiteral("comp"), ctx.compId);
-    q.bind(QStringLiteral("tr"), l.tr);
-    q.bind(QStringLiteral("usn"), l.usn);
-    q.bind(QStringLiteral("seqsn"), l.serviceSeqsn);
-    q.bind(QStringLiteral("qty"), l.qty);
-    q.bind(QStringLiteral("price"), money(l.price, ctx.places));
-    q.exec();
-}
-
-} // namespace
-
-SavedInvoice saveInvoice(const core::Context& ctx, const NewInvoice& inv)
-{
-    if (inv.custid <= 0)
-        throw std::invalid_argument("an invoice needs its customer");
-    const money::Amount total = grandTotal(inv, ctx.places);
-    return vdb::runInTransaction(ctx.company(), [&] {
-        SavedInvoice s;
-        s.total = total;
-        s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
-        s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
-        s.seqsn = invoiceSerial(ctx);
-
-        InvoicePosting posted;
-        InvoiceHeader& h = posted.header;
-        h.invno = s.invno;
-        h.subinvno = s.subinvno;
-        h.xdate = inv.xdate;
-        h.custid = inv.custid;
-        h.custname = inv.custname;
-        h.amount = h.total = total;
-        h.sprcn = inv.sprcn.rounded(ctx.places);
-        h.company = inv.company;
-        h.remarks = inv.remarks;
-        h.xcurr = inv.xcurr;
-        h.xrate = inv.xrate;
-        posted.seqsn = s.seqsn;
-        posted.accno = inv.accno;
-        const money::Amount zero = ctx.zero();
-        posted.debit = total.isNegative() ? zero : total;
-        posted.credit = total.isNegative() ? -total : zero;
-        posted.description = inv.movementDescription;
-        posted.opid = ctx.userSign;
-        s.sn = writeInvoicePosting(ctx, posted);
-
-        for (const InvoiceLine& l : inv.lines) {
-            writeLine(ctx, inv, l, s.invno);
-            if (l.cashier)
-                markCashierInvoiced(ctx, *l.cashier, s.invno);
-        }
-        return s;
-    });
 }
 
 } // namespace invoicing

@@ -2,9 +2,9 @@
 // lines (`invdetails`), the customer's ledger by invoices (`invmovement`)
 // and the invoicing marks of the cashier file (`cashier`).
 //
-// All writers join the open transaction of the context's connection; an
-// invoice is one save (saveInvoice), whose numbers are drawn inside it:
-// the invoice number from the one sequence every invoice writer shares
+// All writers join the open transaction of the context's connection; each
+// invoice is one save of its own document, whose numbers are drawn inside
+// it: the invoice number from the one sequence every invoice writer shares
 // (recorded in the number table `invno`), the customer's own running number
 // and the operation serial that every row of the invoice carries.
 #pragma once
@@ -46,6 +46,14 @@ struct CashierKey {
 // Sets `invstatus` 1 and `invno` on the rows of `key`; returns how many.
 // std::invalid_argument for a key without usn and without docno.
 quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno);
+
+// Inside a save's transaction, before it writes: locks the cashier rows of
+// the services `usns` until the save ends and answers the first of them
+// already on an invoice (its carrier, "-" and document), so that two saves
+// choosing one service at once put it on one invoice only.
+std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint64>& usns);
+// The refusal of a save naming the service already invoiced.
+QString alreadyInvoicedText(const QString& fulldoc);
 
 // ---- the header (`invoices`)
 
@@ -98,62 +106,10 @@ struct InvoicePosting {
 // "invoices" before each); returns the header's key (invoices.sn).
 qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& posting);
 
+// Whether `invdetails` holds lines under the invoice number `invno`.
+bool invoiceHasLines(const core::Context& ctx, qint64 invno);
+
 // The operation serial of an invoice, drawn in the open transaction.
 qint64 invoiceSerial(const core::Context& ctx);
-
-// ---- an invoice
-
-struct InvoiceLine {
-    QDate xdate;               // the service's date
-    int srvcode = 0;
-    QString docno;
-    QString airlineid = QStringLiteral("0");
-    money::Amount amount;
-    money::Amount srvsmony;    // the service fee of a typed line
-    QString paxname;
-    QString description;
-    QString remarks;
-    QString tr;                // "9999999" marks a typed line
-    qint64 usn = 0;            // the service (foreigntrans.sn); 0 when not known
-    qint64 serviceSeqsn = 0;   // the service's operation serial, when known
-    int qty = 0;
-    money::Amount price;
-    // The cashier row the line comes from; none for a typed line.
-    std::optional<CashierKey> cashier;
-};
-
-struct NewInvoice {
-    QDate xdate;
-    int custid = 0;
-    QString custname;
-    QString accno;             // the customer's account; empty for the builder
-    QString company;           // the addressee line
-    QString remarks;
-    QString xcurr;
-    money::Rate xrate;
-    money::Amount sprcn;       // services percentage or fee
-    money::Amount discount;
-    QList<InvoiceLine> lines;
-    // The posting's description ("فاتورة مبيعات آجلة"...); empty for the builder.
-    QString movementDescription;
-};
-
-struct SavedInvoice {
-    qint64 invno = 0;
-    qint64 subinvno = 0;
-    qint64 seqsn = 0;
-    qint64 sn = 0;             // invoices.sn
-    money::Amount total;       // the grand total posted
-};
-
-// The grand total: the lines and their fees, plus the services, less the
-// discount.
-money::Amount grandTotal(const NewInvoice& invoice, int places);
-
-// Writes the invoice whole in one transaction: the numbers, the header, its
-// lines, the debit (or, below zero, the credit) in the ledger by invoices,
-// and the cashier marks of its lines. Nothing is written when
-// any row fails. std::invalid_argument for an invoice without a customer.
-SavedInvoice saveInvoice(const core::Context& ctx, const NewInvoice& invoice);
 
 } // namespace invoicing

@@ -221,9 +221,11 @@ void writeMovements(const core::Context& ctx, const Plan& p, const SavedPaidRefu
     m.description = QStringLiteral("فاتورة مرتجعات");
     writeMovement(ctx, m);
 
-    m.debit = r.toBePaid.abs();
+    // The payment row carries what was paid out, not what was due: a part
+    // payment leaves the rest of the refund owed to the customer.
+    m.debit = p.amount;
     m.credit = ctx.zero();
-    m.amount = r.toBePaid.abs();
+    m.amount = p.amount;
     m.description = QStringLiteral("ايصال دفع ") +
                     (r.road == SettlementRoad::Cash ? core::sixDigits(n.voucherNo) : QString::number(n.voucherNo));
     writeMovement(ctx, m);

@@ -165,12 +165,15 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
             return QColor(204, 255, 204);
         case RowKind::Subtotal:
             return QColor(230, 230, 230);
+        case RowKind::Invoiced:
+            return QColor(255, 163, 70);
         default:
             return {};
         }
     case Qt::ForegroundRole:
         switch (kindOf(index.row())) {
         case RowKind::Marked:
+        case RowKind::Invoiced:
             return QColor(Qt::blue);
         case RowKind::Warning:
             return QColor(Qt::red);

@@ -51,6 +51,7 @@ public:
         Marked,    // blue on light green (a reconciled line)
         Warning,   // red text (an unbalanced entry, a line short of its account)
         Subtotal,  // bold on grey
+        Invoiced,  // blue on orange (a service already on an invoice)
     };
 
     explicit RowGridModel(QObject* parent = nullptr);

@@ -230,10 +230,11 @@ TEST_F(CashCreditFormTest, TheCreditFormTotalsItsPercentageAndPrintsAReturnsInvo
     EXPECT_EQ(rows(QStringLiteral("SELECT amount, sprcn, paid FROM invoices")), QStringList{"1100.0000|10.0000|0"});
     EXPECT_TRUE(proforma_credit.isNull() || !proforma_credit->isVisible());
 
-    // Refunds: a returns invoice, printed with its own sentence.
+    // Refunds of those services (services of their own): a returns
+    // invoice, printed with its own sentence.
     exec(QStringLiteral("DELETE FROM temproforma01"));
-    choose(201, "1111111111", "-50");
-    choose(202, "2222222222", "-30");
+    choose(211, "1111111111", "-50");
+    choose(212, "2222222222", "-30");
     deleteForms(proforma_credit);
     f = openCredit("-80.000");
     vrep::OutputRecorder printed;

@@ -162,8 +162,9 @@ TEST_F(InvoiceBuildersFormTest, CommissionTaxAndStampPrintsAndSaves)
     EXPECT_EQ(rows("SELECT Commission, TaxPrcn, TaxAmount, StampAmount, GrandTotal, amount FROM invoices"),
               QStringList{"20.0000|5.0000|1.0000|2.0000|523.0000|523.0000"});
     EXPECT_EQ(rows("SELECT Debit FROM invmovement"), QStringList{"523.0000"});
-    // The stamp stays for the next invoice.
+    // The stamp stays for the next invoice; the grand total is emptied.
     EXPECT_EQ(f->edtStampPercent->text(), "2");
+    EXPECT_EQ(f->edtGrandTotal->text(), "0.000");
 }
 
 TEST_F(InvoiceBuildersFormTest, AQuantityPriceLineTypedIntoThePanel)
@@ -176,8 +177,15 @@ TEST_F(InvoiceBuildersFormTest, AQuantityPriceLineTypedIntoThePanel)
     f->SE1->setText(QStringLiteral("V-1"));
     f->edt2->setText(QStringLiteral("3"));
     f->edt1->setText(QStringLiteral("12.5"));
-    f->qtyPriceExit();
+    f->qtyPriceExit(QStringLiteral("1"));
     EXPECT_EQ(f->SE5->text(), "37.500");
+    // A price left with no quantity is worth nothing yet.
+    f->edt2->clear();
+    f->qtyPriceExit(QStringLiteral("0"));
+    EXPECT_EQ(f->edt2->text(), "0");
+    EXPECT_EQ(f->SE5->text(), "0.000");
+    f->edt2->setText(QStringLiteral("3"));
+    f->qtyPriceExit(QStringLiteral("1"));
     f->B2Click();
     EXPECT_EQ(f->edt2->text(), "1");
     EXPECT_EQ(f->edt1->text(), "0.000");

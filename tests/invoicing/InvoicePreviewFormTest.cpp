@@ -263,4 +263,40 @@ TEST_F(InvoicePreviewFormTest, CommissionTaxStampAndTheBankAccountReachThePrints
               QStringList{"557.0000|50.0000|557.0000"});
 }
 
+// The opening sentence of each layout, as the view has always printed it.
+TEST_F(InvoicePreviewFormTest, EachLayoutPrintsItsOwnOpeningSentence)
+{
+    Tinvpreview* f = openInvoice(nullptr, QStringLiteral("21"));
+    const QString remarksLayouts = vtest::withoutSpaces(QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبية ادناه"));
+    const QString servicesLayout = vtest::withoutSpaces(QStringLiteral("نأمل منكم التكرم بسداد قيمة الخدمات المبينة ادناه"));
+    struct Case {
+        bool withoutHeading, servicesColumns;
+        QString sentence;
+    };
+    for (const Case& c : {Case{false, false, remarksLayouts}, Case{true, false, remarksLayouts},
+                          Case{false, true, servicesLayout}}) {
+        f->CheckBox1->setChecked(c.withoutHeading);
+        f->CheckBox2->setChecked(c.servicesColumns);
+        EXPECT_TRUE(printed([f] { f->B3Click(); }).contains(c.sentence)) << c.withoutHeading << c.servicesColumns;
+    }
+}
+
+// An invoice whose customer no longer exists lists none of its lines and
+// shows no customer: its void asks for one and writes nothing.
+TEST_F(InvoicePreviewFormTest, AnInvoiceWithoutItsCustomerIsNotVoidedForWantOfOne)
+{
+    exec(QStringLiteral("UPDATE invoices SET custid = 77"));
+    exec(QStringLiteral("UPDATE invdetails SET custid = 77"));
+    Tinvpreview* f = openInvoice(nullptr, QStringLiteral("21"));
+    EXPECT_EQ(f->DBGrid1->gridModel()->rowCount(), 0);
+    EXPECT_EQ(f->EE2->text(), QString());
+    const QStringList before = rows(QStringLiteral("SELECT * FROM invoices")) + rows(QStringLiteral("SELECT * FROM invdetails"));
+    boxes->clear();
+    boxes->answer(vui::mrOk);
+    f->B1Click();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("يجب  تحديد الجهة")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM invoices")) + rows(QStringLiteral("SELECT * FROM invdetails")), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"0"});
+}
+
 } // namespace

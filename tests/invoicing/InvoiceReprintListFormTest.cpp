@@ -138,7 +138,15 @@ TEST_F(InvoiceReprintListFormTest, UnsavedScratchLinesAreKeptUnlessTheOperatorLe
     EXPECT_EQ(boxes->texts(),
               QStringList{QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟")});
     EXPECT_EQ(scratch(), picked);
-    EXPECT_EQ(f->DBGrid1->gridModel()->rowCount(), 1);
+    // Kept for their own form: this one shows no invoice, so it cannot
+    // print those lines as invoice 21.
+    EXPECT_EQ(f->DBGrid1->gridModel()->rowCount(), 0);
+    EXPECT_EQ(f->EE2->text(), QString());
+    {
+        vrep::OutputRecorder out;
+        f->B3Click();
+        EXPECT_TRUE(out.outputs().isEmpty());
+    }
 
     boxes->answer(vui::mrYes);
     f->Edit4Exit();

@@ -10,6 +10,7 @@
 #include "support/FormTesting.h"
 
 #include <gtest/gtest.h>
+#include <QColor>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,6 +167,18 @@ TEST_F(SearchcashierFormTest, AHandMarkColoursOnlyTheCurrentRow)
     ASSERT_EQ(f->rows().size(), 3);
     EXPECT_TRUE(f->rows()[2].invoiced);
     EXPECT_FALSE(f->rows()[0].invoiced);
+    // An invoiced item is drawn in blue on orange; the others as they are.
+    const auto colour = [f](int row, int role) {
+        return f->DBGrid1->model()->data(f->DBGrid1->model()->index(row, 0), role).value<QColor>();
+    };
+    EXPECT_EQ(colour(2, Qt::BackgroundRole), QColor(255, 163, 70));
+    EXPECT_EQ(colour(2, Qt::ForegroundRole), QColor(Qt::blue));
+    EXPECT_FALSE(colour(0, Qt::BackgroundRole).isValid());
+    // Not taken onto an invoice by hand-marked means either.
+    select(f, {2});
+    boxes->answer(vui::mrOk);
+    f->BitBtn1Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tempinv01")), 0);
     f->N4Click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE invstatus = 1")), 0);
     EXPECT_EQ(auditRows(), (QStringList{"الغاء لون الفوترة|114|1111|0|0", "الغاء فوترة|114|1111|0|0"}));

@@ -9,6 +9,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 #include "support/CoreContext.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,12 @@ protected:
     static void choose(qint64 usn, const char* docno, const char* amount, qint64 line,
                        const QString& currency = QStringLiteral("LYD"))
     {
-        core::AddTempProforma(ctx, QDateTime(March10, QTime(9, 0)), int(line), 1, 0, 12, QStringLiteral("شركة النخيل"),
+        chooseOn(ctx, usn, docno, amount, line, currency);
+    }
+    static void chooseOn(const core::Context& on, qint64 usn, const char* docno, const char* amount, qint64 line,
+                         const QString& currency = QStringLiteral("LYD"))
+    {
+        core::AddTempProforma(on, QDateTime(March10, QTime(9, 0)), int(line), 1, 0, 12, QStringLiteral("شركة النخيل"),
                               QString::fromLatin1(docno), a(amount), QStringLiteral("AH"), QStringLiteral("طرابلس - تونس"),
                               QStringLiteral("سالم علي"), QString::fromLatin1(docno), QString(), QStringLiteral("148"),
                               QStringLiteral("000017"), QStringLiteral("NW"), currency, Rate::one(), a(amount), usn, 7);
@@ -155,6 +161,8 @@ TEST_F(CashCreditInvoiceTest, ACashSaleWritesTheInvoiceItsReceiptTheSettlementAn
               (QStringList{"201|1|1|300.0000|0.0000|AH|110101-000001|2025-03-10",
                            "202|1|1|200.0000|0.0000|AH|110101-000001|2025-03-10",
                            "301|0|0|NULL|NULL|NULL|NULL|NULL"}));
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop WHERE usn = '0' ORDER BY sn"),
+              (QStringList{"Start Cash Invoice|000001", "Finish Cash Invoice|000001"}));
     EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
               (QStringList{"Start Cash Invoice|000001", "Start receipt|000001", "Finish receipt|000001",
                            "Finish Cash Invoice|000001", "استلام نقدية|000001"}));
@@ -231,12 +239,12 @@ TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
         {"a typed method", [](CashSale& s) { s.paymentType = -1; }, "يجب  تحديد طريقة الدفع"},
         {"cheque without number", [](CashSale& s) { s.paymentType = 1; s.bank = "B"; }, "يجب  تحديد رقم الصك"},
         {"cheque without bank", [](CashSale& s) { s.paymentType = 1; s.chequeNo = "1"; }, "يجب  تحديد اسم المصرف"},
-        {"receipt number taken",
-         [](CashSale&) {
-             exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) "
-                                 "VALUES (1, 1, 'LYD', '110101', 22)"));
-         },
-         "رقم الايصال هذا موجود سابقاً"},
+        // The invoice is 500: a payment of another amount is no cash sale.
+        {"paid more than the invoice", [](CashSale& s) { s.amount = a("600"); }, "المبلغ المدفوع يجب ان يساوي قيمة الفاتورة"},
+        {"paid less than the invoice", [](CashSale& s) { s.amount = a("10"); }, "المبلغ المدفوع يجب ان يساوي قيمة الفاتورة"},
+        {"a service sold already",
+         [](CashSale&) { exec(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = 9 WHERE usn = 202")); },
+         "تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-2222222222"},
         {"a line of no service",
          [](CashSale&) { choose(0, "3333333333", "50", 3); },
          "يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة"},
@@ -251,11 +259,67 @@ TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
         EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.why;
         for (const char* t : {"details", "agentmove", "invmovement", "invoices", "invdetails", "traceop", "invno"})
             EXPECT_EQ(count(t), t == std::string("agentmove") ? 3 : 0) << c.why << " " << t;
-        EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"}) << c.why;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE paid IS NOT NULL OR invno NOT IN (0, 9)"),
+                  QStringList{"0"})
+            << c.why;
+        EXPECT_GE(count("temproforma01"), 2) << c.why;
+        exec(QStringLiteral("UPDATE cashier SET invstatus = 0, invno = 0"));
     }
     clear({"casarights", "receipt", "temproforma01"});
     const CashSaleResult r = saveCashSale(ctx, sale500());
     EXPECT_EQ(r.message, QString::fromUtf8("لم يتم اختيار أي تذكرة في هذه الفاتورة"));
+}
+
+// Another workstation saved a receipt of the box since the form proposed
+// its number: the sale is saved all the same, under the number drawn at the
+// save, as a receipt voucher is.
+TEST_F(CashCreditInvoiceTest, AReceiptNumberTakenMeanwhileGivesTheSaleTheNextOne)
+{
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES (1, 1, 'LYD', '110101', 4)"));
+    chooseBoth();
+    const CashSaleResult r = saveCashSale(ctx, sale500());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.receiptNo, 2);
+    EXPECT_EQ(r.numbers.docno, "110101-000002");
+    EXPECT_EQ(rows("SELECT receiptno FROM receipt ORDER BY receiptno"), (QStringList{"1", "2"}));
+    EXPECT_EQ(rows("SELECT DISTINCT receiptno FROM cashier WHERE invstatus = 1"), QStringList{"110101-000002"});
+}
+
+// Eight workstations choose the same two services and save their cash sales
+// at the same moment: the services are sold and paid for once.
+TEST_F(CashCreditInvoiceTest, EightWorkstationsSellingOneServiceSellItOnce)
+{
+    constexpr int kStations = 8;
+    for (int w = 0; w < kStations; ++w)
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS temproforma_w%1 LIKE temproforma").arg(w));
+    std::vector<CashSaleResult> results(kStations);
+    const std::vector<std::string> failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+        core::Context station = c;
+        station.tempProforma = QStringLiteral("temproforma_w%1").arg(w);
+        station.company().execute(QStringLiteral("DELETE FROM `%1`").arg(station.tempProforma));
+        chooseOn(station, 201, "1111111111", "300", 1);
+        chooseOn(station, 202, "2222222222", "200", 2);
+        results[size_t(w)] = saveCashSale(station, sale500());
+    });
+    int saved = 0;
+    for (int w = 0; w < kStations; ++w) {
+        EXPECT_EQ(failures[size_t(w)], "") << w;
+        if (results[size_t(w)].saved()) {
+            ++saved;
+            continue;
+        }
+        EXPECT_EQ(results[size_t(w)].message,
+                  QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-1111111111"))
+            << w;
+    }
+    EXPECT_EQ(saved, 1);
+    for (const char* t : {"invoices", "receipt"})
+        EXPECT_EQ(count(t), 1) << t;
+    EXPECT_EQ(count("details"), 2);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE srvcode = 4"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT usn, invno, paid FROM cashier WHERE custid = 12 ORDER BY usn"),
+              (QStringList{"201|1|300.0000", "202|1|200.0000"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invdetails"), QStringList{"2"});
 }
 
 TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
@@ -269,8 +333,8 @@ TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
               QStringList{"500.0000|0.0000|فاتورة مبيعات آجلة|1|حجز مارس|0001|500.0000"});
     EXPECT_EQ(rows("SELECT invno, subinvno, amount, total, paid, sprcn, remarks, invsign, xcurr FROM invoices"),
               QStringList{"1|1|500.0000|500.0000|0|0.0000|حجز مارس|L|LYD"});
-    EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
-              (QStringList{"Start Credit Invoice|000001", "Finish Credit Invoice|000001"}));
+    EXPECT_EQ(rows("SELECT Operation, details, usn FROM traceop ORDER BY sn"),
+              (QStringList{"Start Credit Invoice|000001|0", "Finish Credit Invoice|000001|0"}));
     EXPECT_EQ(rows("SELECT usn, invstatus, invno, paid FROM cashier ORDER BY usn"),
               (QStringList{"201|1|1|NULL", "202|1|1|NULL", "301|0|0|NULL"}));
     EXPECT_EQ(rows("SELECT invno FROM invno"), QStringList{"1"});
@@ -278,10 +342,11 @@ TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
     EXPECT_EQ(count("details"), 0);
     EXPECT_EQ(count("agentmove"), 3);
 
-    // Refunds of −80: a returns invoice crediting the customer.
+    // Refunds of −80 (services of their own): a returns invoice crediting
+    // the customer.
     clear({"invmovement", "invoices", "temproforma01"});
-    choose(201, "1111111111", "-50", 1);
-    choose(202, "2222222222", "-30", 2);
+    choose(211, "1111111111", "-50", 1);
+    choose(212, "2222222222", "-30", 2);
     const CreditResult back = saveCreditInvoice(ctx, credit());
     ASSERT_TRUE(back.saved());
     EXPECT_TRUE(back.numbers.returns);
@@ -312,8 +377,44 @@ TEST_F(CashCreditInvoiceTest, CreditTotalsAndAZeroTotal)
     ASSERT_TRUE(zero.refused());
     EXPECT_TRUE(zero.message.isEmpty());
     EXPECT_EQ(zero.reasonAs<CreditRefusal>(), CreditRefusal::ZeroTotal);
-    EXPECT_EQ(count("traceop"), 0);
+    // The attempt leaves its audit row, under the number the form shows; the
+    // number stays free.
+    EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop"),
+              QStringList{"Start Credit Invoice|000002|LYD|0.000|0"});
+    EXPECT_EQ(count("invoices"), 0);
     EXPECT_EQ(count("temproforma01"), 2);
+}
+
+// Lines an older database keeps under a number its counter never recorded:
+// the number is not given again, and the new lines never join the old ones.
+TEST_F(CashCreditInvoiceTest, ACreditInvoiceRefusesANumberTheInvoiceLinesHold)
+{
+    exec(QStringLiteral("INSERT INTO invdetails (invno, docno, amount) VALUES (1, 'OLD', 70)"));
+    chooseBoth();
+    const CreditResult taken = saveCreditInvoice(ctx, credit());
+    ASSERT_TRUE(taken.refused());
+    EXPECT_EQ(taken.message, QStringLiteral("توجد فاتورة سابقة بنفس الرقم في ملف حركة الفواتير"));
+    EXPECT_EQ(rows("SELECT invno, docno FROM invdetails"), QStringList{"1|OLD"});
+    EXPECT_EQ(count("invoices"), 0);
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop"), QStringList{"Start Credit Invoice|000001"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"});
+    EXPECT_EQ(count("temproforma01"), 2);
+
+    // The next save takes the next number.
+    const CreditResult next = saveCreditInvoice(ctx, credit());
+    ASSERT_TRUE(next.saved()) << next.message.toStdString();
+    EXPECT_EQ(next.numbers.invno, 2);
+    EXPECT_EQ(rows("SELECT invno, COUNT(*) FROM invdetails GROUP BY invno ORDER BY invno"),
+              (QStringList{"1|1", "2|2"}));
+
+    // Chosen again once they are invoiced: refused, nothing written.
+    exec(QStringLiteral("DELETE FROM traceop"));
+    chooseBoth();
+    const CreditResult twice = saveCreditInvoice(ctx, credit());
+    ASSERT_TRUE(twice.refused());
+    EXPECT_EQ(twice.message, QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى 148-1111111111"));
+    EXPECT_EQ(count("invoices"), 1);
+    EXPECT_EQ(count("traceop"), 0);
 }
 
 // The receipt's audit row is the sale's own, written in its transaction:

@@ -267,14 +267,19 @@ TEST_F(CashierFileTest, RefundsOnAccountMakeAReturnsInvoice)
               QStringList{QStringLiteral("0.0000|140.0000")});
 }
 
-TEST_F(CashierFileTest, ZeroRowMarksItsDocumentInvoiced)
+// A zero item shares its document number with another customer's item:
+// only the item itself is marked, with its audit row.
+TEST_F(CashierFileTest, ZeroRowMarksThatItemAloneWithItsAuditRow)
 {
-    exec(QStringLiteral("UPDATE cashier SET total = 0, grandtot = 0, dueamount = 0, docno = '1000000001' "
-                        "WHERE sn = 2"));
+    exec(QStringLiteral("UPDATE cashier SET total = 0, grandtot = 0, dueamount = 0, docno = '1000000001', "
+                        "custid = 13 WHERE sn = 2"));
+    const QStringList before = rows(QStringLiteral("SELECT sn, invstatus FROM cashier WHERE sn <> 2 ORDER BY sn"));
     EXPECT_EQ(markZeroRow(ctx, pick({1}).first()), 0u);
-    EXPECT_EQ(markZeroRow(ctx, pick({2}).first()), 2u);
-    EXPECT_EQ(rows(QStringLiteral("SELECT sn FROM cashier WHERE invstatus = 1 AND sn < 3 ORDER BY sn")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(markZeroRow(ctx, pick({2}).first()), 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT invstatus FROM cashier WHERE sn = 2")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, invstatus FROM cashier WHERE sn <> 2 ORDER BY sn")), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1 FROM traceop")),
+              QStringList{QStringLiteral("الغاء لون الفوترة|148|1000000001")});
 }
 
 TEST_F(CashierFileTest, DeleteRefusesSettledItemsAndTracesInItsTransaction)

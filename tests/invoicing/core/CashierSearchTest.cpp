@@ -2,6 +2,8 @@
 // the search, the append to the workstation's invoice scratch table with
 // its one-customer and one-service tests, and the hand marks of one item.
 #include "invoicing/core/CashierSearch.h"
+#include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceRecords.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 
@@ -181,6 +183,59 @@ TEST_F(CashierSearchTest, AHandMarkChangesOnlyTheChosenItemAndLeavesAnAuditRow)
               (QStringList{"AH|الغاء لون الفوترة|114|1111|0|0", "AH|الغاء فوترة|114|1111|0|0"}));
     EXPECT_FALSE(markInvoiced(ctx, 999999, true));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop"), QStringList{"2"});
+}
+
+// A service goes on one invoice: once invoiced, the picker will not take it
+// again, and a save that still holds it (picked before the other invoice
+// was saved) is refused, naming it, with nothing written.
+TEST_F(CashierSearchTest, AServiceInvoicedOnceIsNeitherPickedNorSavedAgain)
+{
+    exec(QStringLiteral("INSERT IGNORE INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1201012')"));
+    item(1, "2025-03-05", 12, "شركة النخيل", 114, "1111", "100", "");
+    item(2, "2025-03-06", 12, "شركة النخيل", 114, "2222", "50", "");
+    // The invoice built on a workstation: its scratch table's suffix.
+    const auto save = [](const QString& suffix) {
+        core::Context on = ctx;
+        on.scratchSuffix = suffix;
+        BuilderInvoice inv;
+        inv.xdate = March10;
+        inv.custNo = QStringLiteral("12");
+        inv.custname = QStringLiteral("شركة النخيل");
+        inv.xcurr = QStringLiteral("LYD");
+        inv.shownNumber = QStringLiteral("000001");
+        return saveBuilderInvoice(on, inv);
+    };
+    QList<CashierRow> listed = searchCashier(ctx, march());
+    ASSERT_TRUE(appendToInvoice(ctx, {listed[0]}, InvoiceAmount::Value).saved());
+    // The same service held by a second workstation's invoice being built.
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempinv02 LIKE tempinv"));
+    exec(QStringLiteral("INSERT INTO tempinv02 SELECT * FROM tempinv01"));
+    const auto first = save(QStringLiteral("01"));
+    ASSERT_TRUE(first.saved()) << first.message.toStdString();
+
+    listed = searchCashier(ctx, march());
+    ASSERT_TRUE(listed[0].invoiced);
+    // Alone, or with a service still open: nothing is added.
+    for (const QList<CashierRow>& chosen : {QList<CashierRow>{listed[0]}, QList<CashierRow>{listed[1], listed[0]}}) {
+        const core::Outcome<Appended> r = appendToInvoice(ctx, chosen, InvoiceAmount::Value);
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.message, alreadyInvoicedText(QStringLiteral("114-1111")));
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"0"});
+    }
+    // The list that showed it open is stale by now: the append reads the
+    // cashier file itself.
+    CashierRow stale = listed[0];
+    stale.invoiced = false;
+    EXPECT_TRUE(appendToInvoice(ctx, {stale}, InvoiceAmount::Value).refused());
+
+    const auto again = save(QStringLiteral("02"));
+    ASSERT_TRUE(again.refused());
+    EXPECT_EQ(again.message, alreadyInvoicedText(QStringLiteral("114-1111")));
+    EXPECT_EQ(rows("SELECT invno, usn FROM invdetails"), QStringList{"1|1"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invoices"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invmovement"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"), (QStringList{"1|1|1", "2|0|0"}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv02"), QStringList{"1"});
 }
 
 } // namespace

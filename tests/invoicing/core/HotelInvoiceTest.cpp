@@ -139,7 +139,8 @@ TEST_F(HotelInvoiceTest, TheForeignAndTheServiceChargeInvoiceUnderOneNumber)
                            "7|000007|L|512|1|200.0000|20.0000|EUR|1.000000|10.0000|3|" + inv.company + "|" +
                                inv.remarks + "|" + inv.remarks}));
     EXPECT_EQ(rows("SELECT COUNT(DISTINCT sn) FROM invoices"), QStringList{"2"});
-    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"فوترة فنادق عملة|000007|12"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop"),
+              QStringList{"فوترة فنادق عملة|000007|12|0|0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tempcurrinv01"), QStringList{"0"});
     // The next invoice takes the next numbers; its currency, rate and
     // percentage go into its lines as typed, a quote included.
@@ -199,6 +200,16 @@ TEST_F(HotelInvoiceTest, Totals)
         for (int i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i], a(c.expected[i].toLatin1().constData())) << c.lines.first() << " figure " << i;
     }
+}
+
+// The local charge is kept at four places first, then at the company's:
+// 605 at 0.208333 is 126.0415, shown 126.042 (not 126.041).
+TEST_F(HotelInvoiceTest, TheLocalChargeRoundsAtFourPlacesThenAtTheCompanys)
+{
+    HotelTotals t;
+    t.services = a("605");
+    EXPECT_EQ(hotelLocalCharge(t, *money::Rate::parse(QStringLiteral("0.208333")), 3), a("126.042"));
+    EXPECT_EQ(hotelLocalCharge(t, *money::Rate::parse(QStringLiteral("0.208333")), 2), a("126.04"));
 }
 
 TEST_F(HotelInvoiceTest, RefusalsWriteNothing)

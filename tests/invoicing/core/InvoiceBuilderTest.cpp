@@ -141,7 +141,7 @@ TEST_F(InvoiceBuilderTest, ServicesAndDiscountInvoiceIsSavedUnderTheDrawnNumber)
     // ticket number stays open.
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
               (QStringList{"201|1|9", "202|1|9", "203|0|0", "204|0|0", "205|0|0"}));
-    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"فوترة|000009|12"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop"), QStringList{"فوترة|000009|12|0|0"});
     EXPECT_EQ(rows("SELECT COUNT(*) FROM tempinv01"), QStringList{"0"});
 }
 

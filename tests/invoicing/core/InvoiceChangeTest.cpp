@@ -4,6 +4,7 @@
 // void, the refusals write nothing, and a failure part-way leaves all as it
 // was.
 #include "invoicing/core/InvoiceChange.h"
+#include "invoicing/core/InvoiceRecords.h"
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
@@ -66,6 +67,17 @@ protected:
     {
         return rows("SELECT agencyid, Debit, Credit, optype, amount, Remarks FROM invmovement "
                     "WHERE NOT (agencyid = '12' AND optype = 1) ORDER BY sn");
+    }
+
+    // A modification of invoice `invno` for customer `custNo`, dated 10 March.
+    static InvoiceChange change(const char* invno, const char* custNo, const char* custname)
+    {
+        InvoiceChange c;
+        c.invoiceNo = QString::fromLatin1(invno);
+        c.xdate = QDate(2025, 3, 10);
+        c.custNo = QString::fromLatin1(custNo);
+        c.custname = QString::fromUtf8(custname);
+        return c;
     }
 
     static InvoiceVoid void21()
@@ -315,6 +327,76 @@ TEST_F(InvoiceChangeTest, AModifiedHotelInvoiceKeepsItsLinesKeysAndColumnsAndIts
     loadInvoiceLines(ctx, 21);
     ASSERT_TRUE(modifyInvoice(ctx, c).saved());
     EXPECT_EQ(invoiceRows(), written);
+}
+
+// A returns invoice's own row is a credit: the void zeroes it and a
+// modification rewrites it as a credit, never as a negative debit; another
+// customer's row under the number stays.
+TEST_F(InvoiceChangeTest, AReturnsInvoiceIsFoundOnItsCreditSide)
+{
+    exec(QStringLiteral("INSERT INTO invoices (invno, subinvno, custid, custname, Docno, amount, total, XDate) VALUES "
+                        "(31, 2, 13, 'شركة الواحة', '000031', -80, -80, '2025-03-10')"));
+    exec(QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, airlineid, amount, "
+                        "usn, tr) VALUES (31, '2025-03-10', 1, 13, 'شركة الواحة', '4444444444', '148', -80, 204, '17')"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, GenAccno, Docno, Debit, Credit, optype, amount, seqsn, "
+                        "description, Remarks) VALUES ('13', '113011013', '000031', 0, 80, 1, -80, 960, "
+                        "'فاتورة مرتجعات آجلة', 'حجز')"));
+    const QString own = QStringLiteral("SELECT agencyid, GenAccno, Debit, Credit, amount, description, Remarks "
+                                       "FROM invmovement WHERE Docno = '000031'");
+
+    loadInvoiceLines(ctx, 31);
+    exec(QStringLiteral("UPDATE tempinv01 SET amount = -60"));
+    ASSERT_TRUE(modifyInvoice(ctx, change("31", "13", "شركة الواحة")).saved());
+    EXPECT_EQ(rows(own), QStringList{"13|113011013|0.0000|60.0000|-60.0000|فاتورة مرتجعات آجلة|حجز"});
+
+    const auto r = voidInvoice(ctx, {QStringLiteral("31"), QDate(2025, 3, 10), QStringLiteral("13"),
+                                     QStringLiteral("شركة الواحة")});
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(own), QStringList{"13|113011013|0.0000|0.0000|0.0000|فاتورة مرتجعات آجلة|VOID"});
+    EXPECT_EQ(otherRows().mid(0, 2), kOthers);
+}
+
+// A line taken off the invoice frees its service for another invoice; the
+// invoice's other lines and the services of other invoices stay marked. An
+// ordinary invoice has no grand total of its own: a modification keeps 0.
+TEST_F(InvoiceChangeTest, ALineTakenOffReleasesItsServiceAndAnOrdinaryInvoiceKeepsNoGrandTotal)
+{
+    loadInvoiceLines(ctx, 21);
+    exec(QStringLiteral("DELETE FROM tempinv01 WHERE docno = '2222222222'"));
+    InvoiceChange c = change("21", "12", "شركة النخيل");
+    c.figures.services = money::Amount::fromInt(10);
+    ASSERT_TRUE(modifyInvoice(ctx, c).saved());
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
+              (QStringList{"201|1|21", "202|0|0", "203|1|22"}));
+    EXPECT_EQ(rows("SELECT total, GrandTotal FROM invoices"), QStringList{"330.0000|0.0000"});
+
+    // A service picked into the invoice since, but meanwhile invoiced
+    // elsewhere, is refused, naming it, with nothing written.
+    exec(QStringLiteral("INSERT INTO tempinv01 (invno, xdate, srvcode, custid, custname, docno, amount, tr, "
+                        "airlineid, usn) VALUES (0, '2025-03-10', 1, 12, 'شركة النخيل', '3333333333', 80, '17', "
+                        "'148', 203)"));
+    const QStringList before = rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invoices");
+    const auto r = modifyInvoice(ctx, c);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, alreadyInvoicedText(QStringLiteral("148-3333333333")));
+    EXPECT_EQ(rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invoices"), before);
+}
+
+// Loaded and modified with nothing changed: its lines and its posting stay
+// as they were, key, texts and amounts.
+TEST_F(InvoiceChangeTest, AModificationWithNothingChangedLeavesLinesAndPostingAsTheyWere)
+{
+    exec(QStringLiteral("UPDATE invmovement SET GenAccno = '113011012', Remarks = 'حجز', description = 'فاتورة مبيعات آجلة', "
+                        "paxname = 'سالم', XDate = '2025-03-10' WHERE optype = 1 AND agencyid = '12'"));
+    const auto invoiceRows = [] {
+        return rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn")) +
+               rows(QStringLiteral("SELECT sn, agencyid, GenAccno, XDate, Docno, Debit, Credit, amount, Remarks, "
+                                   "paxname, description, optype, seqsn FROM invmovement ORDER BY sn"));
+    };
+    const QStringList before = invoiceRows();
+    loadInvoiceLines(ctx, 21);
+    ASSERT_TRUE(modifyInvoice(ctx, change("21", "12", "شركة النخيل")).saved());
+    EXPECT_EQ(invoiceRows(), before);
 }
 
 } // namespace

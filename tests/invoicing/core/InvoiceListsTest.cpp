@@ -172,26 +172,6 @@ TEST_F(InvoiceListsTest, AnInvoiceOfEveryWriterListsWithTheStateItWasSavedWith)
         };
     };
     const Case cases[] = {
-        {"invoice records",
-         [] {
-             openService(101, "1000000101", "100");
-             NewInvoice inv;
-             inv.xdate = March10;
-             inv.custid = 12;
-             inv.custname = QStringLiteral("شركة النخيل");
-             inv.xcurr = QStringLiteral("LYD");
-             InvoiceLine l;
-             l.xdate = March10;
-             l.srvcode = 1;
-             l.docno = QStringLiteral("1000000101");
-             l.airlineid = QStringLiteral("148");
-             l.amount = a("100");
-             l.usn = 101;
-             l.cashier = CashierKey{101, l.docno, l.airlineid, 1};
-             inv.lines << l;
-             return saveInvoice(ctx, inv).invno;
-         },
-         QStringLiteral("غير مدفوعة")},
         {"services builder", builder(BuilderKind::Services, 102, "1000000102"), QStringLiteral("غير مدفوعة")},
         {"commission builder", builder(BuilderKind::Commission, 103, "1000000103"), QStringLiteral("غير مدفوعة")},
         {"credit invoice",

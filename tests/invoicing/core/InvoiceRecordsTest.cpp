@@ -1,18 +1,12 @@
-// The invoice records without a window: one invoice's number on every row
-// that carries it, the cashier marks by service key or by document, carrier
-// and status, the ledger-by-invoices rows each under its own operation,
-// a failure leaving nothing, concurrent invoices, and an old database
-// brought up to date.
+// The invoice records without a window: the cashier marks by service key or
+// by document, carrier and status, the ledger-by-invoices rows each under
+// its own operation, and an old database brought up to date.
 #include "invoicing/core/InvoiceRecords.h"
 #include "platform/clock/Clock.h"
 #include "support/CoreContext.h"
 #include "support/FormTesting.h"
-#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
-
-#include <QSet>
-
 
 using money::Amount;
 using namespace invoicing;
@@ -37,60 +31,7 @@ protected:
             "(101, '1234567890', 148, 1, 12, 300, 300), (102, '1234567890', 148, 2, 12, -300, -300), "
             "(103, '1234567890', 57, 1, 12, 200, 200), (104, 'H-55', 0, 1, 12, 90, 90)"));
     }
-
-    static InvoiceLine ticket(qint64 usn, const char* amount)
-    {
-        InvoiceLine l;
-        l.xdate = March10;
-        l.srvcode = 1;
-        l.docno = QStringLiteral("1234567890");
-        l.airlineid = QStringLiteral("148");
-        l.amount = a(amount);
-        l.tr = QStringLiteral("000017");
-        l.usn = usn;
-        l.cashier = CashierKey{usn, l.docno, l.airlineid, 1};
-        return l;
-    }
-    static NewInvoice invoice(int custid = 12)
-    {
-        NewInvoice inv;
-        inv.xdate = March10;
-        inv.custid = custid;
-        inv.custname = QStringLiteral("شركة النخيل");
-        inv.xcurr = QStringLiteral("LYD");
-        inv.lines << ticket(101, "300");
-        InvoiceLine typed;
-        typed.xdate = March10;
-        typed.srvcode = 8;
-        typed.docno = QStringLiteral("M-1");
-        typed.amount = a("40");
-        typed.srvsmony = a("5");
-        typed.tr = QStringLiteral("9999999");
-        inv.lines << typed;
-        inv.sprcn = a("10");
-        inv.discount = a("15");
-        return inv;
-    }
 };
-
-TEST_F(InvoiceRecordsTest, AnInvoiceShowsItsNumberOnEveryRowThatCarriesIt)
-{
-    const SavedInvoice s = saveInvoice(ctx, invoice());
-    EXPECT_EQ(s.invno, 1);
-    EXPECT_EQ(s.subinvno, 1);
-    EXPECT_EQ(s.total, a("340"));
-    EXPECT_EQ(rows("SELECT invno, subinvno, Docno, custid, amount, total, paid, OpID, GenCompID FROM invoices"),
-              QStringList{"1|1|000001|12|340.0000|340.0000|0|AH|35"});
-    EXPECT_EQ(rows("SELECT invno, docno, amount, srvsmony, tr, usn, status FROM invdetails ORDER BY sn"),
-              (QStringList{"1|1234567890|300.0000|0.0000|000017|101|1", "1|M-1|40.0000|5.0000|9999999|0|1"}));
-    EXPECT_EQ(rows("SELECT agencyid, Docno, Debit, Credit, optype, Status, seqsn FROM invmovement"),
-              QStringList{"12|000001|340.0000|0.0000|1|1|" + QString::number(s.seqsn)});
-    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
-              (QStringList{"101|1|1", "102|0|0", "103|0|0", "104|0|0"}));
-    EXPECT_EQ(rows("SELECT invno FROM invno"), QStringList{"1"});
-    // The customer's next invoice takes the next running number.
-    EXPECT_EQ(saveInvoice(ctx, invoice()).subinvno, 2);
-}
 
 TEST_F(InvoiceRecordsTest, WithoutTheServiceKeyTheMarkTakesDocumentCarrierAndStatus)
 {
@@ -132,43 +73,6 @@ TEST_F(InvoiceRecordsTest, EveryLedgerRowCarriesTheSerialOfItsOwnOperation)
     MovementRow without;
     without.docno = QStringLiteral("000012");
     EXPECT_THROW(writeMovement(ctx, without), std::invalid_argument);
-}
-
-TEST_F(InvoiceRecordsTest, AFailingLineLeavesNoRowAndNoNumber)
-{
-    NewInvoice inv = invoice();
-    inv.lines[1].docno = QString(60, QLatin1Char('9'));  // longer than the column takes
-    EXPECT_THROW(saveInvoice(ctx, inv), vdb::DbError);
-    for (const char* t : {"invoices", "invdetails", "invmovement", "invno"})
-        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), QStringList{"0"}) << t;
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"});
-    EXPECT_EQ(saveInvoice(ctx, invoice()).invno, 1);
-}
-
-TEST_F(InvoiceRecordsTest, TwoWorkstationsSavingInvoicesGetDistinctNumbersAllRecorded)
-{
-    constexpr int kStations = 2, kEach = 10;
-    QList<SavedInvoice> saved[kStations];
-    const std::vector<std::string> failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
-        for (int i = 0; i < kEach; ++i) {
-            NewInvoice inv = invoice(20 + (i % 2));
-            inv.lines.removeFirst();
-            saved[w] << saveInvoice(c, inv);
-        }
-    });
-    QSet<qint64> invnos;
-    for (int w = 0; w < kStations; ++w) {
-        EXPECT_EQ(failures[w], "");
-        for (const SavedInvoice& s : saved[w])
-            invnos << s.invno;
-    }
-    EXPECT_EQ(invnos.size(), kStations * kEach);
-    EXPECT_EQ(rows("SELECT COUNT(*), COUNT(DISTINCT invno) FROM invno"), QStringList{"20|20"});
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM invoices i JOIN invno n ON n.invno = i.invno"), QStringList{"20"});
-    // Each customer's running numbers are 1..10 without a gap or a repeat.
-    EXPECT_EQ(rows("SELECT custid, COUNT(DISTINCT subinvno), MIN(subinvno), MAX(subinvno) FROM invoices "
-                   "GROUP BY custid ORDER BY custid"),
-              (QStringList{"20|10|1|10", "21|10|1|10"}));
 }
 
 TEST(InvoiceSchemaTest, AnOldDatabaseGetsTheInvoiceColumnsAndAnUnpaidDefault)

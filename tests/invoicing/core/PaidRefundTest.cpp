@@ -121,6 +121,25 @@ TEST_F(PaidRefundTest, TheCashRoadPaysTheRefundsOutWithAVoucher)
     }
 }
 
+// A part payment: 130 paid of the 140 due. What was paid is what the
+// payment rows carry, on every road.
+TEST_F(PaidRefundTest, ThePaymentRowCarriesWhatWasPaidNotWhatWasDue)
+{
+    for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
+        SetUp();
+        chooseFromLedger();
+        PaidRefund r = refund140(road);
+        r.amount = a("130");
+        r.amountText = QStringLiteral("130.000");
+        const PaidRefundResult res = savePaidRefund(ctx, r);
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        EXPECT_EQ(rows("SELECT Debit, Credit, amount FROM invmovement ORDER BY sn"),
+                  (QStringList{"0.0000|130.0000|-130.0000", "130.0000|0.0000|130.0000"}))
+            << int(road);
+        EXPECT_EQ(rows("SELECT SUM(Debit) - SUM(Credit) FROM invmovement"), QStringList{"0.0000"}) << int(road);
+    }
+}
+
 TEST_F(PaidRefundTest, TheAccountRoadMovesTheValueWithoutAVoucher)
 {
     chooseFromLedger();
