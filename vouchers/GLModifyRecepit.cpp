@@ -66,7 +66,12 @@ TGLModifyRecepit::TGLModifyRecepit(QWidget* parent) : vui::Form(parent)
     FormRows rows(this);
     rows.add(QStringLiteral("الفرع"), {ComboBox4, ComboBox5});
     rows.add(QStringLiteral("في حساب"), {EE6, EE7, XE7});
-    rows.add(QStringLiteral("رقم الايصال"), {L1, new QLabel(QStringLiteral("رقم المستند"), this), Edit2});
+    // A voided voucher is shown with its void mark beside its number.
+    LVoid = new QLabel(vouchers::voidMarkText(), this);
+    LVoid->setObjectName(QStringLiteral("LVoid"));
+    LVoid->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LVoid->hide();
+    rows.add(QStringLiteral("رقم الايصال"), {L1, new QLabel(QStringLiteral("رقم المستند"), this), Edit2, LVoid});
     rows.add(QStringLiteral("التاريخ"), {DTP1, new QLabel(QStringLiteral("رقم القيد"), this), Edit3});
     rows.add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
     rows.add(QStringLiteral(" عملة الحساب"), {xe8, new QLabel(QStringLiteral("رمز الموظف"), this), Edit4});
@@ -245,6 +250,7 @@ void TGLModifyRecepit::show(const vouchers::LoadedReceipt& l)
     GenSeqSn = l.seqsn;
     setWords(b);
     loaded_ = l;
+    LVoid->setVisible(l.voided);
     // What the boxes show now is what a modification compares with.
     loaded_->shown = gather();
     focusAfterLoad(EE1, B3, reprint_);
@@ -329,6 +335,7 @@ void TGLModifyRecepit::clearAll()
 
 void TGLModifyRecepit::clearVoucher()
 {
+    LVoid->hide();
     emptyVoucher(this, {ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1}, chk2, syncing_);
     PaymentIndex = -1;
     GenSeqSn = 0;
@@ -383,6 +390,7 @@ void TGLModifyRecepit::B3Click()
     const core::Context& ctx = MF->context();
     vouchers::VoucherData v = vouchers::receiptVoucher(ctx);
     fillSavedPrint(v, voucherBoxes(), savedBoxes(), false, reprint_);
+    v.voided = loaded_ && loaded_->voided;
     v.branch = ComboBox5->currentText();
     v.auditMore1 = QStringLiteral("اعادة طباعة");
     v.auditMore2 = QStringLiteral("0");

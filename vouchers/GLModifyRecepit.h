@@ -25,6 +25,7 @@ class TGLModifyRecepit : public vui::Form {
 public:
     explicit TGLModifyRecepit(QWidget* parent = nullptr);
 
+    class QLabel* LVoid;                       // the void mark of a voided voucher
     QLineEdit* L1;                        // receipt number: the key of the load
     QComboBox *ComboBox4, *ComboBox5;     // branch id and name (parallel)
     QComboBox *EE6, *EE7;                 // box number and name (parallel)

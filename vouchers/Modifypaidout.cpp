@@ -68,7 +68,12 @@ TModifypaidout::TModifypaidout(QWidget* parent) : vui::Form(parent)
     FormRows rows(this);
     rows.add(QStringLiteral("الفرع"), {ComboBox4, ComboBox5});
     rows.add(QStringLiteral("في حساب"), {EE6, EE7, new QLabel(QStringLiteral("العملة"), this), XE7});
-    rows.add(QStringLiteral("رقم الايصال"), {L1, new QLabel(QStringLiteral("رقم المستند"), this), Edit2});
+    // A voided voucher is shown with its void mark beside its number.
+    LVoid = new QLabel(vouchers::voidMarkText(), this);
+    LVoid->setObjectName(QStringLiteral("LVoid"));
+    LVoid->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LVoid->hide();
+    rows.add(QStringLiteral("رقم الايصال"), {L1, new QLabel(QStringLiteral("رقم المستند"), this), Edit2, LVoid});
     rows.add(QStringLiteral("التاريخ"), {DTP1, new QLabel(QStringLiteral("رقم القيد"), this), Edit3});
     rows.add(QStringLiteral("الجهـــة"), {EE1, EE2, EE0, SpeedButton2});
     rows.add(QStringLiteral("عملة الحساب"), {XE5, new QLabel(QStringLiteral("رمز الموظف"), this), Edit4});
@@ -233,6 +238,7 @@ void TModifypaidout::show(const vouchers::LoadedPayment& l)
     Edit6->setText(inWords(b.equivalent, b.accountCurrency));
     GenSeqSn = l.seqsn;
     loaded_ = l;
+    LVoid->setVisible(l.voided);
     // What the boxes show now is what a modification compares with.
     loaded_->shown = gather();
     focusAfterLoad(EE1, B3, reprint_);
@@ -392,6 +398,7 @@ void TModifypaidout::B2Click()
 
 void TModifypaidout::clearVoucher()
 {
+    LVoid->hide();
     emptyVoucher(this, {ComboBox4, ComboBox5, EE6, EE7, XE7, XE71, XE72, cbbXE73, XE77, L1}, chk2, syncing_);
     GenSeqSn = 0;
 }
@@ -411,6 +418,7 @@ void TModifypaidout::B3Click()
     const core::Context& ctx = mf->context();
     vouchers::VoucherData v = vouchers::paymentVoucher(ctx);
     fillSavedPrint(v, voucherBoxes(), savedBoxes(), true, reprint_);
+    v.voided = loaded_ && loaded_->voided;
     v.branch = mf->GenBranchName;
     v.seqsn = GenSeqSn;
     // The preview first; its audit row when the preview is closed.

@@ -24,6 +24,7 @@ class TModifypaidout : public vui::Form {
 public:
     explicit TModifypaidout(QWidget* parent = nullptr);
 
+    class QLabel* LVoid;                       // the void mark of a voided voucher
     QLineEdit* L1;                        // voucher number: the key of the load
     QComboBox *ComboBox4, *ComboBox5;     // branch id and name (parallel)
     QComboBox *EE6, *EE7;                 // box number and name (parallel)

@@ -27,9 +27,19 @@ void body(vrep::Band& b, const VoucherData& v, bool office)
     title.borders = vrep::BoxBorder;
 
     double y = b.height() + 2;
+    // A voided voucher's copies carry the mark on a line of their own above
+    // the voucher.
+    if (v.voided) {
+        vrep::Style voidMark = title;
+        voidMark.color = Qt::red;
+        voidMark.borders = vrep::NoBorder;
+        b.text(QRectF(w / 2 - 20, y, 40, 8), voidMarkText(), voidMark);
+        y += 9;
+    }
     b.text(QRectF(3, y, 18, 7), QStringLiteral("الفرع"), caption);
     b.text(QRectF(21, y, 50, 7), v.branch, value);
     b.text(QRectF(w / 2 - 30, y, 60, 8), v.title + QLatin1Char(' ') + vrep::ltr(v.number), title);
+
     b.text(QRectF(w - 60, y, 18, 7), QStringLiteral("التاريخ"), caption);
     b.text(QRectF(w - 42, y, 39, 7), vrep::ltr(v.date.toString(QStringLiteral("dd/MM/yyyy"))), value);
 
@@ -144,6 +154,8 @@ VoucherData paymentVoucher(const core::Context& ctx)
     v.logo = vrep::logoFile({QStringLiteral("C:\\logo.bmp")});
     return v;
 }
+
+QString voidMarkText() { return QStringLiteral("ملغي"); }
 
 QString voucherFigure(const money::Amount& amount) { return amount.rounded(3).formatted(true); }
 

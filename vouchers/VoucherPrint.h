@@ -62,7 +62,11 @@ struct VoucherData {
     QString cashier;           // the operator who entered it
     qint64 seqsn = 0;
     QString copyMark;          // on both copies (" Copy     نسخة" on a saved voucher printed again)
+    bool voided = false;       // a voided voucher printed again: both copies carry the void mark
 };
+
+// The mark a voided voucher carries on the form and on its prints.
+QString voidMarkText();
 
 // A receipt's (a payment's) voucher with the company's letterhead, logo and
 // footer and its captions; the caller fills the voucher's own values.

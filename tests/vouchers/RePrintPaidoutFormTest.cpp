@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -293,3 +294,19 @@ TEST_F(RePrintPaidoutFormTest, APaymentModifiedWithoutAMethodIsRefusedAsAnError)
 }
 
 } // namespace
+
+// A voided payment is loaded with its void mark beside its number, and both
+// copies of its reprint carry the mark.
+TEST_F(RePrintPaidoutFormTest, AVoidedPaymentShowsAndPrintsItsVoidMark)
+{
+    payment(0);
+    exec(QStringLiteral("UPDATE paidout SET xstatus = 'VO' WHERE returnno = 9"));
+    TRePrintPaidout* f = search("9");
+    ASSERT_TRUE(f->loaded().has_value());
+    EXPECT_TRUE(f->LVoid->isVisible());
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(text.count(QStringLiteral("ملغي")), 2) << text.toStdString();
+}

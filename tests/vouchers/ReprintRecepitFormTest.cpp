@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -144,3 +145,25 @@ TEST_F(ReprintRecepitFormTest, AReceiptWithoutItsLedgerRowShowsWhatItHoldsAndSay
 }
 
 } // namespace
+
+// A voided receipt is loaded with its void mark beside its number, and both
+// copies of its reprint carry the mark; a live one shows none.
+TEST_F(ReprintRecepitFormTest, AVoidedReceiptShowsAndPrintsItsVoidMark)
+{
+    saveOne();
+    TReprintRecepit* f = search("16");
+    ASSERT_TRUE(f->loaded().has_value());
+    EXPECT_FALSE(f->LVoid->isVisible());
+    deleteForms(ReprintRecepit);
+
+    exec(QStringLiteral("UPDATE receipt SET xstatus = 'VO' WHERE receiptno = 16"));
+    f = search("16");
+    ASSERT_TRUE(f->loaded().has_value());
+    EXPECT_TRUE(f->LVoid->isVisible());
+    EXPECT_EQ(f->LVoid->text(), QStringLiteral("ملغي"));
+    vrep::OutputRecorder printed;
+    f->B3->click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_EQ(text.count(QStringLiteral("ملغي")), 2) << text.toStdString();
+}
