@@ -151,10 +151,18 @@ QString newFilePath(const ExportOptions& options)
         fail(Reason::CannotWrite, folder, QStringLiteral("the folder cannot be made"));
     const QString base = fileStem(options.title) + QLatin1Char('_')
                          + vwin::nowLocal().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    // The name is taken by creating the file, so two exports of the same
+    // title in the same second (two windows, two programs on one desktop)
+    // never write into one file.
     QString path = QDir(folder).filePath(base + QStringLiteral(".xlsx"));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2;; ++n) {
+        QFile reserved(path);
+        if (reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!reserved.exists())
+            fail(Reason::CannotWrite, path, reserved.errorString());
         path = QDir(folder).filePath(QStringLiteral("%1_%2.xlsx").arg(base).arg(n));
-    return path;
+    }
 }
 
 // One export, written row by row.
