@@ -384,7 +384,8 @@ TEST_F(StartupTest, EmptyCompanySettingsStopTheStartup)
 TEST_F(StartupTest, SharedOperatorsDatabaseIsReachedAtTheSettingsQuery)
 {
     // "qorv..." puts the operators connection on "vtx". When the test server
-    // has no such database, the server's error is shown and start-up stops.
+    // has no such database, start-up stops with the database error told in
+    // Arabic; the log keeps the server's own text, which names "vtx".
     TempDatabase company(TempDatabase::Company, QStringLiteral("qorv"));
     vdb::Connection probe;
     vtest::configure(probe);
@@ -402,8 +403,10 @@ TEST_F(StartupTest, SharedOperatorsDatabaseIsReachedAtTheSettingsQuery)
     EXPECT_EQ(mf->startupStage(), TMF::StartupStage::Ended);
     if (!vtxExists) {
         EXPECT_FALSE(vui::terminated());
-        ASSERT_EQ(boxes.texts().size(), 1);
-        EXPECT_TRUE(boxes.texts()[0].contains("vtx")) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("حدث خطأ في قاعدة البيانات ولم تكتمل العملية (رمز الخطأ 1049)")});
+        EXPECT_TRUE(logLines().join(QLatin1Char('\n')).contains(QLatin1String("vtx")))
+            << logLines().join(QLatin1Char('\n')).toStdString();
     }
 }
 
