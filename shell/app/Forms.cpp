@@ -133,6 +133,10 @@
 #include "invoicing/proforma_credit.h"
 // The cashier file.
 #include "invoicing/Cashier1.h"
+// Bank fees, their report, and the receipts and payments list.
+#include "cash/BankFeesFr.h"
+#include "cash/BankFees_Rep.h"
+#include "cash/vouchersRep.h"
 
 void registerAllForms()
 {
@@ -301,4 +305,9 @@ void registerAllForms()
     registerForm("TSearchtktinv", Searchtktinv);
     registerForm("TCommDescripency", CommDescripency);
     registerForm("TSalesrep4x", Salesrep4x);
+
+    // Bank fees, their report, and the receipts and payments list.
+    registerForm("TBankFeesFr", BankFeesFr);
+    registerForm("TBankFees_Rep", BankFees_Rep);
+    registerForm("TvouchersRep", vouchersRep);
 }

@@ -1,0 +1,384 @@
+#include "cash/core/BankFees.h"
+
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
+#include "vouchers/core/VoucherPostings.h"
+
+namespace cash {
+
+using money::Amount;
+using money::Rate;
+
+QString bankFeeDocno(qint64 id) { return QStringLiteral("BF-") + core::sixDigits(id); }
+
+std::optional<Amount> feeAmount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Amount::fromInt(0, money::kMaxPlaces);
+    // Only digits and one point, as the boxes let the operator type.
+    for (const QChar c : t)
+        if (!c.isDigit() && c != QLatin1Char('.'))
+            return std::nullopt;
+    return Amount::parse(t, money::kMaxPlaces);
+}
+
+QString feeText(const Amount& amount) { return amount.format(QStringLiteral("0.000")); }
+
+QString bankFeeSavedText() { return QStringLiteral("تم تسجيل هذه المعاملة بنجاح"); }
+
+namespace {
+
+BankFeeResult wrongInput(const QString& box)
+{
+    return BankFeeResult::refuse(QStringLiteral("هذا الادخال غير صحيح"), box, core::Severity::Error);
+}
+
+bool blank(const QString& s) { return s.trimmed().isEmpty(); }
+
+// The fee's amounts as checked and posted.
+struct FeeValues {
+    Amount fee, added, total;             // in the fee's currency
+    Rate rate;                            // the currency to the local one
+    Amount localFee, localAdded, localTotal;
+};
+
+ledger::JournalLine feeLine(const core::Context& ctx, const NewBankFee& n, const FeeValues& v, ledger::Side side,
+                            const QString& accno, const Amount& local, const Amount& amount)
+{
+    ledger::JournalLine l = ledger::JournalLine::posted(side, local, amount);
+    l.xdate = n.date;
+    l.accno = accno;
+    l.description = n.description;
+    l.moredesc = n.chequeNo;
+    l.costcenter = ctx.officeId;
+    l.xcurr = n.currency.trimmed();
+    l.xrate = v.rate;
+    l.glxcurr = ctx.localCurrency;
+    return l;
+}
+
+} // namespace
+
+BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& n)
+{
+    if (!n.date.isValid())
+        throw std::invalid_argument("a bank fee needs its date");
+    if (blank(n.chargedCode) || blank(n.chargedAccount))
+        return wrongInput(feebox::Customer);
+    if (blank(n.bankAccount))
+        return wrongInput(feebox::Bank);
+    if (blank(n.currency))
+        return wrongInput(feebox::Currency);
+    if (blank(n.bankName))
+        return wrongInput(feebox::BankName);
+    if (blank(n.chequeNo))
+        return wrongInput(feebox::Cheque);
+    // An amount that is no number is refused here, before anything is
+    // written, rather than read as 0 (or failing the insert half-way).
+    const std::optional<Amount> fee = feeAmount(n.feeText);
+    if (!fee)
+        return wrongInput(feebox::Fee);
+    const std::optional<Amount> added = feeAmount(n.addedText);
+    if (!added)
+        return wrongInput(feebox::Added);
+    FeeValues v;
+    v.fee = *fee;
+    v.added = *added;
+    v.total = v.fee + v.added;
+    if (v.total.rounded(3).isZero())
+        return wrongInput(feebox::Total);
+
+    const QString currency = n.currency.trimmed();
+    // A fee in a foreign currency goes to the books at its rate to the
+    // local currency: its local columns are what the ledgers add up.
+    v.rate = vouchers::sameCurrency(currency, ctx.localCurrency) ? Rate::one()
+                                                                 : core::GetExchangeRate(ctx, currency, ctx.localCurrency);
+    if (v.rate.isZero())
+        return BankFeeResult::refuse(QStringLiteral("لا يوجد سعر صرف لهذه العملة الى العملة المحلية"),
+                                     feebox::Currency, core::Severity::Error);
+    v.localFee = v.fee.times(v.rate, money::kMaxPlaces).rounded(ctx.places);
+    v.localAdded = v.added.times(v.rate, money::kMaxPlaces).rounded(ctx.places);
+    v.localTotal = v.localFee + v.localAdded;
+
+    return core::saveInTransaction<BankFeeResult>(ctx.company(), [&] {
+        SavedBankFee s;
+        s.rate = v.rate;
+        s.total = v.total;
+        core::faultPoint("numbers");
+        s.seqsn = vouchers::operationSerial(ctx, kBankFeeCode);
+        const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+        s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon,
+                   yr};
+
+        core::faultPoint("bankfees");
+        vdb::Insert row(QStringLiteral("bankfees"));
+        row.set(QStringLiteral("FrAcc"), n.chargedAccount.trimmed())
+            .set(QStringLiteral("ToAcc"), n.bankAccount.trimmed())
+            .set(QStringLiteral("xdate"), n.date)
+            .set(QStringLiteral("xcurr"), currency)
+            .set(QStringLiteral("xrate"), v.rate.toVariant())
+            .set(QStringLiteral("xmoney"), v.fee.toVariant())
+            .set(QStringLiteral("xadd"), v.added.toVariant())
+            .set(QStringLiteral("bankName"), n.bankName.trimmed().left(150))
+            .set(QStringLiteral("chequeno"), n.chequeNo.trimmed().left(45))
+            .set(QStringLiteral("description"), n.description.left(255))
+            .set(QStringLiteral("receiptno"), n.receiptNo.trimmed().left(45))
+            .set(QStringLiteral("usersign"), ctx.userSign)
+            .set(QStringLiteral("BranchID"), ctx.officeId)
+            .set(QStringLiteral("seqsn"), s.seqsn)
+            .set(QStringLiteral("entityno"), s.entry.entityNo)
+            .set(QStringLiteral("mon"), mon)
+            .set(QStringLiteral("yr"), yr);
+        row.exec(ctx.company());
+        s.id = qint64(row.lastInsertId());
+        s.docno = bankFeeDocno(s.id);
+
+        ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kBankFeeCode, n.date});
+        const QString charged = n.chargedAccount.trimmed();
+        posting.add(feeLine(ctx, n, v, ledger::Side::Debit, charged, v.localTotal, v.total));
+        if (v.added.isZero()) {
+            posting.add(feeLine(ctx, n, v, ledger::Side::Credit, n.bankAccount.trimmed(), v.localTotal, v.total));
+        } else {
+            posting.add(feeLine(ctx, n, v, ledger::Side::Credit, n.bankAccount.trimmed(), v.localFee, v.fee));
+            posting.add(feeLine(ctx, n, v, ledger::Side::Credit, ctx.settings.GenMIChequeCollect.trimmed(),
+                                v.localAdded, v.added));
+        }
+        if (const std::optional<qint64> customer = ledger::customerOfAccount(ctx, charged)) {
+            ledger::CustomerRow c;
+            c.agentId = *customer;
+            c.accno = charged;
+            c.xdate = n.date;
+            c.docno = s.docno;
+            c.orderno = QStringLiteral("0");
+            c.debit = v.localTotal;
+            c.credit = ctx.zero();
+            c.remarks = n.description;
+            c.status = QStringLiteral("NW");
+            c.paxage = QStringLiteral("ADT");
+            c.paxname = (n.description + QStringLiteral("رقم الصك ") + n.chequeNo.trimmed()).left(vouchers::kPaxnameWidth);
+            c.airlineid = QStringLiteral("0");
+            c.srvcode = kBankFeeCode;
+            c.xcurr = currency;
+            c.xrate = v.rate;
+            c.amount = v.total;
+            c.signedAmount = v.total;
+            c.xdebit = v.total;
+            c.seqsn = s.seqsn;
+            posting.add(c);
+            s.customerRow = true;
+        }
+        const core::Outcome<ledger::Written> written = posting.write(s.entry);
+        if (written.refused())
+            core::rollBackWith(BankFeeResult::refusedAs(written));
+
+        core::faultPoint("traceop");
+        // The audit row's last value is the fee's serial, by which the
+        // audit view finds every row of the operation.
+        core::WriteTrace(ctx, QStringLiteral("اضافة عمولة مصرفية"), n.chargedCode.trimmed(), n.bankAccount.trimmed(),
+                         n.feeText.trimmed(), QString::number(s.seqsn));
+        return BankFeeResult::done(s, bankFeeSavedText());
+    });
+}
+
+// ---------------------------------------------------------------- the form's lists
+
+QList<FeeParty> feeCustomers(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT CAST(AgencyID AS SIGNED) AS AgencyID, Agency, GenAccNo FROM agencies"));
+    q.add(QStringLiteral("WHERE agencyid <> :x1"));
+    if (ctx.operatorLevel < 2)
+        q.add(QStringLiteral(" AND isnotclient <> 1"));
+    q.add(QStringLiteral("ORDER BY CAST(AgencyID AS SIGNED)"));
+    q.bind(QStringLiteral("x1"), QStringLiteral("998899"));
+    q.open();
+    QList<FeeParty> out;
+    for (; !q.eof(); q.next())
+        out.append({QString::number(q.field(0).asInt64()), q.field(1).asString(),
+                    QString::number(q.field(2).asInt64())});
+    return out;
+}
+
+QList<FeeParty> feeBankAccounts(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE ano LIKE :x2 AND LENGTH(ano) > :x3 ORDER BY ano"));
+    q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc.trimmed()));
+    q.bind(QStringLiteral("x3"), 4);
+    q.open();
+    QList<FeeParty> out;
+    for (; !q.eof(); q.next())
+        out.append({q.field(0).asString(), q.field(1).asString(), q.field(0).asString()});
+    return out;
+}
+
+// ---------------------------------------------------------------- the report
+
+QList<BankFeeRow> listBankFees(const core::Context& ctx, const QDate& from, const QDate& to, const QString& currency)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral(
+        "SELECT a.id, a.FrAcc, b.aname AS MadeenName, a.ToAcc, c.aname AS DaeenName, a.xdate, a.xcurr, a.xmoney, "
+        "a.xadd, a.bankName, a.chequeno, a.description, a.usersign, a.ts, a.receiptno "
+        "FROM bankfees a INNER JOIN acclist b ON a.FrAcc = b.ano INNER JOIN acclist c ON a.ToAcc = c.ano "
+        "WHERE a.xdate >= :d1 AND a.xdate <= :d2 AND a.xcurr = :c ORDER BY a.xdate, a.id"));
+    q.bind(QStringLiteral("d1"), from).bind(QStringLiteral("d2"), to).bind(QStringLiteral("c"), currency.trimmed());
+    q.open();
+    QList<BankFeeRow> out;
+    out.reserve(q.recordCount());
+    for (; !q.eof(); q.next()) {
+        BankFeeRow r;
+        r.id = q.field(0).asInt64();
+        r.docno = bankFeeDocno(r.id);
+        r.frAcc = q.field(1).asString();
+        r.madeenName = q.field(2).asString();
+        r.toAcc = q.field(3).asString();
+        r.daeenName = q.field(4).asString();
+        r.xdate = q.field(5).asDate();
+        r.xcurr = q.field(6).asString();
+        r.xmoney = Amount::of(q.field(7));
+        r.xadd = Amount::of(q.field(8));
+        r.bankName = q.field(9).asString();
+        r.chequeNo = q.field(10).asString();
+        r.description = q.field(11).asString();
+        r.userSign = q.field(12).asString();
+        r.ts = q.field(13).asDateTime();
+        r.receiptNo = q.field(14).asString();
+        out.append(r);
+    }
+    return out;
+}
+
+QStringList bankFeeExportHeadings()
+{
+    return {QStringLiteral("ر.م"),        QStringLiteral("من حساب"),   QStringLiteral("اسم الحساب"),
+            QStringLiteral("الى حساب"),   QStringLiteral("اسم الحساب"), QStringLiteral("التاريخ"),
+            QStringLiteral("العملة"),     QStringLiteral("القيمة"),    QStringLiteral("الاضافي"),
+            QStringLiteral("اسم المصرف"), QStringLiteral("رقم الصك"),  QStringLiteral("البيان"),
+            QStringLiteral("المشغل"),     QStringLiteral("رقم الايصال"), QStringLiteral("الوقت")};
+}
+
+QVector<QVariantList> bankFeeExportRows(const QList<BankFeeRow>& rows)
+{
+    QVector<QVariantList> out;
+    out.reserve(rows.size());
+    for (const BankFeeRow& r : rows)
+        out.append(QVariantList{QString::number(r.id), r.frAcc, r.madeenName, r.toAcc, r.daeenName,
+                                r.xdate.toString(QStringLiteral("dd/MM/yyyy")), r.xcurr, feeText(r.xmoney),
+                                feeText(r.xadd), r.bankName, r.chequeNo, r.description, r.userSign, r.receiptNo,
+                                r.ts.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))});
+    return out;
+}
+
+QString deleteQuestion(qint64 id)
+{
+    return QStringLiteral("هل ترغب فعلاً في حذف المعاملة رقم ") + QStringLiteral("\n\r") + bankFeeDocno(id);
+}
+
+QString deletedText(const QString& docno) { return QStringLiteral("تم حذف المعاملة رقم") + QStringLiteral("\n\r") + docno; }
+
+namespace {
+BankFeeDelete deleteNow(const core::Context& ctx, qint64 id);
+} // namespace
+
+BankFeeDelete deleteBankFee(const core::Context& ctx, qint64 id)
+{
+    if (ctx.operatorLevel < 3)
+        return BankFeeDelete::refuse(QStringLiteral("لا يوجد لديك مستوى صلاحية لإجراء هذه العملية"), {},
+                                     core::Severity::Error);
+    return BankFeeDelete::ask(deleteQuestion(id), [&ctx, id](bool yes) {
+        if (!yes)
+            return BankFeeDelete::refuse(QString());
+        return deleteNow(ctx, id);
+    });
+}
+
+namespace {
+
+BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
+{
+    return core::saveInTransaction<BankFeeDelete>(ctx.company(), [&] {
+        DeletedBankFee d;
+        d.docno = bankFeeDocno(id);
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral(
+            "SELECT FrAcc, ToAcc, seqsn, entityno, mon, yr FROM bankfees WHERE id = :id FOR UPDATE"));
+        q.bind(QStringLiteral("id"), id);
+        q.open();
+        // Deleted meanwhile on another workstation: nothing is left to do.
+        if (q.isEmpty())
+            return BankFeeDelete::done(d, deletedText(d.docno));
+        const QString frAcc = q.field(0).asString(), toAcc = q.field(1).asString();
+        const qint64 seqsn = q.field(2).asInt64();
+        const ledger::EntryKey entry{q.field(3).asInt64(), q.field(4).asString(), q.field(5).asString()};
+        q.close();
+
+        // The fee's own rows: its number, its code and its serial together,
+        // so no other fee's rows can be taken.
+        if (seqsn > 0) {
+            const ledger::DocumentKey key{d.docno, seqsn, kBankFeeCode, {}};
+            if (entry.valid()) {
+                QList<qint64> sns;
+                for (const ledger::JournalLine& l : ledger::documentLines(ctx, key, entry))
+                    if (l.sn)
+                        sns.append(*l.sn);
+                d.journalLines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofLines(sns)));
+            }
+            d.customerRows = int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofDocument(key)));
+        }
+
+        core::faultPoint("bankfees");
+        vdb::Query del(ctx.company());
+        del.setSql(QStringLiteral("DELETE FROM bankfees WHERE id = :id"));
+        del.bind(QStringLiteral("id"), id);
+        del.exec();
+
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, QStringLiteral("حذف معاملة مصرفية"), d.docno, frAcc, toAcc, QString::number(seqsn));
+        return BankFeeDelete::done(d, deletedText(d.docno));
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- bank names
+
+QStringList bankNames(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT bankname FROM banknames ORDER BY sn"));
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out.append(q.field(0).asString());
+    return out;
+}
+
+bool addBankName(const core::Context& ctx, const QString& name)
+{
+    const QString n = name.trimmed().left(150);
+    if (n.isEmpty())
+        return false;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("INSERT IGNORE INTO banknames (bankname) VALUES (:n)"));
+    q.bind(QStringLiteral("n"), n);
+    return q.exec() == 1;
+}
+
+bool removeBankName(const core::Context& ctx, const QString& name)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM banknames WHERE bankname = :n"));
+    q.bind(QStringLiteral("n"), name.trimmed());
+    return q.exec() == 1;
+}
+
+bool mayEditBankNames(const core::Context& ctx) { return ctx.rights.IsVantoroAdmin; }
+
+} // namespace cash
