@@ -1,5 +1,6 @@
 #include "cash/BankFees_Rep.h"
 
+#include "cash/ListFormParts.h"
 #include "ledger/Acc_Search_Frm.h"
 #include "platform/report/ListReport.h"
 #include "platform/ui/Dates.h"
@@ -34,10 +35,11 @@ vrep::Report bankFeesReport(const QList<BankFeeRow>& rows, const QString& office
     f.lines = {{reportui::periodLine(from, to, day), true},
                {vrep::printedAt(printedAt, QStringLiteral("التاريخ"), day, QStringLiteral("الوقت"))},
                {operatorName}};
-    f.columns = vrep::Columns{{8, Qt::AlignHCenter}, {12, Qt::AlignHCenter}, {18, Qt::AlignHCenter},
-                              {18, Qt::AlignHCenter}, {34}, {16, Qt::AlignHCenter}, {30}, {10, Qt::AlignHCenter},
-                              {18, vrep::AlignAmount}, {16, vrep::AlignAmount}, {26}, {16}, {16}, {34},
-                              {10, Qt::AlignHCenter}}
+    f.columns = vrep::Columns{{6, Qt::AlignHCenter},  {10, Qt::AlignHCenter}, {20, Qt::AlignHCenter},
+                              {22, Qt::AlignHCenter}, {30},                   {22, Qt::AlignHCenter},
+                              {28},                   {10, Qt::AlignHCenter}, {18, vrep::AlignAmount},
+                              {16, vrep::AlignAmount}, {24},                  {14},
+                              {14},                   {30},                   {14, Qt::AlignHCenter}}
                     .fitted(277);
     f.headings = {"ر.م",  "ر.م",    "التاريخ", "من حساب", "الاسم",      "الى حساب", "الاسم",  "عملة",
                   "القيمة", "الاضافي", "اسم المصرف", "ر. الصك", "الايصال", "البيان", "الموظف"};
@@ -132,15 +134,7 @@ TBankFees_Rep::TBankFees_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     N1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     N1->setObjectName(QStringLiteral("N1"));
     N1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {copytoExtmovement1, ExporttoExcel1, N5, N1}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    DB2->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(DB2)})
-        vui::connect(w, &QWidget::customContextMenuRequested, this,
-                     [this, w](const QPoint& pos) { PopupMenu1->popup(w->mapToGlobal(pos)); });
+    cash::wirePopup(this, PopupMenu1, DB2);
     vui::connect(copytoExtmovement1, &QAction::triggered, this, [this] { copytoExtmovement1Click(); });
     vui::connect(ExporttoExcel1, &QAction::triggered, this, [this] { btn3Click(); });
     vui::connect(N5, &QAction::triggered, this, [this] { N5Click(); });
@@ -190,14 +184,7 @@ void TBankFees_Rep::btn3Click()
 {
     if (rows_.isEmpty())
         return;
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("BankFees");
-    options.headings = cash::bankFeeExportHeadings();
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 2;
-    options.kinds = QVector<vsheet::ColumnKind>(options.headings.size(), vsheet::ColumnKind::Text);
-    exportRows(cash::bankFeeExportRows(rows_), options);
+    exportRows(cash::bankFeeExportRows(rows_), cash::textSheet(QStringLiteral("BankFees"), cash::bankFeeExportHeadings()));
 }
 
 void TBankFees_Rep::copytoExtmovement1Click()
@@ -214,7 +201,8 @@ void TBankFees_Rep::copytoExtmovement1Click()
 
 void TBankFees_Rep::N5Click()
 {
-    // A pick lands in the report's twin code of the receipts and payments
-    // list; the report itself takes no account from it.
-    TAcc_Search_Frm::ShowPicker(11, this);
+    // A look-up only: the report has no account box for a pick to fill, and
+    // the code of the receipts and payments list would write into that
+    // window if it were open.
+    TAcc_Search_Frm::ShowPicker(0, this);
 }

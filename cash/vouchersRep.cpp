@@ -1,5 +1,6 @@
 #include "cash/vouchersRep.h"
 
+#include "cash/ListFormParts.h"
 #include "ledger/tvAcc_Chart.h"
 #include "platform/report/ListReport.h"
 #include "platform/ui/Dates.h"
@@ -52,8 +53,8 @@ vrep::Report vouchersListReport(const QList<VoucherRow>& rows, const VoucherList
                {p.currency, true},
                {vrep::printedAt(p.printedAt, QStringLiteral("التاريخ"), kDay, QStringLiteral("الوقت"))},
                {p.operatorName}};
-    f.columns = vrep::Columns{{8, Qt::AlignHCenter},  {18, Qt::AlignHCenter}, {16, Qt::AlignHCenter},
-                              {12, Qt::AlignHCenter}, {22, vrep::AlignAmount}, {18, vrep::AlignAmount},
+    f.columns = vrep::Columns{{8, Qt::AlignHCenter},  {18, Qt::AlignHCenter}, {20, Qt::AlignHCenter},
+                              {14, Qt::AlignHCenter}, {22, vrep::AlignAmount}, {18, vrep::AlignAmount},
                               {22, vrep::AlignAmount}, {20},                  {14, Qt::AlignHCenter},
                               {40},                   {60}}
                     .fitted(277);
@@ -221,15 +222,7 @@ TvouchersRep::TvouchersRep(QWidget* parent) : reportui::ReportWindow(parent)
     N1 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     N1->setObjectName(QStringLiteral("N1"));
     N1->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {ExporttoExcel1, N5, N1}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-    }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    DB2->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(DB2)})
-        vui::connect(w, &QWidget::customContextMenuRequested, this,
-                     [this, w](const QPoint& pos) { PopupMenu1->popup(w->mapToGlobal(pos)); });
+    cash::wirePopup(this, PopupMenu1, DB2);
     vui::connect(ExporttoExcel1, &QAction::triggered, this, [this] { ExporttoExcel1Click(); });
     vui::connect(N5, &QAction::triggered, this, [this] { N5Click(); });
     vui::connect(N1, &QAction::triggered, this, [this] { Close(); });
@@ -444,14 +437,7 @@ void TvouchersRep::ExporttoExcel1Click()
 {
     if (showingSummary_ || list_.rows.isEmpty())
         return;
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("Vouchers");
-    options.headings = cash::voucherExportHeadings();
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 2;
-    options.kinds = QVector<vsheet::ColumnKind>(options.headings.size(), vsheet::ColumnKind::Text);
-    exportRows(cash::voucherExportRows(list_.rows), options);
+    exportRows(cash::voucherExportRows(list_.rows), cash::textSheet(QStringLiteral("Vouchers"), cash::voucherExportHeadings()));
 }
 
 void TvouchersRep::N5Click()
