@@ -190,6 +190,10 @@ BEGIN
   ('details', 0, 'moredesc', 0, 'VARCHAR(200) NULL', 200),
   ('tempdetails', 1, 'moredesc', 0, 'VARCHAR(200) NULL', 200),
   ('tempmodidetails', 1, 'moredesc', 0, 'VARCHAR(200) NULL', 200);
+  -- The bank fees' amounts, kept at four decimals from their start.
+  INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
+  ('bankfees', 0, 'xmoney', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('bankfees', 0, 'xadd', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0');
 
   -- Narrower: not a DECIMAL at all (the old DOUBLE rate), or fewer decimals
   -- or fewer whole digits than the definition.
