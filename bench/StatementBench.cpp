@@ -74,14 +74,14 @@ QByteArray bareSql(bool customers)
         return "select x.* from (select a.sn, a.xdate, a.srvcode, s.servname, a.Status, a.applyx, a.amount, a.xrate,"
                " a.Balance, a.Credit + a.extracomm as credit, a.Debit, a.Docno, a.tr, a.paxname, a.routex, a.Remarks,"
                " a.compromise, a.seqsn, a.airlineid, a.usn,"
-               " sum(a.Credit + a.extracomm - a.Debit) over (order by a.xdate, a.sn) as balance"
+               " sum(a.Credit + a.extracomm - a.Debit) over (order by a.xdate, a.sn) as running"
                " from agentmove a left join services s on s.servcode = a.srvcode"
                " where a.agentid = 15 and a.xcurr = 'LYD' and a.RFstatus <> 1 and a.chqflg = 0"
                " and not (a.srvcode <=> 9)) x"
                " where x.xdate between '2025-01-01' and '2025-12-31' order by x.xdate, x.sn";
     return "select x.* from (select a.sn, a.xdate, a.srvstype, s.servname, a.status, a.applied, a.amount, a.xrate,"
            " a.Balance, a.Credit, a.Debit, a.Docno, a.Description, a.compromise, a.airlineid, a.officeid, a.usn,"
-           " sum(a.Credit - a.Debit) over (order by a.xdate, a.sn) as balance"
+           " sum(a.Credit - a.Debit) over (order by a.xdate, a.sn) as running"
            " from vendorstatment a left join services s on s.servcode = a.srvstype"
            " where a.vendorid = 2101001 and a.xcurr = 'LYD') x"
            " where x.xdate between '2025-01-01' and '2025-12-31' order by x.xdate, x.sn";

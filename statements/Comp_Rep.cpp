@@ -32,15 +32,6 @@ using statements::View;
 
 namespace {
 
-QComboBox* list(QWidget* form, const char* name, bool editable = true)
-{
-    auto* box = new QComboBox(form);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
 QCheckBox* tick(QWidget* form, const char* name, const QString& caption)
 {
     auto* box = new QCheckBox(caption, form);
@@ -110,37 +101,31 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     DTP2 = makeDateBox("DTP2");
     CheckBox3 = tick(this, "CheckBox3", QStringLiteral("العملة"));
     CheckBox3->setChecked(true);
-    ComboBox1 = list(this, "ComboBox1");
-    cbbXE73 = list(this, "cbbXE73", false);
-    CB2 = list(this, "CB2");
+    ComboBox1 = statements::listBox(this, "ComboBox1");
+    cbbXE73 = statements::listBox(this, "cbbXE73", false);
+    CB2 = statements::listBox(this, "CB2");
     vui::allowDigitsOnly(CB2);
-    CB1 = list(this, "CB1");
+    CB1 = statements::listBox(this, "CB1");
     CB1->setMinimumWidth(220);
-    CB3 = list(this, "CB3", false);
-    CB4 = list(this, "CB4");
-    CB5 = list(this, "CB5");
-    cbb1 = list(this, "cbb1");
+    CB3 = statements::listBox(this, "CB3", false);
+    CB4 = statements::listBox(this, "CB4");
+    CB5 = statements::listBox(this, "CB5");
+    cbb1 = statements::listBox(this, "cbb1");
     CB44 = tick(this, "CB44", QStringLiteral("الخدمة"));
-    ComboBox2 = list(this, "ComboBox2", false);
-    ComboBox3 = list(this, "ComboBox3", false);
+    ComboBox2 = statements::listBox(this, "ComboBox2", false);
+    ComboBox3 = statements::listBox(this, "ComboBox3", false);
     CheckBox2 = tick(this, "CheckBox2", QStringLiteral("الفرع"));
-    CB66 = list(this, "CB66", false);
-    CB77 = list(this, "CB77", false);
+    CB66 = statements::listBox(this, "CB66", false);
+    CB77 = statements::listBox(this, "CB77", false);
     CheckBox1 = tick(this, "CheckBox1", QStringLiteral("الخطوط"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(3);
-    Edit1->setMaximumWidth(50);
-    E2 = new QLineEdit(this);
-    E2->setObjectName(QStringLiteral("E2"));
-    E2->setReadOnly(true);
-    RB2 = new QRadioButton(QStringLiteral("عرض الكل"), this);
-    RB2->setObjectName(QStringLiteral("RB2"));
-    RB2->setChecked(true);
-    RB1 = new QRadioButton(QStringLiteral("عرض التذاكر الغير مسواة"), this);
-    RB1->setObjectName(QStringLiteral("RB1"));
-    RB3 = new QRadioButton(QStringLiteral("عرض التذاكر المسواة"), this);
-    RB3->setObjectName(QStringLiteral("RB3"));
+    const statements::AirlineBoxes airline =
+        statements::makeAirlineBoxes(this, [this]() -> const core::Context& { return context(); });
+    Edit1 = airline.number;
+    E2 = airline.name;
+    views_ = statements::makeViews(this, QStringLiteral("عرض التذاكر الغير مسواة"), QStringLiteral("عرض التذاكر المسواة"));
+    RB2 = views_.all;
+    RB1 = views_.unsettled;
+    RB3 = views_.settled;
     btn1 = makeButton("btn1", QStringLiteral("عرض"));
     BitBtn5 = makeButton("BitBtn5", QStringLiteral("عرض"));
     BitBtn3 = makeButton("BitBtn3", QStringLiteral("خروج"));
@@ -272,14 +257,12 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     vui::onExit(ComboBox1, [this] { ComboBox1Exit(); });
     vui::connect(ComboBox2, qOverload<int>(&QComboBox::currentIndexChanged), this,
                  [this](int i) { ComboBox3->setCurrentIndex(i); });
-    vui::connect(CB66, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { CB77->setCurrentIndex(i); });
     vui::onExit(CB2, [this] {
         if (!CB2->currentText().trimmed().isEmpty())
             parties_.selectBy(&PartyEntry::number, CB2->currentText());
     });
     for (QComboBox* box : {CB1, CB3, CB4, CB5, cbb1})
         vui::onExit(box, [this] { CB1Exit(); });
-    vui::onExit(Edit1, [this] { Edit1Exit(); });
     vui::connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             Edit1->setFocus();
@@ -327,13 +310,7 @@ void TComp_Rep::FormShow()
                  [this](int) { parties_.select(CB1->currentIndex()); });
     vui::connect(CB2, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { cbb1->setCurrentIndex(i); });
 
-    CB66->clear();
-    CB77->clear();
-    for (const lookups::Branch& b : lookups::branches(ctx.operators())) {
-        CB66->addItem(b.bname);
-        CB77->addItem(QString::number(b.bid));
-    }
-    CB66->setCurrentIndex(-1);
+    statements::fillBranches(ctx, CB66, CB77);
     ComboBox2->clear();
     ComboBox3->clear();
     for (const statements::ServiceEntry& s : statements::customerServices(ctx)) {
@@ -388,18 +365,8 @@ QString TComp_Rep::shown(const money::Amount& a) const { return statements::show
 
 void TComp_Rep::ComboBox1Exit()
 {
-    const QString code = ComboBox1->currentText().trimmed();
-    if (!code.isEmpty() && ComboBox1->findText(code, Qt::MatchFixedString) < 0) {
-        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
-        ComboBox1->setCurrentIndex(-1);
-        ComboBox1->setEditText(QString());
-        cbbXE73->setCurrentIndex(-1);
-        return;
-    }
-    cbbXE73->setCurrentIndex(ComboBox1->findText(code, Qt::MatchFixedString));
-    CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
+    statements::leaveCurrency(ComboBox1, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(CasaDecimalp);
-    ComboBox1->setEditText(code.toUpper());
 }
 
 void TComp_Rep::CB1Exit()
@@ -413,12 +380,6 @@ void TComp_Rep::CB1Exit()
     }
     vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
     parties_.select(-1);
-}
-
-void TComp_Rep::Edit1Exit()
-{
-    if (!Edit1->text().trimmed().isEmpty())
-        E2->setText(statements::airlineName(context(), Edit1->text()));
 }
 
 bool TComp_Rep::customerChosen()
@@ -439,7 +400,7 @@ statements::Request TComp_Rep::request(Amounts amounts) const
     r.currency = CheckBox3->isChecked() ? ComboBox1->currentText().trimmed().toUpper() : QString();
     r.from = DTP1->date();
     r.to = DTP2->date();
-    r.view = RB1->isChecked() ? View::Unsettled : RB3->isChecked() ? View::Settled : View::All;
+    r.view = views_.view();
     r.amounts = amounts;
     if (CB44->isChecked() && !ComboBox2->currentText().isEmpty() && ComboBox3->currentIndex() >= 0)
         r.filters.services = {ComboBox3->currentText().toInt()};
@@ -459,9 +420,7 @@ void TComp_Rep::showLines(bool localColumns)
     DBGrid1->setColumnHidden(5, false);
     for (int c : {9, 10, 11})
         DBGrid1->setColumnHidden(c, !localColumns);
-    rows_ = statements::linesWithStatus(statement_, status_);
-    DBGrid1->gridModel()->reset(static_cast<int>(rows_.size()));
-    DBGrid1->setCurrentRow(static_cast<int>(rows_.size()) - 1);
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
 }
 
 void TComp_Rep::showSummaries(bool sales, bool partyAmounts)
@@ -572,9 +531,7 @@ void TComp_Rep::showStored(const QString& sortColumn)
 void TComp_Rep::statusFilter(const QString& status)
 {
     status_ = status;
-    rows_ = statements::linesWithStatus(statement_, status_);
-    DBGrid1->gridModel()->reset(static_cast<int>(rows_.size()));
-    DBGrid1->setCurrentRow(static_cast<int>(rows_.size()) - 1);
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
 }
 
 void TComp_Rep::N6Click()

@@ -95,7 +95,6 @@ protected:
 private:
     void ComboBox1Exit();
     void CB1Exit();
-    void Edit1Exit();
     statements::Request request(statements::Amounts amounts) const;
     bool customerChosen();
     void showLines(bool localColumns);
@@ -104,6 +103,7 @@ private:
     QString shown(const money::Amount& a) const;
 
     statements::PartyBoxes parties_;
+    statements::ViewButtons views_{};
     statements::Statement statement_;
     QVector<int> rows_;
     QString status_;

@@ -1,14 +1,96 @@
 #include "statements/StatementFormParts.h"
 
 #include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/AmountText.h"
+#include "shell/core/Lookups.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <algorithm>
 
 namespace statements {
+
+QComboBox* listBox(QWidget* form, const char* name, bool editable)
+{
+    auto* box = new QComboBox(form);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(editable);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+View ViewButtons::view() const
+{
+    return unsettled->isChecked() ? View::Unsettled : settled->isChecked() ? View::Settled : View::All;
+}
+
+ViewButtons makeViews(QWidget* form, const QString& unsettled, const QString& settled)
+{
+    auto make = [form](const char* name, const QString& caption) {
+        auto* rb = new QRadioButton(caption, form);
+        rb->setObjectName(QLatin1String(name));
+        return rb;
+    };
+    ViewButtons v{make("RB2", QStringLiteral("عرض الكل")), make("RB1", unsettled), make("RB3", settled)};
+    v.all->setChecked(true);
+    return v;
+}
+
+AirlineBoxes makeAirlineBoxes(QWidget* form, const std::function<const core::Context&()>& context)
+{
+    AirlineBoxes b{new QLineEdit(form), new QLineEdit(form)};
+    b.number->setObjectName(QStringLiteral("Edit1"));
+    b.number->setMaxLength(3);
+    b.number->setMaximumWidth(50);
+    b.name->setObjectName(QStringLiteral("E2"));
+    b.name->setReadOnly(true);
+    vui::onExit(b.number, [b, context] {
+        if (!b.number->text().trimmed().isEmpty())
+            b.name->setText(airlineName(context(), b.number->text()));
+    });
+    return b;
+}
+
+void fillBranches(const core::Context& ctx, QComboBox* names, QComboBox* numbers)
+{
+    names->clear();
+    numbers->clear();
+    for (const lookups::Branch& b : lookups::branches(ctx.operators())) {
+        names->addItem(b.bname);
+        numbers->addItem(QString::number(b.bid));
+    }
+    names->setCurrentIndex(-1);
+    vui::connect(names, qOverload<int>(&QComboBox::currentIndexChanged), numbers,
+                 [numbers](int i) { numbers->setCurrentIndex(i); });
+}
+
+void leaveCurrency(QComboBox* codes, QComboBox* decimals, int& places)
+{
+    const QString code = codes->currentText().trimmed();
+    if (!code.isEmpty() && codes->findText(code, Qt::MatchFixedString) < 0) {
+        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
+        codes->setCurrentIndex(-1);
+        codes->setEditText(QString());
+        decimals->setCurrentIndex(-1);
+        return;
+    }
+    decimals->setCurrentIndex(codes->findText(code, Qt::MatchFixedString));
+    places = decimalsOf(codes, decimals, places);
+    codes->setEditText(code.toUpper());
+}
+
+void showStatusRows(vui::RowGrid* grid, const Statement& s, const QString& status, QVector<int>& rows)
+{
+    rows = linesWithStatus(s, status);
+    grid->gridModel()->reset(static_cast<int>(rows.size()));
+    grid->setCurrentRow(static_cast<int>(rows.size()) - 1);
+}
 
 void PartyBoxes::add(QComboBox* box, Part part)
 {

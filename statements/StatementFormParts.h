@@ -16,6 +16,8 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
+class QRadioButton;
 class QWidget;
 
 namespace statements {
@@ -44,11 +46,37 @@ private:
     bool moving_ = false;
 };
 
+// A list box of a statement window (editable: the operator may type in it).
+QComboBox* listBox(QWidget* form, const char* name, bool editable = true);
+
+// The three views: "عرض الكل" (RB2, chosen), the unsettled (RB1) and the
+// settled (RB3), with the captions of the window.
+struct ViewButtons {
+    QRadioButton *all, *unsettled, *settled;
+    View view() const;
+};
+ViewButtons makeViews(QWidget* form, const QString& unsettled, const QString& settled);
+
+// The airline's number (Edit1, three digits) and its name (E2, read only);
+// leaving the number looks the name up.
+struct AirlineBoxes {
+    QLineEdit *number, *name;
+};
+AirlineBoxes makeAirlineBoxes(QWidget* form, const std::function<const core::Context&()>& context);
+
+// The branch names and their hidden twin of numbers, from the operators database.
+void fillBranches(const core::Context& ctx, QComboBox* names, QComboBox* numbers);
+
 // The currency box and its hidden twin of decimals.
 void fillCurrencies(const core::Context& ctx, QComboBox* codes, QComboBox* decimals);
 // The decimals of the code chosen in `codes` (the twin's entry); `fallback`
 // when the code is not in the list.
 int decimalsOf(QComboBox* codes, QComboBox* decimals, int fallback);
+
+// Leaving the currency box: a code not in the list is refused ("هذه العملة
+// غير موجودة") and emptied; otherwise the twin follows, `places` takes the
+// currency's decimals and the code is shown in capitals.
+void leaveCurrency(QComboBox* codes, QComboBox* decimals, int& places);
 
 // An amount as the statements show it: at the currency's places, "-120.000".
 QString shownAmount(const Amount& value, int places);
@@ -67,6 +95,10 @@ QList<vui::RowGridModel::Column> statementColumns(const QList<ColumnSpec>& specs
 // The rows of the shown lines whose status is `status`; all of them for an
 // empty status.
 QVector<int> linesWithStatus(const Statement& s, const QString& status);
+
+// Shows the lines of `status` (all of them for an empty one) in the grid,
+// standing on the last; `rows` keeps which lines they are.
+void showStatusRows(vui::RowGrid* grid, const Statement& s, const QString& status, QVector<int>& rows);
 
 // A shown line drawn by its marks: settled on light green, a line the data
 // flags ("1") on red.

@@ -29,15 +29,6 @@ using statements::View;
 
 namespace {
 
-QComboBox* list(QWidget* form, const char* name, bool editable = true)
-{
-    auto* box = new QComboBox(form);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(editable);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
 const QList<statements::ColumnSpec>& lineColumns()
 {
     static const QList<statements::ColumnSpec> columns{
@@ -71,32 +62,26 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
     setWindowTitle(QStringLiteral("كشف حساب مزود"));
     resize(1150, 650);
 
-    CB11 = list(this, "CB11");
+    CB11 = statements::listBox(this, "CB11");
     vui::allowDigitsOnly(CB11);
-    CB22 = list(this, "CB22");
+    CB22 = statements::listBox(this, "CB22");
     CB22->setMinimumWidth(220);
-    CB33 = list(this, "CB33");
+    CB33 = statements::listBox(this, "CB33");
     vui::allowDigitsOnly(CB33);
-    CB44 = list(this, "CB44");
+    CB44 = statements::listBox(this, "CB44");
     DTP1 = makeDateBox("DTP1");
     DTP2 = makeDateBox("DTP2");
-    XE7 = list(this, "XE7");
-    cbbXE73 = list(this, "cbbXE73", false);
+    XE7 = statements::listBox(this, "XE7");
+    cbbXE73 = statements::listBox(this, "cbbXE73", false);
     cbbXE73->hide();
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(3);
-    Edit1->setMaximumWidth(50);
-    E2 = new QLineEdit(this);
-    E2->setObjectName(QStringLiteral("E2"));
-    E2->setReadOnly(true);
-    RB2 = new QRadioButton(QStringLiteral("عرض الكل"), this);
-    RB2->setObjectName(QStringLiteral("RB2"));
-    RB2->setChecked(true);
-    RB1 = new QRadioButton(QStringLiteral("عرض الخدمات الغير مسواة"), this);
-    RB1->setObjectName(QStringLiteral("RB1"));
-    RB3 = new QRadioButton(QStringLiteral("عرض الخدمات المسواة"), this);
-    RB3->setObjectName(QStringLiteral("RB3"));
+    const statements::AirlineBoxes airline =
+        statements::makeAirlineBoxes(this, [this]() -> const core::Context& { return context(); });
+    Edit1 = airline.number;
+    E2 = airline.name;
+    views_ = statements::makeViews(this, QStringLiteral("عرض الخدمات الغير مسواة"), QStringLiteral("عرض الخدمات المسواة"));
+    RB2 = views_.all;
+    RB1 = views_.unsettled;
+    RB3 = views_.settled;
     CheckBox1 = new QCheckBox(QStringLiteral("الخدمة"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckListEdit1 = new QToolButton(this);
@@ -106,8 +91,8 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
     CheckListEdit1->setMinimumWidth(160);
     CheckBox2 = new QCheckBox(QStringLiteral("الفرع"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CB66 = list(this, "CB66", false);
-    CB77 = list(this, "CB77", false);
+    CB66 = statements::listBox(this, "CB66", false);
+    CB77 = statements::listBox(this, "CB77", false);
     CB77->hide();
     B6 = makeButton("B6", QStringLiteral("عرض"));
     B5 = makeButton("B5", QStringLiteral("خروج"));
@@ -204,14 +189,9 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
         cbbXE73->setCurrentIndex(i);
     });
     vui::onExit(XE7, [this] { XE7Exit(); });
-    vui::connect(CB66, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { CB77->setCurrentIndex(i); });
     vui::connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             CB66->setFocus();
-    });
-    vui::onExit(Edit1, [this] {
-        if (!Edit1->text().trimmed().isEmpty())
-            E2->setText(statements::airlineName(context(), Edit1->text()));
     });
     for (QComboBox* box : {CB11, CB22, CB33})
         vui::onExit(box, [this, box] { vendorBoxExit(box); });
@@ -233,13 +213,7 @@ void TVendorStatement::FormShow()
 {
     const core::Context& ctx = context();
     parties_.fill(statements::vendors(ctx));
-    CB66->clear();
-    CB77->clear();
-    for (const lookups::Branch& b : lookups::branches(ctx.operators())) {
-        CB66->addItem(b.bname);
-        CB77->addItem(QString::number(b.bid));
-    }
-    CB66->setCurrentIndex(-1);
+    statements::fillBranches(ctx, CB66, CB77);
     QMenu* menu = CheckListEdit1->menu();
     menu->clear();
     for (const statements::ServiceEntry& s : statements::vendorServices(ctx)) {
@@ -308,18 +282,8 @@ QList<int> TVendorStatement::tickedServices() const
 
 void TVendorStatement::XE7Exit()
 {
-    const QString code = XE7->currentText().trimmed();
-    if (!code.isEmpty() && XE7->findText(code, Qt::MatchFixedString) < 0) {
-        vui::messageDlg(QStringLiteral("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
-        XE7->setCurrentIndex(-1);
-        XE7->setEditText(QString());
-        cbbXE73->setCurrentIndex(-1);
-        return;
-    }
-    cbbXE73->setCurrentIndex(XE7->findText(code, Qt::MatchFixedString));
-    CasaDecimalp = statements::decimalsOf(XE7, cbbXE73, CasaDecimalp);
+    statements::leaveCurrency(XE7, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(CasaDecimalp);
-    XE7->setEditText(code.toUpper());
 }
 
 void TVendorStatement::vendorBoxExit(QComboBox* box)
@@ -345,7 +309,7 @@ statements::Request TVendorStatement::request() const
     r.currency = XE7->currentText().trimmed().toUpper();
     r.from = DTP1->date();
     r.to = DTP2->date();
-    r.view = RB1->isChecked() ? View::Unsettled : RB3->isChecked() ? View::Settled : View::All;
+    r.view = views_.view();
     r.amounts = statements::amountsFor(context(), r.currency);
     if (CheckBox1->isChecked()) {
         r.filters.services = tickedServices();
@@ -365,9 +329,7 @@ void TVendorStatement::showLines(bool localColumns)
     for (int c : {kDebit, kCredit, kBalance})
         DBGrid1->setColumnHidden(c, !localColumns);
     status_.clear();
-    rows_ = statements::linesWithStatus(statement_, status_);
-    DBGrid1->gridModel()->reset(static_cast<int>(rows_.size()));
-    DBGrid1->setCurrentRow(static_cast<int>(rows_.size()) - 1);
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
 }
 
 void TVendorStatement::B6Click()
@@ -426,9 +388,7 @@ void TVendorStatement::statusFilter(const QString& status)
         return;
     }
     status_ = status;
-    rows_ = statements::linesWithStatus(statement_, status_);
-    DBGrid1->gridModel()->reset(static_cast<int>(rows_.size()));
-    DBGrid1->setCurrentRow(static_cast<int>(rows_.size()) - 1);
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
 }
 
 void TVendorStatement::N4Click()

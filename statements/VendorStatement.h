@@ -92,6 +92,7 @@ private:
     void refreshTickText();
 
     statements::PartyBoxes parties_;
+    statements::ViewButtons views_{};
     statements::Statement statement_;
     QVector<int> rows_;
     QString status_;

@@ -53,27 +53,31 @@ protected:
         exec(QStringLiteral("UPDATE currnsz SET decimalplace = %1").arg(places));
     }
 
+    // A row of LYD of customer 15 or of vendor 2101001; `extra` sets one more
+    // column ("chqflg=1").
+    static void ledgerRow(bool customer, int sn, QDate date, const char* debit, const char* credit, const char* extra)
+    {
+        const QString more = QString::fromUtf8(extra);
+        QString columns = QStringLiteral("sn, XDate, Debit, Credit, xcurr, Status, ")
+                          + QLatin1String(customer ? "agentid, srvcode, Docno" : "vendorid, srvstype, Docno");
+        QString values = QStringLiteral("%1, '%2', %3, %4, 'LYD', 'NW', ")
+                             .arg(sn)
+                             .arg(date.toString(Qt::ISODate), QLatin1String(debit), QLatin1String(credit))
+                         + (customer ? QStringLiteral("15, 1, 'D%1'") : QStringLiteral("2101001, 1, 'V%1'")).arg(sn);
+        if (!more.isEmpty()) {
+            columns += QStringLiteral(", ") + more.section(QLatin1Char('='), 0, 0);
+            values += QStringLiteral(", ") + more.section(QLatin1Char('='), 1);
+        }
+        exec(QStringLiteral("INSERT INTO ") + QLatin1String(customer ? "agentmove" : "vendorstatment") + QStringLiteral(" (")
+             + columns + QStringLiteral(") VALUES (") + values + QStringLiteral(")"));
+    }
     static void customerRow(int sn, QDate date, const char* debit, const char* credit, const char* extra = "")
     {
-        exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, XDate, Debit, Credit, xcurr, srvcode, Status, Docno, "
-                            "paxname %5) VALUES (%1, 15, '%2', %3, %4, 'LYD', 1, 'NW', 'D%1', 'مسافر' %6)")
-                 .arg(sn)
-                 .arg(date.toString(Qt::ISODate))
-                 .arg(QLatin1String(debit), QLatin1String(credit))
-                 .arg(*extra ? QStringLiteral(", ") + QString::fromUtf8(extra).section(QLatin1Char('='), 0, 0)
-                             : QString())
-                 .arg(*extra ? QStringLiteral(", ") + QString::fromUtf8(extra).section(QLatin1Char('='), 1) : QString()));
+        ledgerRow(true, sn, date, debit, credit, extra);
     }
     static void vendorRow(int sn, QDate date, const char* debit, const char* credit, const char* extra = "")
     {
-        exec(QStringLiteral("INSERT INTO vendorstatment (sn, vendorid, XDate, Debit, Credit, xcurr, srvstype, status, "
-                            "Docno %5) VALUES (%1, 2101001, '%2', %3, %4, 'LYD', 1, 'NW', 'V%1' %6)")
-                 .arg(sn)
-                 .arg(date.toString(Qt::ISODate))
-                 .arg(QLatin1String(debit), QLatin1String(credit))
-                 .arg(*extra ? QStringLiteral(", ") + QString::fromUtf8(extra).section(QLatin1Char('='), 0, 0)
-                             : QString())
-                 .arg(*extra ? QStringLiteral(", ") + QString::fromUtf8(extra).section(QLatin1Char('='), 1) : QString()));
+        ledgerRow(false, sn, date, debit, credit, extra);
     }
 
     static TComp_Rep* customerOn(QDate from, QDate to)

@@ -42,14 +42,18 @@ protected:
         const char* stored = "0";
     };
 
-    // A customer's row: in LYD its local columns, in another currency its
-    // own columns and the signed amount (credit less debit).
-    static void customerRow(qint64 party, const Row& r)
+    // A ledger row: in LYD its local columns, in another currency its own
+    // columns and the signed amount (credit less debit). The refund state and
+    // the extra commission are the customer ledger's alone.
+    static void ledgerRow(bool customer, qint64 party, const Row& r)
     {
         const bool local = QLatin1String(r.currency) == QLatin1String("LYD");
-        exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, XDate, Debit, Credit, xdebit, xcredit, amount, xcurr, "
-                            "srvcode, applyx, chqflg, RFstatus, extracomm, Balance, Status, Docno) VALUES (%1, %2, '%3', "
-                            "%4, %5, %6, %7, %8, '%9', %10, %11, %12, %13, %14, %15, 'NW', 'D%1')")
+        exec(QStringLiteral("INSERT INTO %1 (sn, %2, XDate, Debit, Credit, xdebit, xcredit, amount, xcurr, %3, %4, chqflg, "
+                            "Balance, Status, Docno%5) VALUES (%6, %7, '%8', %9, %10, %11, %12, %13, '%14', %15, %16, %17, "
+                            "%18, 'NW', 'D%6'%19)")
+                 .arg(customer ? "agentmove" : "vendorstatment", customer ? "agentid" : "vendorid",
+                      customer ? "srvcode" : "srvstype", customer ? "applyx" : "applied",
+                      customer ? ", RFstatus, extracomm" : "")
                  .arg(r.sn)
                  .arg(party)
                  .arg(r.date.toString(Qt::ISODate))
@@ -58,25 +62,11 @@ protected:
                  .arg(r.code)
                  .arg(r.settled ? 1 : 0)
                  .arg(r.held ? 1 : 0)
-                 .arg(r.refund)
-                 .arg(QLatin1String(r.extra), QLatin1String(r.stored)));
+                 .arg(QLatin1String(r.stored))
+                 .arg(customer ? QStringLiteral(", %1, %2").arg(r.refund).arg(QLatin1String(r.extra)) : QString()));
     }
-    static void vendorRow(qint64 party, const Row& r)
-    {
-        const bool local = QLatin1String(r.currency) == QLatin1String("LYD");
-        exec(QStringLiteral("INSERT INTO vendorstatment (sn, vendorid, XDate, Debit, Credit, xdebit, xcredit, amount, "
-                            "xcurr, srvstype, applied, chqflg, Balance, status, Docno) VALUES (%1, %2, '%3', %4, %5, %6, "
-                            "%7, %8, '%9', %10, %11, %12, %13, 'NW', 'V%1')")
-                 .arg(r.sn)
-                 .arg(party)
-                 .arg(r.date.toString(Qt::ISODate))
-                 .arg(local ? r.debit : "0", local ? r.credit : "0", local ? "0" : r.debit, local ? "0" : r.credit)
-                 .arg((M(r.credit) - M(r.debit)).toString(), QLatin1String(r.currency))
-                 .arg(r.code)
-                 .arg(r.settled ? 1 : 0)
-                 .arg(r.held ? 1 : 0)
-                 .arg(QLatin1String(r.stored)));
-    }
+    static void customerRow(qint64 party, const Row& r) { ledgerRow(true, party, r); }
+    static void vendorRow(qint64 party, const Row& r) { ledgerRow(false, party, r); }
 
     static statements::Request request(qint64 party, const QString& currency, QDate from, QDate to,
                                        View view = View::All)
@@ -169,6 +159,34 @@ TEST_F(StatementTest, CallerViewInUsdRunsOnTheSignedAmountsWithoutHeldReceipts)
     EXPECT_EQ(s.closing(), M("85"));
     ASSERT_EQ(s.lines.size(), 2);
     EXPECT_EQ(s.lines.constLast().balance, M("85"));
+
+    // A settlement's write-off counts in the view of all lines, as in the
+    // computed statement and the balance lists; its carried difference does not.
+    customerRow(15, {5, D(20, 2), "0", "5", "USD", 8, true});
+    customerRow(15, {6, D(20, 2), "7", "0", "USD", 9});
+    const auto again = statements::stored(ctx, statements::customerLedger(), r);
+    EXPECT_EQ(again.numbers.movement(), M("-10"));
+    EXPECT_EQ(again.numbers.closing(), M("90"));
+    EXPECT_EQ(statements::computed(ctx, statements::customerLedger(), request(15, QStringLiteral("USD"), D(1, 2), D(28, 2)))
+                  .numbers.closing(),
+              M("90"));
+}
+
+TEST_F(StatementTest, ReceiptsByPaymentMethodOfTheCustomersAccount)
+{
+    exec(QStringLiteral("INSERT INTO paymethods (PType, Pname) VALUES (0, 'نقدا'), (1, 'صك')"));
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, glaccno, xdate, xmoney, amount, PType) "
+                        "VALUES (1, 1, 'LYD', '1110001', '1130015', '2026-02-03', 100, 100, 0), "
+                        "(2, 1, 'LYD', '1110001', '1130015', '2026-02-04', 50.5, 50.5, 1), "
+                        "(3, 1, 'LYD', '1110001', '1130015', '2026-02-05', 20, 20, 0), "
+                        "(4, 1, 'LYD', '1110001', '1130015', '2026-03-01', 999, 999, 0), "
+                        "(5, 1, 'LYD', '1110001', '1130016', '2026-02-05', 999, 999, 0)"));
+    const auto sums = statements::receiptsByMethod(ctx, QStringLiteral("1130015"), QStringLiteral("LYD"), D(1, 2),
+                                                   D(28, 2), false);
+    ASSERT_EQ(sums.size(), 2);
+    EXPECT_EQ(sums[0].method, QStringLiteral("نقدا"));
+    EXPECT_EQ(sums[0].amount, M("120"));
+    EXPECT_EQ(sums[1].amount, M("50.5"));
 }
 
 // A ledger with every kind of line the views treat apart, in both ledgers,
