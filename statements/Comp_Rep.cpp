@@ -223,19 +223,16 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(N6);
     PopupMenu1->insertAction(N10, N6);
-    QMenu* status = new QMenu(QStringLiteral("الحالة"), this);
-    N1 = PopupMenu1->insertMenu(N10, status);
-    N1->setObjectName(QStringLiteral("N1"));
-    NE1 = status->addAction(QStringLiteral("NW"));
-    EX1 = status->addAction(QStringLiteral("EX"));
-    RF1 = status->addAction(QStringLiteral("RF"));
-    All1 = status->addAction(QStringLiteral("All"));
-    const QList<std::pair<QAction*, const char*>> statuses{{NE1, "NE1"}, {EX1, "EX1"}, {RF1, "RF1"}, {All1, "All1"}};
-    for (const auto& [item, name] : statuses) {
-        item->setObjectName(QLatin1String(name));
-        const QString code = item == All1 ? QString() : item->text();
-        vui::connect(item, &QAction::triggered, this, [this, code] { statusFilter(code); });
-    }
+    const statements::StatusMenu statuses = statements::addStatusMenu(
+        this, PopupMenu1, N10,
+        {{QStringLiteral("NW"), "NE1"}, {QStringLiteral("EX"), "EX1"}, {QStringLiteral("RF"), "RF1"},
+         {QStringLiteral("All"), "All1"}},
+        [this](const QString& code) { statusFilter(code == QLatin1String("All") ? QString() : code); });
+    NE1 = statuses.items[0];
+    EX1 = statuses.items[1];
+    RF1 = statuses.items[2];
+    All1 = statuses.items[3];
+    N1 = statuses.menu;
     vui::connect(N6, &QAction::triggered, this, [this] { N6Click(); });
 
     // ---- handlers

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -90,6 +91,22 @@ void showStatusRows(vui::RowGrid* grid, const Statement& s, const QString& statu
     rows = linesWithStatus(s, status);
     grid->gridModel()->reset(static_cast<int>(rows.size()));
     grid->setCurrentRow(static_cast<int>(rows.size()) - 1);
+}
+
+StatusMenu addStatusMenu(QWidget* form, QMenu* popup, QAction* before,
+                              const QList<std::pair<QString, const char*>>& items,
+                              const std::function<void(const QString& code)>& pick)
+{
+    auto* menu = new QMenu(QStringLiteral("الحالة"), form);
+    StatusMenu out{popup->insertMenu(before, menu), {}};
+    out.menu->setObjectName(QStringLiteral("N1"));
+    for (const auto& [code, name] : items) {
+        QAction* item = menu->addAction(code);
+        item->setObjectName(QLatin1String(name));
+        vui::connect(item, &QAction::triggered, form, [pick, code] { pick(code); });
+        out.items.append(item);
+    }
+    return out;
 }
 
 void PartyBoxes::add(QComboBox* box, Part part)

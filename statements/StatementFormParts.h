@@ -15,8 +15,10 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class QWidget;
 
@@ -99,6 +101,17 @@ QVector<int> linesWithStatus(const Statement& s, const QString& status);
 // Shows the lines of `status` (all of them for an empty one) in the grid,
 // standing on the last; `rows` keeps which lines they are.
 void showStatusRows(vui::RowGrid* grid, const Statement& s, const QString& status, QVector<int>& rows);
+
+// The pop-up's submenu "الحالة" before `before`: one item per status code
+// (with its object name), each handing its code to `pick`; the items in
+// their order, after the submenu's own action.
+struct StatusMenu {
+    QAction* menu;
+    QList<QAction*> items;
+};
+StatusMenu addStatusMenu(QWidget* form, QMenu* popup, QAction* before,
+                              const QList<std::pair<QString, const char*>>& items,
+                              const std::function<void(const QString& code)>& pick);
 
 // A shown line drawn by its marks: settled on light green, a line the data
 // flags ("1") on red.

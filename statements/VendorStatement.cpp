@@ -159,20 +159,16 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
         addAction(a);
         PopupMenu1->insertAction(N9, a);
     }
-    QMenu* status = new QMenu(QStringLiteral("الحالة"), this);
-    PopupMenu1->insertMenu(N9, status);
-    NW1 = status->addAction(QStringLiteral("NW"));
-    EX1 = status->addAction(QStringLiteral("EX"));
-    RF1 = status->addAction(QStringLiteral("RF"));
-    PM1 = status->addAction(QStringLiteral("PM"));
-    All1 = status->addAction(QStringLiteral("All"));
-    const QList<std::pair<QAction*, const char*>> statuses{
-        {NW1, "NW1"}, {EX1, "EX1"}, {RF1, "RF1"}, {PM1, "PM1"}, {All1, "All1"}};
-    for (const auto& [item, name] : statuses) {
-        item->setObjectName(QLatin1String(name));
-        const QString code = item->text();
-        vui::connect(item, &QAction::triggered, this, [this, code] { statusFilter(code); });
-    }
+    const statements::StatusMenu statuses = statements::addStatusMenu(
+        this, PopupMenu1, N9,
+        {{QStringLiteral("NW"), "NW1"}, {QStringLiteral("EX"), "EX1"}, {QStringLiteral("RF"), "RF1"},
+         {QStringLiteral("PM"), "PM1"}, {QStringLiteral("All"), "All1"}},
+        [this](const QString& code) { statusFilter(code); });
+    NW1 = statuses.items[0];
+    EX1 = statuses.items[1];
+    RF1 = statuses.items[2];
+    PM1 = statuses.items[3];
+    All1 = statuses.items[4];
     vui::connect(N3, &QAction::triggered, this, [this] { B6Click(); });
     vui::connect(N4, &QAction::triggered, this, [this] { N4Click(); });
 

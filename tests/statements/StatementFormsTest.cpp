@@ -215,6 +215,33 @@ TEST_F(StatementFormsTest, VendorFebruary)
     EXPECT_EQ(boxes->texts().constLast(), QStringLiteral("يجب تحديد نوع العملة"));
 }
 
+TEST_F(StatementFormsTest, VendorFiltersNarrowTheLinesAndTheirBalancesAlike)
+{
+    vendorRow(1, D(1, 1), "0", "500", "officeid=1");
+    vendorRow(2, D(5, 1), "200", "0", "officeid=2");
+    vendorRow(3, D(3, 2), "0", "300", "officeid=1");
+    vendorRow(4, D(4, 2), "120", "0", "officeid=2");
+    exec(QStringLiteral("UPDATE vendorstatment SET srvstype = 5 WHERE sn IN (2, 4)"));
+    exec(QStringLiteral("INSERT IGNORE INTO branches (bid, bname) VALUES (1, 'الرئيسي'), (2, 'بنغازي')"));
+    TVendorStatement* f = vendorOn(D(1, 2), D(28, 2));
+    f->CheckBox1->setChecked(true);
+    f->tickServices({5});
+    f->B6Click();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(f->Before, QStringLiteral("-200.000"));
+    EXPECT_EQ(lastBalance(f->DBGrid1), QStringLiteral("-320.000"));
+    EXPECT_EQ(f->L03->text(), QStringLiteral("-320.000"));
+
+    f->tickServices({5}, false);
+    f->CheckBox2->setChecked(true);
+    f->CB66->setCurrentIndex(f->CB66->findText(QStringLiteral("الرئيسي")));
+    f->B6Click();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(f->Before, QStringLiteral("500.000"));
+    EXPECT_EQ(f->L03->text(), QStringLiteral("800.000"));
+    EXPECT_EQ(f->L03->text(), lastBalance(f->DBGrid1));
+}
+
 TEST_F(StatementFormsTest, CallersOpenTheCustomerStatementOnTheirRow)
 {
     // The foreign stored-balance view: the previous balance, the period's
