@@ -83,6 +83,9 @@
 #include "tickets/Searchtktinv.h"
 #include "tickets/CommDescripency.h"
 #include "tickets/Salesrep4x.h"
+// Customer and vendor statements.
+#include "statements/Comp_Rep.h"
+#include "statements/VendorStatement.h"
 #include "tickets/TicketRequest.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
@@ -310,4 +313,7 @@ void registerAllForms()
     registerForm("TBankFeesFr", BankFeesFr);
     registerForm("TBankFees_Rep", BankFees_Rep);
     registerForm("TvouchersRep", vouchersRep);
+    // Customer and vendor statements with their running balances.
+    registerForm("TComp_Rep", Comp_Rep);
+    registerForm("TVendorStatement", VendorStatement);
 }
