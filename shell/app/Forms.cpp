@@ -84,6 +84,10 @@
 #include "tickets/CommDescripency.h"
 #include "tickets/Salesrep4x.h"
 #include "tickets/TicketRequest.h"
+// Per-airline sales details, summary and tax analysis.
+#include "reports/AnalysisRep.h"
+#include "reports/TJD.h"
+#include "reports/TJQ.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -301,4 +305,8 @@ void registerAllForms()
     registerForm("TSearchtktinv", Searchtktinv);
     registerForm("TCommDescripency", CommDescripency);
     registerForm("TSalesrep4x", Salesrep4x);
+    // Per-airline sales details, summary and tax analysis.
+    registerForm("TTJQ", TJQ);
+    registerForm("TTJD", TJD);
+    registerForm("TAnalysisRep", AnalysisRep);
 }
