@@ -152,7 +152,7 @@ QLineEdit* airlineNumberBox(QWidget* form, const char* name)
     auto* box = new QLineEdit(form);
     box->setObjectName(QLatin1String(name));
     box->setMaxLength(3);
-    box->setMaximumWidth(60);
+    box->setFixedWidth(60);
     vui::allowDigitsOnly(box);
     return box;
 }
@@ -195,63 +195,72 @@ vrep::Report summarySheetReport(const reports::SummarySheet& sh, const SheetHead
     vrep::Report r;
     r.title = QStringLiteral("تقرير ملخص مبيعات ") + h.airline;
     r.setLandscape();
-    r.rowCount = 0;
-    r.titleBand = [sh, h, variant](vrep::Band& b) {
+    r.fontSize = 8;
+    r.margins = {10, 7, 10, 7};
+    r.titleBand = [h](vrep::Band& b) {
         const vrep::Style centred{.align = Qt::AlignHCenter};
-        b.paragraph(h.office, {.size = 14, .bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(QStringLiteral("تقرير ملخص مبيعات ") + h.airline, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
+        b.paragraph(h.office, {.size = 13, .bold = true, .align = Qt::AlignHCenter});
+        b.paragraph(QStringLiteral("تقرير ملخص مبيعات ") + h.airline,
+                    {.size = 11, .bold = true, .align = Qt::AlignHCenter});
         b.paragraph(vrep::ltr(h.printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))), centred);
         b.paragraph(h.period, {.bold = true, .align = Qt::AlignHCenter});
-        b.paragraph(h.user, centred);
-        b.paragraph(h.kind, centred);
-        b.paragraph(QStringLiteral("العملة  ") + h.currency, centred);
-        b.space(3);
-
+        const vrep::Columns line = vrep::Columns{{90, Qt::AlignCenter}, {90, Qt::AlignCenter}, {90, Qt::AlignCenter}}
+                                       .fitted(b.width());
+        b.row(line, {h.user, h.kind, QStringLiteral("العملة  ") + h.currency});
+        b.space(2);
+    };
+    // Three parts, each kept whole: the amounts, the analysis of taxes, the
+    // counts with the signatures.
+    r.rowCount = 3;
+    r.detail = [sh, variant](vrep::Band& b, int part) {
         const vrep::Column amount{40, vrep::AlignAmount};
-        const vrep::Columns grid{{55}, {55, Qt::AlignAbsolute | Qt::AlignLeft}, amount, amount, amount};
         auto shown = [](const money::Amount& v) { return vrep::ltr(money::shown(v, 3)); };
-        auto line = [&](const char* arabic, const char* english, const reports::SheetCells& c) {
-            b.row(grid, {arabic, english, shown(c.issued), shown(c.refund), shown(c.balance)}, vrep::ruledStyle());
-        };
-        b.row(grid, {"البيــــــــــان", "Description", "Issued", "Refund", "Balance"}, vrep::headingStyle());
-        line("مجموع الاساسي", "Total of Fares", sh.fares);
-        line("مجموع الضرائب", "Total of Tax", sh.tax);
-        line("الاجمالي", "Doc Amount", sh.docAmount);
-        line("قيمة العمولة", "Comm. Amount", sh.commission);
-        line("تذاكر مستبدلة", "Exchanged Tickets", sh.exchanged);
-        if (variant)
-            line("مقابل سداد بصكوك", "Cheque Payment", sh.cheque);
-        line("المبلغ المستحق", "Remit Amount", sh.remit);
-        b.space(4);
-
-        const vrep::Columns taxes{{110, Qt::AlignAbsolute | Qt::AlignLeft}, amount, amount, amount};
-        auto tax = [&](const char* caption, const reports::SheetCells& c) {
-            b.row(taxes, {caption, shown(c.issued), shown(c.refund), shown(c.balance)}, vrep::ruledStyle());
-        };
-        b.row(taxes, {"Analysis of Taxes", "Issued", "Refund", "Balance"}, vrep::headingStyle());
-        tax("WV Tax", sh.wv);
-        tax("YR Tax", sh.yr);
-        tax("YQ Tax", sh.yq);
-        tax("LY Tax", sh.ly);
-        tax("XT Tax", sh.xt);
-        tax("Total Of Taxes", sh.totalTaxes);
-        tax("CP", sh.cp);
-        b.space(4);
-
-        const vrep::Columns counts{{60, Qt::AlignCenter}, {60, Qt::AlignCenter}, {60, Qt::AlignCenter},
-                                   {60, Qt::AlignCenter}};
-        b.row(counts,
-              {"Count of Issued Tickets", "Count of Void Tickets", "Count of Exchange Tickets",
-               "Count of Refund Tickets"},
-              vrep::headingStyle());
-        b.row(counts,
-              {QString::number(sh.issuedCount), QString::number(sh.voidCount), QString::number(sh.exchangeCount),
-               QString::number(sh.refundCount)},
-              vrep::ruledStyle());
-        b.space(8);
-        const vrep::Columns signatures{{120, Qt::AlignCenter}, {120, Qt::AlignCenter}};
-        b.row(signatures, {"اعداد ", "اعتماد"});
-        b.row(signatures, {"....................", "...................."});
+        if (part == 0) {
+            const vrep::Columns grid{{55}, {55, Qt::AlignAbsolute | Qt::AlignLeft}, amount, amount, amount};
+            auto line = [&](const char* arabic, const char* english, const reports::SheetCells& c) {
+                b.row(grid, {arabic, english, shown(c.issued), shown(c.refund), shown(c.balance)},
+                      vrep::ruledStyle());
+            };
+            b.row(grid, {"البيــــــــــان", "Description", "Issued", "Refund", "Balance"}, vrep::headingStyle());
+            line("مجموع الاساسي", "Total of Fares", sh.fares);
+            line("مجموع الضرائب", "Total of Tax", sh.tax);
+            line("الاجمالي", "Doc Amount", sh.docAmount);
+            line("قيمة العمولة", "Comm. Amount", sh.commission);
+            line("تذاكر مستبدلة", "Exchanged Tickets", sh.exchanged);
+            if (variant)
+                line("مقابل سداد بصكوك", "Cheque Payment", sh.cheque);
+            line("المبلغ المستحق", "Remit Amount", sh.remit);
+        } else if (part == 1) {
+            const vrep::Columns taxes{{110, Qt::AlignAbsolute | Qt::AlignLeft}, amount, amount, amount};
+            auto tax = [&](const char* caption, const reports::SheetCells& c) {
+                b.row(taxes, {caption, shown(c.issued), shown(c.refund), shown(c.balance)}, vrep::ruledStyle());
+            };
+            b.space(3);
+            b.row(taxes, {"Analysis of Taxes", "Issued", "Refund", "Balance"}, vrep::headingStyle());
+            tax("WV Tax", sh.wv);
+            tax("YR Tax", sh.yr);
+            tax("YQ Tax", sh.yq);
+            tax("LY Tax", sh.ly);
+            tax("XT Tax", sh.xt);
+            tax("Total Of Taxes", sh.totalTaxes);
+            tax("CP", sh.cp);
+        } else {
+            const vrep::Column count{57, Qt::AlignCenter};
+            const vrep::Columns counts{count, count, count, count};
+            b.space(3);
+            b.row(counts,
+                  {"Count of Issued Tickets", "Count of Void Tickets", "Count of Exchange Tickets",
+                   "Count of Refund Tickets"},
+                  vrep::headingStyle());
+            b.row(counts,
+                  {QString::number(sh.issuedCount), QString::number(sh.voidCount),
+                   QString::number(sh.exchangeCount), QString::number(sh.refundCount)},
+                  vrep::ruledStyle());
+            b.space(4);
+            const vrep::Columns signatures{{114, Qt::AlignCenter}, {114, Qt::AlignCenter}};
+            b.row(signatures, {"اعداد ", "اعتماد"});
+            b.row(signatures, {"....................", "...................."});
+        }
     };
     if (variant)
         r.pageFooter = [](vrep::Band& b, const vrep::PageInfo&) {

@@ -80,6 +80,10 @@ TTJD::TTJD(QWidget* parent) : reportui::ReportWindow(parent)
     BitBtn2 = makeButton("BitBtn2", QStringLiteral("- 8U"));
     btn1 = makeButton("btn1", QStringLiteral("+ 8U"));
     btn2 = makeButton("btn2", QStringLiteral("CP"));
+    // The captions read left to right, the sign before the code.
+    for (QPushButton* b : {BitBtn2, btn1})
+        b->setLayoutDirection(Qt::LeftToRight);
+    Edit1->setMaximumWidth(200);
 
     addTopRow({{QStringLiteral("العملة"), cbbE7},
                {QStringLiteral("من"), DTP1},

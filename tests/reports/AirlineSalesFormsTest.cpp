@@ -37,6 +37,8 @@ protected:
                             "(148, 'XYZ AIR', '2101005'), (57, 'OTHER AIR', '2101011')"));
         exec(QStringLiteral("INSERT INTO operators (userid, usersign, username) VALUES "
                             "('0001', 'AH', 'AHMED'), ('0002', 'BK', 'BASHIR'), ('0003', 'O''', 'OMAR')"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, sn, name, decimalplace) VALUES ('LYD', 1, 'دينار', 3), "
+                            "('USD', 2, 'دولار', 2)"));
         db->keepRows();
     }
     void SetUp() override
@@ -66,7 +68,8 @@ protected:
         exec(QStringLiteral("INSERT INTO foretax (usn, fare, penalty, cp, wv, yr, libya, xt) "
                             "SELECT MAX(sn), %1, %2, %3, 2, 3, 1, 4 FROM foreigntrans")
                  .arg(QLatin1String(fare), QLatin1String(penalty), QLatin1String(cp)));
-        exec(QStringLiteral("INSERT INTO foredetails (usn, r1, r2, tktype) SELECT MAX(sn), 'TIP', 'IST', 0 "
+        exec(QStringLiteral("INSERT INTO foredetails (usn, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, tktype) "
+                            "SELECT MAX(sn), 'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', 0 "
                             "FROM foreigntrans"));
     }
 
@@ -206,6 +209,7 @@ TEST_F(AirlineSalesFormsTest, TheSummarySheetAndItsVariantsArePrintedFromTheBoxe
     EXPECT_EQ(f->edt2->text(), "50.000");
     f->BitBtn2->click();
     ASSERT_EQ(shown.outputs().size(), 1);
+    EXPECT_EQ(shown.outputs()[0].pageCount, 1);
     // Refund fare -(100 - 5) = -95 plus its CP 5 in "- 8U"; the balance remit takes the cheque.
     EXPECT_EQ(f->lastVariant().fares.refund.toString(), "-90.0000");
     const QString variant = vtest::pdfText(shown.outputs()[0].pdfPath);
@@ -222,8 +226,10 @@ TEST_F(AirlineSalesFormsTest, TheSummarySheetAndItsVariantsArePrintedFromTheBoxe
     ASSERT_EQ(shown.outputs().size(), 4);
     const QString sheet = vtest::pdfText(shown.outputs()[3].pdfPath);
     EXPECT_FALSE(sheet.contains(QStringLiteral("Cheque Payment")));
-    for (const char* text : {"تقرير ملخص مبيعات XYZ AIR", "Analysis of Taxes", "Count of Refund Tickets"})
-        EXPECT_TRUE(vtest::withoutSpaces(sheet).contains(vtest::withoutSpaces(QString::fromUtf8(text)))) << text;
+    EXPECT_EQ(shown.outputs()[3].pageCount, 1);
+    for (const char* text : {"تقرير ملخص مبيعات", "XYZ AIR", "Analysis of Taxes", "Count of Refund Tickets", "اعتماد"})
+        EXPECT_TRUE(vtest::withoutSpaces(sheet).contains(vtest::withoutSpaces(QString::fromUtf8(text))))
+            << text << "\n" << sheet.toStdString();
     // Issued: fares 300, taxes 2 x 10 with the sale's penalty 10 and CP 5, commission 15: remit 320.
     // Refunded: fare -(100 - 5), taxes -10, commission -5: remit -100.
     EXPECT_EQ(f->shownSheet().remit.issued.toString(), "320.0000");
@@ -287,8 +293,10 @@ TEST_F(AirlineSalesFormsTest, TheThreeWindowsOnScreen)
     q->E1->setText(QStringLiteral("148"));
     q->E1Exit();
     q->B1->click();
+    q->resize(1100, 600);
     q->grab().save(QStringLiteral("/tmp/tjq.png"));
     TTJD* d = openActive(TJD);
+    d->resize(1000, 330);
     d->grab().save(QStringLiteral("/tmp/tjd.png"));
     TAnalysisRep* a = openActive(AnalysisRep);
     a->DTP1->setDate(kMarch1);
@@ -296,6 +304,7 @@ TEST_F(AirlineSalesFormsTest, TheThreeWindowsOnScreen)
     a->E1->setText(QStringLiteral("148"));
     a->E1Exit();
     a->B1->click();
+    a->resize(1100, 600);
     a->grab().save(QStringLiteral("/tmp/analysisrep.png"));
     EXPECT_EQ(a->DBGrid1->rowCount(), 3);
 }

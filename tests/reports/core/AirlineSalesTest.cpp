@@ -81,15 +81,17 @@ protected:
                             "vdiscount, vdiscountype, carrier, xcurr) VALUES ('%1', '%2', '%3', '%4', 'DOE/J', "
                             "'ADT', %5, %6, 1, '%7', '%8')")
                  .arg(QLatin1String(t.date), QLatin1String(t.vendor), QLatin1String(t.docno),
-                      QLatin1String(t.status), QLatin1String(t.vdiscount),
+                      QLatin1String(t.status),
                       QLatin1Char('\'') + QString::fromUtf8(t.sign).replace(QLatin1Char('\''), QStringLiteral("''")) +
                           QLatin1Char('\''),
+                      QLatin1String(t.vdiscount),
                       QLatin1String(t.carrier), QLatin1String(t.currency)));
         exec(QStringLiteral("INSERT INTO foretax (usn, fare, penalty, cp, wv, yr, yq, libya, xt) "
                             "SELECT MAX(sn), %1, %2, %3, %4, %5, %6, %7, %8 FROM foreigntrans")
                  .arg(QLatin1String(t.fare), QLatin1String(t.penalty), QLatin1String(t.cp), QLatin1String(t.wv),
                       QLatin1String(t.yr), QLatin1String(t.yq), QLatin1String(t.ly), QLatin1String(t.xt)));
-        exec(QStringLiteral("INSERT INTO foredetails (usn, r1, r2, tktype) SELECT MAX(sn), 'TIP', 'IST', %1 "
+        exec(QStringLiteral("INSERT INTO foredetails (usn, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, tktype) "
+                            "SELECT MAX(sn), 'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', %1 "
                             "FROM foreigntrans")
                  .arg(t.tktype));
     }
