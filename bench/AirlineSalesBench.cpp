@@ -101,6 +101,13 @@ int main(int argc, char** argv)
     const QByteArray detailsAudit = auditRow(QStringLiteral("تقرير مبيعات"), QStringLiteral("105"));
     const QByteArray summaryAudit = auditRow(QStringLiteral("ملخص مبيعات"), QStringLiteral("خلال فترة"));
 
+    if (qEnvironmentVariableIsSet("VANTORO_BENCH_PLANS"))
+        for (const QByteArray* sql : {&detailsSql, &summarySql, &analysisSql})
+            bare.each("EXPLAIN " + *sql, [](MYSQL_ROW row, const unsigned long*) {
+                std::printf("  %s %s key=%s rows=%s %s\n", row[1], row[2], row[5] ? row[5] : "-",
+                            row[8] ? row[8] : "-", row[9] ? row[9] : "");
+            });
+
     int failures = 0;
     auto report = [&](const char* name, qsizetype rows, const std::pair<double, double>& t) {
         const double ratio = t.first / t.second;
@@ -134,6 +141,17 @@ int main(int argc, char** argv)
                    bare.read(analysisSql, 8, 18);
                    bare.run(detailsAudit);
                }));
+    // The statements alone, without the audit rows' writes.
+    std::vector<double> alone;
+    for (const QByteArray* sql : {&detailsSql, &summarySql, &analysisSql})
+        alone.push_back(bench::median([&] {
+            std::vector<double> t;
+            for (int i = 0; i < rounds; ++i)
+                t.push_back(bench::timeOf([&] { bare.read(*sql); }));
+            return t;
+        }()));
+    std::printf("statements alone, bare: details %.3f ms, summary %.3f ms, analysis %.3f ms\n", alone[0] / 1e6,
+                alone[1] / 1e6, alone[2] / 1e6);
     std::printf("%s\n", failures ? "SLOWER THAN 1.5 x BARE" : "all within 1.5 x bare");
     return failures ? 1 : 0;
 }
