@@ -14,7 +14,7 @@ const QString kRefund = QStringLiteral("RF");
 QString currencyRefusal() { return QStringLiteral("يجب تحديد العملة"); }
 QString airlineRefusal() { return QStringLiteral("يجب تحديد اسم شركة الخطوط بشكل صحيح"); }
 
-// The period and the currency, bound as every report binds them.
+// The period, both days included, bound as every report binds it.
 void bindPeriod(vdb::Query& q, const QDate& from, const QDate& to)
 {
     q.bind(QStringLiteral("D1"), from);
