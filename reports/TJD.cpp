@@ -214,6 +214,10 @@ airlineui::SheetHeading TTJD::heading() const
 
 void TTJD::B1Click()
 {
+    // A run that gets past the currency and the airline shows no old remit,
+    // whatever becomes of it.
+    if (!cbbE7->currentText().trimmed().isEmpty() && !E2->currentText().trimmed().isEmpty())
+        Edit1->clear();
     auto outcome = reports::salesSummary(context(), request(), reports::SummaryRun::Show);
     if (!vui::showOutcome(this, outcome))
         return;
