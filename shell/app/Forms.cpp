@@ -87,6 +87,10 @@
 #include "statements/Comp_Rep.h"
 #include "statements/VendorStatement.h"
 #include "tickets/TicketRequest.h"
+// Per-airline sales details, summary and tax analysis.
+#include "reports/AnalysisRep.h"
+#include "reports/TJD.h"
+#include "reports/TJQ.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -316,4 +320,8 @@ void registerAllForms()
     // Customer and vendor statements with their running balances.
     registerForm("TComp_Rep", Comp_Rep);
     registerForm("TVendorStatement", VendorStatement);
+    // Per-airline sales details, summary and tax analysis.
+    registerForm("TTJQ", TJQ);
+    registerForm("TTJD", TJD);
+    registerForm("TAnalysisRep", AnalysisRep);
 }
