@@ -3,9 +3,12 @@
 #include "platform/report/ListReport.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
+#include "platform/ui/RowGrid.h"
 #include "shell/core/AmountText.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace custody {
@@ -152,6 +155,51 @@ vrep::Report summaryReport(const ReportHead& h, const QList<CustodySummary>& row
     r.summary = [](vrep::Band& b) { signatures(b); };
     r.pageFooter = nullptr;
     return r;
+}
+
+CustodyListWindow::CustodyListWindow(const char* name, const QString& caption, QWidget* parent)
+    : reportui::ReportWindow(parent)
+{
+    setObjectName(QLatin1String(name));
+    setWindowTitle(caption);
+    resize(980, 560);
+
+    CB2 = new QComboBox(this);
+    CB2->setObjectName(QStringLiteral("CB2"));
+    CB1 = new QComboBox(this);
+    CB1->setObjectName(QStringLiteral("CB1"));
+    CB1->setMinimumWidth(260);
+    BitBtn5 = makeButton("BitBtn5", QStringLiteral("عرض"));
+    BitBtn2 = makeButton("BitBtn2", QStringLiteral("طباعة"));
+    BitBtn3 = makeButton("BitBtn3", QStringLiteral("خروج"));
+    DBGrid1 = makeGrid("DBGrid1");
+    addTopRow({{QStringLiteral("رقم العهدة"), CB2}, {QStringLiteral("البيان"), CB1}}, {BitBtn5, BitBtn2, BitBtn3});
+    addBody(DBGrid1);
+
+    // The lists are read once, when the window is made.
+    fillCustodyLists(CB2, CB1, custodies(context()));
+    vui::onEnter(CB2, [this] { CB1->setFocus(); });
+    vui::onEnter(CB1, [this] { BitBtn5->setFocus(); });
+    vui::connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { Close(); });
+}
+
+void CustodyListWindow::BitBtn5Click()
+{
+    if (!custodyChosen(CB2, CB1))
+        return;
+    reportui::showRows(DBGrid1, load(CB2->currentText()));
+}
+
+void CustodyListWindow::BitBtn2Click()
+{
+    ReportHead h;
+    h.office = context().settings.PrnOfficeName;
+    h.custody = CB2->currentText();
+    h.description = CB1->currentText();
+    h.printedAt = context().serverNow();
+    print(report(h));
 }
 
 } // namespace custody

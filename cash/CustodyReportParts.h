@@ -6,6 +6,7 @@
 
 #include "cash/core/CustodyReports.h"
 #include "platform/report/Report.h"
+#include "shell/ReportWindow.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QString>
 
 class QComboBox;
+class QPushButton;
 class QWidget;
 
 namespace custody {
@@ -39,5 +41,29 @@ struct ReportHead {
 vrep::Report movementReport(const ReportHead& head, const QList<Movement>& rows);
 vrep::Report spendingReport(const ReportHead& head, const QList<Spending>& rows);
 vrep::Report summaryReport(const ReportHead& head, const QList<CustodySummary>& rows);
+
+// The window of one custody's movements (the detailed and the summary
+// movement): the custody number and description lists, read once when the
+// window is made, and the show, print and exit buttons over the grid. A
+// window gives its grid's columns and what its show and print do.
+class CustodyListWindow : public reportui::ReportWindow {
+    Q_OBJECT
+public:
+    CustodyListWindow(const char* name, const QString& caption, QWidget* parent = nullptr);
+
+    QComboBox *CB2, *CB1;  // custody number, description
+    QPushButton *BitBtn5, *BitBtn2, *BitBtn3;  // show, print, exit
+    vui::RowGrid* DBGrid1;
+
+    // Show: the rows of the custody chosen, after the lists' check.
+    void BitBtn5Click();
+    // Print: the report of the rows shown, in preview.
+    void BitBtn2Click();
+
+protected:
+    // The rows of `pid`, read and kept; returns how many.
+    virtual qsizetype load(const QString& pid) = 0;
+    virtual vrep::Report report(const ReportHead& head) const = 0;
+};
 
 } // namespace custody

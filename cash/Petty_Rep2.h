@@ -3,27 +3,20 @@
 // report with the totals and what is left. It only reads.
 #pragma once
 
-#include "cash/core/CustodyReports.h"
-#include "shell/ReportWindow.h"
+#include "cash/CustodyReportParts.h"
 
 #include <QList>
 
-class QComboBox;
-class QPushButton;
-
-class TPetty_Rep2 : public reportui::ReportWindow {
+class TPetty_Rep2 : public custody::CustodyListWindow {
     Q_OBJECT
 public:
     explicit TPetty_Rep2(QWidget* parent = nullptr);
 
-    QComboBox *CB2, *CB1;  // custody number, description
-    QPushButton *BitBtn5, *BitBtn2, *BitBtn3;  // show, print, exit
-    vui::RowGrid* DBGrid1;
-
-    void BitBtn5Click();
-    void BitBtn2Click();
-
     const QList<custody::Movement>& movements() const { return rows_; }
+
+protected:
+    qsizetype load(const QString& pid) override;
+    vrep::Report report(const custody::ReportHead& head) const override;
 
 private:
     QList<custody::Movement> rows_;

@@ -3,27 +3,20 @@
 // its printed report. It only reads.
 #pragma once
 
-#include "cash/core/CustodyReports.h"
-#include "shell/ReportWindow.h"
+#include "cash/CustodyReportParts.h"
 
 #include <QList>
 
-class QComboBox;
-class QPushButton;
-
-class TPetty_conclusion : public reportui::ReportWindow {
+class TPetty_conclusion : public custody::CustodyListWindow {
     Q_OBJECT
 public:
     explicit TPetty_conclusion(QWidget* parent = nullptr);
 
-    QComboBox *CB2, *CB1;  // custody number, description
-    QPushButton *BitBtn5, *BitBtn2, *BitBtn3;  // show, print, exit
-    vui::RowGrid* DBGrid1;
-
-    void BitBtn5Click();
-    void BitBtn2Click();
-
     const QList<custody::Spending>& spending() const { return rows_; }
+
+protected:
+    qsizetype load(const QString& pid) override;
+    vrep::Report report(const custody::ReportHead& head) const override;
 
 private:
     QList<custody::Spending> rows_;

@@ -3,31 +3,6 @@
 -- workstation table a settlement is gathered in. Every statement may run
 -- again on an existing database.
 
--- The custody movements as the payment vouchers made them, for a database
--- that has none yet.
-CREATE TABLE IF NOT EXISTS pettydetails (
-  sn          INT NOT NULL AUTO_INCREMENT,
-  pid         VARCHAR(50) NULL,
-  pcredit     DECIMAL(18,4) NOT NULL DEFAULT 0,
-  balance     DECIMAL(18,4) NOT NULL DEFAULT 0,
-  description VARCHAR(255) NULL,
-  xdate       DATE NULL,
-  docno       VARCHAR(50) NULL,
-  Frmacc      VARCHAR(20) NULL,
-  toacc       VARCHAR(20) NULL,
-  xcurr       VARCHAR(10) NULL,
-  officeid    INT NULL,
-  applied     INT NOT NULL DEFAULT 0,
-  seqsn       BIGINT NULL,
-  PRIMARY KEY (sn),
-  KEY ix_pettydetails_pid (pid),
-  KEY ix_pettydetails_seqsn (seqsn)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-
--- A custody is known by a voucher's document number ("110101-000010") or by
--- a custody record's number: the column holds text either way.
-ALTER TABLE pettydetails MODIFY COLUMN pid VARCHAR(50) NULL;
-
 -- What a settlement spent from the custody (`pdebit`, in the custody's
 -- currency), the settlement number its movements were saved under
 -- (`settleno`, multipettysn), and, for a line typed in another currency,
@@ -44,20 +19,6 @@ CREATE INDEX IF NOT EXISTS ix_pettydetails_settleno ON pettydetails (settleno);
 CREATE INDEX IF NOT EXISTS ix_pettydetails_frmacc ON pettydetails (Frmacc, pid);
 CREATE INDEX IF NOT EXISTS ix_pettydetails_toacc ON pettydetails (toacc, pid);
 CREATE INDEX IF NOT EXISTS ix_pettydetails_xdate ON pettydetails (xdate);
-
--- Custody records written by the modification of a payment voucher.
-CREATE TABLE IF NOT EXISTS petty (
-  pettyid     INT NOT NULL,
-  amount      DECIMAL(18,4) NOT NULL DEFAULT 0,
-  description VARCHAR(255) NULL,
-  xdate       DATE NULL,
-  docno       VARCHAR(50) NULL,
-  Frmacc      VARCHAR(20) NULL,
-  toacc       VARCHAR(20) NULL,
-  seqsn       BIGINT NULL,
-  PRIMARY KEY (pettyid),
-  KEY ix_petty_seqsn (seqsn)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Template of a workstation's settlement lines: each workstation gathers
 -- the settlement it prepares in "temppetty" + its suffix, made from this
