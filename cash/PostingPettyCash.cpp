@@ -1,7 +1,7 @@
 #include "cash/PostingPettyCash.h"
 
 #include "ledger/Acc_Search_Frm.h"
-#include "platform/report/ListReport.h"
+#include "ledger/GLEntryPrint.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
@@ -37,15 +37,6 @@ namespace {
 
 const QString kDay = QStringLiteral("dd/MM/yyyy");
 const QString kDots = QStringLiteral("..............................................");
-
-// Reading order, from the right: debit, credit, account name, description,
-// document number, account number; 190 mm across the page.
-const vrep::Columns& journalColumns()
-{
-    static const vrep::Columns cols{{27, vrep::AlignAmount}, {27, vrep::AlignAmount}, {44, Qt::AlignLeading, true},
-                                    {48, Qt::AlignLeading, true}, {22, Qt::AlignHCenter}, {22, Qt::AlignHCenter}};
-    return cols;
-}
 
 // The entry's totals as the voucher prints them ("###,###,###,##0.000").
 QString entryFigure(const money::Amount& a) { return money::shown(a, 3, money::Shown::Grouped); }
@@ -94,9 +85,8 @@ vrep::Report voucherReport(const VoucherPrint& p)
         b.paragraph(QStringLiteral("تاريخ القيد ") + vrep::ltr(v.date.toString(kDay)), {.align = Qt::AlignHCenter});
         b.space(2);
     };
-    f.columns = journalColumns();
-    f.headings = {QStringLiteral("منـــــــــــــه"), QStringLiteral("لـــــــــــــــه"), QStringLiteral("اسم الحساب"),
-                  QStringLiteral("البيـــــــــــان"), QStringLiteral("رقم المستند"), QStringLiteral("الرقم بالدليل")};
+    f.columns = glprint::entryColumns();
+    f.headings = glprint::entryHeadings();
     f.rowCount = int(v.journal.size());
     f.row = [v](int r) -> QList<vrep::Cell> {
         const VoucherLine& l = v.journal.at(r);
@@ -109,18 +99,7 @@ vrep::Report voucherReport(const VoucherPrint& p)
             debit += l.debit;
             credit += l.credit;
         }
-        vrep::Style total = vrep::ruledStyle();
-        total.bold = true;
-        b.row(journalColumns(), {vrep::ltr(entryFigure(debit)), vrep::ltr(entryFigure(credit))}, total);
-        b.space(4);
-        b.paragraph(QStringLiteral("شرح القيد : ") + QStringLiteral("حسب المرفق"));
-        b.space(10);
-        const vrep::Columns signatures{{63, Qt::AlignHCenter}, {64, Qt::AlignHCenter}, {63, Qt::AlignHCenter}};
-        b.row(signatures, {QStringLiteral("اعـــــــــداد"), QStringLiteral("مراجعـــــــــة"),
-                           QStringLiteral("اعتمــــــــــاد")},
-              {.bold = true});
-        b.space(8);
-        b.row(signatures, {kDots, kDots, kDots});
+        glprint::entryClosing(b, entryFigure(debit), entryFigure(credit), QStringLiteral("حسب المرفق"));
     };
     return vrep::documentReport(f);
 }
