@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -191,6 +192,12 @@ TEST_F(PostingPettyCashFormTest, TheFormOnScreen)
     addLine(f, "300", "5102", "ضيافة");
     f->resize(820, 560);
     EXPECT_TRUE(f->grab().save(QStringLiteral("/tmp/PostingPettyCash.png")));
+    vrep::OutputRecorder printed;
+    f->b1Click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(printed.outputs()[0].pageCount, 1);
+    QFile::remove(QStringLiteral("/tmp/PostingPettyCash-voucher.pdf"));
+    EXPECT_TRUE(QFile::copy(printed.outputs()[0].pdfPath, QStringLiteral("/tmp/PostingPettyCash-voucher.pdf")));
 }
 
 } // namespace
