@@ -61,7 +61,9 @@ core::Outcome<> addLine(const core::Context& ctx, const LineInput& in)
 {
     if (in.custodyAccountName.trimmed().isEmpty())
         return refuse("يجب ادخال رقم العهدة", box::CustodyName);
-    if (in.amountText.trimmed().isEmpty() || in.amount.sign() <= 0)
+    // An amount beyond what the amount columns hold is no amount either.
+    static const Amount kTooLarge = Amount::fromInt(100000000000000LL);  // 10^14
+    if (in.amountText.trimmed().isEmpty() || in.amount.sign() <= 0 || in.amount >= kTooLarge)
         return refuse("يجب ادخال القيمة المطلوبة", box::Amount);
     if (in.accountName.trimmed().isEmpty())
         return refuse("يجب ادخال رقم الحساب", box::Account);

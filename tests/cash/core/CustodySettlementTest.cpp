@@ -247,6 +247,8 @@ TEST_F(CustodySettlementTest, ALineIsRefusedInTheFormsOrderAndASixthLineIsNotAdd
          "يجب ادخال القيمة المطلوبة", custody::box::Amount},
         {"zero amount", [](custody::LineInput& l) { l.amount = a("0"); l.amountText = "0"; },
          "يجب ادخال القيمة المطلوبة", custody::box::Amount},
+        {"an amount beyond the columns", [](custody::LineInput& l) { l.amount = Amount::fromInt(100000000000000LL); },
+         "يجب ادخال القيمة المطلوبة", custody::box::Amount},
         {"no spent-to account", [](custody::LineInput& l) { l.accountName.clear(); },
          "يجب ادخال رقم الحساب", custody::box::Account},
         {"a foreign currency without a rate", [](custody::LineInput& l) { l.currency = "EUR"; l.rate = Rate(); },
