@@ -119,6 +119,11 @@
 #include "refdata/Um_AddNation.h"
 #include "refdata/Um_AddRelative.h"
 #include "refdata/um_Personal_Info.h"
+// Custody settlement and the custody reports.
+#include "cash/Petty_Rep2.h"
+#include "cash/Petty_conclusion.h"
+#include "cash/Petty_conclusion2.h"
+#include "cash/PostingPettyCash.h"
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLPaidoutCA.h"
@@ -324,4 +329,9 @@ void registerAllForms()
     registerForm("TTJQ", TJQ);
     registerForm("TTJD", TJD);
     registerForm("TAnalysisRep", AnalysisRep);
+    // Custody settlement and the custody reports.
+    registerForm("TPostingPettyCash", PostingPettyCash);
+    registerForm("TPetty_Rep2", Petty_Rep2);
+    registerForm("TPetty_conclusion", Petty_conclusion);
+    registerForm("TPetty_conclusion2", Petty_conclusion2);
 }
