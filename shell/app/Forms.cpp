@@ -133,6 +133,12 @@
 #include "invoicing/proforma_credit.h"
 // The cashier file.
 #include "invoicing/Cashier1.h"
+// Debit and credit notes and their register.
+#include "settlements/CreditNote.h"
+#include "settlements/DebitNote.h"
+#include "settlements/ModifyCreditNote.h"
+#include "settlements/ModifyDebitNote.h"
+#include "settlements/crdebtlist.h"
 
 void registerAllForms()
 {
@@ -301,4 +307,10 @@ void registerAllForms()
     registerForm("TSearchtktinv", Searchtktinv);
     registerForm("TCommDescripency", CommDescripency);
     registerForm("TSalesrep4x", Salesrep4x);
+    // Debit and credit notes: issued, modified and cancelled, and their register.
+    registerForm("TCreditNote", CreditNote);
+    registerForm("TDebitNote", DebitNote);
+    registerForm("TModifyCreditNote", ModifyCreditNote);
+    registerForm("TModifyDebitNote", ModifyDebitNote);
+    registerForm("Tcrdebtlist", crdebtlist);
 }
