@@ -89,11 +89,22 @@ Tcrdebtlist::Tcrdebtlist(QWidget* parent) : reportui::ReportWindow(parent)
     Edit5->setReadOnly(true);
     DB2 = makeGrid("DB2");
     addTopRow({{QStringLiteral("من"), DTP1}, {QStringLiteral("الى"), DTP2}}, {B1, B2, BitBtn1, B3});
+    // The type on a row of its own, the operator and party filters under it.
+    auto* typesRow = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{RB1, RB2, RB3})
+        typesRow->addWidget(w);
+    typesRow->addStretch();
+    column()->addLayout(typesRow);
     auto* filters = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{RB1, RB2, RB3, CB4, Edit1, Edit2, CB5, cbbPartyKind, Edit4, Edit5})
+    for (QWidget* w : std::initializer_list<QWidget*>{CB4, Edit1, Edit2, CB5, cbbPartyKind, Edit4, Edit5})
         filters->addWidget(w);
     filters->addStretch();
     column()->addLayout(filters);
+    Edit1->setMaximumWidth(60);
+    Edit4->setMaximumWidth(100);
+    for (QLineEdit* e : {Edit2, Edit5})
+        e->setMinimumWidth(160);
+    cbbPartyKind->setMinimumWidth(80);
     addBody(DB2);
 
     const QString day = QStringLiteral("dd/MM/yyyy");
