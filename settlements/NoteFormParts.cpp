@@ -87,6 +87,29 @@ NoteFormBase::NoteFormBase(NoteKind kind, QWidget* parent) : vui::Form(parent), 
     form::moveOnEnter(EE4, EE5);
 }
 
+QGridLayout* NoteFormBase::boxesGrid(QHBoxLayout* kinds)
+{
+    auto* grid = new QGridLayout;
+    grid->addLayout(kinds, 0, 0, 1, 6);
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
+    grid->addWidget(label(u("رقم الاِشعار")), 1, 0);
+    grid->addWidget(L1, 1, 1);
+    grid->addWidget(label(u("العملة")), 1, 2);
+    grid->addWidget(XE7, 1, 3);
+    grid->addWidget(label(u("التاريخ")), 1, 4);
+    grid->addWidget(DTP1, 1, 5);
+    grid->addWidget(label(u("الجهـــة")), 2, 0);
+    grid->addWidget(EE1, 2, 1);
+    grid->addWidget(EE2, 2, 2, 1, 2);
+    grid->addWidget(EE0, 2, 4, 1, 2);
+    grid->addWidget(label(u("القيمــة")), 3, 0);
+    grid->addWidget(EE4, 3, 1);
+    grid->addWidget(Edit1, 3, 2, 1, 4);
+    grid->addWidget(label(u("البيــــــــــان")), 4, 0);
+    grid->addWidget(EE5, 4, 1, 1, 5);
+    return grid;
+}
+
 void NoteFormBase::loadCurrencyLists()
 {
     form::CurrencyLists lists;
@@ -230,28 +253,11 @@ NoteIssueForm::NoteIssueForm(NoteKind kind, QWidget* parent) : NoteFormBase(kind
     B3->hide();
     B4 = form::button(this, "B4", u("خروج"));
 
-    auto* grid = new QGridLayout;
     auto* kinds = new QHBoxLayout;
     for (QRadioButton* r : {RB1, RB2, RB3})
         kinds->addWidget(r);
     kinds->addStretch();
-    grid->addLayout(kinds, 0, 0, 1, 6);
-    auto label = [this](const QString& text) { return new QLabel(text, this); };
-    grid->addWidget(label(u("رقم الاِشعار")), 1, 0);
-    grid->addWidget(L1, 1, 1);
-    grid->addWidget(label(u("العملة")), 1, 2);
-    grid->addWidget(XE7, 1, 3);
-    grid->addWidget(label(u("التاريخ")), 1, 4);
-    grid->addWidget(DTP1, 1, 5);
-    grid->addWidget(label(u("الجهـــة")), 2, 0);
-    grid->addWidget(EE1, 2, 1);
-    grid->addWidget(EE2, 2, 2, 1, 2);
-    grid->addWidget(EE0, 2, 4, 1, 2);
-    grid->addWidget(label(u("القيمــة")), 3, 0);
-    grid->addWidget(EE4, 3, 1);
-    grid->addWidget(Edit1, 3, 2, 1, 4);
-    grid->addWidget(label(u("البيــــــــــان")), 4, 0);
-    grid->addWidget(EE5, 4, 1, 1, 5);
+    QGridLayout* grid = boxesGrid(kinds);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {B1, B3, B4})
@@ -352,29 +358,12 @@ NoteChangeForm::NoteChangeForm(NoteKind kind, QWidget* parent) : NoteFormBase(ki
     sBitBtn2 = form::button(this, "sBitBtn2", u("طباعة"));
     sBitBtn3 = form::button(this, "sBitBtn3", u("خروج"));
 
-    auto* grid = new QGridLayout;
     auto* kinds = new QHBoxLayout;
     kinds->addWidget(RB1);
     kinds->addWidget(RB2);
     kinds->addStretch();
     kinds->addWidget(mark_);
-    grid->addLayout(kinds, 0, 0, 1, 6);
-    auto label = [this](const QString& text) { return new QLabel(text, this); };
-    grid->addWidget(label(u("رقم الاِشعار")), 1, 0);
-    grid->addWidget(L1, 1, 1);
-    grid->addWidget(label(u("العملة")), 1, 2);
-    grid->addWidget(XE7, 1, 3);
-    grid->addWidget(label(u("التاريخ")), 1, 4);
-    grid->addWidget(DTP1, 1, 5);
-    grid->addWidget(label(u("الجهـــة")), 2, 0);
-    grid->addWidget(EE1, 2, 1);
-    grid->addWidget(EE2, 2, 2, 1, 2);
-    grid->addWidget(EE0, 2, 4, 1, 2);
-    grid->addWidget(label(u("القيمــة")), 3, 0);
-    grid->addWidget(EE4, 3, 1);
-    grid->addWidget(Edit1, 3, 2, 1, 4);
-    grid->addWidget(label(u("البيــــــــــان")), 4, 0);
-    grid->addWidget(EE5, 4, 1, 1, 5);
+    QGridLayout* grid = boxesGrid(kinds);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(chk1);
     buttons->addStretch();

@@ -16,6 +16,8 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +50,8 @@ public:
     void EE4Exit();
 
 protected:
+    // The boxes laid out under the row of party kinds `kinds`.
+    QGridLayout* boxesGrid(QHBoxLayout* kinds);
     // The party lists of a kind: customers (without customer 0 when
     // `withoutNone`), vendors, or the cash and bank accounts.
     void loadPartyLists(NoteParty party, bool withoutNone);

@@ -451,6 +451,26 @@ bool rowsComplete(const LoadedNote& n, const NoteRows& rows)
     return !rows.vendor.isEmpty();
 }
 
+// The note's register row and ledger rows read again under lock inside an
+// action; an action on a note gone, cancelled meanwhile or without its rows
+// leaves with its refusal.
+template <class R>
+NoteRows lockedRows(const core::Context& ctx, const LoadedNote& note)
+{
+    const RegisterState state = lockRegister(ctx, note);
+    if (!state.found)
+        core::rollBackWith(
+            refusal<R>(NoteRefusal::NotFound, rowsMissingMessage(note), QStringLiteral("L1"), core::Severity::Error));
+    if (state.cancelled)
+        core::rollBackWith(
+            refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error));
+    NoteRows rows = readRows(ctx, note);
+    if (!rowsComplete(note, rows))
+        core::rollBackWith(refusal<R>(NoteRefusal::RowsMissing, rowsMissingMessage(note), QStringLiteral("L1"),
+                                      core::Severity::Error));
+    return rows;
+}
+
 } // namespace
 
 QString typeText(NoteKind kind) { return isCredit(kind) ? QStringLiteral("Credit") : QStringLiteral("Debit"); }
@@ -591,17 +611,7 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
     if (in.party != note.party)
         return refusal<R>(NoteRefusal::Check, u("لا يمكن تغيير نوع الجهة في الاشعار"), QStringLiteral("EE1"));
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        const RegisterState state = lockRegister(ctx, note);
-        if (!state.found)
-            core::rollBackWith(refusal<R>(NoteRefusal::NotFound, rowsMissingMessage(note), QStringLiteral("L1"),
-                                          core::Severity::Error));
-        if (state.cancelled)
-            core::rollBackWith(
-                refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error));
-        const NoteRows rows = readRows(ctx, note);
-        if (!rowsComplete(note, rows))
-            core::rollBackWith(refusal<R>(NoteRefusal::RowsMissing, rowsMissingMessage(note), QStringLiteral("L1"),
-                                          core::Severity::Error));
+        const NoteRows rows = lockedRows<R>(ctx, note);
         const QString settlement = settlementOf(rows);
         if (!settlement.isEmpty())
             core::rollBackWith(refusal<R>(NoteRefusal::Settled,
@@ -653,17 +663,7 @@ core::Outcome<> cancelConfirmed(const core::Context& ctx, const LoadedNote& note
     using R = core::Outcome<>;
     const bool credit = isCredit(note.kind);
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        const RegisterState state = lockRegister(ctx, note);
-        if (!state.found)
-            core::rollBackWith(refusal<R>(NoteRefusal::NotFound, rowsMissingMessage(note), QStringLiteral("L1"),
-                                          core::Severity::Error));
-        if (state.cancelled)
-            core::rollBackWith(
-                refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error));
-        const NoteRows rows = readRows(ctx, note);
-        if (!rowsComplete(note, rows))
-            core::rollBackWith(refusal<R>(NoteRefusal::RowsMissing, rowsMissingMessage(note), QStringLiteral("L1"),
-                                          core::Severity::Error));
+        const NoteRows rows = lockedRows<R>(ctx, note);
         // A settlement of the invoice ledger or of the vendor's ledger is
         // undone on its own screen: zeroing its line here would leave the
         // settled group unbalanced.

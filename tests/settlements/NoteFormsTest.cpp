@@ -10,6 +10,7 @@
 #include "settlements/crdebtlist.h"
 
 #include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
 #include "platform/ui/Dates.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -182,6 +184,16 @@ TEST_F(NoteFormsTest, TheRegisterListsTheDebitNotesCountsThemAndPrintsThem)
     f->Edit4Exit();
     EXPECT_EQ(f->Edit5->text(), "شركة الواحة");
     f->grab().save(QStringLiteral("/tmp/notes-register.png"));
+
+    f->BitBtn1Click();
+    ASSERT_EQ(f->lastExport.rows, 1);
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(sheet.cell(5, 2).valueText(), QStringLiteral("رقم الاشعار"));
+    EXPECT_EQ(sheet.cell(5, 9).valueText(), QStringLiteral("الموظف"));
+    EXPECT_EQ(sheet.cell(6, 2).valueText() + sheet.cell(6, 5).valueText() + sheet.cell(6, 7).valueText(),
+              QStringLiteral("5Debitشركة الواحة"));
+
     vrep::OutputRecorder printed;
     f->B2Click();
     ASSERT_EQ(printed.outputs().size(), 1);
