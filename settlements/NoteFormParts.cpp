@@ -164,7 +164,9 @@ void NoteFormBase::setPlaces(int places)
 
 void NoteFormBase::XE7Exit()
 {
-    if (!XE7->currentText().trimmed().isEmpty() && !form::inList(XE7)) {
+    // A code typed in small letters is the code.
+    XE7->setEditText(XE7->currentText().trimmed().toUpper());
+    if (!XE7->currentText().isEmpty() && !form::inList(XE7)) {
         vui::messageDlg(u("هذه العملة غير موجودة"), vui::MsgType::Error, vui::mbOK);
         syncing_ = true;
         form::emptyAll({XE7, cbbXE73});
@@ -173,11 +175,14 @@ void NoteFormBase::XE7Exit()
     form::chooseTyped(XE7);
     if (cbbXE73->currentIndex() >= 0)
         setPlaces(cbbXE73->currentText().toInt());
-    XE7->setEditText(XE7->currentText().toUpper());
     // The credit note spells the amount again in the new currency; the
-    // debit note when its amount box is left.
-    if (kind_ == NoteKind::Credit)
+    // debit note only shows it at the new places, its words follow when
+    // the amount box is left.
+    if (kind_ == NoteKind::Credit) {
         EE4Exit();
+    } else if (const auto amount = Amount::parse(EE4->text().trimmed(), CasaDecimalp)) {
+        EE4->setText(amount->format(CasaDecimalFormat));
+    }
 }
 
 void NoteFormBase::spellAmount()

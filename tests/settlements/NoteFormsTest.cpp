@@ -95,6 +95,16 @@ TEST_F(NoteFormsTest, ADebitNoteThatFailsToPrintStaysSavedAndItsPrintButtonPrint
 {
     TDebitNote* f = open(DebitNote);
     EXPECT_FALSE(f->RB3->isVisible());
+    EXPECT_EQ(f->EE4->text(), "0");
+    // A currency typed in small letters is taken, at its own places.
+    f->XE7->setEditText(QStringLiteral("usd"));
+    f->XE7Exit();
+    EXPECT_EQ(f->XE7->currentText(), "USD");
+    EXPECT_EQ(f->CasaDecimalp, 2);
+    EXPECT_EQ(f->EE4->text(), "0.00");
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    f->XE7->setEditText(QStringLiteral("LYD"));
+    f->XE7Exit();
     fill(f, QStringLiteral("60"), QStringLiteral("فرق عمولة"));
     f->B1Click();  // no printer on this workstation
     EXPECT_EQ(count("SELECT COUNT(*) FROM crdbtlist WHERE xtype = 'Debit'"), 1);
