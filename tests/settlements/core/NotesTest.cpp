@@ -456,4 +456,14 @@ TEST_F(NotesTest, TheRegisterListsTheNotesOfItsFiltersAndCountsThem)
     EXPECT_TRUE(registerLines(ctx, f).isEmpty());
 }
 
+TEST_F(NotesTest, ACustomerDebitNoteBroughtToNothingIsShownVoidAndLiveAgainWithAnAmount)
+{
+    issued(customerNote(NoteKind::Debit, "60"));
+    const char* const steps[][2] = {{"0", "VO|0.0000"}, {"45", "NW|45.0000"}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Debit, 1), customerNote(NoteKind::Debit, step[0])).saved());
+        EXPECT_EQ(rows("SELECT Status, Debit FROM agentmove"), QStringList{QString::fromUtf8(step[1])}) << step[0];
+    }
+}
+
 } // namespace
