@@ -295,6 +295,17 @@ TEST_F(NotesTest, ANoteSavedInOneBranchIsCancelledByAnOperatorOfAnother)
     EXPECT_EQ(rows("SELECT Credit FROM invmovement"), QStringList{"0.0000"});
 }
 
+TEST_F(NotesTest, ACancelledVendorNoteKeepsItsLineAtZeroMarkedVoid)
+{
+    issued(vendorNote(NoteKind::Debit, "40"));
+    EXPECT_TRUE(cancelled(ctx, loaded(NoteKind::Debit, 1)).saved());
+    EXPECT_EQ(rows("SELECT Debit, Credit, xdebit, amount, Description FROM vendorstatment"),
+              QStringList{"0.0000|0.0000|0.0000|0.0000|VOID"});
+    EXPECT_EQ(rows("SELECT amount, cancelled FROM crdbtlist"), QStringList{"0.0000|1"});
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop WHERE Operation LIKE 'الغاء%'"),
+              QStringList{"الغاء اشعار مدين|مزودين"});
+}
+
 TEST_F(NotesTest, ASettledNoteIsNotModifiedAndTheRefusalNamesTheSettlement)
 {
     issued(customerNote(NoteKind::Credit, "30"));
