@@ -149,6 +149,12 @@
 #include "cash/BankFeesFr.h"
 #include "cash/BankFees_Rep.h"
 #include "cash/vouchersRep.h"
+// Debit and credit notes and their register.
+#include "settlements/CreditNote.h"
+#include "settlements/DebitNote.h"
+#include "settlements/ModifyCreditNote.h"
+#include "settlements/ModifyDebitNote.h"
+#include "settlements/crdebtlist.h"
 
 void registerAllForms()
 {
@@ -334,4 +340,10 @@ void registerAllForms()
     registerForm("TPetty_Rep2", Petty_Rep2);
     registerForm("TPetty_conclusion", Petty_conclusion);
     registerForm("TPetty_conclusion2", Petty_conclusion2);
+    // Debit and credit notes: issued, modified and cancelled, and their register.
+    registerForm("TCreditNote", CreditNote);
+    registerForm("TDebitNote", DebitNote);
+    registerForm("TModifyCreditNote", ModifyCreditNote);
+    registerForm("TModifyDebitNote", ModifyDebitNote);
+    registerForm("Tcrdebtlist", crdebtlist);
 }

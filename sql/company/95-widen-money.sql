@@ -108,6 +108,7 @@ BEGIN
   ('invmovement', 0, 'Balance', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('invmovement', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('invmovement', 0, 'xrate', 6, 'DECIMAL(18,6) NOT NULL DEFAULT 0'),
+  ('crdbtlist', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('tempinv', 1, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('tempinv', 1, 'srvsmony', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('tempinv', 1, 'total', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
