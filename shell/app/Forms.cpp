@@ -133,6 +133,8 @@
 #include "invoicing/proforma_credit.h"
 // The cashier file.
 #include "invoicing/Cashier1.h"
+// The cash-box and bank movement and its period lock.
+#include "cash/Money_Movement.h"
 
 void registerAllForms()
 {
@@ -301,4 +303,7 @@ void registerAllForms()
     registerForm("TSearchtktinv", Searchtktinv);
     registerForm("TCommDescripency", CommDescripency);
     registerForm("TSalesrep4x", Salesrep4x);
+    // The cash-box and bank movement and its period lock.
+    registerForm("TMoney_Movement", Money_Movement);
+    registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
 }
