@@ -1,6 +1,6 @@
 // The cash-box movement's Show: one box with `month` vouchers in March
-// (half receipts, half payments, and a few incoming transfers) and as many
-// before it, among `total` vouchers of a hundred boxes over four months.
+// (half receipts, half payments, and a few incoming transfers) and three
+// quarters as many before it, among `total` vouchers of a hundred boxes over four months.
 // The program's fill (the table emptied, the opening sums, one INSERT …
 // SELECT per kind of line, the lines read back for the grid, in one
 // transaction) against the same rows copied by one bare INSERT … SELECT on
@@ -45,9 +45,9 @@ int main(int argc, char** argv)
     vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("mmbench"));
     bench::BareClient b(db.name());
 
-    // The box 111011000 has `month` vouchers in March and as many before;
-    // the other 99 boxes share the rest over January to April. A twentieth
-    // of the box's March payments are other boxes' transfers into it.
+    // The box 111011000 has `month` vouchers in March and three quarters as
+    // many before; the other 99 boxes share the rest over January to April.
+    // A tenth of the box's March payments are other boxes' transfers into it.
     const qint64 half = month / 2;
     const QString target = QStringLiteral("'111011000'");
     const QString party = QStringLiteral("'12'"), partyAccount = QStringLiteral("'113011001'");
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     generate(b, "receipt", "receiptno", rest, otherBox, anyDay, party, partyAccount, 2000000);
     generate(b, "paidout", "returnno", half - half / 10, target, inMarch, party, partyAccount, 3000000);
     generate(b, "paidout", "returnno", half / 10, otherBox, inMarch, target, target, 4000000);
-    generate(b, "paidout", "returnno", half, target, before, party, partyAccount, 5000000);
+    generate(b, "paidout", "returnno", half / 2, target, before, party, partyAccount, 5000000);
     generate(b, "paidout", "returnno", rest, otherBox, anyDay, party, partyAccount, 6000000);
     b.run(QStringLiteral("ANALYZE TABLE receipt, paidout"));
 

@@ -103,6 +103,10 @@ public:
     void BitBtn3Click();
     // The places of the box currency in XE7, and their format.
     void takePlaces();
+    // Leaving the box's number or name with a text that is none of the boxes.
+    void boxExit(QComboBox* box);
+    void Edit1Exit();
+    void Edit4Exit();
 
 protected:
     void FormShow() override;
@@ -117,9 +121,6 @@ private:
     bool fill(const QString& orderBy);
     void showLines();
     void showTotals();
-    void boxExit(QComboBox* box);
-    void Edit1Exit();
-    void Edit4Exit();
 
     QVector<cash::MovementLine> lines_;
     QVector<int> shown_;          // indices into lines_ the grid shows
@@ -129,7 +130,6 @@ private:
     QDate from_, to_;             // the period of the lines
     int sortedColumn_ = -1;       // the highlighted column, -1 before a re-sort
     bool syncing_ = false;
-    friend class MovementCells;
 };
 
 extern vui::FormRef<TMoney_Movement> Money_Movement;

@@ -136,27 +136,23 @@ void copyTransfers(const core::Context& ctx, const QString& table, const Movemen
     q.exec();
 }
 
-// The box's balance before the first day, in the box currency.
+// The box's balance before the first day, in the box currency: its
+// receipts and payments, and the transfers into it, summed in one statement.
 Amount openingBalance(const core::Context& ctx, const MovementSelection& s)
 {
-    auto sum = [&](const QString& select, const QString& table, Side side, bool transfers) {
-        vdb::Query q(ctx.company());
-        q.add(select + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE xdate < :d1"));
-        if (transfers)
-            addTransferRule(q, ctx);
-        else
-            q.add(QStringLiteral(" and xcurr = :cur"));
-        addFilters(q, s, side);
-        q.bind(QStringLiteral("d1"), s.from);
-        q.bind(QStringLiteral("cur"), s.currency);
-        q.open();
-        return q.eof() ? Amount() : Amount::of(q.field(0));
-    };
-    const Amount receipts = sum(QStringLiteral("SELECT SUM(xmoney)"), QStringLiteral("receipt"), Side::Voucher, false);
-    const Amount payments = sum(QStringLiteral("SELECT SUM(xmoney)"), QStringLiteral("paidout"), Side::Voucher, false);
-    const Amount transfers =
-        sum(QStringLiteral("SELECT SUM(ABS(amount))"), QStringLiteral("paidout"), Side::Transfer, true);
-    return receipts + transfers - payments;
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT (SELECT COALESCE(SUM(xmoney), 0) FROM receipt WHERE xdate < :d1 and xcurr = :cur"));
+    addFilters(q, s, Side::Voucher);
+    q.add(QStringLiteral(") + (SELECT COALESCE(SUM(ABS(amount)), 0) FROM paidout WHERE xdate < :d1"));
+    addTransferRule(q, ctx);
+    addFilters(q, s, Side::Transfer);
+    q.add(QStringLiteral(") - (SELECT COALESCE(SUM(xmoney), 0) FROM paidout WHERE xdate < :d1 and xcurr = :cur"));
+    addFilters(q, s, Side::Voucher);
+    q.add(QStringLiteral(")"));
+    q.bind(QStringLiteral("d1"), s.from);
+    q.bind(QStringLiteral("cur"), s.currency);
+    q.open();
+    return q.eof() ? Amount() : Amount::of(q.field(0));
 }
 
 QString orderClause(const QString& orderBy)
@@ -177,11 +173,23 @@ void emptyTable(const core::Context& ctx, const QString& table)
     ctx.company().execute(QStringLiteral("DELETE FROM ") + table);
 }
 
-// The table, made for the workstation when it is missing.
-QString preparedTable(const core::Context& ctx)
+constexpr unsigned kNoSuchTable = 1146;
+
+// Runs a fill; a workstation whose table is missing gets it made (outside
+// the fill's transaction, which a table's creation would end) and the fill
+// runs again. Asking for the table before every fill cost a statement each.
+template <class Fill>
+auto withTable(const core::Context& ctx, Fill&& fill) -> decltype(fill(QString()))
 {
+    const QString table = movementTable(ctx);
+    try {
+        return fill(table);
+    } catch (const vdb::DbError& e) {
+        if (e.code() != kNoSuchTable || ctx.company().inTransaction())
+            throw;
+    }
     core::ensureScratchTable(ctx.company(), kTemplate, ctx.scratchSuffix);
-    return movementTable(ctx);
+    return fill(table);
 }
 
 // Runs a fill in one transaction that reads the vouchers without locking
@@ -294,33 +302,34 @@ core::Outcome<Movement> showMovement(const core::Context& ctx, const MovementSel
     const auto checked = checkSelection(ctx, s);
     if (checked.refused() && checked.reasonAs<MovementRefusal>() != MovementRefusal::NoRight)
         return refusedWith<R>(checked);
-    const QString table = preparedTable(ctx);
     if (checked.refused()) {
         // What the operator may not view does not stay on the workstation.
-        emptyTable(ctx, table);
+        withTable(ctx, [&](const QString& table) { emptyTable(ctx, table); });
         return refusedWith<R>(checked);
     }
-    return fillTransaction<R>(ctx.company(), [&] {
-        Movement m;
-        emptyTable(ctx, table);
-        m.totals.opening = openingBalance(ctx, s);
-        if (s.lines != MovementLines::Payments)
-            copyReceipts(ctx, table, s, {}, false);
-        if (s.lines != MovementLines::Receipts) {
-            copyPayments(ctx, table, s, {}, false);
-            copyTransfers(ctx, table, s, style);
-        }
-        m.lines = readMovement(ctx, style.orderBy);
-        Amount in, out;
-        for (const MovementLine& l : std::as_const(m.lines)) {
-            in += l.receipts;
-            out += l.payments;
-        }
-        m.totals.receipts = in;
-        m.totals.payments = out;
-        m.totals.net = in - out;
-        m.totals.balance = m.totals.opening + m.totals.net;
-        return R::done(std::move(m));
+    return withTable(ctx, [&](const QString& table) {
+        return fillTransaction<R>(ctx.company(), [&] {
+            Movement m;
+            emptyTable(ctx, table);
+            m.totals.opening = openingBalance(ctx, s);
+            if (s.lines != MovementLines::Payments)
+                copyReceipts(ctx, table, s, {}, false);
+            if (s.lines != MovementLines::Receipts) {
+                copyPayments(ctx, table, s, {}, false);
+                copyTransfers(ctx, table, s, style);
+            }
+            m.lines = readMovement(ctx, style.orderBy);
+            Amount in, out;
+            for (const MovementLine& l : std::as_const(m.lines)) {
+                in += l.receipts;
+                out += l.payments;
+            }
+            m.totals.receipts = in;
+            m.totals.payments = out;
+            m.totals.net = in - out;
+            m.totals.balance = m.totals.opening + m.totals.net;
+            return R::done(std::move(m));
+        });
     });
 }
 
@@ -331,12 +340,13 @@ core::Outcome<QVector<MovementLine>> searchCheques(const core::Context& ctx, con
     const auto checked = checkSelection(ctx, s);
     if (checked.refused())
         return refusedWith<R>(checked);
-    const QString table = preparedTable(ctx);
-    return fillTransaction<R>(ctx.company(), [&] {
-        emptyTable(ctx, table);
-        copyReceipts(ctx, table, s, cheque, true);
-        copyPayments(ctx, table, s, cheque, true);
-        return R::done(readMovement(ctx));
+    return withTable(ctx, [&](const QString& table) {
+        return fillTransaction<R>(ctx.company(), [&] {
+            emptyTable(ctx, table);
+            copyReceipts(ctx, table, s, cheque, true);
+            copyPayments(ctx, table, s, cheque, true);
+            return R::done(readMovement(ctx));
+        });
     });
 }
 

@@ -13,7 +13,9 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/RowGrid.h"
 #include "refdata/Search_Agency.h"
+#include "ledger/GLEntry.h"
 #include "refdata/TraceSEQ.h"
+#include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
@@ -91,7 +93,8 @@ protected:
     {
         MF->OperatorLevel = 4;
         MF->IsVantoroAdmin = false;
-        deleteForms(Money_Movement, Money_MovementAdmin, GLModifyRecepit, Modifypaidout, TraceSEQ, Search_Agency);
+        deleteForms(Money_Movement, Money_MovementAdmin, GLModifyRecepit, Modifypaidout, TraceSEQ, Search_Agency,
+                    GLEntry);
         FormTest::TearDown();
     }
 
@@ -175,6 +178,52 @@ TEST_F(Money_MovementFormTest, TheWorkedMonthInTheWindow)
     EXPECT_EQ(f->DB2->text(0, "RECEIPTS"), "0.000");
     EXPECT_EQ(f->PrevCoIndex, f->DB2->gridModel()->columnIndex("RECEIPTS"));
     EXPECT_EQ(f->lblBalance->text(), "1430.000");
+}
+
+TEST_F(Money_MovementFormTest, TheMenusOpenTheViewsAndTheFiltersKeepInStep)
+{
+    for (const char* name : {"TMoney_Movement", "TMoney_MovementAdmin"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(formAvailable(QLatin1String(name)));
+        vui::Form* made = createForm(QLatin1String(name));
+        ASSERT_NE(made, nullptr);
+        made->showEmbedded();
+        EXPECT_EQ(made->windowTitle(), "حركة الخزينة");
+    }
+    ASSERT_NE(Money_MovementAdmin.data(), nullptr);
+    EXPECT_NE(Money_MovementAdmin->btnUnLock, nullptr);
+    TMoney_Movement* f = Money_Movement;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->EE6->count(), 3);
+    EXPECT_EQ(f->EE6->currentIndex(), -1);
+    EXPECT_EQ(f->CB77->count(), 2);
+    EXPECT_TRUE(f->CheckBox3->isEnabled());
+    EXPECT_EQ(f->DTP1->date(), reportui::today());
+
+    // A box number that is no box: said, and the number and name emptied.
+    f->EE6->setEditText(QStringLiteral("999"));
+    f->boxExit(f->EE6);
+    EXPECT_EQ(boxes->texts(), QStringList{"ادخال غير موجود"});
+    EXPECT_TRUE(f->EE6->currentText().isEmpty() && f->EE7->currentText().isEmpty());
+    // The branch name brings its number; the account its name; the sign its operator.
+    f->CB66->setCurrentIndex(1);
+    EXPECT_EQ(f->CB77->currentText(), "2");
+    f->Edit4->setText(QStringLiteral("113011001"));
+    f->Edit4Exit();
+    EXPECT_EQ(f->Edit5->text(), "شركة النخيل");
+    exec(QStringLiteral("INSERT INTO login (userid, username, usersign) VALUES ('0007', 'سالم', 'SM')"));
+    f->Edit1->setText(QStringLiteral("sm"));
+    f->Edit1Exit();
+    EXPECT_EQ(f->Edit1->text(), "SM");
+    EXPECT_EQ(f->Edit2->text(), "سالم");
+
+    // The empty journal entry is an administrator's.
+    f->a1Click();
+    EXPECT_NE(GLEntry.data(), nullptr);
+    delete GLEntry.data();
+    MF->IsVantoroAdmin = false;
+    f->a1Click();
+    EXPECT_EQ(GLEntry.data(), nullptr);
 }
 
 TEST_F(Money_MovementFormTest, AChosenBoxBringsItsPlaces)
