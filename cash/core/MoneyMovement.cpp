@@ -7,6 +7,7 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
+#include <optional>
 #include <utility>
 
 namespace cash {
@@ -66,40 +67,25 @@ const QString kColumns = QStringLiteral(
     "AgencyID, usersign, bank, chequeno, xcurr, xrate, amount, casaID, BranchID, RPStatus, JourNO, toxcurr, seqsn, "
     "CasaClosed)");
 
-void copyReceipts(const core::Context& ctx, const QString& table, const MovementSelection& s, const QString& cheque,
-                  bool chequeSearch)
+// The receipts (or the payments) of the box in the period, as lines of the
+// movement; with `cheque`, only those whose cheque number begins with it.
+void copyVouchers(const core::Context& ctx, const QString& table, const MovementSelection& s, bool receipts,
+                  const std::optional<QString>& cheque = std::nullopt)
 {
     vdb::Query q(ctx.company());
     q.add(QStringLiteral("INSERT INTO ") + table + kColumns);
-    q.add(QStringLiteral(
-        "SELECT xstatus, xdate, xtime, name, description, 0, COALESCE(xmoney, 0), 0, glaccno, receiptno, opid, "
-        "PType, toacc, usersign, bank, chequeno, xcurr, xrate, amount, fracc, officeid, 1, invoce_no, toxcurr, "
-        "seqsn, CasaClosed FROM receipt WHERE xdate >= :d1 AND xdate <= :d2 AND xcurr = :cur"));
+    q.add(QStringLiteral("SELECT xstatus, xdate, xtime, name, description, 0, ")
+          + (receipts ? QStringLiteral("COALESCE(xmoney, 0), 0, glaccno, receiptno")
+                      : QStringLiteral("0, COALESCE(xmoney, 0), glaccno, returnno"))
+          + QStringLiteral(", opid, PType, toacc, usersign, bank, chequeno, xcurr, xrate, amount, fracc, officeid, ")
+          + (receipts ? QStringLiteral("1") : QStringLiteral("0"))
+          + QStringLiteral(", invoce_no, toxcurr, seqsn, CasaClosed FROM ")
+          + (receipts ? QStringLiteral("receipt") : QStringLiteral("paidout"))
+          + QStringLiteral(" WHERE xdate >= :d1 AND xdate <= :d2 AND xcurr = :cur"));
     addFilters(q, s, Side::Voucher);
-    if (chequeSearch && !cheque.isEmpty()) {
+    if (cheque && !cheque->isEmpty()) {
         q.add(QStringLiteral(" and chequeno like :chq"));
-        q.bind(QStringLiteral("chq"), vdb::likeBeginning(cheque));
-    }
-    q.add(QStringLiteral(" ORDER BY sn"));
-    q.bind(QStringLiteral("d1"), s.from);
-    q.bind(QStringLiteral("d2"), s.to);
-    q.bind(QStringLiteral("cur"), s.currency);
-    q.exec();
-}
-
-void copyPayments(const core::Context& ctx, const QString& table, const MovementSelection& s, const QString& cheque,
-                  bool chequeSearch)
-{
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("INSERT INTO ") + table + kColumns);
-    q.add(QStringLiteral(
-        "SELECT xstatus, xdate, xtime, name, description, 0, 0, COALESCE(xmoney, 0), glaccno, returnno, opid, "
-        "PType, toacc, usersign, bank, chequeno, xcurr, xrate, amount, fracc, officeid, 0, invoce_no, toxcurr, "
-        "seqsn, CasaClosed FROM paidout WHERE xdate >= :d1 AND xdate <= :d2 AND xcurr = :cur"));
-    addFilters(q, s, Side::Voucher);
-    if (chequeSearch && !cheque.isEmpty()) {
-        q.add(QStringLiteral(" and chequeno like :chq"));
-        q.bind(QStringLiteral("chq"), vdb::likeBeginning(cheque));
+        q.bind(QStringLiteral("chq"), vdb::likeBeginning(*cheque));
     }
     q.add(QStringLiteral(" ORDER BY sn"));
     q.bind(QStringLiteral("d1"), s.from);
@@ -313,9 +299,9 @@ core::Outcome<Movement> showMovement(const core::Context& ctx, const MovementSel
             emptyTable(ctx, table);
             m.totals.opening = openingBalance(ctx, s);
             if (s.lines != MovementLines::Payments)
-                copyReceipts(ctx, table, s, {}, false);
+                copyVouchers(ctx, table, s, true);
             if (s.lines != MovementLines::Receipts) {
-                copyPayments(ctx, table, s, {}, false);
+                copyVouchers(ctx, table, s, false);
                 copyTransfers(ctx, table, s, style);
             }
             m.lines = readMovement(ctx, style.orderBy);
@@ -343,8 +329,8 @@ core::Outcome<QVector<MovementLine>> searchCheques(const core::Context& ctx, con
     return withTable(ctx, [&](const QString& table) {
         return fillTransaction<R>(ctx.company(), [&] {
             emptyTable(ctx, table);
-            copyReceipts(ctx, table, s, cheque, true);
-            copyPayments(ctx, table, s, cheque, true);
+            copyVouchers(ctx, table, s, true, cheque);
+            copyVouchers(ctx, table, s, false, cheque);
             return R::done(readMovement(ctx));
         });
     });
