@@ -304,6 +304,7 @@ core::Outcome<Movement> showMovement(const core::Context& ctx, const MovementSel
                 copyVouchers(ctx, table, s, false);
                 copyTransfers(ctx, table, s, style);
             }
+            core::faultPoint("mmovement");
             m.lines = readMovement(ctx, style.orderBy);
             Amount in, out;
             for (const MovementLine& l : std::as_const(m.lines)) {

@@ -186,6 +186,35 @@ TEST_F(MoneyMovementTest, AMonthClosesOnTheNextMonthsOpening)
     EXPECT_EQ(m.lines[2].casaId, DollarBox);
     // Paid from a cash box: the paying box stands as its account, cash as its pay type.
     EXPECT_EQ(m.lines[2].account, BranchBox);
+    // The lock view and a re-sort keep the voucher's own.
+    const auto own = showMovement(ctx, march(DollarBox, "USD"), {true, {}});
+    ASSERT_EQ(own.numbers.lines.size(), 3);
+    EXPECT_EQ(own.numbers.lines[2].account, DollarBox);
+}
+
+TEST_F(MoneyMovementTest, AFillLocksNoVoucherAgainstACashiersSave)
+{
+    workedMonth();
+    vdb::Connection cashier;
+    vtest::configure(cashier, db->name());
+    cashier.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    bool savedDuringFill = false;
+    {
+        // While the fill holds its transaction open, a cashier saves into
+        // the same box and days.
+        core::ScopedFaultHook hook([&](const QString& step) {
+            if (step != QLatin1String("mmovement"))
+                return;
+            for (const char* table : {"receipt", "paidout"})
+                cashier.execute(QStringLiteral("INSERT INTO %1 (officeid, xcurr, fracc, xdate, xmoney) VALUES "
+                                               "(1, 'LYD', '110101', '2024-03-07', 5)")
+                                    .arg(QLatin1String(table)));
+            savedDuringFill = true;
+        });
+        EXPECT_TRUE(showMovement(ctx, march()).saved());
+    }
+    EXPECT_TRUE(savedDuringFill);
+    EXPECT_EQ(shown(shownOk(march()).totals.balance), "1430.000");
 }
 
 TEST_F(MoneyMovementTest, ALineWithoutAPayMethodNameIsListedAndCounted)
