@@ -60,8 +60,8 @@ vrep::Report movementReport(const QVector<MovementLine>& lines, const MovementTo
                {reportui::periodLine(head.from, head.to, kDay), true},
                {vrep::printedAt(head.printedAt, QStringLiteral("التاريخ"), kDay, QStringLiteral("الوقت"))}};
     f.columns = vrep::Columns{{8, Qt::AlignHCenter},  {18, Qt::AlignHCenter}, {14, Qt::AlignHCenter},
-                              {16, Qt::AlignHCenter}, {14, Qt::AlignHCenter}, {10, Qt::AlignHCenter},
-                              {10, Qt::AlignHCenter}, {14, Qt::AlignHCenter}, {20, vrep::AlignAmount},
+                              {18, Qt::AlignHCenter}, {19, Qt::AlignHCenter}, {10, Qt::AlignHCenter},
+                              {10, Qt::AlignHCenter}, {16, Qt::AlignHCenter}, {20, vrep::AlignAmount},
                               {20, vrep::AlignAmount},  {18},                   {30},
                               {44},                   {10, Qt::AlignHCenter}}
                     .fitted(277);

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -383,6 +384,8 @@ TEST_F(Money_MovementFormTest, ThePrintAndTheExport)
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
     EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("حركة الخزينة"))));
     EXPECT_TRUE(text.contains(QStringLiteral("1505.000"))) << text.toStdString();
+    if (qEnvironmentVariableIsSet("VANTORO_KEEP_PRINT"))
+        QFile::copy(printed.outputs()[0].pdfPath, QStringLiteral("/tmp/money_movement.pdf"));
 
     f->resize(1300, 600);
     f->grab().save(QStringLiteral("/tmp/money_movement.png"));
