@@ -155,6 +155,8 @@
 #include "settlements/ModifyCreditNote.h"
 #include "settlements/ModifyDebitNote.h"
 #include "settlements/crdebtlist.h"
+// The cash-box and bank movement and its period lock.
+#include "cash/Money_Movement.h"
 
 void registerAllForms()
 {
@@ -346,4 +348,7 @@ void registerAllForms()
     registerForm("TModifyCreditNote", ModifyCreditNote);
     registerForm("TModifyDebitNote", ModifyDebitNote);
     registerForm("Tcrdebtlist", crdebtlist);
+    // The cash-box and bank movement and its period lock.
+    registerForm("TMoney_Movement", Money_Movement);
+    registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
 }
