@@ -121,17 +121,17 @@ namespace {
 // The grid's colours: a column's own text colour, the column of the last
 // re-sort in bold blue, and in the lock view the locked lines in blue on
 // light pink with the focused cell on black.
-class MovementCells : public QStyledItemDelegate {
+class MovementCells : public vui::RowGridCells {
 public:
     MovementCells(vui::RowGrid* grid, std::function<int()> sorted, std::function<int(int row)> locked)
-        : QStyledItemDelegate(grid), grid_(grid), sorted_(std::move(sorted)), locked_(std::move(locked))
+        : vui::RowGridCells(grid), grid_(grid), sorted_(std::move(sorted)), locked_(std::move(locked))
     {
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        vui::RowGridCells::initStyleOption(option, index);
         const auto& columns = grid_->gridModel()->columns();
         if (index.column() >= columns.size() || index.row() >= grid_->rowCount())
             return;
