@@ -178,10 +178,10 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
         case RowKind::Warning:
             return QColor(Qt::red);
         default:
-            return {};
+            return index.column() == sorted_ ? QVariant(QColor(Qt::blue)) : QVariant();
         }
     case Qt::FontRole:
-        if (kindOf(index.row()) == RowKind::Subtotal) {
+        if (kindOf(index.row()) == RowKind::Subtotal || index.column() == sorted_) {
             QFont f;
             f.setBold(true);
             return f;
@@ -192,10 +192,24 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void RowGridModel::setSortedColumn(int column)
+{
+    const int before = sorted_;
+    sorted_ = column;
+    for (int c : {before, column})
+        if (c >= 0 && c < columns_.size()) {
+            emit headerDataChanged(Qt::Horizontal, c, c);
+            if (rowCount() > 0)
+                emit dataChanged(index(0, c), index(rowCount() - 1, c));
+        }
+}
+
 QVariant RowGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return section >= 0 && section < columns_.size() ? QVariant(columns_[section].caption) : QVariant();
+    if (orientation == Qt::Horizontal && role == Qt::BackgroundRole && section == sorted_)
+        return QColor(Qt::yellow);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -66,6 +66,10 @@ public:
     // map takes it away.
     void setTotals(const QHash<QString, QString>& totals);
     bool hasTotals() const { return !totals_.isEmpty(); }
+    // The column a list was last sorted by: its cells bold and blue, its
+    // title on yellow; -1 marks none.
+    void setSortedColumn(int column);
+    int sortedColumn() const { return sorted_; }
 
     int rows() const { return rows_; }           // without the totals row
     int columnIndex(const QString& name) const;  // -1 when absent
@@ -90,6 +94,7 @@ private:
     QList<Column> columns_;
     int rows_ = 0;
     QHash<QString, QString> totals_;  // by lower-case column name
+    int sorted_ = -1;
 };
 
 // A grid of whole rows over a RowGridModel; the cursor is a pointing hand

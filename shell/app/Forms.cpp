@@ -133,6 +133,8 @@
 #include "invoicing/proforma_credit.h"
 // The cashier file.
 #include "invoicing/Cashier1.h"
+// The services report.
+#include "reports/UnitedRep.h"
 
 void registerAllForms()
 {
@@ -301,4 +303,6 @@ void registerAllForms()
     registerForm("TSearchtktinv", Searchtktinv);
     registerForm("TCommDescripency", CommDescripency);
     registerForm("TSalesrep4x", Salesrep4x);
+    // The services report.
+    registerForm("TUnitedRep", UnitedRep);
 }
