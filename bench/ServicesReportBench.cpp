@@ -124,9 +124,11 @@ int main(int argc, char** argv)
     options.path = dir.filePath(QStringLiteral("services.xlsx"));
     options.open = false;
     clock.restart();
-    const vsheet::ExportResult r = vsheet::exportRows(reports::servicesExportRows(listed), options);
+    const QVector<QVariantList> table = reports::servicesExportRows(listed);
+    const double tableMs = double(clock.nsecsElapsed()) / 1e6;
+    const vsheet::ExportResult r = vsheet::exportRows(table, options);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    std::printf("export of %d rows x 38 columns: %.1f ms (target < 3000 ms), %.0f rows/s\n", r.rows, ms,
-                r.rows / (ms / 1000));
+    std::printf("export of %d rows x 38 columns: %.1f ms (target < 3000 ms; the rows' values %.1f ms), %.0f rows/s\n",
+                r.rows, ms, tableMs, r.rows / (ms / 1000));
     return 0;
 }

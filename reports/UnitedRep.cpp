@@ -69,14 +69,28 @@ QListWidget* checkList(QWidget* parent, const char* name, const QStringList& ite
     return l;
 }
 
-// An item of a check-list as it shows ('NW') without its quotes, as the
-// report binds it.
-QString unquoted(QString text)
+// The items of a check-list as they show ('NW') without their quotes, as
+// the report binds them.
+QStringList unquoted(const QStringList& items)
 {
-    text = text.trimmed();
-    if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
-        text = text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    return text;
+    QStringList out;
+    for (QString text : items) {
+        text = text.trimmed();
+        if (text.size() >= 2 && text.startsWith(u'\'') && text.endsWith(u'\''))
+            text = text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        out << text;
+    }
+    return out;
+}
+
+// The code on the index of the name chosen in `names` (its twin list
+// `codes` holds the codes); none for a name typed that is not in the list.
+std::optional<int> chosenCode(const QComboBox* names, const QComboBox* codes)
+{
+    const int i = names->findText(names->currentText());
+    bool number = false;
+    const int code = i >= 0 ? codes->itemText(i).toInt(&number) : 0;
+    return number ? std::optional<int>(code) : std::nullopt;
 }
 
 // The staff sign as its check-list item shows it: in quotes, a quote in it doubled.
@@ -454,19 +468,14 @@ bool TUnitedRep::gather(reports::ServicesFilter& f)
     if (CHB4->isChecked())
         f.paxName = E3->text();
     if (CHB6->isChecked() && !EE2->currentText().isEmpty()) {
-        const int i = EE2->findText(EE2->currentText());
-        bool number = false;
-        const int code = i >= 0 ? E22->itemText(i).toInt(&number) : 0;
-        if (!number)
+        f.serviceCode = chosenCode(EE2, E22);
+        if (!f.serviceCode)
             return refuse(QStringLiteral("يجب اختيار الخدمة من القائمة"), EE2);
-        f.serviceCode = code;
     }
     if (CheckBox1->isChecked())
-        for (const QString& s : ticked(CheckListEdit1))
-            f.statuses << unquoted(s);
+        f.statuses = unquoted(ticked(CheckListEdit1));
     if (CheckBox2->isChecked())
-        for (const QString& s : ticked(edt1))
-            f.staffSigns << unquoted(s);
+        f.staffSigns = unquoted(ticked(edt1));
     if (CheckBox3->isChecked())
         f.carrier = Edit1->text().trimmed();
     if (CheckBox4->isChecked())
@@ -474,16 +483,12 @@ bool TUnitedRep::gather(reports::ServicesFilter& f)
     if (CheckBox5->isChecked() && ComboBox2->currentIndex() >= 0)
         f.ticketType = ComboBox2->currentIndex();
     if (CheckBox6->isChecked() && !CB66->currentText().isEmpty()) {
-        const int i = CB66->findText(CB66->currentText());
-        bool number = false;
-        const int bid = i >= 0 ? CB77->itemText(i).toInt(&number) : 0;
-        if (!number)
+        f.branch = chosenCode(CB66, CB77);
+        if (!f.branch)
             return refuse(QStringLiteral("يجب اختيار الفرع من القائمة"), CB66);
-        f.branch = bid;
     }
     if (CheckBox7->isChecked())
-        for (const QString& s : ticked(CheckListEdit2))
-            f.ages << unquoted(s);
+        f.ages = unquoted(ticked(CheckListEdit2));
     if (CheckBox8->isChecked())
         f.bookingRef = Edit2->text().trimmed();
     if (CheckBox9->isChecked())
@@ -494,13 +499,18 @@ bool TUnitedRep::gather(reports::ServicesFilter& f)
     return true;
 }
 
+void TUnitedRep::clearRows()
+{
+    rows_.clear();
+    listed_.reset();
+    reportui::showRows(DBGrid1, 0);
+}
+
 void TUnitedRep::list(const reports::ServicesFilter& filter)
 {
     // A run that fails leaves the grid empty, never the last run's rows
     // under the new filters.
-    rows_.clear();
-    listed_.reset();
-    reportui::showRows(DBGrid1, 0);
+    clearRows();
     reports::servicesReport(context(), filter, rows_);
     listed_ = filter;
     reportui::showRows(DBGrid1, rows_.size());
@@ -510,9 +520,7 @@ void TUnitedRep::B1Click()
 {
     reports::ServicesFilter f;
     if (!gather(f)) {
-        rows_.clear();
-        listed_.reset();
-        reportui::showRows(DBGrid1, 0);
+        clearRows();
         return;
     }
     list(f);
@@ -529,9 +537,7 @@ void TUnitedRep::DBGrid1TitleClick(int column)
         return;
     reports::ServicesFilter f;
     if (!gather(f)) {
-        rows_.clear();
-        listed_.reset();
-        reportui::showRows(DBGrid1, 0);
+        clearRows();
         return;
     }
     f.withSettlementMarks = true;

@@ -106,6 +106,7 @@ private:
     // when a ticked filter's list holds no choice for its text.
     bool gather(reports::ServicesFilter& filter);
     void list(const reports::ServicesFilter& filter);
+    void clearRows();
     QStringList ticked(const QListWidget* list) const;
 
     QList<reports::ServiceRow> rows_;

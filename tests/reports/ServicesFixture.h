@@ -44,6 +44,24 @@ struct ReportService {
     int tktype = 0;
 };
 
+// The worked sale: fare 100, taxes WV 10, YQ 20, XT 5, vendor commission
+// 7, extra to the customer 3, customer commission 4, both rates 1, in
+// `currency`, under operation serial 500 + sn. The report computes basic
+// 135, due to the vendor 128, due from the customer 134, income 10,
+// commissions 4, total 138.
+inline ReportService workedReportService(int sn, const QString& currency = QStringLiteral("LYD"))
+{
+    ReportService s;
+    s.sn = sn;
+    s.xcurr = s.salecurr = currency;
+    s.taxes = ReportService::Taxes{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("5")};
+    s.vendorCommission = QStringLiteral("7");
+    s.customerExtra = QStringLiteral("3");
+    s.customerCommission = QStringLiteral("4");
+    s.seqsn = 500 + sn;
+    return s;
+}
+
 // The parties and service kinds every report test lists services of.
 inline QStringList reportReferenceRows()
 {

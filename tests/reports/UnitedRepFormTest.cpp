@@ -64,19 +64,6 @@ protected:
         for (const QString& sql : vtest::reportServiceRows(s))
             exec(sql);
     }
-    // The worked sale of the report's tests in `currency`.
-    static vtest::ReportService worked(int sn, const QString& currency = QStringLiteral("LYD"))
-    {
-        vtest::ReportService s;
-        s.sn = sn;
-        s.xcurr = s.salecurr = currency;
-        s.taxes = vtest::ReportService::Taxes{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("5")};
-        s.vendorCommission = QStringLiteral("7");
-        s.customerExtra = QStringLiteral("3");
-        s.customerCommission = QStringLiteral("4");
-        s.seqsn = 500 + sn;
-        return s;
-    }
     // The window opened from the main window's menu, on March 2025.
     static TUnitedRep* openReport()
     {
@@ -103,8 +90,8 @@ protected:
 
 TEST_F(UnitedRepFormTest, ListsFillAndTheBoxesMakeTheFilter)
 {
-    add(worked(1));
-    vtest::ReportService other = worked(2);
+    add(vtest::workedReportService(1));
+    vtest::ReportService other = vtest::workedReportService(2);
     other.customer = QStringLiteral("113011002");
     other.office = 2;
     add(other);
@@ -169,7 +156,7 @@ TEST_F(UnitedRepFormTest, ListsFillAndTheBoxesMakeTheFilter)
 TEST_F(UnitedRepFormTest, GridSortsByTitlesAndShowsInvoicedServices)
 {
     for (auto [sn, fare] : {std::pair{1, "300"}, {2, "100"}, {3, "200"}}) {
-        vtest::ReportService s = worked(sn);
+        vtest::ReportService s = vtest::workedReportService(sn);
         s.fare = QString::fromLatin1(fare);
         add(s);
     }
@@ -217,10 +204,10 @@ TEST_F(UnitedRepFormTest, GridSortsByTitlesAndShowsInvoicedServices)
 
 TEST_F(UnitedRepFormTest, RowsOpenTheModifyFormAndTheirOperationsTrace)
 {
-    vtest::ReportService s = worked(1);
+    vtest::ReportService s = vtest::workedReportService(1);
     s.docno = QStringLiteral("1482345678901");
     add(s);
-    vtest::ReportService untraced = worked(2);
+    vtest::ReportService untraced = vtest::workedReportService(2);
     untraced.seqsn = 0;
     add(untraced);
     exec(QStringLiteral("INSERT INTO traceop (OpID, Operation, details, usn) VALUES ('AH', 'تسجيل خدمة', 'x', 501)"));
@@ -270,7 +257,7 @@ TEST_F(UnitedRepFormTest, CustomerSearchHandsItsPickToTheReport)
 
 TEST_F(UnitedRepFormTest, PrintSumsPerCurrencyAndExportReadsBack)
 {
-    add(worked(1));
+    add(vtest::workedReportService(1));
     TUnitedRep* f = openReport();
     f->B1Click();
     const QString one = printed([f] { f->BitBtn2Click(); });
@@ -282,7 +269,7 @@ TEST_F(UnitedRepFormTest, PrintSumsPerCurrencyAndExportReadsBack)
     EXPECT_EQ(one.count(QStringLiteral("6.000")), 2) << one.toStdString();
 
     // LYD and EUR: a line of sums each, never one sum of both.
-    add(worked(2, QStringLiteral("EUR")));
+    add(vtest::workedReportService(2, QStringLiteral("EUR")));
     f->B1Click();
     const QString two = printed([f] { f->BitBtn2Click(); });
     EXPECT_FALSE(two.contains(QStringLiteral("268.000"))) << two.toStdString();

@@ -55,24 +55,11 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    // The worked sale: fare 100, taxes WV 10, YQ 20, XT 5, vendor
-    // commission 7, extra to the customer 3, customer commission 4, both
-    // rates 1.
-    static vtest::ReportService worked(int sn)
-    {
-        vtest::ReportService s;
-        s.sn = sn;
-        s.taxes = vtest::ReportService::Taxes{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("5")};
-        s.vendorCommission = QStringLiteral("7");
-        s.customerExtra = QStringLiteral("3");
-        s.customerCommission = QStringLiteral("4");
-        return s;
-    }
 };
 
 TEST_F(ServicesReportTest, WorkedSaleAmountsAndItsSums)
 {
-    add(worked(1));
+    add(vtest::workedReportService(1));
     const QList<ServiceRow> rows = reports::servicesReport(ctx, march());
     ASSERT_EQ(rows.size(), 1);
     const ServiceRow& r = rows[0];
@@ -105,7 +92,7 @@ TEST_F(ServicesReportTest, RefundTakesItsOwnExpressions)
 {
     // A refund keeps its taxes positive in its tax row and its extra to the
     // customer negative in the register.
-    vtest::ReportService s = worked(1);
+    vtest::ReportService s = vtest::workedReportService(1);
     s.status = QStringLiteral("RF");
     s.fare = QStringLiteral("-100");
     s.customerExtra = QStringLiteral("-3");
@@ -125,8 +112,8 @@ TEST_F(ServicesReportTest, RefundTakesItsOwnExpressions)
 
 TEST_F(ServicesReportTest, OneRowPerServiceWhateverItsLedgerRowsAndTaxRow)
 {
-    add(worked(1));
-    vtest::ReportService bare = worked(2);
+    add(vtest::workedReportService(1));
+    vtest::ReportService bare = vtest::workedReportService(2);
     bare.taxes.reset();
     add(bare);
     // Two customer-ledger rows and two vendor-ledger rows on service 1, and
@@ -294,8 +281,8 @@ TEST_F(ServicesReportTest, SortsByAnyFieldOfTheResultAndNothingElse)
 
 TEST_F(ServicesReportTest, SumsAreKeptApartPerCurrency)
 {
-    vtest::ReportService lyd = worked(1);
-    vtest::ReportService eur = worked(2);
+    vtest::ReportService lyd = vtest::workedReportService(1);
+    vtest::ReportService eur = vtest::workedReportService(2);
     eur.xcurr = eur.salecurr = QStringLiteral("EUR");
     eur.fare = QStringLiteral("200");
     add(lyd);
