@@ -192,14 +192,17 @@ ServicesQuery buildServicesQuery(const ServicesFilter& filter)
         add(QStringLiteral("a.description LIKE :descr"), QStringLiteral("descr"),
             vdb::likeBeginning(filter.descriptionStart));
     // The settlement marks are tested on the ledger rows that carry the
-    // service's key; a service without a row in a ledger matches no choice.
+    // service's key, never joined; a service without a row in a ledger
+    // matches no choice. Each test is a look-up of the service's rows in
+    // the ledger's (usn, mark) index: the server would otherwise read the
+    // whole index of both ledgers to answer an EXISTS for a period.
     if (filter.settlement != Settlement::All) {
         auto customer = [](const char* flag) {
-            return QStringLiteral("EXISTS (SELECT 1 FROM agentmove h WHERE h.usn = a.sn AND h.applyx = :%1)")
+            return QStringLiteral("(SELECT MAX(h.applyx = :%1) FROM agentmove h WHERE h.usn = a.sn) = 1")
                 .arg(QLatin1String(flag));
         };
         auto vendor = [](const char* flag) {
-            return QStringLiteral("EXISTS (SELECT 1 FROM vendorstatment i WHERE i.usn = a.sn AND i.applied = :%1)")
+            return QStringLiteral("(SELECT MAX(i.applied = :%1) FROM vendorstatment i WHERE i.usn = a.sn) = 1")
                 .arg(QLatin1String(flag));
         };
         const bool byCustomer = filter.settlement == Settlement::ByCustomer || filter.settlement == Settlement::BothSides;
