@@ -20,12 +20,12 @@ vrep::Columns lineColumns()
     return vrep::Columns{{6, Qt::AlignHCenter},   // line number
                          {9, Qt::AlignHCenter},   // tr
                          {13, Qt::AlignHCenter},  // date
-                         {9, Qt::AlignHCenter},   // customer
-                         {8, Qt::AlignHCenter},   // vendor
-                         {16},                    // service
-                         {7, Qt::AlignHCenter},   // carrier
-                         {19, Qt::AlignHCenter},  // document
-                         {7, Qt::AlignHCenter},   // status
+                         {10, Qt::AlignHCenter},  // customer
+                         {9, Qt::AlignHCenter},   // vendor
+                         {14},                    // service
+                         {9, Qt::AlignHCenter},   // carrier
+                         {18, Qt::AlignHCenter},  // document
+                         {9, Qt::AlignHCenter},   // status
                          amount,                  // base fare
                          amount,                  // taxes
                          amount,                  // total
@@ -86,11 +86,13 @@ vrep::Report servicesReportPrint(const QList<ServiceRow>& rows, const ServicesPr
     };
     r.columnHeader = [columns](vrep::Band& b, const vrep::PageInfo&) {
         vrep::Style group = vrep::headingStyle();
+        vrep::Style heading = vrep::headingStyle();
+        heading.wrap = true;
         QList<vrep::Cell> groups(9);
         groups << vrep::Cell(QStringLiteral("عملة المزود"), 12, group)
                << vrep::Cell(QStringLiteral("بالعملة المحلية"), 5, group);
         b.row(columns, groups);
-        b.row(columns, headings(), vrep::headingStyle());
+        b.row(columns, headings(), heading);
     };
     const int places = head.places;
     r.detail = [rows, columns, places](vrep::Band& b, int i) {

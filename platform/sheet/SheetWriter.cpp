@@ -18,6 +18,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <locale.h>
@@ -78,29 +80,62 @@ private:
 struct DecimalText {
     double value = 0;
     int decimals = 0;
+    int shownWidth = 0;  // characters of the value in its automatic amount format
 };
 
+// Reads an exact decimal text ("-1250.5000", ".5", "12."): the value, its
+// decimals and how wide it shows grouped ("-1,250.5000"). False for any
+// other text and for more significant digits than a number cell keeps.
+// Read by hand: a long list reads one per amount cell.
 bool parseDecimalText(const QString& raw, DecimalText& out)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
     const QString text = raw.trimmed();
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
+    const qsizetype n = text.size();
+    auto digit = [&text](qsizetype i) { return text[i] >= u'0' && text[i] <= u'9'; };
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == u'-';
+    if (n > 0 && (text[0] == u'+' || text[0] == u'-'))
+        ++i;
+    const qsizetype intStart = i;
+    while (i < n && digit(i))
+        ++i;
+    const qsizetype intEnd = i;
+    qsizetype fracStart = i, fracEnd = i;
+    if (i < n && text[i] == u'.') {
+        fracStart = ++i;
+        while (i < n && digit(i))
+            ++i;
+        fracEnd = i;
+    }
+    if (i != n || (intEnd == intStart && fracEnd == fracStart))
         return false;
-    const QString intPart = m.captured(2);
-    const QString frac = m.captured(3);
-    if (intPart.isEmpty() && frac.isEmpty())
-        return false;
-    QString digits = intPart + frac;
-    while (digits.size() > 1 && digits[0] == QLatin1Char('0'))
-        digits.remove(0, 1);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    if (digits.size() > maxNumberDigits)
+    // Significant digits: from the first non-zero digit to the last.
+    qsizetype first = -1, last = -1, seen = 0;
+    bool nonZero = false;
+    for (qsizetype k = intStart; k < fracEnd; ++k) {
+        if (k == intEnd && fracStart > intEnd)
+            k = fracStart;
+        if (k >= fracEnd)
+            break;
+        if (text[k] != u'0') {
+            if (first < 0)
+                first = seen;
+            last = seen;
+            nonZero = true;
+        }
+        ++seen;
+    }
+    if (nonZero && last - first + 1 > maxNumberDigits)
         return false;
     bool ok = false;
     out.value = text.toDouble(&ok);
-    out.decimals = static_cast<int>(frac.size());
+    out.decimals = static_cast<int>(fracEnd - fracStart);
+    qsizetype whole = intEnd - intStart;
+    for (qsizetype k = intStart; k < intEnd - 1 && text[k] == u'0'; ++k)
+        --whole;
+    whole = std::max<qsizetype>(whole, 1);
+    out.shownWidth = static_cast<int>((negative && out.value != 0 ? 1 : 0) + whole + (whole - 1) / 3
+                                      + (out.decimals > 0 ? out.decimals + 1 : 0));
     return ok && std::isfinite(out.value);
 }
 
@@ -353,8 +388,25 @@ private:
         DecimalText d;
         if (!parseDecimalText(text, d))
             return false;
-        writeNumber(row, source, d.value, amountFormat(d.decimals));
+        if (!columnFormat(source).isEmpty()) {
+            writeNumber(row, source, d.value, QString());
+            return true;
+        }
+        // The automatic amount format, as wide as the text shows grouped.
+        note(source, d.shownWidth);
+        check(worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(targets_[source]), d.value,
+                                     amountFormatOf(d.decimals)));
         return true;
+    }
+
+    lxw_format* amountFormatOf(int decimals)
+    {
+        if (decimals < 0 || decimals >= int(amountFormats_.size()))
+            return numberFormat(amountFormat(decimals));
+        lxw_format*& f = amountFormats_[decimals];
+        if (!f)
+            f = numberFormat(amountFormat(decimals));
+        return f;
     }
 
     void writeValue(lxw_row_t row, int source, const QVariant& v)
@@ -441,6 +493,7 @@ private:
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* bold_ = nullptr;
     QHash<QString, lxw_format*> formats_;
+    std::array<lxw_format*, 16> amountFormats_{};  // the automatic amount formats by decimals
     int rows_ = 0;
 };
 

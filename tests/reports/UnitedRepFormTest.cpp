@@ -317,6 +317,22 @@ TEST_F(UnitedRepFormTest, EveryPageCarriesThePageCount)
     reports::ServiceRow r;
     r.xcurr = r.salecurr = QStringLiteral("LYD");
     r.docno = QStringLiteral("1480000000001");
+    r.xdate = QDate(2025, 3, 10);
+    r.agencyid = QStringLiteral("12");
+    r.code = QStringLiteral("7");
+    r.servname = QStringLiteral("تذاكر طيران");
+    r.carrier = QStringLiteral("148");
+    r.status = QStringLiteral("NW");
+    r.usersign = QStringLiteral("AH");
+    r.evrate = money::Rate::one();
+    r.fcrvendprice = Amount::fromInt(100);
+    r.vendortax = Amount::fromInt(35);
+    r.basic = Amount::fromInt(135);
+    r.vdisvalue = Amount::fromInt(7);
+    r.vendue = r.localvendue = Amount::fromInt(128);
+    r.fccompcamount = Amount::fromInt(3);
+    r.fcagentdamount = Amount::fromInt(4);
+    r.fcagentdue = r.clientdue = Amount::fromInt(134);
     while (vrep::render(reports::servicesReportPrint(rows, head)).pageCount() < 3)
         for (int i = 0; i < 5; ++i) {
             r.sn = rows.size() + 1;
