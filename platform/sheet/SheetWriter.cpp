@@ -368,11 +368,19 @@ private:
             dt.min = time.minute();
             dt.sec = time.second() + time.msec() / 1000.0;
         }
-        QString code = columnFormat(source);
-        if (code.isEmpty())
-            code = withTime ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : QStringLiteral("dd/mm/yyyy");
+        const QString code = columnFormat(source);
+        lxw_format* format = nullptr;
+        if (!code.isEmpty()) {
+            format = numberFormat(code);
+        } else {
+            // The automatic formats, found once: a long list has dates in every row.
+            lxw_format*& automatic = withTime ? dateTimeFormat_ : dateFormat_;
+            if (!automatic)
+                automatic = numberFormat(withTime ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : QStringLiteral("dd/mm/yyyy"));
+            format = automatic;
+        }
         note(source, withTime ? 19 : 10);
-        check(worksheet_write_datetime(sheet_, row, static_cast<lxw_col_t>(targets_[source]), &dt, numberFormat(code)));
+        check(worksheet_write_datetime(sheet_, row, static_cast<lxw_col_t>(targets_[source]), &dt, format));
     }
 
     void writeTime(lxw_row_t row, int source, const QTime& time)
@@ -494,6 +502,8 @@ private:
     lxw_format* bold_ = nullptr;
     QHash<QString, lxw_format*> formats_;
     std::array<lxw_format*, 16> amountFormats_{};  // the automatic amount formats by decimals
+    lxw_format* dateFormat_ = nullptr;
+    lxw_format* dateTimeFormat_ = nullptr;
     int rows_ = 0;
 };
 
