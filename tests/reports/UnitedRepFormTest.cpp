@@ -76,16 +76,6 @@ protected:
         f->DTP2->setDate(QDate(2025, 3, 31));
         return f;
     }
-    template <class Print>
-    static QString printed(Print print)
-    {
-        vrep::OutputRecorder out;
-        print();
-        EXPECT_EQ(out.outputs().size(), 1);
-        if (out.outputs().isEmpty())
-            return {};
-        return vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
-    }
 };
 
 TEST_F(UnitedRepFormTest, ListsFillAndTheBoxesMakeTheFilter)
@@ -260,7 +250,7 @@ TEST_F(UnitedRepFormTest, PrintSumsPerCurrencyAndExportReadsBack)
     add(vtest::workedReportService(1));
     TUnitedRep* f = openReport();
     f->B1Click();
-    const QString one = printed([f] { f->BitBtn2Click(); });
+    const QString one = vtest::previewedText([f] { f->BitBtn2Click(); });
     EXPECT_TRUE(one.contains(vtest::withoutSpaces(QStringLiteral("تقرير حركة الخدمات")))) << one.toStdString();
     EXPECT_TRUE(one.contains(vtest::withoutSpaces(QStringLiteral("صافي الايراد حسب العملة "))));
     EXPECT_TRUE(one.contains(QStringLiteral("Page1/1"))) << one.toStdString();
@@ -271,7 +261,7 @@ TEST_F(UnitedRepFormTest, PrintSumsPerCurrencyAndExportReadsBack)
     // LYD and EUR: a line of sums each, never one sum of both.
     add(vtest::workedReportService(2, QStringLiteral("EUR")));
     f->B1Click();
-    const QString two = printed([f] { f->BitBtn2Click(); });
+    const QString two = vtest::previewedText([f] { f->BitBtn2Click(); });
     EXPECT_FALSE(two.contains(QStringLiteral("268.000"))) << two.toStdString();
     // Each line shows 134 twice; so does each currency's line of sums.
     EXPECT_EQ(two.count(QStringLiteral("134.000")), 8) << two.toStdString();
@@ -342,10 +332,11 @@ TEST_F(UnitedRepFormTest, EveryPageCarriesThePageCount)
     ASSERT_EQ(doc.pageCount(), 3);
     const QString pdf = QDir::temp().filePath(QStringLiteral("unitedrep-pages.pdf"));
     ASSERT_TRUE(doc.writePdf(pdf));
-    const QString text = vtest::withoutSpaces(vtest::pdfText(pdf));
+    const QStringList pages = vtest::pdfPages(pdf);
     QFile::remove(pdf);
-    for (const char* page : {"Page1/3", "Page2/3", "Page3/3"})
-        EXPECT_TRUE(text.contains(QLatin1String(page))) << page;
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(vtest::withoutSpaces(pages[i]).contains(QStringLiteral("Page%1/3").arg(i + 1))) << i;
 
     // An empty result still prints its head and a line of zeros.
     const vrep::Document empty = vrep::render(reports::servicesReportPrint({}, head));
