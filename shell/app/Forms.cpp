@@ -157,6 +157,8 @@
 #include "settlements/crdebtlist.h"
 // The cash-box and bank movement and its period lock.
 #include "cash/Money_Movement.h"
+// The services report.
+#include "reports/UnitedRep.h"
 
 void registerAllForms()
 {
@@ -351,4 +353,6 @@ void registerAllForms()
     // The cash-box and bank movement and its period lock.
     registerForm("TMoney_Movement", Money_Movement);
     registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
+    // The services report.
+    registerForm("TUnitedRep", UnitedRep);
 }
