@@ -11,11 +11,16 @@
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
 #include "support/FormTesting.h"
+#include "support/Golden.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using namespace reports::salesimport;
@@ -92,22 +97,28 @@ protected:
 
     static vsheet::Sheet sheet(const QList<Line>& lines, QStringList headings = kHeadings)
     {
-        vsheet::ExportOptions o;
         static int n = 0;
-        o.path = dir->filePath(QStringLiteral("sheet%1.xlsx").arg(++n));
+        const QString path = dir->filePath(QStringLiteral("sheet%1.xlsx").arg(++n));
+        writeSheet(path, lines, headings);
+        return vsheet::readSheet(path);
+    }
+    static void writeSheet(const QString& path, const QList<Line>& lines, QStringList headings = kHeadings,
+                           std::function<QVariantList(const Line&)> rowOf = {})
+    {
+        vsheet::ExportOptions o;
+        o.path = path;
         o.headings = headings;
         o.headingRow = 2;
         o.firstRow = 3;
         o.open = false;
         QVector<QVariantList> r;
         for (const Line& l : lines) {
-            QVariantList row = l.row();
+            QVariantList row = rowOf ? rowOf(l) : l.row();
             while (row.size() > headings.size())
                 row.removeLast();
             r << row;
         }
         vsheet::exportRows(r, o);
-        return vsheet::readSheet(o.path);
     }
 
     static ImportOptions options(bool keep = false)
@@ -388,6 +399,155 @@ TEST_F(SalesImportTest, TooManyTicketsAndNoTicket)
     ASSERT_TRUE(none.refused());
     EXPECT_EQ(none.message, noTicketMessage());
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "0");
+}
+
+// ---------------------------------------------------------------- golden workbooks
+//
+// tests/data/sales-import/<case>.xlsx beside <case>.expected.json: what the
+// import leaves in the work tables and the register, in a company of three
+// and one of four decimals. A case named "whole-..." is read in the Whole
+// layout, every other in the Cut layout. The workbooks are written by
+// DISABLED_WriteGoldenWorkbooks below (run it with
+// --gtest_also_run_disabled_tests after changing a case).
+
+class SalesImportGolden : public SalesImportTest, public ::testing::WithParamInterface<int> {
+protected:
+    int places() const override { return GetParam(); }
+};
+
+QJsonArray column(const QStringList& rows)
+{
+    QJsonArray a;
+    for (const QString& r : rows)
+        a.append(r);
+    return a;
+}
+
+TEST_P(SalesImportGolden, Workbooks)
+{
+    const QDir folder(vtest::goldenDir(QStringLiteral("sales-import")));
+    const QStringList files = folder.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
+    for (const QString& file : files) {
+        db->reset();
+        SetUp();
+        const QString name = file.chopped(5);
+        SCOPED_TRACE(name.toStdString());
+        vtest::GoldenCase c;
+        c.name = name;
+        c.expectedPath = folder.filePath(name + QStringLiteral(".expected.json"));
+        QFile f(c.expectedPath);
+        QJsonObject expected;
+        if (f.open(QIODevice::ReadOnly))
+            expected = QJsonDocument::fromJson(f.readAll()).object();
+
+        ImportOptions o = options(true);
+        if (name.startsWith(QLatin1String("whole-")))
+            o.layout = Layout::Whole;
+        const auto r = importFile(ctx, folder.filePath(file), o);
+        QJsonObject actual;
+        if (r.refused()) {
+            actual[QStringLiteral("refusal")] = r.message;
+        } else {
+            const QString run = r.numbers.runKey;
+            actual[QStringLiteral("work")] = column(rows(
+                QStringLiteral("SELECT CONCAT_WS('|', line, docno, carrier, status, paxname, pnr, tktclass, xdate, "
+                               "xcurr, fare, tax, comm, opid, bid, vendorid, ft, clientid, SrvCode, routex) "
+                               "FROM templw WHERE runkey = '%1' ORDER BY line")
+                    .arg(run)));
+            actual[QStringLiteral("map")] = column(rows(
+                QStringLiteral("SELECT CONCAT_WS('|', line, docno, ft, status, glaccno) FROM lwtempft "
+                               "WHERE runkey = '%1' ORDER BY line")
+                    .arg(run)));
+            actual[QStringLiteral("services")] = column(rows(QStringLiteral(
+                "SELECT CONCAT_WS('|', s.carrier, s.docno, s.status, s.Paxname, s.clientglaccno, s.vendglaccno, "
+                "s.srvscode, s.xcurr, s.fcrvendprice, s.vendtax, s.vdisvalue, s.fcagentdtype, s.fcagentdvalue, "
+                "s.fcagentdamount, s.clientdue, s.usersign, s.officeid, s.description, t.xt, t.fare, "
+                "CONCAT_WS(',', d.r1, d.r2, d.r3, d.r4, d.r5, d.r6, d.r7, d.r8)) "
+                "FROM foreigntrans s JOIN foretax t ON t.usn = s.sn JOIN foredetails d ON d.usn = s.sn "
+                "ORDER BY s.carrier, s.docno, s.status")));
+            QStringList unmatched;
+            for (const Unmatched& u : r.numbers.unmatched)
+                unmatched << QStringLiteral("%1|%2|%3").arg(u.line).arg(u.ticket, u.reason);
+            unmatched.sort();
+            actual[QStringLiteral("unmatched")] = column(unmatched);
+            actual[QStringLiteral("blankTickets")] = r.numbers.blankTickets;
+            actual[QStringLiteral("duplicates")] = r.numbers.duplicates;
+        }
+        const QString key = QString::number(places());
+        QJsonObject all = expected;
+        all[key] = actual;
+        vtest::writeExpected(c, all);
+        EXPECT_EQ(vtest::jsonText(actual), vtest::jsonText(expected.value(key))) << c.expectedPath.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SalesImportGolden, ::testing::Values(3, 4));
+
+TEST_F(SalesImportTest, DISABLED_WriteGoldenWorkbooks)
+{
+    const QDir folder(vtest::goldenDir(QStringLiteral("sales-import")));
+    QDir().mkpath(folder.path());
+    auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+
+    // Coupon lines of one ticket (names and staff differ), a refund, a void
+    // in two lines, an exchange, an unknown customer and staff, an amount of
+    // four decimals.
+    Line a1, a2, refund, void1, void2, exchange, stranger;
+    a2.pax = QStringLiteral("ALI/MR SECOND");
+    a2.agent = QStringLiteral("XX99");
+    a2.route = QStringLiteral("IST-LHR");
+    a1.fare = QStringLiteral("60.1235");
+    a2.fare = QStringLiteral("40");
+    refund.ticket = QStringLiteral("075-2000000001-1");
+    refund.status = QStringLiteral("REFUND");
+    void1.ticket = void2.ticket = QStringLiteral("075-2000000002-1");
+    void1.status = void2.status = QStringLiteral("VOID");
+    void2.route = QStringLiteral("IST-TIP");
+    exchange.ticket = QStringLiteral("075-2000000003-1");
+    exchange.status = QStringLiteral("TKTT");
+    stranger.ticket = QStringLiteral("075-2000000004-1");
+    stranger.client = QStringLiteral("777");
+    stranger.agent = QStringLiteral("QQ11");
+    writeSheet(path("cut-lines.xlsx"), {a1, a2, refund, void1, void2, exchange, stranger});
+
+    // A sheet without its commission column.
+    QStringList noComm = kHeadings;
+    noComm.removeAt(12);
+    writeSheet(path("cut-missing-column.xlsx"), {Line()}, noComm, [](const Line& l) {
+        QVariantList r = l.row();
+        r.removeAt(12);
+        return r;
+    });
+
+    // A totals row without a ticket, bad numbers and dates, an unknown vendor.
+    Line good, totals, badFare, badDate, unknownVendor;
+    totals.ticket.clear();
+    totals.fare = QStringLiteral("999");
+    badFare.ticket = QStringLiteral("075-3000000001-1");
+    badFare.tax = QStringLiteral("12,5x");
+    badDate.ticket = QStringLiteral("075-3000000002-1");
+    badDate.date = QStringLiteral("45/13/2025");
+    unknownVendor.ticket = QStringLiteral("075-3000000003-1");
+    unknownVendor.vendor = QStringLiteral("76");
+    writeSheet(path("cut-bad-values.xlsx"), {good, badFare, totals, badDate, unknownVendor});
+
+    // The Whole layout: the whole ticket text, the Vendor cell as carrier,
+    // currency and service code columns, a blank service code.
+    QStringList wholeHeads = kHeadings;
+    wholeHeads << QStringLiteral("Curr") << QStringLiteral("SrvCode");
+    Line w1, w2, w3;
+    w1.vendor = w2.vendor = w3.vendor = QStringLiteral("75");
+    w1.ticket = QStringLiteral("1234567890");
+    w2.ticket = QStringLiteral("1234567891");
+    w2.status = QStringLiteral("TKTT");
+    w3.ticket = QStringLiteral("1234567892");
+    QHash<QString, QString> code = {{w1.ticket, "1"}, {w2.ticket, "1"}, {w3.ticket, ""}};
+    writeSheet(path("whole-layout.xlsx"), {w1, w2, w3}, wholeHeads, [&](const Line& l) {
+        QVariantList r = l.row();
+        r << QStringLiteral("USD") << (code.value(l.ticket).isEmpty() ? QVariant() : QVariant(code.value(l.ticket)));
+        return r;
+    });
 }
 
 } // namespace
