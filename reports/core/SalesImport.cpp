@@ -417,7 +417,8 @@ void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList
 
 // The customer of each line from the map, the placeholder account for a
 // customer number no customer has, and the amounts of a voided ticket zeroed.
-void applyMap(const core::Context& ctx, const QString& runKey, const QString& unknownCustomerAccount)
+void applyMap(const core::Context& ctx, const QString& runKey, const QString& unknownCustomerAccount,
+              const QStringList& voided)
 {
     vdb::runInTransaction(ctx.company(), [&] {
         auto run = [&](const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
@@ -436,10 +437,22 @@ void applyMap(const core::Context& ctx, const QString& runKey, const QString& un
         run(QStringLiteral("UPDATE templw a INNER JOIN lwtempft b ON a.runkey = b.runkey AND a.line = b.line "
                            "SET a.clientid = b.glaccno WHERE a.runkey = :run"),
             {});
-        run(QStringLiteral("UPDATE templw a INNER JOIN lwtempft b ON a.runkey = b.runkey AND a.docno = b.docno "
-                           "AND b.status = :void SET a.fare = '0', a.tax = '0', a.comm = '0', a.status = :vo "
-                           "WHERE a.runkey = :run"),
-            {{"void", QStringLiteral("VOID")}, {"vo", QStringLiteral("VO")}});
+        // The voided tickets are named by their numbers (read with the lines):
+        // a join of the two tables on the number leaves the server a plan
+        // that may walk the whole run once per line.
+        for (int from = 0; from < voided.size(); from += 500) {
+            vdb::Query q(ctx.company());
+            QStringList names;
+            for (int i = from; i < std::min<int>(from + 500, int(voided.size())); ++i) {
+                names << QStringLiteral(":d%1").arg(i - from);
+                q.bind(QStringLiteral("d%1").arg(i - from), voided[i]);
+            }
+            q.setSql(QStringLiteral("UPDATE templw SET fare = '0', tax = '0', comm = '0', status = :vo "
+                                    "WHERE runkey = :run AND docno IN (%1)")
+                         .arg(names.join(QStringLiteral(", "))));
+            q.bind(QStringLiteral("vo"), QStringLiteral("VO")).bind(QStringLiteral("run"), runKey);
+            q.exec();
+        }
         return 0;
     });
 }
@@ -787,7 +800,14 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     s.warnings = read.warnings;
 
     writeWorkLines(ctx, s.runKey, read.lines);
-    applyMap(ctx, s.runKey, options.unknownCustomerAccount);
+    QStringList voided;
+    QSet<QString> seen;
+    for (const WorkLine& w : read.lines)
+        if (w.sheetStatus == QLatin1String("VOID") && !seen.contains(w.docno)) {
+            seen.insert(w.docno);
+            voided << w.docno;
+        }
+    applyMap(ctx, s.runKey, options.unknownCustomerAccount, voided);
     QList<TicketRow> all = groupTickets(ctx, s.runKey);
     if (!options.keepWorkRows)
         dropRun(ctx, s.runKey);

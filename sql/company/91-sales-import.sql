@@ -35,7 +35,8 @@ CREATE TABLE IF NOT EXISTS templw (
   clientid     VARCHAR(20) NULL,
   bid          VARCHAR(10) NULL,
   SrvCode      VARCHAR(10) NULL,
-  PRIMARY KEY (runkey, line)
+  PRIMARY KEY (runkey, line),
+  KEY ix_templw_doc (runkey, docno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE IF NOT EXISTS lwtempft (
