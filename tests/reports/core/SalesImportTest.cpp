@@ -23,6 +23,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <thread>
+
 using namespace reports::salesimport;
 namespace posting = reports::posting;
 
@@ -282,6 +284,52 @@ TEST_F(SalesImportTest, SecondRunOfTheSameFileRegistersNothing)
                                    duplicateLine("NW", "075", "4000000001")}));
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "2");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM trsn")).toInt(), trBefore.toInt() + 2);
+}
+
+TEST_F(SalesImportTest, TwoWorkstationsImportAtOnce)
+{
+    // Two files of many tickets each, imported on two connections at the same
+    // time: each run keeps its own work rows and registers its own tickets.
+    QList<Line> first, second;
+    for (int i = 0; i < 60; ++i) {
+        Line a, b;
+        a.ticket = QStringLiteral("075-81000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        b.ticket = QStringLiteral("075-82000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        b.client = QStringLiteral("998899");
+        first << a;
+        second << b;
+    }
+    const vsheet::Sheet s1 = sheet(first), s2 = sheet(second);
+    core::Outcome<ImportSummary> r1, r2;
+    auto run = [&](const vsheet::Sheet& s, core::Outcome<ImportSummary>& out) {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        core::Context own = ctx;
+        own.connection = &c;
+        own.operatorsConnection = &c;
+        ImportOptions o = options(true);
+        o.batchSize = 10;
+        out = importSheet(own, s, o);
+    };
+    std::thread t1(run, std::cref(s1), std::ref(r1)), t2(run, std::cref(s2), std::ref(r2));
+    t1.join();
+    t2.join();
+    ASSERT_TRUE(r1.saved()) << r1.message.toStdString();
+    ASSERT_TRUE(r2.saved()) << r2.message.toStdString();
+    EXPECT_EQ(r1.numbers.registered, 60);
+    EXPECT_EQ(r2.numbers.registered, 60);
+    EXPECT_NE(r1.numbers.tr, r2.numbers.tr);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM templw WHERE runkey = '%1' AND docno LIKE '81%'")
+                      .arg(r1.numbers.runKey)),
+              "60");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM templw WHERE runkey = '%1' AND docno NOT LIKE '81%'")
+                      .arg(r1.numbers.runKey)),
+              "0");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans WHERE tr = %1 AND docno LIKE '82%' "
+                                 "AND clientglaccno = '1201999'")
+                      .arg(r2.numbers.tr)),
+              "60");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(DISTINCT seqsn), COUNT(DISTINCT invno) FROM foreigntrans")), "120|120");
 }
 
 TEST_F(SalesImportTest, StrayCompanionRowsDoNotStopTheNewServiceOwn)
