@@ -253,6 +253,19 @@ QString duplicateLine(const QString& status, const QString& carrier, const QStri
            QLatin1Char('-') + docno;
 }
 
+QString exportUnmatched(const QList<Unmatched>& unmatched, const QString& path)
+{
+    QVector<QVariantList> rows;
+    for (const Unmatched& u : unmatched)
+        rows << QVariantList{u.line, u.ticket, u.reason};
+    vsheet::ExportOptions o;
+    o.path = path;
+    o.title = QStringLiteral("Unmatched");
+    o.headings = {QStringLiteral("السطر"), QStringLiteral("التذكرة"), QStringLiteral("السبب")};
+    o.open = path.isEmpty();
+    return vsheet::exportRows(rows, o).path;
+}
+
 QString noTicketMessage() { return QStringLiteral("لا توجد في الملف تذاكر يمكن استيرادها"); }
 QString tooManyMessage() { return QStringLiteral("لا يمكن استيراد اكثر من 99 تذكرة في مرة واحدة"); }
 

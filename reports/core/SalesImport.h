@@ -126,6 +126,10 @@ struct ImportSummary {
     QString failure;        // a batch that failed: what the server said
 };
 
+// Writes the unmatched lines to a workbook (line, ticket, reason) for the
+// operator to correct the sheet; returns the file written.
+QString exportUnmatched(const QList<Unmatched>& unmatched, const QString& path = {});
+
 // The duplicate's log line.
 QString duplicateLine(const QString& status, const QString& carrier, const QString& docno);
 
