@@ -225,6 +225,32 @@ QString ticketNo(Layout layout, const QString& ticket)
     return layout == Layout::Cut ? ticket.mid(4, std::max<int>(0, int(ticket.size()) - 6)) : ticket;
 }
 
+// The message of the first column the Cut layout needs and the sheet lacks;
+// empty when none is missing. A sheet without data rows is not checked: it
+// yields no ticket anyway.
+QString missingColumn(const vsheet::Sheet& sheet, const QVector<int>& col)
+{
+    if (sheet.rowCount() < kFirstDataRow)
+        return {};
+    for (const Required& req : required())
+        if (col[req.field] == 0)
+            return req.message;
+    return {};
+}
+
+// Draws the next TR number and records it in `trsn`, inside the caller's
+// transaction.
+qint64 drawTr(vdb::Connection& c)
+{
+    vdb::Query draw(c);
+    draw.setSql(QStringLiteral("CALL spDrawTR(@vtxTr)"));
+    draw.exec();
+    vdb::Query read(c);
+    read.setSql(QStringLiteral("SELECT @vtxTr"));
+    read.open();
+    return read.field(0).asInt64();
+}
+
 QString cellText(const vsheet::Sheet& sheet, int row, int column)
 {
     return column > 0 ? sheet.cell(row, column).valueText() : QString();
@@ -282,13 +308,10 @@ ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layou
 {
     ReadResult r;
     const QVector<int> col = headerColumns(sheet);
-    // A sheet without data rows is not checked: it yields no ticket anyway.
-    if (layout == Layout::Cut && sheet.rowCount() >= kFirstDataRow) {
-        for (const Required& req : required())
-            if (col[req.field] == 0) {
-                r.refusal = req.message;
-                return r;
-            }
+    if (layout == Layout::Cut) {
+        r.refusal = missingColumn(sheet, col);
+        if (!r.refusal.isEmpty())
+            return r;
     }
     Lookups look(ctx);
     // To the sheet's last used row: a row count taken for the last row number
@@ -638,15 +661,8 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     vdb::Connection& c = ctx.company();
     BatchResult out;
     core::faultPoint("salesbatch");
-    if (tr == 0) {
-        vdb::Query draw(c);
-        draw.setSql(QStringLiteral("CALL spDrawTR(@vtxTr)"));
-        draw.exec();
-        vdb::Query read(c);
-        read.setSql(QStringLiteral("SELECT @vtxTr"));
-        read.open();
-        tr = read.field(0).asInt64();
-    }
+    if (tr == 0)
+        tr = drawTr(c);
     out.tr = tr;
 
     // Which of the batch's tickets are registered already, in one locking
@@ -698,7 +714,6 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
 
     core::faultPoint("foreigntrans");
     vdb::Insert services(QStringLiteral("foreigntrans"));
-    const Amount zero = ctx.zero();
     const QVariant one = QStringLiteral("1");
     for (int k = 0; k < n; ++k) {
         const TicketRow& t = tickets[fresh[k]];
@@ -791,7 +806,6 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     taxes.exec(c);
     core::faultPoint("foredetails");
     segments.exec(c);
-    Q_UNUSED(zero);
     return out;
 }
 
@@ -883,15 +897,7 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     // A run whose every ticket was unmatched still claims its number, as a
     // run of duplicates does.
     if (s.tr == 0 && s.failure.isEmpty()) {
-        s.tr = vdb::runInTransaction(ctx.company(), [&] {
-            vdb::Query draw(ctx.company());
-            draw.setSql(QStringLiteral("CALL spDrawTR(@vtxTr)"));
-            draw.exec();
-            vdb::Query read(ctx.company());
-            read.setSql(QStringLiteral("SELECT @vtxTr"));
-            read.open();
-            return read.field(0).asInt64();
-        });
+        s.tr = vdb::runInTransaction(ctx.company(), [&] { return drawTr(ctx.company()); });
     }
     return Result::done(s);
 }
@@ -930,20 +936,9 @@ core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const v
     ImportedAndPosted out;
     // A sheet the reader refuses ends the command; a run that registers
     // nothing still posts what the vendor's period holds.
-    const ReadResult check = [&] {
-        ReadResult r;
-        if (sheet.rowCount() >= 3) {
-            const QVector<int> col = headerColumns(sheet);
-            for (const Required& req : required())
-                if (col[req.field] == 0) {
-                    r.refusal = req.message;
-                    break;
-                }
-        }
-        return r;
-    }();
-    if (!check.refusal.isEmpty())
-        return Result::refuse(check.refusal, {}, core::Severity::Error);
+    const QString missing = missingColumn(sheet, headerColumns(sheet));
+    if (!missing.isEmpty())
+        return Result::refuse(missing, {}, core::Severity::Error);
     const auto imported = importSheet(ctx, sheet, options);
     if (imported.refused())
         out.importRefusal = imported.message;
