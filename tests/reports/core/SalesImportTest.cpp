@@ -253,6 +253,29 @@ TEST_F(SalesImportTest, MissingColumnRefusesTheCutLayoutOnly)
     EXPECT_FALSE(w.numbers.warnings.isEmpty());
 }
 
+TEST_F(SalesImportTest, WholeLayoutStaffAndCustomersWithoutAnAccount)
+{
+    exec("INSERT INTO operators (userid, usersign, officeID) VALUES ('0001', 'AH', 4)");
+    Line known, stranger;
+    known.ticket = QStringLiteral("9000000001");
+    known.agent = QStringLiteral("0001AH");
+    stranger.ticket = QStringLiteral("9000000002");
+    stranger.client = QStringLiteral("777");
+    stranger.agent = known.agent;
+    ImportOptions o = options();
+    o.layout = Layout::Whole;
+    // No placeholder customer account: a customer number no customer has
+    // leaves its ticket unregistered and listed, never a service without one.
+    o.unknownCustomerAccount.clear();
+    const auto r = importSheet(ctx, sheet({known, stranger}), o);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, usersign, officeid, clientglaccno FROM foreigntrans")),
+              QStringList{"9000000001|AH|4|1201501"});
+    ASSERT_EQ(r.numbers.unmatched.size(), 1);
+    EXPECT_EQ(r.numbers.unmatched.first().line, 4);
+    EXPECT_TRUE(r.numbers.warnings.isEmpty());
+}
+
 TEST_F(SalesImportTest, VoidAndRefundAmounts)
 {
     Line sale, voided, refund;
