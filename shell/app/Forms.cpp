@@ -157,6 +157,8 @@
 #include "settlements/crdebtlist.h"
 // The cash-box and bank movement and its period lock.
 #include "cash/Money_Movement.h"
+#include "cash/Conflict_receipt.h"
+#include "cash/OnHold.h"
 
 void registerAllForms()
 {
@@ -351,4 +353,7 @@ void registerAllForms()
     // The cash-box and bank movement and its period lock.
     registerForm("TMoney_Movement", Money_Movement);
     registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
+    // Held cheques and transfers; receipts without a ledger account.
+    registerForm("TOnHold", OnHold);
+    registerForm("TConflict_receipt", Conflict_receipt);
 }
