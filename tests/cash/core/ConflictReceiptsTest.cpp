@@ -6,6 +6,7 @@
 
 #include "platform/clock/Clock.h"
 #include "support/CoreContext.h"
+#include "support/WorkedReceipt.h"
 #include "vouchers/core/ReceiptSave.h"
 
 #include <gtest/gtest.h>
@@ -43,23 +44,11 @@ protected:
         vclock::setOverride(QDateTime(March15, QTime(10, 0, 0), QTimeZone::utc()));
         db->reset();
         for (const char* amount : {"100", "200", "300"}) {
-            vouchers::NewReceipt n;
-            n.kind = vouchers::PartyKind::Customer;
-            n.proposedNo = QStringLiteral("000001");
-            n.date = n.dueDate = March15;
+            vouchers::NewReceipt n = vtest::workedReceipt(March15);
             n.cashAccount = QStringLiteral("110101");
-            n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-            n.paymentName = QStringLiteral("نقدا");
-            n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-            n.partyCode = QStringLiteral("12");
-            n.partyName = QStringLiteral("شركة النخيل");
             n.partyAccount = QStringLiteral("113011012");
-            n.payer = QStringLiteral("سالم");
             n.amountText = QString::fromLatin1(amount);
             n.amount = n.equivalent = *Amount::parse(n.amountText, 3);
-            n.rate = Rate::one();
-            n.paymentType = 0;
-            n.statement = QStringLiteral("دفعة");
             const auto r = vouchers::saveReceipt(ctx, n);
             ASSERT_TRUE(r.saved()) << r.message.toStdString();
         }

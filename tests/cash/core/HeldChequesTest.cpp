@@ -9,6 +9,7 @@
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "support/WorkedReceipt.h"
 #include "vouchers/core/ReceiptSave.h"
 
 #include <gtest/gtest.h>
@@ -55,18 +56,11 @@ protected:
                             "(6, 1, 'USD', '112001', 4, 'NW')"));
         // A cheque of 250 USD into the bank, for the customer's LYD account:
         // its ledger rows carry LYD, the bank's currency is USD.
-        vouchers::NewReceipt n;
-        n.kind = vouchers::PartyKind::Customer;
+        vouchers::NewReceipt n = vtest::workedReceipt(March15);
         n.proposedNo = QStringLiteral("000007");
-        n.date = n.dueDate = March15;
         n.cashAccount = Bank;
-        n.cashAccountName = QStringLiteral("مصرف الجمهورية");
         n.boxCurrency = QStringLiteral("USD");
-        n.accountCurrency = QStringLiteral("LYD");
-        n.partyCode = QStringLiteral("12");
-        n.partyName = QStringLiteral("شركة النخيل");
         n.partyAccount = QStringLiteral("113011012");
-        n.payer = QStringLiteral("سالم");
         n.amountText = QStringLiteral("250");
         n.amount = a("250");
         n.rate = *Rate::parse(QStringLiteral("4.8"));
@@ -75,7 +69,6 @@ protected:
         n.paymentName = QStringLiteral("صك");
         n.bank = QStringLiteral("مصرف الجمهورية");
         n.chequeNo = QStringLiteral("556677");
-        n.statement = QStringLiteral("صك");
         const auto r = vouchers::saveReceipt(ctx, n);
         ASSERT_TRUE(r.saved()) << r.message.toStdString();
         ASSERT_EQ(r.numbers.docno, Docno);

@@ -9,6 +9,7 @@
 
 #include "platform/clock/Clock.h"
 #include "support/CoreContext.h"
+#include "support/WorkedReceipt.h"
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/ReceiptSave.h"
 
@@ -64,23 +65,12 @@ protected:
 
     static vouchers::NewReceipt receipt(const char* amount)
     {
-        vouchers::NewReceipt n;
-        n.kind = vouchers::PartyKind::Customer;
+        vouchers::NewReceipt n = vtest::workedReceipt(March15);
         n.proposedNo = QStringLiteral("000042");
-        n.date = n.dueDate = March15;
         n.cashAccount = Box;
-        n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
-        n.partyCode = QStringLiteral("12");
-        n.partyName = QStringLiteral("شركة النخيل");
         n.partyAccount = QStringLiteral("113011012");
-        n.payer = QStringLiteral("سالم");
         n.amountText = QString::fromLatin1(amount);
         n.amount = n.equivalent = a(amount);
-        n.rate = Rate::one();
-        n.paymentType = 0;
-        n.paymentName = QStringLiteral("نقدا");
-        n.statement = QStringLiteral("دفعة على الحساب");
         return n;
     }
     // 250 USD into the dollar box for the customer's LYD account at 4.8.
@@ -229,9 +219,10 @@ TEST_F(PostingRepairTest, JournalRepairWritesTheSavesLinesOnce)
                                .arg(s.docno, DollarBox)),
                       QStringList{QStringLiteral("250.0000|USD")});
         }
-        if (c.onHold)
+        if (c.onHold) {
             EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT chqflg FROM details WHERE docno = '%1'").arg(s.docno)),
                       QStringList{QStringLiteral("1")});
+        }
         const auto again = answered(postJournal(ctx, line));
         EXPECT_EQ(again.reasonAs<RepairRefusal>(), RepairRefusal::Exists);
         EXPECT_EQ(again.message, journalExists(e[1].toLongLong(), QStringLiteral("03")));
@@ -274,6 +265,32 @@ TEST_F(PostingRepairTest, LedgerRowRepairsWriteTheSavesRowOnce)
     EXPECT_EQ(vendorRows(sv.docno), vendorSaved);
     EXPECT_EQ(answered(postVendorRow(ctx, vline, RepairView::Movement)).message, vendorExists());
     EXPECT_EQ(vendorRows(sv.docno), vendorSaved);
+}
+
+// A vendor's account under "210": the movement view posts its row, the
+// administrators' copy (vendors under "211" only) writes nothing.
+TEST_F(PostingRepairTest, TheAdministratorsCopyTakesOnlyTheVendorsUnder211)
+{
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (6, 'مزود قديم', '210011006')"));
+    exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES ('210011006', 'مزود قديم', 6, 'LYD')"));
+    ctx.settings.GenVendorCode = QStringLiteral("210");
+    vouchers::NewReceipt v = receipt("90");
+    v.kind = vouchers::PartyKind::Vendor;
+    v.partyCode = QStringLiteral("6");
+    v.partyName = QStringLiteral("مزود قديم");
+    v.partyAccount = QStringLiteral("210011006");
+    const vouchers::SavedReceipt s = save(v);
+    ctx.settings.GenVendorCode = QStringLiteral("211");
+    exec(QStringLiteral("DELETE FROM vendorstatment WHERE Docno = '%1'").arg(s.docno));
+    MovementLine line = lineOf(true, Box, QStringLiteral("LYD"), s.receiptNo, "90");
+    line.account = QStringLiteral("210011006");
+    ctx.settings.GenVendorCode = QStringLiteral("210");
+    EXPECT_EQ(answered(postVendorRow(ctx, line, RepairView::Admin)).reasonAs<RepairRefusal>(),
+              RepairRefusal::NotApplicable);
+    EXPECT_TRUE(vendorRows(s.docno).isEmpty());
+    EXPECT_TRUE(answered(postVendorRow(ctx, line, RepairView::Movement)).saved());
+    ctx.settings.GenVendorCode = QStringLiteral("211");
+    EXPECT_EQ(vendorRows(s.docno).size(), 1);
 }
 
 TEST_F(PostingRepairTest, TwoWorkstationsRepairingOneVoucherWriteOnePair)
