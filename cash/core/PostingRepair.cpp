@@ -249,6 +249,10 @@ core::Outcome<> postCustomerRow(const core::Context& ctx, const MovementLine& li
 {
     if (!gateOpen(ctx))
         return gate();
+    // An incoming transfer's number is the paying box's voucher, not this
+    // box's: the line has no customer.
+    if (line.incomingTransfer())
+        return R::ask(repairQuestion(), [](bool) { return R::refuse(RepairRefusal::NotApplicable, QString()); });
     return asked(ctx, line, Which::Customer);
 }
 

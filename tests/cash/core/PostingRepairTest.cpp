@@ -359,6 +359,8 @@ TEST_F(PostingRepairTest, AnIncomingTransferAndALowLevelGetNothing)
     EXPECT_FALSE(r.asking());
     EXPECT_EQ(r.reasonAs<RepairRefusal>(), RepairRefusal::Transfer);
     EXPECT_TRUE(r.message.contains(QStringLiteral("000009")));
+    for (auto o : {postCustomerRow(ctx, transfer), postVendorRow(ctx, transfer, RepairView::Movement)})
+        EXPECT_EQ(answered(o).reasonAs<RepairRefusal>(), RepairRefusal::NotApplicable);
 
     ctx.operatorLevel = 2;
     for (const auto& o : {postJournal(ctx, lineOf(true, Box, QStringLiteral("LYD"), 1, "5")),
