@@ -159,6 +159,8 @@
 #include "cash/Money_Movement.h"
 // The services report.
 #include "reports/UnitedRep.h"
+#include "cash/Conflict_receipt.h"
+#include "cash/OnHold.h"
 
 void registerAllForms()
 {
@@ -355,4 +357,7 @@ void registerAllForms()
     registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
     // The services report.
     registerForm("TUnitedRep", UnitedRep);
+    // Held cheques and transfers; receipts without a ledger account.
+    registerForm("TOnHold", OnHold);
+    registerForm("TConflict_receipt", Conflict_receipt);
 }
