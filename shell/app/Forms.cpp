@@ -157,6 +157,9 @@
 #include "settlements/crdebtlist.h"
 // The cash-box and bank movement and its period lock.
 #include "cash/Money_Movement.h"
+// Settlements of customer and vendor lines and their reprint.
+#include "settlements/ReprintCompromise.h"
+#include "settlements/SettlementForms.h"
 
 void registerAllForms()
 {
@@ -351,4 +354,8 @@ void registerAllForms()
     // The cash-box and bank movement and its period lock.
     registerForm("TMoney_Movement", Money_Movement);
     registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
+    // Settlements of customer and vendor lines and their reprint.
+    registerForm("TtktcompromiseFr", tktcompromiseFr);
+    registerForm("TvendorcompromiseFr", vendorcompromiseFr);
+    registerForm("TReprintCompromise", ReprintCompromise);
 }
