@@ -7,6 +7,10 @@
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "ledger/core/Settlements.h"
+#include "invoicing/GLproforma.h"
+#include "invoicing/NewInvoice.h"
+#include "invoicing/core/ChosenServices.h"
+#include "invoicing/core/InvoiceBuilder.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -27,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -252,7 +257,9 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
         vui::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
     };
+    N16 = item("N16", QStringLiteral("ايصال قبض"), &TComp_Rep::N16Click);
     N18 = item("N18", QStringLiteral("الغاء سجل"), &TComp_Rep::N18Click);
+    N13 = item("N13", QStringLiteral("انشاء فاتورة"), &TComp_Rep::N13Click);
     N14 = item("N14", QStringLiteral("عرض التسوية"), &TComp_Rep::N14Click);
     N8 = item("N8", QStringLiteral("الغـــاء تسوية"), &TComp_Rep::N8Click);
     vui::connect(BB1, &QPushButton::clicked, this, [this] { BB1Click(); });
@@ -722,6 +729,83 @@ void TComp_Rep::N8Click()
     auto o = ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, number, CB1->currentText(), places_);
     if (vui::showOutcome(this, o))
         showAgain();
+}
+
+void TComp_Rep::N13Click()
+{
+    if (currentLine() < 0 || !parties_.chosen())
+        return;
+    const core::Context& ctx = context();
+    // The workstation's invoice rows are other windows' too: they go only
+    // when the operator says so.
+    if (invoicing::scratchHasRows(ctx) &&
+        vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
+                        vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
+        return;
+    const QString currency = request(Amounts::Local).currency;
+    const qint64 customer = CB2->currentText().trimmed().toLongLong();
+    statements::handToInvoice(ctx, statement_, selectedLines(), customer, CB1->currentText(),
+                              currency == ctx.localCurrency);
+    auto* f = new TNewInvoice;
+    NewInvoice = f;
+    f->showEmbedded();
+    f->E8->setCurrentText(currency);
+    f->servicesAdded(QString::number(customer), CB1->currentText());
+}
+
+void TComp_Rep::N16Click()
+{
+    if (MF && !MF->menuItemEnabled(QStringLiteral("C3"))) {
+        vui::messageDlg(QStringLiteral("لاتوجد لديك صلاحية"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const QList<int> chosen = selectedLines();
+    if (currentLine() < 0 || chosen.isEmpty() || !parties_.chosen())
+        return;
+    for (int i : chosen) {
+        const QString why = statements::cashSaleRefusal(statement_.lines[i]);
+        if (!why.isEmpty()) {
+            vui::messageDlg(why, vui::MsgType::Error, vui::mbOK);
+            return;
+        }
+    }
+    const core::Context& ctx = context();
+    if (!invoicing::chosenServices(ctx, invoicing::ChosenFilter::KnownService).isEmpty() &&
+        vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
+                        vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
+        return;
+    const qint64 customer = CB2->currentText().trimmed().toLongLong();
+    const money::Amount sum = statements::handToCashSale(ctx, statement_, chosen, customer, CB1->currentText());
+    if (sum <= money::Amount())
+        return;
+    const QString currency = request(Amounts::Local).currency;
+    const statements::Line& last = statement_.lines[chosen.last()];
+    const QString mask = money::formatOf(places_);
+    auto* f = new TGLproforma;
+    GLproforma = f;
+    f->EE1->setText(QString::number(customer));
+    f->EE2->setText(CB1->currentText());
+    f->EE0->setText(parties_.chosen()->account);
+    f->Edit6->setText(currency);
+    f->Genxcurr = currency;
+    const money::Amount shown = currency == ctx.localCurrency ? sum : last.amount;
+    f->Edit9->setText(shown.format(mask));
+    f->EE4->setText(shown.format(mask));
+    f->Genxrate = last.rate;
+    f->Edit5->setText(statement_.text(chosen.last(), QStringLiteral("paxname")));
+    f->GenSn = int(last.sn);
+    f->Moneytobepaid = sum;
+    f->Edit3->setText(last.serviceName);
+    f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
+    for (QLineEdit* e : {f->EE4, f->EE1, f->EE2, f->Edit1})
+        e->setReadOnly(true);
+    // The cash sales invoice shows the statement again after its save.
+    QPointer<TComp_Rep> self(this);
+    f->OnSaved = [self] {
+        if (self)
+            self->showAgain();
+    };
+    f->showEmbedded();
 }
 
 namespace statements {

@@ -80,6 +80,7 @@ public:
     // ---- actions on lines
     QPushButton* BB1;                   // "تسوية"
     QAction *N18, *N14, *N8;            // delete a line, show its settlement, undo it
+    QAction *N16, *N13;                 // cash sales invoice, new invoice of the selected lines
 
     // The computed statement (the show button).
     void btn1Click();
@@ -98,6 +99,8 @@ public:
     void N14Click();
     void N18Click();
     void N8Click();
+    void N13Click();
+    void N16Click();
 
 protected:
     void FormShow() override;

@@ -21,4 +21,18 @@ bool isSoldService(const core::Context& ctx, int code);
 // service and the operation serial.
 QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes);
 
+// The lines `indexes` onto the workstation's invoice scratch table, which
+// is emptied first: one row each for the new invoice of the customer, its
+// amount the debit less the credit in the local currency (`local`), else
+// the line's signed amount.
+void handToInvoice(const core::Context& ctx, const Statement& s, const QList<int>& indexes, qint64 customer,
+                   const QString& name, bool local);
+
+// Why a line cannot go onto a cash sales invoice; empty when it can.
+QString cashSaleRefusal(const Line& line);
+// The lines `indexes` onto the workstation's cash-invoice scratch table,
+// emptied first; answers the sum of their debits.
+money::Amount handToCashSale(const core::Context& ctx, const Statement& s, const QList<int>& indexes,
+                             qint64 customer, const QString& name);
+
 } // namespace statements

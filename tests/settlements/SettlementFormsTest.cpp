@@ -8,6 +8,8 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/RowGrid.h"
+#include "invoicing/GLproforma.h"
+#include "invoicing/NewInvoice.h"
 #include "settlements/ModifyDebitNote.h"
 #include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
@@ -42,7 +44,8 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(Comp_Rep, tktcompromiseFr, vendorcompromiseFr, ReprintCompromise, ModifyDebitNote);
+        deleteForms(Comp_Rep, tktcompromiseFr, vendorcompromiseFr, ReprintCompromise, ModifyDebitNote, NewInvoice,
+                    GLproforma);
         FormTest::TearDown();
     }
 
@@ -205,6 +208,47 @@ TEST_F(SettlementFormsTest, ADebitNoteLineOpensTheNoteOnlyWithBothRights)
     MF->setMenuItemEnabled(QStringLiteral("V4"), true);
     s->DBGrid1DblClick();
     ASSERT_NE(ModifyDebitNote.data(), nullptr);
+}
+
+TEST_F(SettlementFormsTest, SelectedLinesGoToANewInvoiceOnlyAfterAskingAndToACashSaleWithTheirSum)
+{
+    customerRow(1, "100", "0");
+    customerRow(2, "50", "0");
+    customerRow(3, "0", "30", "LYD", 4);
+    TComp_Rep* s = statement();
+    ASSERT_EQ(s->DBGrid1->rowCount(), 3);
+    s->DBGrid1->setCurrentIndex(s->DBGrid1->model()->index(0, 0));
+    s->DBGrid1->selectionModel()->select(s->DBGrid1->model()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    s->DBGrid1->selectionModel()->select(s->DBGrid1->model()->index(1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+    // A row some other window left in the workstation's invoice: kept on No.
+    exec("CREATE TABLE IF NOT EXISTS tempinv01 LIKE tempinv");
+    exec("INSERT INTO tempinv01 (xdate, srvcode, invno, custid, custname, docno, amount) "
+         "VALUES ('2026-01-05', 1, 0, 15, 'x', 'OLD', 9)");
+    boxes->answer(vui::mrNo);
+    s->N13Click();
+    EXPECT_EQ(rows("SELECT docno FROM tempinv01"), QStringList{"OLD"});
+    boxes->answer(vui::mrYes);
+    s->N13Click();
+    EXPECT_EQ(rows("SELECT docno, amount, custid FROM tempinv01 ORDER BY docno"),
+              (QStringList{"D1|100.0000|15", "D2|50.0000|15"}));
+    ASSERT_NE(NewInvoice.data(), nullptr);
+
+    MF->setMenuItemEnabled(QStringLiteral("C3"), true);
+    s->N16Click();
+    ASSERT_NE(GLproforma.data(), nullptr);
+    EXPECT_EQ(GLproforma->EE4->text(), "150.000");
+    EXPECT_EQ(GLproforma->Moneytobepaid, money::Amount::fromInt(150));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM temproforma01"), 2);
+
+    // A receipt line among them is refused before anything is written.
+    s->DBGrid1->selectAll();
+    boxes->clear();
+    s->N16Click();
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("لا يمكن اختيار خدمة قيمتها الدائنة لا تساوي صفر")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM temproforma01"), 2);
 }
 
 } // namespace
