@@ -41,7 +41,7 @@ vrep::Report settlementLetter(const SettlementLetterData& l)
         return QList<vrep::Cell>{QString::number(r + 1), vrep::ltr(x.docno),
                                  vrep::ltr(x.date.toString(QStringLiteral("dd/MM/yyyy"))), x.description,
                                  vrep::ltr(x.first.format(mask)),
-                                 l.oneColumn ? QString() : vrep::ltr(x.second.format(mask))};
+                                 l.oneColumn || !l.secondSum ? QString() : vrep::ltr(x.second.format(mask))};
     };
     const vrep::Columns columns = f.columns;
     f.closing = [l, mask, columns](vrep::Band& b) {

@@ -33,7 +33,7 @@ struct SettlementLetterData {
     bool oneColumn = false;    // a foreign-currency settlement
     QString firstHeading = QStringLiteral("مدين");
     QString secondHeading = QStringLiteral("دائن");
-    bool secondSum = true;     // the copy's remarks column has no sum
+    bool secondSum = true;     // false: the second column is left empty (the copy's remarks), sum too
     int places = 3;
     QList<LetterLine> lines;
     QString operatorName;      // the copy: who printed it, and when

@@ -13,10 +13,14 @@
 #include "settlements/ModifyDebitNote.h"
 #include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
+#include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/PickList.h"
 #include "statements/Comp_Rep.h"
 #include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <QFile>
 
 #include <QAction>
 #include <QComboBox>
@@ -189,7 +193,51 @@ TEST_F(SettlementFormsTest, AVendorSettlementIsReprintedWithItsVendorAndADollarO
     EXPECT_EQ(sum, money::Amount());
     vrep::OutputRecorder printed;
     r->B3Click();
-    EXPECT_EQ(printed.outputs().size(), 1);
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::pdfText(printed.outputs()[0].pdfPath);
+    EXPECT_TRUE(text.contains(QStringLiteral("000007"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("80.000"))) << text.toStdString();
+    QFile::remove(QStringLiteral("/tmp/settlement-copy.pdf"));
+    QFile::copy(printed.outputs()[0].pdfPath, QStringLiteral("/tmp/settlement-copy.pdf"));
+}
+
+TEST_F(SettlementFormsTest, AVendorDollarSettlementOnTheSignedAmountPrintsOneAmountColumn)
+{
+    exec("INSERT INTO vendorstatment (sn, vendorid, XDate, Docno, srvstype, xcurr, xdebit, xcredit, amount) VALUES "
+         "(1, 2101005, '2026-03-01', 'V1', 1, 'USD', 0, 80, 80), (2, 2101005, '2026-03-02', 'V2', 5, 'USD', 80, 0, -80)");
+    QList<ledger::HandedLine> lines;
+    for (int sn : {1, 2}) {
+        ledger::HandedLine l;
+        l.sn = sn;
+        l.docno = QStringLiteral("V%1").arg(sn);
+        l.debit = money::Amount::fromInt(sn == 1 ? 80 : -80);
+        l.vendorId = 2101005;
+        lines << l;
+    }
+    ledger::handLines(MF->context(), ledger::SettlementBook::Vendor, lines);
+    vui::Form* created = createForm(QStringLiteral("TvendorcompromiseFr"));
+    created->setProperty("CallerID", 2);
+    QMetaObject::invokeMethod(created, "openFromStatement", Q_ARG(QString, QStringLiteral("USD")),
+                              Q_ARG(QString, QStringLiteral("17")), Q_ARG(QString, QStringLiteral("X")),
+                              Q_ARG(QString, QStringLiteral("2101005")), Q_ARG(int, 2));
+    TvendorcompromiseFr* f = vendorcompromiseFr;
+    ASSERT_EQ(f, created);
+    EXPECT_EQ(f->Edit3->text(), "0.000");
+    EXPECT_TRUE(f->DBGrid1->isColumnHidden(4));
+    vrep::OutputRecorder printed;
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrYes);
+    f->B1Click();
+    EXPECT_EQ(rows("SELECT sn, applied, compromise FROM vendorstatment ORDER BY sn"),
+              (QStringList{"1|1|000001", "2|1|000001"}));
+    EXPECT_EQ(auditRows(), QStringList{"تسوية خطوط|000001|17|0|0"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tempvendcompromise01"), 0);
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::pdfText(printed.outputs()[0].pdfPath);
+    EXPECT_TRUE(text.contains(QStringLiteral("القيمة بالعملة"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("X - 2101005"))) << text.toStdString();
+    QFile::remove(QStringLiteral("/tmp/settlement-letter.pdf"));
+    QFile::copy(printed.outputs()[0].pdfPath, QStringLiteral("/tmp/settlement-letter.pdf"));
 }
 
 TEST_F(SettlementFormsTest, ADebitNoteLineOpensTheNoteOnlyWithBothRights)
