@@ -700,8 +700,9 @@ void TComp_Rep::N18Click()
     if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
         vui::mrYes)
         return;
-    auto o = ledger::deleteCustomerLine(ctx, statement_.lines[i].sn, CB1->currentText(),
-                                        statement_.text(i, QStringLiteral("docno")));
+    auto o = ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Customer, statement_.lines[i].sn,
+                                      QStringLiteral("حذف من كشف حساب"), CB1->currentText(),
+                                      statement_.text(i, QStringLiteral("docno")));
     if (!vui::showOutcome(this, o))
         return;
     showAgain();

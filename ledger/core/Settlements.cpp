@@ -327,15 +327,17 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
     });
 }
 
-core::Outcome<> deleteCustomerLine(const core::Context& ctx, qint64 sn, const QString& partyName,
-                                   const QString& shownDocno)
+core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
+                                 const QString& details, const QString& more1)
 {
+    const Book b = bookOf(book);
     using R = core::Outcome<>;
     if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord)
         return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
     return core::saveInTransaction<R>(ctx.company(), [&] {
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT applyx, compromise FROM agentmove WHERE sn = :sn FOR UPDATE"));
+        q.setSql(QStringLiteral("SELECT %1, compromise FROM %2 WHERE sn = :sn FOR UPDATE")
+                     .arg(QLatin1String(b.flag), QLatin1String(b.table)));
         q.bind(QStringLiteral("sn"), sn);
         q.open();
         if (q.eof())
@@ -346,11 +348,10 @@ core::Outcome<> deleteCustomerLine(const core::Context& ctx, qint64 sn, const QS
                 core::Severity::Error));
         q.close();
         vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("DELETE FROM agentmove WHERE sn = :sn"));
+        del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :sn").arg(QLatin1String(b.table)));
         del.bind(QStringLiteral("sn"), sn);
         del.exec();
-        core::WriteTrace(ctx, QStringLiteral("حذف من كشف حساب"), partyName, shownDocno, QStringLiteral("0"),
-                         QStringLiteral("0"));
+        core::WriteTrace(ctx, operation, details, more1, QStringLiteral("0"), QStringLiteral("0"));
         return R::done({});
     });
 }

@@ -129,12 +129,13 @@ money::Amount carriedDifference(const core::Context& ctx, const QString& number)
 core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book, const QString& number,
                                   const QString& partyName, int places);
 
-// Deletes one customer-ledger line by its key, with the audit row "حذف من
-// كشف حساب" (the customer's name, the document as shown): for an operator
-// above level 2 with the delete right. A line of a settlement is refused,
-// naming the settlement, since the rest would stay marked without
-// balancing; undo the settlement first.
-core::Outcome<> deleteCustomerLine(const core::Context& ctx, qint64 sn, const QString& partyName,
-                                   const QString& shownDocno);
+// Deletes one ledger line by its key, for an operator above level 2 with
+// the delete right, with one audit row (`operation`, `details`, `more1`;
+// the customer statement writes "حذف من كشف حساب", the customer's name and
+// the document as shown). A line of a settlement is refused, naming the
+// settlement, since the rest would stay marked without balancing: undo the
+// settlement first.
+core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
+                                 const QString& details, const QString& more1);
 
 } // namespace ledger

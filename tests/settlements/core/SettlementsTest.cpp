@@ -216,6 +216,7 @@ TEST_F(SettlementsTest, VendorLinesInADollarSettleOnTheSignedAmountWithOneAuditR
 
 TEST_F(SettlementsTest, ASettledLineIsNotDeletedAloneAnOpenOneIs)
 {
+    const QString kDelete = QStringLiteral("حذف من كشف حساب");
     customerLine(1, "0", "100");
     customerLine(2, "100", "0");
     customerLine(3, "40", "0");
@@ -223,13 +224,13 @@ TEST_F(SettlementsTest, ASettledLineIsNotDeletedAloneAnOpenOneIs)
     exec("DELETE FROM traceop");
     core::Context admin = ctx;
     admin.rights.GenDeleteRecord = true;
-    const auto refused = ledger::deleteCustomerLine(admin, 1, "وكالة", "-T1");
+    const auto refused = ledger::deleteLedgerLine(admin, SettlementBook::Customer, 1, kDelete, "وكالة", "-T1");
     ASSERT_TRUE(refused.refused());
     EXPECT_TRUE(refused.message.contains("000001"));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove"), QStringList{"3"});
-    EXPECT_EQ(ledger::deleteCustomerLine(ctx, 3, "وكالة", "-T3").message, QString::fromUtf8(ledger::kNoLevel));
+    EXPECT_EQ(ledger::deleteLedgerLine(ctx, SettlementBook::Customer, 3, kDelete, "وكالة", "-T3").message, QString::fromUtf8(ledger::kNoLevel));
 
-    ASSERT_TRUE(ledger::deleteCustomerLine(admin, 3, "وكالة", "-T3").saved());
+    ASSERT_TRUE(ledger::deleteLedgerLine(admin, SettlementBook::Customer, 3, kDelete, "وكالة", "-T3").saved());
     EXPECT_EQ(rows("SELECT sn FROM agentmove ORDER BY sn"), (QStringList{"1", "2"}));
     EXPECT_EQ(rows("SELECT Operation, details, more1, more2 FROM traceop"), QStringList{"حذف من كشف حساب|وكالة|-T3|0"});
 }
