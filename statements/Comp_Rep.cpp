@@ -6,8 +6,20 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
+#include "ledger/core/Settlements.h"
+#include "invoicing/GLproforma.h"
+#include "invoicing/NewInvoice.h"
+#include "invoicing/core/ChosenServices.h"
+#include "invoicing/core/InvoiceBuilder.h"
+#include "services/ModifyUnitedform.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
 #include "shell/core/Lookups.h"
+#include "shell/core/Numbers.h"
 #include "statements/core/Ledgers.h"
+#include "statements/core/StatementActions.h"
+#include "vouchers/GLModifyRecepit.h"
+#include "vouchers/Modifypaidout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -127,6 +141,7 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     RB1 = views_.unsettled;
     RB3 = views_.settled;
     btn1 = makeButton("btn1", QStringLiteral("عرض"));
+    BB1 = makeButton("BB1", QStringLiteral("تسوية"));
     BitBtn5 = makeButton("BitBtn5", QStringLiteral("عرض"));
     BitBtn3 = makeButton("BitBtn3", QStringLiteral("خروج"));
     for (QWidget* hidden : {static_cast<QWidget*>(cbbXE73), static_cast<QWidget*>(CB3),
@@ -162,6 +177,7 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     row1->addWidget(new QLabel(QStringLiteral("اسم الجهة"), this));
     row1->addWidget(CB1, 1);
     row1->addWidget(btn1);
+    row1->addWidget(BB1);
     row1->addWidget(BitBtn3);
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("هاتف"), this));
@@ -234,6 +250,20 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     All1 = statuses.items[3];
     N1 = statuses.menu;
     vui::connect(N6, &QAction::triggered, this, [this] { N6Click(); });
+    auto item = [this](const char* name, const QString& caption, void (TComp_Rep::*handler)()) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        PopupMenu1->insertAction(N6, a);
+        vui::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+    N16 = item("N16", QStringLiteral("ايصال قبض"), &TComp_Rep::N16Click);
+    N18 = item("N18", QStringLiteral("الغاء سجل"), &TComp_Rep::N18Click);
+    N13 = item("N13", QStringLiteral("انشاء فاتورة"), &TComp_Rep::N13Click);
+    N14 = item("N14", QStringLiteral("عرض التسوية"), &TComp_Rep::N14Click);
+    N8 = item("N8", QStringLiteral("الغـــاء تسوية"), &TComp_Rep::N8Click);
+    vui::connect(BB1, &QPushButton::clicked, this, [this] { BB1Click(); });
+    vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
 
     // ---- handlers
     vui::connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
@@ -295,6 +325,7 @@ TComp_Rep::~TComp_Rep() = default;
 void TComp_Rep::FormShow()
 {
     const core::Context& ctx = context();
+    N18->setEnabled(ctx.rights.GenDeleteRecord);
     QList<PartyEntry> customers = statements::customers(ctx);
     parties_.fill(customers);
     cbb1->clear();
@@ -445,6 +476,7 @@ void TComp_Rep::btn1Click()
     if (!vui::showOutcome(this, o))
         return;
     statement_ = std::move(o.numbers);
+    storedShown_ = false;
     places_ = CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(places_);
     showLines(true);
@@ -487,6 +519,7 @@ void TComp_Rep::showStored(const QString& sortColumn)
     if (!vui::showOutcome(this, o))
         return;
     statement_ = std::move(o.numbers);
+    storedShown_ = true;
     places_ = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
     // The final balance is taken in date order, before any sort.
     money::Amount closing;
@@ -536,6 +569,244 @@ void TComp_Rep::N6Click()
     Search_Agency = new TSearch_Agency;
     Search_Agency->PLACE = 4;
     Search_Agency->showEmbedded();
+}
+
+// ---------------------------------------------------------------- actions on lines
+
+int TComp_Rep::currentLine() const
+{
+    const int r = DBGrid1->currentIndex().row();
+    return r >= 0 && r < rows_.size() ? rows_[r] : -1;
+}
+
+QList<int> TComp_Rep::selectedLines() const
+{
+    QList<int> grid;
+    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
+        if (i.row() < rows_.size())
+            grid << i.row();
+    std::sort(grid.begin(), grid.end());
+    QList<int> out;
+    for (int r : grid)
+        out << rows_[r];
+    return out;
+}
+
+void TComp_Rep::showAgain()
+{
+    if (storedShown_)
+        showStored(QString());
+    else
+        btn1Click();
+}
+
+void TComp_Rep::DBGrid1DblClick()
+{
+    const int i = currentLine();
+    if (i < 0 || !MF)
+        return;
+    const core::Context& ctx = context();
+    const statements::Line& l = statement_.lines[i];
+    auto allowed = [](std::initializer_list<const char*> items) {
+        for (const char* item : items)
+            if (!MF->menuItemEnabled(QLatin1String(item)))
+                return false;
+        return true;
+    };
+    const QString docnox = statement_.text(i, QStringLiteral("docnox"));
+    const QString currency = statement_.text(i, QStringLiteral("xcurr"));
+    if (statements::isSoldService(ctx, l.service)) {
+        if (!allowed({"V7", "AA6", "N29"}))
+            return;
+        auto* f = new TModifyUnitedform;
+        ModifyUnitedform = f;
+        f->Edit8->setText(docnox);
+        f->GenStatusin1 = l.status;
+        f->Edit10->setText(statement_.text(i, QStringLiteral("airlineid")));
+        for (QCheckBox* c : {f->CheckBox3, f->CheckBox1, f->CHB2})
+            c->setChecked(true);
+        f->showEmbedded();
+        f->GenFlag = 1;
+        f->BB1Click();
+        return;
+    }
+    // A voucher's document: its box, "-" and the six-digit number.
+    const QString box = docnox.size() > 7 ? docnox.left(docnox.size() - 7) : QString();
+    const qint64 number = docnox.right(6).toLongLong();
+    const int branch = statement_.text(i, QStringLiteral("genofficeid")).toInt();
+    switch (l.service) {
+    case 4:
+        if (allowed({"V3", "AA6", "N18"}))
+            openReceipt({branch, currency, box, number});
+        break;
+    case 5:
+        if (allowed({"V3", "AA6", "N12"}))
+            openPayment({branch, currency, box, number});
+        break;
+    case 15:
+        if (allowed({"V4", "AA6"})) {
+            vui::Form* f = createForm(QStringLiteral("TModifyDebitNote"));
+            f->showEmbedded();
+            QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, docnox), Q_ARG(QString, currency),
+                                      Q_ARG(int, places_));
+        }
+        break;
+    default: break;
+    }
+}
+
+void TComp_Rep::BB1Click()
+{
+    const QList<int> chosen = selectedLines();
+    if (currentLine() < 0 || chosen.isEmpty() || !parties_.chosen())
+        return;
+    for (int i : chosen)
+        if (statement_.lines[i].settled) {
+            vui::messageDlg(QStringLiteral("لا يمكن اختيار فاتورة سبق فوترتها"), vui::MsgType::Error, vui::mbOK);
+            return;
+        }
+    const core::Context& ctx = context();
+    ledger::handLines(ctx, ledger::SettlementBook::Customer, statements::handedLines(statement_, chosen));
+    vui::Form* f = createForm(QStringLiteral("TtktcompromiseFr"));
+    QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, request(Amounts::Local).currency),
+                              Q_ARG(QString, CB2->currentText()), Q_ARG(QString, CB1->currentText()),
+                              Q_ARG(QString, parties_.chosen()->account), Q_ARG(int, 1));
+}
+
+void TComp_Rep::N14Click()
+{
+    const int i = currentLine();
+    if (i < 0)
+        return;
+    const QString number = statement_.text(i, QStringLiteral("compromise")).trimmed();
+    if (number.isEmpty() || number == QLatin1String("0"))
+        return;
+    vui::Form* f = createForm(QStringLiteral("TReprintCompromise"));
+    QMetaObject::invokeMethod(f, "openSettlement", Q_ARG(QString, QStringLiteral("agentmove")),
+                              Q_ARG(QString, statement_.text(i, QStringLiteral("xcurr"))),
+                              Q_ARG(QString, core::sixDigits(number.toLongLong())));
+}
+
+void TComp_Rep::N18Click()
+{
+    const core::Context& ctx = context();
+    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord) {
+        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const int i = currentLine();
+    if (i < 0)
+        return;
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
+        vui::mrYes)
+        return;
+    auto o = ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Customer, statement_.lines[i].sn,
+                                      QStringLiteral("حذف من كشف حساب"), CB1->currentText(),
+                                      statement_.text(i, QStringLiteral("docno")));
+    if (!vui::showOutcome(this, o))
+        return;
+    showAgain();
+    vui::messageDlg(QStringLiteral("Ok"), vui::MsgType::Information, vui::mbOK);
+}
+
+void TComp_Rep::N8Click()
+{
+    const core::Context& ctx = context();
+    if (ctx.operatorLevel < 3) {
+        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const int i = currentLine();
+    if (i < 0)
+        return;
+    if (!statement_.lines[i].settled) {
+        vui::messageDlg(QString::fromUtf8(ledger::kNotSettled), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const QString number = statement_.text(i, QStringLiteral("compromise")).trimmed();
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء عملية التسوية"), vui::MsgType::Warning,
+                        vui::mbYesNo) != vui::mrYes)
+        return;
+    auto o = ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, number, CB1->currentText(), places_);
+    if (vui::showOutcome(this, o))
+        showAgain();
+}
+
+void TComp_Rep::N13Click()
+{
+    if (currentLine() < 0 || !parties_.chosen())
+        return;
+    const core::Context& ctx = context();
+    // The workstation's invoice rows are other windows' too: they go only
+    // when the operator says so.
+    if (invoicing::scratchHasRows(ctx) &&
+        vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
+                        vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
+        return;
+    const QString currency = request(Amounts::Local).currency;
+    const qint64 customer = CB2->currentText().trimmed().toLongLong();
+    statements::handToInvoice(ctx, statement_, selectedLines(), customer, CB1->currentText(),
+                              currency == ctx.localCurrency);
+    auto* f = new TNewInvoice;
+    NewInvoice = f;
+    f->showEmbedded();
+    f->E8->setCurrentText(currency);
+    f->servicesAdded(QString::number(customer), CB1->currentText());
+}
+
+void TComp_Rep::N16Click()
+{
+    if (MF && !MF->menuItemEnabled(QStringLiteral("C3"))) {
+        vui::messageDlg(QStringLiteral("لاتوجد لديك صلاحية"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const QList<int> chosen = selectedLines();
+    if (currentLine() < 0 || chosen.isEmpty() || !parties_.chosen())
+        return;
+    for (int i : chosen) {
+        const QString why = statements::cashSaleRefusal(statement_.lines[i]);
+        if (!why.isEmpty()) {
+            vui::messageDlg(why, vui::MsgType::Error, vui::mbOK);
+            return;
+        }
+    }
+    const core::Context& ctx = context();
+    if (!invoicing::chosenServices(ctx, invoicing::ChosenFilter::KnownService).isEmpty() &&
+        vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
+                        vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
+        return;
+    const qint64 customer = CB2->currentText().trimmed().toLongLong();
+    const money::Amount sum = statements::handToCashSale(ctx, statement_, chosen, customer, CB1->currentText());
+    if (sum <= money::Amount())
+        return;
+    const QString currency = request(Amounts::Local).currency;
+    const statements::Line& last = statement_.lines[chosen.last()];
+    const QString mask = money::formatOf(places_);
+    auto* f = new TGLproforma;
+    GLproforma = f;
+    f->EE1->setText(QString::number(customer));
+    f->EE2->setText(CB1->currentText());
+    f->EE0->setText(parties_.chosen()->account);
+    f->Edit6->setText(currency);
+    f->Genxcurr = currency;
+    const money::Amount shown = currency == ctx.localCurrency ? sum : last.amount;
+    f->Edit9->setText(shown.format(mask));
+    f->EE4->setText(shown.format(mask));
+    f->Genxrate = last.rate;
+    f->Edit5->setText(statement_.text(chosen.last(), QStringLiteral("paxname")));
+    f->GenSn = int(last.sn);
+    f->Moneytobepaid = sum;
+    f->Edit3->setText(last.serviceName);
+    f->EE5->setEditText(QStringLiteral("سداد قيمة تذكرة"));
+    for (QLineEdit* e : {f->EE4, f->EE1, f->EE2, f->Edit1})
+        e->setReadOnly(true);
+    // The cash sales invoice shows the statement again after its save.
+    QPointer<TComp_Rep> self(this);
+    f->OnSaved = [self] {
+        if (self)
+            self->showAgain();
+    };
+    f->showEmbedded();
 }
 
 namespace statements {

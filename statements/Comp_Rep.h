@@ -77,6 +77,10 @@ public:
     QLabel *Label7, *lblOpenBalance, *Label3, *L02, *Label2, *L01, *Label4, *L03;
     QMenu* PopupMenu1;
     QAction *N6, *N1, *NE1, *EX1, *RF1, *All1, *N10;
+    // ---- actions on lines
+    QPushButton* BB1;                   // "تسوية"
+    QAction *N18, *N14, *N8;            // delete a line, show its settlement, undo it
+    QAction *N16, *N13;                 // cash sales invoice, new invoice of the selected lines
 
     // The computed statement (the show button).
     void btn1Click();
@@ -88,6 +92,15 @@ public:
     // Keeps only the shown lines of one status ("": all of them).
     void statusFilter(const QString& status);
     void N6Click();
+    // Opens the document behind the current line, after its rights.
+    void DBGrid1DblClick();
+    // Hands the selected lines to the settlement form.
+    void BB1Click();
+    void N14Click();
+    void N18Click();
+    void N8Click();
+    void N13Click();
+    void N16Click();
 
 protected:
     void FormShow() override;
@@ -111,6 +124,13 @@ private:
     QList<statements::MethodSum> receipts_;
     int places_ = 3;
     int sortedColumn_ = -1;
+    bool storedShown_ = false;  // the last show was over the stored balances
+
+    // The statement's index of the current line and of the selected ones
+    // (grid order); -1 / empty when none.
+    int currentLine() const;
+    QList<int> selectedLines() const;
+    void showAgain();
 };
 
 extern vui::FormRef<TComp_Rep> Comp_Rep;

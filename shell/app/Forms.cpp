@@ -161,6 +161,9 @@
 #include "reports/UnitedRep.h"
 #include "cash/Conflict_receipt.h"
 #include "cash/OnHold.h"
+// Settlements of customer and vendor lines and their reprint.
+#include "settlements/ReprintCompromise.h"
+#include "settlements/SettlementForms.h"
 
 void registerAllForms()
 {
@@ -360,4 +363,8 @@ void registerAllForms()
     // Held cheques and transfers; receipts without a ledger account.
     registerForm("TOnHold", OnHold);
     registerForm("TConflict_receipt", Conflict_receipt);
+    // Settlements of customer and vendor lines and their reprint.
+    registerForm("TtktcompromiseFr", tktcompromiseFr);
+    registerForm("TvendorcompromiseFr", vendorcompromiseFr);
+    registerForm("TReprintCompromise", ReprintCompromise);
 }

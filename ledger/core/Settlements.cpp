@@ -1,0 +1,359 @@
+#include "ledger/core/Settlements.h"
+
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
+#include "shell/core/ScratchTables.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace ledger {
+
+using money::Amount;
+
+namespace {
+
+struct Book {
+    const char* table;
+    const char* flag;
+    core::NumberSequence series;
+};
+
+Book bookOf(SettlementBook b)
+{
+    if (b == SettlementBook::Vendor)
+        return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise};
+    return {"agentmove", "applyx", core::NumberSequence::Compromise};
+}
+
+// The customer-ledger settlement's operation code.
+constexpr int kSettlementSerial = 31;
+
+qint64 operationSerial(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
+    q.bind(QStringLiteral("p1"), kSettlementSerial);
+    q.open();
+    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
+    q.close();
+    return n;
+}
+
+QString keyList(const QList<qint64>& rows)
+{
+    QStringList keys;
+    for (qint64 sn : rows)
+        keys << QString::number(sn);
+    return keys.join(QLatin1Char(','));
+}
+
+// The rows' keys once each, in the order given.
+QList<qint64> distinctKeys(const QList<SettlementLine>& lines)
+{
+    QList<qint64> out;
+    QSet<qint64> seen;
+    for (const SettlementLine& l : lines)
+        if (!seen.contains(l.sn)) {
+            seen.insert(l.sn);
+            out << l.sn;
+        }
+    return out;
+}
+
+bool carriesNumber(const core::Context& ctx, const Book& b, const QString& number)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM %1 WHERE compromise = :n LIMIT 1").arg(QLatin1String(b.table)));
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    return !q.eof();
+}
+
+using Result = core::Outcome<Settled>;
+
+} // namespace
+
+QString settlementScratch(const core::Context& ctx, SettlementBook book)
+{
+    const QString base = book == SettlementBook::Vendor ? QStringLiteral("tempvendcompromise")
+                                                        : QStringLiteral("tempcompromise");
+    if (!ctx.company().inTransaction())
+        core::ensureScratchTable(ctx.company(), base, ctx.scratchSuffix);
+    return core::scratchTableName(base, ctx.scratchSuffix);
+}
+
+void handLines(const core::Context& ctx, SettlementBook book, const QList<HandedLine>& lines)
+{
+    const QString table = settlementScratch(ctx, book);
+    const bool vendor = book == SettlementBook::Vendor;
+    vdb::runInTransaction(ctx.company(), [&] {
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        QSet<qint64> seen;
+        for (const HandedLine& l : lines) {
+            if (seen.contains(l.sn))
+                continue;
+            seen.insert(l.sn);
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("INSERT INTO `%1` (sn, description, docno, debit, credit, xdate, %2) "
+                                    "VALUES (:sn, :d, :doc, :deb, :cre, :x, :a, :b)")
+                         .arg(table, vendor ? QStringLiteral("status, vendorid") : QStringLiteral("usn, seqsn")));
+            q.bind(QStringLiteral("sn"), l.sn);
+            q.bind(QStringLiteral("d"), l.description);
+            q.bind(QStringLiteral("doc"), l.docno);
+            q.bind(QStringLiteral("deb"), l.debit.toVariant());
+            q.bind(QStringLiteral("cre"), l.credit.toVariant());
+            q.bind(QStringLiteral("x"), l.xdate.isValid() ? QVariant(l.xdate) : QVariant::fromValue(nullptr));
+            q.bind(QStringLiteral("a"), vendor ? QVariant(l.status) : QVariant(l.usn));
+            q.bind(QStringLiteral("b"), vendor ? QVariant(l.vendorId) : QVariant(l.seqsn));
+            q.exec();
+        }
+    });
+}
+
+QList<HandedLine> handedLines(const core::Context& ctx, SettlementBook book)
+{
+    const QString table = settlementScratch(ctx, book);
+    const bool vendor = book == SettlementBook::Vendor;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, description, docno, debit, credit, xdate, %1 FROM `%2`")
+                 .arg(vendor ? QStringLiteral("status, vendorid") : QStringLiteral("usn, seqsn"), table));
+    q.open();
+    QList<HandedLine> out;
+    for (; !q.eof(); q.next()) {
+        HandedLine l;
+        l.sn = q.field(0).asInt64();
+        l.description = q.field(1).asString();
+        l.docno = q.field(2).asString();
+        l.debit = Amount::of(q.field(3));
+        l.credit = Amount::of(q.field(4));
+        l.xdate = q.field(5).asDate();
+        if (vendor) {
+            l.status = q.field(6).asString();
+            l.vendorId = q.field(7).asInt64();
+        } else {
+            l.usn = q.field(6).asInt64();
+            l.seqsn = q.field(7).asInt64();
+        }
+        out << l;
+    }
+    return out;
+}
+
+QString proposedSettlementNo(const core::Context& ctx, SettlementBook book)
+{
+    return core::sixDigits(core::nextNumber(ctx, bookOf(book).series));
+}
+
+bool settlementNumberUsed(const core::Context& ctx, SettlementBook book, const QString& number)
+{
+    return !number.trimmed().isEmpty() && carriesNumber(ctx, bookOf(book), number.trimmed());
+}
+
+core::Outcome<QString> skipSettlementNo(const core::Context& ctx, SettlementBook book, const QString& shownNumber,
+                                        const QString& partyNo)
+{
+    using R = core::Outcome<QString>;
+    bool ok = false;
+    const qint64 n = shownNumber.trimmed().toLongLong(&ok);
+    if (!ok || n <= 0)
+        return R::refuse(QStringLiteral("رقم التسوية غير صحيح"), QStringLiteral("Edit4"));
+    vdb::runInTransaction(ctx.company(), [&] {
+        core::WriteTrace(ctx, QStringLiteral("تخطي رقم تسوية"), core::sixDigits(n), partyNo, QStringLiteral("0"),
+                         QStringLiteral("0"));
+        // A number some other save claimed meanwhile is skipped already.
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("INSERT IGNORE INTO %1 (sn) VALUES (:n)")
+                     .arg(book == SettlementBook::Vendor ? QStringLiteral("vendorcompromsn")
+                                                         : QStringLiteral("compromisn")));
+        q.bind(QStringLiteral("n"), n);
+        q.exec();
+    });
+    return R::done(proposedSettlementNo(ctx, book));
+}
+
+SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book, const QList<qint64>& rows,
+                                  const SettlementValue& value)
+{
+    SettlementTotals t;
+    if (rows.isEmpty())
+        return t;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT coalesce(sum(%1), 0), coalesce(sum(%2), 0) FROM %3 a WHERE a.sn IN (%4)")
+                 .arg(value.debit, value.credit, QLatin1String(bookOf(book).table), keyList(rows)));
+    q.open();
+    t.debit = Amount::of(q.field(0));
+    t.credit = Amount::of(q.field(1));
+    return t;
+}
+
+core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r)
+{
+    const Book b = bookOf(r.book);
+    const QList<qint64> keys = distinctKeys(r.lines);
+    if (keys.isEmpty())
+        return Result::refuse(QString::fromUtf8(kSettleEmpty), {}, core::Severity::Error);
+    if (r.value.credit.isEmpty() || r.value.debit.isEmpty())
+        throw std::invalid_argument("settle: no line value");
+
+    return core::saveInTransaction<Result>(ctx.company(), [&] {
+        // The rows, locked until the settlement commits: a second save of
+        // any of them waits here and then finds them settled.
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3 FROM %4 a WHERE a.sn IN (%5) "
+                                "ORDER BY a.sn FOR UPDATE")
+                     .arg(QLatin1String(b.flag), r.value.debit, r.value.credit, QLatin1String(b.table), keyList(keys)));
+        q.open();
+        Settled s;
+        QSet<qint64> found;
+        for (; !q.eof(); q.next()) {
+            const qint64 sn = q.field(0).asInt64();
+            found.insert(sn);
+            if (q.field(1).asBoolean()) {
+                QString shown = q.field(3).asString();
+                for (const SettlementLine& l : r.lines)
+                    if (l.sn == sn && !l.docno.isEmpty())
+                        shown = l.docno;
+                core::rollBackWith(Result::refuse(
+                    QStringLiteral("السطر %1 (المستند %2) تمت تسويته بالتسوية رقم %3، لم يتم حفظ التسوية")
+                        .arg(sn)
+                        .arg(shown, q.field(2).asString()),
+                    {}, core::Severity::Error));
+            }
+            s.totals.debit += Amount::of(q.field(4));
+            s.totals.credit += Amount::of(q.field(5));
+        }
+        q.close();
+        for (qint64 sn : keys)
+            if (!found.contains(sn))
+                core::rollBackWith(Result::refuse(
+                    QStringLiteral("السطر %1 لم يعد موجوداً في الحساب، لم يتم حفظ التسوية").arg(sn), {},
+                    core::Severity::Error));
+        if (!s.totals.difference().isZero())
+            core::rollBackWith(Result::refuse(QString::fromUtf8(kSettleNotZero), {}, core::Severity::Error));
+        if (settlementNumberUsed(ctx, r.book, r.shownNumber))
+            core::rollBackWith(
+                Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"), core::Severity::Error));
+
+        s.number = core::sixDigits(core::drawNumber(ctx, b.series));
+        if (carriesNumber(ctx, b, s.number))
+            core::rollBackWith(
+                Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"), core::Severity::Error));
+        if (r.book == SettlementBook::Customer)
+            s.serial = operationSerial(ctx);
+
+        vdb::Query mark(ctx.company());
+        mark.setSql(QStringLiteral("UPDATE %1 SET %2 = 1, compromise = :n WHERE sn IN (%3) AND %2 = 0")
+                        .arg(QLatin1String(b.table), QLatin1String(b.flag), keyList(keys)));
+        mark.bind(QStringLiteral("n"), s.number);
+        if (mark.exec() != static_cast<quint64>(keys.size()))
+            throw std::logic_error("settle: a locked row changed");
+
+        if (r.book == SettlementBook::Customer) {
+            const QString serial = QString::number(s.serial);
+            for (const SettlementLine& l : r.lines)
+                core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, l.docno, serial);
+            core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, r.partyNo, serial);
+        } else {
+            core::WriteTrace(ctx, QStringLiteral("تسوية خطوط"), s.number, r.partyNo, QStringLiteral("0"),
+                             QStringLiteral("0"));
+        }
+        if (!r.scratchTable.isEmpty())
+            ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(r.scratchTable));
+        return Result::done(s);
+    });
+}
+
+Amount carriedDifference(const core::Context& ctx, const QString& number)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT coalesce(sum(Credit + Debit), 0) FROM agentmove WHERE Docno = :n AND srvcode = 9"));
+    q.bind(QStringLiteral("n"), number);
+    q.open();
+    return Amount::of(q.field(0));
+}
+
+core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book, const QString& number,
+                                  const QString& partyName, int places)
+{
+    using R = core::Outcome<int>;
+    if (ctx.operatorLevel < 3)
+        return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
+    const QString n = number.trimmed();
+    const Book b = bookOf(book);
+    if (n.isEmpty() || n == QLatin1String("0") || !carriesNumber(ctx, b, n))
+        return R::refuse(QString::fromUtf8(kNotSettled), {}, core::Severity::Error);
+
+    auto release = [ctx, book, n, partyName, b]() {
+        return core::saveInTransaction<R>(ctx.company(), [&] {
+            core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"), QStringLiteral("0"));
+            if (book == SettlementBook::Customer) {
+                vdb::Query del(ctx.company());
+                del.setSql(QStringLiteral("DELETE FROM agentmove WHERE Docno = :n AND srvcode = 9"));
+                del.bind(QStringLiteral("n"), n);
+                del.exec();
+                vdb::Query lines(ctx.company());
+                lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, s.servname FROM agentmove a "
+                                            "LEFT JOIN services s ON s.servcode = a.srvcode "
+                                            "WHERE a.compromise = :n ORDER BY a.sn FOR UPDATE"));
+                lines.bind(QStringLiteral("n"), n);
+                lines.open();
+                QList<QStringList> rows;
+                for (; !lines.eof(); lines.next())
+                    rows << QStringList{lines.field(2).asString(), lines.field(1).asString(), lines.field(0).asString()};
+                lines.close();
+                for (const QStringList& row : rows)
+                    core::WriteTrace(ctx, QStringLiteral("فك تسوية"), n, row[0], row[1], row[2]);
+            }
+            vdb::Query up(ctx.company());
+            up.setSql(QStringLiteral("UPDATE %1 SET compromise = '', %2 = 0 WHERE compromise = :n")
+                          .arg(QLatin1String(b.table), QLatin1String(b.flag)));
+            up.bind(QStringLiteral("n"), n);
+            return R::done(static_cast<int>(up.exec()));
+        });
+    };
+    if (book == SettlementBook::Vendor)
+        return release();
+    // Releasing the lines while keeping the carried difference would count
+    // the difference twice: the answer No leaves everything as it is.
+    const QString question =
+        QString::fromUtf8(kDifferenceQuestion) + carriedDifference(ctx, n).format(money::formatOf(places));
+    return R::ask(question, [release](bool yes) {
+        if (!yes)
+            return R::refuse(QString());
+        return release();
+    });
+}
+
+core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
+                                 const QString& details, const QString& more1)
+{
+    const Book b = bookOf(book);
+    using R = core::Outcome<>;
+    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord)
+        return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
+    return core::saveInTransaction<R>(ctx.company(), [&] {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT %1, compromise FROM %2 WHERE sn = :sn FOR UPDATE")
+                     .arg(QLatin1String(b.flag), QLatin1String(b.table)));
+        q.bind(QStringLiteral("sn"), sn);
+        q.open();
+        if (q.eof())
+            core::rollBackWith(R::refuse(QStringLiteral("هذا السجل غير موجود"), {}, core::Severity::Error));
+        if (q.field(0).asBoolean())
+            core::rollBackWith(R::refuse(
+                QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()), {},
+                core::Severity::Error));
+        q.close();
+        vdb::Query del(ctx.company());
+        del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :sn").arg(QLatin1String(b.table)));
+        del.bind(QStringLiteral("sn"), sn);
+        del.exec();
+        core::WriteTrace(ctx, operation, details, more1, QStringLiteral("0"), QStringLiteral("0"));
+        return R::done({});
+    });
+}
+
+} // namespace ledger

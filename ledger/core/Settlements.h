@@ -1,0 +1,141 @@
+// Settlements of party-ledger lines: a group of one party's lines whose
+// debits and credits cancel out is stamped with one settlement number and
+// marked settled, so that statements can list open items apart from settled
+// ones, undo the settlement by its number and reprint it.
+//
+// The customer ledger (`agentmove`: flag `applyx`, number `compromise`,
+// series `compromisn`) and the vendor ledger (`vendorstatment`: flag
+// `applied`, series `vendorcompromsn`) are settled alike. A settlement is
+// one transaction: the handed rows are read with a lock and refused when one
+// is already settled or missing, their difference is computed from the
+// ledger rows themselves (never from figures a window was given), the number
+// is drawn from the series inside the transaction, the rows are marked and
+// the audit rows written. Two workstations settling overlapping lines thus
+// take turns, and the second finds the lines settled and writes nothing.
+//
+// What a line counts is the caller's: the same line value its statement
+// shows (statements/core), passed as SQL over the ledger row `a`, so that a
+// settled group also shows balanced in the statement.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace ledger {
+
+enum class SettlementBook { Customer, Vendor };
+
+// What a line counts, as SQL over the ledger row `a`: the credit side and
+// the debit side; the difference of a group is credit less debit.
+struct SettlementValue {
+    QString credit;
+    QString debit;
+};
+
+struct SettlementLine {
+    qint64 sn = 0;   // the ledger row's key
+    QString docno;   // the document as the statement shows it (audit rows)
+};
+
+struct SettleRequest {
+    SettlementBook book = SettlementBook::Customer;
+    QList<SettlementLine> lines;
+    SettlementValue value;
+    QString partyNo;     // customer number / vendor code
+    QString partyName;
+    // The number the form showed; refused when the ledger already holds it.
+    QString shownNumber;
+    // A scratch table emptied with the save (the form's selection); empty: none.
+    QString scratchTable;
+};
+
+struct SettlementTotals {
+    money::Amount debit, credit;
+    money::Amount difference() const { return credit - debit; }
+};
+
+struct Settled {
+    QString number;      // six digits
+    qint64 serial = 0;   // the operation serial of the audit rows (customer ledger); 0: none
+    SettlementTotals totals;
+};
+
+// ---- the lines a statement hands to a settlement form, through the
+// workstation's scratch table ("tempcompromise" or "tempvendcompromise" and
+// the workstation's suffix). The figures are for the form to show; the save
+// counts the ledger rows themselves.
+struct HandedLine {
+    qint64 sn = 0;
+    QString description;
+    QString docno;            // as the statement shows it
+    money::Amount debit, credit;
+    QDate xdate;
+    qint64 usn = 0, seqsn = 0;  // customer lines
+    QString status;             // vendor lines
+    qint64 vendorId = 0;        // vendor lines
+};
+
+// The workstation's scratch table of the book, made when missing.
+QString settlementScratch(const core::Context& ctx, SettlementBook book);
+// Empties the table and writes the lines, in their order.
+void handLines(const core::Context& ctx, SettlementBook book, const QList<HandedLine>& lines);
+// The lines in the table, in the order they were written.
+QList<HandedLine> handedLines(const core::Context& ctx, SettlementBook book);
+
+// Messages the save and the undo answer with.
+inline const char* const kSettleNotZero = "لإجراء هذه العملية يجب ان يكون الفرق يساوي 0.000";
+inline const char* const kSettleEmpty = "لم يتم اختيار أي تذكرة في هذه الفاتورة";
+inline const char* const kSettleNumberUsed = "يوجد تسوية سابقة بنفس الرقم ";
+inline const char* const kNoLevel = "لا يوجد لديك مستوى صلاحية لإجراء هذه العملية";
+inline const char* const kNotSettled = "هذه التذكرة غير مسواة اصلاً";
+inline const char* const kDifferenceQuestion = "يوجد فرق تسوية بقيمة ";
+
+// The number a settlement form proposes: the series' next number, six
+// digits; a plain read.
+QString proposedSettlementNo(const core::Context& ctx, SettlementBook book);
+// Whether some ledger row already carries `number`.
+bool settlementNumberUsed(const core::Context& ctx, SettlementBook book, const QString& number);
+// Discards the shown number: claims it in the series with the audit row
+// "تخطي رقم تسوية"; answers the next proposed number.
+core::Outcome<QString> skipSettlementNo(const core::Context& ctx, SettlementBook book, const QString& shownNumber,
+                                        const QString& partyNo);
+
+// The totals of the rows, as the save would count them (no lock).
+SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book, const QList<qint64>& rows,
+                                  const SettlementValue& value);
+
+// Settles the lines under a new number (see the top of this file). Refused,
+// with nothing written, for no lines, a row missing or already settled (the
+// message names it), a difference other than exactly zero, or a shown or
+// drawn number some row already carries.
+core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& request);
+
+// The carried difference of a customer settlement: credit plus debit of its
+// code-9 line (0 without one).
+money::Amount carriedDifference(const core::Context& ctx, const QString& number);
+
+// Undoes settlement `number` of the book: for an operator of level 3 or
+// more, when rows carry the number. The customer ledger first asks
+// "يوجد فرق تسوية بقيمة " with the carried difference (at `places`): No
+// changes nothing; Yes deletes the code-9 line, writes one "فك تسوية" row
+// per line and releases every row of the number (flag false, number
+// empty). Both ledgers write one "الغاء تسوية" row (details the party
+// name). Answers the rows released.
+core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book, const QString& number,
+                                  const QString& partyName, int places);
+
+// Deletes one ledger line by its key, for an operator above level 2 with
+// the delete right, with one audit row (`operation`, `details`, `more1`;
+// the customer statement writes "حذف من كشف حساب", the customer's name and
+// the document as shown). A line of a settlement is refused, naming the
+// settlement, since the rest would stay marked without balancing: undo the
+// settlement first.
+core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
+                                 const QString& details, const QString& more1);
+
+} // namespace ledger

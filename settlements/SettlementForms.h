@@ -1,0 +1,96 @@
+// The settlement forms: TtktcompromiseFr settles lines of the customer
+// ledger, TvendorcompromiseFr lines of the vendor ledger. A statement hands
+// the chosen lines over in the workstation's scratch table
+// (ledger::handLines) and opens the form by name with the party and the
+// currency:
+//     auto* f = createForm("TtktcompromiseFr");
+//     QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, currency),
+//         Q_ARG(QString, number), Q_ARG(QString, name), Q_ARG(QString, account), Q_ARG(int, whoCallMe));
+// The form shows the handed lines and totals them itself from the ledger
+// rows behind them, counted as the statement counts them; the save settles
+// whatever the scratch table holds at that moment, and only a difference of
+// exactly zero.
+#pragma once
+
+#include "ledger/core/Settlements.h"
+#include "platform/ui/Form.h"
+#include "settlements/SettlementLetter.h"
+
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace vui {
+class DateEdit;
+class RowGrid;
+} // namespace vui
+
+namespace settlements {
+
+class SettlementForm : public vui::Form {
+    Q_OBJECT
+public:
+    SettlementForm(ledger::SettlementBook book, QWidget* parent);
+
+    QLineEdit* Edit4;   // the settlement number
+    QToolButton* SpeedButton1;
+    QLineEdit* Edit5;   // the currency
+    vui::DateEdit* DTP1;
+    QLineEdit *EE1, *EE2, *EE0;  // party number, name, account
+    vui::RowGrid* DBGrid1;
+    QLineEdit *Edit1, *Edit2, *Edit3;  // total debit, total credit, credit less debit
+    QPushButton *B1, *B4;
+
+    QString SVS;
+    qint64 GenSeqSn = 0;
+    // 1: local currency, debit and credit; 2: a foreign currency, one
+    // signed amount column; anything else: debit and credit.
+    int WhoCallme = 0;
+
+    Q_INVOKABLE void openFromStatement(const QString& currency, const QString& partyNo, const QString& partyName,
+                                       const QString& account, int whoCallMe);
+    void B1Click();
+    void SpeedButton1Click();
+    // Reads the scratch lines and their totals again.
+    void refresh();
+    // The letter of the lines shown.
+    SettlementLetterData letter() const;
+    // The settlement just saved ("" before one).
+    QString saved() const { return saved_; }
+
+protected:
+    void FormShow() override;
+
+private:
+    ledger::SettlementValue value() const;
+    void layoutColumns();
+    int places() const;
+
+    ledger::SettlementBook book_;
+    QList<ledger::HandedLine> lines_;
+    ledger::SettlementTotals totals_;
+    QString saved_;
+};
+
+} // namespace settlements
+
+class TtktcompromiseFr : public settlements::SettlementForm {
+    Q_OBJECT
+public:
+    explicit TtktcompromiseFr(QWidget* parent = nullptr);
+};
+
+class TvendorcompromiseFr : public settlements::SettlementForm {
+    Q_OBJECT
+    Q_PROPERTY(int CallerID READ callerId WRITE setCallerId)
+public:
+    explicit TvendorcompromiseFr(QWidget* parent = nullptr);
+    int callerId() const { return WhoCallme; }
+    void setCallerId(int id) { WhoCallme = id; }
+};
+
+extern vui::FormRef<TtktcompromiseFr> tktcompromiseFr;
+extern vui::FormRef<TvendorcompromiseFr> vendorcompromiseFr;

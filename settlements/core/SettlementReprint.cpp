@@ -1,0 +1,90 @@
+#include "settlements/core/SettlementReprint.h"
+
+#include "platform/db/Db.h"
+#include "shell/core/Numbers.h"
+#include "statements/core/Ledgers.h"
+
+#include <stdexcept>
+
+namespace settlements {
+
+using money::Amount;
+
+QString settlementNumberText(const QString& typed)
+{
+    bool ok = false;
+    const qint64 n = typed.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument("'" + typed.toStdString() + "' is not a valid integer value");
+    return core::sixDigits(n);
+}
+
+SettlementCopy loadSettlement(const core::Context& ctx, ledger::SettlementBook book, const QString& number,
+                              const QString& currency)
+{
+    SettlementCopy c;
+    c.foreign = currency.trimmed().compare(ctx.localCurrency, Qt::CaseInsensitive) != 0;
+    const bool vendor = book == ledger::SettlementBook::Vendor;
+    // The amounts as the party's statement counts them.
+    const statements::Descriptor& d = vendor ? statements::vendorLedger() : statements::customerLedger();
+    const statements::LineValue& local = d.local;
+    vdb::Query q(ctx.company());
+    if (vendor)
+        q.setSql(QStringLiteral("SELECT a.XDate, a.Docno, a.Docno, '', a.Description, %1, %2, a.amount, a.vendorid "
+                                "FROM vendorstatment a WHERE a.compromise = :n AND a.xcurr = :c ORDER BY a.XDate, a.sn")
+                     .arg(local.debit, local.credit));
+    else
+        q.setSql(QStringLiteral("SELECT a.XDate, a.Docno, concat(ifnull(a.airlineid, ''), '-', a.Docno), s.servname, "
+                                "a.paxname, %1, %2, a.amount, a.agentid FROM agentmove a "
+                                "LEFT JOIN services s ON s.servcode = a.srvcode "
+                                "WHERE a.compromise = :n AND a.xcurr = :c ORDER BY a.XDate, a.sn")
+                     .arg(local.debit, local.credit));
+    q.bind(QStringLiteral("n"), number);
+    q.bind(QStringLiteral("c"), currency.trimmed());
+    q.open();
+    QString party;
+    for (; !q.eof(); q.next()) {
+        ReprintLine l;
+        l.xdate = q.field(0).asDate();
+        l.docno = q.field(1).asString();
+        l.fulldoc = q.field(2).asString();
+        l.servname = q.field(3).asString();
+        l.paxname = q.field(4).asString();
+        l.debit = Amount::of(q.field(5));
+        l.credit = Amount::of(q.field(6));
+        l.amount = Amount::of(q.field(7));
+        if (c.lines.isEmpty()) {
+            party = q.field(8).asString();
+            c.date = l.xdate;
+        }
+        c.lines << l;
+    }
+    q.close();
+    if (c.lines.isEmpty())
+        return c;
+
+    vdb::Query p(ctx.company());
+    if (vendor) {
+        c.account = party;
+        p.setSql(QStringLiteral("SELECT CAST(code AS SIGNED), vendorname FROM vendors WHERE GLAccNo = :a LIMIT 1"));
+        p.bind(QStringLiteral("a"), party);
+    } else {
+        c.partyNo = party;
+        p.setSql(QStringLiteral("SELECT agency, GenAccNo FROM agencies WHERE agencyid = :a") +
+                 (ctx.operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString()));
+        p.bind(QStringLiteral("a"), party);
+    }
+    p.open();
+    if (!p.eof()) {
+        if (vendor) {
+            c.partyNo = p.field(0).asString();
+            c.partyName = p.field(1).asString();
+        } else {
+            c.partyName = p.field(0).asString();
+            c.account = p.field(1).asString();
+        }
+    }
+    return c;
+}
+
+} // namespace settlements
