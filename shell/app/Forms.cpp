@@ -137,6 +137,12 @@
 #include "cash/BankFeesFr.h"
 #include "cash/BankFees_Rep.h"
 #include "cash/vouchersRep.h"
+// Claims of services and of invoices, the list of the claims and the
+// statement by claims.
+#include "settlements/Comp_InvRequest.h"
+#include "settlements/Comp_Request.h"
+#include "settlements/InvReqList.h"
+#include "statements/Comp_Rep_requests.h"
 
 void registerAllForms()
 {
@@ -310,4 +316,11 @@ void registerAllForms()
     registerForm("TBankFeesFr", BankFeesFr);
     registerForm("TBankFees_Rep", BankFees_Rep);
     registerForm("TvouchersRep", vouchersRep);
+
+    // Claims of services and of invoices, the list of the claims and the
+    // statement by claims.
+    registerForm("TComp_Request", Comp_Request);
+    registerForm("TComp_InvRequest", Comp_InvRequest);
+    registerForm("TInvReqList", InvReqList);
+    registerForm("TComp_Rep_requests", Comp_Rep_requests);
 }

@@ -1,0 +1,53 @@
+// The statement by claims without a window: claims listed in the order of
+// their first saved line (a claim of two issue dates on two rows, a claim
+// dated outside the period left out), and its balance repair writing each
+// currency's own running balance with the extra commission, never one sum
+// over all currencies.
+#include "statements/core/ClaimsStatement.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClaimsStatementTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("clmst")); }
+    void SetUp() override { db->reset(); }
+
+    static QStringList listed(qint64 customer)
+    {
+        QStringList out;
+        for (const auto& r : statements::claimsOfCustomer(ctx, customer, QDate(2025, 3, 1), QDate(2025, 3, 31)))
+            out << QStringLiteral("%1|%2|%3").arg(r.requestNo).arg(r.issueDate.toString(Qt::ISODate), r.total.toString());
+        return out;
+    }
+};
+
+TEST_F(ClaimsStatementTest, ClaimsInTheOrderOfTheirFirstLine)
+{
+    exec(QStringLiteral("INSERT INTO finalrequest (sn, requestno, requestdate, agentid, issuedate, grandtot) VALUES "
+                        "(10, 12, '2025-03-05', 15, '2025-03-01', 100), (11, 12, '2025-03-05', 15, '2025-03-01', -40), "
+                        "(20, 11, '2025-03-04', 15, '2025-03-02', 30), (21, 11, '2025-03-04', 15, '2025-03-03', 5), "
+                        "(30, 13, '2025-04-01', 15, '2025-03-03', 9), (31, 14, '2025-03-05', 16, '2025-03-03', 7)"));
+    EXPECT_EQ(listed(15), QStringList({"12|2025-03-01|60.0000", "11|2025-03-02|30.0000", "11|2025-03-03|5.0000"}));
+    EXPECT_TRUE(listed(17).isEmpty());
+}
+
+TEST_F(ClaimsStatementTest, RepairRunsEachCurrencyOnItsOwnWithTheExtraCommission)
+{
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, Debit, Credit, extracomm, srvcode, applyx) VALUES "
+                        "(15, '2025-03-01', 'LYD', 0, 100, 0, 1, 0), (15, '2025-03-02', 'USD', 0, 50, 0, 1, 0), "
+                        "(15, '2025-03-03', 'LYD', 30, 0, 0, 1, 1), (15, '2025-03-04', 'LYD', 20, 0, 5, 1, 0), "
+                        "(16, '2025-03-04', 'LYD', 20, 0, 0, 1, 0)"));
+    EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, false), 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, Balance FROM agentmove ORDER BY sn")),
+              QStringList({"LYD|100.0000", "USD|50.0000", "LYD|70.0000", "LYD|55.0000", "LYD|0.0000"}));
+    // The unsettled view leaves the settled line as it was.
+    exec(QStringLiteral("UPDATE agentmove SET Balance = 1"));
+    EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, true), 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove ORDER BY sn")),
+              QStringList({"100.0000", "50.0000", "1.0000", "85.0000", "1.0000"}));
+}
+
+} // namespace
