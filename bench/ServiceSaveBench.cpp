@@ -1,6 +1,7 @@
 // The save of a sold service. First one process: services saved through
 // saveNewService (checks, duplicate and reference reads, thirteen rows, the
-// four numbers drawn in one call that also commits) against the same rows
+// four numbers drawn in the statement that writes all but the service row
+// and commits) against the same rows
 // sent bare by a plain client on an open connection, its numbers drawn with
 // plain statements from the same counter rows; rounds in turns, the median
 // and spread of each round's own ratio printed (target: at most 1.3). Then
@@ -84,9 +85,9 @@ void prepare(const QString& db)
         c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
 }
 
-// Time spent drawing the numbers: the call that draws them all, from the
-// step "numbers" before it to the save's return (the call is the save's last
-// statement and carries its commit).
+// Time spent drawing the numbers: the statement that draws them all (and
+// writes the rows that take them), from the step "numbers" before it to the
+// save's return (the statement is the save's last and carries its commit).
 struct DrawTimer {
     QElapsedTimer clock;
     qint64 drawing = 0;

@@ -11,6 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/core/Lookups.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
@@ -361,12 +362,10 @@ void TCashier1::InvoiceClick(CashierButton button)
     if (rows_.isEmpty())
         return;
     const bool mayPay = MF && MF->menuItemEnabled(QStringLiteral("C4"));
-    const invoicing::CashierInvoiceResult r =
+    invoicing::CashierInvoiceResult r =
         invoicing::prepareCashierInvoice(reportui::context(), button, chosen(), mayPay);
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     openInvoice(r.numbers, button);
     BB1Click();
 }
@@ -486,11 +485,9 @@ void TCashier1::N1Click()
     if (vui::messageDlg(QStringLiteral("هل ترغب فعلاً في حذف هذه المعاملة"), vui::MsgType::Confirmation, vui::mbYesNo)
         != vui::mrYes)
         return;
-    const invoicing::CashierDeleteResult d = invoicing::deleteCashierRow(ctx, rows_[r].sn);
-    if (d.refused()) {
-        vui::messageDlg(d.message, vui::MsgType::Error, vui::mbOK);
+    invoicing::CashierDeleteResult d = invoicing::deleteCashierRow(ctx, rows_[r].sn);
+    if (!vui::showOutcome(this, d))
         return;
-    }
     vui::messageDlg(d.message, vui::MsgType::Information, vui::mbOK);
     BB1Click();
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/core/Lookups.h"
 #include "shell/MF.h"
 #include "shell/core/AmountText.h"
@@ -306,11 +307,9 @@ void TSearchcashier::BitBtn1Click()
     const int current = DBGrid1->currentRow();
     const invoicing::InvoiceAmount which =
         RB1->isChecked() ? invoicing::InvoiceAmount::Value : invoicing::InvoiceAmount::Equivalent;
-    const core::Outcome<invoicing::Appended> r = invoicing::appendToInvoice(MF->context(), selectedRows(), which);
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    core::Outcome<invoicing::Appended> r = invoicing::appendToInvoice(MF->context(), selectedRows(), which);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     invoicing::CashierPick pick;
     pick.appended = r.numbers;
     pick.current = rows_.value(current >= 0 ? current : 0);

@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,17 +56,27 @@ CheckListEdit::CheckListEdit(const QStringList& items, QWidget* parent) : QLineE
     layout->setContentsMargins(0, 0, 0, 0);
     list_ = new QListWidget(popup_);
     layout->addWidget(list_);
-    for (const QString& text : items) {
-        auto* item = new QListWidgetItem(text, list_);
-        // Toggled by a click anywhere on the item (below), not by the box alone,
-        // so that one click never toggles twice.
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
-    }
+    setItems(items);
     vui::connect(list_, &QListWidget::itemChanged, this, [this] { updateText(); });
     vui::connect(list_, &QListWidget::itemClicked, this, [](QListWidgetItem* item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
+}
+
+void CheckListEdit::setItems(const QStringList& items)
+{
+    {
+        const QSignalBlocker quiet(list_);
+        list_->clear();
+        for (const QString& text : items) {
+            auto* item = new QListWidgetItem(text, list_);
+            // Toggled by a click anywhere on the item (below), not by the box alone,
+            // so that one click never toggles twice.
+            item->setFlags(Qt::ItemIsEnabled);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+    updateText();
 }
 
 int CheckListEdit::count() const { return list_->count(); }

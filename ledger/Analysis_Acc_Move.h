@@ -51,6 +51,8 @@ class CheckListEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit CheckListEdit(const QStringList& items, QWidget* parent = nullptr);
+    // Empties the list and its text, then lists `items`, none ticked.
+    void setItems(const QStringList& items);
     int count() const;
     bool isChecked(int index) const;
     void setChecked(int index, bool checked);

@@ -12,9 +12,13 @@ namespace glprint {
 
 namespace {
 
+const QString kDots = QStringLiteral("..............................................");
+
+} // namespace
+
 // Reading order, from the right: debit, credit, account name, line
 // explanation, document number, account number; 190 mm across the page.
-const vrep::Columns& columns()
+const vrep::Columns& entryColumns()
 {
     static const vrep::Columns cols{{27, vrep::AlignAmount},
                                     {27, vrep::AlignAmount},
@@ -25,9 +29,27 @@ const vrep::Columns& columns()
     return cols;
 }
 
-const QString kDots = QStringLiteral("..............................................");
+QList<vrep::Cell> entryHeadings()
+{
+    return {QStringLiteral("منـــــــــــــه"), QStringLiteral("لـــــــــــــــه"), QStringLiteral("اسم الحساب"),
+            QStringLiteral("البيـــــــــــان"), QStringLiteral("رقم المستند"), QStringLiteral("الرقم بالدليل")};
+}
 
-} // namespace
+void entryClosing(vrep::Band& b, const QString& debitTotal, const QString& creditTotal, const QString& explanation)
+{
+    vrep::Style total = vrep::ruledStyle();
+    total.bold = true;
+    b.row(entryColumns(), {vrep::ltr(debitTotal), vrep::ltr(creditTotal)}, total);
+    b.space(4);
+    b.paragraph(QStringLiteral("شرح القيد : ") + explanation, {.wrap = true});
+    b.space(12);
+    const vrep::Columns signatures{{63, Qt::AlignHCenter}, {64, Qt::AlignHCenter}, {63, Qt::AlignHCenter}};
+    b.row(signatures, {QStringLiteral("اعـــــــــداد"), QStringLiteral("مراجعـــــــــة"),
+                       QStringLiteral("اعتمــــــــــاد")},
+          {.bold = true});
+    b.space(8);
+    b.row(signatures, {kDots, kDots, kDots});
+}
 
 QString entryLabel(qint64 entityNo, const QDate& date)
 {
@@ -56,7 +78,6 @@ QList<VoucherLine> readLines(vdb::Connection& company, const QString& scratchTab
 
 vrep::Report voucherReport(const Voucher& v)
 {
-    const vrep::Style ruled = vrep::ruledStyle();
     vrep::DocumentFrame f;
     f.title = QStringLiteral("قيد يومية رقم ") + entryLabel(v.entityNo, v.date);
     // The logo stretched to its frame over the office's name.
@@ -69,28 +90,14 @@ vrep::Report voucherReport(const Voucher& v)
                     {.align = Qt::AlignHCenter});
         b.space(3);
     };
-    f.columns = columns();
-    f.headings = {QStringLiteral("منـــــــــــــه"), QStringLiteral("لـــــــــــــــه"), QStringLiteral("اسم الحساب"),
-                  QStringLiteral("البيـــــــــــان"), QStringLiteral("رقم المستند"), QStringLiteral("الرقم بالدليل")};
+    f.columns = entryColumns();
+    f.headings = entryHeadings();
     f.rowCount = int(v.lines.size());
     f.row = [v](int row) -> QList<vrep::Cell> {
         const VoucherLine& l = v.lines.at(row);
         return {vrep::ltr(l.debit), vrep::ltr(l.credit), l.accountName, l.explanation, l.docNo, l.accNo};
     };
-    f.closing = [v, ruled](vrep::Band& b) {
-        vrep::Style total = ruled;
-        total.bold = true;
-        b.row(columns(), {vrep::ltr(v.debitTotal), vrep::ltr(v.creditTotal)}, total);
-        b.space(4);
-        b.paragraph(QStringLiteral("شرح القيد : ") + v.explanation, {.wrap = true});
-        b.space(12);
-        const vrep::Columns signatures{{63, Qt::AlignHCenter}, {64, Qt::AlignHCenter}, {63, Qt::AlignHCenter}};
-        b.row(signatures, {QStringLiteral("اعـــــــــداد"), QStringLiteral("مراجعـــــــــة"),
-                           QStringLiteral("اعتمــــــــــاد")},
-              {.bold = true});
-        b.space(8);
-        b.row(signatures, {kDots, kDots, kDots});
-    };
+    f.closing = [v](vrep::Band& b) { entryClosing(b, v.debitTotal, v.creditTotal, v.explanation); };
     return vrep::documentReport(f);
 }
 

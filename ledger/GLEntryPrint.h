@@ -43,6 +43,15 @@ QList<VoucherLine> readLines(vdb::Connection& company, const QString& scratchTab
 
 vrep::Report voucherReport(const Voucher& voucher);
 
+// What every printed journal entry shares (this voucher and the entries
+// other documents print under their own heading): the lines' columns and
+// headings, and the closing under the last line (the totals, the entry's
+// explanation and the three signature places).
+const vrep::Columns& entryColumns();
+QList<vrep::Cell> entryHeadings();
+void entryClosing(vrep::Band& band, const QString& debitTotal, const QString& creditTotal,
+                  const QString& explanation);
+
 // Prints on the default printer; when the workstation cannot print (no
 // printer), the preview opens instead, from which the voucher can still be
 // printed or saved as PDF.

@@ -9,6 +9,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/core/Lookups.h"
 #include "services/core/MoveServices.h"
@@ -141,20 +142,6 @@ vrep::Report approvalListReport(const QList<RefundApprovalRow>& rows, const QStr
 }
 
 } // namespace tickets
-
-namespace {
-
-vui::MsgType typeOf(core::Severity s) { return s == core::Severity::Error ? vui::MsgType::Error : vui::MsgType::Warning; }
-
-void tell(const core::Outcome<>& r)
-{
-    if (r.message.isEmpty())
-        return;
-    const bool approved = r.reasonAs<tickets::ApprovalRefusal>() == tickets::ApprovalRefusal::Approved;
-    vui::messageDlg(r.message, approved ? vui::MsgType::Confirmation : typeOf(r.severity), vui::mbOK);
-}
-
-} // namespace
 
 TRFConfirm::TRFConfirm(QWidget* parent) : vui::Form(parent)
 {
@@ -360,11 +347,9 @@ void TRFConfirm::B1Click()
 bool TRFConfirm::approve(const RefundApprovalRow& row, const Amount& f)
 {
     const core::Context& ctx = reportui::context();
-    const core::Outcome<tickets::RefundNotice> r = tickets::approveRefund(ctx, row, f, E1->text());
-    if (r.refused()) {
-        tell(core::Outcome<>::refusedAs(r));
+    core::Outcome<tickets::RefundNotice> r = tickets::approveRefund(ctx, row, f, E1->text());
+    if (!vui::showOutcome(this, r))
         return false;
-    }
     // The approval is saved with its number: the notice prints it now.
     tickets::RefundNoticePrint p;
     p.notice = r.numbers;
@@ -393,11 +378,9 @@ void TRFConfirm::DBGrid1DblClick()
     const std::optional<Amount> f = fee();
     if (!f)
         return;
-    const core::Outcome<> check = tickets::approvalCheck(reportui::context(), row, *f);
-    if (check.refused()) {
-        tell(check);
+    core::Outcome<> check = tickets::approvalCheck(reportui::context(), row, *f);
+    if (!vui::showOutcome(this, check))
         return;
-    }
     if (vui::messageDlg(QStringLiteral("هل ترغب فعلاً في اعتماد هذا الترجيع"), vui::MsgType::Warning, vui::mbYesNo) !=
         vui::mrYes)
         return;
@@ -421,11 +404,9 @@ void TRFConfirm::B3Click()
     // Every listed row once, from the first, wherever the grid's cursor is.
     const QList<RefundApprovalRow> listed = rows_;
     for (const RefundApprovalRow& row : listed) {
-        const core::Outcome<> check = tickets::approvalCheck(reportui::context(), row, *f);
-        if (check.refused()) {
-            tell(check);
+        core::Outcome<> check = tickets::approvalCheck(reportui::context(), row, *f);
+        if (!vui::showOutcome(this, check))
             return;
-        }
         if (!approve(row, *f))
             return;
     }
@@ -440,11 +421,9 @@ void TRFConfirm::N1Click()
     if (vui::messageDlg(QStringLiteral("هل ترغب فعلاً في الغاء اعتماد هذا الترجيع"), vui::MsgType::Warning,
                         vui::mbYesNo) != vui::mrYes)
         return;
-    const core::Outcome<> r = tickets::withdrawApproval(reportui::context(), row, E1->text());
-    if (r.refused()) {
-        tell(r);
+    core::Outcome<> r = tickets::withdrawApproval(reportui::context(), row, E1->text());
+    if (!vui::showOutcome(this, r))
         return;
-    }
     vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
     B1Click();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 #include "shell/core/Numbers.h"
 #include "tickets/TicketFormParts.h"
@@ -359,14 +360,12 @@ void TRefundrequest::B0Click()
     in.route = E9->text();
     in.remarks = Edit2->text();
     in.pnr = Edit3->text();
-    const core::Outcome<> r = tickets::addRefundTicket(MF->context(), in);
-    if (r.refused()) {
-        const bool error = r.severity == core::Severity::Error;
-        vui::messageDlg(r.message, error ? vui::MsgType::Error : vui::MsgType::Warning, vui::mbOK);
-        // A ticket received or gathered before is typed again.
-        if (error && r.focus == QLatin1String("E8"))
+    core::Outcome<> r = tickets::addRefundTicket(MF->context(), in);
+    // A ticket received or gathered before is typed again.
+    const bool typeAgain = r.refused() && r.severity == core::Severity::Error && r.focus == QLatin1String("E8");
+    if (!vui::showOutcome(this, r)) {
+        if (typeAgain)
             E8->clear();
-        vui::focusBox(this, r.focus);
         return;
     }
     showLines();
@@ -385,13 +384,9 @@ void TRefundrequest::B1Click()
     h.deliveryDays = E5->text();
     h.remarks = E6->text();
     h.method = E7->currentIndex();
-    const auto r = tickets::saveRefundRequest(MF->context(), h);
-    if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, r.severity == core::Severity::Error ? vui::MsgType::Error : vui::MsgType::Warning,
-                            vui::mbOK);
+    auto r = tickets::saveRefundRequest(MF->context(), h);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     E5->setText(r.numbers.deliveryDays);
     lines_ = r.numbers.lines;
     operatorName_ = MF->SB1 ? MF->SB1->panelText(6) : QString();
@@ -444,11 +439,9 @@ void TRefundrequest::SpeedButton1Click()
     const QString t = Edit1->text().trimmed();
     if (t.isEmpty())
         return;
-    const auto r = tickets::reloadRefundRequest(MF->context(), t.toLongLong());
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    auto r = tickets::reloadRefundRequest(MF->context(), t.toLongLong());
+    if (!vui::showOutcome(this, r))
         return;
-    }
     const tickets::RfRequestHeader& h = r.numbers.header;
     const int at = EE1->findText(h.customerNo, Qt::MatchFixedString);
     if (at >= 0)

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -189,14 +190,12 @@ void TModifypaidout::L1Exit()
         return;
     const vouchers::PaymentKey key{ComboBox4->currentText().trimmed().toInt(), XE7->currentText(),
                                    EE6->currentText().trimmed(), number};
-    const auto r = vouchers::loadPayment(MF->context(), key, reprint_);
-    if (r.refused()) {
+    auto r = vouchers::loadPayment(MF->context(), key, reprint_);
+    if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Error; }})) {
         loaded_.reset();
+        // A reprint never shows one voucher under another's number.
         if (reprint_)
             clearVoucher();
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        if (!r.focus.isEmpty())
-            vui::focusBox(this, r.focus);
         return;
     }
     show(r.numbers);

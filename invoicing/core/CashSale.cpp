@@ -55,12 +55,17 @@ struct Plan {
 
 // The invoice's own audit rows carry no operation serial; the receipt's
 // carry the sale's, as a receipt voucher's do.
+vdb::Insert traceInsert(const core::Context& ctx, const QString& op, const QString& details, const CashSale& s,
+                        const SavedCashSale& n, bool receipt)
+{
+    core::faultPoint("traceop");
+    return core::traceRow(ctx, op, details, s.currency, s.amountText,
+                          receipt ? QString::number(n.seqsn) : QStringLiteral("0"));
+}
 void trace(const core::Context& ctx, const QString& op, const QString& details, const CashSale& s,
            const SavedCashSale& n, bool receipt)
 {
-    core::faultPoint("traceop");
-    core::WriteTrace(ctx, op, details, s.currency, s.amountText,
-                     receipt ? QString::number(n.seqsn) : QStringLiteral("0"));
+    traceInsert(ctx, op, details, s, n, receipt).exec(ctx.company());
 }
 
 // The services' cashier rows, found by their service key.
@@ -78,7 +83,9 @@ void markCashier(const core::Context& ctx, const QString& table, const Plan& p, 
     q.exec();
 }
 
-void writeReceipt(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+// The receipt row; its entry number (`invoce_no`) is the variable of the
+// statement that draws it.
+vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
 {
     const CashSale& s = p.s;
     core::ReceiptRow r;
@@ -94,9 +101,9 @@ void writeReceipt(const core::Context& ctx, const Plan& p, const SavedCashSale& 
     r.toacc = QString::number(s.custid);
     r.glaccno = s.custAccount.trimmed();
     r.opid = ctx.operatorNo();
-    r.entry = n.entry.entityNo;
+    r.entry = QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry});
     r.seqsn = n.seqsn;
-    core::receiptInsert(ctx, r).exec(ctx.company());
+    return core::receiptInsert(ctx, r);
 }
 
 // The services' customer-ledger rows of this customer, found by their
@@ -158,8 +165,8 @@ ledger::CustomerRow payment(const core::Context& ctx, const Plan& p, const Saved
 }
 
 // The invoice's header with its debit in the ledger by invoices, then the
-// payment's credit there.
-void writeInvoice(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+// payment's credit there, as inserts not yet sent.
+QList<vdb::Insert> invoiceInserts(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
 {
     const CashSale& s = p.s;
     InvoicePosting posted;
@@ -185,7 +192,7 @@ void writeInvoice(const core::Context& ctx, const Plan& p, const SavedCashSale& 
     posted.paxname = s.payer;
     posted.description = QStringLiteral("فاتورة مبيعات نقدية");
     posted.opid = ctx.operatorId;
-    writeInvoicePosting(ctx, posted);
+    QList<vdb::Insert> rows = invoicePostingInserts(ctx, posted);
 
     core::faultPoint("invmovement");
     MovementRow m;
@@ -204,7 +211,8 @@ void writeInvoice(const core::Context& ctx, const Plan& p, const SavedCashSale& 
     m.xrate = s.rate;
     m.amount = -s.amount;
     m.seqsn = n.seqsn;
-    writeMovement(ctx, m);
+    rows << movementInsert(ctx, m);
+    return rows;
 }
 
 } // namespace
@@ -268,11 +276,13 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         n.date = p.date;
         core::faultPoint("numbers");
         const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
+        // The invoice's, the receipt's and the settlement's numbers first;
+        // the month's entry number is drawn in the statement that writes the
+        // journal lines and every row after them, so its counter row is held
+        // for that statement and the commit only.
         n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         n.subinvno =
             core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
-        n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                   mon, yr};
         n.receiptNo = core::drawNumber(
             ctx, core::NumberSequence::Receipt,
             core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
@@ -285,25 +295,39 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         markCashier(ctx, table, p, n);
         writeChosenLines(ctx, lines, n.invno);
         trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true);
-        writeReceipt(ctx, p, n);
-        trace(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n, true);
         settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
+        clearChosen(ctx);
 
+        // The last statement: the entry number, the journal lines and the
+        // payment's ledger row, the receipt, the invoice with its rows by
+        // invoices and the audit rows after them, in their order; it
+        // commits the save too, when the transaction is this save's own.
         ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
         posting.add(payment(ctx, p, n));
         posting.add(journalLine(ctx, p, n, true));
         posting.add(journalLine(ctx, p, n, false));
-        const core::Outcome<ledger::Written> written = posting.write(n.entry);
-        if (written.refused())
-            core::rollBackWith(CashSaleResult::refusedAs(written));
-
-        writeInvoice(ctx, p, n);
-        trace(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n, false);
+        QList<vdb::Insert> rows{receiptInsert(ctx, p, n)};
+        rows << traceInsert(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n, true);
+        rows << invoiceInserts(ctx, p, n);
+        rows << traceInsert(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n, false);
         // The receipt's own audit row, as a receipt voucher leaves it.
         core::faultPoint("traceop");
-        core::WriteTrace(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText, QString::number(s.custid),
-                         QString::number(n.seqsn));
-        clearChosen(ctx);
+        rows << core::traceRow(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText,
+                               QString::number(s.custid), QString::number(n.seqsn));
+        const core::Outcome<ledger::Written> written =
+            posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+        if (written.refused())
+            core::rollBackWith(CashSaleResult::refusedAs(written));
+        n.entry = written.numbers.entry;
+        if (n.entry.entityNo == 0) {
+            // Saved, but the answer was lost with the connection: the entry
+            // number is the one the receipt's row keeps.
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
+            q.bind(QStringLiteral("s"), n.seqsn);
+            q.open();
+            n.entry = {q.field(0).asInt64(), mon, yr};
+        }
         return CashSaleResult::done(n);
     });
 }

@@ -84,9 +84,14 @@ QList<std::pair<qint64, LineIdentity>> savedLines(const core::Context& ctx, qint
 // line's assignment, its currency and rate) and takes what the scratch row
 // holds; a line picked or typed since the load is added; a saved line whose
 // scratch row the operator removed is removed. Nothing changed: nothing is
-// written. Answers the services of the removed lines.
-QList<qint64> rewriteLines(const core::Context& ctx, qint64 invno, const QString& scratch,
-                           const QList<ScratchLine>& lines)
+// written. Answers the services of the removed lines, and whether any line
+// was written.
+struct RewrittenLines {
+    QList<qint64> released;
+    bool changed = false;
+};
+RewrittenLines rewriteLines(const core::Context& ctx, qint64 invno, const QString& scratch,
+                            const QList<ScratchLine>& lines)
 {
     QList<std::pair<qint64, LineIdentity>> saved = savedLines(ctx, invno);
     QList<bool> used(saved.size(), false);
@@ -117,12 +122,16 @@ QList<qint64> rewriteLines(const core::Context& ctx, qint64 invno, const QString
     QStringList sets;
     for (const QString& c : kLineColumns)
         sets << QStringLiteral("d.%1 = s.%1").arg(c);
+    // The server counts only the rows an update changed: a kept line equal
+    // to its scratch row counts none.
+    bool changed = !gone.isEmpty() || !added.isEmpty();
     for (const auto& [scratchId, sn] : kept) {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("UPDATE invdetails d JOIN `%1` s ON s.id = :id SET %2, d.status = 1 WHERE d.sn = :sn")
                      .arg(scratch, sets.join(QStringLiteral(", "))));
         q.bind(QStringLiteral("id"), scratchId).bind(QStringLiteral("sn"), sn);
-        q.exec();
+        if (q.exec() > 0)
+            changed = true;
     }
     if (!gone.isEmpty())
         ctx.company().execute(QStringLiteral("DELETE FROM invdetails WHERE sn IN (%1)").arg(idList(gone)));
@@ -131,7 +140,59 @@ QList<qint64> rewriteLines(const core::Context& ctx, qint64 invno, const QString
         ctx.company().execute(QStringLiteral("INSERT INTO invdetails (%1) SELECT %1 FROM `%2` WHERE id IN (%3) ORDER BY id")
                                   .arg(cols, scratch, idList(added)));
     }
-    return released;
+    return {released, changed};
+}
+
+// A column of a row a modification writes, with the value it takes.
+struct Column {
+    QString name;
+    QVariant value;
+    bool text = false;  // compared byte for byte: a changed letter case is a change
+};
+
+// Whether the row `sn` of `table` holds every value of `columns` already.
+bool holds(const core::Context& ctx, const QString& table, qint64 sn, const QList<Column>& columns)
+{
+    QStringList same;
+    for (int k = 0; k < columns.size(); ++k) {
+        const Column& c = columns[k];
+        same << (c.text ? QStringLiteral("CAST(%1 AS BINARY) <=> CAST(:v%2 AS BINARY)")
+                        : QStringLiteral("%1 <=> :v%2"))
+                    .arg(c.name)
+                    .arg(k);
+    }
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE sn = :sn").arg(same.join(QStringLiteral(" AND ")), table));
+    for (int k = 0; k < columns.size(); ++k)
+        q.bind(QStringLiteral("v%1").arg(k), columns[k].value);
+    q.bind(QStringLiteral("sn"), sn);
+    q.open();
+    return !q.eof() && q.field(0).asInteger() == 1;
+}
+
+// Writes `columns` into the row `sn` of `table`.
+void writeColumns(const core::Context& ctx, const QString& table, qint64 sn, const QList<Column>& columns)
+{
+    QStringList sets;
+    for (int k = 0; k < columns.size(); ++k)
+        sets << QStringLiteral("%1 = :v%2").arg(columns[k].name).arg(k);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE sn = :sn").arg(table, sets.join(QStringLiteral(", "))));
+    for (int k = 0; k < columns.size(); ++k)
+        q.bind(QStringLiteral("v%1").arg(k), columns[k].value);
+    q.bind(QStringLiteral("sn"), sn);
+    q.exec();
+}
+
+// The key of the invoice's first header (the one the view shows), locked
+// until the modification ends; 0 when it has none.
+qint64 firstHeader(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM invoices WHERE invno = :x2 ORDER BY sn LIMIT 1 FOR UPDATE"));
+    q.bind(QStringLiteral("x2"), invno);
+    q.open();
+    return q.eof() ? 0 : q.field(0).asInt64();
 }
 
 // The cashier rows of services taken off the invoice become open again, so
@@ -224,6 +285,44 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
             core::rollBackWith(Result::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
         // Found before the header takes the new customer.
         const OwnRow own = ownMovementRow(ctx, invno);
+        const qint64 header = firstHeader(ctx, invno);
+        const money::Amount zero = ctx.zero();
+        // The invoice's own row by invoices: a returns invoice stays a
+        // credit; the row keeps its texts, and its account while the
+        // customer stays the same.
+        const QList<Column> movement{
+            {QStringLiteral("agencyid"), QString::number(custid), true},
+            {QStringLiteral("XDate"), c.xdate},
+            {QStringLiteral("Debit"), money(out.total.isNegative() ? zero : out.total, ctx.places)},
+            {QStringLiteral("Credit"), money(out.total.isNegative() ? -out.total : zero, ctx.places)},
+            {QStringLiteral("amount"), money(out.total, ctx.places)}};
+        // The header the view shows: the first of the number. A hotel
+        // invoice's second header, its services charge to the customer's
+        // local account, stays its own. What the operator sees and types;
+        // only an invoice with a commission, tax or stamp has a grand total
+        // of its own, the others keep theirs (none).
+        const bool ownGrand = commission || !p.commission.isZero() || !p.tax.isZero() || !p.stamp.isZero();
+        QList<Column> shown{
+            {QStringLiteral("XDate"), c.xdate},
+            {QStringLiteral("custid"), custid},
+            {QStringLiteral("custname"), c.custname, true},
+            {QStringLiteral("company"), c.company, true},
+            {QStringLiteral("remarks"), c.remarks, true},
+            {QStringLiteral("sprcn"), commission ? money(p.commission, ctx.places)
+                                                 : money(c.figures.services, money::kMaxPlaces)},
+            {QStringLiteral("total"), money(out.total, ctx.places)},
+            {QStringLiteral("Commission"), money(p.commission, ctx.places)},
+            {QStringLiteral("TaxPrcn"), money(c.figures.taxPrcn, money::kMaxPlaces)},
+            {QStringLiteral("TaxAmount"), money(p.tax, ctx.places)},
+            {QStringLiteral("StampPrcn"), money(c.figures.stamp, ctx.places)},
+            {QStringLiteral("StampAmount"), money(p.stamp, ctx.places)}};
+        if (ownGrand)
+            shown.append({QStringLiteral("GrandTotal"), money(p.grand, ctx.places)});
+        // Compared before anything is written: a modification that changes
+        // nothing the operator sees leaves the header and the posting as they
+        // were, with the operator and the texts that wrote them.
+        const bool postingHolds = own.sn == 0 || holds(ctx, QStringLiteral("invmovement"), own.sn, movement);
+        const bool headerHolds = header == 0 || holds(ctx, QStringLiteral("invoices"), header, shown);
         {
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("UPDATE `%1` SET invno = :x1").arg(t));
@@ -232,9 +331,9 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
         }
         // The service key, the typed-line mark and the quantities go back
         // with the lines, so a later void or statement still finds them.
-        const QList<qint64> removed = rewriteLines(ctx, invno, t, lines);
+        const RewrittenLines rewritten = rewriteLines(ctx, invno, t, lines);
         core::faultPoint("cashier");
-        releaseServices(ctx, invno, removed);
+        releaseServices(ctx, invno, rewritten.released);
         if (!picked.isEmpty()) {
             QStringList ids;
             for (qint64 usn : picked)
@@ -245,62 +344,29 @@ core::Outcome<ChangedInvoice> modifyInvoice(const core::Context& ctx, const Invo
             q.bind(QStringLiteral("inv"), invno);
             q.exec();
         }
+        if (!rewritten.changed && postingHolds && headerHolds)
+            return Result::done(out);
         core::faultPoint("invmovement");
         if (own.sn > 0) {
             vdb::Query q(ctx.company());
-            // A returns invoice stays a credit; the row keeps its texts, and
-            // its account while the customer stays the same.
-            q.setSql(QStringLiteral(
-                "UPDATE invmovement SET GenAccno = IF(agencyid = :x1, GenAccno, ''), agencyid = :x1, XDate = :x3, "
-                "Debit = :debit, Credit = :credit, Balance = 0, amount = :x5, OpID = :x9, GenCompID = :x10, "
-                "Status = 1 WHERE sn = :sn"));
-            const money::Amount zero = ctx.zero();
+            q.setSql(QStringLiteral("UPDATE invmovement SET GenAccno = IF(agencyid = :x1, GenAccno, '') WHERE sn = :sn"));
             q.bind(QStringLiteral("x1"), QString::number(custid));
-            q.bind(QStringLiteral("x3"), c.xdate);
-            q.bind(QStringLiteral("x5"), money(out.total, ctx.places));
-            q.bind(QStringLiteral("debit"), money(out.total.isNegative() ? zero : out.total, ctx.places));
-            q.bind(QStringLiteral("credit"), money(out.total.isNegative() ? -out.total : zero, ctx.places));
-            q.bind(QStringLiteral("x9"), ctx.userSign);
-            q.bind(QStringLiteral("x10"), ctx.compId);
             q.bind(QStringLiteral("sn"), own.sn);
             q.exec();
+            writeColumns(ctx, QStringLiteral("invmovement"), own.sn,
+                         movement + QList<Column>{{QStringLiteral("Balance"), 0},
+                                                  {QStringLiteral("OpID"), ctx.userSign},
+                                                  {QStringLiteral("GenCompID"), ctx.compId},
+                                                  {QStringLiteral("Status"), 1}});
         }
         core::faultPoint("invoices");
-        {
-            // The header the view shows: the first of the number. A hotel
-            // invoice's second header, its services charge to the customer's
-            // local account, stays its own.
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral(
-                "UPDATE invoices SET XDate = :x1, custid = :x3, custname = :x4, Docno = :x5, amount = :x6, OpID = :x7, "
-                "GenCompID = :x8, description = :x9, company = :x10, remarks = :x9, sprcn = :x12, total = :x13, "
-                "Commission = :comm, TaxPrcn = :taxp, TaxAmount = :tax, StampPrcn = :stampp, StampAmount = :stamp, "
-                "GrandTotal = IF(:commission, :grand, GrandTotal) WHERE invno = :x2 ORDER BY sn LIMIT 1"));
-            // Only an invoice with a commission, tax or stamp has a grand
-            // total of its own; the others keep theirs (none).
-            const bool ownGrand = commission || !p.commission.isZero() || !p.tax.isZero() || !p.stamp.isZero();
-            q.bind(QStringLiteral("commission"), ownGrand ? 1 : 0);
-            q.bind(QStringLiteral("x1"), c.xdate);
-            q.bind(QStringLiteral("x2"), invno);
-            q.bind(QStringLiteral("x3"), custid);
-            q.bind(QStringLiteral("x4"), c.custname);
-            q.bind(QStringLiteral("x5"), docno);
-            q.bind(QStringLiteral("x6"), money(out.totals.sum, ctx.places));
-            q.bind(QStringLiteral("x7"), ctx.userSign);
-            q.bind(QStringLiteral("x8"), ctx.compId);
-            q.bind(QStringLiteral("x9"), c.remarks);
-            q.bind(QStringLiteral("x10"), c.company);
-            q.bind(QStringLiteral("x12"), commission ? money(p.commission, ctx.places)
-                                                     : money(c.figures.services, money::kMaxPlaces));
-            q.bind(QStringLiteral("x13"), money(out.total, ctx.places));
-            q.bind(QStringLiteral("comm"), money(p.commission, ctx.places));
-            q.bind(QStringLiteral("taxp"), money(c.figures.taxPrcn, money::kMaxPlaces));
-            q.bind(QStringLiteral("tax"), money(p.tax, ctx.places));
-            q.bind(QStringLiteral("stampp"), money(c.figures.stamp, ctx.places));
-            q.bind(QStringLiteral("stamp"), money(p.stamp, ctx.places));
-            q.bind(QStringLiteral("grand"), money(p.grand, ctx.places));
-            q.exec();
-        }
+        if (header > 0)
+            writeColumns(ctx, QStringLiteral("invoices"), header,
+                         shown + QList<Column>{{QStringLiteral("Docno"), docno},
+                                               {QStringLiteral("amount"), money(out.totals.sum, ctx.places)},
+                                               {QStringLiteral("OpID"), ctx.userSign},
+                                               {QStringLiteral("GenCompID"), ctx.compId},
+                                               {QStringLiteral("description"), c.remarks}});
         return Result::done(out);
     });
 }

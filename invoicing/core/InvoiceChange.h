@@ -44,7 +44,9 @@ struct ChangedInvoice {
 // from (its key, serial and the columns the view does not show kept), a
 // line added since the load is added and one removed is removed; the
 // invoice's posting and its header (the first of the number) are
-// rewritten. A service picked into the invoice since it was loaded (a
+// rewritten. A modification that changes no line and nothing the header or
+// the posting shows writes neither: they keep the operator and the texts
+// that wrote them. A service picked into the invoice since it was loaded (a
 // scratch row still without the number) has its cashier row marked as
 // invoiced under this number, so that no other invoice takes it and a void
 // releases it; the other cashier rows stay as they are. Refused with

@@ -63,45 +63,52 @@ QString alreadyInvoicedText(const QString& fulldoc)
 
 // ---------------------------------------------------------------- the invoice
 
-qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
+vdb::Insert invoiceHeaderInsert(const core::Context& ctx, const InvoiceHeader& h)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral(
-        "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, DiscPrcn, "
-        "company, remarks, Description, OpID, GenCompID, xcurr, xrate, Commission, TaxPrcn, TaxAmount, StampPrcn, "
-        "StampAmount, GrandTotal, invsign, paid, paidamount, dueamount, receiptno, Srvcode) "
-        "VALUES (:inv, :sub, :xdate, :cust, :name, :doc, :amount, :total, :sprcn, :disc, :company, :remarks, "
-        ":remarks, :opid, :comp, :xcurr, :xrate, :comm, :taxp, :tax, :stampp, :stamp, :grand, :sign, :paid, "
-        ":paidamount, :dueamount, :receipt, :srvcode)"));
     const int p = ctx.places;
-    q.bind(QStringLiteral("inv"), h.invno).bind(QStringLiteral("sub"), h.subinvno);
-    q.bind(QStringLiteral("xdate"), h.xdate).bind(QStringLiteral("cust"), h.custid);
-    q.bind(QStringLiteral("name"), h.custname).bind(QStringLiteral("doc"), core::sixDigits(h.invno));
-    q.bind(QStringLiteral("amount"), money(h.amount, p)).bind(QStringLiteral("total"), money(h.total, p));
-    // Percentages keep the four decimals they were typed with.
-    q.bind(QStringLiteral("sprcn"), money(h.sprcn, money::kMaxPlaces));
-    q.bind(QStringLiteral("disc"), money(h.discPrcn, money::kMaxPlaces));
-    q.bind(QStringLiteral("company"), h.company).bind(QStringLiteral("remarks"), h.remarks);
-    q.bind(QStringLiteral("opid"), ctx.userSign).bind(QStringLiteral("comp"), ctx.compId);
-    q.bind(QStringLiteral("xcurr"), h.xcurr).bind(QStringLiteral("xrate"), h.xrate.toVariant());
-    q.bind(QStringLiteral("comm"), money(h.commission, p));
-    q.bind(QStringLiteral("taxp"), money(h.taxPrcn, money::kMaxPlaces));
-    q.bind(QStringLiteral("tax"), money(h.taxAmount, p));
-    q.bind(QStringLiteral("stampp"), money(h.stampPrcn, p));
-    q.bind(QStringLiteral("stamp"), money(h.stampAmount, p));
-    q.bind(QStringLiteral("grand"), money(h.grandTotal, p));
     const QVariant none(QMetaType::fromType<QString>());
-    q.bind(QStringLiteral("sign"), h.invsign.isEmpty() ? none : QVariant(h.invsign));
-    q.bind(QStringLiteral("paid"), h.paid ? 1 : 0);
-    q.bind(QStringLiteral("paidamount"), money(h.paidamount, p));
-    q.bind(QStringLiteral("dueamount"), money(h.dueamount, p));
-    q.bind(QStringLiteral("receipt"), h.receiptno.isEmpty() ? none : QVariant(h.receiptno));
-    q.bind(QStringLiteral("srvcode"), h.srvcode ? QVariant(h.srvcode) : QVariant(QMetaType::fromType<int>()));
-    q.exec();
-    return qint64(q.lastInsertId());
+    vdb::Insert ins(QStringLiteral("invoices"));
+    ins.set(QStringLiteral("invno"), h.invno)
+        .set(QStringLiteral("subinvno"), h.subinvno)
+        .set(QStringLiteral("XDate"), h.xdate)
+        .set(QStringLiteral("custid"), h.custid)
+        .set(QStringLiteral("custname"), h.custname)
+        .set(QStringLiteral("Docno"), core::sixDigits(h.invno))
+        .set(QStringLiteral("amount"), money(h.amount, p))
+        .set(QStringLiteral("total"), money(h.total, p))
+        // Percentages keep the four decimals they were typed with.
+        .set(QStringLiteral("sprcn"), money(h.sprcn, money::kMaxPlaces))
+        .set(QStringLiteral("DiscPrcn"), money(h.discPrcn, money::kMaxPlaces))
+        .set(QStringLiteral("company"), h.company)
+        .set(QStringLiteral("remarks"), h.remarks)
+        .set(QStringLiteral("Description"), h.remarks)
+        .set(QStringLiteral("OpID"), ctx.userSign)
+        .set(QStringLiteral("GenCompID"), ctx.compId)
+        .set(QStringLiteral("xcurr"), h.xcurr)
+        .set(QStringLiteral("xrate"), h.xrate.toVariant())
+        .set(QStringLiteral("Commission"), money(h.commission, p))
+        .set(QStringLiteral("TaxPrcn"), money(h.taxPrcn, money::kMaxPlaces))
+        .set(QStringLiteral("TaxAmount"), money(h.taxAmount, p))
+        .set(QStringLiteral("StampPrcn"), money(h.stampPrcn, p))
+        .set(QStringLiteral("StampAmount"), money(h.stampAmount, p))
+        .set(QStringLiteral("GrandTotal"), money(h.grandTotal, p))
+        .set(QStringLiteral("invsign"), h.invsign.isEmpty() ? none : QVariant(h.invsign))
+        .set(QStringLiteral("paid"), h.paid ? 1 : 0)
+        .set(QStringLiteral("paidamount"), money(h.paidamount, p))
+        .set(QStringLiteral("dueamount"), money(h.dueamount, p))
+        .set(QStringLiteral("receiptno"), h.receiptno.isEmpty() ? none : QVariant(h.receiptno))
+        .set(QStringLiteral("Srvcode"), h.srvcode ? QVariant(h.srvcode) : QVariant(QMetaType::fromType<int>()));
+    return ins;
 }
 
-qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& p)
+qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& h)
+{
+    vdb::Insert ins = invoiceHeaderInsert(ctx, h);
+    ins.exec(ctx.company());
+    return qint64(ins.lastInsertId());
+}
+
+QList<vdb::Insert> invoicePostingInserts(const core::Context& ctx, const InvoicePosting& p)
 {
     const InvoiceHeader& h = p.header;
     core::faultPoint("invmovement");
@@ -121,9 +128,18 @@ qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& p)
     m.xrate = h.xrate;
     m.amount = h.amount;
     m.seqsn = p.seqsn;
-    writeMovement(ctx, m);
+    QList<vdb::Insert> rows{movementInsert(ctx, m)};
     core::faultPoint("invoices");
-    return writeInvoiceHeader(ctx, h);
+    rows << invoiceHeaderInsert(ctx, h);
+    return rows;
+}
+
+qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& p)
+{
+    QList<vdb::Insert> rows = invoicePostingInserts(ctx, p);
+    rows[0].exec(ctx.company());
+    rows[1].exec(ctx.company());
+    return qint64(rows[1].lastInsertId());
 }
 
 bool invoiceHasLines(const core::Context& ctx, qint64 invno)

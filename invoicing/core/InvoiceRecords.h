@@ -84,6 +84,8 @@ struct InvoiceHeader {
 // Writes the header with the context's operator and company and the number
 // as six digits in Docno; returns its key (invoices.sn).
 qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& header);
+// The same row as an insert not yet sent.
+vdb::Insert invoiceHeaderInsert(const core::Context& ctx, const InvoiceHeader& header);
 
 // ---- an invoice's header with its posting
 
@@ -105,6 +107,10 @@ struct InvoicePosting {
 // Writes the ledger row, then the header (fault points "invmovement" and
 // "invoices" before each); returns the header's key (invoices.sn).
 qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& posting);
+// The two rows as inserts not yet sent, the ledger row first (the same fault
+// points, as each is made): for a save that sends them in the statement
+// that writes its other rows.
+QList<vdb::Insert> invoicePostingInserts(const core::Context& ctx, const InvoicePosting& posting);
 
 // Whether `invdetails` holds lines under the invoice number `invno`.
 bool invoiceHasLines(const core::Context& ctx, qint64 invno);

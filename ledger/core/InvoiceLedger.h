@@ -13,8 +13,9 @@
 
 namespace ledger {
 
-// optype: what kind of posting a row is.
-enum class MovementKind { Invoice = 1, Voucher = 2, CreditNote = 14 };
+// optype: what kind of posting a row is. A debit note has always been
+// written under the vouchers' kind; its serial tells it from them.
+enum class MovementKind { Invoice = 1, Voucher = 2, DebitNote = 2, CreditNote = 14 };
 
 struct MovementRow {
     QString agencyId;          // customer number

@@ -91,6 +91,12 @@ money::Amount storedAmount(const core::Context& ctx, const CustomerRow& r)
 
 namespace {
 
+// A number the writing statement draws (its variable `name`), or `value`.
+QVariant drawnOr(bool drawn, const QString& name, const QVariant& value)
+{
+    return drawn ? QVariant::fromValue(vdb::Variable{name}) : value;
+}
+
 template <class Row>
 QVariant docno(const Row& r)
 {
@@ -124,14 +130,14 @@ void customerRow(vdb::Insert& ins, const core::Context& ctx, const CustomerRow& 
         .set(QStringLiteral("airlineid"), r.airlineid)
         .set(QStringLiteral("exchangeamount"), text(r.exchangeamount))
         .set(QStringLiteral("srvcode"), r.srvcode)
-        .set(QStringLiteral("tr"), r.tr)
+        .set(QStringLiteral("tr"), drawnOr(r.drawnNumbers, kDrawnTr, r.tr))
         .set(QStringLiteral("xcurr"), r.xcurr)
         .set(QStringLiteral("amount"), text(storedAmount(ctx, r)))
         .set(QStringLiteral("xrate"), r.xrate.toVariant())
         .set(QStringLiteral("xdebit"), text(r.xdebit))
         .set(QStringLiteral("xcredit"), text(r.xcredit))
         .set(QStringLiteral("usn"), r.usn)
-        .set(QStringLiteral("seqsn"), r.seqsn)
+        .set(QStringLiteral("seqsn"), drawnOr(r.drawnNumbers, kDrawnSerial, r.seqsn))
         .set(QStringLiteral("oldagentid"), r.oldagentid.isEmpty() ? QVariant(QMetaType::fromType<QString>())
                                                                   : QVariant(r.oldagentid))
         .set(QStringLiteral("rfstatus"), r.rfstatus)
@@ -158,13 +164,13 @@ void vendorRow(vdb::Insert& ins, const core::Context& ctx, const VendorRow& r)
         .set(QStringLiteral("xcurr"), r.xcurr)
         .set(QStringLiteral("xrate"), r.xrate.toVariant())
         .set(QStringLiteral("amount"), text(r.amount))
-        .set(QStringLiteral("tr"), r.tr)
+        .set(QStringLiteral("tr"), drawnOr(r.drawnNumbers, kDrawnTr, r.tr))
         .set(QStringLiteral("officeid"), r.officeId.value_or(ctx.officeId))
         .set(QStringLiteral("compromise"), r.compromise)
         .set(QStringLiteral("xdebit"), text(r.xdebit))
         .set(QStringLiteral("xcredit"), text(r.xcredit))
         .set(QStringLiteral("usn"), r.usn)
-        .set(QStringLiteral("seqsn"), r.seqsn)
+        .set(QStringLiteral("seqsn"), drawnOr(r.drawnNumbers, kDrawnSerial, r.seqsn))
         .set(QStringLiteral("airlineid"),
              r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()))
         .set(QStringLiteral("chqflg"), r.chqflg);
@@ -277,6 +283,16 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const QList<vdb::Insert>& more, bool commit)
 {
+    DrawingStatement statement;
+    statement.more = more;
+    return writeDocumentRowsDrawing(ctx, mon, yr, lines, customers, vendors, statement, commit);
+}
+
+DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
+                                   const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
+                                   const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit)
+{
+    const QList<vdb::Insert>& more = statement.more;
     vdb::Connection& company = ctx.company();
     if (!company.inTransaction())
         throw std::logic_error("numbers are drawn inside the saving transaction");
@@ -284,11 +300,34 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     // months handing out the same numbers (throws).
     core::NumberScope::month(mon, yr);
     const QString m = company.quote(mon), y = company.quote(yr);
-    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE ") + kDrawnEntry + QStringLiteral(" BIGINT; DECLARE ") +
-                    kDrawnReference + QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; CALL spDrawEntry(") +
-                    m + QStringLiteral(", ") + y + QStringLiteral(", ") + kDrawnEntry + QStringLiteral("); SET ") +
-                    kDrawnReference + QStringLiteral(" = CONCAT(") + kDrawnEntry + QStringLiteral(", ") +
-                    company.quote(QStringLiteral(" / ") + mon + QStringLiteral(" / ") + yr) + QStringLiteral("); ");
+    // Each write is numbered in a session variable as the statement reaches
+    // it: when the server refuses one, the variable names it (read only
+    // then, in one more round trip).
+    QList<DrawnStep> steps{{DrawnStep::Write::Draw}};
+    const auto stepTo = [&](DrawnStep step) {
+        steps << step;
+        return QStringLiteral("SET @vStep = %1; ").arg(steps.size() - 1);
+    };
+    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE ") + kDrawnEntry + QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") +
+                    kDrawnReference + QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");
+    QStringList selected{kDrawnEntry, QStringLiteral("vFirst")};
+    for (const DrawingStatement::Draw& d : statement.draws) {
+        if (!vdb::isSafeName(d.variable) || !vdb::isSafeName(d.type))
+            throw std::invalid_argument("a drawn number's variable and type are plain names");
+        block += QStringLiteral("DECLARE ") + d.variable + QLatin1Char(' ') + d.type + QStringLiteral("; ");
+        selected << d.variable;
+    }
+    block += QStringLiteral("SET @vStep = 0; ");
+    for (const DrawingStatement::Draw& d : statement.draws)
+        block += d.sql + QStringLiteral("; ");
+    if (statement.entry)
+        block += QStringLiteral("CALL spDrawEntry(") + m + QStringLiteral(", ") + y + QStringLiteral(", ") +
+                 kDrawnEntry + QStringLiteral("); ");
+    else if (!lines.isEmpty())
+        throw std::invalid_argument("journal lines are written under the entry the statement draws");
+    block += QStringLiteral("SET ") + kDrawnReference + QStringLiteral(" = CONCAT(") + kDrawnEntry +
+             QStringLiteral(", ") + company.quote(QStringLiteral(" / ") + mon + QStringLiteral(" / ") + yr) +
+             QStringLiteral("); ");
     if (!lines.isEmpty()) {
         vdb::Insert ins(QStringLiteral("details"));
         for (JournalLine l : lines) {
@@ -298,12 +337,19 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
             l.key.yr = yr;
             journalRow(ins, l, true);
         }
-        block += ins.expandedSql(company) + QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
+        block += stepTo({DrawnStep::Write::Journal}) + ins.expandedSql(company) +
+                 QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
     }
-    block += ledgerInserts(ctx, customers, vendors);
-    for (const vdb::Insert& ins : more)
-        if (!ins.isEmpty())
-            block += ins.expandedSql(company) + QStringLiteral("; ");
+    if (!customers.isEmpty())
+        block += stepTo({DrawnStep::Write::Customers}) + ledgerInserts(ctx, customers, {});
+    if (!vendors.isEmpty())
+        block += stepTo({DrawnStep::Write::Vendors}) + ledgerInserts(ctx, {}, vendors);
+    for (int k = 0; k < more.size(); ++k)
+        if (!more[k].isEmpty())
+            block += stepTo({DrawnStep::Write::More, k}) + more[k].expandedSql(company) + QStringLiteral("; ");
+    for (int k = 0; k < statement.after.size(); ++k)
+        block += stepTo({DrawnStep::Write::After, k}) + statement.after[k] + QStringLiteral("; ");
+    block += stepTo({DrawnStep::Write::More, -1});
     if (commit) {
         // The save's token, with the number drawn on it, where it is read
         // back when the answer to this statement is lost.
@@ -311,15 +357,36 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         if (!token.isEmpty())
             block += token + QStringLiteral("; ");
     }
-    block += QStringLiteral("SELECT ") + kDrawnEntry + QStringLiteral(", vFirst; ") +
+    block += QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral("; ") +
              (commit ? QStringLiteral("COMMIT; END") : QStringLiteral("END"));
     vdb::Query q(company);
     q.setExpandedSql(block);
-    if (commit && !q.openCommitting())
-        return {company.lostSaveNote().toLongLong(), 0, false};
-    if (!commit)
-        q.open();
-    return {q.field(0).asInt64(), q.field(1).asInt64(), true};
+    try {
+        if (commit && !q.openCommitting())
+            return {company.lostSaveNote().toLongLong(), 0, {}, false};
+        if (!commit)
+            q.open();
+    } catch (const vdb::DeadlockError&) {
+        throw;
+    } catch (const vdb::NotSavedError&) {
+        throw;
+    } catch (const vdb::DbError& e) {
+        // The server's own refusals only (its codes stay below the client
+        // library's 2000): after a lost connection there is no step to read.
+        if (e.code() == 0 || e.code() >= 2000)
+            throw;
+        vdb::Query at(company);
+        at.setSql(QStringLiteral("SELECT @vStep"));
+        at.open();
+        const int k = at.field(0).isNull() ? -1 : at.field(0).asInteger();
+        if (k < 0 || k >= steps.size() - 1)
+            throw;
+        throw DrawnRowsError(e, steps[k]);
+    }
+    DrawnRows drawn{q.field(0).asInt64(), q.field(1).asInt64(), {}, true};
+    for (int k = 2; k < selected.size(); ++k)
+        drawn.drawn << q.field(k).asInt64();
+    return drawn;
 }
 
 std::optional<qint64> customerOfAccount(const core::Context& ctx, const QString& accno)

@@ -113,6 +113,9 @@ struct CustomerRow {
     // `docno` is the reference of the entry drawn in the statement that
     // writes the row (writeDocumentRowsDrawing), not yet known.
     bool drawnReference = false;
+    // `seqsn` and `tr` are the serial and TR number that statement draws
+    // (the variables kDrawnSerial and kDrawnTr its draws declare).
+    bool drawnNumbers = false;
 };
 // Writes the row with the context's operator number, company and branch.
 void writeCustomerRow(const core::Context& ctx, const CustomerRow& row);
@@ -145,8 +148,9 @@ struct VendorRow {
     std::optional<QString> airlineid;  // none: NULL
     int chqflg = 0;        // 1: paid by a cheque held until the bank confirms it
     std::optional<int> officeId;       // the writing branch; none: the context's
-    // As CustomerRow::drawnReference.
+    // As CustomerRow::drawnReference and CustomerRow::drawnNumbers.
     bool drawnReference = false;
+    bool drawnNumbers = false;
 };
 // Writes the row with the context's branch.
 void writeVendorRow(const core::Context& ctx, const VendorRow& row);
@@ -169,11 +173,39 @@ qint64 writeDocumentRows(const core::Context& ctx, const QList<JournalLine>& lin
 // entry's reference ("N / MM / YYYY"), for rows in `more` that name them.
 inline const QString kDrawnEntry = QStringLiteral("vEntry");
 inline const QString kDrawnReference = QStringLiteral("vRef");
+// The names a document's own draws give the operation serial and the TR
+// number they draw in that statement (DrawingStatement::draws), which rows
+// marked drawnNumbers carry.
+inline const QString kDrawnSerial = QStringLiteral("vSeq");
+inline const QString kDrawnTr = QStringLiteral("vTr");
+
+// What a document's drawing statement does besides drawing the entry
+// number and writing the posting's rows.
+struct DrawingStatement {
+    // The document's own numbers, drawn before the entry number in this
+    // order (the order every save takes the counter rows in): each a
+    // variable of the statement, its SQL type, and the statement that sets
+    // it (e.g. {"vInv", "INT", "CALL spStepInvNo('Inv', 2025, vInv)"}).
+    struct Draw {
+        QString variable, type, sql;
+    };
+    QList<Draw> draws;
+    // false: no entry number is drawn (a document without journal lines);
+    // kDrawnEntry is then 0.
+    bool entry = true;
+    // Rows written after the posting's, whose columns may be the
+    // statement's variables.
+    QList<vdb::Insert> more;
+    // Statements with their values written in, run after `more` (the
+    // numbers put on a row the document wrote before the statement).
+    QStringList after;
+};
 
 // What writeDocumentRowsDrawing drew and wrote.
 struct DrawnRows {
     qint64 entityNo = 0;
     qint64 firstLine = 0;  // the key of the first line (they follow it); 0 none
+    QList<qint64> drawn;   // the values of DrawingStatement::draws, in their order
     // false: the statement also committed the save, and its answer was lost
     // with the connection (the save is made). `entityNo` is then the number
     // the statement noted on the save's token (0 when the database keeps no
@@ -194,6 +226,32 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
                                    const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
                                    const QList<VendorRow>& vendors, const QList<vdb::Insert>& more = {},
                                    bool commit = false);
+// The same with the document's own draws and writes (`statement`).
+DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon, const QString& yr,
+                                   const QList<JournalLine>& lines, const QList<CustomerRow>& customers,
+                                   const QList<VendorRow>& vendors, const DrawingStatement& statement, bool commit);
+
+// Which write of writeDocumentRowsDrawing's statement the server refused.
+struct DrawnStep {
+    enum class Write { Draw, Journal, Customers, Vendors, More, After };
+    Write write = Write::Draw;
+    int more = -1;  // More, After: the index in `more` or `after` of the refused statement
+    bool operator==(const DrawnStep&) const = default;
+};
+
+// The server's refusal of one write of writeDocumentRowsDrawing's
+// statement (the server's code and text kept), with the write it refused:
+// the statement is one round trip, so the error alone does not say which of
+// its writes failed. A conflict (vdb::DeadlockError) and a lost connection
+// are thrown as they come: they are no write's fault.
+class DrawnRowsError : public vdb::DbError {
+public:
+    DrawnRowsError(const vdb::DbError& server, DrawnStep step) : vdb::DbError(server), step_(step) {}
+    const DrawnStep& step() const { return step_; }
+
+private:
+    DrawnStep step_;
+};
 
 // ---- whose account
 

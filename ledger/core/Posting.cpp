@@ -474,13 +474,22 @@ core::Outcome<Written> Posting::write(const EntryKey& entry)
 core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QString& yr,
                                                   const QList<vdb::Insert>& more, bool commit)
 {
+    DrawingStatement statement;
+    statement.more = more;
+    return writeDrawingEntry(mon, yr, statement, commit);
+}
+
+core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QString& yr,
+                                                  const DrawingStatement& statement, bool commit)
+{
     if (auto refusal = check())
         return core::Outcome<Written>::refusedAs(*refusal);
     breakPoints();
-    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, more, commit);
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, statement, commit);
     Written w;
     w.entry = {drawn.entityNo, mon, yr};
     w.firstLine = drawn.firstLine;
+    w.drawn = drawn.drawn;
     w.inserted = int(lines_.size());
     // The rows as written.
     for (JournalLine& l : lines_)
@@ -492,22 +501,6 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
     for (VendorRow& r : vendors_)
         if (r.drawnReference)
             r.docno = ref;
-    return core::Outcome<Written>::done(w);
-}
-
-core::Outcome<Written> Posting::writeUnnumbered(const EntryKey& waiting)
-{
-    if (auto refusal = check())
-        return core::Outcome<Written>::refusedAs(*refusal);
-    if (waiting.entityNo != 0 || waiting.mon.size() != 2 || waiting.yr.size() != 4)
-        throw std::invalid_argument("lines waiting for their entry number carry no number");
-    Written w;
-    w.entry = waiting;
-    for (JournalLine& l : lines_) {
-        l.key = waiting;
-        l.sn.reset();
-    }
-    writeAll(w);
     return core::Outcome<Written>::done(w);
 }
 

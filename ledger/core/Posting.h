@@ -97,6 +97,7 @@ struct Written {
     int updated = 0;   // journal lines changed in place
     int dropped = 0;   // journal lines zeroed or removed
     qint64 firstLine = 0;  // the key of the first journal line added (they follow it); 0 none
+    QList<qint64> drawn;   // writeDrawingEntry: the document's own numbers (DrawingStatement::draws)
     bool journalChanged() const { return inserted + updated + dropped > 0; }
 };
 
@@ -164,15 +165,14 @@ public:
     // its rows).
     core::Outcome<Written> writeDrawingEntry(const QString& mon, const QString& yr,
                                              const QList<vdb::Insert>& more = {}, bool commit = false);
+    // The same with the document's own numbers drawn first, in the same
+    // statement, and its own writes (DrawingStatement); without journal
+    // lines the statement may draw no entry number (`statement.entry`).
+    // Written::drawn holds the document's numbers, empty when the answer
+    // was lost after the commit (the caller reads them from its rows).
+    core::Outcome<Written> writeDrawingEntry(const QString& mon, const QString& yr,
+                                             const DrawingStatement& statement, bool commit);
 
-    // Checks, then writes every row before the document's numbers are
-    // drawn: the journal lines under `waiting` (a key with no entry number,
-    // which no entry uses, e.g. month "99" of the year), the ledger rows as
-    // they are. The document's number draw then moves the lines to their
-    // entry (from Written::firstLine on, Written::inserted of them) and puts
-    // its numbers on the ledger rows, so that the counter rows stay locked
-    // for the last statement and the commit only. A refusal writes nothing.
-    core::Outcome<Written> writeUnnumbered(const EntryKey& waiting);
 
     // Checks, then replaces the document's journal lines of the entry
     // `previous` (those carrying the key's srvcode and seqsn, and its docno

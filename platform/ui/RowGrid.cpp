@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace vui {
 
 RowGridModel::RowGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -167,6 +169,8 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
             return QColor(230, 230, 230);
         case RowKind::Invoiced:
             return QColor(255, 163, 70);
+        case RowKind::Flagged:
+            return QColor(Qt::red);
         default:
             return {};
         }
@@ -177,11 +181,15 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
             return QColor(Qt::blue);
         case RowKind::Warning:
             return QColor(Qt::red);
+        case RowKind::Flagged:
+            return QColor(Qt::yellow);
         default:
-            return {};
+            if (index.column() == highlightedColumn_)
+                return QColor(Qt::blue);
+            return col.colour.isValid() ? QVariant(col.colour) : QVariant();
         }
     case Qt::FontRole:
-        if (kindOf(index.row()) == RowKind::Subtotal) {
+        if (kindOf(index.row()) == RowKind::Subtotal || index.column() == highlightedColumn_) {
             QFont f;
             f.setBold(true);
             return f;
@@ -192,10 +200,29 @@ QVariant RowGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void RowGridModel::setHighlightedColumn(int column)
+{
+    highlightedColumn_ = column;
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns_.size()) - 1));
+    if (rowCount() > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, int(columns_.size()) - 1));
+}
+
 QVariant RowGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return section >= 0 && section < columns_.size() ? QVariant(columns_[section].caption) : QVariant();
+    if (orientation == Qt::Horizontal && section == highlightedColumn_) {
+        if (role == Qt::BackgroundRole)
+            return QColor(Qt::yellow);
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::blue);
+        if (role == Qt::FontRole) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

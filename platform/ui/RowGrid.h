@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -43,6 +44,8 @@ public:
         // operator typed into a row and answers whether it was kept; the
         // window writes it and reloads its own row. None: read-only.
         std::function<bool(int row, const QString& value)> edit;
+        // The text's colour on plain rows; none: the grid's own.
+        QColor colour;
     };
 
     // How a row is drawn.
@@ -52,6 +55,7 @@ public:
         Warning,   // red text (an unbalanced entry, a line short of its account)
         Subtotal,  // bold on grey
         Invoiced,  // blue on orange (a service already on an invoice)
+        Flagged,   // yellow on red (a line the data marks for attention)
     };
 
     explicit RowGridModel(QObject* parent = nullptr);
@@ -66,6 +70,10 @@ public:
     // map takes it away.
     void setTotals(const QHash<QString, QString>& totals);
     bool hasTotals() const { return !totals_.isEmpty(); }
+    // One column drawn apart (bold blue, under a yellow title), as a window
+    // marks the column its rows are sorted by; -1: none.
+    void setHighlightedColumn(int column);
+    int highlightedColumn() const { return highlightedColumn_; }
 
     int rows() const { return rows_; }           // without the totals row
     int columnIndex(const QString& name) const;  // -1 when absent
@@ -90,6 +98,7 @@ private:
     QList<Column> columns_;
     int rows_ = 0;
     QHash<QString, QString> totals_;  // by lower-case column name
+    int highlightedColumn_ = -1;
 };
 
 // A grid of whole rows over a RowGridModel; the cursor is a pointing hand

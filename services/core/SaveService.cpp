@@ -304,7 +304,10 @@ qint64 insertService(const Plan& pl)
     return usn;
 }
 
-void insertCashier(const Plan& pl, qint64 usn)
+// The numbers a service's rows take from the statement that draws them.
+QVariant drawn(const QString& name) { return QVariant::fromValue(vdb::Variable{name}); }
+
+vdb::Insert cashierInsert(const Plan& pl, qint64 usn)
 {
     const core::Context& ctx = pl.ctx;
     rows::Columns c = rows::cashierColumns(pl);
@@ -317,26 +320,26 @@ void insertCashier(const Plan& pl, qint64 usn)
     c.append({QStringLiteral("genofficeid"), ctx.officeId});
     c.append({QStringLiteral("extstatus"), QStringLiteral("0")});
     c.append({QStringLiteral("invstatus"), 0});
-    c.append({QStringLiteral("tr"), 0});
+    c.append({QStringLiteral("tr"), drawn(ledger::kDrawnTr)});
     c.append({QStringLiteral("usn"), usn});
-    c.append({QStringLiteral("seqsn"), 0});
-    rows::insertRow(ctx, QStringLiteral("cashier"), c);
+    c.append({QStringLiteral("seqsn"), drawn(ledger::kDrawnSerial)});
+    return rows::rowInsert(QStringLiteral("cashier"), c);
 }
 
-void insertTaxes(const Plan& pl, qint64 usn)
+vdb::Insert taxesInsert(const Plan& pl, qint64 usn)
 {
     rows::Columns c = rows::taxColumns(pl);
     c.append({QStringLiteral("usn"), usn});
-    c.append({QStringLiteral("seqsn"), 0});
-    rows::insertRow(pl.ctx, QStringLiteral("foretax"), c);
+    c.append({QStringLiteral("seqsn"), drawn(ledger::kDrawnSerial)});
+    return rows::rowInsert(QStringLiteral("foretax"), c);
 }
 
-void insertRoute(const Plan& pl, qint64 usn)
+vdb::Insert routeInsert(const Plan& pl, qint64 usn)
 {
     rows::Columns c = rows::routeColumns(pl);
     c.append({QStringLiteral("usn"), usn});
-    c.append({QStringLiteral("seqsn"), 0});
-    rows::insertRow(pl.ctx, QStringLiteral("foredetails"), c);
+    c.append({QStringLiteral("seqsn"), drawn(ledger::kDrawnSerial)});
+    return rows::rowInsert(QStringLiteral("foredetails"), c);
 }
 
 } // namespace
@@ -437,77 +440,85 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                         }));
             }
 
-            // Every row first, without its numbers.
+            // Every other row and every number in one statement, last: the
+            // counter rows that serialise concurrent saves (the invoice
+            // number, the operation serial, the TR number and, for a sale
+            // with journal lines, the month's entry number, in that order)
+            // stay locked for that statement and the commit only. When
+            // nothing else is written after it, the statement commits the
+            // save itself, so the rows are freed as it ends.
+            const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
+            ledger::DrawingStatement numbered;
+            vdb::Connection& company = ctx.company();
+            const QString invType = pl.refund ? QStringLiteral("CRN") : QStringLiteral("Inv");
+            numbered.draws = {
+                {QStringLiteral("vInv"), QStringLiteral("INT"),
+                 QStringLiteral("CALL spStepInvNo(%1, %2, vInv)")
+                     .arg(company.quote(invType))
+                     .arg(ctx.workstationNow().date().year())},
+                {ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                 QStringLiteral("CALL spStepGenUSN(%1)").arg(ledger::kDrawnSerial)},
+                {ledger::kDrawnTr, QStringLiteral("BIGINT"), QStringLiteral("CALL spDrawTR(%1)").arg(ledger::kDrawnTr)}};
             step("cashier");
-            insertCashier(pl, r.usn);
+            numbered.more << cashierInsert(pl, r.usn);
             step("foretax");
-            insertTaxes(pl, r.usn);
+            numbered.more << taxesInsert(pl, r.usn);
             step("foredetails");
-            insertRoute(pl, r.usn);
+            numbered.more << routeInsert(pl, r.usn);
             step("traceop");
-            const qint64 trace =
-                core::WriteTrace(ctx,
-                                 (pl.refund ? QStringLiteral("ترجيع خدمة ") : QStringLiteral("تسجيل خدمة ")) +
-                                     s.serviceName,
-                                 s.docno.trimmed(), QStringLiteral("Vnd=") + s.vendorCode.trimmed(),
-                                 QStringLiteral("Cust=") + s.customerNo.trimmed(), QStringLiteral("0"));
+            numbered.more << core::traceRow(ctx,
+                                            (pl.refund ? QStringLiteral("ترجيع خدمة ") : QStringLiteral("تسجيل خدمة ")) +
+                                                s.serviceName,
+                                            s.docno.trimmed(), QStringLiteral("Vnd=") + s.vendorCode.trimmed(),
+                                            QStringLiteral("Cust=") + s.customerNo.trimmed(),
+                                            drawn(ledger::kDrawnSerial));
+            // The service row, written first for the duplicate test, takes
+            // its numbers.
+            numbered.after << QStringLiteral("UPDATE foreigntrans SET tr = %1, invno = vInv, seqsn = %2 WHERE sn = %3")
+                                  .arg(ledger::kDrawnTr, ledger::kDrawnSerial)
+                                  .arg(r.usn);
             // The service's posting: its customer- and vendor-ledger rows and,
             // for a sale in the local currency, its journal lines, checked
             // (balanced at the company's decimals, every account in the chart,
-            // as read above) and written before the numbers are drawn. The
-            // lines wait for their entry number under month "99" of their
-            // year, past every month whose entry numbers are looked for.
-            const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
+            // as read above) before anything of the statement is sent.
             ledger::Posting posting(ctx, {rows::journalDocno(s), QVariant(), s.serviceCode, s.date});
             posting.know(accounts);
             if (pl.journal)
-                for (const ledger::JournalLine& l : rows::journalLines(pl, QVariant()))
+                for (const ledger::JournalLine& l : rows::journalLines(pl, drawn(ledger::kDrawnSerial)))
                     posting.add(l);
-            posting.add(rows::customerRow(pl, r.usn));
-            posting.add(rows::vendorRow(pl, r.usn));
-            const core::Outcome<ledger::Written> written = posting.writeUnnumbered({0, QStringLiteral("99"), yr});
-            if (written.refused())
-                core::rollBackWith(refuse(Severity::Error, written.message));
-            const int lines = written.numbers.inserted;
+            posting.add(rows::customerRow(pl, r.usn)).drawnNumbers = true;
+            posting.add(rows::vendorRow(pl, r.usn)).drawnNumbers = true;
+            numbered.entry = !posting.lines().isEmpty();
 
-            // Every number in one call, last: the counter rows that
-            // serialise concurrent saves stay locked for that call and the
-            // commit only. When nothing else is written after it, the call
-            // commits the save itself, so the rows are freed as it ends.
             step("numbers");
-            const bool lastStatement = !s.alsoWrite && ctx.company().mayCommitInStatement();
+            const bool lastStatement = !s.alsoWrite && company.mayCommitInStatement();
             if (lastStatement)
                 step("commit");
-            vdb::Query n(ctx.company());
-            n.setSql(QStringLiteral(
-                "CALL spServiceNumbers(:usn, :type, :year, :mon, :yr, :first, :lines, :trace, :commit)"));
-            n.bind(QStringLiteral("usn"), r.usn).bind(QStringLiteral("first"), written.numbers.firstLine);
-            n.bind(QStringLiteral("type"), pl.refund ? QStringLiteral("CRN") : QStringLiteral("Inv"));
-            n.bind(QStringLiteral("year"), ctx.workstationNow().date().year());
-            n.bind(QStringLiteral("mon"), mon).bind(QStringLiteral("yr"), yr);
-            n.bind(QStringLiteral("lines"), lines).bind(QStringLiteral("trace"), trace);
-            n.bind(QStringLiteral("commit"), lastStatement ? 1 : 0);
-            if (lastStatement ? n.openCommitting() : (n.open(), true)) {
-                r.invno = n.field(QStringLiteral("invno")).asInt64();
-                r.seqsn = n.field(QStringLiteral("seqsn")).asInt64();
-                r.tr = n.field(QStringLiteral("tr")).asInt64();
-                if (pl.journal)
-                    r.entry = {n.field(QStringLiteral("entityno")).asInt64(), mon, yr};
-                n.close();
+            const core::Outcome<ledger::Written> written = posting.writeDrawingEntry(mon, yr, numbered, lastStatement);
+            if (written.refused())
+                core::rollBackWith(refuse(Severity::Error, written.message));
+            if (written.numbers.drawn.size() == 3) {
+                r.invno = written.numbers.drawn[0];
+                r.seqsn = written.numbers.drawn[1];
+                r.tr = written.numbers.drawn[2];
+                if (numbered.entry)
+                    r.entry = written.numbers.entry;
             } else {
-                // Saved, but the call's answer was lost with the connection:
-                // the numbers are read from the saved rows.
-                vdb::Query saved(ctx.company());
+                // Saved, but the statement's answer was lost with the
+                // connection: the numbers are read from the saved rows.
+                vdb::Query saved(company);
                 saved.setSql(QStringLiteral("SELECT invno, seqsn, tr FROM foreigntrans WHERE sn = :usn"));
                 saved.bind(QStringLiteral("usn"), r.usn);
                 saved.open();
                 r.invno = saved.field(0).asInt64();
                 r.seqsn = saved.field(1).asInt64();
                 r.tr = saved.field(2).asInt64();
-                if (pl.journal) {
-                    saved.setSql(QStringLiteral("SELECT EntityNo FROM details WHERE sn = :first"));
+                if (numbered.entry) {
+                    saved.setSql(QStringLiteral("SELECT EntityNo FROM details WHERE seqsn = :s AND Mon = :m AND "
+                                                "Yr = :y LIMIT 1"));
                     saved.clearParams();
-                    saved.bind(QStringLiteral("first"), written.numbers.firstLine);
+                    saved.bind(QStringLiteral("s"), r.seqsn).bind(QStringLiteral("m"), mon);
+                    saved.bind(QStringLiteral("y"), yr);
                     saved.open();
                     r.entry = {saved.field(0).asInt64(), mon, yr};
                 }

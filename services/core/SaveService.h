@@ -13,14 +13,14 @@
 // with the box to focus, the debt question, or the numbers of the saved
 // service), then clears itself as AfterSave describes.
 //
-// Numbers. The invoice number (spInvNo, "Inv" or "CRN" for the workstation's
-// year), the operation serial (spGetGenUSN kind 1), the TR number and the
-// journal entry number are all drawn inside the saving transaction after
-// every row is written without them, and put on those rows by the same
-// call (spServiceNumbers), so that the counter rows that serialise
-// concurrent saves stay locked only for that call and the commit. The
-// ledger rows and journal lines are the service's posting (ledger::Posting),
-// written ahead of their numbers through Posting::writeUnnumbered.
+// Numbers. The invoice number ("Inv" or "CRN" for the workstation's year),
+// the operation serial, the TR number and the journal entry number are all
+// drawn inside the saving transaction by the statement that writes every row
+// but the service register (written first, for the duplicate test, and
+// given its numbers by that statement), so that the counter rows that
+// serialise concurrent saves stay locked only for that statement and the
+// commit. The ledger rows and journal lines are the service's posting
+// (ledger::Posting), written through Posting::writeDrawingEntry.
 //
 // The journal entry of a non-refund sale in the local currency always
 // balances: customer line (net due, local), discount line (the customer's

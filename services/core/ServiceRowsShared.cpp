@@ -280,11 +280,17 @@ QList<ledger::JournalLine> journalLines(const Plan& pl, const QVariant& seqsn)
     return written;
 }
 
-void insertRow(const core::Context& ctx, const QString& table, const Columns& columns, qint64* lastId)
+vdb::Insert rowInsert(const QString& table, const Columns& columns)
 {
     vdb::Insert ins(table);
     for (const auto& [name, value] : columns)
         ins.set(name, value);
+    return ins;
+}
+
+void insertRow(const core::Context& ctx, const QString& table, const Columns& columns, qint64* lastId)
+{
+    vdb::Insert ins = rowInsert(table, columns);
     ins.exec(ctx.company());
     if (lastId)
         *lastId = qint64(ins.lastInsertId());

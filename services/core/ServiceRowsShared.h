@@ -75,6 +75,9 @@ QString journalDocno(const NewService& s);
 
 // "INSERT INTO table (c...) VALUES (:c0...)" with `columns` then `more`.
 void insertRow(const core::Context& ctx, const QString& table, const Columns& columns, qint64* lastId = nullptr);
+// The same row as an insert not yet sent (a value may be a vdb::Variable of
+// the statement it is sent in).
+vdb::Insert rowInsert(const QString& table, const Columns& columns);
 // "UPDATE table SET c = :c0, ... WHERE usn = :usn LIMIT 1" (or sn for
 // foreigntrans); returns the rows changed.
 quint64 updateRow(const core::Context& ctx, const QString& table, const QString& keyColumn, qint64 key,

@@ -83,7 +83,14 @@
 #include "tickets/Searchtktinv.h"
 #include "tickets/CommDescripency.h"
 #include "tickets/Salesrep4x.h"
+// Customer and vendor statements.
+#include "statements/Comp_Rep.h"
+#include "statements/VendorStatement.h"
 #include "tickets/TicketRequest.h"
+// Per-airline sales details, summary and tax analysis.
+#include "reports/AnalysisRep.h"
+#include "reports/TJD.h"
+#include "reports/TJQ.h"
 // Operators' mail accounts.
 #include "shell/EMailSetting.h"
 // Administrator tools: migration import.
@@ -112,6 +119,11 @@
 #include "refdata/Um_AddNation.h"
 #include "refdata/Um_AddRelative.h"
 #include "refdata/um_Personal_Info.h"
+// Custody settlement and the custody reports.
+#include "cash/Petty_Rep2.h"
+#include "cash/Petty_conclusion.h"
+#include "cash/Petty_conclusion2.h"
+#include "cash/PostingPettyCash.h"
 // Receipt vouchers.
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/GLPaidoutCA.h"
@@ -143,6 +155,14 @@
 #include "settlements/Comp_Request.h"
 #include "settlements/InvReqList.h"
 #include "statements/Comp_Rep_requests.h"
+// Debit and credit notes and their register.
+#include "settlements/CreditNote.h"
+#include "settlements/DebitNote.h"
+#include "settlements/ModifyCreditNote.h"
+#include "settlements/ModifyDebitNote.h"
+#include "settlements/crdebtlist.h"
+// The cash-box and bank movement and its period lock.
+#include "cash/Money_Movement.h"
 
 void registerAllForms()
 {
@@ -323,4 +343,25 @@ void registerAllForms()
     registerForm("TComp_InvRequest", Comp_InvRequest);
     registerForm("TInvReqList", InvReqList);
     registerForm("TComp_Rep_requests", Comp_Rep_requests);
+    // Customer and vendor statements with their running balances.
+    registerForm("TComp_Rep", Comp_Rep);
+    registerForm("TVendorStatement", VendorStatement);
+    // Per-airline sales details, summary and tax analysis.
+    registerForm("TTJQ", TJQ);
+    registerForm("TTJD", TJD);
+    registerForm("TAnalysisRep", AnalysisRep);
+    // Custody settlement and the custody reports.
+    registerForm("TPostingPettyCash", PostingPettyCash);
+    registerForm("TPetty_Rep2", Petty_Rep2);
+    registerForm("TPetty_conclusion", Petty_conclusion);
+    registerForm("TPetty_conclusion2", Petty_conclusion2);
+    // Debit and credit notes: issued, modified and cancelled, and their register.
+    registerForm("TCreditNote", CreditNote);
+    registerForm("TDebitNote", DebitNote);
+    registerForm("TModifyCreditNote", ModifyCreditNote);
+    registerForm("TModifyDebitNote", ModifyDebitNote);
+    registerForm("Tcrdebtlist", crdebtlist);
+    // The cash-box and bank movement and its period lock.
+    registerForm("TMoney_Movement", Money_Movement);
+    registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
 }

@@ -17,13 +17,15 @@ QString leftChars(const QString& s, int n)
 }
 
 vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVariant& Details, const QString& More1,
-                     const QString& More2, const QString& USN)
+                     const QString& More2, const QVariant& USN)
 {
     // One reading of the clock: two readings could put the new day's time
     // beside the old day's date at midnight.
     const QDateTime now = ctx.serverNow();
     const QTime second(now.time().hour(), now.time().minute(), now.time().second());
-    const bool text = Details.metaType() != QMetaType::fromType<vdb::Variable>();
+    const auto drawn = [](const QVariant& v) { return v.metaType() == QMetaType::fromType<vdb::Variable>(); };
+    const bool text = !drawn(Details);
+    const QString usn = drawn(USN) ? QString() : USN.toString();
     vdb::Insert ins(QStringLiteral("traceop"));
     ins.set(QStringLiteral("OpID"), ctx.userSign)
         .set(QStringLiteral("XDate"), now.date())
@@ -34,7 +36,7 @@ vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVarian
         .set(QStringLiteral("more1"), leftChars(More1, 25))
         .set(QStringLiteral("more2"), leftChars(More2, 25))
         .set(QStringLiteral("GenCompID"), QString::number(ctx.compId))
-        .set(QStringLiteral("usn"), USN.isEmpty() ? QStringLiteral("0") : USN);
+        .set(QStringLiteral("usn"), drawn(USN) ? USN : QVariant(usn.isEmpty() ? QStringLiteral("0") : usn));
     return ins;
 }
 

@@ -20,10 +20,11 @@ qint64 WriteTrace(const Context& ctx, const QString& Operation, const QString& D
                 const QString& More2 = {}, const QString& USN = {});
 
 // The same row as an insert not yet sent, for a caller that writes it
-// inside a statement of its own; `Details` is a text, or a vdb::Variable of
-// that statement (a reference the statement draws).
+// inside a statement of its own; `Details` and `USN` are texts, or
+// vdb::Variables of that statement (a reference or a serial the statement
+// draws).
 vdb::Insert traceRow(const Context& ctx, const QString& Operation, const QVariant& Details,
-                     const QString& More1 = {}, const QString& More2 = {}, const QString& USN = {});
+                     const QString& More1 = {}, const QString& More2 = {}, const QVariant& USN = {});
 
 // The first n characters as a column counts them (code points).
 QString leftChars(const QString& s, int n);

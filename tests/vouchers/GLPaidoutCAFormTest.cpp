@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
 #include "shell/MF.h"
 #include "shell/core/FaultHook.h"
 #include "support/FormTesting.h"
@@ -359,6 +360,31 @@ TEST_F(GLPaidoutCAFormTest, ADatabaseErrorIsShownInArabicAndTheFormMaySaveAgain)
     f->B1->click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
+}
+
+// The server refusing one of the voucher's writes (here the vendor's row):
+// the clerk is told that write's code in an error box, without the
+// server's text, which goes to the log; nothing is saved and the form may
+// save again.
+TEST_F(GLPaidoutCAFormTest, AWriteTheServerRefusesIsToldByItsCodeAndItsTextGoesToTheLog)
+{
+    TGLPaidoutCA* f = form();
+    fill(f, QStringLiteral("75"));
+    QStringList log;
+    vui::setErrorLogger([&log](const QString& line) { log << line; });
+    exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON vendorstatment FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'"));
+    f->B1->click();
+    exec(QStringLiteral("DROP TRIGGER refuse_write"));
+    vui::setErrorLogger({});
+    ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("حدث خطأ #02")});
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("حدث خطأ #02: refused by the test"))) << log.first().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details")), 0);
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_EQ(f->EE4->text(), "75.000");
 }
 
 } // namespace

@@ -128,12 +128,31 @@ TEST_F(RePrintPaidoutFormTest, AVendorsPaymentOfAnotherBranchLoads)
     EXPECT_EQ(f->EE1->currentText(), "5");
     EXPECT_EQ(f->edtCompromise->text(), "0");
     EXPECT_TRUE(boxes->texts().isEmpty());
-    // Without its vendor row the modify form's load refuses; the reprint
-    // shows it all the same.
+    // Without its vendor row the modify form's load asks whether to write
+    // it again; the reprint shows the voucher without asking.
     exec(QStringLiteral("DELETE FROM vendorstatment"));
-    EXPECT_TRUE(vouchers::loadPayment(MF->context(), {2, QStringLiteral("LYD"), QStringLiteral("111011001"), 9}).refused());
+    EXPECT_TRUE(vouchers::loadPayment(MF->context(), {2, QStringLiteral("LYD"), QStringLiteral("111011001"), 9}).asking());
     EXPECT_TRUE(vouchers::loadPayment(MF->context(), {2, QStringLiteral("LYD"), QStringLiteral("111011001"), 9}, true)
                     .saved());
+}
+
+// The payment form loading a vendor's voucher whose vendor row is missing
+// asks, in an error box, whether to write it again: Yes writes the row and
+// loads the voucher with it.
+TEST_F(RePrintPaidoutFormTest, ThePaymentFormWritesAMissingVendorRowAgainOnYes)
+{
+    payment(1);
+    exec(QStringLiteral("DELETE FROM vendorstatment"));
+    boxes->answer(vui::mrYes);
+    TModifypaidout* f = openPayment({1, QStringLiteral("LYD"), QStringLiteral("111011001"), 9});
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_TRUE(boxes->texts().first().endsWith(QStringLiteral("هل تريد اعادة كتابة هذا الايصال في كشف الحساب")));
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+    ASSERT_TRUE(f->loaded().has_value());
+    EXPECT_TRUE(f->loaded()->ledgerMissing.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT vendorid, srvstype, Docno, officeid, xcurr, Debit, seqsn FROM vendorstatment")),
+              QStringList{"211011005|5|111011001-000009|1|LYD|300.0000|77"});
+    exec(QStringLiteral("DELETE FROM vendorstatment"));
 }
 
 TEST_F(RePrintPaidoutFormTest, AReprintPrintsWhatIsStoredAndWritesOnlyItsAuditRow)

@@ -4,6 +4,7 @@
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "platform/db/ToldError.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
@@ -282,6 +283,39 @@ vdb::Insert traceInsert(const core::Context& ctx, const SavedPayment& s, const Q
                           QString::number(s.seqsn));
 }
 
+// The code the operator is told when the server refuses one of the
+// payment's writes, by the payee kind, in the order the writes were always
+// made: the voucher row, the party's ledger row, the row by invoices, the
+// payee's journal line, the box's line; a custody's movement has its
+// payee line's code. Both journal lines go in one insert, the payee's
+// first: its refusal is told with the payee line's code. 0: a write without
+// a code of its own (the entry number's draw, the audit rows), told as any
+// database error.
+int writeCode(const ledger::DrawnStep& step, PartyKind kind, int movement, int custody)
+{
+    using W = ledger::DrawnStep::Write;
+    const int payeeLine = kind == PartyKind::Customer ? 4 : kind == PartyKind::Vendor ? 3 : 2;
+    switch (step.write) {
+    case W::More:
+        if (step.more == 0)
+            return 1;
+        if (step.more == movement)
+            return 3;
+        if (step.more == custody)
+            return 2;
+        return 0;
+    case W::Customers:
+    case W::Vendors:
+        return 2;
+    case W::Journal:
+        return payeeLine;
+    case W::Draw:
+    case W::After:
+        return 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 namespace {
@@ -376,19 +410,32 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         paymentrows::addPosting(ctx, posting, p, s);
         QList<vdb::Insert> rows{
             paymentrows::paidoutRowInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};
-        if (n.kind == PartyKind::Customer)
+        int movement = -1, custody = -1;
+        if (n.kind == PartyKind::Customer) {
+            movement = int(rows.size());
             rows << paymentrows::movementInsert(ctx, p, s);
+        }
         // The voucher's own custody movement, known by its document number.
-        if (p.custody)
+        if (p.custody) {
+            custody = int(rows.size());
             rows << paymentrows::custodyInsert(ctx, p, s, s.docno, s.docno);
+        }
         // One audit row for the postings, one for the confirmed voucher.
         rows << traceInsert(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
         rows << traceInsert(ctx, s, n.partyName, n.cashAccount.trimmed());
         // The last statement: it commits the save too, when the transaction
         // is this save's own.
         const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
-        const core::Outcome<ledger::Written> written =
-            posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+        core::Outcome<ledger::Written> written;
+        try {
+            written = posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+        } catch (const ledger::DrawnRowsError& e) {
+            // The operator is told which write failed, by its code; the
+            // server's text goes to the log with it. The save rolls back whole.
+            if (const int code = writeCode(e.step(), n.kind, movement, custody))
+                throw vdb::ToldError(e, QStringLiteral("حدث خطأ #%1").arg(code, 2, 10, QLatin1Char('0')));
+            throw;
+        }
         if (written.refused())
             core::rollBackWith(PaymentResult::refusedAs(written));
         s.entry = written.numbers.entry;

@@ -598,6 +598,10 @@ core::Outcome<ModifiedPayment> modifyAsked(const core::Context& ctx, const Loade
 
 QString PaymentKey::docno() const { return cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(number); }
 
+namespace {
+core::Outcome<LoadedPayment> writeMissingLedgerRow(const core::Context& ctx, const LoadedPayment& l);
+} // namespace
+
 core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const PaymentKey& key, bool withoutLedgerRow)
 {
     using Result = core::Outcome<LoadedPayment>;
@@ -717,15 +721,55 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
             q.bind(QStringLiteral("s"), l.seqsn);
         q.open();
         if (q.eof()) {
-            if (!withoutLedgerRow)
-                return Result::refuse(PaymentRefusal::NoLedgerRow, vendorMissing(), {}, core::Severity::Error);
             l.ledgerMissing = vendorMissing();
+            // The voucher loads either way; the operator may have its
+            // missing row written again from what the voucher holds (a
+            // reprint only shows it, a voided voucher has no row to keep).
+            if (!withoutLedgerRow && !l.voided) {
+                const core::Context* c = &ctx;
+                return askToWriteAgain<LoadedPayment>(l, [c, l] { return writeMissingLedgerRow(*c, l); });
+            }
         } else {
             b.compromise = q.field(0).asString().trimmed();
         }
     }
     return Result::done(l);
 }
+
+namespace {
+
+// The vendor's ledger row of a loaded voucher that has none, written from
+// what the voucher holds (its number, serial, entry, branch and operator),
+// then the voucher loaded again with it.
+core::Outcome<LoadedPayment> writeMissingLedgerRow(const core::Context& ctx, const LoadedPayment& l)
+{
+    using Result = core::Outcome<LoadedPayment>;
+    const NewPayment n = paymentOf(l.shown);
+    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign);
+    if (!plan)
+        return Result::refuse(PaymentRefusal::NoRate, noRate(), {}, core::Severity::Error);
+    vdb::runInTransaction(ctx.company(), [&] {
+        // Read again under lock: another workstation may have written it.
+        const Stored s = readStored(ctx, l, true);
+        if (!s.found || s.voided || s.ledgerSn)
+            return;
+        SavedPayment saved;
+        saved.returnNo = l.key.number;
+        saved.seqsn = l.seqsn;
+        saved.docno = l.key.docno();
+        saved.date = n.date;
+        saved.localValue = plan->values.localValue;
+        if (s.entry)
+            saved.entry = *s.entry;
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
+        paymentrows::addPosting(ctx, posting, *plan, saved);
+        writePartyRowsAgain(ctx, posting, l.key.officeId, u("اعادة كتابة ايصال صرف في كشف الحساب"), n.partyCode,
+                            n.amountText);
+    });
+    return loadPayment(ctx, l.key, true);
+}
+
+} // namespace
 
 QStringList auditedValues(const PaymentBoxes& b)
 {

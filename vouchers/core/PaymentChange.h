@@ -102,9 +102,12 @@ enum class PaymentRefusal {
 
 // Loads the payment `key`: the `paidout` row, the entry and tag of its own
 // journal lines, its party, and a vendor's settlement from its ledger row
-// in the voucher's branch. Refused without a branch, without a voucher, or
-// for a vendor's voucher without its ledger row, unless `withoutLedgerRow`
-// (a reprint shows what the voucher holds and reports the missing row).
+// in the voucher's branch. Refused without a branch or without a voucher.
+// A vendor's live voucher without its ledger row asks whether to write the
+// row again from what the voucher holds: Yes writes it (with an audit row)
+// and loads the voucher with it, No loads it as it is; either way
+// `ledgerMissing` says when the row is still missing. With
+// `withoutLedgerRow` (a reprint) nothing is asked.
 core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const PaymentKey& key,
                                          bool withoutLedgerRow = false);
 

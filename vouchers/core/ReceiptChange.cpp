@@ -693,12 +693,9 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         // shows it, a voided voucher has no row to keep).
         if (!withoutLedgerRow && !l.voided) {
             const core::Context* c = &ctx;
-            return Result::ask(l.ledgerMissing + kLines + u("هل تريد اعادة كتابة هذا الايصال في كشف الحساب"),
-                               [c, l, branchName](bool yes) {
-                                   if (!yes)
-                                       return Result::done(l);
-                                   return writeMissingLedgerRow(*c, l, branchName);
-                               });
+            return askToWriteAgain<LoadedReceipt>(l, [c, l, branchName] {
+                return writeMissingLedgerRow(*c, l, branchName);
+            });
         }
     }
     return Result::done(l);
@@ -735,17 +732,8 @@ core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, con
         const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, {}};
         ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
         receiptrows::addPosting(ctx, posting, p, saved);
-        for (ledger::CustomerRow row : posting.takeCustomerRows()) {
-            row.officeId = l.key.officeId;
-            ledger::writeCustomerRow(ctx, row);
-        }
-        for (ledger::VendorRow row : posting.takeVendorRows()) {
-            row.officeId = l.key.officeId;
-            ledger::writeVendorRow(ctx, row);
-        }
-        core::faultPoint("traceop");
-        core::WriteTrace(ctx, u("اعادة كتابة ايصال قبض في كشف الحساب"), saved.docno, n.partyCode,
-                         n.amountText, QString::number(l.seqsn));
+        writePartyRowsAgain(ctx, posting, l.key.officeId, u("اعادة كتابة ايصال قبض في كشف الحساب"), n.partyCode,
+                            n.amountText);
     });
     return loadReceipt(ctx, l.key, branchName, true);
 }

@@ -170,4 +170,21 @@ QString vendorMissing()
            QStringLiteral(" #16079    Not Exist In Vendor Statment");
 }
 
+QString writeAgainQuestion() { return QStringLiteral("هل تريد اعادة كتابة هذا الايصال في كشف الحساب"); }
+
+void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
+                         const QString& more1, const QString& more2)
+{
+    for (ledger::CustomerRow row : posting.takeCustomerRows()) {
+        row.officeId = officeId;
+        ledger::writeCustomerRow(ctx, row);
+    }
+    for (ledger::VendorRow row : posting.takeVendorRows()) {
+        row.officeId = officeId;
+        ledger::writeVendorRow(ctx, row);
+    }
+    core::faultPoint("traceop");
+    core::WriteTrace(ctx, operation, posting.key().docno, more1, more2, posting.key().seqsn.toString());
+}
+
 } // namespace vouchers::changes

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -126,9 +127,32 @@ int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStrin
 QString voidedAlready();
 QString voidedUnchangeable();
 
-QString customerMissing();  // #16077
-QString vendorMissing();    // #16079
 // The line feed and carriage return of two-line messages.
 inline const QString kLines = QStringLiteral("\n\r");
+
+QString customerMissing();  // #16077
+QString vendorMissing();    // #16079
+
+// A loaded voucher whose party's ledger row is missing (its `ledgerMissing`
+// says so): asks whether to write the row again from what the voucher
+// holds. No answers the voucher as loaded; Yes answers what `writeAgain`
+// does (the row written, the voucher loaded again with it).
+QString writeAgainQuestion();
+template <class Loaded>
+core::Outcome<Loaded> askToWriteAgain(const Loaded& loaded, std::function<core::Outcome<Loaded>()> writeAgain)
+{
+    return core::Outcome<Loaded>::ask(loaded.ledgerMissing + kLines + writeAgainQuestion(),
+                                      [loaded, writeAgain = std::move(writeAgain)](bool yes) {
+                                          return yes ? writeAgain() : core::Outcome<Loaded>::done(loaded);
+                                      });
+}
+
+// The party's ledger rows that `posting` holds (its journal lines are left
+// alone), written again for a voucher that lost them: in the voucher's own
+// branch `officeId`, with the audit row `operation` (details the document
+// number, then `more1`, `more2` and the voucher's serial). Inside the
+// caller's transaction, which has read the voucher again under lock.
+void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
+                         const QString& more1, const QString& more2);
 
 } // namespace vouchers::changes

@@ -8,6 +8,7 @@
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
+#include "support/CommitHook.h"
 #include "support/CoreContext.h"
 #include "support/Workstations.h"
 
@@ -443,6 +444,53 @@ TEST_F(CashCreditInvoiceTest, AFailedReceiptAuditRowLeavesNothingOfTheSale)
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows("SELECT details, more1, more2, usn FROM traceop WHERE Operation = 'استلام نقدية'"),
               QStringList{QStringLiteral("000001|500.000|12|") + QString::number(r.numbers.seqsn)});
+}
+
+// The sale's entry number is drawn by the statement that writes its journal
+// lines, receipt, invoice and audit rows and commits them: the server
+// refusing one of them leaves nothing and uses no number; an answer lost
+// after the commit still reports the sale with the entry its receipt keeps;
+// lost before, nothing is saved and the next sale takes the numbers.
+TEST_F(CashCreditInvoiceTest, TheEntryIsDrawnWithTheLastWritesAndReportedRightWhenTheAnswerIsLost)
+{
+    vtest::CommitHookReset reset;
+    vtest::withAndWithoutTokenNotes(*company, [&] { SetUp(); }, [&] {
+        const auto tables = [] {
+            QStringList all;
+            for (const char* t : {"receipt", "details", "invmovement", "invoices", "invdetails", "traceop"})
+                all << QString::number(count(t));
+            return all + rows("SELECT usn, invstatus, invno, applyx FROM cashier JOIN agentmove USING (usn) ORDER BY usn");
+        };
+        choose(201, "1111111111", "300", 1);
+        const QStringList start = tables();
+        exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON invoices FOR EACH ROW "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'"));
+        CashSale s = sale500();
+        s.amount = s.equivalent = s.toBePaid = a("300");
+        s.amountText = QStringLiteral("300.000");
+        EXPECT_THROW(saveCashSale(ctx, s), vdb::DbError);
+        exec(QStringLiteral("DROP TRIGGER refuse_write"));
+        EXPECT_EQ(tables(), start);
+        EXPECT_EQ(count("temproforma01"), 1);
+
+        const CashSaleResult first = saveCashSale(ctx, s);
+        ASSERT_TRUE(first.saved()) << first.message.toStdString();
+        EXPECT_EQ(first.numbers.entry, (ledger::EntryKey{1, QStringLiteral("03"), QStringLiteral("2025")}));
+        EXPECT_EQ(rows("SELECT DISTINCT EntityNo FROM details"), QStringList{"1"});
+        EXPECT_EQ(rows("SELECT invoce_no FROM receipt"), QStringList{"1"});
+
+        choose(202, "2222222222", "200", 2);
+        s.amount = s.equivalent = s.toBePaid = a("200");
+        s.amountText = QStringLiteral("200.000");
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+        const CashSaleResult lost = saveCashSale(ctx, s);
+        vdb::setCommitFaultHook({});
+        ASSERT_TRUE(lost.saved()) << lost.message.toStdString();
+        EXPECT_EQ(lost.numbers.entry.entityNo, 2);
+        EXPECT_EQ(lost.numbers.receiptNo, 2);
+        EXPECT_EQ(rows("SELECT invoce_no FROM receipt ORDER BY receiptno"), (QStringList{"1", "2"}));
+        EXPECT_EQ(rows("SELECT COUNT(*), COUNT(DISTINCT EntityNo) FROM details"), QStringList{"4|2"});
+    });
 }
 
 TEST_F(CashCreditInvoiceTest, AFailureAtTheHeaderLeavesEverythingAndTheRetrySaves)

@@ -382,21 +382,40 @@ TEST_F(InvoiceChangeTest, ALineTakenOffReleasesItsServiceAndAnOrdinaryInvoiceKee
     EXPECT_EQ(rows("SELECT * FROM invdetails ORDER BY sn") + rows("SELECT * FROM invoices"), before);
 }
 
-// Loaded and modified with nothing changed: its lines and its posting stay
-// as they were, key, texts and amounts.
-TEST_F(InvoiceChangeTest, AModificationWithNothingChangedLeavesLinesAndPostingAsTheyWere)
+// Loaded and modified with nothing changed: its lines, its posting and its
+// header stay as they were, key, texts, amounts and the operator who wrote
+// them (here another operator, a description of its own and an amount that
+// is not the sum of the lines). A change then writes the header as before.
+TEST_F(InvoiceChangeTest, AModificationWithNothingChangedLeavesLinesPostingAndHeaderAsTheyWere)
 {
     exec(QStringLiteral("UPDATE invmovement SET GenAccno = '113011012', Remarks = 'حجز', description = 'فاتورة مبيعات آجلة', "
-                        "paxname = 'سالم', XDate = '2025-03-10' WHERE optype = 1 AND agencyid = '12'"));
+                        "paxname = 'سالم', XDate = '2025-03-10', OpID = 'SL', GenCompID = 7, Balance = 3, Status = 4 "
+                        "WHERE optype = 1 AND agencyid = '12'"));
+    exec(QStringLiteral("UPDATE invoices SET OpID = 'SL', GenCompID = 7, amount = 480, company = 'النخيل', "
+                        "remarks = 'حجز مجموعة'"));
     const auto invoiceRows = [] {
         return rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn")) +
-               rows(QStringLiteral("SELECT sn, agencyid, GenAccno, XDate, Docno, Debit, Credit, amount, Remarks, "
-                                   "paxname, description, optype, seqsn FROM invmovement ORDER BY sn"));
+               rows(QStringLiteral("SELECT * FROM invmovement ORDER BY sn")) +
+               rows(QStringLiteral("SELECT * FROM invoices ORDER BY sn"));
     };
     const QStringList before = invoiceRows();
+    InvoiceChange c = change("21", "12", "شركة النخيل");
+    c.company = QStringLiteral("النخيل");
+    c.remarks = QStringLiteral("حجز مجموعة");
     loadInvoiceLines(ctx, 21);
-    ASSERT_TRUE(modifyInvoice(ctx, change("21", "12", "شركة النخيل")).saved());
+    ASSERT_TRUE(modifyInvoice(ctx, c).saved());
     EXPECT_EQ(invoiceRows(), before);
+
+    // The remarks changed: the header is written as the modification has
+    // always written it, and the posting with it.
+    c.remarks = QStringLiteral("حجز فردي");
+    loadInvoiceLines(ctx, 21);
+    ASSERT_TRUE(modifyInvoice(ctx, c).saved());
+    EXPECT_EQ(rows("SELECT OpID, amount, Description, remarks, company, total FROM invoices"),
+              QStringList{ctx.userSign + "|500.0000|حجز فردي|حجز فردي|النخيل|500.0000"});
+    EXPECT_EQ(rows("SELECT OpID, Debit, Balance, Status FROM invmovement WHERE optype = 1 AND agencyid = '12'"),
+              QStringList{ctx.userSign + "|500.0000|0.0000|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM invdetails ORDER BY sn")), before.mid(0, 2));
 }
 
 } // namespace

@@ -671,6 +671,31 @@ TEST_F(SaveServiceTest, AFailureAtAnyRowLeavesNothingAndUsesNoNumber)
     EXPECT_EQ(r.numbers.entry.entityNo, 1);
 }
 
+// The server refusing a row of the statement that draws the numbers (here
+// the cashier item, then the audit row): nothing stays and no number is
+// used, the next save takes the first ones.
+TEST_F(SaveServiceTest, ARowTheServerRefusesBesideTheNumbersLeavesNothingAndUsesNoNumber)
+{
+    for (const char* table : {"cashier", "traceop"}) {
+        SCOPED_TRACE(table);
+        exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON %1 FOR EACH ROW "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'")
+                 .arg(QLatin1String(table)));
+        EXPECT_THROW(save(worked()), vdb::DbError);
+        exec(QStringLiteral("DROP TRIGGER refuse_write"));
+        for (const char* t : kServiceTables)
+            EXPECT_EQ(count(t), 0) << t;
+        for (const char* t : {"invnoseq", "genusn", "numbercounter", "trsn"})
+            EXPECT_EQ(count(t), 0) << t;
+    }
+    const SaveOutcome r = save(worked());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.tr, 1);
+    EXPECT_EQ(r.numbers.invno, 1);
+    EXPECT_EQ(r.numbers.seqsn, 1);
+    EXPECT_EQ(r.numbers.entry.entityNo, 1);
+}
+
 // The numbering call commits the save: when its answer is lost with the
 // connection after the server committed, the save is reported saved once,
 // with the numbers its rows carry; lost before the call reached the server,

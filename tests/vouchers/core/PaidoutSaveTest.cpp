@@ -4,6 +4,7 @@
 // check chain), the date rule, a failure at any row leaving nothing, and two
 // workstations paying from one box at once.
 #include "vouchers/core/PaidoutSave.h"
+#include "platform/db/ToldError.h"
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "support/CommitHook.h"
@@ -395,6 +396,57 @@ TEST_F(PaidoutSaveTest, AFailureAtAnyRowLeavesNothingAndNoNumberUsed)
     }
     const PaymentResult res = savePayment(ctx, customer250());
     ASSERT_TRUE(res.saved());
+    EXPECT_EQ(res.numbers.returnNo, 1);
+    EXPECT_EQ(res.numbers.entry.entityNo, 1);
+}
+
+// The server refusing one of the voucher's writes (a trigger of the
+// database stands in for a full column, a broken row, a missing grant): the
+// operator is told the code of that write, in Arabic, with the server's text
+// kept for the log; nothing of the voucher is written. The audit rows have
+// no code of their own: the server's refusal goes on as any database error.
+TEST_F(PaidoutSaveTest, AWriteTheServerRefusesIsToldByItsCodeAndLeavesNothing)
+{
+    struct Case {
+        const char* table;
+        NewPayment payment;
+        const char* told;  // empty: no code
+    };
+    const Case cases[] = {
+        {"paidout", customer250(), "#01"},
+        {"agentmove", customer250(), "#02"},
+        {"invmovement", customer250(), "#03"},
+        {"details", customer250(), "#04"},
+        {"paidout", to(PartyKind::Vendor, "2101005", "10"), "#01"},
+        {"vendorstatment", to(PartyKind::Vendor, "2101005", "10"), "#02"},
+        {"details", to(PartyKind::Vendor, "2101005", "10"), "#03"},
+        {"details", to(PartyKind::Other, "3101001", "10"), "#02"},
+        {"pettydetails", to(PartyKind::Other, "1140001", "10"), "#02"},
+        {"traceop", customer250(), ""},
+    };
+    for (const Case& c : cases) {
+        const QString where = QStringLiteral("%1 %2").arg(QLatin1String(c.table), c.payment.partyAccount);
+        exec(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON %1 FOR EACH ROW "
+                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'")
+                 .arg(QLatin1String(c.table)));
+        try {
+            savePayment(ctx, c.payment);
+            ADD_FAILURE() << "saved despite the refusal: " << where.toStdString();
+        } catch (const vdb::ToldError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("حدث خطأ ") + QLatin1String(c.told)) << where.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QLatin1String("refused by the test")))
+                << e.what();
+            EXPECT_EQ(e.code(), 1644u);
+        } catch (const vdb::DbError& e) {
+            EXPECT_STREQ(c.told, "") << where.toStdString() << ": " << e.what();
+            EXPECT_EQ(e.message(), QStringLiteral("refused by the test"));
+        }
+        exec(QStringLiteral("DROP TRIGGER refuse_write"));
+        expectNothingWritten(qPrintable(where));
+    }
+
+    const PaymentResult res = savePayment(ctx, customer250());
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
     EXPECT_EQ(res.numbers.returnNo, 1);
     EXPECT_EQ(res.numbers.entry.entityNo, 1);
 }

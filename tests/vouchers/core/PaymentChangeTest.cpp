@@ -356,6 +356,45 @@ TEST_F(PaymentChangeTest, AModifiedVendorPaymentKeepsItsNumberSerialAndEntryAndT
                            "تعديل المبلغ مايعادل|110101-000009|300.000|350.000|0"}));
 }
 
+// A vendor's voucher whose ledger row is missing loads, and asks whether to
+// write the row again: No leaves the books as they are, Yes writes the row
+// the save wrote, in the voucher's branch, with its audit row; a reprint
+// asks nothing and says the row is missing.
+TEST_F(PaymentChangeTest, AMissingVendorRowIsAskedAboutAtTheLoadAndWrittenAgainOnYes)
+{
+    const SavedPayment was = saved(PartyKind::Vendor, "300");
+    const QString cols = QStringLiteral("SELECT vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, "
+                                        "Credit, Description, xcurr, xrate, amount, officeid, seqsn, compromise, "
+                                        "xdebit, xcredit FROM vendorstatment");
+    const QStringList written = rows(cols);
+    exec(QStringLiteral("DELETE FROM vendorstatment"));
+    const QStringList before = everything();
+    const PaymentKey key{1, QStringLiteral("LYD"), QStringLiteral("110101"), 9};
+
+    const auto reprint = loadPayment(ctx, key, true);
+    ASSERT_TRUE(reprint.saved());
+    EXPECT_TRUE(reprint.numbers.ledgerMissing.contains(QStringLiteral("#16079")));
+
+    auto r = loadPayment(ctx, key);
+    ASSERT_TRUE(r.asking());
+    EXPECT_TRUE(r.message.contains(QStringLiteral("#16079")));
+    EXPECT_TRUE(r.message.endsWith(QStringLiteral("هل تريد اعادة كتابة هذا الايصال في كشف الحساب")));
+    const auto no = r.answer(false);
+    ASSERT_TRUE(no.saved());
+    EXPECT_EQ(no.numbers.shown.amountText, "300.000");
+    EXPECT_FALSE(no.numbers.ledgerMissing.isEmpty());
+    EXPECT_EQ(everything(), before);
+
+    const auto yes = loadPayment(ctx, key).answer(true);
+    ASSERT_TRUE(yes.saved()) << yes.message.toStdString();
+    EXPECT_TRUE(yes.numbers.ledgerMissing.isEmpty());
+    EXPECT_EQ(rows(cols), written);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop")),
+              QStringList{QStringLiteral("اعادة كتابة ايصال صرف في كشف الحساب|110101-000009|5|300.000|%1").arg(was.seqsn)});
+    // The voucher is whole again: its load asks nothing.
+    EXPECT_TRUE(loadPayment(ctx, key).saved());
+}
+
 TEST_F(PaymentChangeTest, ANewBoxRenumbersTheVoucherAndLeavesItsOldRowsVoided)
 {
     const SavedPayment was = saved(PartyKind::Vendor, "300");

@@ -1,0 +1,151 @@
+// A customer's and a vendor's statement in a big ledger: one party with
+// 50,000 lines of a currency (10,000 of them in the period) among
+// 2,000,000 lines of 2,000 parties, spread over five years as postings are.
+// The statement's show (statements::computed: the opening, the period's
+// lines with their texts, each line's running balance and the totals) is
+// timed against the best bare statement for the same rows on a bare client
+// kept open: one window-function query over the party's lines from the
+// first, the period taken outside it, its rows read whole. Rounds taken in
+// turns (20 by default, or the first argument); medians, the ratio (target:
+// at most 1.5) and the statement's lines per second (target: the show
+// under 0.3 s).
+//
+// The size is the second argument in thousands of ledger lines (2000 by
+// default) or VANTORO_BENCH_LINES; a quick run: `StatementBench 5 200`.
+//
+// Run it on a private server of its own (VANTORO_DB_PORT): it builds some
+// hundreds of megabytes and drops them when done.
+#include "BareClient.h"
+#include "BenchContext.h"
+#include "statements/core/Ledgers.h"
+#include "statements/core/Statement.h"
+#include "support/TestDb.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kParties = 2000;
+constexpr int kDays = 1825;  // 2021-01-01 to 2025-12-30
+const QDate kFrom(2025, 1, 1), kTo(2025, 12, 31);
+
+// Ledger lines `from` to `to` (sequence numbers) of `table`: one in 40 the
+// busy party's, the rest over the 1,999 others; dates over five years, a
+// third of the lines debits, an eighth in dollars for the other parties.
+void addRows(vdb::Connection& c, bool customers, qint64 from, qint64 to)
+{
+    const QString select = QStringLiteral(
+        " from (select seq, date_add('2021-01-01', interval (seq div 40) mod %1 day) as d,"
+        "  if(seq mod 40 = 0, %2, %2 + 1 + seq mod %3) as party,"
+        "  if(seq mod 40 <> 0 and seq mod 8 = 0, 'USD', 'LYD') as cur,"
+        "  (seq mod 1000) + 0.125 as amt, seq mod 3 = 0 as debit from seq_%4_to_%5) s")
+                               .arg(kDays)
+                               .arg(customers ? 15 : 2101001)
+                               .arg(kParties - 1)
+                               .arg(from)
+                               .arg(to);
+    if (customers)
+        c.execute(QStringLiteral(
+                      "insert into agentmove (agentid, XDate, Docno, Debit, Credit, xdebit, xcredit, amount, xcurr,"
+                      " xrate, srvcode, Status, paxname, routex, airlineid, tr, Remarks, GenOfficeID, usn, seqsn,"
+                      " applyx, extracomm)"
+                      " select s.party, s.d, concat('T', s.seq), if(s.debit, s.amt, 0), if(s.debit, 0, s.amt),"
+                      "  if(s.debit, s.amt, 0), if(s.debit, 0, s.amt), if(s.debit, -s.amt, s.amt), s.cur, 1,"
+                      "  if(s.seq mod 5 = 0, 4, 1), 'NW', concat('المسافر رقم ', s.seq), 'TIP-IST-TIP', '148',"
+                      "  s.seq mod 100000, 'ملاحظة', 1, s.seq, s.seq, s.seq mod 7 = 0, 0")
+                  + select);
+    else
+        c.execute(QStringLiteral(
+                      "insert into vendorstatment (vendorid, Agentid, XDate, Docno, Debit, Credit, xdebit, xcredit,"
+                      " amount, xcurr, xrate, srvstype, status, Description, airlineid, officeid, usn, seqsn, applied)"
+                      " select s.party, 15, s.d, concat('T', s.seq), if(s.debit, s.amt, 0), if(s.debit, 0, s.amt),"
+                      "  if(s.debit, s.amt, 0), if(s.debit, 0, s.amt), if(s.debit, -s.amt, s.amt), s.cur, 1,"
+                      "  if(s.seq mod 5 = 0, 5, 1), 'NW', concat('تذكرة المسافر رقم ', s.seq), '148', 1, s.seq,"
+                      "  s.seq, s.seq mod 7 = 0")
+                  + select);
+}
+
+// The best bare statement for the same rows: the running balance by a
+// window over the party's lines from the first, the period outside it.
+QByteArray bareSql(bool customers)
+{
+    if (customers)
+        return "select x.* from (select a.sn, a.xdate, a.srvcode, s.servname, a.Status, a.applyx, a.amount, a.xrate,"
+               " a.Balance, a.Credit + a.extracomm as credit, a.Debit, a.Docno, a.tr, a.paxname, a.routex, a.Remarks,"
+               " a.compromise, a.seqsn, a.airlineid, a.usn,"
+               " sum(a.Credit + a.extracomm - a.Debit) over (order by a.xdate, a.sn) as running"
+               " from agentmove a left join services s on s.servcode = a.srvcode"
+               " where a.agentid = 15 and a.xcurr = 'LYD' and a.RFstatus <> 1 and a.chqflg = 0"
+               " and not (a.srvcode <=> 9)) x"
+               " where x.xdate between '2025-01-01' and '2025-12-31' order by x.xdate, x.sn";
+    return "select x.* from (select a.sn, a.xdate, a.srvstype, s.servname, a.status, a.applied, a.amount, a.xrate,"
+           " a.Balance, a.Credit, a.Debit, a.Docno, a.Description, a.compromise, a.airlineid, a.officeid, a.usn,"
+           " sum(a.Credit - a.Debit) over (order by a.xdate, a.sn) as running"
+           " from vendorstatment a left join services s on s.servcode = a.srvstype"
+           " where a.vendorid = 2101001 and a.xcurr = 'LYD') x"
+           " where x.xdate between '2025-01-01' and '2025-12-31' order by x.xdate, x.sn";
+}
+
+void measure(const char* what, const core::Context& ctx, bench::BareClient& bare, bool customers, int rounds)
+{
+    statements::Request r;
+    r.party = customers ? QStringLiteral("15") : QStringLiteral("2101001");
+    r.currency = QStringLiteral("LYD");
+    r.from = kFrom;
+    r.to = kTo;
+    const statements::Descriptor& d = customers ? statements::customerLedger() : statements::vendorLedger();
+    statements::Statement s;
+    bench::BareClient::Read read;
+    const QByteArray sql = bareSql(customers);
+    const bench::Paired p = bench::inTurnsPaired(
+        rounds, [&](int) { s = statements::computed(ctx, d, r).numbers; },
+        [&](int) { read = bare.read(sql, 9, 10, customers ? 20 : 17); });
+    // Both must read the same statement: its lines, credits, debits and the
+    // last balance.
+    if (s.lines.size() != read.rows || s.credit.units() != read.sum[0] || s.debit.units() != read.sum[1]
+        || s.lines.constLast().balance.units() != read.last) {
+        std::fprintf(stderr, "%s: the statement and the bare statement read different figures\n", what);
+        std::exit(1);
+    }
+    const double program = bench::percentile(p.program, 0.5), plain = bench::percentile(p.bare, 0.5);
+    std::printf("%s: %lld lines of %s in the period, show %.1f ms, bare window statement %.1f ms, ratio %.2f"
+                " (target <= 1.5, show < 300 ms); %.0f lines/s\n",
+                what, static_cast<long long>(s.lines.size()), customers ? "agentmove" : "vendorstatment", program,
+                plain, program / plain, double(s.lines.size()) / (program / 1000));
+    bench::printPaired("  ", p, 1.5);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = bench::roundsFrom(argc, argv, 20);
+    qint64 thousands = 2000;
+    if (argc > 2 && std::atoi(argv[2]) > 0)
+        thousands = std::atoi(argv[2]);
+    else if (const char* e = std::getenv("VANTORO_BENCH_LINES"); e && std::atoi(e) > 0)
+        thousands = std::atoi(e);
+    const qint64 lines = thousands * 1000;
+
+    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("stmbench"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    const core::Context ctx = bench::contextOn(c);
+
+    QElapsedTimer built;
+    built.start();
+    for (qint64 from = 1; from <= lines; from += 250000) {
+        const qint64 to = std::min(lines, from + 249999);
+        addRows(c, true, from, to);
+        addRows(c, false, from, to);
+    }
+    c.execute("analyze table agentmove, vendorstatment");
+    std::printf("built %lld lines in each ledger in %.1f s (the busy party: one in 40)\n",
+                static_cast<long long>(lines), built.nsecsElapsed() / 1e9);
+
+    bench::BareClient bare(db.name());
+    measure("customer", ctx, bare, true, rounds);
+    measure("vendor  ", ctx, bare, false, rounds);
+    return 0;
+}

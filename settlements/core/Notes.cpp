@@ -1,0 +1,730 @@
+#include "settlements/core/Notes.h"
+
+#include "ledger/core/InvoiceLedger.h"
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
+#include "shell/core/VoucherRows.h"
+#include "vouchers/core/VoucherPostings.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace settlements {
+
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+using Refused = core::Outcome<SavedNote>;
+
+// The operation code of a note's serial.
+constexpr int kNoteSerial = 15;
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+bool isCredit(NoteKind kind) { return kind == NoteKind::Credit; }
+
+ledger::MovementKind movementKind(NoteKind kind)
+{
+    return isCredit(kind) ? ledger::MovementKind::CreditNote : ledger::MovementKind::DebitNote;
+}
+
+// The vendor-ledger status of a note.
+QString vendorStatus(NoteKind kind) { return isCredit(kind) ? QStringLiteral("CN") : QStringLiteral("DN"); }
+
+// What a refusal of the boxes carries.
+struct Check {
+    QString message;
+    QString focus;
+};
+
+template <class Result>
+Result refusal(NoteRefusal why, const QString& message, const QString& focus = {},
+               core::Severity severity = core::Severity::Warning)
+{
+    return Result::refuse(why, message, focus, severity);
+}
+
+// The decimal places of a currency of the list; none when it is not there.
+std::optional<int> currencyPlaces(const core::Context& ctx, const QString& currency)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT decimalplace FROM currnsz WHERE xcurr = :c"));
+    q.bind(QStringLiteral("c"), currency.trimmed());
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    const int places = q.field(0).isNull() ? ctx.places : q.field(0).asInteger();
+    return std::clamp(places, 0, money::kMaxPlaces);
+}
+
+// Whether the party's number and account are a party of its kind: a
+// customer and its account, a vendor and its account, or a cash or bank
+// account of the chart.
+bool partyKnown(const core::Context& ctx, const NoteInput& in)
+{
+    const QString no = in.partyNo.trimmed();
+    const QString account = in.partyAccount.trimmed();
+    if (no.isEmpty() || account.isEmpty())
+        return false;
+    vdb::Query q(ctx.company());
+    switch (in.party) {
+    case NoteParty::Customer:
+        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :n"));
+        q.bind(QStringLiteral("n"), no);
+        break;
+    case NoteParty::Vendor: {
+        bool number = false;
+        const qint64 code = no.toLongLong(&number);
+        if (!number)
+            return false;
+        q.setSql(QStringLiteral("SELECT GLaccno FROM vendors WHERE code = :n"));
+        q.bind(QStringLiteral("n"), code);
+        break;
+    }
+    case NoteParty::CashBox:
+        if (no != account)
+            return false;
+        q.setSql(QStringLiteral("SELECT ano FROM acclist WHERE ano = :n AND (ano LIKE :c OR ano LIKE :b) "
+                                "AND LENGTH(ano) > 4"));
+        q.bind(QStringLiteral("n"), account);
+        q.bind(QStringLiteral("c"), ctx.settings.GenCashAcc.trimmed() + QLatin1Char('%'));
+        q.bind(QStringLiteral("b"), ctx.settings.GenBankAcc.trimmed() + QLatin1Char('%'));
+        break;
+    }
+    q.open();
+    return !q.eof() && q.field(0).asString().trimmed() == account;
+}
+
+// The checks of the boxes, in the forms' order; with the amount read at the
+// currency's places when they pass.
+std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, bool issuing, Amount& amount)
+{
+    if (in.number.trimmed().isEmpty())
+        return Check{u("يجب تحديد رقم الاشعار"), QStringLiteral("L1")};
+    if (in.partyName.trimmed().isEmpty())
+        return Check{issuing && !isCredit(in.kind) ? u("يجب  تحديد جهة ") : u("يجب  تحديد جهة المستفيدة"),
+                     QStringLiteral("EE1")};
+    if (in.amountText.trimmed().isEmpty())
+        return Check{u("يجب  تحديد المبلغ القيمة"), QStringLiteral("EE4")};
+    if (in.statement.trimmed().isEmpty())
+        return Check{u("يجب  تحديد البيــان"), QStringLiteral("EE5")};
+    // Both kinds of note: a row without its currency belongs to no
+    // currency's statement.
+    if (in.currency.trimmed().isEmpty())
+        return Check{u("يجب تحديد عملة كشف الحساب المراد التسوية فيه"), QStringLiteral("XE7")};
+    const std::optional<int> places = currencyPlaces(ctx, in.currency);
+    if (!places)
+        return Check{u("هذه العملة غير موجودة"), QStringLiteral("XE7")};
+    const std::optional<Amount> typed =
+        Amount::parse(in.amountText.trimmed(), *places, money::ParseOptions{true, false});
+    if (!typed || typed->isNegative())
+        return Check{u("يجب  تحديد المبلغ القيمة"), QStringLiteral("EE4")};
+    if (in.party == NoteParty::CashBox && !isCredit(in.kind))
+        return Check{u("لا يوجد اشعار مدين للخزينة"), QStringLiteral("EE1")};
+    if (!partyKnown(ctx, in))
+        return Check{u("هذا الرقم غير موجود"), QStringLiteral("EE1")};
+    amount = *typed;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the rows of a note
+
+// One note's values as its rows carry them.
+struct Values {
+    NoteKind kind;
+    qint64 partyNo = 0;
+    QString account;
+    QDate date;
+    QString docno;
+    Amount amount;
+    QString currency;
+    QString statement;
+    qint64 seqsn = 0;
+};
+
+Values valuesOf(NoteKind kind, const NoteInput& in, const Amount& amount, const QString& docno, qint64 seqsn)
+{
+    return {kind,      in.partyNo.trimmed().toLongLong(), in.partyAccount.trimmed(), in.date, docno, amount,
+            in.currency.trimmed().toUpper(), in.statement.trimmed(), seqsn};
+}
+
+ledger::CustomerRow customerRow(const Values& v)
+{
+    const bool credit = isCredit(v.kind);
+    const Amount zero = Amount::fromInt(0, v.amount.places());
+    ledger::CustomerRow r;
+    r.agentId = v.partyNo;
+    r.accno = v.account;
+    r.xdate = v.date;
+    r.docno = v.docno;
+    r.debit = credit ? zero : v.amount;
+    r.credit = credit ? v.amount : zero;
+    r.xdebit = r.debit;
+    r.xcredit = r.credit;
+    r.grandtot = credit ? -v.amount : v.amount;
+    r.signedAmount = r.grandtot;
+    r.remarks = QStringLiteral("0");
+    // A debit note brought down to nothing is shown as void.
+    r.status = !credit && v.amount.isZero() ? QStringLiteral("VO") : QStringLiteral("NW");
+    r.paxname = v.statement;
+    r.srvcode = noteCode(v.kind);
+    r.xcurr = v.currency;
+    r.xrate = Rate::one();
+    r.airlineid = QString();
+    r.seqsn = v.seqsn;
+    return r;
+}
+
+QString movementDescription(NoteKind kind, const QString& docno)
+{
+    return isCredit(kind) ? docno : u(" اشعار مدين رقم ") + docno;
+}
+
+ledger::MovementRow movementRow(const core::Context& ctx, const Values& v)
+{
+    const bool credit = isCredit(v.kind);
+    const Amount zero = Amount::fromInt(0, v.amount.places());
+    ledger::MovementRow m;
+    m.agencyId = QString::number(v.partyNo);
+    m.accno = v.account;
+    m.xdate = v.date;
+    m.docno = v.docno;
+    m.debit = credit ? zero : v.amount;
+    m.credit = credit ? v.amount : zero;
+    m.remarks = v.statement;
+    m.paxname = v.statement;
+    m.description = movementDescription(v.kind, v.docno);
+    m.opid = QString::number(ctx.operatorNo());
+    m.kind = movementKind(v.kind);
+    m.xcurr = v.currency;
+    m.xrate = Rate::one();
+    m.amount = credit ? -v.amount : v.amount;
+    m.seqsn = v.seqsn;
+    return m;
+}
+
+ledger::VendorRow vendorRow(const Values& v)
+{
+    const bool credit = isCredit(v.kind);
+    const Amount zero = Amount::fromInt(0, v.amount.places());
+    ledger::VendorRow r;
+    r.vendorId = v.account.toLongLong();
+    r.agentId = r.vendorId;
+    r.srvstype = noteCode(v.kind);
+    r.xdate = v.date;
+    r.docno = v.docno;
+    r.invoiceno = 0;
+    r.status = vendorStatus(v.kind);
+    r.debit = credit ? zero : v.amount;
+    r.credit = credit ? v.amount : zero;
+    r.xdebit = r.debit;
+    r.xcredit = r.credit;
+    r.description = v.statement;
+    r.xcurr = v.currency;
+    r.xrate = Rate::one();
+    // In the note's currency: what the agency owes the vendor rises with a
+    // credit note and falls with a debit note.
+    r.amount = credit ? v.amount : -v.amount;
+    r.seqsn = v.seqsn;
+    return r;
+}
+
+void writeRegisterRow(const core::Context& ctx, const NoteInput& in, const Values& v, qint64 registerNumber)
+{
+    core::faultPoint("crdbtlist");
+    const bool cashBox = in.party == NoteParty::CashBox;
+    vdb::Insert ins(QStringLiteral("crdbtlist"));
+    ins.set(QStringLiteral("crddbtno"), registerNumber)
+        .set(QStringLiteral("XDate"), v.date)
+        .set(QStringLiteral("agentid"), v.partyNo)
+        .set(QStringLiteral("amount"), v.amount.toVariant())
+        .set(QStringLiteral("xtype"), typeText(v.kind))
+        .set(QStringLiteral("description"),
+             cashBox ? v.statement + QStringLiteral(" - ") + v.statement : v.statement)
+        .set(QStringLiteral("usersign"), ctx.userSign)
+        .set(QStringLiteral("acctype"), in.party == NoteParty::Customer ? 1 : 2)
+        .set(QStringLiteral("GLAccno"), v.account)
+        .set(QStringLiteral("xcurr"), v.currency)
+        .set(QStringLiteral("branchid"), ctx.officeId)
+        .set(QStringLiteral("seqsn"), v.seqsn);
+    ins.exec(ctx.company());
+}
+
+// The opening balance of a cash or bank account as a receipt row.
+void writeCashBoxReceipt(const core::Context& ctx, const Values& v)
+{
+    core::ReceiptRow r;
+    r.receiptno = 0;
+    r.xdate = v.date;
+    r.duedate = v.date;
+    r.docno = QStringLiteral("Client");
+    r.name = v.statement;
+    r.description = u("رصيد افتتاحي للخزينة");
+    r.xmoney = v.amount;
+    r.amount = v.amount;
+    r.fracc = r.toacc = r.glaccno = v.account;
+    r.xcurr = r.toxcurr = v.currency;
+    r.xrate = Rate::one();
+    r.servcode = QStringLiteral("4");
+    r.entry = 0;
+    r.seqsn = v.seqsn;
+    core::receiptInsert(ctx, r).exec(ctx.company());
+}
+
+// ---------------------------------------------------------------- a saved note's rows
+
+// The rows of a note as they are stored now, read under lock inside an
+// action: by the note's serial, and where a ledger has none under it, the
+// rows written before notes carried a serial, by the number, the party,
+// the code and the side.
+struct NoteRows {
+    QList<qint64> customer, movement, vendor;
+    QList<qint64> olderCustomer, olderVendor;  // those of them without a serial
+    QString customerSettlement;                // "" when not settled
+    int customerBranch = 0;
+    QString movementSettlement, vendorSettlement;
+};
+
+bool settledMark(const QString& compromise)
+{
+    const QString c = compromise.trimmed();
+    return !c.isEmpty() && c != QLatin1String("0");
+}
+
+// Runs `sql` (locking what it reads) with the parameters `bind` gives and
+// hands each row to `take`; whether any came.
+template <class Bind, class Take>
+bool selectRows(const core::Context& ctx, const QString& sql, Bind bind, Take take)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(sql + QStringLiteral(" FOR UPDATE"));
+    bind(q);
+    q.open();
+    bool found = false;
+    for (; !q.eof(); q.next()) {
+        take(q);
+        found = true;
+    }
+    return found;
+}
+
+NoteRows readRows(const core::Context& ctx, const LoadedNote& n)
+{
+    NoteRows rows;
+    const QString docno = n.docno();
+    const int code = noteCode(n.kind);
+    // The side a note's row leaves empty (also once it is cancelled).
+    const QString emptySide = isCredit(n.kind) ? QStringLiteral(" AND Debit = 0") : QStringLiteral(" AND Credit = 0");
+    const bool serial = n.seqsn > 0;
+    auto bySerial = [&](vdb::Query& q) {
+        q.bind(QStringLiteral("s"), n.seqsn).bind(QStringLiteral("c"), code).bind(QStringLiteral("d"), docno);
+    };
+
+    if (n.party == NoteParty::Customer) {
+        auto customer = [&](bool older) {
+            return [&rows, older](vdb::Query& q) {
+                rows.customer << q.field(0).asInt64();
+                if (older)
+                    rows.olderCustomer << q.field(0).asInt64();
+                if (settledMark(q.field(1).asString()) && rows.customerSettlement.isEmpty()) {
+                    rows.customerSettlement = q.field(1).asString().trimmed();
+                    rows.customerBranch = q.field(2).asInteger();
+                }
+            };
+        };
+        const bool found =
+            serial && selectRows(ctx,
+                                 QStringLiteral("SELECT sn, compromise, GenOfficeID FROM agentmove WHERE seqsn = :s "
+                                                "AND srvcode = :c AND Docno = :d ORDER BY sn"),
+                                 bySerial, customer(false));
+        if (!found)
+            selectRows(ctx,
+                       QStringLiteral("SELECT sn, compromise, GenOfficeID FROM agentmove WHERE IFNULL(seqsn, 0) = 0 "
+                                      "AND agentid = :a AND srvcode = :c AND Docno = :d") +
+                           emptySide + QStringLiteral(" ORDER BY sn LIMIT 1"),
+                       [&](vdb::Query& q) {
+                           q.bind(QStringLiteral("a"), n.partyNo).bind(QStringLiteral("c"), code);
+                           q.bind(QStringLiteral("d"), docno);
+                       },
+                       customer(true));
+
+        auto movement = [&rows](vdb::Query& q) {
+            rows.movement << q.field(0).asInt64();
+            if (settledMark(q.field(1).asString()) && rows.movementSettlement.isEmpty())
+                rows.movementSettlement = q.field(1).asString().trimmed();
+        };
+        const int kind = int(movementKind(n.kind));
+        const bool inMovement =
+            serial && selectRows(ctx,
+                                 QStringLiteral("SELECT sn, compromise FROM invmovement WHERE seqsn = :s "
+                                                "AND optype = :k AND Docno = :d ORDER BY sn"),
+                                 [&](vdb::Query& q) {
+                                     q.bind(QStringLiteral("s"), n.seqsn).bind(QStringLiteral("k"), kind);
+                                     q.bind(QStringLiteral("d"), docno);
+                                 },
+                                 movement);
+        if (!inMovement)
+            selectRows(ctx,
+                       QStringLiteral("SELECT sn, compromise FROM invmovement WHERE seqsn = 0 AND agencyid = :a "
+                                      "AND optype = :k AND Docno = :d") +
+                           emptySide + QStringLiteral(" ORDER BY sn LIMIT 1"),
+                       [&](vdb::Query& q) {
+                           q.bind(QStringLiteral("a"), QString::number(n.partyNo)).bind(QStringLiteral("k"), kind);
+                           q.bind(QStringLiteral("d"), docno);
+                       },
+                       movement);
+        return rows;
+    }
+
+    auto vendor = [&](bool older) {
+        return [&rows, older](vdb::Query& q) {
+            rows.vendor << q.field(0).asInt64();
+            if (older)
+                rows.olderVendor << q.field(0).asInt64();
+            if (settledMark(q.field(1).asString()) && rows.vendorSettlement.isEmpty())
+                rows.vendorSettlement = q.field(1).asString().trimmed();
+        };
+    };
+    const bool found = serial && selectRows(ctx,
+                                            QStringLiteral("SELECT sn, compromise FROM vendorstatment WHERE seqsn = :s "
+                                                           "AND srvstype = :c AND Docno = :d ORDER BY sn"),
+                                            bySerial, vendor(false));
+    if (!found)
+        selectRows(ctx,
+                   QStringLiteral("SELECT sn, compromise FROM vendorstatment WHERE IFNULL(seqsn, 0) = 0 "
+                                  "AND vendorid = :v AND srvstype = :c AND Docno = :d AND status = :st "
+                                  "ORDER BY sn LIMIT 1"),
+                   [&](vdb::Query& q) {
+                       q.bind(QStringLiteral("v"), n.account.trimmed().toLongLong()).bind(QStringLiteral("c"), code);
+                       q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("st"), vendorStatus(n.kind));
+                   },
+                   vendor(true));
+    return rows;
+}
+
+// The register row again, locked: what another workstation did to the
+// note since the form loaded it counts.
+struct RegisterState {
+    bool found = false;
+    bool cancelled = false;
+};
+
+RegisterState lockRegister(const core::Context& ctx, const LoadedNote& n)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT cancelled FROM crdbtlist WHERE sn = :sn AND crddbtno = :n AND xtype = :t "
+                            "FOR UPDATE"));
+    q.bind(QStringLiteral("sn"), n.registerSn).bind(QStringLiteral("n"), n.number);
+    q.bind(QStringLiteral("t"), typeText(n.kind));
+    q.open();
+    if (q.eof())
+        return {};
+    return {true, q.field(0).asInteger() != 0};
+}
+
+QString rowsMissingMessage(const LoadedNote& n)
+{
+    return u("لم يتم العثور على قيود الاشعار رقم ") + n.docno() + u(" في كشوف الحسابات، ولم يتم اي تغيير");
+}
+
+QString cancelledMessage() { return u("هذا الاشعار ملغي، ويمكن عرضه وطباعته فقط"); }
+
+// The settlement that holds one of the note's rows; empty: none.
+QString settlementOf(const NoteRows& rows)
+{
+    for (const QString& s : {rows.customerSettlement, rows.movementSettlement, rows.vendorSettlement})
+        if (!s.isEmpty())
+            return s;
+    return {};
+}
+
+bool rowsComplete(const LoadedNote& n, const NoteRows& rows)
+{
+    if (n.party == NoteParty::Customer)
+        return !rows.customer.isEmpty() && !rows.movement.isEmpty();
+    return !rows.vendor.isEmpty();
+}
+
+// The note's register row and ledger rows read again under lock inside an
+// action; an action on a note gone, cancelled meanwhile or without its rows
+// leaves with its refusal.
+template <class R>
+NoteRows lockedRows(const core::Context& ctx, const LoadedNote& note)
+{
+    const RegisterState state = lockRegister(ctx, note);
+    if (!state.found)
+        core::rollBackWith(
+            refusal<R>(NoteRefusal::NotFound, rowsMissingMessage(note), QStringLiteral("L1"), core::Severity::Error));
+    if (state.cancelled)
+        core::rollBackWith(
+            refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error));
+    NoteRows rows = readRows(ctx, note);
+    if (!rowsComplete(note, rows))
+        core::rollBackWith(refusal<R>(NoteRefusal::RowsMissing, rowsMissingMessage(note), QStringLiteral("L1"),
+                                      core::Severity::Error));
+    return rows;
+}
+
+} // namespace
+
+QString typeText(NoteKind kind) { return isCredit(kind) ? QStringLiteral("Credit") : QStringLiteral("Debit"); }
+
+int noteCode(NoteKind kind) { return isCredit(kind) ? 14 : 15; }
+
+QList<PartyEntry> cashAndBankAccounts(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND LENGTH(ano) > :x3 "
+                            "ORDER BY ano"));
+    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc.trimmed() + QLatin1Char('%'));
+    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc.trimmed() + QLatin1Char('%'));
+    q.bind(QStringLiteral("x3"), 4);
+    q.open();
+    QList<PartyEntry> list;
+    for (; !q.eof(); q.next())
+        list << PartyEntry{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(0).asString().trimmed()};
+    return list;
+}
+
+QString LoadedNote::docno() const { return core::sixDigits(number); }
+
+QString savedMessage(NoteKind kind)
+{
+    return isCredit(kind) ? u("تمت عملية تسجيل اشعار دائن  بنجاح") : u("تمت عملية تسجيل اشعار مدين  بنجاح");
+}
+
+core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in)
+{
+    Amount amount;
+    if (const auto check = checkBoxes(ctx, in, true, amount))
+        return refusal<Refused>(NoteRefusal::Check, check->message, check->focus);
+    const bool credit = isCredit(in.kind);
+    return core::saveInTransaction<Refused>(ctx.company(), [&] {
+        SavedNote s;
+        const core::NumberSequence series = credit ? core::NumberSequence::CreditNote
+                                                   : core::NumberSequence::DebitNote;
+        if (credit) {
+            s.seqsn = vouchers::operationSerial(ctx, kNoteSerial);
+            s.number = core::drawNumber(ctx, series);
+        } else {
+            s.number = core::drawNumber(ctx, series);
+            s.seqsn = vouchers::operationSerial(ctx, kNoteSerial);
+        }
+        s.docno = core::sixDigits(s.number);
+        const Values v = valuesOf(in.kind, in, amount, s.docno, s.seqsn);
+        switch (in.party) {
+        case NoteParty::Customer: {
+            ledger::Posting posting(ctx, {s.docno, s.seqsn, noteCode(in.kind), v.date});
+            posting.add(customerRow(v));
+            const auto written = posting.write(ledger::EntryKey{});
+            if (written.refused())
+                core::rollBackWith(Refused::refusedAs(written));
+            core::faultPoint("invmovement");
+            ledger::writeMovement(ctx, movementRow(ctx, v));
+            writeRegisterRow(ctx, in, v, s.number);
+            break;
+        }
+        case NoteParty::Vendor: {
+            writeRegisterRow(ctx, in, v, s.number);
+            ledger::Posting posting(ctx, {s.docno, s.seqsn, noteCode(in.kind), v.date});
+            posting.add(vendorRow(v));
+            const auto written = posting.write(ledger::EntryKey{});
+            if (written.refused())
+                core::rollBackWith(Refused::refusedAs(written));
+            break;
+        }
+        case NoteParty::CashBox:
+            writeRegisterRow(ctx, in, v, kCashBoxNoteNumber);
+            writeCashBoxReceipt(ctx, v);
+            break;
+        }
+        const QString more1 = credit ? in.partyAccount.trimmed() + QLatin1Char('-') + in.partyName.trimmed()
+                                     : in.partyName.trimmed();
+        core::WriteTrace(ctx, credit ? u("اشعار دائن") : u("اشعار مدين"), s.docno, more1, in.amountText.trimmed(),
+                         QStringLiteral("0"));
+        return Refused::done(s, savedMessage(in.kind));
+    });
+}
+
+core::Outcome<LoadedNote> loadNote(const core::Context& ctx, NoteKind kind, qint64 number)
+{
+    using R = core::Outcome<LoadedNote>;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, crddbtno, XDate, agentid, amount, description, usersign, acctype, GLAccno, "
+                            "xcurr, seqsn, cancelled FROM crdbtlist WHERE crddbtno = :n AND xtype = :t "
+                            "ORDER BY sn LIMIT 1"));
+    q.bind(QStringLiteral("n"), number).bind(QStringLiteral("t"), typeText(kind));
+    q.open();
+    if (q.eof())
+        return refusal<R>(NoteRefusal::NotFound, QString());
+    LoadedNote n;
+    n.kind = kind;
+    n.registerSn = q.field(0).asInt64();
+    n.number = q.field(1).asInt64();
+    n.date = q.field(2).asDate();
+    n.partyNo = q.field(3).asInt64();
+    n.amount = Amount::of(q.field(4)).abs();
+    n.statement = q.field(5).asString();
+    n.userSign = q.field(6).asString();
+    n.account = q.field(8).asString().trimmed();
+    n.currency = q.field(9).asString().trimmed();
+    n.seqsn = q.field(10).asInt64();
+    n.cancelled = q.field(11).asInteger() != 0;
+    if (q.field(7).asInteger() == 1) {
+        n.party = NoteParty::Customer;
+    } else if (isCredit(kind) && n.number == kCashBoxNoteNumber) {
+        // Every cash-box note shares the number, and its amount lives in a
+        // receipt row: the voucher forms correct it, not these.
+        return refusal<R>(NoteRefusal::CashBox,
+                          u("هذا اشعار رصيد افتتاحي لخزينة او مصرف، ولا يعدل ولا يلغى من هذه الشاشة"),
+                          QStringLiteral("L1"));
+    } else {
+        n.party = NoteParty::Vendor;
+    }
+    // Shown at the currency's places.
+    if (const auto places = currencyPlaces(ctx, n.currency))
+        n.amount = n.amount.rounded(*places);
+    return R::done(n);
+}
+
+QString modifiedMessage(const LoadedNote& note)
+{
+    return isCredit(note.kind) ? u("تمت عملية تسجيل اشعار الاضافة بنجاح") : u("تمت عملية تعديل الاشعار المدين  بنجاح");
+}
+
+core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote& note, const NoteInput& now)
+{
+    using R = core::Outcome<LoadedNote>;
+    if (note.cancelled)
+        return refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"));
+    NoteInput in = now;
+    in.kind = note.kind;
+    Amount amount;
+    if (const auto check = checkBoxes(ctx, in, false, amount))
+        return refusal<R>(NoteRefusal::Check, check->message, check->focus);
+    if (in.party != note.party)
+        return refusal<R>(NoteRefusal::Check, u("لا يمكن تغيير نوع الجهة في الاشعار"), QStringLiteral("EE1"));
+    return core::saveInTransaction<R>(ctx.company(), [&] {
+        const NoteRows rows = lockedRows<R>(ctx, note);
+        const QString settlement = settlementOf(rows);
+        if (!settlement.isEmpty())
+            core::rollBackWith(refusal<R>(NoteRefusal::Settled,
+                                          u("لا يمكن تعديل الاشعار لانه داخل في التسوية رقم ") + settlement,
+                                          QStringLiteral("L1"), core::Severity::Error));
+        // A note saved before notes carried a serial takes one now, for
+        // the row of the ledger by invoices that needs it.
+        const qint64 seqsn = note.seqsn > 0 ? note.seqsn : vouchers::operationSerial(ctx, kNoteSerial);
+        const Values v = valuesOf(note.kind, in, amount, note.docno(), seqsn);
+        if (note.party == NoteParty::Customer) {
+            ledger::rewriteCustomerRows(ctx, ledger::RowSelection::ofRows(rows.customer), customerRow(v),
+                                        ledger::RowRewrite{true, false, true});
+            core::faultPoint("invmovement");
+            for (qint64 sn : rows.movement)
+                ledger::rewriteMovement(ctx, sn, movementRow(ctx, v));
+        } else {
+            ledger::rewriteVendorRows(ctx, ledger::RowSelection::ofRows(rows.vendor), vendorRow(v),
+                                      ledger::RowRewrite{true, false, false});
+        }
+        core::faultPoint("crdbtlist");
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("UPDATE crdbtlist SET XDate = :d, agentid = :a, amount = :m, description = :s, "
+                                "GLAccno = :g, xcurr = :c, seqsn = :q WHERE sn = :sn"));
+        q.bind(QStringLiteral("d"), v.date).bind(QStringLiteral("a"), v.partyNo);
+        q.bind(QStringLiteral("m"), v.amount.toVariant()).bind(QStringLiteral("s"), v.statement);
+        q.bind(QStringLiteral("g"), v.account).bind(QStringLiteral("c"), v.currency);
+        q.bind(QStringLiteral("q"), seqsn).bind(QStringLiteral("sn"), note.registerSn);
+        q.exec();
+        const bool customer = note.party == NoteParty::Customer;
+        core::WriteTrace(ctx, isCredit(note.kind) ? u("اشعار دائن ") : u("تعديل اشعار مدين "),
+                         (customer ? u("عملاء - ") : u("مزودين - ")) + note.docno(), in.partyName.trimmed(),
+                         in.amountText.trimmed(), QStringLiteral("0"));
+        LoadedNote after = note;
+        after.date = v.date;
+        after.partyNo = v.partyNo;
+        after.account = v.account;
+        after.amount = v.amount;
+        after.currency = v.currency;
+        after.statement = v.statement;
+        after.seqsn = seqsn;
+        return R::done(after, modifiedMessage(note));
+    });
+}
+
+namespace {
+
+core::Outcome<> cancelConfirmed(const core::Context& ctx, const LoadedNote& note)
+{
+    using R = core::Outcome<>;
+    const bool credit = isCredit(note.kind);
+    return core::saveInTransaction<R>(ctx.company(), [&] {
+        const NoteRows rows = lockedRows<R>(ctx, note);
+        // A settlement of the invoice ledger or of the vendor's ledger is
+        // undone on its own screen: zeroing its line here would leave the
+        // settled group unbalanced.
+        for (const QString& s : {rows.movementSettlement, rows.vendorSettlement})
+            if (!s.isEmpty())
+                core::rollBackWith(refusal<R>(NoteRefusal::Settled,
+                                              u("لا يمكن الغاء الاشعار لانه داخل في التسوية رقم ") + s +
+                                                  u("، يجب الغاء التسوية اولاً"),
+                                              QStringLiteral("L1"), core::Severity::Error));
+        const bool customer = note.party == NoteParty::Customer;
+        core::WriteTrace(ctx, credit ? u("الغاء اشعار دائن") : u("الغاء اشعار مدين"),
+                         customer ? u("عملاء") : u("مزودين"), note.docno(), QStringLiteral("0"), QStringLiteral("0"));
+        if (customer && !rows.customerSettlement.isEmpty()) {
+            core::WriteTrace(ctx, u("الغاء تسوية"), credit ? u("بسبب الغاء اشعار دائن") : u("بسبب الغاء اشعار مدين"),
+                             note.docno() + QStringLiteral(" => ") + note.amount.toString(), ctx.userSign,
+                             QStringLiteral("0"));
+            ledger::releaseCustomerRows(ctx, ledger::RowSelection::ofSettlement(rows.customerSettlement)
+                                                 .onlyOf(note.partyNo)
+                                                 .inBranch(rows.customerBranch));
+        }
+        ledger::VoidMarks marks;
+        marks.vendor = ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt};
+        marks.zeroGrandTotal = true;
+        const ledger::UnserialRows older{rows.olderCustomer, rows.olderVendor};
+        if (note.seqsn > 0)
+            ledger::voidDocument(ctx, {note.docno(), note.seqsn, noteCode(note.kind), note.date}, ledger::EntryKey{},
+                                 marks, older);
+        else
+            ledger::voidUnserialRows(ctx, older, marks);
+        if (!rows.movement.isEmpty()) {
+            core::faultPoint("invmovement");
+            QStringList keys;
+            for (qint64 sn : rows.movement)
+                keys << QString::number(sn);
+            vdb::Query z(ctx.company());
+            z.setSql(QStringLiteral("UPDATE invmovement SET Debit = 0, Credit = 0, amount = 0, xstatus = 'VO' "
+                                    "WHERE sn IN (") +
+                     keys.join(QLatin1Char(',')) + QLatin1Char(')'));
+            z.exec();
+        }
+        core::faultPoint("crdbtlist");
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("UPDATE crdbtlist SET amount = 0, cancelled = 1 WHERE sn = :sn"));
+        q.bind(QStringLiteral("sn"), note.registerSn);
+        q.exec();
+        return R::done({});
+    });
+}
+
+} // namespace
+
+core::Outcome<> cancelNote(const core::Context& ctx, const LoadedNote& note)
+{
+    using R = core::Outcome<>;
+    if (note.cancelled)
+        return refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"));
+    return R::ask(u("هل أنت متأكد من إجراء عملية الغاء الاشعار"), [&ctx, note](bool yes) {
+        if (!yes)
+            return refusal<R>(NoteRefusal::Declined, QString());
+        return cancelConfirmed(ctx, note);
+    });
+}
+
+} // namespace settlements

@@ -1,0 +1,560 @@
+#include "statements/Comp_Rep.h"
+
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
+#include "refdata/Search_Agency.h"
+#include "shell/core/Lookups.h"
+#include "statements/core/Ledgers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+vui::FormRef<TComp_Rep> Comp_Rep;
+
+using statements::Amounts;
+using statements::PartyEntry;
+using statements::View;
+
+namespace {
+
+QCheckBox* tick(QWidget* form, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, form);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QLabel* label(QWidget* form, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, form);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLabel* figure(QWidget* form, const char* name, const QColor& colour)
+{
+    QLabel* l = label(form, name, QStringLiteral("0.000"));
+    l->setFrameShape(QFrame::Box);
+    l->setMinimumWidth(110);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    l->setLayoutDirection(Qt::LeftToRight);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+// The grid's columns, in their order; 6 to 8 (the line's currency, rate and
+// amount) are shown only by the foreign stored-balance statement.
+const QList<statements::ColumnSpec>& lineColumns()
+{
+    static const QList<statements::ColumnSpec> columns{
+        {"xdate", QStringLiteral("التاريخ")},
+        {"tr", QStringLiteral("TR")},
+        {"servname", QStringLiteral("الخدمة")},
+        {"status", QStringLiteral("الحالة")},
+        {"docno", QStringLiteral("ر. المستند")},
+        {"paxname", QStringLiteral("البيـــــــــــــــــان")},
+        {"xcurr", QStringLiteral("ع. البيع")},
+        {"xrate", QStringLiteral("س. صرف")},
+        {"amount", QStringLiteral("القيمة بالعملة")},
+        {"debit", QStringLiteral("مدين")},
+        {"credit", QStringLiteral("دائن")},
+        {"balance", QStringLiteral("الرصيد")},
+        {"compromise", QStringLiteral("ر. التسوية")},
+        {"remarks", QStringLiteral("ملاحظات")},
+        {"applyx", QStringLiteral("تسوية")},
+        {"adj", QStringLiteral("مضبوط")},
+        {"sn", QStringLiteral("ر.م")},
+        {"routex", QStringLiteral("خط السير")},
+        {"triproute", QStringLiteral("triproute")},
+        {"Genusn", QStringLiteral("Sn")},
+        {"seqsn", QStringLiteral("SeqSn")},
+    };
+    return columns;
+}
+
+} // namespace
+
+TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
+{
+    setObjectName(QStringLiteral("Comp_Rep"));
+    setWindowTitle(QStringLiteral("كشف حساب جهة"));
+    resize(1150, 680);
+
+    DTP1 = makeDateBox("DTP1");
+    DTP2 = makeDateBox("DTP2");
+    CheckBox3 = tick(this, "CheckBox3", QStringLiteral("العملة"));
+    CheckBox3->setChecked(true);
+    ComboBox1 = statements::listBox(this, "ComboBox1");
+    cbbXE73 = statements::listBox(this, "cbbXE73", false);
+    CB2 = statements::listBox(this, "CB2");
+    vui::allowDigitsOnly(CB2);
+    CB1 = statements::listBox(this, "CB1");
+    CB1->setMinimumWidth(220);
+    CB3 = statements::listBox(this, "CB3", false);
+    CB4 = statements::listBox(this, "CB4");
+    CB5 = statements::listBox(this, "CB5");
+    cbb1 = statements::listBox(this, "cbb1");
+    CB44 = tick(this, "CB44", QStringLiteral("الخدمة"));
+    ComboBox2 = statements::listBox(this, "ComboBox2", false);
+    ComboBox3 = statements::listBox(this, "ComboBox3", false);
+    CheckBox2 = tick(this, "CheckBox2", QStringLiteral("الفرع"));
+    CB66 = statements::listBox(this, "CB66", false);
+    CB77 = statements::listBox(this, "CB77", false);
+    CheckBox1 = tick(this, "CheckBox1", QStringLiteral("الخطوط"));
+    const statements::AirlineBoxes airline =
+        statements::makeAirlineBoxes(this, [this]() -> const core::Context& { return context(); });
+    Edit1 = airline.number;
+    E2 = airline.name;
+    views_ = statements::makeViews(this, QStringLiteral("عرض التذاكر الغير مسواة"), QStringLiteral("عرض التذاكر المسواة"));
+    RB2 = views_.all;
+    RB1 = views_.unsettled;
+    RB3 = views_.settled;
+    btn1 = makeButton("btn1", QStringLiteral("عرض"));
+    BitBtn5 = makeButton("BitBtn5", QStringLiteral("عرض"));
+    BitBtn3 = makeButton("BitBtn3", QStringLiteral("خروج"));
+    for (QWidget* hidden : {static_cast<QWidget*>(cbbXE73), static_cast<QWidget*>(CB3),
+                            static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(CB77),
+                            static_cast<QWidget*>(BitBtn5)})
+        hidden->hide();
+
+    DBGrid1 = makeGrid("DBGrid1");
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbgrd2 = makeGrid("dbgrd2");
+    dbgrd3 = makeGrid("dbgrd3");
+    for (vui::RowGrid* small : {dbgrd2, dbgrd3})
+        small->setMaximumHeight(110);
+
+    Label7 = label(this, "Label7", QStringLiteral("رصيد اول المدة"));
+    lblOpenBalance = figure(this, "lblOpenBalance", Qt::blue);
+    Label3 = label(this, "Label3", QStringLiteral("مديـن"));
+    L02 = figure(this, "L02", Qt::red);
+    Label2 = label(this, "Label2", QStringLiteral("دائـن"));
+    L01 = figure(this, "L01", Qt::darkGreen);
+    Label4 = label(this, "Label4", QStringLiteral("الرصيد النهائي"));
+    L03 = figure(this, "L03", Qt::black);
+
+    // ---- layout: the period, currency and customer; the filters; the views
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(QStringLiteral("من"), this));
+    row1->addWidget(DTP1);
+    row1->addWidget(new QLabel(QStringLiteral("الى"), this));
+    row1->addWidget(DTP2);
+    row1->addWidget(CheckBox3);
+    row1->addWidget(ComboBox1);
+    row1->addWidget(CB2);
+    row1->addWidget(new QLabel(QStringLiteral("اسم الجهة"), this));
+    row1->addWidget(CB1, 1);
+    row1->addWidget(btn1);
+    row1->addWidget(BitBtn3);
+    auto* row2 = new QHBoxLayout;
+    row2->addWidget(new QLabel(QStringLiteral("هاتف"), this));
+    row2->addWidget(CB4);
+    row2->addWidget(CB5);
+    row2->addWidget(new QLabel(QStringLiteral("اقصى مديونية"), this));
+    row2->addWidget(cbb1);
+    row2->addWidget(CB44);
+    row2->addWidget(ComboBox2);
+    row2->addWidget(CheckBox2);
+    row2->addWidget(CB66);
+    row2->addWidget(CheckBox1);
+    row2->addWidget(Edit1);
+    row2->addWidget(E2);
+    row2->addStretch();
+    auto* row3 = new QHBoxLayout;
+    row3->addWidget(RB2);
+    row3->addWidget(RB1);
+    row3->addWidget(RB3);
+    row3->addStretch();
+    column()->addLayout(row1);
+    column()->addLayout(row2);
+    column()->addLayout(row3);
+    addBody(DBGrid1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(dbgrd2, 1);
+    bottom->addWidget(dbgrd3, 1);
+    auto* figures = new QGridLayout;
+    const QList<std::pair<QLabel*, QLabel*>> pairs{{Label7, lblOpenBalance}, {Label3, L02}, {Label2, L01}, {Label4, L03}};
+    for (int i = 0; i < pairs.size(); ++i) {
+        figures->addWidget(pairs[i].first, 0, i);
+        figures->addWidget(pairs[i].second, 1, i);
+    }
+    bottom->addLayout(figures);
+    column()->addLayout(bottom);
+
+    // ---- the grids
+    DBGrid1->gridModel()->setColumns(statements::statementColumns(lineColumns(), &statement_, &rows_, &places_));
+    DBGrid1->gridModel()->rowKind = [this](int r) { return statements::lineKind(statement_, rows_[r], QStringLiteral("flg")); };
+    for (int c : {6, 7, 8})
+        DBGrid1->setColumnHidden(c, true);
+    dbgrd2->gridModel()->setColumns(
+        {{QStringLiteral("payname"), QStringLiteral("طريقة البيع"), [this](int r) { return sales_[r].payType; }},
+         {QStringLiteral("Debit"), QStringLiteral("مدين"), [this](int r) { return shown(sales_[r].debit); }, true},
+         {QStringLiteral("Credit"), QStringLiteral("دائن"), [this](int r) { return shown(sales_[r].credit); }, true}});
+    dbgrd3->gridModel()->setColumns(
+        {{QStringLiteral("Pname"), QStringLiteral("طريقة السداد"), [this](int r) { return receipts_[r].method; }},
+         {QStringLiteral("Xmoney"), QStringLiteral("القيمة"), [this](int r) { return shown(receipts_[r].amount); },
+          true}});
+
+    // ---- the pop-up menu
+    const vui::CloseMenu close = vui::addCloseMenu(this);
+    PopupMenu1 = close.menu;
+    N10 = close.item;
+    N10->setObjectName(QStringLiteral("N10"));
+    N6 = new QAction(QStringLiteral("بحث عن جهة"), this);
+    N6->setObjectName(QStringLiteral("N6"));
+    N6->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
+    N6->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(N6);
+    PopupMenu1->insertAction(N10, N6);
+    const statements::StatusMenu statuses = statements::addStatusMenu(
+        this, PopupMenu1, N10,
+        {{QStringLiteral("NW"), "NE1"}, {QStringLiteral("EX"), "EX1"}, {QStringLiteral("RF"), "RF1"},
+         {QStringLiteral("All"), "All1"}},
+        [this](const QString& code) { statusFilter(code == QLatin1String("All") ? QString() : code); });
+    NE1 = statuses.items[0];
+    EX1 = statuses.items[1];
+    RF1 = statuses.items[2];
+    All1 = statuses.items[3];
+    N1 = statuses.menu;
+    vui::connect(N6, &QAction::triggered, this, [this] { N6Click(); });
+
+    // ---- handlers
+    vui::connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    vui::connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                 [this](int c) { DBGrid1TitleClick(c); });
+    vui::connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) {
+            ComboBox1->setCurrentIndex(-1);
+            ComboBox1->setEditText(QString());
+        }
+        ComboBox1->setEnabled(on);
+        if (on)
+            ComboBox1->setFocus();
+    });
+    vui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbbXE73->setCurrentIndex(i); });
+    vui::onExit(ComboBox1, [this] { ComboBox1Exit(); });
+    vui::connect(ComboBox2, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                 [this](int i) { ComboBox3->setCurrentIndex(i); });
+    vui::onExit(CB2, [this] {
+        if (!CB2->currentText().trimmed().isEmpty())
+            parties_.selectBy(&PartyEntry::number, CB2->currentText());
+    });
+    for (QComboBox* box : {CB1, CB3, CB4, CB5, cbb1})
+        vui::onExit(box, [this] { CB1Exit(); });
+    vui::connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            Edit1->setFocus();
+    });
+    // Choosing a view shows or hides the rate and clears the totals until
+    // the next show.
+    for (QRadioButton* rb : {RB1, RB2, RB3})
+        vui::connect(rb, &QRadioButton::toggled, this, [this, rb](bool on) {
+            if (!on)
+                return;
+            DBGrid1->setColumnHidden(7, rb != RB2);
+            if (rb != RB2)
+                for (QLabel* l : {L01, L02, L03})
+                    l->setText(money::formatOf(places_));
+        });
+    vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
+    vui::onEnter(DTP2, [this] { ComboBox1->setFocus(); });
+    vui::onEnter(ComboBox1, [this] { CB2->setFocus(); });
+    vui::onEnter(CB2, [this] { CB1->setFocus(); });
+    for (QWidget* box : {static_cast<QWidget*>(CB1), static_cast<QWidget*>(CB3), static_cast<QWidget*>(CB4),
+                         static_cast<QWidget*>(CB5), static_cast<QWidget*>(cbb1), static_cast<QWidget*>(Edit1)})
+        vui::onEnter(box, [this] { btn1->setFocus(); });
+
+    parties_.add(CB2, &PartyEntry::number);
+    parties_.add(CB1, &PartyEntry::name);
+    parties_.add(CB3, &PartyEntry::account);
+    parties_.add(CB4, &PartyEntry::phone);
+    parties_.add(CB5, &PartyEntry::email);
+}
+
+TComp_Rep::~TComp_Rep() = default;
+
+void TComp_Rep::FormShow()
+{
+    const core::Context& ctx = context();
+    QList<PartyEntry> customers = statements::customers(ctx);
+    parties_.fill(customers);
+    cbb1->clear();
+    for (const PartyEntry& p : customers)
+        cbb1->addItem(shown(p.maxDebit));
+    cbb1->setCurrentIndex(-1);
+    // The maximum debt follows the other boxes; a choice in it puts them
+    // back on the customer chosen by name.
+    vui::connect(cbb1, qOverload<int>(&QComboBox::activated), this,
+                 [this](int) { parties_.select(CB1->currentIndex()); });
+    vui::connect(CB2, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { cbb1->setCurrentIndex(i); });
+
+    statements::fillBranches(ctx, CB66, CB77);
+    ComboBox2->clear();
+    ComboBox3->clear();
+    for (const statements::ServiceEntry& s : statements::customerServices(ctx)) {
+        ComboBox2->addItem(s.name);
+        ComboBox3->addItem(QString::number(s.code));
+    }
+    ComboBox2->setCurrentIndex(-1);
+    statements::fillCurrencies(ctx, ComboBox1, cbbXE73);
+    CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, ctx.places);
+    places_ = CasaDecimalp;
+    CasaDecimalFormat = money::formatOf(CasaDecimalp);
+    for (QLabel* l : {L01, L02, L03})
+        l->setText(CasaDecimalFormat);
+
+    const QDate today = reportui::today();
+    DTP1->setDate(today);
+    DTP2->setDate(today);
+    DTP1->setFocus();
+
+    switch (CallerCode) {
+    case 1:
+        DTP1->setDate(today.addDays(-30));
+        break;
+    case 2:
+        DTP1->setDate(CallerDate);
+        DTP2->setDate(CallerDate);
+        break;
+    case 3:
+        DTP1->setDate(FrmCallerDate);
+        DTP2->setDate(ToCallerDate);
+        break;
+    default:
+        return;
+    }
+    parties_.selectBy(&PartyEntry::number, QString::number(CallerAgencyID));
+    if (!callercurr.isEmpty()) {
+        CheckBox3->setChecked(true);
+        const int i = ComboBox1->findText(callercurr, Qt::MatchFixedString);
+        ComboBox1->setCurrentIndex(i);
+        cbbXE73->setCurrentIndex(i);
+        if (i < 0)
+            ComboBox1->setEditText(callercurr);
+    }
+    if (CallerCode == 1 && callerdecimalp >= 0) {
+        CasaDecimalp = std::clamp(callerdecimalp, 0, money::kMaxPlaces);
+        CasaDecimalFormat = callercasaformat.isEmpty() ? money::formatOf(CasaDecimalp) : callercasaformat;
+    }
+    BitBtn5Click();
+}
+
+QString TComp_Rep::shown(const money::Amount& a) const { return statements::shownAmount(a, places_); }
+
+void TComp_Rep::ComboBox1Exit()
+{
+    statements::leaveCurrency(ComboBox1, cbbXE73, CasaDecimalp);
+    CasaDecimalFormat = money::formatOf(CasaDecimalp);
+}
+
+void TComp_Rep::CB1Exit()
+{
+    const QString name = CB1->currentText().trimmed();
+    if (name.isEmpty())
+        return;
+    if (CB1->findText(name, Qt::MatchExactly) >= 0) {
+        parties_.selectBy(&PartyEntry::name, name);
+        return;
+    }
+    vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
+    parties_.select(-1);
+}
+
+bool TComp_Rep::customerChosen()
+{
+    if (CB1->currentText().trimmed().isEmpty())
+        return false;
+    // A pick of the customer search writes the number and the name as
+    // texts: the lists are put on that customer before the show.
+    if (!CB2->currentText().trimmed().isEmpty())
+        parties_.selectBy(&PartyEntry::number, CB2->currentText());
+    return parties_.chosen() != nullptr;
+}
+
+statements::Request TComp_Rep::request(Amounts amounts) const
+{
+    statements::Request r;
+    r.party = parties_.chosen() ? parties_.chosen()->number : QString();
+    r.currency = CheckBox3->isChecked() ? ComboBox1->currentText().trimmed().toUpper() : QString();
+    r.from = DTP1->date();
+    r.to = DTP2->date();
+    r.view = views_.view();
+    r.amounts = amounts;
+    if (CB44->isChecked() && !ComboBox2->currentText().isEmpty() && ComboBox3->currentIndex() >= 0)
+        r.filters.services = {ComboBox3->currentText().toInt()};
+    if (CheckBox2->isChecked() && !CB66->currentText().isEmpty() && CB77->currentIndex() >= 0)
+        r.filters.branch = CB77->currentText().toInt();
+    if (CheckBox1->isChecked() && !E2->text().isEmpty())
+        r.filters.airline = QString::number(Edit1->text().trimmed().toInt());
+    return r;
+}
+
+void TComp_Rep::showLines(bool localColumns)
+{
+    // The local columns (debit, credit, balance) or the line's own (its
+    // description, currency, rate and amount).
+    for (int c : {6, 7, 8})
+        DBGrid1->setColumnHidden(c, localColumns);
+    DBGrid1->setColumnHidden(5, false);
+    for (int c : {9, 10, 11})
+        DBGrid1->setColumnHidden(c, !localColumns);
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
+}
+
+void TComp_Rep::showSummaries(bool sales, bool partyAmounts)
+{
+    if (sales) {
+        sales_ = statements::salesByPayType(statement_);
+        dbgrd2->gridModel()->reset(static_cast<int>(sales_.size()));
+    }
+    receipts_ = statements::receiptsByMethod(context(), parties_.chosen()->account, request(Amounts::Local).currency,
+                                             DTP1->date(), DTP2->date(), partyAmounts);
+    dbgrd3->gridModel()->reset(static_cast<int>(receipts_.size()));
+}
+
+void TComp_Rep::btn1Click()
+{
+    if (!customerChosen())
+        return;
+    const core::Context& ctx = context();
+    const statements::Request r = request(Amounts::Local);
+    auto o = statements::computed(ctx, statements::customerLedger(), [&] {
+        statements::Request x = r;
+        x.amounts = statements::amountsFor(ctx, r.currency);
+        return x;
+    }());
+    if (!vui::showOutcome(this, o))
+        return;
+    statement_ = std::move(o.numbers);
+    places_ = CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
+    CasaDecimalFormat = money::formatOf(places_);
+    showLines(true);
+
+    const QString opening = shown(statement_.opening);
+    (r.currency == ctx.localCurrency ? Before : xBefore) = opening;
+    lblOpenBalance->setText(opening);
+    Label3->setText(QStringLiteral("مدين"));
+    Label2->setText(QStringLiteral("دائن"));
+    Label4->setText(QStringLiteral("الرصيد النهائي"));
+    L02->setText(shown(statement_.debit));
+    L01->setText(shown(statement_.credit));
+    L03->setText(shown(statement_.closing()));
+    showSummaries(true, false);
+    statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), r.currency);
+}
+
+void TComp_Rep::BitBtn5Click() { showStored(QString()); }
+
+void TComp_Rep::DBGrid1TitleClick(int column)
+{
+    const QList<vui::RowGridModel::Column>& columns = DBGrid1->gridModel()->columns();
+    if (column < 0 || column >= columns.size() || !customerChosen())
+        return;
+    showStored(columns[column].name);
+    sortedColumn_ = column;
+    DBGrid1->gridModel()->setHighlightedColumn(column);
+}
+
+void TComp_Rep::showStored(const QString& sortColumn)
+{
+    if (!customerChosen())
+        return;
+    const core::Context& ctx = context();
+    const statements::Request r = request(Amounts::Local);
+    const bool local = r.currency == ctx.localCurrency;
+    statements::Request x = r;
+    x.amounts = local ? Amounts::Local : Amounts::Signed;
+    auto o = statements::stored(ctx, statements::customerLedger(), x);
+    if (!vui::showOutcome(this, o))
+        return;
+    statement_ = std::move(o.numbers);
+    places_ = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
+    // The final balance is taken in date order, before any sort.
+    money::Amount closing;
+    if (local) {
+        switch (r.view) {
+        case View::All: closing = statement_.lastStored; break;
+        case View::Unsettled: closing = statement_.movement(); break;
+        case View::Settled: break;
+        }
+    } else {
+        closing = statement_.closing();
+    }
+    if (!sortColumn.isEmpty())
+        statements::sortLines(statement_, sortColumn);
+    showLines(local);
+
+    const QString opening = shown(statement_.opening);
+    lblOpenBalance->setText(opening);
+    if (local) {
+        Before = opening;
+        Label3->setText(QStringLiteral("مدين"));
+        Label2->setText(QStringLiteral("دائن"));
+        L02->setText(shown(statement_.debit));
+        L01->setText(shown(statement_.credit));
+    } else {
+        Label3->setText(QStringLiteral("الرصيد السابق"));
+        Label2->setText(QStringLiteral("حركة الفترة"));
+        L02->setText(opening);
+        L01->setText(shown(statement_.movement()));
+    }
+    Label4->setText(QStringLiteral("الرصيد النهائي"));
+    L03->setText(shown(closing));
+    if (sortColumn.isEmpty())
+        showSummaries(local, !local);
+    statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(),
+                               sortColumn.isEmpty() ? r.currency : QStringLiteral("0"));
+}
+
+void TComp_Rep::statusFilter(const QString& status)
+{
+    status_ = status;
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
+}
+
+void TComp_Rep::N6Click()
+{
+    Search_Agency = new TSearch_Agency;
+    Search_Agency->PLACE = 4;
+    Search_Agency->showEmbedded();
+}
+
+namespace statements {
+
+TComp_Rep* openCustomerStatement(const CustomerCall& call)
+{
+    auto* form = new TComp_Rep;
+    Comp_Rep = form;
+    form->CallerCode = call.code;
+    form->CallerAgencyID = call.customer;
+    form->callercurr = call.currency;
+    form->callerdecimalp = call.decimals;
+    if (call.decimals >= 0)
+        form->callercasaformat = money::formatOf(call.decimals);
+    form->CallerDate = call.day;
+    form->FrmCallerDate = call.from;
+    form->ToCallerDate = call.to;
+    form->showEmbedded();
+    return form;
+}
+
+} // namespace statements

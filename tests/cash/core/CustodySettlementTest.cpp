@@ -1,0 +1,359 @@
+// The settlement of a petty-cash custody without a window: a custody
+// funded by a payment voucher settled over two accounts, lines to a
+// customer's and a vendor's account, a line in another currency, the
+// refusals of a line and of a customer account without its customer, the
+// custodies of an account and their balance, a failure at any step leaving
+// nothing, and two workstations settling at once.
+#include "cash/core/CustodySettlement.h"
+
+#include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
+#include "support/CoreContext.h"
+#include "support/Workstations.h"
+#include "vouchers/core/PaidoutSave.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QTimeZone>
+
+using money::Amount;
+using money::Rate;
+
+namespace {
+
+Amount a(const char* text) { return *Amount::parse(QString::fromLatin1(text), money::kMaxPlaces); }
+
+const QDate March10(2025, 3, 10);
+const QString kCustody = QStringLiteral("110101-000010");
+
+class CustodySettlementTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("cst"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1130012')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (5, 'الليبية', '2110005')"));
+        exec(QStringLiteral(
+            "INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
+            "('1150001', 'عهدة سالم', 6), ('1150002', 'عهدة علي', 6), ('5101', 'مصروفات نقل', 4), "
+            "('5102', 'مصروفات ضيافة', 4), ('1130012', 'شركة النخيل', 6), ('1130099', 'حساب بلا عميل', 6), "
+            "('2110005', 'الليبية', 6)"));
+        exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.8)"));
+        ctx.settings.GenPettyCashCode = QStringLiteral("115");
+        db->keepRows();
+    }
+
+    void SetUp() override
+    {
+        vclock::setOverride(QDateTime(March10, QTime(10, 0, 0), QTimeZone::utc()));
+        db->reset();
+        custody::ensureScratch(ctx);
+        custody::clearLines(ctx);
+    }
+    void TearDown() override { vclock::clearOverride(); }
+
+    // Custody 1150001 funded 1000 by payment voucher 10 of box 110101.
+    static void fund()
+    {
+        exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES "
+                            "(9, 1, 'LYD', '110101', 'NW')"));
+        vouchers::NewPayment n;
+        n.kind = vouchers::PartyKind::Other;
+        n.proposedNo = QStringLiteral("000010");
+        n.date = QDate(2025, 2, 27);
+        n.cashAccount = QStringLiteral("110101");
+        n.boxCurrency = n.accountCurrency = QStringLiteral("LYD");
+        n.partyCode = n.partyAccount = QStringLiteral("1150001");
+        n.partyName = QStringLiteral("عهدة سالم");
+        n.payee = QStringLiteral("سالم");
+        n.amountText = QStringLiteral("1000");
+        n.amount = n.equivalent = a("1000");
+        n.rate = Rate::one();
+        n.paymentType = 0;
+        n.statement = QStringLiteral("عهدة مصروفات مارس");
+        core::Context admin = ctx;
+        admin.rights.IsVantoroAdmin = true;
+        const vouchers::PaymentResult r = vouchers::savePayment(admin, n);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        ASSERT_EQ(r.numbers.docno, kCustody);
+    }
+
+    static custody::LineInput line(const char* account, const char* amount, const char* text = "فواتير")
+    {
+        custody::LineInput in;
+        in.custody = kCustody;
+        in.custodyAccount = QStringLiteral("1150001");
+        in.custodyAccountName = QStringLiteral("عهدة سالم");
+        in.date = March10;
+        in.amountText = QString::fromLatin1(amount);
+        in.amount = a(amount);
+        in.currency = QStringLiteral("LYD");
+        in.rate = Rate::one();
+        in.account = QString::fromLatin1(account);
+        in.accountName = QStringLiteral("حساب");
+        in.description = QString::fromUtf8(text);
+        in.docno = QStringLiteral("F-") + QString::fromLatin1(account);
+        return in;
+    }
+    static void add(const custody::LineInput& in)
+    {
+        const core::Outcome<> r = custody::addLine(ctx, in);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    }
+    static custody::SaveResult save()
+    {
+        return custody::saveSettlement(ctx, {March10, custody::lines(ctx)});
+    }
+    static int count(const char* table)
+    {
+        return rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value(0).toInt();
+    }
+    // Nothing of a settlement: no spending, no entry of code 20, no ledger
+    // row, no audit row, and its number still free.
+    static void expectNothingSettled(const std::string& why)
+    {
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM pettydetails WHERE pdebit <> 0"), QStringList{"0"}) << why;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM details WHERE srvcode = 20"), QStringList{"0"}) << why;
+        EXPECT_EQ(count("agentmove"), 0) << why;
+        EXPECT_EQ(count("vendorstatment"), 0) << why;
+        EXPECT_EQ(count("multipettysn"), 0) << why;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop WHERE Operation = 'تسوية عهدة'"), QStringList{"0"}) << why;
+        EXPECT_EQ(core::nextNumber(ctx, core::NumberSequence::MultiPetty), 1) << why;
+    }
+};
+
+TEST_F(CustodySettlementTest, ASettlementOverTwoAccountsSpendsFromTheCustodyAndPostsOneBalancedEntry)
+{
+    fund();
+    EXPECT_EQ(custody::custodiesOf(ctx, QStringLiteral("1150001")), QStringList{kCustody});
+    EXPECT_EQ(custody::custodyBalance(ctx, kCustody, QStringLiteral("1150001")), a("1000"));
+
+    add(line("5101", "200", "اجرة نقل"));
+    add(line("5102", "300", "ضيافة"));
+    EXPECT_EQ(custody::total(ctx, custody::lines(ctx)), a("500"));
+    const custody::SaveResult r = save();
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.number, 1);
+    EXPECT_EQ(r.numbers.total, a("500"));
+
+    EXPECT_EQ(rows("SELECT pid, pdebit, balance, description, docno, Frmacc, toacc, xdate, settleno FROM pettydetails "
+                   "WHERE pdebit <> 0 ORDER BY sn"),
+              (QStringList{kCustody + "|200.0000|200.0000|اجرة نقل|F-5101|5101|1150001|2025-03-10|1",
+                           kCustody + "|300.0000|300.0000|ضيافة|F-5102|5102|1150001|2025-03-10|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, Yr, AccNo, madeen, daeen, xcurr, xrate, amount, srvcode, "
+                                  "seqsn = %1 FROM details WHERE srvcode = 20 ORDER BY sn")
+                       .arg(r.numbers.seqsn)),
+              (QStringList{"1|03|2025|5101|200.0000|0.0000|LYD|1.000000|200.0000|20|1",
+                           "1|03|2025|5102|300.0000|0.0000|LYD|1.000000|300.0000|20|1",
+                           "1|03|2025|1150001|0.0000|500.0000|LYD|1.000000|500.0000|20|1"}));
+    EXPECT_EQ(custody::custodyBalance(ctx, kCustody, QStringLiteral("1150001")), a("500"));
+    EXPECT_EQ(rows("SELECT sn FROM multipettysn"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop WHERE Operation = 'تسوية عهدة'"),
+              QStringList{"تسوية عهدة|000001|1150001"});
+    EXPECT_TRUE(custody::lines(ctx).isEmpty());
+    EXPECT_EQ(count("agentmove"), 0);
+    EXPECT_EQ(count("vendorstatment"), 0);
+
+    const std::optional<custody::Voucher> v = custody::settlementVoucher(ctx, 1);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->payTo(), "الحسابات الموضحة بالقيد المرفق");
+    EXPECT_EQ(v->forWhat(), "حسب المرفق");
+    EXPECT_EQ(v->value(), a("500"));
+    EXPECT_EQ(v->spentFrom(), "1150001");
+    EXPECT_EQ(v->reference, "1 / 03 / 2025");
+    EXPECT_EQ(v->journal.size(), 3);
+    EXPECT_TRUE(v->words.contains(QStringLiteral("خمسمائة"))) << v->words.toStdString();
+    EXPECT_FALSE(custody::settlementVoucher(ctx, 2));
+}
+
+TEST_F(CustodySettlementTest, EachCustomerAndVendorLineGetsItsOwnLedgerRowWithItsOwnAmountAndText)
+{
+    fund();
+    add(line("1130012", "120", "دفعة عن النخيل"));
+    add(line("2110005", "80", "دفعة للمزود"));
+    add(line("5101", "50", "نقل"));
+    add(line("1130012", "30", "رسوم"));
+    const custody::SaveResult r = save();
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    const QString ref = QStringLiteral("1 / 03 / 2025");
+    EXPECT_EQ(rows("SELECT agentid, GenAccno, Docno, Debit, Credit, paxname, routex, srvcode, xcurr, xrate, amount "
+                   "FROM agentmove ORDER BY sn"),
+              (QStringList{"12|1130012|" + ref + "|120.0000|0.0000|دفعة عن النخيل|دفعة عن النخيل|20|LYD|1.000000|120.0000",
+                           "12|1130012|" + ref + "|30.0000|0.0000|رسوم|رسوم|20|LYD|1.000000|30.0000"}));
+    EXPECT_EQ(rows("SELECT vendorid, srvstype, Docno, status, Debit, Credit, Description, amount FROM vendorstatment"),
+              QStringList{"2110005|20|" + ref + "|PP|80.0000|0.0000|صرف من عهدة|-80.0000"});
+    // The two customer lines share one debit line; the entry balances.
+    EXPECT_EQ(rows("SELECT AccNo, madeen, daeen FROM details WHERE srvcode = 20 ORDER BY sn"),
+              (QStringList{"1130012|150.0000|0.0000", "2110005|80.0000|0.0000", "5101|50.0000|0.0000",
+                           "1150001|0.0000|280.0000"}));
+}
+
+TEST_F(CustodySettlementTest, ALineInAnotherCurrencyIsPostedAtItsRateInItsOwnCurrency)
+{
+    fund();
+    custody::LineInput usd = line("5101", "100", "تذكرة قطار");
+    usd.currency = QStringLiteral("USD");
+    usd.rate = *Rate::parse(QStringLiteral("4.8"));
+    add(usd);
+    add(line("5102", "20"));
+    const custody::SaveResult r = save();
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.total, a("500"));
+    EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, xcurr, xrate, amount, xmadeen, xdaeen FROM details "
+                   "WHERE srvcode = 20 ORDER BY sn"),
+              (QStringList{"5101|480.0000|0.0000|USD|4.800000|100.0000|100.0000|0.0000",
+                           "5102|20.0000|0.0000|LYD|1.000000|20.0000|20.0000|0.0000",
+                           "1150001|0.0000|500.0000|LYD|1.000000|500.0000|0.0000|500.0000"}));
+    // The custody, handed out in dinars, lost what the line is worth in them.
+    EXPECT_EQ(rows("SELECT pdebit, xamount, linecurr, xrate FROM pettydetails WHERE pdebit <> 0 ORDER BY sn"),
+              (QStringList{"480.0000|100.0000|USD|4.800000", "20.0000|20.0000|LYD|1.000000"}));
+    EXPECT_EQ(custody::custodyBalance(ctx, kCustody, QStringLiteral("1150001")), a("500"));
+}
+
+TEST_F(CustodySettlementTest, ACustomerAccountWithoutItsCustomerIsRefusedNamingItBeforeAnythingIsWritten)
+{
+    fund();
+    add(line("5101", "10"));
+    add(line("1130099", "20"));
+    const custody::SaveResult r = save();
+    ASSERT_TRUE(r.refused());
+    EXPECT_TRUE(r.message.contains(QStringLiteral("1130099"))) << r.message.toStdString();
+    expectNothingSettled("refused");
+    EXPECT_EQ(custody::lines(ctx).size(), 2);
+
+    // A customer kept from operators below level 2 is no customer for them.
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo, isnotclient) VALUES ('77', 'داخلي', '1130099', 1)"));
+    core::Context clerk = ctx;
+    clerk.operatorLevel = 1;
+    EXPECT_TRUE(custody::saveSettlement(clerk, {March10, custody::lines(ctx)}).refused());
+    EXPECT_TRUE(save().saved());
+    EXPECT_EQ(rows("SELECT agentid FROM agentmove"), QStringList{"77"});
+}
+
+TEST_F(CustodySettlementTest, ALineIsRefusedInTheFormsOrderAndASixthLineIsNotAdded)
+{
+    struct Case {
+        const char* why;
+        std::function<void(custody::LineInput&)> change;
+        const char* message;
+        QString focus;
+    };
+    const Case cases[] = {
+        {"no custody account", [](custody::LineInput& l) { l.custodyAccountName.clear(); l.amountText.clear(); },
+         "يجب ادخال رقم العهدة", custody::box::CustodyName},
+        {"no amount", [](custody::LineInput& l) { l.amountText.clear(); l.accountName.clear(); },
+         "يجب ادخال القيمة المطلوبة", custody::box::Amount},
+        {"zero amount", [](custody::LineInput& l) { l.amount = a("0"); l.amountText = "0"; },
+         "يجب ادخال القيمة المطلوبة", custody::box::Amount},
+        {"an amount beyond the columns", [](custody::LineInput& l) { l.amount = Amount::fromInt(100000000000000LL); },
+         "يجب ادخال القيمة المطلوبة", custody::box::Amount},
+        {"no spent-to account", [](custody::LineInput& l) { l.accountName.clear(); },
+         "يجب ادخال رقم الحساب", custody::box::Account},
+        {"a foreign currency without a rate", [](custody::LineInput& l) { l.currency = "EUR"; l.rate = Rate(); },
+         nullptr, custody::box::Currency},
+    };
+    for (const Case& c : cases) {
+        custody::LineInput in = line("5101", "10");
+        c.change(in);
+        const core::Outcome<> r = custody::addLine(ctx, in);
+        ASSERT_TRUE(r.refused()) << c.why;
+        if (c.message)
+            EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.why;
+        EXPECT_EQ(r.focus, c.focus) << c.why;
+    }
+    EXPECT_TRUE(custody::lines(ctx).isEmpty());
+
+    // No custody number is needed, and the amount may pass the balance.
+    custody::LineInput noCustody = line("5101", "5000");
+    noCustody.custody.clear();
+    add(noCustody);
+    for (int i = 0; i < 4; ++i)
+        add(line("5102", "1"));
+    const core::Outcome<> sixth = custody::addLine(ctx, line("5102", "1"));
+    ASSERT_TRUE(sixth.refused());
+    EXPECT_EQ(sixth.message, "لا يمكن تسجيل اكثر من 5 عمليات صرف في المرة الواحدة");
+    EXPECT_EQ(sixth.severity, core::Severity::Warning);
+    EXPECT_EQ(custody::lines(ctx).size(), 5);
+    // No currency chosen: the local one at rate 1.
+    custody::clearLines(ctx);
+    custody::LineInput none = line("5101", "7");
+    none.currency.clear();
+    none.rate = Rate();
+    add(none);
+    EXPECT_EQ(rows("SELECT xcurr, xrate, debit FROM temppetty01"), QStringList{"LYD|1.000000|7.0000"});
+}
+
+TEST_F(CustodySettlementTest, CustodiesOfAnAccountAreItsMovementsPidsComparedAsText)
+{
+    exec(QStringLiteral(
+        "INSERT INTO pettydetails (pid, pcredit, pdebit, Frmacc, toacc, xdate) VALUES "
+        "('110101-000010', 1000, 0, '1150001', '110101', '2025-03-01'), "
+        "('4', 200, 0, '1150001', '110101', '2025-03-02'), "
+        "('110101-000011', 50, 0, '1150002', '110101', '2025-03-02'), "
+        "('110101-000010', 0, 100, '5101', '1150001', '2025-03-03'), "
+        "('110101-000010', 0, 25, '5102', '1150001', '2025-03-04')"));
+    EXPECT_EQ(custody::custodiesOf(ctx, QStringLiteral("1150001")), (QStringList{kCustody, "4"}));
+    EXPECT_EQ(custody::custodiesOf(ctx, QStringLiteral("1150002")), QStringList{"110101-000011"});
+    EXPECT_EQ(custody::custodyBalance(ctx, kCustody, QStringLiteral("1150001")), a("875"));
+    EXPECT_EQ(custody::custodyBalance(ctx, QStringLiteral("4"), QStringLiteral("1150001")), a("200"));
+    EXPECT_FALSE(custody::custodyBalance(ctx, QStringLiteral("110101"), QStringLiteral("1150001")));
+    EXPECT_EQ(custody::custodyAccounts(ctx).size(), 2);
+}
+
+TEST_F(CustodySettlementTest, AFailureAtAnyStepLeavesNothingAndTheNumberFree)
+{
+    fund();
+    for (const char* step : {"numbers", "details", "agentmove", "vendorstatment", "pettydetails", "traceop",
+                             "temppetty"}) {
+        custody::clearLines(ctx);
+        add(line("1130012", "10"));
+        add(line("2110005", "20"));
+        core::ScopedFaultHook hook([step](const QString& s) {
+            if (s == QLatin1String(step))
+                throw vdb::DbError(1644, QStringLiteral("45000"), QStringLiteral("injected at ") + s);
+        });
+        EXPECT_THROW(save(), vdb::DbError) << step;
+        expectNothingSettled(step);
+        EXPECT_EQ(custody::lines(ctx).size(), 2) << step;
+    }
+    const custody::SaveResult r = save();
+    ASSERT_TRUE(r.saved());
+    EXPECT_EQ(r.numbers.number, 1);
+}
+
+TEST_F(CustodySettlementTest, TwoWorkstationsSettlingAtOnceTakeTwoNumbers)
+{
+    fund();
+    exec(QStringLiteral("INSERT INTO multipettysn (sn) VALUES (4)"));
+    qint64 numbers[2] = {0, 0};
+    const std::vector<std::string> failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int w) {
+        custody::Line l;
+        l.custody = kCustody;
+        l.custodyAccount = QStringLiteral("1150001");
+        l.date = March10;
+        l.amount = l.local = a(w == 0 ? "10" : "20");
+        l.currency = QStringLiteral("LYD");
+        l.rate = Rate::one();
+        l.account = QStringLiteral("5101");
+        const custody::SaveResult r = custody::saveSettlement(c, {March10, {l}});
+        if (!r.saved())
+            throw std::runtime_error(r.message.toStdString());
+        numbers[w] = r.numbers.number;
+    });
+    EXPECT_EQ(failures, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ((QSet<qint64>{numbers[0], numbers[1]}), (QSet<qint64>{5, 6}));
+    EXPECT_EQ(rows("SELECT COUNT(DISTINCT EntityNo), COUNT(*) FROM details WHERE srvcode = 20"), QStringList{"2|4"});
+    EXPECT_EQ(custody::custodyBalance(ctx, kCustody, QStringLiteral("1150001")), a("970"));
+}
+
+TEST_F(CustodySettlementTest, NoLinesSavesNothing)
+{
+    const custody::SaveResult r = custody::saveSettlement(ctx, {March10, {}});
+    EXPECT_TRUE(r.refused());
+    EXPECT_TRUE(r.message.isEmpty());
+    expectNothingSettled("no lines");
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// The note forms over real databases: a credit note typed and saved with
+// its two-copy print, a note whose print fails kept saved and printed
+// later, the debit-note modification opened on a statement line's note and
+// cancelled, a cash-box note refused by the credit-note modification, and
+// the register with its filters, count and print.
+#include "settlements/CreditNote.h"
+#include "settlements/DebitNote.h"
+#include "settlements/ModifyCreditNote.h"
+#include "settlements/ModifyDebitNote.h"
+#include "settlements/crdebtlist.h"
+
+#include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/ui/Dates.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "support/FormTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace settlements;
+
+namespace {
+
+class NoteFormsTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("ntf"));
+        exec(QStringLiteral("DELETE FROM currnsz"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, name, xcurrx, decimalplace, sn) VALUES "
+                            "('LYD', 'دينار', 'درهم', 3, 1), ('USD', 'دولار', 'سنت', 2, 2)"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('15', 'شركة الواحة', '1201015')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الافريقية', '2101007')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('1201015', 'شركة الواحة', 6), "
+                            "('2101007', 'الافريقية', 6), ('110101', 'الخزينة الرئيسية', 6)"));
+        db->keepRows();
+    }
+    void SetUp() override
+    {
+        db->reset();
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(CreditNote, DebitNote, ModifyCreditNote, ModifyDebitNote, crdebtlist);
+        FormTest::TearDown();
+    }
+
+    // Customer 15 chosen on an issue form, the amount and statement typed.
+    static void fill(NoteIssueForm* f, const QString& amount, const QString& statement)
+    {
+        f->EE1->setCurrentText(QStringLiteral("15"));
+        f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("15")));
+        f->EE4->setText(amount);
+        f->EE4Exit();
+        f->EE5->setEditText(statement);
+    }
+};
+
+TEST_F(NoteFormsTest, ACreditNoteTypedAndSavedIsPostedPrintedTwiceOnOnePageAndTheFormReadyForTheNext)
+{
+    vrep::OutputRecorder printed;
+    TCreditNote* f = open(CreditNote);
+    EXPECT_EQ(f->L1->text(), "000001");
+    EXPECT_EQ(f->XE7->currentText(), "LYD");
+    fill(f, QStringLiteral("75.5"), QStringLiteral("فرق سعر"));
+    EXPECT_EQ(f->EE2->currentText(), "شركة الواحة");
+    EXPECT_EQ(f->EE4->text(), "75.500");
+    EXPECT_FALSE(f->Edit1->text().isEmpty());
+    f->grab().save(QStringLiteral("/tmp/credit-note.png"));
+    f->B1Click();
+    EXPECT_EQ(rows("SELECT srvcode, Docno, Credit, amount FROM agentmove"), QStringList{"14|000001|75.5000|-75.5000"});
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(printed.outputs()[0].pageCount, 1);
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("تمت عملية تسجيل اشعار دائن  بنجاح")));
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop ORDER BY sn"),
+              (QStringList{"اشعار دائن|000001", "طباعة اشعار دائن|000001"}));
+    // Ready for the next: the next number, the party and amount empty.
+    EXPECT_EQ(f->L1->text(), "000002");
+    EXPECT_TRUE(f->EE1->currentText().isEmpty());
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+    EXPECT_EQ(f->XE7->currentText(), "LYD");
+}
+
+TEST_F(NoteFormsTest, ADebitNoteThatFailsToPrintStaysSavedAndItsPrintButtonPrintsItLater)
+{
+    TDebitNote* f = open(DebitNote);
+    EXPECT_FALSE(f->RB3->isVisible());
+    EXPECT_EQ(f->EE4->text(), "0");
+    // A currency typed in small letters is taken, at its own places.
+    f->XE7->setEditText(QStringLiteral("usd"));
+    f->XE7Exit();
+    EXPECT_EQ(f->XE7->currentText(), "USD");
+    EXPECT_EQ(f->CasaDecimalp, 2);
+    EXPECT_EQ(f->EE4->text(), "0.00");
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    f->XE7->setEditText(QStringLiteral("LYD"));
+    f->XE7Exit();
+    fill(f, QStringLiteral("60"), QStringLiteral("فرق عمولة"));
+    f->B1Click();  // no printer on this workstation
+    EXPECT_EQ(count("SELECT COUNT(*) FROM crdbtlist WHERE xtype = 'Debit'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM debitnotesn"), 1);
+    ASSERT_TRUE(f->unprinted().has_value());
+    EXPECT_FALSE(f->B3->isHidden());
+    vrep::OutputRecorder printed;
+    f->B3Click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+    EXPECT_FALSE(f->unprinted().has_value());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM traceop WHERE Operation = 'طباعة اشعار مدين' AND details = '000001'"), 1);
+}
+
+TEST_F(NoteFormsTest, AStatementLineOpensTheDebitNoteWhichIsCancelledAndThenOnlyPrinted)
+{
+    TDebitNote* issue = open(DebitNote);
+    {
+        vrep::OutputRecorder printed;
+        fill(issue, QStringLiteral("60"), QStringLiteral("فرق عمولة"));
+        issue->B1Click();
+    }
+    // What the customer statement calls with the line's document number.
+    TModifyDebitNote* f = openDebitNote(QStringLiteral("000001"), QStringLiteral("LYD"), 3);
+    ASSERT_TRUE(f->loaded().has_value()) << boxes->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(f->RB1->isChecked());
+    EXPECT_EQ(f->EE1->currentText(), "15");
+    EXPECT_EQ(f->EE2->currentText(), "شركة الواحة");
+    EXPECT_EQ(f->EE4->text(), "60.000");
+    f->grab().save(QStringLiteral("/tmp/modify-debit-note.png"));
+
+    boxes->answer(vui::mrYes);
+    f->B2Click();
+    EXPECT_EQ(rows("SELECT Debit, amount FROM agentmove"), QStringList{"0.0000|0.0000"});
+    EXPECT_EQ(rows("SELECT amount, cancelled FROM crdbtlist"), QStringList{"0.0000|1"});
+
+    // Loaded again it is shown and printed, with the modify and cancel
+    // buttons off.
+    f->L1->setText(QStringLiteral("000001"));
+    f->L1Exit();
+    ASSERT_TRUE(f->loaded().has_value());
+    EXPECT_TRUE(f->loaded()->cancelled);
+    EXPECT_FALSE(f->sBitBtn1->isEnabled());
+    EXPECT_FALSE(f->B2->isEnabled());
+    vrep::OutputRecorder printed;
+    f->B3Click();
+    EXPECT_EQ(printed.outputs().size(), 1);
+
+    // The statement's other road: through the form table by name.
+    auto* byName = createForm(QStringLiteral("TModifyDebitNote"));
+    ASSERT_NE(byName, nullptr);
+    byName->showEmbedded();
+    ASSERT_TRUE(QMetaObject::invokeMethod(byName, "openFromStatement", Q_ARG(QString, QStringLiteral("000001")),
+                                          Q_ARG(QString, QStringLiteral("LYD")), Q_ARG(int, 3)));
+    EXPECT_TRUE(qobject_cast<TModifyDebitNote*>(byName)->loaded().has_value());
+    delete byName;
+}
+
+TEST_F(NoteFormsTest, TheCreditNoteModificationRefusesACashBoxNote)
+{
+    exec("INSERT INTO crdbtlist (crddbtno, XDate, agentid, amount, xtype, description, acctype, GLAccno, xcurr) "
+         "VALUES (999999, '2025-03-01', 110101, 1000, 'Credit', 'رصيد', 2, '110101', 'LYD')");
+    TModifyCreditNote* f = open(ModifyCreditNote);
+    f->L1->setText(QStringLiteral("999999"));
+    f->L1Exit();
+    EXPECT_FALSE(f->loaded().has_value());
+    ASSERT_EQ(boxes->texts().size(), 1);
+    EXPECT_TRUE(boxes->texts()[0].contains(QStringLiteral("رصيد افتتاحي")));
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+}
+
+TEST_F(NoteFormsTest, TheRegisterListsTheDebitNotesCountsThemAndPrintsThem)
+{
+    exec("INSERT INTO crdbtlist (crddbtno, XDate, agentid, amount, xtype, description, usersign, acctype, GLAccno, "
+         "xcurr) VALUES (5, CURDATE(), 15, 10, 'Credit', 'خصم', 'AH', 1, '1201015', 'LYD'), "
+         "(5, CURDATE(), 15, 20, 'Debit', 'فرق', 'AH', 1, '1201015', 'LYD')");
+    Tcrdebtlist* f = open(crdebtlist);
+    f->DTP1->setDate(QDate::fromString(value("SELECT CURDATE()").toString(), Qt::ISODate));
+    f->DTP2->setDate(f->DTP1->date());
+    f->RB2->setChecked(true);
+    f->B1Click();
+    ASSERT_EQ(f->lines().size(), 1);
+    EXPECT_EQ(f->lines()[0].type, "Debit");
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("تم العثور على عدد 1 عملية ")));
+    f->CB5->setChecked(true);
+    f->cbbPartyKind->setCurrentIndex(0);
+    f->Edit4->setText(QStringLiteral("15"));
+    f->Edit4Exit();
+    EXPECT_EQ(f->Edit5->text(), "شركة الواحة");
+    f->grab().save(QStringLiteral("/tmp/notes-register.png"));
+
+    f->BitBtn1Click();
+    ASSERT_EQ(f->lastExport.rows, 1);
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(sheet.cell(5, 2).valueText(), QStringLiteral("رقم الاشعار"));
+    EXPECT_EQ(sheet.cell(5, 9).valueText(), QStringLiteral("الموظف"));
+    EXPECT_EQ(sheet.cell(6, 2).valueText() + sheet.cell(6, 5).valueText() + sheet.cell(6, 7).valueText(),
+              QStringLiteral("5Debitشركة الواحة"));
+
+    vrep::OutputRecorder printed;
+    f->B2Click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(printed.outputs()[0].title, "قائمة بالاشعارات المدينة");
+}
+
+} // namespace

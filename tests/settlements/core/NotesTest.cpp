@@ -1,0 +1,480 @@
+// Debit and credit notes without a window: the rows each kind of note
+// writes, the checks of the boxes, a failure part-way and two workstations
+// at once, and a saved note modified and cancelled by its own key (an
+// invoice of the same number untouched, another branch's note found, a
+// settled note refused, a cancelled note kept out of the ledgers).
+#include "settlements/core/NoteRegister.h"
+#include "settlements/core/Notes.h"
+
+#include "platform/clock/Clock.h"
+#include "shell/core/FaultHook.h"
+#include "shell/core/Numbers.h"
+#include "support/CoreContext.h"
+#include "support/Printing.h"
+#include "support/Workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QTimeZone>
+
+#include <stdexcept>
+
+using namespace settlements;
+
+namespace {
+
+const QDate March1(2025, 3, 1);
+
+class NotesTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("notes"));
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, sn, name, xcurrx, decimalplace) VALUES "
+                            "('LYD', 1, 'دينار', 'درهم', 3), ('USD', 2, 'دولار', 'سنت', 2)"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('15', 'شركة الواحة', '1201015'), "
+                            "('16', 'شركة النور', '1201016')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الافريقية', '2101007')"));
+        exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('1201015', 'شركة الواحة', 6), "
+                            "('1201016', 'شركة النور', 6), ('2101007', 'الافريقية', 6), "
+                            "('110101', 'الخزينة الرئيسية', 6)"));
+        db->keepRows();
+    }
+
+    void SetUp() override
+    {
+        ctx.places = 3;
+        ctx.officeId = 1;
+        ctx.settings.GenCashAcc = QStringLiteral("1101");
+        ctx.settings.GenBankAcc = QStringLiteral("1102");
+        vclock::setOverride(QDateTime(March1, QTime(10, 0, 0), QTimeZone::utc()));
+        db->reset();
+    }
+    void TearDown() override { vclock::clearOverride(); }
+
+    static NoteInput customerNote(NoteKind kind, const char* amount, const char* currency = "LYD")
+    {
+        NoteInput n;
+        n.kind = kind;
+        n.party = NoteParty::Customer;
+        n.number = QStringLiteral("000001");
+        n.partyNo = QStringLiteral("15");
+        n.partyName = QStringLiteral("شركة الواحة");
+        n.partyAccount = QStringLiteral("1201015");
+        n.currency = QString::fromLatin1(currency);
+        n.date = March1;
+        n.amountText = QString::fromLatin1(amount);
+        n.statement = QStringLiteral("فرق سعر");
+        return n;
+    }
+    static NoteInput vendorNote(NoteKind kind, const char* amount, const char* currency = "USD")
+    {
+        NoteInput n = customerNote(kind, amount, currency);
+        n.party = NoteParty::Vendor;
+        n.partyNo = QStringLiteral("7");
+        n.partyName = QStringLiteral("الافريقية");
+        n.partyAccount = QStringLiteral("2101007");
+        return n;
+    }
+
+    static SavedNote issued(const NoteInput& n)
+    {
+        const auto r = issueNote(ctx, n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers;
+    }
+    static LoadedNote loaded(NoteKind kind, qint64 number)
+    {
+        const auto r = loadNote(ctx, kind, number);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers;
+    }
+    // Answers the confirmation Yes.
+    static core::Outcome<> cancelled(const core::Context& c, const LoadedNote& n)
+    {
+        auto r = cancelNote(c, n);
+        if (r.asking())
+            r = r.answer(true);
+        return r;
+    }
+    // Numbers 1 .. n-1 of a series taken, so that the next note is n.
+    static void takeNumbersBefore(const char* table, int n)
+    {
+        for (int i = 1; i < n; ++i)
+            exec(QStringLiteral("INSERT INTO %1 (sn) VALUES (%2)").arg(QLatin1String(table)).arg(i));
+    }
+    static int count(const QString& sql) { return rows(sql).value(0).toInt(); }
+};
+
+TEST_F(NotesTest, ACustomerCreditNoteWritesItsLedgerRowsItsInvoiceRowAndItsRegisterRowAndNoJournalLine)
+{
+    const SavedNote s = issued(customerNote(NoteKind::Credit, "75.5"));
+    EXPECT_EQ(s.number, 1);
+    EXPECT_EQ(s.docno, QStringLiteral("000001"));
+    EXPECT_GT(s.seqsn, 0);
+    const QString serial = QString::number(s.seqsn);
+    EXPECT_EQ(rows("SELECT agentid, GenAccno, srvcode, Docno, Debit, Credit, xdebit, xcredit, amount, grandtot, Status, "
+                   "paxname, Remarks, xcurr, seqsn, GenOfficeID FROM agentmove"),
+              QStringList{"15|1201015|14|000001|0.0000|75.5000|0.0000|75.5000|-75.5000|-75.5000|NW|فرق سعر|0|LYD|" +
+                          serial + "|1"});
+    EXPECT_EQ(rows("SELECT agencyid, Docno, optype, Debit, Credit, amount, xcurr, description, seqsn FROM invmovement"),
+              QStringList{"15|000001|14|0.0000|75.5000|-75.5000|LYD|000001|" + serial});
+    EXPECT_EQ(rows("SELECT crddbtno, XDate, agentid, amount, xtype, acctype, GLAccno, xcurr, usersign, seqsn, "
+                   "cancelled FROM crdbtlist"),
+              QStringList{"1|2025-03-01|15|75.5000|Credit|1|1201015|LYD|AH|" + serial + "|0"});
+    EXPECT_EQ(rows("SELECT sn FROM creditnotesn"), QStringList{"1"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM details"), 0);
+    EXPECT_EQ(rows("SELECT Operation, details, more1, more2 FROM traceop"),
+              QStringList{"اشعار دائن|000001|1201015-شركة الواحة|75.5"});
+}
+
+TEST_F(NotesTest, AVendorDebitNoteInDollarsWritesTheVendorRowWithItsSignedAmount)
+{
+    const SavedNote s = issued(vendorNote(NoteKind::Debit, "40"));
+    EXPECT_EQ(rows("SELECT vendorid, Agentid, srvstype, status, Docno, Debit, Credit, xdebit, amount, xcurr, seqsn "
+                   "FROM vendorstatment"),
+              QStringList{"2101007|2101007|15|DN|000001|40.0000|0.0000|40.0000|-40.0000|USD|" +
+                          QString::number(s.seqsn)});
+    EXPECT_EQ(rows("SELECT crddbtno, xtype, acctype, agentid, GLAccno, branchid FROM crdbtlist"),
+              QStringList{"1|Debit|2|7|2101007|1"});
+    EXPECT_EQ(rows("SELECT sn FROM debitnotesn"), QStringList{"1"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM agentmove") + count("SELECT COUNT(*) FROM invmovement"), 0);
+}
+
+TEST_F(NotesTest, ACashBoxCreditNoteIsAnOpeningReceiptUnderTheSharedNumberAndTheModifyFormsRefuseIt)
+{
+    NoteInput n = customerNote(NoteKind::Credit, "1000");
+    n.party = NoteParty::CashBox;
+    n.partyNo = n.partyAccount = QStringLiteral("110101");
+    n.partyName = QStringLiteral("الخزينة الرئيسية");
+    const SavedNote s = issued(n);
+    EXPECT_EQ(rows("SELECT crddbtno, acctype, agentid, GLAccno, description FROM crdbtlist"),
+              QStringList{"999999|2|110101|110101|فرق سعر - فرق سعر"});
+    EXPECT_EQ(rows("SELECT receiptno, docno, description, xmoney, fracc, glaccno, servcode, xcurr FROM receipt"),
+              QStringList{"0|Client|رصيد افتتاحي للخزينة|1000.0000|110101|110101|4|LYD"});
+    // It still takes a number of the series.
+    EXPECT_EQ(s.number, 1);
+    EXPECT_EQ(core::nextNumber(ctx, core::NumberSequence::CreditNote), 2);
+    const auto r = loadNote(ctx, NoteKind::Credit, kCashBoxNoteNumber);
+    EXPECT_EQ(r.reasonAs<NoteRefusal>(), NoteRefusal::CashBox);
+    EXPECT_FALSE(r.message.isEmpty());
+}
+
+TEST_F(NotesTest, BoxesThatFailTheirChecksAreRefusedOnTheirBoxAndNothingIsWritten)
+{
+    struct Case {
+        const char* name;
+        NoteKind kind;
+        std::function<void(NoteInput&)> spoil;
+        const char* focus;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no number", NoteKind::Credit, [](NoteInput& n) { n.number.clear(); }, "L1", "يجب تحديد رقم الاشعار"},
+        {"no party", NoteKind::Credit, [](NoteInput& n) { n.partyName.clear(); }, "EE1", "يجب  تحديد جهة المستفيدة"},
+        {"no party, debit", NoteKind::Debit, [](NoteInput& n) { n.partyName.clear(); }, "EE1", "يجب  تحديد جهة "},
+        {"no amount", NoteKind::Credit, [](NoteInput& n) { n.amountText.clear(); }, "EE4", "يجب  تحديد المبلغ القيمة"},
+        {"no statement", NoteKind::Debit, [](NoteInput& n) { n.statement = QStringLiteral("  "); }, "EE5",
+         "يجب  تحديد البيــان"},
+        {"no currency, credit", NoteKind::Credit, [](NoteInput& n) { n.currency.clear(); }, "XE7",
+         "يجب تحديد عملة كشف الحساب المراد التسوية فيه"},
+        {"no currency, debit", NoteKind::Debit, [](NoteInput& n) { n.currency.clear(); }, "XE7",
+         "يجب تحديد عملة كشف الحساب المراد التسوية فيه"},
+        {"unknown currency", NoteKind::Debit, [](NoteInput& n) { n.currency = QStringLiteral("XXX"); }, "XE7",
+         "هذه العملة غير موجودة"},
+        {"not an amount", NoteKind::Debit, [](NoteInput& n) { n.amountText = QStringLiteral("1.2.3"); }, "EE4",
+         "يجب  تحديد المبلغ القيمة"},
+        {"another customer's account", NoteKind::Credit,
+         [](NoteInput& n) { n.partyAccount = QStringLiteral("1201016"); }, "EE1", "هذا الرقم غير موجود"},
+        {"a debit note to a cash box", NoteKind::Debit,
+         [](NoteInput& n) {
+             n.party = NoteParty::CashBox;
+             n.partyNo = n.partyAccount = QStringLiteral("110101");
+         },
+         "EE1", "لا يوجد اشعار مدين للخزينة"},
+    };
+    for (const Case& c : cases) {
+        NoteInput n = customerNote(c.kind, "60");
+        c.spoil(n);
+        const auto r = issueNote(ctx, n);
+        EXPECT_TRUE(r.refused()) << c.name;
+        EXPECT_EQ(r.focus, QString::fromLatin1(c.focus)) << c.name;
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.name;
+    }
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM agentmove) + (SELECT COUNT(*) FROM crdbtlist) + "
+                    "(SELECT COUNT(*) FROM creditnotesn) + (SELECT COUNT(*) FROM debitnotesn) + "
+                    "(SELECT COUNT(*) FROM traceop)"),
+              0);
+}
+
+TEST_F(NotesTest, AFailureBeforeTheRegisterRowLeavesNothingAndTheNumberFree)
+{
+    {
+        core::ScopedFaultHook hook([](const QString& step) {
+            if (step == QLatin1String("crdbtlist"))
+                throw std::runtime_error("register row refused");
+        });
+        EXPECT_THROW(issueNote(ctx, customerNote(NoteKind::Debit, "60")), std::runtime_error);
+    }
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM agentmove) + (SELECT COUNT(*) FROM invmovement) + "
+                    "(SELECT COUNT(*) FROM crdbtlist) + (SELECT COUNT(*) FROM debitnotesn) + "
+                    "(SELECT COUNT(*) FROM traceop)"),
+              0);
+    EXPECT_EQ(issued(customerNote(NoteKind::Debit, "60")).number, 1);
+}
+
+TEST_F(NotesTest, FourWorkstationsIssuingAtOnceTakeFourNumbers)
+{
+    const auto failures = vtest::atOnce(db->name(), 4, [](const core::Context& c, int) {
+        core::Context local = c;
+        local.settings.GenCashAcc = QStringLiteral("1101");
+        const auto r = issueNote(local, customerNote(NoteKind::Debit, "10"));
+        if (!r.saved())
+            throw std::runtime_error(r.message.toStdString());
+    });
+    for (const std::string& f : failures)
+        EXPECT_EQ(f, "");
+    EXPECT_EQ(rows("SELECT crddbtno FROM crdbtlist ORDER BY crddbtno"), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(rows("SELECT DISTINCT Docno FROM agentmove ORDER BY Docno"),
+              (QStringList{"000001", "000002", "000003", "000004"}));
+}
+
+TEST_F(NotesTest, ModifyingAndCancellingADebitNoteLeaveAnInvoiceOfTheSameNumberAndAmountAlone)
+{
+    // Invoice 5 of 60 to customer 15, and debit note 5 of 60.
+    exec("INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, optype, xcurr, amount, seqsn, "
+         "officeid) VALUES ('15', '1201015', '2025-03-01', '000005', 60, 0, 1, 'LYD', 60, 900, 1)");
+    takeNumbersBefore("debitnotesn", 5);
+    const SavedNote s = issued(customerNote(NoteKind::Debit, "60"));
+    ASSERT_EQ(s.number, 5);
+
+    const LoadedNote note = loaded(NoteKind::Debit, 5);
+    EXPECT_TRUE(modifyNote(ctx, note, customerNote(NoteKind::Debit, "80")).saved());
+    EXPECT_EQ(rows("SELECT optype, Debit, amount FROM invmovement ORDER BY sn"),
+              (QStringList{"1|60.0000|60.0000", "2|80.0000|80.0000"}));
+    EXPECT_TRUE(cancelled(ctx, loaded(NoteKind::Debit, 5)).saved());
+    EXPECT_EQ(rows("SELECT optype, Debit, amount FROM invmovement ORDER BY sn"),
+              (QStringList{"1|60.0000|60.0000", "2|0.0000|0.0000"}));
+}
+
+TEST_F(NotesTest, CancellingAnUnsettledDebitNoteZeroesItsRowsAndMarksItsRegisterRowAndItIsNotModifiedAgain)
+{
+    takeNumbersBefore("debitnotesn", 9);
+    issued(customerNote(NoteKind::Debit, "60"));
+    const LoadedNote note = loaded(NoteKind::Debit, 9);
+    EXPECT_EQ(note.amount, money::Amount::fromInt(60));
+    EXPECT_TRUE(cancelled(ctx, note).saved());
+
+    EXPECT_EQ(rows("SELECT Debit, Credit, xdebit, amount, grandtot FROM agentmove"),
+              QStringList{"0.0000|0.0000|0.0000|0.0000|0.0000"});
+    EXPECT_EQ(rows("SELECT Debit, Credit, amount, xstatus FROM invmovement"), QStringList{"0.0000|0.0000|0.0000|VO"});
+    EXPECT_EQ(rows("SELECT amount, cancelled FROM crdbtlist"), QStringList{"0.0000|1"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop WHERE Operation LIKE 'الغاء%'"),
+              QStringList{"الغاء اشعار مدين|عملاء|000009"});
+
+    // Loaded again for its print, but neither modified nor cancelled.
+    const LoadedNote again = loaded(NoteKind::Debit, 9);
+    EXPECT_TRUE(again.cancelled);
+    const auto m = modifyNote(ctx, again, customerNote(NoteKind::Debit, "60"));
+    EXPECT_EQ(m.reasonAs<NoteRefusal>(), NoteRefusal::Cancelled);
+    // The form that loaded it before the cancellation is refused too.
+    EXPECT_EQ(modifyNote(ctx, note, customerNote(NoteKind::Debit, "60")).reasonAs<NoteRefusal>(),
+              NoteRefusal::Cancelled);
+    EXPECT_EQ(cancelNote(ctx, again).reasonAs<NoteRefusal>(), NoteRefusal::Cancelled);
+    EXPECT_EQ(rows("SELECT Debit FROM agentmove"), QStringList{"0.0000"});
+}
+
+TEST_F(NotesTest, ANoteSavedInOneBranchIsCancelledByAnOperatorOfAnother)
+{
+    issued(customerNote(NoteKind::Credit, "30"));
+    core::Context other = ctx;
+    other.officeId = 2;
+    EXPECT_TRUE(cancelled(other, loaded(NoteKind::Credit, 1)).saved());
+    EXPECT_EQ(rows("SELECT Credit, amount, GenOfficeID FROM agentmove"), QStringList{"0.0000|0.0000|1"});
+    EXPECT_EQ(rows("SELECT Credit FROM invmovement"), QStringList{"0.0000"});
+}
+
+TEST_F(NotesTest, ACancelledVendorNoteKeepsItsLineAtZeroMarkedVoid)
+{
+    issued(vendorNote(NoteKind::Debit, "40"));
+    EXPECT_TRUE(cancelled(ctx, loaded(NoteKind::Debit, 1)).saved());
+    EXPECT_EQ(rows("SELECT Debit, Credit, xdebit, amount, Description FROM vendorstatment"),
+              QStringList{"0.0000|0.0000|0.0000|0.0000|VOID"});
+    EXPECT_EQ(rows("SELECT amount, cancelled FROM crdbtlist"), QStringList{"0.0000|1"});
+    EXPECT_EQ(rows("SELECT Operation, details FROM traceop WHERE Operation LIKE 'الغاء%'"),
+              QStringList{"الغاء اشعار مدين|مزودين"});
+}
+
+TEST_F(NotesTest, ASettledNoteIsNotModifiedAndTheRefusalNamesTheSettlement)
+{
+    issued(customerNote(NoteKind::Credit, "30"));
+    exec("UPDATE agentmove SET applyx = 1, compromise = '44'");
+    const auto r = modifyNote(ctx, loaded(NoteKind::Credit, 1), customerNote(NoteKind::Credit, "50"));
+    EXPECT_EQ(r.reasonAs<NoteRefusal>(), NoteRefusal::Settled);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("44")));
+    EXPECT_EQ(rows("SELECT Credit FROM agentmove"), QStringList{"30.0000"});
+    EXPECT_EQ(rows("SELECT amount FROM crdbtlist"), QStringList{"30.0000"});
+
+    // A vendor note settled is neither modified nor cancelled.
+    issued(vendorNote(NoteKind::Credit, "20"));
+    exec("UPDATE vendorstatment SET applied = 1, compromise = '8'");
+    const LoadedNote vendor = loaded(NoteKind::Credit, 2);
+    EXPECT_EQ(modifyNote(ctx, vendor, vendorNote(NoteKind::Credit, "25")).reasonAs<NoteRefusal>(),
+              NoteRefusal::Settled);
+    const auto c = cancelled(ctx, vendor);
+    EXPECT_EQ(c.reasonAs<NoteRefusal>(), NoteRefusal::Settled);
+    EXPECT_TRUE(c.message.contains(QStringLiteral("8")));
+    EXPECT_EQ(rows("SELECT Credit, compromise FROM vendorstatment"), QStringList{"20.0000|8"});
+    EXPECT_EQ(rows("SELECT cancelled FROM crdbtlist ORDER BY sn"), (QStringList{"0", "0"}));
+}
+
+TEST_F(NotesTest, CancellingASettledCustomerNoteReleasesItsSettlementFirst)
+{
+    issued(customerNote(NoteKind::Credit, "30"));
+    // A service row of the same customer settled with the note.
+    exec("INSERT INTO agentmove (agentid, GenAccno, Docno, srvcode, Debit, GenOfficeID, applyx, compromise) "
+         "VALUES (15, '1201015', 'T1', 1, 30, 1, 1, '44')");
+    exec("UPDATE agentmove SET applyx = 1, compromise = '44' WHERE srvcode = 14");
+    EXPECT_TRUE(cancelled(ctx, loaded(NoteKind::Credit, 1)).saved());
+    EXPECT_EQ(rows("SELECT srvcode, Debit, Credit, applyx, compromise FROM agentmove ORDER BY sn"),
+              (QStringList{"14|0.0000|0.0000|0|0", "1|30.0000|0.0000|0|0"}));
+    EXPECT_EQ(rows("SELECT details FROM traceop WHERE Operation = 'الغاء تسوية'"),
+              QStringList{"بسبب الغاء اشعار دائن"});
+}
+
+TEST_F(NotesTest, AModificationWithNothingChangedChangesNoRowAndWritesItsAuditRow)
+{
+    for (const NoteInput& n : {customerNote(NoteKind::Credit, "75.5"), vendorNote(NoteKind::Credit, "12.5")}) {
+        db->reset();
+        issued(n);
+        const QString snapshot = QStringLiteral(
+            "SELECT (SELECT GROUP_CONCAT(CONCAT_WS('|', agentid, GenAccno, XDate, Docno, Debit, Credit, xdebit, "
+            "xcredit, amount, grandtot, Status, paxname, xcurr, xrate, seqsn)) FROM agentmove), "
+            "(SELECT GROUP_CONCAT(CONCAT_WS('|', agencyid, Docno, Debit, Credit, amount, xcurr, description, paxname, "
+            "seqsn)) FROM invmovement), "
+            "(SELECT GROUP_CONCAT(CONCAT_WS('|', vendorid, Docno, Debit, Credit, xcredit, amount, xcurr, status, "
+            "Description, seqsn)) FROM vendorstatment), "
+            "(SELECT GROUP_CONCAT(CONCAT_WS('|', crddbtno, XDate, agentid, amount, xcurr, description, GLAccno, seqsn)) "
+            "FROM crdbtlist)");
+        const QStringList before = rows(snapshot);
+        const auto r = modifyNote(ctx, loaded(NoteKind::Credit, 1), n);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(snapshot), before);
+        // The save's row is "اشعار دائن" with the bare number; the modification's names the party kind.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM traceop WHERE details LIKE '% - 000001'"), 1);
+    }
+}
+
+TEST_F(NotesTest, EveryRowOfAModifiedNoteTakesTheNewPartyAmountAndCurrency)
+{
+    issued(customerNote(NoteKind::Credit, "75.5"));
+    NoteInput now = customerNote(NoteKind::Credit, "20", "USD");
+    now.partyNo = QStringLiteral("16");
+    now.partyName = QStringLiteral("شركة النور");
+    now.partyAccount = QStringLiteral("1201016");
+    ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Credit, 1), now).saved());
+    EXPECT_EQ(rows("SELECT agentid, GenAccno, Credit, xcredit, amount, grandtot, xcurr FROM agentmove"),
+              QStringList{"16|1201016|20.0000|20.0000|-20.0000|-20.0000|USD"});
+    EXPECT_EQ(rows("SELECT agencyid, GenAccno, Credit, amount, xcurr FROM invmovement"),
+              QStringList{"16|1201016|20.0000|-20.0000|USD"});
+    EXPECT_EQ(rows("SELECT agentid, GLAccno, amount, xcurr FROM crdbtlist"), QStringList{"16|1201016|20.0000|USD"});
+
+    issued(vendorNote(NoteKind::Debit, "40", "USD"));
+    ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Debit, 1), vendorNote(NoteKind::Debit, "30", "LYD")).saved());
+    EXPECT_EQ(rows("SELECT Debit, xdebit, amount, xcurr FROM vendorstatment"),
+              QStringList{"30.0000|30.0000|-30.0000|LYD"});
+    EXPECT_EQ(rows("SELECT amount, xcurr FROM crdbtlist WHERE xtype = 'Debit'"), QStringList{"30.0000|LYD"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM traceop WHERE Operation = 'تعديل اشعار مدين ' AND details LIKE 'مزودين%'"), 1);
+}
+
+TEST_F(NotesTest, ANoteWhoseRowsAreGoneIsRefusedWithNothingWritten)
+{
+    issued(customerNote(NoteKind::Credit, "30"));
+    const LoadedNote note = loaded(NoteKind::Credit, 1);
+    exec("DELETE FROM invmovement");
+    const auto m = modifyNote(ctx, note, customerNote(NoteKind::Credit, "50"));
+    EXPECT_EQ(m.reasonAs<NoteRefusal>(), NoteRefusal::RowsMissing);
+    EXPECT_EQ(cancelled(ctx, note).reasonAs<NoteRefusal>(), NoteRefusal::RowsMissing);
+    EXPECT_EQ(rows("SELECT Credit FROM agentmove"), QStringList{"30.0000"});
+    EXPECT_EQ(rows("SELECT amount, cancelled FROM crdbtlist"), QStringList{"30.0000|0"});
+}
+
+TEST_F(NotesTest, ANoteWrittenBeforeSerialsIsFoundByItsNumberPartyAndSide)
+{
+    // Credit note 3 of 25 as the rows were written before notes carried a
+    // serial; beside it, debit note 3 of the same customer.
+    exec("INSERT INTO crdbtlist (crddbtno, XDate, agentid, amount, xtype, description, acctype, GLAccno, xcurr) "
+         "VALUES (3, '2025-02-01', 15, 25, 'Credit', 'قديم', 1, '1201015', 'LYD')");
+    exec("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, srvcode, Debit, Credit, amount, GenOfficeID) "
+         "VALUES (15, '1201015', '2025-02-01', '000003', 14, 0, 25, -25, 3), "
+         "(15, '1201015', '2025-02-01', '000003', 15, 25, 0, 25, 3)");
+    exec("INSERT INTO invmovement (agencyid, XDate, Docno, optype, Debit, Credit, amount, officeid) "
+         "VALUES ('15', '2025-02-01', '000003', 14, 0, 25, -25, 3), ('15', '2025-02-01', '000003', 2, 25, 0, 25, 3)");
+    NoteInput now = customerNote(NoteKind::Credit, "35");
+    now.number = QStringLiteral("000003");
+    ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Credit, 3), now).saved());
+    EXPECT_EQ(rows("SELECT srvcode, Debit, Credit FROM agentmove ORDER BY sn"),
+              (QStringList{"14|0.0000|35.0000", "15|25.0000|0.0000"}));
+    EXPECT_EQ(rows("SELECT optype, Debit, Credit FROM invmovement ORDER BY sn"),
+              (QStringList{"14|0.0000|35.0000", "2|25.0000|0.0000"}));
+    EXPECT_TRUE(cancelled(ctx, loaded(NoteKind::Credit, 3)).saved());
+    EXPECT_EQ(rows("SELECT srvcode, Debit, Credit FROM agentmove ORDER BY sn"),
+              (QStringList{"14|0.0000|0.0000", "15|25.0000|0.0000"}));
+    EXPECT_EQ(rows("SELECT optype, Debit, Credit FROM invmovement ORDER BY sn"),
+              (QStringList{"14|0.0000|0.0000", "2|25.0000|0.0000"}));
+}
+
+TEST_F(NotesTest, TheRegisterListsTheNotesOfItsFiltersAndCountsThem)
+{
+    takeNumbersBefore("debitnotesn", 5);
+    takeNumbersBefore("creditnotesn", 5);
+    issued(customerNote(NoteKind::Credit, "10"));
+    issued(customerNote(NoteKind::Debit, "20"));
+
+    // Credit note 5 and debit note 5 of 01/03: the debit notes are one.
+    RegisterFilter f;
+    f.from = f.to = March1;
+    f.types = NoteTypes::Debit;
+    QList<RegisterLine> lines = registerLines(ctx, f);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].number, 5);
+    EXPECT_EQ(lines[0].type, QStringLiteral("Debit"));
+    EXPECT_EQ(lines[0].accountName, QStringLiteral("شركة الواحة"));
+    EXPECT_EQ(foundMessage(lines.size()), QStringLiteral("تم العثور على عدد 1 عملية "));
+    f.types = NoteTypes::All;
+    EXPECT_EQ(registerLines(ctx, f).size(), 2);
+
+    issued(vendorNote(NoteKind::Debit, "30"));
+    f.types = NoteTypes::Debit;
+    EXPECT_EQ(registerLines(ctx, f).size(), 2);
+    // The customer's debit notes only.
+    f.party = RegisterParty{NoteParty::Customer, QStringLiteral("15")};
+    lines = registerLines(ctx, f);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].party, 15);
+    // The vendor's, by its code (7 is no customer's number).
+    f.party = RegisterParty{NoteParty::Vendor, QStringLiteral("7")};
+    lines = registerLines(ctx, f);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].accountName, QStringLiteral("الافريقية"));
+    EXPECT_EQ(partyName(ctx, NoteParty::Vendor, QStringLiteral("7")), QStringLiteral("الافريقية"));
+    EXPECT_EQ(partyName(ctx, NoteParty::Customer, QStringLiteral("7")), QString());
+
+    f.party.reset();
+    f.types = NoteTypes::All;
+    f.from = f.to = March1.addDays(1);
+    EXPECT_TRUE(registerLines(ctx, f).isEmpty());
+}
+
+TEST_F(NotesTest, ACustomerDebitNoteBroughtToNothingIsShownVoidAndLiveAgainWithAnAmount)
+{
+    issued(customerNote(NoteKind::Debit, "60"));
+    const char* const steps[][2] = {{"0", "VO|0.0000"}, {"45", "NW|45.0000"}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Debit, 1), customerNote(NoteKind::Debit, step[0])).saved());
+        EXPECT_EQ(rows("SELECT Status, Debit FROM agentmove"), QStringList{QString::fromUtf8(step[1])}) << step[0];
+    }
+}
+
+} // namespace
