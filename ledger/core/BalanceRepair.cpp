@@ -41,22 +41,26 @@ QString codeList(const QList<int>& codes)
 // A statement's lines of the selection, in date then key order, locked.
 QString selectionSql(const BalanceSelection& s, const LedgerTable& t)
 {
-    QString sql = QStringLiteral("SELECT sn, XDate, Debit, Credit, %1, %2, Balance FROM %3 WHERE %4 = :party "
-                                 "AND xcurr = :currency")
-                      .arg(t.customer && s.countExtraCommission ? QStringLiteral("extracomm") : QStringLiteral("0"),
-                           t.customer ? QStringLiteral("adj") : QStringLiteral("0"), QLatin1String(t.table),
-                           QLatin1String(t.party));
-    if (t.customer)
-        sql += QStringLiteral(" AND rfstatus = 0");
+    const QString credit = !s.creditSql.isEmpty() ? s.creditSql
+                           : t.customer && s.countExtraCommission ? QStringLiteral("a.Credit + a.extracomm")
+                                                                  : QStringLiteral("a.Credit");
+    const QString debit = s.debitSql.isEmpty() ? QStringLiteral("a.Debit") : s.debitSql;
+    QString sql = QStringLiteral("SELECT a.sn, a.XDate, %1, %2, %3, a.Balance FROM %4 a WHERE a.%5 = :party "
+                                 "AND a.xcurr = :currency")
+                      .arg(debit, credit, t.customer ? QStringLiteral("a.adj") : QStringLiteral("0"),
+                           QLatin1String(t.table), QLatin1String(t.party));
     if (!s.codes.isEmpty())
-        sql += QStringLiteral(" AND %1 IN (%2)").arg(QLatin1String(t.code), codeList(s.codes));
+        sql += QStringLiteral(" AND a.%1 IN (%2)").arg(QLatin1String(t.code), codeList(s.codes));
     if (!s.excludedCodes.isEmpty())
-        sql += QStringLiteral(" AND (%1 IS NULL OR %1 NOT IN (%2))").arg(QLatin1String(t.code), codeList(s.excludedCodes));
+        sql += QStringLiteral(" AND (a.%1 IS NULL OR a.%1 NOT IN (%2))").arg(QLatin1String(t.code), codeList(s.excludedCodes));
     if (s.unsettledOnly)
-        sql += QStringLiteral(" AND %1 = 0").arg(QLatin1String(t.settled));
+        sql += QStringLiteral(" AND a.%1 = 0").arg(QLatin1String(t.settled));
     if (s.leaveOutHeldCheques)
-        sql += QStringLiteral(" AND chqflg = 0");
-    sql += QStringLiteral(" ORDER BY XDate, sn FOR UPDATE");
+        sql += QStringLiteral(" AND a.chqflg = 0");
+    for (const QString& c : s.conditions)
+        if (!c.trimmed().isEmpty())
+            sql += QStringLiteral(" AND (%1)").arg(c);
+    sql += QStringLiteral(" ORDER BY a.XDate, a.sn FOR UPDATE");
     return sql;
 }
 
@@ -77,8 +81,6 @@ void writeBalances(vdb::Connection& conn, const LedgerTable& t, const QVector<Ru
         const int to = std::min<int>(from + kChunk, int(lines.size()));
         values.reserve((to - from) * 48);
         for (int i = from; i < to; ++i) {
-            // The balance the statement shows is credit less debit: the
-            // running lines carry it on the debit side.
             const QString key = QString::number(lines[i].key);
             const QString balance = lines[i].balance.rounded(places).toString();
             if (i == from)
@@ -103,6 +105,7 @@ BalanceSelection BalanceSelection::customer(qint64 agentId, const QString& curre
     s.party = agentId;
     s.currency = currency;
     s.excludedCodes = {9};
+    s.conditions = {QStringLiteral("a.rfstatus = 0")};
     s.places = places;
     return s;
 }
@@ -135,19 +138,21 @@ RepairedBalances repairStoredBalances(const core::Context& ctx, const BalanceSel
         QVector<RunningLine> lines;
         Amount start = Amount::fromInt(0);
         for (; !q.eof(); q.next()) {
-            const bool marked = q.field(5).asInteger() == 1;
+            const bool marked = q.field(4).asInteger() == 1;
             if (run == RepairRun::Incremental && marked) {
                 // The last marked line in date and key order is where the
                 // run goes on from.
-                start = Amount::of(q.field(6));
+                start = Amount::of(q.field(5));
                 continue;
             }
             RunningLine l;
             l.key = q.field(0).asInt64();
             l.date = q.field(1).asDate();
             l.currency = s.currency;
-            l.debit = Amount::of(q.field(3)) + Amount::of(q.field(4));  // credit and extra commission
-            l.credit = Amount::of(q.field(2));                         // debit
+            // The stored balance grows with the credit: the running lines
+            // carry the credit on their debit side.
+            l.debit = Amount::of(q.field(3));
+            l.credit = Amount::of(q.field(2));
             lines.append(l);
         }
         q.close();

@@ -21,13 +21,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace ledger {
 
 enum class BalanceLedger {
-    Customer,  // agentmove: agentid, srvcode, applyx; only rfstatus 0 lines count
+    Customer,  // agentmove: agentid, srvcode, applyx, with its marks `adj`
     Vendor,    // vendorstatment: vendorid (the vendor's account), srvstype, applied
 };
 
@@ -42,9 +43,17 @@ struct BalanceSelection {
     bool leaveOutHeldCheques = false;  // not the held-back cheques (chqflg)
     bool countExtraCommission = true;  // the customer's extra commission counts with the credit
     int places = 3;                    // the decimals the stored balance keeps
+    // Further conditions on the ledger row `a`, and what a line counts on
+    // each side (SQL over `a`; empty: Credit with the extra commission when
+    // it counts, and Debit), as the statement that shows the balances
+    // counts its lines (statements/core). Texts of the program's own, never
+    // typed ones.
+    QStringList conditions;
+    QString creditSql, debitSql;
 
     // The customer statements' lines: one customer in one currency, the
-    // carried settlement differences (code 9) left out.
+    // carried settlement differences (code 9) and the refunds awaiting
+    // approval (rfstatus) left out.
     static BalanceSelection customer(qint64 agentId, const QString& currency, int places);
     static BalanceSelection vendor(qint64 vendorAccount, const QString& currency, int places);
 };

@@ -221,7 +221,10 @@ BEGIN
   DROP TEMPORARY TABLE IF EXISTS vtxWidenTodo;
   CREATE TEMPORARY TABLE vtxWidenTodo AS
     SELECT c.TABLE_NAME AS tbl,
-           GROUP_CONCAT(CONCAT('MODIFY `', c.COLUMN_NAME, '` ', m.def) ORDER BY c.ORDINAL_POSITION SEPARATOR ', ')
+           -- DISTINCT: a table may answer two entries (tempinvrequest is
+           -- also tempinv followed by a suffix), each column changed once.
+           GROUP_CONCAT(DISTINCT CONCAT('MODIFY `', c.COLUMN_NAME, '` ', m.def) ORDER BY c.ORDINAL_POSITION
+                        SEPARATOR ', ')
              AS changes
     FROM information_schema.COLUMNS c
     JOIN information_schema.TABLES t

@@ -1,7 +1,8 @@
 #include "statements/core/ClaimsStatement.h"
 
-#include "ledger/core/BalanceRepair.h"
 #include "platform/db/Db.h"
+#include "statements/core/Ledgers.h"
+#include "statements/core/StoredBalances.h"
 
 namespace statements {
 
@@ -29,27 +30,7 @@ QList<ClaimsStatementRow> claimsOfCustomer(const core::Context& ctx, qint64 cust
 
 int repairCustomerBalances(const core::Context& ctx, qint64 customer, bool unsettledOnly)
 {
-    vdb::Connection& conn = ctx.company();
-    // Every currency in one transaction: the customer's balances are
-    // repaired together or not at all.
-    return vdb::runInTransaction(conn, [&] {
-        vdb::Query q(conn);
-        q.setSql(QStringLiteral("SELECT DISTINCT xcurr FROM agentmove WHERE agentid = :c AND xcurr IS NOT NULL "
-                                "AND xcurr <> '' ORDER BY xcurr"));
-        q.bind(QStringLiteral("c"), customer);
-        q.open();
-        QStringList currencies;
-        for (; !q.eof(); q.next())
-            currencies << q.field(0).asString();
-        q.close();
-        int written = 0;
-        for (const QString& currency : currencies) {
-            ledger::BalanceSelection s = ledger::BalanceSelection::customer(customer, currency, ctx.places);
-            s.unsettledOnly = unsettledOnly;
-            written += ledger::repairStoredBalances(ctx, s).written;
-        }
-        return written;
-    });
+    return repairStoredBalances(ctx, customerLedger(), customer, unsettledOnly ? View::Unsettled : View::All);
 }
 
 } // namespace statements

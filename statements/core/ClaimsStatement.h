@@ -28,8 +28,9 @@ QList<ClaimsStatementRow> claimsOfCustomer(const core::Context& ctx, qint64 cust
 
 // Rewrites the stored running balance of every ledger line the customer
 // statement counts, currency by currency (each its own running balance,
-// the extra commission counted with the credit), only the unsettled lines
-// when `unsettledOnly`. Returns the lines written.
+// the extra commission counted with the credit, as the customer statement
+// counts them), only the unsettled lines when `unsettledOnly`. Returns the
+// lines written.
 int repairCustomerBalances(const core::Context& ctx, qint64 customer, bool unsettledOnly);
 
 } // namespace statements

@@ -67,9 +67,9 @@ TEST_F(ClaimsStatementFormTest, ListsPrintsAndRepairs)
     EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("كشف حساب شركات")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("60.000")));
 
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, Debit, Credit, extracomm, srvcode) VALUES "
-                        "(15, '2025-03-01', 'LYD', 0, 100, 0, 1), (15, '2025-03-02', 'USD', 0, 50, 0, 1), "
-                        "(15, '2025-03-03', 'LYD', 20, 0, 5, 1)"));
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, Debit, Credit, xcredit, extracomm, srvcode) VALUES "
+                        "(15, '2025-03-01', 'LYD', 0, 100, 0, 0, 1), (15, '2025-03-02', 'USD', 0, 240, 50, 0, 1), "
+                        "(15, '2025-03-03', 'LYD', 20, 0, 0, 5, 1)"));
     f->qf1Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove ORDER BY sn")),
               QStringList({"100.0000", "50.0000", "85.0000"}));
