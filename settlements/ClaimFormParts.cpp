@@ -1,10 +1,19 @@
 #include "settlements/ClaimFormParts.h"
 
+#include "cash/ListFormParts.h"
 #include "platform/db/Db.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 #include "tickets/TicketFormParts.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 
 namespace claims {
 
@@ -71,6 +80,61 @@ void fillClaimCustomers(QComboBox* number, QComboBox* name, int operatorLevel)
     q.add(QStringLiteral("ORDER BY CAST(AgencyID AS SIGNED)"));
     q.open();
     tickets::fillLists({number, name}, q);
+}
+
+QComboBox* customerBox(QWidget* form, const char* name, int minimumWidth)
+{
+    auto* box = new QComboBox(form);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->setMinimumWidth(minimumWidth);
+    return box;
+}
+
+void wireClaimBoxes(QComboBox* number, QComboBox* name, vui::DateEdit* from, vui::DateEdit* to,
+                    vui::DateEdit* claimDate, QWidget* show)
+{
+    tickets::keepInStep({number, name}, tickets::UnknownPick::Own);
+    vui::onExit(number, [number, name] {
+        if (!number->currentText().trimmed().isEmpty() && !tickets::pickTyped(number, {number, name}))
+            vui::messageDlg(QStringLiteral("هذا الرقم غير موجود"), vui::MsgType::Error, vui::mbOK);
+    });
+    vui::onExit(name, [number, name] { tickets::pickTyped(name, {number, name}); });
+    vui::onEnter(from, [to] { to->setFocus(); });
+    vui::onEnter(to, [number] { number->setFocus(); });
+    vui::onEnter(claimDate, [to] { to->setFocus(); });
+    vui::onEnter(name, [show] { show->setFocus(); });
+    vui::onEnter(number, [show] { show->setFocus(); });
+}
+
+void startClaimWindow(vui::DateEdit* from, vui::DateEdit* to, vui::DateEdit* claimDate, QComboBox* number,
+                      QComboBox* name, int operatorLevel)
+{
+    const QDate today = reportui::today();
+    for (vui::DateEdit* d : {from, to, claimDate})
+        d->setDate(today);
+    fillClaimCustomers(number, name, operatorLevel);
+}
+
+ClaimMenu claimMenu(vui::Form* form, QWidget* grid, const QString& clearCaption, std::function<void()> clearMark,
+                    std::function<void()> exportLines)
+{
+    ClaimMenu m;
+    m.menu = new QMenu(form);
+    auto item = [&m](const QString& caption, const char* name, QKeySequence key) {
+        QAction* a = m.menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
+        return a;
+    };
+    m.close = item(QStringLiteral("خروج"), "N1", QKeySequence(Qt::Key_Escape));
+    m.clearMark = item(clearCaption, "N2", QKeySequence(Qt::Key_F8));
+    m.exportLines = item(QStringLiteral("Export to Excel"), "ExporttoExcel1", QKeySequence(Qt::Key_F12));
+    cash::wirePopup(form, m.menu, grid);
+    vui::connect(m.close, &QAction::triggered, form, [form] { form->Close(); });
+    vui::connect(m.clearMark, &QAction::triggered, form, std::move(clearMark));
+    vui::connect(m.exportLines, &QAction::triggered, form, std::move(exportLines));
+    return m;
 }
 
 } // namespace claims

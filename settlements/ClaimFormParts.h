@@ -10,7 +10,17 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QAction;
 class QComboBox;
+class QMenu;
+class QWidget;
+
+namespace vui {
+class DateEdit;
+class Form;
+} // namespace vui
 
 namespace claims {
 
@@ -37,5 +47,30 @@ QString addresseeLine(const QString& printedName, const QString& customerName);
 // Fills the customer number and name boxes (number, name, kept in step);
 // an operator below level 2 does not see the special customers.
 void fillClaimCustomers(QComboBox* number, QComboBox* name, int operatorLevel);
+
+// A typed-in customer box of a claim window.
+QComboBox* customerBox(QWidget* form, const char* name, int minimumWidth);
+
+// The boxes of the top of a claim window kept together: the number and the
+// name in step (a number not among them says "هذا الرقم غير موجود" and
+// empties both), and Enter from the first date to the second, to the
+// customer and to the show button, and from the claim date to the second
+// date.
+void wireClaimBoxes(QComboBox* number, QComboBox* name, vui::DateEdit* from, vui::DateEdit* to,
+                    vui::DateEdit* claimDate, QWidget* show);
+
+// The three dates of a claim window set to today and its customers listed.
+void startClaimWindow(vui::DateEdit* from, vui::DateEdit* to, vui::DateEdit* claimDate, QComboBox* number,
+                      QComboBox* name, int operatorLevel);
+
+// The pop-up menu of a claim window, its keys working anywhere on it:
+// "خروج" (Esc) closing it, the item clearing a claimed mark (F8) and
+// "Export to Excel" (F12).
+struct ClaimMenu {
+    QMenu* menu;
+    QAction *close, *clearMark, *exportLines;
+};
+ClaimMenu claimMenu(vui::Form* form, QWidget* grid, const QString& clearCaption, std::function<void()> clearMark,
+                    std::function<void()> exportLines);
 
 } // namespace claims

@@ -56,7 +56,6 @@ public:
     qint64 GenOldRequestNo = 0;
     QString GenDateLabel;
 
-    void CB2Exit();
     void B1Click();
     void DBGrid1DblClick();
     void DBGrid2DblClick();

@@ -65,14 +65,8 @@ TComp_Request::TComp_Request(QWidget* parent) : reportui::ReportWindow(parent)
 
     DTP1 = makeDateBox("DTP1");
     DTP2 = makeDateBox("DTP2");
-    CB2 = new QComboBox(this);
-    CB2->setObjectName(QStringLiteral("CB2"));
-    CB2->setEditable(true);
-    CB2->setMinimumWidth(90);
-    CB1 = new QComboBox(this);
-    CB1->setObjectName(QStringLiteral("CB1"));
-    CB1->setEditable(true);
-    CB1->setMinimumWidth(220);
+    CB2 = claims::customerBox(this, "CB2", 90);
+    CB1 = claims::customerBox(this, "CB1", 220);
     CB44 = new QCheckBox(QStringLiteral("الخدمة"), this);
     CB44->setObjectName(QStringLiteral("CB44"));
     ComboBox2 = new QComboBox(this);
@@ -142,29 +136,13 @@ TComp_Request::TComp_Request(QWidget* parent) : reportui::ReportWindow(parent)
          [cl, this](int r) { return money::shown(cl(r).grandtot, places()); }, true},
     });
 
-    PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QStringLiteral("خروج"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N1->setShortcut(QKeySequence(Qt::Key_Escape));
-    N2 = PopupMenu1->addAction(QStringLiteral("الغاء مطالبة تذكرة"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N2->setShortcut(QKeySequence(Qt::Key_F8));
-    ExporttoExcel1 = PopupMenu1->addAction(QStringLiteral("Export to Excel"));
-    ExporttoExcel1->setObjectName(QStringLiteral("ExporttoExcel1"));
-    ExporttoExcel1->setShortcut(QKeySequence(Qt::Key_F12));
-    cash::wirePopup(this, PopupMenu1, DBGrid1);
-    vui::connect(N1, &QAction::triggered, this, [this] { Close(); });
-    vui::connect(N2, &QAction::triggered, this, [this] { N2Click(); });
-    vui::connect(ExporttoExcel1, &QAction::triggered, this, [this] { ExporttoExcel1Click(); });
-
-    tickets::keepInStep({CB2, CB1}, tickets::UnknownPick::Own);
-    vui::onExit(CB2, [this] { CB2Exit(); });
-    vui::onExit(CB1, [this] { tickets::pickTyped(CB1, {CB2, CB1}); });
-    vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
-    vui::onEnter(DTP2, [this] { CB2->setFocus(); });
-    vui::onEnter(DTP3, [this] { DTP2->setFocus(); });
-    vui::onEnter(CB1, [this] { B1->setFocus(); });
-    vui::onEnter(CB2, [this] { B1->setFocus(); });
+    const claims::ClaimMenu menu = claims::claimMenu(this, DBGrid1, QStringLiteral("الغاء مطالبة تذكرة"), [this] { N2Click(); },
+                                                     [this] { ExporttoExcel1Click(); });
+    PopupMenu1 = menu.menu;
+    N1 = menu.close;
+    N2 = menu.clearMark;
+    ExporttoExcel1 = menu.exportLines;
+    claims::wireClaimBoxes(CB2, CB1, DTP1, DTP2, DTP3, B1);
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B5, &QPushButton::clicked, this, [this] { B5Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
@@ -181,11 +159,8 @@ void TComp_Request::FormShow()
     const core::Context& ctx = context();
     claims::ensureServiceClaimTable(ctx);
     GenOldRequestNo = 0;
-    const QDate today = reportui::today();
-    for (vui::DateEdit* d : {DTP1, DTP2, DTP3})
-        d->setDate(today);
     E1->setText(QString::number(claims::nextServiceClaimNumber(ctx)));
-    claims::fillClaimCustomers(CB2, CB1, ctx.operatorLevel);
+    claims::startClaimWindow(DTP1, DTP2, DTP3, CB2, CB1, ctx.operatorLevel);
     showClaimLines();
     DTP1->setFocus();
 }
@@ -193,14 +168,6 @@ void TComp_Request::FormShow()
 qint64 TComp_Request::customer() const
 {
     return CB1->currentText().trimmed().isEmpty() ? 0 : CB2->currentText().trimmed().toLongLong();
-}
-
-void TComp_Request::CB2Exit()
-{
-    if (CB2->currentText().trimmed().isEmpty())
-        return;
-    if (!tickets::pickTyped(CB2, {CB2, CB1}))
-        vui::messageDlg(QStringLiteral("هذا الرقم غير موجود"), vui::MsgType::Error, vui::mbOK);
 }
 
 void TComp_Request::showClaimLines()

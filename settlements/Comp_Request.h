@@ -60,7 +60,6 @@ public:
 
     qint64 GenOldRequestNo = 0;
 
-    void CB2Exit();
     void B1Click();
     void DBGrid1DblClick();
     void DBGrid2DblClick();
