@@ -15,6 +15,20 @@ const QString kBase = QStringLiteral("tempinvrequest");
 
 QString scratchOf(const core::Context& ctx) { return core::scratchTableName(kBase, ctx.scratchSuffix); }
 
+// The invoice's number, date, customer, figures and description, columns 1
+// to 7 of the row: an invoice listed and a claim's line read alike.
+template <class Row>
+void readInvoiceFigures(const vdb::Query& q, Row& x)
+{
+    x.invno = q.field(1).asInt64();
+    x.date = q.field(2).asDate();
+    x.customer = q.field(3).asInt64();
+    x.amount = Amount::of(q.field(4));
+    x.services = Amount::of(q.field(5));
+    x.total = Amount::of(q.field(6));
+    x.description = q.field(7).asString();
+}
+
 QList<InvoiceClaimLine> readLines(vdb::Connection& conn, const QString& table, bool locking = false)
 {
     vdb::Query q(conn);
@@ -26,13 +40,7 @@ QList<InvoiceClaimLine> readLines(vdb::Connection& conn, const QString& table, b
     for (; !q.eof(); q.next()) {
         InvoiceClaimLine l;
         l.id = q.field(0).asInt64();
-        l.invno = q.field(1).asInt64();
-        l.date = q.field(2).asDate();
-        l.customer = q.field(3).asInt64();
-        l.amount = Amount::of(q.field(4));
-        l.services = Amount::of(q.field(5));
-        l.total = Amount::of(q.field(6));
-        l.description = q.field(7).asString();
+        readInvoiceFigures(q, l);
         lines.append(l);
     }
     return lines;
@@ -110,13 +118,7 @@ QList<InvoiceRow> customerInvoices(const core::Context& ctx, qint64 customer, co
     for (; !q.eof(); q.next()) {
         InvoiceRow r;
         r.sn = q.field(0).asInt64();
-        r.invno = q.field(1).asInt64();
-        r.date = q.field(2).asDate();
-        r.customer = q.field(3).asInt64();
-        r.amount = Amount::of(q.field(4));
-        r.services = Amount::of(q.field(5));
-        r.total = Amount::of(q.field(6));
-        r.description = q.field(7).asString();
+        readInvoiceFigures(q, r);
         r.requested = q.field(8).asInteger() == 1;
         rows.append(r);
     }
