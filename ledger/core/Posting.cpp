@@ -965,6 +965,8 @@ ChangeableColumn changeable(CustomerColumn column)
         return {"applyx", K::Mark};
     case CustomerColumn::Settlement:
         return {"compromise", K::Text};
+    case CustomerColumn::Claimed:
+        return {"requested", K::Mark};
     }
     throw std::invalid_argument("not a customer-ledger column a change may write");
 }

@@ -363,8 +363,9 @@ quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which);
 
 // The columns of a customer-ledger row that an operation after the posting
 // may change on their own: the approval of a refund (its credit, its
-// commission and its mark), the refund commission a move gives it, and the
-// notes and settlement marks an operator types into the refunds account.
+// commission and its mark), the refund commission a move gives it, the
+// notes and settlement marks an operator types into the refunds account,
+// and the mark of a line put on a claim.
 // No other column can be changed this way.
 enum class CustomerColumn {
     Credit,            // Credit: the movement on the credit side (money)
@@ -375,6 +376,7 @@ enum class CustomerColumn {
     FormerCustomer,    // oldagentid: whose refund it was first (text)
     Settled,           // applyx (a mark)
     Settlement,        // compromise: the settlement number (text)
+    Claimed,           // requested: put on a claim sent to the customer (a mark)
 };
 
 // What one change does to the rows it takes: each column named once, with

@@ -149,6 +149,12 @@
 #include "cash/BankFeesFr.h"
 #include "cash/BankFees_Rep.h"
 #include "cash/vouchersRep.h"
+// Claims of services and of invoices, the list of the claims and the
+// statement by claims.
+#include "settlements/Comp_InvRequest.h"
+#include "settlements/Comp_Request.h"
+#include "settlements/InvReqList.h"
+#include "statements/Comp_Rep_requests.h"
 // Debit and credit notes and their register.
 #include "settlements/CreditNote.h"
 #include "settlements/DebitNote.h"
@@ -337,6 +343,13 @@ void registerAllForms()
     registerForm("TBankFeesFr", BankFeesFr);
     registerForm("TBankFees_Rep", BankFees_Rep);
     registerForm("TvouchersRep", vouchersRep);
+
+    // Claims of services and of invoices, the list of the claims and the
+    // statement by claims.
+    registerForm("TComp_Request", Comp_Request);
+    registerForm("TComp_InvRequest", Comp_InvRequest);
+    registerForm("TInvReqList", InvReqList);
+    registerForm("TComp_Rep_requests", Comp_Rep_requests);
     // Customer and vendor statements with their running balances.
     registerForm("TComp_Rep", Comp_Rep);
     registerForm("TVendorStatement", VendorStatement);

@@ -65,6 +65,9 @@ const SequenceInfo& infoOf(NumberSequence seq)
          "AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1",
          nullptr},
         {"Petty", K::Whole, "SELECT MAX(pettyid) FROM petty", nullptr},
+        {"Claim", K::Whole, "SELECT MAX(Invoce_No) FROM requestsn", "INSERT INTO requestsn (Invoce_No) VALUES (:n)"},
+        {"InvoiceClaim", K::Whole, "SELECT MAX(Invoce_No) FROM invrequestsn",
+         "INSERT INTO invrequestsn (Invoce_No) VALUES (:n)"},
     };
     const auto i = std::size_t(seq);
     if (i >= std::size(table))

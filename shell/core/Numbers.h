@@ -68,6 +68,8 @@ enum class NumberSequence {
     Paidout,          // paidout.returnno, per branch, currency and cash account; opening
                       // balances (srvcode 22) stand outside, as for receipts
     Petty,            // petty.pettyid: custodies handed out by payment vouchers
+    Claim,            // requestsn: claims of services sent to customers
+    InvoiceClaim,     // invrequestsn: claims of invoices (also numbers skipped by hand)
 };
 
 // The part of a sequence that counts on its own. Sequences numbered

@@ -209,13 +209,26 @@ BEGIN
   INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
   ('bankfees', 0, 'xmoney', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
   ('bankfees', 0, 'xadd', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0');
+  -- The claims' amounts, kept at four decimals from their start.
+  INSERT INTO vtxMoneyColumns (tbl, scratch, col, scale, def) VALUES
+  ('finalrequest', 0, 'grandtot', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('temprequest', 1, 'grandtot', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('invrequests', 0, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('invrequests', 0, 'srvsmony', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('invrequests', 0, 'total', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('tempinvrequest', 1, 'amount', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('tempinvrequest', 1, 'srvsmony', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0'),
+  ('tempinvrequest', 1, 'total', 4, 'DECIMAL(18,4) NOT NULL DEFAULT 0');
 
   -- Narrower: not a DECIMAL at all (the old DOUBLE rate), or fewer decimals
   -- or fewer whole digits than the definition.
   DROP TEMPORARY TABLE IF EXISTS vtxWidenTodo;
   CREATE TEMPORARY TABLE vtxWidenTodo AS
     SELECT c.TABLE_NAME AS tbl,
-           GROUP_CONCAT(CONCAT('MODIFY `', c.COLUMN_NAME, '` ', m.def) ORDER BY c.ORDINAL_POSITION SEPARATOR ', ')
+           -- DISTINCT: a table may answer two entries (tempinvrequest is
+           -- also tempinv followed by a suffix), each column changed once.
+           GROUP_CONCAT(DISTINCT CONCAT('MODIFY `', c.COLUMN_NAME, '` ', m.def) ORDER BY c.ORDINAL_POSITION
+                        SEPARATOR ', ')
              AS changes
     FROM information_schema.COLUMNS c
     JOIN information_schema.TABLES t

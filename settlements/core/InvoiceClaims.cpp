@@ -1,0 +1,335 @@
+#include "settlements/core/InvoiceClaims.h"
+
+#include "platform/db/Db.h"
+#include "settlements/core/ClaimTables.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
+#include "shell/core/ScratchTables.h"
+
+namespace claims {
+
+namespace {
+
+const QString kBase = QStringLiteral("tempinvrequest");
+
+QString scratchOf(const core::Context& ctx) { return core::scratchTableName(kBase, ctx.scratchSuffix); }
+
+// The invoice's number, date, customer, figures and description, columns 1
+// to 7 of the row: an invoice listed and a claim's line read alike.
+template <class Row>
+void readInvoiceFigures(const vdb::Query& q, Row& x)
+{
+    x.invno = q.field(1).asInt64();
+    x.date = q.field(2).asDate();
+    x.customer = q.field(3).asInt64();
+    x.amount = Amount::of(q.field(4));
+    x.services = Amount::of(q.field(5));
+    x.total = Amount::of(q.field(6));
+    x.description = q.field(7).asString();
+}
+
+QList<InvoiceClaimLine> readLines(vdb::Connection& conn, const QString& table, bool locking = false)
+{
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("SELECT id, invno, xdate, custid, amount, srvsmony, total, description FROM `%1` "
+                            "ORDER BY id%2")
+                 .arg(table, locking ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.open();
+    QList<InvoiceClaimLine> lines;
+    for (; !q.eof(); q.next()) {
+        InvoiceClaimLine l;
+        l.id = q.field(0).asInt64();
+        readInvoiceFigures(q, l);
+        lines.append(l);
+    }
+    return lines;
+}
+
+using Saved = core::Outcome<SavedInvoiceClaim>;
+
+void writeRows(vdb::Connection& conn, qint64 number, const InvoiceClaimHeader& h,
+               const QList<InvoiceClaimLine>& lines)
+{
+    vdb::Insert ins(QStringLiteral("invrequests"));
+    for (const InvoiceClaimLine& l : lines)
+        ins.row()
+            .set(QStringLiteral("requestno"), number)
+            .set(QStringLiteral("requestdate"), dateValue(h.date))
+            .set(QStringLiteral("agentid"), h.customer)
+            .set(QStringLiteral("invoiceno"), l.invno)
+            .set(QStringLiteral("amount"), l.amount.toVariant())
+            .set(QStringLiteral("remarks"), h.remarks)
+            .set(QStringLiteral("invxdate"), dateValue(l.date))
+            .set(QStringLiteral("srvsmony"), l.services.toVariant())
+            .set(QStringLiteral("total"), l.total.toVariant());
+    ins.exec(conn);
+}
+
+// Marks the claim's invoices claimed: those of the claim's customer under
+// the claim's invoice numbers.
+void markInvoices(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines)
+{
+    QStringList numbers;
+    for (const InvoiceClaimLine& l : lines)
+        numbers << QString::number(l.invno);
+    vdb::Query q(conn);
+    q.setSql(QStringLiteral("UPDATE invoices SET requested = 1 WHERE custid = :c AND invno IN (%1)")
+                 .arg(numbers.join(QLatin1Char(','))));
+    q.bind(QStringLiteral("c"), customer);
+    q.exec();
+}
+
+void removeScratchRows(vdb::Connection& conn, const QString& table, const QList<InvoiceClaimLine>& lines)
+{
+    QList<qint64> ids;
+    for (const auto& l : lines)
+        ids << l.id;
+    deleteScratchRows(conn, table, ids);
+}
+
+// The refusals a save and a modification share, before anything is read.
+std::optional<Saved> headerRefusal(const InvoiceClaimHeader& h)
+{
+    if (h.customer == 0)
+        return Saved::refuse(QStringLiteral("يجب تحديد رقم الجهة بصورة صحيحة"), QStringLiteral("CB2"),
+                             core::Severity::Error);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString invoiceClaimTable(const core::Context& ctx) { return scratchOf(ctx); }
+
+void ensureInvoiceClaimTable(const core::Context& ctx)
+{
+    core::ensureScratchTable(ctx.company(), kBase, ctx.scratchSuffix);
+}
+
+QList<InvoiceRow> customerInvoices(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT sn, invno, XDate, custid, amount, sprcn * amount / 100, total, Description, "
+                         "requested FROM invoices"));
+    q.add(QStringLiteral("WHERE XDate >= :d1 AND XDate <= :d2 AND custid = :c ORDER BY XDate, invno"));
+    q.bind(QStringLiteral("d1"), from).bind(QStringLiteral("d2"), to).bind(QStringLiteral("c"), customer);
+    q.open();
+    QList<InvoiceRow> rows;
+    for (; !q.eof(); q.next()) {
+        InvoiceRow r;
+        r.sn = q.field(0).asInt64();
+        readInvoiceFigures(q, r);
+        r.requested = q.field(8).asInteger() == 1;
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<InvoiceClaimLine> invoiceClaimLines(const core::Context& ctx) { return readLines(ctx.company(), scratchOf(ctx)); }
+
+InvoiceClaimTotals invoiceClaimTotals(const QList<InvoiceClaimLine>& lines, int places)
+{
+    InvoiceClaimTotals t{Amount::fromInt(0, places), Amount::fromInt(0, places), Amount::fromInt(0, places)};
+    for (const InvoiceClaimLine& l : lines) {
+        t.amount += l.amount;
+        t.services += l.services;
+        t.total += l.total;
+    }
+    t.amount = t.amount.rounded(places);
+    t.services = t.services.rounded(places);
+    t.total = t.total.rounded(places);
+    return t;
+}
+
+core::Outcome<> addInvoiceToClaim(const core::Context& ctx, const InvoiceRow& inv)
+{
+    using O = core::Outcome<>;
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return vdb::runInTransaction(conn, [&]() -> O {
+        vdb::Query m(conn);
+        m.setSql(QStringLiteral("SELECT requested FROM invoices WHERE sn = :sn"));
+        m.bind(QStringLiteral("sn"), inv.sn);
+        m.open();
+        if (inv.requested || (!m.eof() && m.field(0).asInteger() == 1))
+            return O::refuse(QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة"), {}, core::Severity::Error);
+        m.close();
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT 1 FROM `%1` WHERE invno = :n LIMIT 1").arg(table));
+        q.bind(QStringLiteral("n"), inv.invno);
+        q.open();
+        if (!q.eof())
+            return O::refuse(QStringLiteral("تم اختيار هذه الفاتورة سابقاً "), {}, core::Severity::Error);
+        q.close();
+        vdb::Insert ins(table);
+        ins.row()
+            .set(QStringLiteral("invsn"), inv.sn)
+            .set(QStringLiteral("xdate"), dateValue(inv.date))
+            .set(QStringLiteral("invno"), inv.invno)
+            .set(QStringLiteral("custid"), inv.customer)
+            .set(QStringLiteral("amount"), inv.amount.toVariant())
+            .set(QStringLiteral("description"), inv.description)
+            .set(QStringLiteral("usersign"), ctx.userSign)
+            .set(QStringLiteral("srvsmony"), inv.services.toVariant())
+            .set(QStringLiteral("total"), inv.total.toVariant());
+        ins.exec(conn);
+        return O::done({});
+    });
+}
+
+void removeInvoiceFromClaim(const core::Context& ctx, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE invno = :n").arg(scratchOf(ctx)));
+    q.bind(QStringLiteral("n"), invno);
+    q.exec();
+}
+
+void clearInvoiceClaim(const core::Context& ctx)
+{
+    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(scratchOf(ctx)));
+}
+
+core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, const InvoiceClaimHeader& header)
+{
+    if (auto r = headerRefusal(header))
+        return *r;
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return core::saveInTransaction<Saved>(conn, [&]() -> Saved {
+        const QList<InvoiceClaimLine> lines = readLines(conn, table, true);
+        if (lines.isEmpty())
+            return Saved::refuse(QStringLiteral("لم يتم  اختيار التذاكر المراد ادرجها في المطالبة بصورة صحيحة"), {},
+                                 core::Severity::Error);
+        const qint64 number = core::drawNumber(ctx, core::NumberSequence::InvoiceClaim);
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT 1 FROM invrequests WHERE requestno = :n LIMIT 1"));
+        q.bind(QStringLiteral("n"), number);
+        q.open();
+        if (!q.eof())
+            core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم"), {}, core::Severity::Error));
+        q.close();
+        writeRows(conn, number, header, lines);
+        markInvoices(conn, header.customer, lines);
+        removeScratchRows(conn, table, lines);
+        return Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+    });
+}
+
+core::Outcome<LoadedInvoiceClaim> loadInvoiceClaim(const core::Context& ctx, qint64 number)
+{
+    using O = core::Outcome<LoadedInvoiceClaim>;
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return vdb::runInTransaction(conn, [&]() -> O {
+        conn.execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        vdb::Query q(conn);
+        q.add(QStringLiteral("SELECT a.requestdate, a.agentid, b.Agency, a.remarks"));
+        q.add(QStringLiteral("FROM invrequests a LEFT JOIN agencies b ON b.AgencyID = a.agentid"));
+        q.add(QStringLiteral("WHERE a.requestno = :n ORDER BY a.sn"));
+        q.bind(QStringLiteral("n"), number);
+        q.open();
+        if (q.eof())
+            return O::refuse(QStringLiteral("لا توجد مطالية بهذا الرقم"), QStringLiteral("E1"), core::Severity::Error);
+        LoadedInvoiceClaim c;
+        c.number = number;
+        c.date = q.field(0).asDate();
+        for (; !q.eof(); q.next()) {
+            c.customer = q.field(1).asInt64();
+            c.customerName = q.field(2).asString();
+            c.remarks = q.field(3).asString();
+        }
+        q.close();
+        vdb::Query copy(conn);
+        copy.setSql(QStringLiteral("INSERT INTO `%1` (invsn, invno, xdate, custid, amount, usersign, srvsmony, total) "
+                                   "SELECT 0, invoiceno, invxdate, agentid, amount, :u, srvsmony, total "
+                                   "FROM invrequests WHERE requestno = :n ORDER BY sn")
+                        .arg(table));
+        copy.bind(QStringLiteral("n"), number).bind(QStringLiteral("u"), ctx.userSign);
+        copy.exec();
+        c.lines = readLines(conn, table);
+        return O::done(c);
+    });
+}
+
+core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qint64 loaded,
+                                                    const InvoiceClaimHeader& header)
+{
+    if (loaded <= 0)
+        return Saved::refuse(QStringLiteral("يجب عرض المطالبة المراد تعديلها اولاً"), QStringLiteral("E1"),
+                             core::Severity::Error);
+    if (auto r = headerRefusal(header))
+        return *r;
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return core::saveInTransaction<Saved>(conn, [&]() -> Saved {
+        const QList<InvoiceClaimLine> lines = readLines(conn, table, true);
+        if (lines.isEmpty())
+            return Saved::refuse(QStringLiteral("لم يتم  اختيار الفواتير المراد ادرجها في المطالبة بصورة صحيحة"), {},
+                                 core::Severity::Error);
+        vdb::Query del(conn);
+        del.setSql(QStringLiteral("DELETE FROM invrequests WHERE requestno = :n"));
+        del.bind(QStringLiteral("n"), loaded);
+        del.exec();
+        writeRows(conn, loaded, header, lines);
+        markInvoices(conn, header.customer, lines);
+        removeScratchRows(conn, table, lines);
+        return Saved::done({loaded}, QStringLiteral("تم تعديل المطالبة بنجاح"));
+    });
+}
+
+core::Outcome<SavedInvoiceClaim> skipInvoiceClaimNumber(const core::Context& ctx, qint64 number)
+{
+    const QString n = QString::number(number);
+    return core::saveInTransaction<Saved>(ctx.company(), [&]() -> Saved {
+        core::WriteTrace(ctx, QStringLiteral("تخطي "), QStringLiteral("عداد المطالبات"), n, QStringLiteral("0"), n);
+        try {
+            core::claimNumber(ctx, core::NumberSequence::InvoiceClaim, number);
+        } catch (const vdb::DbError& e) {
+            if (!vdb::isDuplicateKey(e))
+                throw;
+            core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم"), QStringLiteral("E1"),
+                                             core::Severity::Error));
+        }
+        return Saved::done({number});
+    });
+}
+
+void clearInvoiceClaimedMark(const core::Context& ctx, qint64 invoiceSn)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("UPDATE invoices SET requested = 0 WHERE sn = :sn"));
+    q.bind(QStringLiteral("sn"), invoiceSn);
+    q.exec();
+}
+
+qint64 nextInvoiceClaimNumber(const core::Context& ctx)
+{
+    return core::nextNumber(ctx, core::NumberSequence::InvoiceClaim);
+}
+
+QList<InvoiceClaimSummary> invoiceClaimsOfPeriod(const core::Context& ctx, const QDate& from, const QDate& to,
+                                                 std::optional<qint64> customer)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT agentid, requestno, requestdate, COUNT(invoiceno), SUM(total) FROM invrequests"));
+    q.add(QStringLiteral("WHERE requestdate >= :d1 AND requestdate <= :d2"));
+    if (customer)
+        q.add(QStringLiteral("AND agentid = :c")).bind(QStringLiteral("c"), *customer);
+    q.add(QStringLiteral("GROUP BY agentid, requestno, requestdate ORDER BY requestdate, requestno"));
+    q.bind(QStringLiteral("d1"), from).bind(QStringLiteral("d2"), to);
+    q.open();
+    QList<InvoiceClaimSummary> rows;
+    for (; !q.eof(); q.next()) {
+        InvoiceClaimSummary s;
+        s.customer = q.field(0).asInt64();
+        s.number = q.field(1).asInt64();
+        s.date = q.field(2).asDate();
+        s.invoices = q.field(3).asInteger();
+        s.total = Amount::of(q.field(4));
+        rows.append(s);
+    }
+    return rows;
+}
+
+} // namespace claims

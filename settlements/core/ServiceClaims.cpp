@@ -1,0 +1,328 @@
+#include "settlements/core/ServiceClaims.h"
+
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "settlements/core/ClaimTables.h"
+#include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
+#include "shell/core/ScratchTables.h"
+
+namespace claims {
+
+namespace {
+
+const QString kBase = QStringLiteral("temprequest");
+
+QString scratchOf(const core::Context& ctx) { return core::scratchTableName(kBase, ctx.scratchSuffix); }
+
+QList<ClaimLine> readClaimLines(vdb::Connection& conn, const QString& table, bool locking = false)
+{
+    vdb::Query q(conn);
+    q.add(QStringLiteral("SELECT t.id, t.sn, s.servname, t.srvcode, t.airlineid, t.tktno, t.paxname, t.routex, "
+                         "t.status, t.remarks, t.issuedate, t.grandtot"));
+    q.add(QStringLiteral("FROM `%1` t LEFT JOIN services s ON s.servcode = t.srvcode").arg(table));
+    q.add(QStringLiteral("ORDER BY t.id"));
+    if (locking)
+        q.add(QStringLiteral("FOR UPDATE"));
+    q.open();
+    QList<ClaimLine> lines;
+    for (; !q.eof(); q.next()) {
+        ClaimLine l;
+        l.id = q.field(0).asInt64();
+        l.sn = q.field(1).asInt64();
+        l.serviceName = q.field(2).asString();
+        l.srvcode = q.field(3).asInteger();
+        l.airlineId = q.field(4).asString();
+        l.tktno = q.field(5).asString();
+        l.paxname = q.field(6).asString();
+        l.route = q.field(7).asString();
+        l.status = q.field(8).asString();
+        l.remarks = q.field(9).asString();
+        l.issueDate = q.field(10).asDate();
+        l.grandtot = Amount::of(q.field(11));
+        lines.append(l);
+    }
+    return lines;
+}
+
+using Saved = core::Outcome<SavedClaim>;
+
+Saved refuseEmpty()
+{
+    return Saved::refuse(QStringLiteral("لم يتم  اختيار التذاكر المراد ادرجها في المطالبة بصورة صحيحة"), {},
+                         core::Severity::Error);
+}
+
+// The claim's rows in `finalrequest` under `number`, one per line.
+void writeClaimRows(vdb::Connection& conn, qint64 number, const QDate& date, const ClaimHeader& h,
+                    const QList<ClaimLine>& lines, bool keepLineRemarks)
+{
+    vdb::Insert ins(QStringLiteral("finalrequest"));
+    for (const ClaimLine& l : lines) {
+        ins.row()
+            .set(QStringLiteral("requestno"), number)
+            .set(QStringLiteral("requestdate"), dateValue(date))
+            .set(QStringLiteral("agentid"), h.customer)
+            .set(QStringLiteral("airlineid"), l.airlineId)
+            .set(QStringLiteral("tktno"), l.tktno)
+            .set(QStringLiteral("issuedate"), dateValue(l.issueDate))
+            .set(QStringLiteral("paxname"), l.paxname)
+            .set(QStringLiteral("routex"), l.route)
+            .set(QStringLiteral("grandtot"), l.grandtot.toVariant())
+            .set(QStringLiteral("xname"), h.printedName)
+            .set(QStringLiteral("status"), l.status)
+            .set(QStringLiteral("remarks"),
+                 (keepLineRemarks && !l.remarks.isEmpty() ? l.remarks : h.remarks).left(75))
+            .set(QStringLiteral("srvcode"), l.srvcode)
+            .set(QStringLiteral("movesn"), l.sn);
+    }
+    ins.exec(conn);
+}
+
+// Marks the claim's ledger lines claimed, each by its own key and only
+// when it is the claim's customer's.
+void markClaimed(const core::Context& ctx, qint64 customer, const QList<ClaimLine>& lines)
+{
+    QList<qint64> keys;
+    for (const ClaimLine& l : lines)
+        if (l.sn > 0)
+            keys.append(l.sn);
+    if (keys.isEmpty())
+        return;
+    ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows(keys).onlyOf(customer),
+                               ledger::CustomerChange().set(ledger::CustomerColumn::Claimed, 1));
+}
+
+// Empties the scratch rows the claim was made of, and no row added since.
+void removeScratchRows(vdb::Connection& conn, const QString& table, const QList<ClaimLine>& lines)
+{
+    QList<qint64> ids;
+    for (const auto& l : lines)
+        ids << l.id;
+    deleteScratchRows(conn, table, ids);
+}
+
+} // namespace
+
+QString serviceClaimTable(const core::Context& ctx) { return scratchOf(ctx); }
+
+void ensureServiceClaimTable(const core::Context& ctx)
+{
+    core::ensureScratchTable(ctx.company(), kBase, ctx.scratchSuffix);
+}
+
+const QList<ServiceChoice>& serviceChoices()
+{
+    static const QList<ServiceChoice> choices = {
+        {QStringLiteral("اصدار تذاكر"), 1},  {QStringLiteral("تأمين صحي"), 2},  {QStringLiteral("حجز فندقي"), 3},
+        {QStringLiteral("ايجار سيارات"), 12}, {QStringLiteral("تأشيرات"), 13},
+    };
+    return choices;
+}
+
+QList<LedgerLine> customerLedgerLines(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to,
+                                      std::optional<int> service)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("SELECT sn, airlineid, Docno, Status, Debit - Credit, paxname, XDate, routex, requested, "
+                         "srvcode FROM agentmove"));
+    q.add(QStringLiteral("WHERE XDate >= :d1 AND XDate <= :d2 AND NOT (Status <=> 'VO') AND agentid = :c"));
+    q.add(QStringLiteral("AND NOT (srvcode <=> 4) AND NOT (srvcode <=> 5)"));
+    if (service)
+        q.add(QStringLiteral("AND srvcode = :s")).bind(QStringLiteral("s"), *service);
+    q.add(QStringLiteral("ORDER BY XDate, sn"));
+    q.bind(QStringLiteral("d1"), from).bind(QStringLiteral("d2"), to).bind(QStringLiteral("c"), customer);
+    q.open();
+    QList<LedgerLine> lines;
+    for (; !q.eof(); q.next()) {
+        LedgerLine l;
+        l.sn = q.field(0).asInt64();
+        l.airlineId = q.field(1).asString();
+        l.docno = q.field(2).asString();
+        l.status = q.field(3).asString();
+        l.grandtot = Amount::of(q.field(4));
+        l.paxname = q.field(5).asString();
+        l.issueDate = q.field(6).asDate();
+        l.route = q.field(7).asString();
+        l.requested = q.field(8).asInteger() == 1;
+        l.srvcode = q.field(9).asInteger();
+        lines.append(l);
+    }
+    return lines;
+}
+
+QList<ClaimLine> serviceClaimLines(const core::Context& ctx) { return readClaimLines(ctx.company(), scratchOf(ctx)); }
+
+Amount claimTotal(const QList<ClaimLine>& lines, int places)
+{
+    Amount sum = Amount::fromInt(0, places);
+    for (const ClaimLine& l : lines)
+        sum += l.grandtot;
+    return sum.rounded(places);
+}
+
+core::Outcome<> addClaimLine(const core::Context& ctx, const LedgerLine& line)
+{
+    using O = core::Outcome<>;
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return vdb::runInTransaction(conn, [&]() -> O {
+        // The mark as stored now, not as the list showed it.
+        vdb::Query m(conn);
+        m.setSql(QStringLiteral("SELECT requested FROM agentmove WHERE sn = :sn"));
+        m.bind(QStringLiteral("sn"), line.sn);
+        m.open();
+        if (line.requested || (!m.eof() && m.field(0).asInteger() == 1))
+            return O::refuse(QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة"), {}, core::Severity::Error);
+        m.close();
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT 1 FROM `%1` WHERE tktno <=> :d AND status <=> :s LIMIT 1").arg(table));
+        q.bind(QStringLiteral("d"), line.docno).bind(QStringLiteral("s"), line.status);
+        q.open();
+        if (!q.eof())
+            return O::refuse(QStringLiteral("تم اختيار هذه التذكرة سابقاً "), {}, core::Severity::Error);
+        q.close();
+        vdb::Insert ins(table);
+        ins.row()
+            .set(QStringLiteral("sn"), line.sn)
+            .set(QStringLiteral("issuedate"), dateValue(line.issueDate))
+            .set(QStringLiteral("airlineid"), line.airlineId)
+            .set(QStringLiteral("tktno"), line.docno)
+            .set(QStringLiteral("routex"), line.route)
+            .set(QStringLiteral("paxname"), line.paxname)
+            .set(QStringLiteral("grandtot"), line.grandtot.toVariant())
+            .set(QStringLiteral("srvcode"), line.srvcode)
+            .set(QStringLiteral("status"), line.status);
+        ins.exec(conn);
+        return O::done({});
+    });
+}
+
+void removeClaimDocument(const core::Context& ctx, const QString& tktno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE FROM `%1` WHERE tktno <=> :d").arg(scratchOf(ctx)));
+    q.bind(QStringLiteral("d"), tktno);
+    q.exec();
+}
+
+void clearServiceClaim(const core::Context& ctx)
+{
+    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(scratchOf(ctx)));
+}
+
+core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const ClaimHeader& header)
+{
+    if (header.customer == 0)
+        return Saved::refuse(QStringLiteral("يجب تحديد رقم الجهة بصورة صحيحة"), QStringLiteral("CB2"),
+                             core::Severity::Error);
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return core::saveInTransaction<Saved>(conn, [&]() -> Saved {
+        const QList<ClaimLine> lines = readClaimLines(conn, table, true);
+        if (lines.isEmpty())
+            return refuseEmpty();
+        const qint64 number = core::drawNumber(ctx, core::NumberSequence::Claim);
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT 1 FROM finalrequest WHERE requestno = :n LIMIT 1"));
+        q.bind(QStringLiteral("n"), number);
+        q.open();
+        if (!q.eof())
+            core::rollBackWith(Saved::refuse(QStringLiteral("توجد مطالبة سابقة بنفس الرقم في ملف الحركة"), {},
+                                             core::Severity::Error));
+        q.close();
+        writeClaimRows(conn, number, header.date, header, lines, false);
+        markClaimed(ctx, header.customer, lines);
+        removeScratchRows(conn, table, lines);
+        return Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+    });
+}
+
+core::Outcome<LoadedClaim> loadServiceClaim(const core::Context& ctx, qint64 number)
+{
+    using O = core::Outcome<LoadedClaim>;
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return vdb::runInTransaction(conn, [&]() -> O {
+        conn.execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        // Left joins: a line whose customer or service has left its list
+        // is still the claim's, and a modification must not lose it.
+        vdb::Query q(conn);
+        q.add(QStringLiteral("SELECT a.requestdate, a.agentid, b.Agency, a.xname, a.remarks"));
+        q.add(QStringLiteral("FROM finalrequest a LEFT JOIN agencies b ON b.AgencyID = a.agentid"));
+        q.add(QStringLiteral("WHERE a.requestno = :n ORDER BY a.sn"));
+        q.bind(QStringLiteral("n"), number);
+        q.open();
+        if (q.eof())
+            return O::refuse(QStringLiteral("لا توجد مطالية بهذا الرقم"), QStringLiteral("E1"), core::Severity::Error);
+        LoadedClaim c;
+        c.number = number;
+        c.date = q.field(0).asDate();
+        for (; !q.eof(); q.next()) {
+            c.customer = q.field(1).asInt64();
+            c.customerName = q.field(2).asString();
+            c.printedName = q.field(3).asString();
+            c.remarks = q.field(4).asString();
+        }
+        q.close();
+        vdb::Query copy(conn);
+        copy.setSql(QStringLiteral("INSERT INTO `%1` (sn, tktno, issuedate, paxname, routex, grandtot, status, "
+                                   "remarks, srvcode, airlineid) "
+                                   "SELECT movesn, tktno, issuedate, paxname, routex, grandtot, status, remarks, "
+                                   "srvcode, airlineid FROM finalrequest WHERE requestno = :n ORDER BY sn")
+                        .arg(table));
+        copy.bind(QStringLiteral("n"), number);
+        copy.exec();
+        c.lines = readClaimLines(conn, table);
+        return O::done(c);
+    });
+}
+
+core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 loaded, const ClaimHeader& header)
+{
+    if (loaded <= 0)
+        return Saved::refuse(QStringLiteral("يجب عرض المطالبة المراد تعديلها اولاً"), QStringLiteral("E1"),
+                             core::Severity::Error);
+    if (header.customer == 0)
+        return Saved::refuse(QStringLiteral("يجب تحديد رقم الجهة بصورة صحيحة"), QStringLiteral("CB2"),
+                             core::Severity::Error);
+    const QString table = scratchOf(ctx);
+    vdb::Connection& conn = ctx.company();
+    return core::saveInTransaction<Saved>(conn, [&]() -> Saved {
+        const QList<ClaimLine> lines = readClaimLines(conn, table, true);
+        if (lines.isEmpty())
+            return refuseEmpty();
+        vdb::Query q(conn);
+        q.setSql(QStringLiteral("SELECT requestdate FROM finalrequest WHERE requestno = :n ORDER BY sn LIMIT 1 "
+                                "FOR UPDATE"));
+        q.bind(QStringLiteral("n"), loaded);
+        q.open();
+        // The claim keeps the date it was made on; one whose rows are gone
+        // takes the date shown.
+        const QDate date = q.eof() ? header.date : q.field(0).asDate();
+        q.close();
+        vdb::Query del(conn);
+        del.setSql(QStringLiteral("DELETE FROM finalrequest WHERE requestno = :n"));
+        del.bind(QStringLiteral("n"), loaded);
+        del.exec();
+        writeClaimRows(conn, loaded, date, header, lines, true);
+        markClaimed(ctx, header.customer, lines);
+        removeScratchRows(conn, table, lines);
+        return Saved::done({loaded}, QStringLiteral("تم تعديل المطالبة بنجاح"));
+    });
+}
+
+void clearClaimedMark(const core::Context& ctx, qint64 ledgerSn)
+{
+    vdb::runInTransaction(ctx.company(), [&] {
+        ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({ledgerSn}),
+                                   ledger::CustomerChange().set(ledger::CustomerColumn::Claimed, 0));
+    });
+}
+
+qint64 nextServiceClaimNumber(const core::Context& ctx)
+{
+    return core::nextNumber(ctx, core::NumberSequence::Claim);
+}
+
+} // namespace claims

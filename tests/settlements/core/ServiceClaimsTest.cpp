@@ -1,0 +1,222 @@
+// Claims of services without a window: the customer's lines gathered into
+// a claim, the save that marks only the claimed ledger rows (by their own
+// key: another customer's line with the same document number stays
+// unclaimed), the refusals, a claim loaded and modified keeping its date and
+// its lines' airlines, the mark cleared by key, and two workstations saving
+// at once.
+#include "settlements/core/ServiceClaims.h"
+#include "support/CoreContext.h"
+#include "support/Workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace claims;
+
+namespace {
+
+const QDate March10(2025, 3, 10), March20(2025, 3, 20);
+
+class ServiceClaimsTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("svclaim"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('15', 'شركة الواحة', "
+                            "'1130015'), ('16', 'شركة النخيل', '1130016')"));
+        db->keepRows();
+    }
+
+    void SetUp() override
+    {
+        db->reset();
+        ensureServiceClaimTable(ctx);
+        clearServiceClaim(ctx);
+        // Customer 15: a sale and a refund; customer 16: a line with the
+        // sale's document number.
+        sale = line(15, "1234567890", "NW", "100", "0", "TK");
+        refund = line(15, "1234567891", "RF", "0", "40", "LH");
+        stranger = line(16, "1234567890", "NW", "70", "0", "TK");
+    }
+
+    static qint64 line(qint64 agent, const char* docno, const char* status, const char* debit, const char* credit,
+                       const char* airline, const char* date = "2025-03-05", int srvcode = 1)
+    {
+        exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, Docno, Status, Debit, Credit, airlineid, srvcode, "
+                            "paxname, routex, xcurr) VALUES (%1, '%2', '%3', '%4', %5, %6, '%7', %8, 'ALI/MR', "
+                            "'TIP-IST', 'LYD')")
+                 .arg(agent)
+                 .arg(QLatin1String(date), QLatin1String(docno), QLatin1String(status), QLatin1String(debit),
+                      QLatin1String(credit), QLatin1String(airline))
+                 .arg(srvcode));
+        return rows(QStringLiteral("SELECT MAX(sn) FROM agentmove")).value(0).toLongLong();
+    }
+
+    static QList<LedgerLine> linesOf(qint64 agent)
+    {
+        return customerLedgerLines(ctx, agent, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    }
+    static QStringList requested() { return rows(QStringLiteral("SELECT sn, requested FROM agentmove ORDER BY sn")); }
+
+    // Puts every listed line of customer 15 on the claim.
+    static void addAll()
+    {
+        for (const LedgerLine& l : linesOf(15))
+            ASSERT_TRUE(addClaimLine(ctx, l).saved());
+    }
+
+    static ClaimHeader header(const QDate& date = March10)
+    {
+        return {date, 15, QStringLiteral("السيد المدير"), QStringLiteral("يرجى السداد")};
+    }
+
+    qint64 sale = 0, refund = 0, stranger = 0;
+};
+
+TEST_F(ServiceClaimsTest, SaveWritesTheClaimAndMarksOnlyItsOwnLedgerRows)
+{
+    addAll();
+    const QList<ClaimLine> lines = serviceClaimLines(ctx);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(claimTotal(lines, 3).format(QStringLiteral("0.000")), QStringLiteral("60.000"));
+    EXPECT_EQ(lines[0].sn, sale);
+
+    const auto saved = saveServiceClaim(ctx, header());
+    ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+    EXPECT_EQ(saved.numbers.number, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT requestno, requestdate, agentid, airlineid, tktno, grandtot, status, xname, "
+                                  "remarks, movesn FROM finalrequest ORDER BY sn")),
+              QStringList({QStringLiteral("1|2025-03-10|15|TK|1234567890|100.0000|NW|السيد المدير|يرجى السداد|%1")
+                               .arg(sale),
+                           QStringLiteral("1|2025-03-10|15|LH|1234567891|-40.0000|RF|السيد المدير|يرجى السداد|%1")
+                               .arg(refund)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Invoce_No FROM requestsn")), QStringList({"1"}));
+    // Customer 16's line with the same document number is not claimed.
+    EXPECT_EQ(requested(), QStringList({QStringLiteral("%1|1").arg(sale), QStringLiteral("%1|1").arg(refund),
+                                        QStringLiteral("%1|0").arg(stranger)}));
+    EXPECT_TRUE(serviceClaimLines(ctx).isEmpty());
+    EXPECT_EQ(nextServiceClaimNumber(ctx), 2);
+    // ... so it can still be put on a claim of its own customer.
+    EXPECT_TRUE(addClaimLine(ctx, linesOf(16).value(0)).saved());
+
+    // F8 clears one line's mark by its key.
+    clearClaimedMark(ctx, refund);
+    EXPECT_EQ(requested(), QStringList({QStringLiteral("%1|1").arg(sale), QStringLiteral("%1|0").arg(refund),
+                                        QStringLiteral("%1|0").arg(stranger)}));
+}
+
+TEST_F(ServiceClaimsTest, RefusalsWriteNothing)
+{
+    const QList<LedgerLine> mine = linesOf(15);
+    // Nothing chosen.
+    auto empty = saveServiceClaim(ctx, header());
+    ASSERT_TRUE(empty.refused());
+    EXPECT_EQ(empty.message, QStringLiteral("لم يتم  اختيار التذاكر المراد ادرجها في المطالبة بصورة صحيحة"));
+    // Twice the same document and status; the same document in another
+    // status is another line.
+    ASSERT_TRUE(addClaimLine(ctx, mine[0]).saved());
+    EXPECT_EQ(addClaimLine(ctx, mine[0]).message, QStringLiteral("تم اختيار هذه التذكرة سابقاً "));
+    LedgerLine voidOfSale = mine[0];
+    voidOfSale.status = QStringLiteral("RF");
+    EXPECT_TRUE(addClaimLine(ctx, voidOfSale).saved());
+    // A line claimed meanwhile, though the list still shows it unclaimed.
+    exec(QStringLiteral("UPDATE agentmove SET requested = 1 WHERE sn = %1").arg(refund));
+    EXPECT_EQ(addClaimLine(ctx, mine[1]).message, QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة"));
+    // Removing a document takes all its statuses.
+    removeClaimDocument(ctx, QStringLiteral("1234567890"));
+    EXPECT_TRUE(serviceClaimLines(ctx).isEmpty());
+    // No customer; a modification with no claim loaded.
+    ASSERT_TRUE(addClaimLine(ctx, mine[0]).saved());
+    ClaimHeader none = header();
+    none.customer = 0;
+    EXPECT_EQ(saveServiceClaim(ctx, none).focus, QStringLiteral("CB2"));
+    const auto unloaded = modifyServiceClaim(ctx, 0, header());
+    ASSERT_TRUE(unloaded.refused());
+    EXPECT_EQ(unloaded.focus, QStringLiteral("E1"));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM finalrequest")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM requestsn")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE requested = 1")), QStringList({"1"}));
+}
+
+TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
+{
+    addAll();
+    const qint64 no = saveServiceClaim(ctx, header(March10)).numbers.number;
+    // Another claim that must stay untouched.
+    const qint64 later = line(15, "555", "NW", "9", "0", "SV");
+    ASSERT_TRUE(addClaimLine(ctx, linesOf(15).last()).saved());
+    const qint64 other = saveServiceClaim(ctx, header(March10)).numbers.number;
+    ASSERT_EQ(other, no + 1);
+
+    const auto loaded = loadServiceClaim(ctx, no);
+    ASSERT_TRUE(loaded.saved());
+    EXPECT_EQ(loaded.numbers.date, March10);
+    EXPECT_EQ(loaded.numbers.customer, 15);
+    EXPECT_EQ(loaded.numbers.customerName, QStringLiteral("شركة الواحة"));
+    EXPECT_EQ(loaded.numbers.printedName, QStringLiteral("السيد المدير"));
+    ASSERT_EQ(loaded.numbers.lines.size(), 2);
+    EXPECT_EQ(loaded.numbers.lines[1].airlineId, QStringLiteral("LH"));
+
+    // One line off, a new one on, modified days later.
+    removeClaimDocument(ctx, QStringLiteral("1234567891"));
+    const qint64 added = line(15, "777", "NW", "5", "0", "QR");
+    ASSERT_TRUE(addClaimLine(ctx, linesOf(15).last()).saved());
+    const auto modified = modifyServiceClaim(ctx, no, header(March20));
+    ASSERT_TRUE(modified.saved()) << modified.message.toStdString();
+    EXPECT_EQ(modified.numbers.number, no);
+    EXPECT_EQ(rows(QStringLiteral("SELECT requestdate, tktno, airlineid, movesn FROM finalrequest WHERE requestno = %1 "
+                                  "ORDER BY sn")
+                       .arg(no)),
+              QStringList({QStringLiteral("2025-03-10|1234567890|TK|%1").arg(sale),
+                           QStringLiteral("2025-03-10|777|QR|%1").arg(added)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT tktno, movesn FROM finalrequest WHERE requestno = %1").arg(other)),
+              QStringList({QStringLiteral("555|%1").arg(later)}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(added)), QStringList({"1"}));
+
+    const auto missing = loadServiceClaim(ctx, 99);
+    ASSERT_TRUE(missing.refused());
+    EXPECT_EQ(missing.message, QStringLiteral("لا توجد مطالية بهذا الرقم"));
+}
+
+TEST_F(ServiceClaimsTest, TwoWorkstationsSavingAtOnceTakeTheirOwnNumbersAndLines)
+{
+    constexpr int kStations = 4;
+    for (int w = 0; w < kStations; ++w) {
+        core::Context c = ctx;
+        c.scratchSuffix = QStringLiteral("W%1").arg(w);
+        ensureServiceClaimTable(c);
+        clearServiceClaim(c);
+        const qint64 sn = line(15, QByteArray::number(9000 + w).constData(), "NW", "10", "0", "TK");
+        LedgerLine l;
+        l.sn = sn;
+        l.docno = QString::number(9000 + w);
+        l.status = QStringLiteral("NW");
+        l.grandtot = Amount::fromInt(10);
+        l.srvcode = 1;
+        ASSERT_TRUE(addClaimLine(c, l).saved());
+    }
+    const auto failures = vtest::atOnce(db->name(), kStations, [](const core::Context& base, int w) {
+        core::Context c = base;
+        c.scratchSuffix = QStringLiteral("W%1").arg(w);
+        const auto r = saveServiceClaim(c, header());
+        if (!r.saved())
+            throw std::runtime_error(r.message.toStdString());
+    });
+    for (const std::string& f : failures)
+        EXPECT_TRUE(f.empty()) << f;
+    // One number per station, each with its own line only.
+    const QStringList claims = rows(QStringLiteral("SELECT requestno, GROUP_CONCAT(tktno) FROM finalrequest "
+                                                   "GROUP BY requestno ORDER BY requestno"));
+    ASSERT_EQ(claims.size(), kStations);
+    std::set<QString> docs;
+    for (const QString& c : claims) {
+        const QStringList parts = c.split(QLatin1Char('|'));
+        EXPECT_FALSE(parts[1].contains(QLatin1Char(','))) << c.toStdString();
+        docs.insert(parts[1]);
+    }
+    EXPECT_EQ(docs.size(), size_t(kStations));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM requestsn")), QStringList({"4"}));
+}
+
+} // namespace

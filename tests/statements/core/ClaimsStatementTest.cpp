@@ -1,0 +1,89 @@
+// The statement by claims without a window: claims listed in the order of
+// their first saved line (a claim of two issue dates on two rows, a claim
+// dated outside the period left out), and its balance repair writing each
+// currency's own running balance with the extra commission, never one sum
+// over all currencies.
+#include "statements/core/ClaimsStatement.h"
+#include "statements/core/Ledgers.h"
+#include "statements/core/StoredBalances.h"
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClaimsStatementTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("clmst")); }
+    void SetUp() override { db->reset(); }
+
+    static QStringList listed(qint64 customer)
+    {
+        QStringList out;
+        for (const auto& r : statements::claimsOfCustomer(ctx, customer, QDate(2025, 3, 1), QDate(2025, 3, 31)))
+            out << QStringLiteral("%1|%2|%3").arg(r.requestNo).arg(r.issueDate.toString(Qt::ISODate), r.total.toString());
+        return out;
+    }
+};
+
+TEST_F(ClaimsStatementTest, ClaimsInTheOrderOfTheirFirstLine)
+{
+    exec(QStringLiteral("INSERT INTO finalrequest (sn, requestno, requestdate, agentid, issuedate, grandtot) VALUES "
+                        "(10, 12, '2025-03-05', 15, '2025-03-01', 100), (11, 12, '2025-03-05', 15, '2025-03-01', -40), "
+                        "(20, 11, '2025-03-04', 15, '2025-03-02', 30), (21, 11, '2025-03-04', 15, '2025-03-03', 5), "
+                        "(30, 13, '2025-04-01', 15, '2025-03-03', 9), (31, 14, '2025-03-05', 16, '2025-03-03', 7)"));
+    EXPECT_EQ(listed(15), QStringList({"12|2025-03-01|60.0000", "11|2025-03-02|30.0000", "11|2025-03-03|5.0000"}));
+    EXPECT_TRUE(listed(17).isEmpty());
+}
+
+TEST_F(ClaimsStatementTest, RepairRunsEachCurrencyOnItsOwnWithTheExtraCommission)
+{
+    // A foreign line counts in its own currency's columns.
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, Debit, Credit, xcredit, extracomm, srvcode, applyx) "
+                        "VALUES (15, '2025-03-01', 'LYD', 0, 100, 0, 0, 1, 0), (15, '2025-03-02', 'USD', 0, 240, 50, 0, 1, 0), "
+                        "(15, '2025-03-03', 'LYD', 30, 0, 0, 0, 1, 1), (15, '2025-03-04', 'LYD', 20, 0, 0, 5, 1, 0), "
+                        "(16, '2025-03-04', 'LYD', 20, 0, 0, 0, 1, 0)"));
+    EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, false), 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, Balance FROM agentmove ORDER BY sn")),
+              QStringList({"LYD|100.0000", "USD|50.0000", "LYD|70.0000", "LYD|55.0000", "LYD|0.0000"}));
+    // The unsettled view leaves the settled line as it was.
+    exec(QStringLiteral("UPDATE agentmove SET Balance = 1"));
+    EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, true), 3);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove ORDER BY sn")),
+              QStringList({"100.0000", "50.0000", "1.0000", "85.0000", "1.0000"}));
+}
+
+TEST_F(ClaimsStatementTest, AfterTheRepairTheStoredStatementShowsTheComputedOne)
+{
+    // A held cheque, a refund awaiting approval and a carried difference
+    // count in no balance; a refund's kept commission is shown, not counted.
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, Debit, Credit, extracomm, srvcode, chqflg, "
+                        "RFstatus, Status, MonyComm, xdebit, xcredit) VALUES "
+                        "(15, '2025-03-01', 'LYD', 0, 100, 0, 1, 0, 0, 'NW', 0, 0, 0), "
+                        "(15, '2025-03-02', 'LYD', 0, 40, 0, 4, 1, 0, 'NW', 0, 0, 0), "
+                        "(15, '2025-03-03', 'LYD', 0, 70, 0, 1, 0, 1, 'RF', 0, 0, 0), "
+                        "(15, '2025-03-04', 'LYD', 0, 9, 0, 9, 0, 0, 'NW', 0, 0, 0), "
+                        "(15, '2025-03-05', 'LYD', 0, 30, 2, 1, 0, 0, 'RF', 6, 0, 0), "
+                        "(15, '2025-03-06', 'LYD', 45, 0, 0, 1, 0, 0, 'NW', 0, 0, 0), "
+                        "(15, '2025-03-06', 'EUR', 0, 0, 0, 1, 0, 0, 'NW', 0, 10, 25)"));
+    statements::repairCustomerBalances(ctx, 15, false);
+    for (const char* currency : {"LYD", "EUR"}) {
+        SCOPED_TRACE(currency);
+        statements::Request r;
+        r.party = QStringLiteral("15");
+        r.currency = QString::fromLatin1(currency);
+        r.from = QDate(2025, 3, 1);
+        r.to = QDate(2025, 3, 31);
+        r.amounts = statements::amountsFor(ctx, r.currency);
+        const auto computed = statements::computed(ctx, statements::customerLedger(), r);
+        const auto stored = statements::stored(ctx, statements::customerLedger(), r);
+        ASSERT_TRUE(computed.saved() && stored.saved());
+        ASSERT_EQ(computed.numbers.lines.size(), stored.numbers.lines.size());
+        for (int i = 0; i < computed.numbers.lines.size(); ++i)
+            EXPECT_EQ(stored.numbers.lines[i].balance.toString(), computed.numbers.lines[i].balance.toString()) << i;
+        EXPECT_EQ(stored.numbers.lastStored.toString(), computed.numbers.closing().toString());
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove WHERE xcurr = 'EUR'")), QStringList({"15.0000"}));
+}
+
+} // namespace
