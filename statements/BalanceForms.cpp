@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <functional>
 
 vui::FormRef<TComp_Madionia> Comp_Madionia;
 vui::FormRef<TVendorStatementAll> VendorStatementAll;
@@ -241,6 +245,7 @@ TComp_Madionia::TComp_Madionia(QWidget* parent) : reportui::ReportWindow(parent)
     vui::connect(all1, &QAction::triggered, this, [this] { all1Click(); });
     vui::connect(N1, &QAction::triggered, this, [this] { Close(); });
     vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    vui::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
     vui::connect(CB1, qOverload<int>(&QComboBox::activated), this, [this](int i) { CB2->setCurrentIndex(i); });
     vui::connect(CB2, qOverload<int>(&QComboBox::activated), this, [this](int i) { CB1->setCurrentIndex(i); });
     vui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbbXE73->setCurrentIndex(i); });
@@ -360,6 +365,48 @@ void TComp_Madionia::show(bool allParties)
 }
 
 void TComp_Madionia::B1Click() { show(false); }
+
+void TComp_Madionia::DBGrid1TitleClick(int column)
+{
+    if (rows_.isEmpty())
+        return;
+    if (ComboBox1->currentText().trimmed().isEmpty()) {
+        vui::messageDlg(QStringLiteral("يجب تحديد نوع العملة"), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    // The rows in that column's order, the figures by value, the texts as
+    // they read; equal rows keep their order.
+    auto by = [](auto key) {
+        return [key](const PartyBalance& a, const PartyBalance& b) { return key(a) < key(b); };
+    };
+    std::function<bool(const PartyBalance&, const PartyBalance&)> less;
+    switch (column) {
+    case 0: less = by([](const PartyBalance& p) { return p.party; }); break;
+    case 3: less = by([](const PartyBalance& p) { return p.debit; }); break;
+    case 4: less = by([](const PartyBalance& p) { return p.credit; }); break;
+    case 5: less = by([](const PartyBalance& p) { return p.balance; }); break;
+    case 6: less = by([](const PartyBalance& p) { return p.lastPayment; }); break;
+    default: {
+        const QList<vui::RowGridModel::Column>& columns = DBGrid1->gridModel()->columns();
+        if (column < 0 || column >= columns.size())
+            return;
+        const QString name = columns[column].name;
+        // A text column: by the texts as the grid shows them.
+        QVector<std::pair<QString, int>> keyed;
+        for (int r = 0; r < rows_.size(); ++r)
+            keyed.append({DBGrid1->text(r, name), r});
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QVector<PartyBalance> sorted;
+        for (const auto& k : keyed)
+            sorted.append(rows_[k.second]);
+        rows_ = std::move(sorted);
+    }
+    }
+    if (less)
+        std::stable_sort(rows_.begin(), rows_.end(), less);
+    reportui::showRows(DBGrid1, rows_.size());
+    DBGrid1->gridModel()->setHighlightedColumn(column);
+}
 void TComp_Madionia::all1Click() { show(true); }
 
 const PartyBalance* TComp_Madionia::current() const

@@ -44,6 +44,8 @@ public:
     QAction *N4, *N3, *AsOpenBalance1, *all1;
 
     void B1Click();
+    // A click on a column title: the list in that column's order.
+    void DBGrid1TitleClick(int column);
     void all1Click();
     void BitBtn2Click();
     void BitBtn1Click();
