@@ -253,7 +253,9 @@ core::Outcome<QVector<PartyBalance>> vendorBalances(const core::Context& ctx, co
           + groupedLedger(ctx, vendorLedger(), currency, vq.to ? QStringLiteral("a.xdate <= :dto") : QString())
           + QStringLiteral(") b"));
     // A vendor account kept by two vendor codes is listed once, by the first.
-    q.add(QStringLiteral("join vendors v on v.code = (select min(w.code) from vendors w where w.GLaccno = b.party)"));
+    q.add(QStringLiteral("join (select cast(w.GLaccno as signed) as acc, min(w.code) as code from vendors w"
+                         " group by w.GLaccno) k on k.acc = b.party"));
+    q.add(QStringLiteral("join vendors v on v.code = k.code"));
     QStringList where;
     if (!vq.groupPrefix.trimmed().isEmpty()) {
         where << QStringLiteral("cast(b.party as char) like :grp");
