@@ -221,6 +221,31 @@ core::Outcome<Carried> carry(const core::Context& ctx, const QString& target, bo
 
 constexpr int kBatch = 1000;
 
+// An opening row's movement: a debt on the debit side, the rest on the
+// credit side, in the local columns or in the row's own, counted into the
+// run's totals.
+template <class Row>
+void placeBalance(Row& r, const Amount& balance, bool local, Carried& out)
+{
+    const Amount debit = balance.isNegative() ? -balance : Amount();
+    const Amount credit = balance.isNegative() ? Amount() : balance;
+    (local ? r.debit : r.xdebit) = debit;
+    (local ? r.credit : r.xcredit) = credit;
+    out.debit += debit;
+    out.credit += credit;
+    ++out.rows;
+}
+
+// Writes the rows a thousand to a statement, so that no statement outgrows
+// the server's packet.
+template <class Row>
+void writeInBatches(const core::Context& t, const QList<Row>& rows,
+                    void (*write)(const core::Context&, const QList<Row>&))
+{
+    for (qsizetype i = 0; i < rows.size(); i += kBatch)
+        write(t, rows.mid(i, kBatch));
+}
+
 } // namespace
 
 core::Outcome<Amount> balanceAmount(const QString& text)
@@ -381,7 +406,7 @@ core::Outcome<Carried> carryCustomers(const core::Context& ctx, const QString& t
     Carried totals;
     totals.currency = currency;
     return carry(ctx, target, true, totals, [rows, local, day, currency](const core::Context& t, Carried& out) {
-        QList<ledger::CustomerRow> batch;
+        QList<ledger::CustomerRow> written;
         for (const PartyBalance& p : rows) {
             ledger::CustomerRow r;
             r.agentId = p.party;
@@ -399,24 +424,12 @@ core::Outcome<Carried> carryCustomers(const core::Context& ctx, const QString& t
             // The balance on the side every statement and list reads: the
             // local columns in the local currency, the line's own columns
             // (with its amount) in any other.
-            const Amount debit = p.balance.isNegative() ? -p.balance : Amount();
-            const Amount credit = p.balance.isNegative() ? Amount() : p.balance;
-            if (local) {
-                r.debit = debit;
-                r.credit = credit;
-            } else {
-                r.xdebit = debit;
-                r.xcredit = credit;
+            placeBalance(r, p.balance, local, out);
+            if (!local)
                 r.signedAmount = -p.balance;  // the ledger's amount grows with the debt
-            }
-            out.debit += debit;
-            out.credit += credit;
-            ++out.rows;
-            batch.append(std::move(r));
-            if (batch.size() == kBatch)
-                ledger::writeCustomerRows(t, std::exchange(batch, {}));
+            written.append(std::move(r));
         }
-        ledger::writeCustomerRows(t, batch);
+        writeInBatches(t, written, &ledger::writeCustomerRows);
     });
 }
 
@@ -433,7 +446,7 @@ core::Outcome<Carried> carryVendors(const core::Context& ctx, const QString& tar
     Carried totals;
     totals.currency = currency;
     return carry(ctx, target, false, totals, [rows, local, next, currency](const core::Context& t, Carried& out) {
-        QList<ledger::VendorRow> batch;
+        QList<ledger::VendorRow> written;
         for (const PartyBalance& p : rows) {
             ledger::VendorRow r;
             r.vendorId = p.party;
@@ -447,23 +460,10 @@ core::Outcome<Carried> carryVendors(const core::Context& ctx, const QString& tar
             r.xrate = money::Rate::parse(QStringLiteral("1")).value();
             // Signed as the vendor ledger counts it: growing with the credit.
             r.amount = p.balance;
-            const Amount debit = p.balance.isNegative() ? -p.balance : Amount();
-            const Amount credit = p.balance.isNegative() ? Amount() : p.balance;
-            if (local) {
-                r.debit = debit;
-                r.credit = credit;
-            } else {
-                r.xdebit = debit;
-                r.xcredit = credit;
-            }
-            out.debit += debit;
-            out.credit += credit;
-            ++out.rows;
-            batch.append(std::move(r));
-            if (batch.size() == kBatch)
-                ledger::writeVendorRows(t, std::exchange(batch, {}));
+            placeBalance(r, p.balance, local, out);
+            written.append(std::move(r));
         }
-        ledger::writeVendorRows(t, batch);
+        writeInBatches(t, written, &ledger::writeVendorRows);
     });
 }
 
