@@ -41,6 +41,13 @@ void addRows(vdb::Connection& c, qint64 from, qint64 to)
               + select);
 }
 
+void report(const char* what, qint64 listed, const bench::Paired& p)
+{
+    const double program = bench::percentile(p.program, 0.5), plain = bench::percentile(p.bare, 0.5);
+    std::printf("%s: %lld listed, list %.1f ms, bare grouped query %.1f ms, ratio %.2f (target: list < 1000 ms)\n",
+                what, static_cast<long long>(listed), program, plain, program / plain);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,10 +90,7 @@ int main(int argc, char** argv)
                       " and a.RFstatus <> 1 and a.chqflg = 0 and not (a.srvcode <=> 9) group by g.agencyid, g.agency",
                       2, 3);
         });
-    std::printf("customers: %lld listed, list %.1f ms, bare grouped query %.1f ms, ratio %.2f (target: list < 1000 ms)\n",
-                static_cast<long long>(listed), bench::percentile(customers.program, 0.5),
-                bench::percentile(customers.bare, 0.5),
-                bench::percentile(customers.program, 0.5) / bench::percentile(customers.bare, 0.5));
+    report("customers", listed, customers);
     statements::VendorBalanceQuery vq;
     vq.currency = QStringLiteral("LYD");
     vq.to = day;
@@ -98,10 +102,7 @@ int main(int argc, char** argv)
                       " group by v.code, v.vendorname",
                       2, 3);
         });
-    std::printf("vendors: %lld listed, list %.1f ms, bare grouped query %.1f ms, ratio %.2f (target: list < 1000 ms)\n",
-                static_cast<long long>(listed), bench::percentile(vendors.program, 0.5),
-                bench::percentile(vendors.bare, 0.5),
-                bench::percentile(vendors.program, 0.5) / bench::percentile(vendors.bare, 0.5));
+    report("vendors", listed, vendors);
 
     QElapsedTimer t;
     t.start();
