@@ -177,6 +177,12 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
               << QStringLiteral("xcurr = :wcurr");
         q.bind(QStringLiteral("wparty"), which.party).bind(QStringLiteral("wcurr"), which.currency);
         break;
+    case RowSelection::By::Code:
+        if (which.currency.trimmed().isEmpty() || !which.code)
+            throw std::invalid_argument("a ledger's rows of one code are found by the code and the currency");
+        terms << QStringLiteral("xcurr = :wcurr");
+        q.bind(QStringLiteral("wcurr"), which.currency);
+        break;
     }
     if (which.code) {
         terms << (ledger == Ledger::Customer ? QStringLiteral("srvcode = :wwriter")
@@ -779,6 +785,17 @@ RowSelection RowSelection::ofParty(qint64 party, int code, const QString& curren
     return s;
 }
 
+RowSelection RowSelection::ofCode(int code, const QString& currency)
+{
+    if (currency.trimmed().isEmpty())
+        throw std::invalid_argument("a ledger's rows of one code are found by the code and the currency");
+    RowSelection s;
+    s.by = By::Code;
+    s.code = code;
+    s.currency = currency;
+    return s;
+}
+
 RowSelection RowSelection::writtenBy(int code) const
 {
     RowSelection s = *this;
@@ -806,6 +823,7 @@ bool RowSelection::empty() const
     case By::Document:
     case By::Reference:
     case By::Party:
+    case By::Code:
         return false;
     case By::Settlement: {
         // Unsettled rows carry "0" (or nothing): not a settlement's rows.

@@ -269,7 +269,7 @@ int voidUnserialRows(const core::Context& ctx, const UnserialRows& rows, const V
 
 // Which rows an operation takes.
 struct RowSelection {
-    enum class By { Services, Document, Rows, Settlement, Reference, Party };
+    enum class By { Services, Document, Rows, Settlement, Reference, Party, Code };
     By by = By::Rows;
     QList<qint64> keys;              // Services: their usn; Rows: the rows' sn
     DocumentKey document;            // Document: its seqsn, srvcode and docno
@@ -306,6 +306,10 @@ struct RowSelection {
     // `currency`: a party's opening balance in one currency, which it has
     // once. std::invalid_argument without a party or a currency.
     static RowSelection ofParty(qint64 party, int code, const QString& currency);
+    // The rows of every party written by the document code `code` in the
+    // currency `currency`: the opening balances of a whole ledger in one
+    // currency. std::invalid_argument without a currency.
+    static RowSelection ofCode(int code, const QString& currency);
     // The same rows, only those written by the document code `code` (a
     // customer row's srvcode, a vendor row's srvstype).
     RowSelection writtenBy(int code) const;

@@ -86,6 +86,8 @@
 // Customer and vendor statements.
 #include "statements/Comp_Rep.h"
 #include "statements/VendorStatement.h"
+// Balances of all customers and vendors, and the debts above their limit.
+#include "statements/BalanceForms.h"
 #include "tickets/TicketRequest.h"
 // Per-airline sales details, summary and tax analysis.
 #include "reports/AnalysisRep.h"
@@ -353,6 +355,10 @@ void registerAllForms()
     // Customer and vendor statements with their running balances.
     registerForm("TComp_Rep", Comp_Rep);
     registerForm("TVendorStatement", VendorStatement);
+    // Balances of all customers and vendors, and the debts above their limit.
+    registerForm("TComp_Madionia", Comp_Madionia);
+    registerForm("TVendorStatementAll", VendorStatementAll);
+    registerForm("TMaxDebitRep", MaxDebitRep);
     // Per-airline sales details, summary and tax analysis.
     registerForm("TTJQ", TJQ);
     registerForm("TTJD", TJD);

@@ -1,0 +1,117 @@
+// The balances of every customer and every vendor of a big ledger, and the
+// carry-forward of every customer's balance into a second company database.
+// Each ledger holds 2,000,000 lines of 10,000 parties by default (the
+// second argument in thousands of lines, or VANTORO_BENCH_LINES; the first
+// the rounds, 10 by default). The list (statements::customerBalances,
+// vendorBalances) is timed against the best bare grouped query for the
+// same figures over the currency index, in turns; medians and the ratio are
+// printed (targets: each list under 1 s). The carry-forward of the
+// customers is timed once (target: under 2 s for 10,000 parties).
+//
+// A quick run: `BalancesBench 3 200`.
+#include "BareClient.h"
+#include "BenchContext.h"
+#include "statements/core/Balances.h"
+#include "support/TestDb.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kParties = 10000;
+
+void addRows(vdb::Connection& c, qint64 from, qint64 to)
+{
+    const QString select = QStringLiteral(
+        " from (select seq, date_add('2021-01-01', interval seq mod 1825 day) as d, 1 + seq mod %1 as party,"
+        "  (seq mod 1000) + 0.125 as amt, seq mod 3 = 0 as debit from seq_%2_to_%3) s")
+                               .arg(kParties)
+                               .arg(from)
+                               .arg(to);
+    c.execute(QStringLiteral("insert into agentmove (agentid, XDate, Docno, Debit, Credit, amount, xcurr, xrate, srvcode,"
+                             " Status, extracomm) select s.party, s.d, 'T', if(s.debit, s.amt, 0), if(s.debit, 0, s.amt),"
+                             " 0, 'LYD', 1, 1, 'NW', 0")
+              + select);
+    c.execute(QStringLiteral("insert into vendorstatment (vendorid, XDate, Docno, Debit, Credit, amount, xcurr, xrate,"
+                             " srvstype, status) select 2100000 + s.party, s.d, 'T', if(s.debit, s.amt, 0),"
+                             " if(s.debit, 0, s.amt), 0, 'LYD', 1, 1, 'NW'")
+              + select);
+}
+
+void report(const char* what, qint64 listed, const bench::Paired& p)
+{
+    const double program = bench::percentile(p.program, 0.5), plain = bench::percentile(p.bare, 0.5);
+    std::printf("%s: %lld listed, list %.1f ms, bare grouped query %.1f ms, ratio %.2f (target: list < 1000 ms)\n",
+                what, static_cast<long long>(listed), program, plain, program / plain);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = bench::roundsFrom(argc, argv, 10);
+    qint64 thousands = 2000;
+    if (argc > 2 && std::atoi(argv[2]) > 0)
+        thousands = std::atoi(argv[2]);
+    else if (const char* e = std::getenv("VANTORO_BENCH_LINES"); e && std::atoi(e) > 0)
+        thousands = std::atoi(e);
+    const qint64 lines = thousands * 1000;
+
+    vtest::TempDatabase db(vtest::TempDatabase::Company, QStringLiteral("balbench"));
+    vtest::TempDatabase target(vtest::TempDatabase::Company, QStringLiteral("balbencht"));
+    vdb::Connection c;
+    vtest::configure(c, db.name());
+    const core::Context ctx = bench::contextOn(c);
+    c.execute(QStringLiteral("insert into agencies (agencyid, agency, GenAccNo) select seq, concat('جهة ', seq), "
+                             "410000 + seq from seq_1_to_%1")
+                  .arg(kParties));
+    c.execute(QStringLiteral("insert into vendors (code, vendorname, GLaccno) select seq, concat('مزود ', seq), "
+                             "2100000 + seq from seq_1_to_%1")
+                  .arg(kParties));
+    for (qint64 from = 1; from <= lines; from += 250000)
+        addRows(c, from, std::min(lines, from + 249999));
+    c.execute("analyze table agentmove, vendorstatment");
+    std::printf("built %lld lines in each ledger over %d parties\n", static_cast<long long>(lines), kParties);
+
+    bench::BareClient bare(db.name());
+    const QDate day(2025, 12, 31);
+    statements::BalanceQuery q;
+    q.currency = QStringLiteral("LYD");
+    q.to = day;
+    qint64 listed = 0;
+    const bench::Paired customers = bench::inTurnsPaired(
+        rounds, [&](int) { listed = statements::customerBalances(ctx, q).numbers.size(); },
+        [&](int) {
+            bare.read("select g.agencyid, g.agency, sum(a.Credit + a.extracomm) c, sum(a.Debit) d from agentmove a"
+                      " join agencies g on g.agencyid = a.agentid where a.xcurr = 'LYD' and a.xdate <= '2025-12-31'"
+                      " and a.RFstatus <> 1 and a.chqflg = 0 and not (a.srvcode <=> 9) group by g.agencyid, g.agency",
+                      2, 3);
+        });
+    report("customers", listed, customers);
+    statements::VendorBalanceQuery vq;
+    vq.currency = QStringLiteral("LYD");
+    vq.to = day;
+    const bench::Paired vendors = bench::inTurnsPaired(
+        rounds, [&](int) { listed = statements::vendorBalances(ctx, vq).numbers.size(); },
+        [&](int) {
+            bare.read("select v.code, v.vendorname, sum(a.Credit) c, sum(a.Debit) d from vendorstatment a"
+                      " join vendors v on v.GLaccno = a.vendorid where a.xcurr = 'LYD' and a.xdate <= '2025-12-31'"
+                      " group by v.code, v.vendorname",
+                      2, 3);
+        });
+    report("vendors", listed, vendors);
+
+    QElapsedTimer t;
+    t.start();
+    auto carried = statements::carryCustomers(ctx, target.name(), q);
+    if (!carried.saved()) {
+        std::fprintf(stderr, "carry-forward refused: %s\n", qPrintable(carried.message));
+        return 1;
+    }
+    std::printf("carry-forward: %d parties in %.1f ms (target < 2000 ms)\n", carried.numbers.rows,
+                t.nsecsElapsed() / 1e6);
+    return 0;
+}

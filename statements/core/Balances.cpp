@@ -1,0 +1,499 @@
+#include "statements/core/Balances.h"
+
+#include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
+#include "platform/db/Db.h"
+#include "services/core/Pricing.h"
+#include "shell/core/SaveRun.h"
+#include "statements/core/Ledgers.h"
+
+#include <stdexcept>
+
+namespace statements {
+
+using money::Amount;
+
+namespace {
+
+Amount amountOf(const vdb::Field& f) { return Amount::of(f, money::kMaxPlaces); }
+
+const QString& plainName(const QString& name)
+{
+    if (!vdb::isSafeName(name))
+        throw std::logic_error(("a ledger column is not a plain name: " + name).toStdString());
+    return name;
+}
+
+// The grouped sums of a ledger by party, over the rows every line of the
+// party's statement of all lines meets: the descriptor's exclusions, the
+// view's condition and the line value of the currency. `dates` adds the
+// period's conditions (bound by the caller).
+QString groupedLedger(const core::Context& ctx, const Descriptor& d, const QString& currency, const QString& dates)
+{
+    const LineValue& v = d.value(amountsFor(ctx, currency));
+    QStringList where{QStringLiteral("a.xcurr = :curr")};
+    where << d.exclusions;
+    if (!d.views[static_cast<int>(View::All)].isEmpty())
+        where << d.views[static_cast<int>(View::All)];
+    if (!dates.isEmpty())
+        where << dates;
+    return QStringLiteral("select a.%1 as party, coalesce(sum(%2), 0) as credit, coalesce(sum(%3), 0) as debit "
+                          "from %4 a where %5 group by a.%1")
+        .arg(plainName(d.party), v.credit, v.debit, plainName(d.table), where.join(QStringLiteral(" and ")));
+}
+
+// The balance condition as a bound HAVING term over `balance`; empty for none.
+QString conditionTerm(vdb::Query& q, BalanceCondition c, const Amount& amount, const QString& balance)
+{
+    switch (c) {
+    case BalanceCondition::Any: return {};
+    case BalanceCondition::NonZero: return balance + QStringLiteral(" <> 0");
+    case BalanceCondition::Zero: return balance + QStringLiteral(" = 0");
+    case BalanceCondition::CreditAbove:
+        q.bind(QStringLiteral("amt"), amount.toVariant());
+        return balance + QStringLiteral(" > :amt");
+    case BalanceCondition::DebitAbove:
+        q.bind(QStringLiteral("amt"), (-amount).toVariant());
+        return balance + QStringLiteral(" < :amt");
+    }
+    return {};
+}
+
+core::Outcome<QVector<PartyBalance>> noCurrency()
+{
+    return core::Outcome<QVector<PartyBalance>>::refuse(QStringLiteral("يجب تحديد نوع العملة"), QStringLiteral("ComboBox1"),
+                                                       core::Severity::Error);
+}
+
+QVector<PartyBalance> readCustomers(const core::Context& ctx, const BalanceQuery& bq)
+{
+    const QString currency = bq.currency.trimmed().toUpper();
+    vdb::Query q(ctx.company());
+    QString dates = QStringLiteral("a.xdate <= :dto");
+    if (bq.movement)
+        dates += QStringLiteral(" and a.xdate >= :dfrom");
+    q.add(QStringLiteral("select g.agencyid, g.agency, g.GenAccNo, g.tel1, g.email, b.debit, b.credit,"));
+    q.add(QStringLiteral("  b.credit - b.debit as balance,"));
+    // The last payment: the latest live receipt to the customer's account
+    // in this currency, not after the list's day.
+    q.add(QStringLiteral("  (select max(r.xdate) from receipt r where r.toacc = g.agencyid"
+                         " and r.toxcurr = :curr and r.xdate <= :dto and r.xstatus <> 'VO') as lastpay"));
+    q.add(QStringLiteral("from (") + groupedLedger(ctx, customerLedger(), currency, dates) + QStringLiteral(") b"));
+    q.add(QStringLiteral("join agencies g on g.agencyid = b.party"));
+    QStringList where;
+    if (!bq.allParties)
+        where << QStringLiteral("g.isnotclient <> 1");
+    if (!bq.accountPrefix.trimmed().isEmpty()) {
+        where << QStringLiteral("g.GenAccNo like :acc");
+        q.bind(QStringLiteral("acc"), vdb::likeBeginning(bq.accountPrefix.trimmed()));
+    }
+    if (bq.groups) {
+        QStringList names;
+        for (int i = 0; i < bq.groups->size(); ++i) {
+            names << QStringLiteral(":grp%1").arg(i);
+            q.bind(QStringLiteral("grp%1").arg(i), bq.groups->at(i));
+        }
+        // No group ticked: no customer is in none of them.
+        where << (names.isEmpty() ? QStringLiteral("false")
+                                  : QStringLiteral("g.groupid in (") + names.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    const QString cond = conditionTerm(q, bq.condition, bq.amount, QStringLiteral("(b.credit - b.debit)"));
+    if (!cond.isEmpty())
+        where << cond;
+    if (!where.isEmpty())
+        q.add(QStringLiteral("where ") + where.join(QStringLiteral(" and ")));
+    if (bq.lastPaymentBefore) {
+        q.add(QStringLiteral("having lastpay < :lastpay"));
+        q.bind(QStringLiteral("lastpay"), *bq.lastPaymentBefore);
+    }
+    q.add(QStringLiteral("order by balance, cast(g.agencyid as signed)"));
+    q.bind(QStringLiteral("curr"), currency);
+    q.bind(QStringLiteral("dto"), bq.to);
+    if (bq.movement)
+        q.bind(QStringLiteral("dfrom"), bq.from);
+    q.open();
+    QVector<PartyBalance> out;
+    out.reserve(q.recordCount());
+    for (; !q.eof(); q.next()) {
+        PartyBalance p;
+        p.party = q.field(0).asInt64();
+        p.name = q.field(1).asString();
+        p.account = q.field(2).asString();
+        p.phone = q.field(3).asString();
+        p.email = q.field(4).asString().trimmed();
+        p.debit = amountOf(q.field(5));
+        p.credit = amountOf(q.field(6));
+        p.balance = amountOf(q.field(7));
+        p.lastPayment = q.field(8).asDate();
+        p.currency = currency;
+        out.append(std::move(p));
+    }
+    return out;
+}
+
+// A connection to another database of the company's server, as the
+// company's own connection logs in.
+void connectTo(vdb::Connection& c, const vdb::Connection& company, const QString& database)
+{
+    c.server = company.server;
+    c.port = company.port;
+    c.userName = company.userName;
+    c.password = company.password;
+    c.database = database;
+    c.open();
+}
+
+// Why `target` cannot take a carry-forward; empty when it can.
+QString targetRefusal(const core::Context& ctx, const QString& target)
+{
+    if (target.trimmed().isEmpty() || !vdb::isSafeName(target.trimmed()))
+        return QStringLiteral("يجب تحديد قاعدة البيانات الجديدة بشكل صحيح");
+    if (target.trimmed().compare(ctx.company().database, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("لا يمكن ترحيل الارصدة الى نفس قاعدة البيانات");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("select count(distinct table_name) from information_schema.tables where table_schema = :db "
+                            "and table_name in ('agentmove', 'vendorstatment', 'agencies', 'vendors')"));
+    q.bind(QStringLiteral("db"), target.trimmed());
+    q.open();
+    if (q.field(0).asInteger() < 4)
+        return QStringLiteral("قاعدة البيانات ") + target.trimmed() + QStringLiteral(" ليست قاعدة بيانات شركة");
+    return {};
+}
+
+// Writes the rows made by `write` into the target in one transaction, first
+// deleting the target's opening rows of the ledger and currency when asked.
+template <class Write>
+core::Outcome<Carried> carry(const core::Context& ctx, const QString& target, bool customers, Carried totals,
+                             Write write)
+{
+    const QString refusal = targetRefusal(ctx, target);
+    if (!refusal.isEmpty())
+        return core::Outcome<Carried>::refuse(refusal, QStringLiteral("cbb3"), core::Severity::Error);
+    auto run = [=](bool replace) {
+        auto c = std::make_shared<vdb::Connection>();
+        connectTo(*c, ctx.company(), target.trimmed());
+        core::Context t = ctx;
+        t.connection = c.get();
+        const auto existing = ledger::RowSelection::ofCode(kOpeningCode, totals.currency);
+        vdb::Query q(*c);
+        q.setSql(QStringLiteral("select count(*) from ") + (customers ? QStringLiteral("agentmove where srvcode = 22")
+                                                                      : QStringLiteral("vendorstatment where srvstype = 22"))
+                 + QStringLiteral(" and xcurr = :curr"));
+        q.bind(QStringLiteral("curr"), totals.currency);
+        q.open();
+        const int held = q.field(0).asInteger();
+        q.close();
+        if (held > 0 && !replace)
+            return core::Outcome<Carried>::refuse(QStringLiteral("قاعدة البيانات تحتوي على ارصدة افتتاحية بهذه العملة"),
+                                                  QStringLiteral("cbb3"), core::Severity::Error);
+        return core::saveInTransaction<core::Outcome<Carried>>(*c, [&] {
+            Carried out = totals;
+            if (held > 0)
+                out.replaced = static_cast<int>(customers ? ledger::removeCustomerRows(t, existing)
+                                                          : ledger::removeVendorRows(t, existing));
+            write(t, out);
+            return core::Outcome<Carried>::done(out);
+        });
+    };
+    // A target that holds opening rows already: replace them only when
+    // the administrator says so.
+    {
+        vdb::Connection c;
+        connectTo(c, ctx.company(), target.trimmed());
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("select 1 from ") + (customers ? QStringLiteral("agentmove where srvcode = 22")
+                                                               : QStringLiteral("vendorstatment where srvstype = 22"))
+                 + QStringLiteral(" and xcurr = :curr limit 1"));
+        q.bind(QStringLiteral("curr"), totals.currency);
+        q.open();
+        if (!q.eof())
+            return core::Outcome<Carried>::ask(
+                QStringLiteral("قاعدة البيانات ") + target.trimmed()
+                    + QStringLiteral(" تحتوي على ارصدة افتتاحية بهذه العملة، هل ترغب في استبدالها؟"),
+                [run](bool yes) {
+                    if (!yes)
+                        return core::Outcome<Carried>::refuse(QString());
+                    return run(true);
+                });
+    }
+    return run(false);
+}
+
+constexpr int kBatch = 1000;
+
+// An opening row's movement: a debt on the debit side, the rest on the
+// credit side, in the local columns or in the row's own, counted into the
+// run's totals.
+template <class Row>
+void placeBalance(Row& r, const Amount& balance, bool local, Carried& out)
+{
+    const Amount debit = balance.isNegative() ? -balance : Amount();
+    const Amount credit = balance.isNegative() ? Amount() : balance;
+    (local ? r.debit : r.xdebit) = debit;
+    (local ? r.credit : r.xcredit) = credit;
+    out.debit += debit;
+    out.credit += credit;
+    ++out.rows;
+}
+
+// Writes the rows a thousand to a statement, so that no statement outgrows
+// the server's packet.
+template <class Row>
+void writeInBatches(const core::Context& t, const QList<Row>& rows,
+                    void (*write)(const core::Context&, const QList<Row>&))
+{
+    for (qsizetype i = 0; i < rows.size(); i += kBatch)
+        write(t, rows.mid(i, kBatch));
+}
+
+} // namespace
+
+core::Outcome<Amount> balanceAmount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return core::Outcome<Amount>::done(Amount());
+    const std::optional<Amount> a = Amount::parse(t, money::kMaxPlaces);
+    if (!a || a->isNegative())
+        return core::Outcome<Amount>::refuse(QStringLiteral("قيمة الرصيد غير صحيحة"), QStringLiteral("E2"),
+                                             core::Severity::Error);
+    return core::Outcome<Amount>::done(*a);
+}
+
+core::Outcome<QVector<PartyBalance>> customerBalances(const core::Context& ctx, const BalanceQuery& q)
+{
+    if (q.currency.trimmed().isEmpty())
+        return noCurrency();
+    return core::Outcome<QVector<PartyBalance>>::done(readCustomers(ctx, q));
+}
+
+core::Outcome<QVector<PartyBalance>> vendorBalances(const core::Context& ctx, const VendorBalanceQuery& vq)
+{
+    if (vq.currency.trimmed().isEmpty())
+        return noCurrency();
+    const QString currency = vq.currency.trimmed().toUpper();
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select v.code, v.vendorname, b.party, b.debit, b.credit, b.credit - b.debit as balance"));
+    q.add(QStringLiteral("from (")
+          + groupedLedger(ctx, vendorLedger(), currency, vq.to ? QStringLiteral("a.xdate <= :dto") : QString())
+          + QStringLiteral(") b"));
+    // A vendor account kept by two vendor codes is listed once, by the first.
+    q.add(QStringLiteral("join (select cast(w.GLaccno as signed) as acc, min(w.code) as code from vendors w"
+                         " group by w.GLaccno) k on k.acc = b.party"));
+    q.add(QStringLiteral("join vendors v on v.code = k.code"));
+    QStringList where;
+    if (!vq.groupPrefix.trimmed().isEmpty()) {
+        where << QStringLiteral("cast(b.party as char) like :grp");
+        q.bind(QStringLiteral("grp"), vdb::likeBeginning(vq.groupPrefix.trimmed()));
+    }
+    if (!vq.zeroValues)
+        where << QStringLiteral("b.credit - b.debit <> 0");
+    if (!where.isEmpty())
+        q.add(QStringLiteral("where ") + where.join(QStringLiteral(" and ")));
+    q.add(QStringLiteral("order by balance, b.party"));
+    q.bind(QStringLiteral("curr"), currency);
+    if (vq.to)
+        q.bind(QStringLiteral("dto"), *vq.to);
+    q.open();
+    QVector<PartyBalance> out;
+    out.reserve(q.recordCount());
+    for (; !q.eof(); q.next()) {
+        PartyBalance p;
+        p.code = q.field(0).asString();
+        p.name = q.field(1).asString();
+        p.party = q.field(2).asInt64();
+        p.account = QString::number(p.party);
+        p.debit = amountOf(q.field(3));
+        p.credit = amountOf(q.field(4));
+        p.balance = amountOf(q.field(5));
+        p.currency = currency;
+        out.append(std::move(p));
+    }
+    return core::Outcome<QVector<PartyBalance>>::done(std::move(out));
+}
+
+core::Outcome<QVector<PartyBalance>> openingBalances(const core::Context& ctx, const QString& currency,
+                                                     const QString& accountPrefix)
+{
+    if (currency.trimmed().isEmpty())
+        return noCurrency();
+    const QString curr = currency.trimmed().toUpper();
+    const Descriptor& d = customerLedger();
+    const LineValue& v = d.value(amountsFor(ctx, curr));
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select g.agencyid, g.agency, g.tel1, g.email, sum(") + v.debit + QStringLiteral("), sum(")
+          + v.credit + QStringLiteral(")"));
+    q.add(QStringLiteral("from agentmove a join agencies g on g.agencyid = a.agentid"));
+    q.add(QStringLiteral("where a.xcurr = :curr and a.srvcode = 22 and g.isnotclient <> 1"));
+    for (const QString& e : d.exclusions)
+        q.add(QStringLiteral("  and ") + e);
+    if (!accountPrefix.trimmed().isEmpty()) {
+        q.add(QStringLiteral("  and g.GenAccNo like :acc"));
+        q.bind(QStringLiteral("acc"), vdb::likeBeginning(accountPrefix.trimmed()));
+    }
+    q.add(QStringLiteral("group by g.agencyid, g.agency, g.tel1, g.email order by cast(g.agencyid as signed)"));
+    q.bind(QStringLiteral("curr"), curr);
+    q.open();
+    QVector<PartyBalance> out;
+    for (; !q.eof(); q.next()) {
+        PartyBalance p;
+        p.party = q.field(0).asInt64();
+        p.name = q.field(1).asString();
+        p.phone = q.field(2).asString();
+        p.email = q.field(3).asString();
+        p.debit = amountOf(q.field(4));
+        p.credit = amountOf(q.field(5));
+        p.balance = p.credit - p.debit;
+        p.currency = curr;
+        out.append(std::move(p));
+    }
+    return core::Outcome<QVector<PartyBalance>>::done(std::move(out));
+}
+
+QVector<DebtOverLimit> debtsOverLimit(const core::Context& ctx, const QDate& to)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select g.agencyid, g.agency, b.debit, b.credit, g.maxdebit"));
+    q.add(QStringLiteral("from (") + groupedLedger(ctx, customerLedger(), ctx.localCurrency, QStringLiteral("a.xdate <= :dto"))
+          + QStringLiteral(") b"));
+    q.add(QStringLiteral("join agencies g on g.agencyid = b.party"));
+    q.add(QStringLiteral("where g.maxdebit > 0 and b.debit - b.credit > g.maxdebit"));
+    q.add(QStringLiteral("order by b.debit - b.credit - g.maxdebit desc, cast(g.agencyid as signed)"));
+    q.bind(QStringLiteral("curr"), ctx.localCurrency);
+    q.bind(QStringLiteral("dto"), to);
+    q.open();
+    QVector<DebtOverLimit> out;
+    for (; !q.eof(); q.next()) {
+        DebtOverLimit r;
+        r.party = q.field(0).asInt64();
+        r.name = q.field(1).asString();
+        r.debit = amountOf(q.field(2));
+        r.credit = amountOf(q.field(3));
+        r.limit = amountOf(q.field(4));
+        r.balance = r.credit - r.debit;
+        r.debt = -r.balance;
+        r.excess = r.debt - r.limit;
+        out.append(std::move(r));
+    }
+    return out;
+}
+
+QStringList carryTargets(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("select schema_name from information_schema.schemata where (schema_name like 'qor%' or "
+                            "schema_name like 'krm%') and schema_name <> :db order by schema_name"));
+    q.bind(QStringLiteral("db"), ctx.company().database);
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << q.field(0).asString();
+    return out;
+}
+
+core::Outcome<Carried> carryCustomers(const core::Context& ctx, const QString& target, BalanceQuery bq)
+{
+    if (bq.currency.trimmed().isEmpty())
+        return core::Outcome<Carried>::refuse(QStringLiteral("يجب تحديد نوع العملة"), QStringLiteral("ComboBox1"),
+                                              core::Severity::Error);
+    bq.allParties = true;
+    bq.groups.reset();
+    bq.lastPaymentBefore.reset();
+    const QString currency = bq.currency.trimmed().toUpper();
+    const QVector<PartyBalance> rows = readCustomers(ctx, bq);
+    const bool local = currency == ctx.localCurrency;
+    const QDate day = bq.to.addDays(1);
+    Carried totals;
+    totals.currency = currency;
+    return carry(ctx, target, true, totals, [rows, local, day, currency](const core::Context& t, Carried& out) {
+        QList<ledger::CustomerRow> written;
+        for (const PartyBalance& p : rows) {
+            ledger::CustomerRow r;
+            r.agentId = p.party;
+            r.accno = p.account;
+            r.xdate = day;
+            r.docno = QStringLiteral("22");
+            r.remarks = QStringLiteral("رصيد افتتاحي");
+            r.paxname = QStringLiteral("Open Balance");
+            r.routex = QStringLiteral("Open Balance");
+            r.airlineid = QString();
+            r.srvcode = kOpeningCode;
+            r.xcurr = currency;
+            r.xrate = money::Rate::parse(QStringLiteral("1")).value();
+            r.grandtot = p.balance;
+            // The balance on the side every statement and list reads: the
+            // local columns in the local currency, the line's own columns
+            // (with its amount) in any other.
+            placeBalance(r, p.balance, local, out);
+            if (!local)
+                r.signedAmount = -p.balance;  // the ledger's amount grows with the debt
+            written.append(std::move(r));
+        }
+        writeInBatches(t, written, &ledger::writeCustomerRows);
+    });
+}
+
+core::Outcome<Carried> carryVendors(const core::Context& ctx, const QString& target, const VendorBalanceQuery& vq,
+                                    const QDate& day)
+{
+    auto listed = vendorBalances(ctx, vq);
+    if (!listed.saved())
+        return core::Outcome<Carried>::refusedAs(listed);
+    const QString currency = vq.currency.trimmed().toUpper();
+    const bool local = currency == ctx.localCurrency;
+    const QVector<PartyBalance> rows = std::move(listed.numbers);
+    const QDate next = day.addDays(1);
+    Carried totals;
+    totals.currency = currency;
+    return carry(ctx, target, false, totals, [rows, local, next, currency](const core::Context& t, Carried& out) {
+        QList<ledger::VendorRow> written;
+        for (const PartyBalance& p : rows) {
+            ledger::VendorRow r;
+            r.vendorId = p.party;
+            r.agentId = p.party;
+            r.srvstype = kOpeningCode;
+            r.xdate = next;
+            r.docno = QStringLiteral("22");
+            r.status = QStringLiteral("NW");
+            r.description = QStringLiteral("Open Balance");
+            r.xcurr = currency;
+            r.xrate = money::Rate::parse(QStringLiteral("1")).value();
+            // Signed as the vendor ledger counts it: growing with the credit.
+            r.amount = p.balance;
+            placeBalance(r, p.balance, local, out);
+            written.append(std::move(r));
+        }
+        writeInBatches(t, written, &ledger::writeVendorRows);
+    });
+}
+
+core::Outcome<> reminderAllowed(const core::Context& ctx, const PartyBalance& row)
+{
+    if (row.email.trimmed().isEmpty())
+        return core::Outcome<>::refuse(QStringLiteral("لايوجد بريد الكتروني صحيح للعميل ") + row.name, QString(),
+                                       core::Severity::Error);
+    if (!row.balance.isNegative())
+        return core::Outcome<>::refuse(QStringLiteral("لا توجد مديونية على العميل ") + row.name, QString(),
+                                       core::Severity::Error);
+    if (row.currency.trimmed().compare(ctx.localCurrency, Qt::CaseInsensitive) != 0)
+        return core::Outcome<>::refuse(QStringLiteral("لا يصدر كشف الحساب بغير العملة المحلية ") + ctx.localCurrency,
+                                       QString(), core::Severity::Error);
+    return core::Outcome<>::done({});
+}
+
+QString reminderLetter(const QString& customer, const QString& office, const Amount& balance, const QString& words)
+{
+    const QString lfcr = QStringLiteral("\n\r");
+    const QString crlf = QStringLiteral("\r\n");
+    QString t;
+    t += QStringLiteral("السادة: ") + customer + lfcr + lfcr;
+    t += QStringLiteral("بعد التحية،،،") + QChar(0x00A0) + crlf + lfcr;
+    t += QStringLiteral("نفيدكم بان مديونيتكم لدي شركتنا - ") + office + lfcr + lfcr;
+    t += QStringLiteral("قد بلغت  ") + services::plainNumber(balance) + QStringLiteral("  ") + words + lfcr + lfcr;
+    t += QStringLiteral("عليه نأمل منكم التكرم بسداد القيمة في اقرب وقت") + crlf + lfcr + lfcr;
+    t += QStringLiteral("والسلام عليكم ورحمة الله وبركاته") + crlf + lfcr + lfcr;
+    t += QStringLiteral("الادارة المالية ") + lfcr;
+    return t;
+}
+
+} // namespace statements
