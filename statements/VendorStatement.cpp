@@ -197,6 +197,12 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
     vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
     vui::onEnter(DTP2, [this] { XE7->setFocus(); });
 
+    makeOutputs();
+    row1->insertWidget(row1->indexOf(B5), B2);
+    row1->insertWidget(row1->indexOf(B5), BB2);
+    row1->insertWidget(row1->indexOf(B5), B4);
+    PopupMenu1->insertActions(N9, {N13});
+
     parties_.add(CB11, &PartyEntry::number);
     parties_.add(CB22, &PartyEntry::name);
     parties_.add(CB33, &PartyEntry::account);
