@@ -284,9 +284,8 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
         vui::onEnter(box, [this] { btn1->setFocus(); });
 
     makeOutputs();
-    row1->insertWidget(row1->indexOf(BitBtn3), BitBtn7);
-    row1->insertWidget(row1->indexOf(BitBtn3), BitBtn4);
-    row1->insertWidget(row1->indexOf(BitBtn3), BitBtn6);
+    for (QPushButton* b : {BitBtn7, BitBtn4, BitBtn6})
+        row3->addWidget(b);
     PopupMenu1->insertActions(N10, {SavetoPDF1, N21, N4});
 
     parties_.add(CB2, &PartyEntry::number);

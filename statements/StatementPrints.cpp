@@ -68,7 +68,7 @@ vrep::Report statementReport(const StatementPrint& p)
     const double page = 190;
     for (const PrintColumn& c : p.columns) {
         f.columns.add({c.width * page / (total > 0 ? total : 1), c.amount ? vrep::AlignAmount : Qt::AlignLeading,
-                       !c.amount});
+                       c.wrap});
         f.headings.append(vrep::Cell(c.caption));
     }
     f.rowCount = p.rowCount;
@@ -154,8 +154,8 @@ StatementPrint customerStatementPrint(const core::Context& ctx, const CustomerSt
                 {QStringLiteral("من تاريخ"), vrep::ltr(day(request.from))},
                 {QStringLiteral("الى تاريخ"), vrep::ltr(day(request.to))}};
     p.columns = {{QStringLiteral("ر.م"), 8},          {QStringLiteral("الخدمة"), 20},
-                 {QStringLiteral("التاريخ"), 17},     {QStringLiteral("رقم المستند"), 24},
-                 {QStringLiteral("البيــــــــــان"), 40}, {QStringLiteral("مدين"), 19, true},
+                 {QStringLiteral("التاريخ"), 20},     {QStringLiteral("رقم المستند"), 24},
+                 {QStringLiteral("البيــــــــــان"), 40, false, true}, {QStringLiteral("مدين"), 19, true},
                  {QStringLiteral("دائن"), 19, true},  {QStringLiteral("الرصيد"), 20, true},
                  {QStringLiteral("المسار"), 23}};
     p.rowCount = static_cast<int>(st.lines.size());
@@ -324,8 +324,8 @@ vrep::Report customerArabicStatement(const core::Context& ctx, const ShownStatem
                 {QString(), QStringLiteral("عن  الفترة من ") + day(s.from) + QStringLiteral(" الى ") + QStringLiteral(" ")
                                 + day(s.to)}};
     p.columns = {{QStringLiteral("ر.م"), 8},         {QStringLiteral("نوع الخدمة"), 18},
-                 {QStringLiteral("الاســــــــــــم"), 34}, {QStringLiteral("التاريخ"), 17},
-                 {QStringLiteral("TR"), 10},         {QStringLiteral("الحالة"), 10},
+                 {QStringLiteral("الاســــــــــــم"), 34, false, true}, {QStringLiteral("التاريخ"), 20},
+                 {QStringLiteral("TR"), 10},         {QStringLiteral("الحالة"), 13},
                  {QStringLiteral("رقم المستند"), 24}, {QStringLiteral("مدين"), 19, true},
                  {QStringLiteral("دائن"), 19, true},
                  all ? PrintColumn{QStringLiteral("الرصيد"), 20, true} : PrintColumn{QStringLiteral("ملاحظات"), 20}};
@@ -387,9 +387,9 @@ vrep::Report customerEnglishStatement(const core::Context& ctx, const ShownState
 {
     StatementPrint p;
     englishHeading(p, ctx, s, QStringLiteral("Client Statement"));
-    p.columns = {{QStringLiteral("sn"), 8},          {QStringLiteral("Date"), 17},  {QStringLiteral("Service"), 20},
-                 {QStringLiteral("Doc. No."), 24},   {QStringLiteral("Route"), 22}, {QStringLiteral("Status"), 10},
-                 {QStringLiteral("Ref. No"), 10},    {QStringLiteral("Description"), 34},
+    p.columns = {{QStringLiteral("sn"), 8},          {QStringLiteral("Date"), 20},  {QStringLiteral("Service"), 20},
+                 {QStringLiteral("Doc. No."), 24},   {QStringLiteral("Route"), 22}, {QStringLiteral("Status"), 13},
+                 {QStringLiteral("Ref. No"), 10},    {QStringLiteral("Description"), 34, false, true},
                  {QStringLiteral("curr"), 10},       {QStringLiteral("amount"), 20, true}};
     p.rowCount = static_cast<int>(s.rows.size());
     Amount sum;
@@ -476,9 +476,9 @@ vrep::Report vendorArabicStatement(const core::Context& ctx, const ShownStatemen
                 {QString(), QStringLiteral("عن  الفترة من ") + day(s.from) + QStringLiteral(" الى ") + QStringLiteral(" ")
                                 + day(s.to)}};
     p.columns = {{QStringLiteral("ر.م"), 8},          {QStringLiteral("نوع الخدمة"), 18},
-                 {QStringLiteral("الاســــــــــــم"), 34}, {QStringLiteral("التاريخ"), 17},
-                 {QStringLiteral("الناقل"), 10},      {QStringLiteral("رقم المستند"), 24},
-                 {QStringLiteral("الحالة"), 10},      {QStringLiteral("مدين"), 19, true},
+                 {QStringLiteral("الاســــــــــــم"), 34, false, true}, {QStringLiteral("التاريخ"), 20},
+                 {QStringLiteral("الناقل"), 13},      {QStringLiteral("رقم المستند"), 24},
+                 {QStringLiteral("الحالة"), 13},      {QStringLiteral("مدين"), 19, true},
                  {QStringLiteral("دائن"), 19, true},  {QStringLiteral("الرصيد"), 20, true}};
     p.rowCount = static_cast<int>(s.rows.size());
     p.row = [s](int r) {
@@ -514,8 +514,8 @@ vrep::Report vendorEnglishStatement(const core::Context& ctx, const ShownStateme
                 {QStringLiteral("Vendor's Email"), s.party.email},
                 {QString(), QStringLiteral("From: ") + day(s.from) + QStringLiteral(" To: ") + QStringLiteral(" ") + day(s.to)},
                 {QString(), s.printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QStringLiteral("  ") + s.userSign}};
-    p.columns = {{QStringLiteral("sn"), 8},        {QStringLiteral("Date"), 17},        {QStringLiteral("Service"), 20},
-                 {QStringLiteral("Doc. No."), 24}, {QStringLiteral("Status"), 10},      {QStringLiteral("Description"), 40},
+    p.columns = {{QStringLiteral("sn"), 8},        {QStringLiteral("Date"), 20},        {QStringLiteral("Service"), 20},
+                 {QStringLiteral("Doc. No."), 24}, {QStringLiteral("Status"), 13},      {QStringLiteral("Description"), 40, false, true},
                  {QStringLiteral("curr"), 10},     {QStringLiteral("amount"), 20, true}};
     p.rowCount = static_cast<int>(s.rows.size());
     Amount sum;

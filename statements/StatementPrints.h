@@ -49,6 +49,7 @@ struct PrintColumn {
     QString caption;
     double width = 20;  // mm, scaled to the page
     bool amount = false;
+    bool wrap = false;  // long texts (names, descriptions) break into lines
 };
 
 struct StatementPrint {

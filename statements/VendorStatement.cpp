@@ -198,9 +198,8 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
     vui::onEnter(DTP2, [this] { XE7->setFocus(); });
 
     makeOutputs();
-    row1->insertWidget(row1->indexOf(B5), B2);
-    row1->insertWidget(row1->indexOf(B5), BB2);
-    row1->insertWidget(row1->indexOf(B5), B4);
+    for (QPushButton* b : {B2, BB2, B4})
+        row3->addWidget(b);
     PopupMenu1->insertActions(N9, {N13});
 
     parties_.add(CB11, &PartyEntry::number);
