@@ -25,6 +25,15 @@ QString blankZero(const QString& text, int places) { return text == money::forma
 
 const Line& lineOf(const ShownStatement& s, int row) { return s.statement->lines[s.rows[row]]; }
 
+// A figure summed over the shown lines.
+Amount shownSum(const ShownStatement& s, Amount Line::*figure)
+{
+    Amount sum;
+    for (int r = 0; r < s.rows.size(); ++r)
+        sum += lineOf(s, r).*figure;
+    return sum;
+}
+
 QString partyLine(const ShownStatement& s) { return s.party.number + QStringLiteral(" - ") + s.party.name; }
 
 } // namespace
@@ -330,11 +339,8 @@ vrep::Report customerArabicStatement(const core::Context& ctx, const ShownStatem
                  {QStringLiteral("دائن"), 19, true},
                  all ? PrintColumn{QStringLiteral("الرصيد"), 20, true} : PrintColumn{QStringLiteral("ملاحظات"), 20}};
     p.rowCount = static_cast<int>(s.rows.size());
-    Amount debit, credit;
-    for (int r = 0; r < p.rowCount; ++r) {
-        debit += lineOf(s, r).debit;
-        credit += lineOf(s, r).shownCredit;
-    }
+    const Amount debit = shownSum(s, &Line::debit);
+    const Amount credit = shownSum(s, &Line::shownCredit);
     p.row = [s, all](int r) {
         const Line& l = lineOf(s, r);
         const int i = s.rows[r];
@@ -392,9 +398,7 @@ vrep::Report customerEnglishStatement(const core::Context& ctx, const ShownState
                  {QStringLiteral("Ref. No"), 10},    {QStringLiteral("Description"), 34, false, true},
                  {QStringLiteral("curr"), 10},       {QStringLiteral("amount"), 20, true}};
     p.rowCount = static_cast<int>(s.rows.size());
-    Amount sum;
-    for (int r = 0; r < p.rowCount; ++r)
-        sum += lineOf(s, r).amount;
+    const Amount sum = shownSum(s, &Line::amount);
     p.row = [s](int r) {
         const Line& l = lineOf(s, r);
         const int i = s.rows[r];
@@ -518,9 +522,7 @@ vrep::Report vendorEnglishStatement(const core::Context& ctx, const ShownStateme
                  {QStringLiteral("Doc. No."), 24}, {QStringLiteral("Status"), 13},      {QStringLiteral("Description"), 40, false, true},
                  {QStringLiteral("curr"), 10},     {QStringLiteral("amount"), 20, true}};
     p.rowCount = static_cast<int>(s.rows.size());
-    Amount sum;
-    for (int r = 0; r < p.rowCount; ++r)
-        sum += lineOf(s, r).amount;
+    const Amount sum = shownSum(s, &Line::amount);
     p.row = [s](int r) {
         const Line& l = lineOf(s, r);
         const int i = s.rows[r];
