@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     const vrep::Document doc = vrep::render(statements::customerStatementReport(ctx, request, st, {}));
+    const qint64 layoutMs = t.elapsed();
     if (!doc.writePdf(dir.filePath(QStringLiteral("frame.pdf"))))
         return 1;
     const qint64 frameMs = t.elapsed();
@@ -92,9 +93,9 @@ int main(int argc, char** argv)
         }
     }
     const qint64 bareMs = t.elapsed();
-    std::printf("statement of %d lines: %d pages through the print frame in %lld ms (%.1f pages/s); bare QPainter "
-                "%lld ms; ratio %.2f\n",
-                lines, pages, static_cast<long long>(frameMs), frameMs > 0 ? pages * 1000.0 / frameMs : 0.0,
+    std::printf("statement of %d lines: %d pages through the print frame in %lld ms (layout %lld ms, %.1f pages/s); "
+                "bare QPainter %lld ms; ratio %.2f\n",
+                lines, pages, static_cast<long long>(frameMs), static_cast<long long>(layoutMs), frameMs > 0 ? pages * 1000.0 / frameMs : 0.0,
                 static_cast<long long>(bareMs), bareMs > 0 ? double(frameMs) / double(bareMs) : 0.0);
     return 0;
 }
