@@ -121,17 +121,17 @@ namespace {
 // The grid's colours: a column's own text colour, the column of the last
 // re-sort in bold blue, and in the lock view the locked lines in blue on
 // light pink with the focused cell on black.
-class MovementCells : public QStyledItemDelegate {
+class MovementCells : public vui::RowGridCells {
 public:
     MovementCells(vui::RowGrid* grid, std::function<int()> sorted, std::function<int(int row)> locked)
-        : QStyledItemDelegate(grid), grid_(grid), sorted_(std::move(sorted)), locked_(std::move(locked))
+        : vui::RowGridCells(grid), grid_(grid), sorted_(std::move(sorted)), locked_(std::move(locked))
     {
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        vui::RowGridCells::initStyleOption(option, index);
         const auto& columns = grid_->gridModel()->columns();
         if (index.column() >= columns.size() || index.row() >= grid_->rowCount())
             return;
@@ -375,6 +375,20 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
     N10 = PopupMenu1->addAction(QStringLiteral("بحث عن جهة"));
     N10->setObjectName(QStringLiteral("N10"));
     N10->setShortcut(QKeySequence(Qt::Key_F3));
+    // The repairs, each after a separator.
+    auto repairItem = [this](const char* name, const QString& caption) {
+        PopupMenu1->addSeparator();
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    N3 = repairItem("N3", QStringLiteral("ترحيل لحساب عميل"));
+    N1 = repairItem("N1", QStringLiteral("ترحيل لحساب المزود"));
+    N7 = repairItem("N7", QStringLiteral("ترحيل للحسابات العامة"));
+    InvalidIntegerVlaue1 = repairItem("InvalidIntegerVlaue1", QStringLiteral("Invalid Integer Vlaue"));
+    GenerateallEntryJournals1 = repairItem("GenerateallEntryJournals1", QStringLiteral("Generate all Entry Journals"));
+    GenerateallEntryJournals1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5));
+    PopupMenu1->addSeparator();
     a1 = PopupMenu1->addAction(QStringLiteral("a"));
     a1->setObjectName(QStringLiteral("a1"));
     a1->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
@@ -382,7 +396,7 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
     N5 = PopupMenu1->addAction(QStringLiteral("اغلاق"));
     N5->setObjectName(QStringLiteral("N5"));
     N5->setShortcut(QKeySequence(Qt::Key_Escape));
-    for (QAction* a : {N13, N10, a1, N5}) {
+    for (QAction* a : {N13, N10, N3, N1, N7, InvalidIntegerVlaue1, GenerateallEntryJournals1, a1, N5}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
@@ -394,6 +408,11 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
     vui::connect(N13, &QAction::triggered, this, [this] { N13Click(); });
     vui::connect(N10, &QAction::triggered, this, [this] { N10Click(); });
     vui::connect(a1, &QAction::triggered, this, [this] { a1Click(); });
+    vui::connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    vui::connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    vui::connect(N7, &QAction::triggered, this, [this] { N7Click(); });
+    vui::connect(InvalidIntegerVlaue1, &QAction::triggered, this, [this] { InvalidIntegerVlaue1Click(); });
+    vui::connect(GenerateallEntryJournals1, &QAction::triggered, this, [this] { GenerateallEntryJournals1Click(); });
     vui::connect(N5, &QAction::triggered, this, [this] { Close(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
@@ -718,6 +737,53 @@ void TMoney_Movement::BitBtn3Click()
     for (int c = 1; c < 11; ++c)
         options.kinds.append(vsheet::ColumnKind::Text);
     exportRows(cash::movementExportRows(shownLines(), linePlaces_), options);
+}
+
+// ---------------------------------------------------------------- repairs
+
+void TMoney_Movement::N3Click()
+{
+    const int i = currentLine();
+    if (i < 0)
+        return;
+    auto r = cash::postCustomerRow(context(), lines_[i]);
+    vui::showOutcome(this, r);
+}
+
+void TMoney_Movement::N1Click()
+{
+    const int i = currentLine();
+    if (i < 0)
+        return;
+    auto r = cash::postVendorRow(context(), lines_[i], repairView());
+    vui::showOutcome(this, r);
+}
+
+void TMoney_Movement::N7Click()
+{
+    const int i = currentLine();
+    if (i < 0)
+        return;
+    auto r = cash::postJournal(context(), lines_[i]);
+    vui::showOutcome(this, r);
+}
+
+void TMoney_Movement::InvalidIntegerVlaue1Click()
+{
+    auto r = cash::fillEmptyAccounts(context());
+    if (vui::showOutcome(this, r) && !r.message.isEmpty())
+        vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+}
+
+void TMoney_Movement::GenerateallEntryJournals1Click()
+{
+    if (shown_.isEmpty())
+        return;
+    auto r = cash::postAllJournals(context(), shownLines());
+    if (!vui::showOutcome(this, r))
+        return;
+    for (const QString& found : r.numbers.found)
+        vui::messageDlg(found, vui::MsgType::Error, vui::mbOK);
 }
 
 void TMoney_Movement::drawLocks()

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "cash/core/MoneyMovement.h"
+#include "cash/core/PostingRepair.h"
 #include "platform/report/Report.h"
 #include "shell/ReportWindow.h"
 
@@ -82,6 +83,9 @@ public:
     QLineEdit *lblBeforeB, *lblCurrR, *lblCurrP, *lblCurrB, *lblBalance;
     QMenu* PopupMenu1;
     QAction *N13, *N10, *a1, *N5;            // audit rows, party search, journal entry, close
+    // The repairs of the current line's voucher, the journal of every line,
+    // and the empty ledger accounts of receipts.
+    QAction *N3, *N1, *N7, *InvalidIntegerVlaue1, *GenerateallEntryJournals1;
 
     int CasaDecimalp = 3;
     QString CasaDecimalFormat = QStringLiteral("0.000");
@@ -101,6 +105,11 @@ public:
     void a1Click();
     void B2Click();
     void BitBtn3Click();
+    void N3Click();
+    void N1Click();
+    void N7Click();
+    void InvalidIntegerVlaue1Click();
+    void GenerateallEntryJournals1Click();
     // The places of the box currency in XE7, and their format.
     void takePlaces();
     // Leaving the box's number or name with a text that is none of the boxes.
@@ -112,6 +121,8 @@ protected:
     void FormShow() override;
     // The lock view lists the transfers with their own columns.
     virtual bool transferOwnColumns() const { return false; }
+    // The lock view takes only the vendors' head "211" for a vendor posting.
+    virtual cash::RepairView repairView() const { return cash::RepairView::Movement; }
     // Draws locked lines in the lock view's colours.
     void drawLocks();
     // A line of the grid, -1 for none.
@@ -148,6 +159,7 @@ public:
 
 protected:
     bool transferOwnColumns() const override { return true; }
+    cash::RepairView repairView() const override { return cash::RepairView::Admin; }
 
 private:
     void lockClick(bool lock);

@@ -1,4 +1,5 @@
 #include "ledger/core/Posting.h"
+#include "ledger/core/HeldRows.h"
 
 #include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
@@ -1181,6 +1182,33 @@ quint64 giveSerialToOlderLines(const core::Context& ctx, const DocumentKey& key,
     q.bind(QStringLiteral("m"), entry.mon).bind(QStringLiteral("y"), entry.yr);
     q.bind(QStringLiteral("c"), key.srvcode).bind(QStringLiteral("d"), key.docno);
     return q.exec();
+}
+
+HeldRows markHeldRows(const core::Context& ctx, const DocumentKey& key, int officeId, bool held)
+{
+    if (key.docno.trimmed().isEmpty() || !key.srvcode.isValid() || key.srvcode.isNull())
+        throw std::invalid_argument("held rows are found by a document number and its code");
+    const bool serial = key.seqsn.isValid() && !key.seqsn.isNull() && key.seqsn.toLongLong() > 0;
+    auto mark = [&](const char* table, const char* code, const char* branch) {
+        core::faultPoint(table);
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("UPDATE %1 SET chqflg = :held WHERE %2 = :code AND docno = :docno AND %3 = :branch")
+                     .arg(QLatin1String(table), QLatin1String(code), QLatin1String(branch)) +
+                 (serial ? QStringLiteral(" AND (seqsn = :seqsn OR COALESCE(seqsn, 0) = 0)") : QString()));
+        q.bind(QStringLiteral("held"), held ? 1 : 0);
+        q.bind(QStringLiteral("code"), key.srvcode);
+        q.bind(QStringLiteral("docno"), key.docno.trimmed());
+        q.bind(QStringLiteral("branch"), officeId);
+        if (serial)
+            q.bind(QStringLiteral("seqsn"), key.seqsn);
+        q.exec();
+        return q.rowsAffected();
+    };
+    HeldRows rows;
+    rows.customer = mark("agentmove", "srvcode", "GenOfficeID");
+    rows.vendor = mark("vendorstatment", "srvstype", "officeid");
+    rows.journal = mark("details", "srvcode", "costcenter");
+    return rows;
 }
 
 } // namespace ledger

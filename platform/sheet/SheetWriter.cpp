@@ -18,6 +18,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <locale.h>
@@ -78,29 +80,62 @@ private:
 struct DecimalText {
     double value = 0;
     int decimals = 0;
+    int shownWidth = 0;  // characters of the value in its automatic amount format
 };
 
+// Reads an exact decimal text ("-1250.5000", ".5", "12."): the value, its
+// decimals and how wide it shows grouped ("-1,250.5000"). False for any
+// other text and for more significant digits than a number cell keeps.
+// Read by hand: a long list reads one per amount cell.
 bool parseDecimalText(const QString& raw, DecimalText& out)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
     const QString text = raw.trimmed();
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
+    const qsizetype n = text.size();
+    auto digit = [&text](qsizetype i) { return text[i] >= u'0' && text[i] <= u'9'; };
+    qsizetype i = 0;
+    const bool negative = n > 0 && text[0] == u'-';
+    if (n > 0 && (text[0] == u'+' || text[0] == u'-'))
+        ++i;
+    const qsizetype intStart = i;
+    while (i < n && digit(i))
+        ++i;
+    const qsizetype intEnd = i;
+    qsizetype fracStart = i, fracEnd = i;
+    if (i < n && text[i] == u'.') {
+        fracStart = ++i;
+        while (i < n && digit(i))
+            ++i;
+        fracEnd = i;
+    }
+    if (i != n || (intEnd == intStart && fracEnd == fracStart))
         return false;
-    const QString intPart = m.captured(2);
-    const QString frac = m.captured(3);
-    if (intPart.isEmpty() && frac.isEmpty())
-        return false;
-    QString digits = intPart + frac;
-    while (digits.size() > 1 && digits[0] == QLatin1Char('0'))
-        digits.remove(0, 1);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    if (digits.size() > maxNumberDigits)
+    // Significant digits: from the first non-zero digit to the last.
+    qsizetype first = -1, last = -1, seen = 0;
+    bool nonZero = false;
+    for (qsizetype k = intStart; k < fracEnd; ++k) {
+        if (k == intEnd && fracStart > intEnd)
+            k = fracStart;
+        if (k >= fracEnd)
+            break;
+        if (text[k] != u'0') {
+            if (first < 0)
+                first = seen;
+            last = seen;
+            nonZero = true;
+        }
+        ++seen;
+    }
+    if (nonZero && last - first + 1 > maxNumberDigits)
         return false;
     bool ok = false;
     out.value = text.toDouble(&ok);
-    out.decimals = static_cast<int>(frac.size());
+    out.decimals = static_cast<int>(fracEnd - fracStart);
+    qsizetype whole = intEnd - intStart;
+    for (qsizetype k = intStart; k < intEnd - 1 && text[k] == u'0'; ++k)
+        --whole;
+    whole = std::max<qsizetype>(whole, 1);
+    out.shownWidth = static_cast<int>((negative && out.value != 0 ? 1 : 0) + whole + (whole - 1) / 3
+                                      + (out.decimals > 0 ? out.decimals + 1 : 0));
     return ok && std::isfinite(out.value);
 }
 
@@ -192,6 +227,11 @@ public:
             fail(Reason::CannotWrite, path_, QStringLiteral("the folder cannot be made"));
 
         lxw_workbook_options wbOptions = {};
+        // Rows go to the file as they are written instead of being held cell
+        // by cell until the end: a list of tens of thousands of rows is
+        // written in half the time. It needs the rows in order, so only when
+        // the headings stand above the list.
+        wbOptions.constant_memory = options.headingRow < options.firstRow ? LXW_TRUE : LXW_FALSE;
         workbook_.reset(workbook_new_opt(QFile::encodeName(path_).constData(), &wbOptions));
         if (!workbook_)
             fail(Reason::CannotWrite, path_, QStringLiteral("out of memory"));
@@ -328,11 +368,19 @@ private:
             dt.min = time.minute();
             dt.sec = time.second() + time.msec() / 1000.0;
         }
-        QString code = columnFormat(source);
-        if (code.isEmpty())
-            code = withTime ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : QStringLiteral("dd/mm/yyyy");
+        const QString code = columnFormat(source);
+        lxw_format* format = nullptr;
+        if (!code.isEmpty()) {
+            format = numberFormat(code);
+        } else {
+            // The automatic formats, found once: a long list has dates in every row.
+            lxw_format*& automatic = withTime ? dateTimeFormat_ : dateFormat_;
+            if (!automatic)
+                automatic = numberFormat(withTime ? QStringLiteral("dd/mm/yyyy hh:mm:ss") : QStringLiteral("dd/mm/yyyy"));
+            format = automatic;
+        }
         note(source, withTime ? 19 : 10);
-        check(worksheet_write_datetime(sheet_, row, static_cast<lxw_col_t>(targets_[source]), &dt, numberFormat(code)));
+        check(worksheet_write_datetime(sheet_, row, static_cast<lxw_col_t>(targets_[source]), &dt, format));
     }
 
     void writeTime(lxw_row_t row, int source, const QTime& time)
@@ -348,8 +396,25 @@ private:
         DecimalText d;
         if (!parseDecimalText(text, d))
             return false;
-        writeNumber(row, source, d.value, amountFormat(d.decimals));
+        if (!columnFormat(source).isEmpty()) {
+            writeNumber(row, source, d.value, QString());
+            return true;
+        }
+        // The automatic amount format, as wide as the text shows grouped.
+        note(source, d.shownWidth);
+        check(worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(targets_[source]), d.value,
+                                     amountFormatOf(d.decimals)));
         return true;
+    }
+
+    lxw_format* amountFormatOf(int decimals)
+    {
+        if (decimals < 0 || decimals >= int(amountFormats_.size()))
+            return numberFormat(amountFormat(decimals));
+        lxw_format*& f = amountFormats_[decimals];
+        if (!f)
+            f = numberFormat(amountFormat(decimals));
+        return f;
     }
 
     void writeValue(lxw_row_t row, int source, const QVariant& v)
@@ -436,6 +501,9 @@ private:
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* bold_ = nullptr;
     QHash<QString, lxw_format*> formats_;
+    std::array<lxw_format*, 16> amountFormats_{};  // the automatic amount formats by decimals
+    lxw_format* dateFormat_ = nullptr;
+    lxw_format* dateTimeFormat_ = nullptr;
     int rows_ = 0;
 };
 

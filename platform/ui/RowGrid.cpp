@@ -226,9 +226,18 @@ QVariant RowGridModel::headerData(int section, Qt::Orientation orientation, int 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+void RowGridCells::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* model = qobject_cast<const RowGridModel*>(index.model());
+    if (model && index.column() < model->columns().size() && model->columns()[index.column()].amount)
+        option->direction = Qt::LeftToRight;
+}
+
 RowGrid::RowGrid(QWidget* parent) : QTableView(parent), model_(new RowGridModel(this))
 {
     setModel(model_);
+    setItemDelegate(new RowGridCells(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVariant>
 #include <QVector>
@@ -99,6 +100,19 @@ private:
     int rows_ = 0;
     QHash<QString, QString> totals_;  // by lower-case column name
     int highlightedColumn_ = -1;
+};
+
+// How a RowGrid draws its cells: a money cell is written left to right
+// whatever the window's direction, so that a negative amount keeps its minus
+// in front ("-110.000") in the Arabic windows, where the bidirectional rules
+// would put it after the digits. A window that draws its cells its own way
+// derives from it.
+class RowGridCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 // A grid of whole rows over a RowGridModel; the cursor is a pointing hand

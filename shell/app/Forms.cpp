@@ -157,6 +157,10 @@
 #include "settlements/crdebtlist.h"
 // The cash-box and bank movement and its period lock.
 #include "cash/Money_Movement.h"
+// The services report.
+#include "reports/UnitedRep.h"
+#include "cash/Conflict_receipt.h"
+#include "cash/OnHold.h"
 
 void registerAllForms()
 {
@@ -351,4 +355,9 @@ void registerAllForms()
     // The cash-box and bank movement and its period lock.
     registerForm("TMoney_Movement", Money_Movement);
     registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
+    // The services report.
+    registerForm("TUnitedRep", UnitedRep);
+    // Held cheques and transfers; receipts without a ledger account.
+    registerForm("TOnHold", OnHold);
+    registerForm("TConflict_receipt", Conflict_receipt);
 }

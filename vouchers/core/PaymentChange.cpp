@@ -745,24 +745,15 @@ core::Outcome<LoadedPayment> writeMissingLedgerRow(const core::Context& ctx, con
 {
     using Result = core::Outcome<LoadedPayment>;
     const NewPayment n = paymentOf(l.shown);
-    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign);
-    if (!plan)
+    if (!paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign))
         return Result::refuse(PaymentRefusal::NoRate, noRate(), {}, core::Severity::Error);
     vdb::runInTransaction(ctx.company(), [&] {
         // Read again under lock: another workstation may have written it.
         const Stored s = readStored(ctx, l, true);
         if (!s.found || s.voided || s.ledgerSn)
             return;
-        SavedPayment saved;
-        saved.returnNo = l.key.number;
-        saved.seqsn = l.seqsn;
-        saved.docno = l.key.docno();
-        saved.date = n.date;
-        saved.localValue = plan->values.localValue;
-        if (s.entry)
-            saved.entry = *s.entry;
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
-        paymentrows::addPosting(ctx, posting, *plan, saved);
+        ledger::Posting posting(ctx, paymentPostingKey(l));
+        addPaymentPosting(ctx, l, posting);
         writePartyRowsAgain(ctx, posting, l.key.officeId, u("اعادة كتابة ايصال صرف في كشف الحساب"), n.partyCode,
                             n.amountText);
     });
@@ -770,6 +761,29 @@ core::Outcome<LoadedPayment> writeMissingLedgerRow(const core::Context& ctx, con
 }
 
 } // namespace
+
+ledger::DocumentKey paymentPostingKey(const LoadedPayment& l)
+{
+    return {l.key.docno(), l.seqsn, 5, l.shown.date};
+}
+
+bool addPaymentPosting(const core::Context& ctx, const LoadedPayment& l, ledger::Posting& posting)
+{
+    const NewPayment n = paymentOf(l.shown);
+    const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, l.key.officeId, l.userSign);
+    if (!plan)
+        return false;
+    SavedPayment saved;
+    saved.returnNo = l.key.number;
+    saved.seqsn = l.seqsn;
+    saved.docno = l.key.docno();
+    saved.date = n.date;
+    saved.localValue = plan->values.localValue;
+    if (l.entry)
+        saved.entry = *l.entry;
+    paymentrows::addPosting(ctx, posting, *plan, saved);
+    return true;
+}
 
 QStringList auditedValues(const PaymentBoxes& b)
 {

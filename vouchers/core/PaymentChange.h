@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -155,6 +156,14 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
 // its custody and its custody movement zeroed in place. Done only when
 // every row of the voucher was found.
 core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& loaded, const PaymentBoxes& now);
+
+// The rows the voucher's own save writes for the loaded payment `l` (its
+// two journal lines and its payee's ledger row, at its own rates, with its
+// serial), added to `posting`, which carries the voucher's key
+// (paymentPostingKey). False, with nothing added, when both currencies are
+// foreign and no rate from the box currency to the local one is known.
+ledger::DocumentKey paymentPostingKey(const LoadedPayment& l);
+bool addPaymentPosting(const core::Context& ctx, const LoadedPayment& l, ledger::Posting& posting);
 
 // The confirmation the form shows after a void.
 QString paymentVoidedMessage();

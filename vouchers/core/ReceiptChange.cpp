@@ -711,8 +711,7 @@ core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, con
 {
     using Result = core::Outcome<LoadedReceipt>;
     const NewReceipt& n = l.shown.voucher;
-    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
-    if (!values)
+    if (!receiptrows::valuesOf(ctx, n))
         return Result::refuse(ReceiptRefusal::NoRate,
                               u("لا يوجد سعر صرف من عملة الخزينة الى العملة المحلية، لا يمكن تسجيل الايصال"), {},
                               core::Severity::Error);
@@ -721,17 +720,8 @@ core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, con
         const Stored s = readStored(ctx, l, true);
         if (!s.found || s.voided || s.ledgerSn)
             return;
-        SavedReceipt saved;
-        saved.receiptNo = l.key.number;
-        saved.seqsn = l.seqsn;
-        saved.docno = l.key.docno();
-        saved.date = n.date;
-        saved.localValue = values->localValue;
-        if (s.entry)
-            saved.entry = *s.entry;
-        const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, {}};
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
-        receiptrows::addPosting(ctx, posting, p, saved);
+        ledger::Posting posting(ctx, receiptPostingKey(l));
+        addReceiptPosting(ctx, l, posting);
         writePartyRowsAgain(ctx, posting, l.key.officeId, u("اعادة كتابة ايصال قبض في كشف الحساب"), n.partyCode,
                             n.amountText);
     });
@@ -739,6 +729,28 @@ core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, con
 }
 
 } // namespace
+
+ledger::DocumentKey receiptPostingKey(const LoadedReceipt& l)
+{
+    return {l.key.docno(), l.seqsn, 4, l.shown.voucher.date};
+}
+
+bool addReceiptPosting(const core::Context& ctx, const LoadedReceipt& l, ledger::Posting& posting)
+{
+    const NewReceipt& n = l.shown.voucher;
+    const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
+    if (!values)
+        return false;
+    SavedReceipt saved;
+    saved.receiptNo = l.key.number;
+    saved.seqsn = l.seqsn;
+    saved.docno = l.key.docno();
+    saved.date = n.date;
+    saved.localValue = values->localValue;
+    const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, {}};
+    receiptrows::addPosting(ctx, posting, p, saved);
+    return true;
+}
 
 core::Outcome<ModifiedReceipt> modifyReceipt(const core::Context& ctx, const LoadedReceipt& loaded,
                                              const ReceiptBoxes& now)

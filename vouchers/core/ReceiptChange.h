@@ -25,6 +25,7 @@
 #pragma once
 
 #include "ledger/core/LedgerRows.h"
+#include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
@@ -145,5 +146,13 @@ core::Outcome<> voidReceipt(const core::Context& ctx, const LoadedReceipt& loade
 
 // The confirmation the form shows after a void.
 QString voidedMessage();
+
+// The rows the voucher's own save writes for the loaded voucher `l` (its
+// two journal lines and its party's ledger row, at its own rates, with its
+// serial and held flag), added to `posting`, which carries the voucher's
+// key (receiptPostingKey). False, with nothing added, when both currencies
+// are foreign and no rate from the box currency to the local one is known.
+ledger::DocumentKey receiptPostingKey(const LoadedReceipt& l);
+bool addReceiptPosting(const core::Context& ctx, const LoadedReceipt& l, ledger::Posting& posting);
 
 } // namespace vouchers

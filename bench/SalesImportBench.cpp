@@ -1,0 +1,146 @@
+// The import of an airline's sales report of 20,000 coupon lines (10,000
+// tickets of two lines each): the reader, the work tables and the pipeline
+// that registers the tickets as services in batches. Timed at half the size
+// and at the full size (the cost should grow linearly with the lines), and
+// compared with the same lines written bare as one batched insert into the
+// work table. Target: the full run under 2 s. The size is the first
+// argument or SALESIMPORT_LINES (lines, an even number).
+#include "platform/db/Db.h"
+#include "platform/sheet/Sheet.h"
+#include "reports/core/SalesImport.h"
+#include "support/TestDb.h"
+
+#include "BenchContext.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+vsheet::Cell text(const QString& value)
+{
+    vsheet::Cell c;
+    c.kind = value.isEmpty() ? vsheet::Cell::Kind::Empty : vsheet::Cell::Kind::Text;
+    c.text = value;
+    return c;
+}
+
+vsheet::Cell number(double value, const QString& shown)
+{
+    vsheet::Cell c;
+    c.kind = vsheet::Cell::Kind::Number;
+    c.number = value;
+    c.text = shown;
+    return c;
+}
+
+const QStringList kHeadings = {"Vendor", "Client", "Pax", "PNR", "Class", "Ticket#", "IssueDate", "Flt#",
+                               "Flight Date", "Status", "Fare", "Tax", "Comm", "Agent ID", "Route"};
+
+// `lines` coupon lines, two per ticket, tickets numbered from `first`.
+vsheet::Sheet report(int first, int lines)
+{
+    vsheet::Sheet s;
+    s.name = QStringLiteral("Sheet1");
+    s.rows.resize(2 + lines);
+    for (auto& row : s.rows)
+        row.resize(kHeadings.size());
+    for (int c = 0; c < kHeadings.size(); ++c)
+        s.rows[1][c] = text(kHeadings[c]);
+    for (int i = 0; i < lines; ++i) {
+        const int ticket = first + i / 2;
+        auto& row = s.rows[2 + i];
+        row[0] = text(QStringLiteral("75"));
+        row[1] = text(QStringLiteral("501"));
+        row[2] = text(QStringLiteral("PAX/%1").arg(ticket));
+        row[3] = text(QStringLiteral("P%1").arg(ticket));
+        row[4] = text(QStringLiteral("EY"));
+        row[5] = text(QStringLiteral("075-%1-1").arg(ticket, 10, 10, QLatin1Char('0')));
+        row[6] = text(QStringLiteral("10/03/2025"));
+        row[7] = text(QStringLiteral("123"));
+        row[8] = text(QStringLiteral("10/03/2025"));
+        row[9] = text(QStringLiteral("ETKT"));
+        row[10] = number(50, QStringLiteral("50"));
+        row[11] = number(10, QStringLiteral("10"));
+        row[12] = number(3, QStringLiteral("3"));
+        row[13] = text(QStringLiteral("AB12"));
+        row[14] = text(i % 2 ? QStringLiteral("IST-LHR") : QStringLiteral("TIP-IST"));
+    }
+    return s;
+}
+
+double importSeconds(const core::Context& ctx, const vsheet::Sheet& sheet, int tickets)
+{
+    reports::salesimport::ImportOptions o;
+    o.maxTickets = tickets;
+    QElapsedTimer t;
+    t.start();
+    const auto r = reports::salesimport::importSheet(ctx, sheet, o);
+    const double s = t.nsecsElapsed() / 1e9;
+    if (!r.saved() || r.numbers.registered != tickets) {
+        std::fprintf(stderr, "import failed: %s %s (%d registered)\n", qPrintable(r.message),
+                     qPrintable(r.numbers.failure), r.numbers.registered);
+        std::exit(1);
+    }
+    return s;
+}
+
+// The same lines sent bare: one multi-row insert per 1,000 lines.
+double bareSeconds(vdb::Connection& c, const vsheet::Sheet& sheet)
+{
+    QElapsedTimer t;
+    t.start();
+    c.execute(QStringLiteral("START TRANSACTION"));
+    for (int from = 2; from < sheet.rowCount(); from += 1000) {
+        vdb::Insert ins(QStringLiteral("templw"));
+        for (int r = from; r < std::min(from + 1000, sheet.rowCount()); ++r) {
+            const auto& row = sheet.rows[r];
+            ins.row();
+            ins.set(QStringLiteral("runkey"), QStringLiteral("bare"))
+                .set(QStringLiteral("line"), r + 1)
+                .set(QStringLiteral("paxname"), row[2].text)
+                .set(QStringLiteral("docno"), row[5].text)
+                .set(QStringLiteral("fare"), row[10].text)
+                .set(QStringLiteral("tax"), row[11].text)
+                .set(QStringLiteral("comm"), row[12].text)
+                .set(QStringLiteral("routex"), row[14].text);
+        }
+        ins.exec(c);
+    }
+    c.execute(QStringLiteral("COMMIT"));
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int lines = 20000;
+    if (argc > 1)
+        lines = std::atoi(argv[1]);
+    else if (const char* env = std::getenv("SALESIMPORT_LINES"))
+        lines = std::atoi(env);
+    lines -= lines % 2;
+
+    vtest::TempDatabase db(vtest::TempDatabase::Both, QStringLiteral("salesimpbench"));
+    vdb::Connection conn;
+    vtest::configure(conn, db.name());
+    core::Context ctx = bench::contextOn(conn);
+    ctx.operatorsConnection = &conn;
+    conn.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, agentcomm) VALUES (75, 'V', '2101075', 3)"));
+    conn.execute(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('501', 'C', '1201501')"));
+    conn.execute(QStringLiteral("INSERT INTO videcom (id, carrierid, operator, CarrierCode, UserSign, bid) "
+                                "VALUES (1, 75, 'AB12', '075', 'AB', 2)"));
+
+    const double half = importSeconds(ctx, report(1, lines / 2), lines / 4);
+    const vsheet::Sheet full = report(1000000, lines);
+    const double whole = importSeconds(ctx, full, lines / 2);
+    const double bare = bareSeconds(conn, full);
+    std::printf("sales import: %d lines %.2f s, %d lines %.2f s (growth %.2f, linear 2.00); bare insert of %d lines "
+                "%.3f s, ratio %.1f; target under 2 s\n",
+                lines / 2, half, lines, whole, whole / half, lines, bare, whole / bare);
+    return whole < 2.0 ? 0 : 2;
+}

@@ -1,0 +1,117 @@
+// "تقرير الخدمات": the registered services of a period under the issue kind
+// and the check-box filters, with the vendor, customer and service names
+// and the amounts computed per service (reports/core/ServicesReport.h).
+// The rows listed are what every action of the window works on: they sort
+// by any column title, open in the modify-service form, trace to the audit
+// rows of their operation, print with their sums per currency and export
+// to a workbook.
+#pragma once
+
+#include "reports/core/ServicesReport.h"
+#include "shell/ReportWindow.h"
+
+#include <QList>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace vui {
+class DateEdit;
+class RowGrid;
+} // namespace vui
+
+class TUnitedRep : public reportui::ReportWindow {
+    Q_OBJECT
+public:
+    explicit TUnitedRep(QWidget* parent = nullptr);
+    ~TUnitedRep() override;
+
+    // ---- form state
+    QString GenStatusin1;   // the ticked statuses of the last run, "'NW' , 'RF'"
+    QString GenStatusin2;   // the same of the ages
+    int MSWhoCallMe = 0;    // 1 once shown; an import sets 2
+    int PrevCoIndex = 0;    // the grid column last sorted by
+
+    // ---- filters
+    QRadioButton *RB1, *RB2, *RB3;   // all issues, office issues, registrations
+    vui::DateEdit *DTP1, *DTP2;
+    QCheckBox* CB5;                  // vendor currency
+    QComboBox* E7;
+    QCheckBox* CHB2;                 // document number
+    QLineEdit* E2;
+    QCheckBox* CHB3;                 // customer: number, name, account
+    QLineEdit *CB1, *CB2, *CB3;
+    QCheckBox* CHB5;                 // vendor: code, name, account, in step
+    QComboBox *CB11, *CB22, *CB33, *cbbCasaNo;
+    QCheckBox* CHB4;                 // passenger name
+    QLineEdit* E3;
+    QCheckBox* CHB6;                 // service: names, codes in step
+    QComboBox *EE2, *E22;
+    QCheckBox* CheckBox1;            // status
+    QListWidget* CheckListEdit1;
+    QCheckBox* CheckBox2;            // staff
+    QListWidget* edt1;
+    QCheckBox* CheckBox3;            // airline
+    QLineEdit* Edit1;
+    QCheckBox* CheckBox4;            // customer currency
+    QComboBox* ComboBox1;
+    QCheckBox* CheckBox5;            // issue type
+    QComboBox* ComboBox2;
+    QCheckBox* CheckBox6;            // branch: names, numbers in step
+    QComboBox *CB66, *CB77;
+    QCheckBox* CheckBox7;            // age
+    QListWidget* CheckListEdit2;
+    QCheckBox* CheckBox8;            // booking reference
+    QLineEdit* Edit2;
+    QCheckBox* CheckBox9;            // description
+    QLineEdit* Edit3;
+    QCheckBox* chk1;                 // settlement
+    QComboBox* cbbE4;
+    QCheckBox* chk2;                 // show the invoice number
+
+    QPushButton *B1, *BitBtn2, *B3;  // show, print, exit
+    vui::RowGrid* DBGrid1;
+    QMenu* PopupMenu1;
+    QAction *N14, *N10, *ExporttoExcel1, *Esc1;
+
+    // ---- handlers
+    void B1Click();
+    void BitBtn2Click();
+    void ExporttoExcel1Click();
+    void DBGrid1DblClick();
+    void DBGrid1TitleClick(int column);
+    void N10Click();
+    void N14Click();
+    void CB1Exit();
+
+    // ---- the working set of the window's actions
+    const QList<reports::ServiceRow>& rows() const { return rows_; }
+    // The filter the rows were listed under; none before the first run.
+    const std::optional<reports::ServicesFilter>& listedFilter() const { return listed_; }
+    // The rows selected in the grid, else the current row, by index into rows().
+    QList<int> selectedRows() const;
+
+protected:
+    void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
+
+private:
+    // The filter of the boxes as they stand; false (told, nothing listed)
+    // when a ticked filter's list holds no choice for its text.
+    bool gather(reports::ServicesFilter& filter);
+    void list(const reports::ServicesFilter& filter);
+    void clearRows();
+    QStringList ticked(const QListWidget* list) const;
+
+    QList<reports::ServiceRow> rows_;
+    std::optional<reports::ServicesFilter> listed_;
+    reports::ServicesReportLists lists_;
+};
+
+extern vui::FormRef<TUnitedRep> UnitedRep;

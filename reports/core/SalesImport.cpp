@@ -1,0 +1,970 @@
+#include "reports/core/SalesImport.h"
+
+#include "platform/db/Db.h"
+#include "platform/sheet/Sheet.h"
+#include "shell/core/FaultHook.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+
+#include <optional>
+
+namespace reports::salesimport {
+
+namespace {
+
+using money::Amount;
+
+// ---------------------------------------------------------------- the header
+
+enum Field {
+    Vendor, Client, Pax, Pnr, Class, Ticket, IssueDate, FlightNo, FlightDate, Status, Fare, Tax, Comm, Staff,
+    Route, Curr, SrvCode, FieldCount
+};
+
+struct FieldNames {
+    Field field;
+    QStringList names;
+};
+
+const QList<FieldNames>& fieldNames()
+{
+    static const QList<FieldNames> names = {
+        {Vendor, {QStringLiteral("Vendor")}},
+        {Client, {QStringLiteral("Client")}},
+        {Pax, {QStringLiteral("Passenger Name"), QStringLiteral("Pax")}},
+        {Pnr, {QStringLiteral("PNR"), QStringLiteral("Ref")}},
+        {Class, {QStringLiteral("Class")}},
+        {Ticket, {QStringLiteral("Ticket#"), QStringLiteral("DocNo")}},
+        {IssueDate, {QStringLiteral("Date of Issue Local"), QStringLiteral("IssueDate")}},
+        {FlightNo, {QStringLiteral("Flt#")}},
+        {FlightDate, {QStringLiteral("Flight Date")}},
+        {Status, {QStringLiteral("Status")}},
+        {Fare, {QStringLiteral("Face-Value"), QStringLiteral("Fare")}},
+        {Tax, {QStringLiteral("Total Tax"), QStringLiteral("Tax")}},
+        {Comm, {QStringLiteral("Comm."), QStringLiteral("Comm")}},
+        {Staff, {QStringLiteral("Agent ID"), QStringLiteral("UserSign")}},
+        {Route, {QStringLiteral("Route")}},
+        {Curr, {QStringLiteral("Curr")}},
+        {SrvCode, {QStringLiteral("SrvCode")}},
+    };
+    return names;
+}
+
+// The columns the Cut layout cannot do without, in the order they are
+// checked, with the message of each.
+struct Required {
+    Field field;
+    QString message;
+};
+const QList<Required>& required()
+{
+    static const QList<Required> list = {
+        {Vendor, QStringLiteral("عمود رقم المزود غير صحيح")},
+        {Client, QStringLiteral("عمود رقم العميل غير صحيح")},
+        {Pax, QStringLiteral("عمود اسم المسافر غير صحيح")},
+        {Pnr, QStringLiteral("عمود PNR  غير صحيح")},
+        {Class, QStringLiteral("عمود Class  غير صحيح")},
+        {Ticket, QStringLiteral("عمود   غير DocNo صحيح")},
+        {IssueDate, QStringLiteral("عمود  تاريخ الاصدار غير صحيح")},
+        {FlightDate, QStringLiteral("عمود تاريخ الرحلة  غير صحيح")},
+        {Status, QStringLiteral("عمود حالة التذكرة  غير صحيح")},
+        {Fare, QStringLiteral("عمود السعر الاساسي  غير صحيح")},
+        {Tax, QStringLiteral("عمود الضرائب   غير صحيح")},
+        {Comm, QStringLiteral("عمود العمولة غير صحيح")},
+        {Staff, QStringLiteral("عمود اسم موظف الاصدار غير صحيح")},
+        {Route, QStringLiteral("عمود مسار الرحلة غير صحيح")},
+    };
+    return list;
+}
+
+constexpr int kHeaderRow = 2;
+constexpr int kFirstDataRow = 3;
+constexpr int kSearchedColumns = 35;
+
+// The column of each field (0: none); the rightmost naming column wins.
+QVector<int> headerColumns(const vsheet::Sheet& sheet)
+{
+    QVector<int> at(FieldCount, 0);
+    const int last = std::min(kSearchedColumns, sheet.columnCount());
+    for (int c = 1; c <= last; ++c) {
+        const QString head = sheet.cell(kHeaderRow, c).text.toUpper();
+        if (head.isEmpty())
+            continue;
+        for (const FieldNames& f : fieldNames())
+            for (const QString& n : f.names)
+                if (head == n.toUpper())
+                    at[f.field] = c;
+    }
+    return at;
+}
+
+// ---------------------------------------------------------------- look-ups
+
+// Staff, vendors and customers, each asked of the server once per run.
+class Lookups {
+public:
+    explicit Lookups(const core::Context& ctx) : ctx_(ctx) {}
+
+    struct Staff {
+        QString sign, branch;
+        bool found = false;
+    };
+
+    // By agent id and carrier in `videcom`.
+    Staff agent(const QString& agentId, const QString& carrier)
+    {
+        const QString key = agentId + QChar(1) + carrier;
+        auto it = agents_.find(key);
+        if (it != agents_.end())
+            return *it;
+        vdb::Query q(ctx_.company());
+        q.setSql(QStringLiteral("SELECT BID, usersign FROM videcom WHERE operator = :operator AND CarrierCode = :carrier "
+                                "LIMIT 1"));
+        q.bind(QStringLiteral("operator"), agentId).bind(QStringLiteral("carrier"), carrier);
+        q.open();
+        Staff s{kUnknownSign, QStringLiteral("0"), false};
+        if (!q.eof())
+            s = {q.field(1).asString(), q.field(0).isNull() ? QStringLiteral("0") : q.field(0).asString(), true};
+        return *agents_.insert(key, s);
+    }
+
+    // By user number (four characters) and sign among the operators, then
+    // the sign-ins.
+    Staff user(const QString& staff)
+    {
+        auto it = users_.find(staff);
+        if (it != users_.end())
+            return *it;
+        const QString userId = staff.left(4), sign = staff.mid(4, 2);
+        Staff s{kUnknownSign, QStringLiteral("0"), false};
+        for (const char* table : {"operators", "login"}) {
+            vdb::Query q(ctx_.operators());
+            q.setSql(QStringLiteral("SELECT usersign, Officeid FROM %1 WHERE userid = :userid AND usersign = :usersign "
+                                    "LIMIT 1")
+                         .arg(QLatin1String(table)));
+            q.bind(QStringLiteral("userid"), userId).bind(QStringLiteral("usersign"), sign);
+            q.open();
+            if (!q.eof()) {
+                s = {q.field(0).asString(), q.field(1).isNull() ? QStringLiteral("0") : q.field(1).asString(), true};
+                break;
+            }
+        }
+        return *users_.insert(staff, s);
+    }
+
+    // The vendor's account by its code; empty when none has it.
+    QString vendorAccount(const QString& code)
+    {
+        auto it = vendors_.find(code);
+        if (it != vendors_.end())
+            return *it;
+        QString account;
+        bool whole = false;
+        code.toLongLong(&whole);
+        if (whole) {
+            vdb::Query q(ctx_.company());
+            q.setSql(QStringLiteral("SELECT GLaccno FROM vendors WHERE code = :code LIMIT 1"));
+            q.bind(QStringLiteral("code"), code);
+            q.open();
+            if (!q.eof())
+                account = q.field(0).asString();
+        }
+        return *vendors_.insert(code, account);
+    }
+
+    // The customer's account by its number; "0" when none has it.
+    QString customerAccount(const QString& number)
+    {
+        auto it = customers_.find(number);
+        if (it != customers_.end())
+            return *it;
+        vdb::Query q(ctx_.company());
+        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
+        q.bind(QStringLiteral("id"), number);
+        q.open();
+        const QString account = q.eof() ? QStringLiteral("0") : q.field(0).asString();
+        return *customers_.insert(number, account);
+    }
+
+private:
+    const core::Context& ctx_;
+    QHash<QString, Staff> agents_, users_;
+    QHash<QString, QString> vendors_, customers_;
+};
+
+// ---------------------------------------------------------------- cells
+
+std::optional<QDate> issueDate(const vsheet::Cell& cell)
+{
+    if (cell.kind == vsheet::Cell::Kind::Date && cell.date.isValid())
+        return cell.date;
+    const QString text = cell.valueText().trimmed();
+    const QString day = text.section(QLatin1Char(' '), 0, 0);
+    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd-MM-yyyy", "dd.MM.yyyy"}) {
+        const QDate d = QDate::fromString(day, QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    return std::nullopt;
+}
+
+std::optional<Amount> amountOf(const vsheet::Cell& cell, int places)
+{
+    money::ParseOptions options;
+    options.allowGrouping = true;
+    options.emptyIsZero = true;
+    return Amount::parse(cell.valueText().trimmed(), places, options);
+}
+
+Amount amountText(const QString& text, int places) { return Amount::fromDecimalText(text, places); }
+
+QString ticketNo(Layout layout, const QString& ticket)
+{
+    return layout == Layout::Cut ? ticket.mid(4, std::max<int>(0, int(ticket.size()) - 6)) : ticket;
+}
+
+// The message of the first column the Cut layout needs and the sheet lacks;
+// empty when none is missing. A sheet without data rows is not checked: it
+// yields no ticket anyway.
+QString missingColumn(const vsheet::Sheet& sheet, const QVector<int>& col)
+{
+    if (sheet.rowCount() < kFirstDataRow)
+        return {};
+    for (const Required& req : required())
+        if (col[req.field] == 0)
+            return req.message;
+    return {};
+}
+
+// Draws the next TR number and records it in `trsn`, inside the caller's
+// transaction.
+qint64 drawTr(vdb::Connection& c)
+{
+    vdb::Query draw(c);
+    draw.setSql(QStringLiteral("CALL spDrawTR(@vtxTr)"));
+    draw.exec();
+    vdb::Query read(c);
+    read.setSql(QStringLiteral("SELECT @vtxTr"));
+    read.open();
+    return read.field(0).asInt64();
+}
+
+QString cellText(const vsheet::Sheet& sheet, int row, int column)
+{
+    return column > 0 ? sheet.cell(row, column).valueText() : QString();
+}
+
+QString reasonText(const char* why) { return QString::fromUtf8(why); }
+
+} // namespace
+
+QString mapStatus(Layout layout, const QString& cell)
+{
+    if (cell == QLatin1String("REFUND"))
+        return QStringLiteral("RF");
+    if (cell == QLatin1String("VOID"))
+        return QStringLiteral("VO");
+    if (cell == QLatin1String("ETKT"))
+        return QStringLiteral("NW");
+    if (cell == QLatin1String("TKTT"))
+        return layout == Layout::Cut ? QStringLiteral("EX") : QStringLiteral("NW");
+    return QStringLiteral("EX");
+}
+
+QString duplicateLine(const QString& status, const QString& carrier, const QString& docno)
+{
+    return QStringLiteral("Import From Excel Error, Duplicate Ticket ==> ") + status + QLatin1Char(' ') + carrier +
+           QLatin1Char('-') + docno;
+}
+
+QString exportUnmatched(const QList<Unmatched>& unmatched, const QString& path)
+{
+    QVector<QVariantList> rows;
+    for (const Unmatched& u : unmatched)
+        rows << QVariantList{u.line, u.ticket, u.reason};
+    vsheet::ExportOptions o;
+    o.path = path;
+    o.title = QStringLiteral("Unmatched");
+    o.headings = {QStringLiteral("السطر"), QStringLiteral("التذكرة"), QStringLiteral("السبب")};
+    o.open = path.isEmpty();
+    return vsheet::exportRows(rows, o).path;
+}
+
+QString noTicketMessage() { return QStringLiteral("لا توجد في الملف تذاكر يمكن استيرادها"); }
+QString tooManyMessage() { return QStringLiteral("لا يمكن استيراد اكثر من 99 تذكرة في مرة واحدة"); }
+
+QStringList routeCodes(const QString& joined)
+{
+    QStringList codes;
+    const int length = int(joined.size());
+    for (int k = 1; k <= 8; ++k)
+        codes << (length > 4 * k - 3 ? joined.mid(4 * k - 4, 3) : QString());
+    return codes;
+}
+
+ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout)
+{
+    ReadResult r;
+    const QVector<int> col = headerColumns(sheet);
+    if (layout == Layout::Cut) {
+        r.refusal = missingColumn(sheet, col);
+        if (!r.refusal.isEmpty())
+            return r;
+    }
+    Lookups look(ctx);
+    // To the sheet's last used row: a row count taken for the last row number
+    // would drop the last lines of a sheet whose first row is empty.
+    for (int row = kFirstDataRow; row <= sheet.rowCount(); ++row) {
+        auto text = [&](Field f) { return cellText(sheet, row, col[f]); };
+        const QString ticket = text(Ticket);
+        const QString docno = ticketNo(layout, ticket.trimmed()).trimmed();
+        if (ticket.trimmed().isEmpty() || docno.isEmpty()) {
+            // A totals row or a blank line below the table: no service.
+            ++r.blankTickets;
+            continue;
+        }
+        const std::optional<QDate> date = col[IssueDate] ? issueDate(sheet.cell(row, col[IssueDate])) : std::nullopt;
+        if (!date) {
+            r.unmatched.append({row, ticket, reasonText("تاريخ الاصدار غير صحيح")});
+            continue;
+        }
+        std::optional<Amount> amounts[3];
+        const Field money[3] = {Fare, Tax, Comm};
+        bool bad = false;
+        for (int i = 0; i < 3; ++i) {
+            amounts[i] = col[money[i]] ? amountOf(sheet.cell(row, col[money[i]]), ctx.places)
+                                       : std::optional<Amount>(ctx.zero());
+            bad = bad || !amounts[i];
+        }
+        if (bad) {
+            r.unmatched.append({row, ticket, reasonText("مبلغ غير صحيح في السعر او الضرائب او العمولة")});
+            continue;
+        }
+
+        WorkLine w;
+        w.line = row;
+        w.docno = docno;
+        w.carrier = layout == Layout::Cut ? ticket.trimmed().left(3) : text(Vendor).trimmed();
+        w.paxname = text(Pax);
+        w.pnr = text(Pnr);
+        w.tktclass = text(Class).mid(1, 1);
+        w.xdate = date->toString(QStringLiteral("dd/MM/yyyy"));
+        w.flightno = text(FlightNo);
+        w.sheetStatus = text(Status);
+        w.status = mapStatus(layout, w.sheetStatus);
+        w.xcurr = col[Curr] ? text(Curr) : QStringLiteral("LYD");
+        w.fare = amounts[0]->toString();
+        w.tax = amounts[1]->toString();
+        w.comm = amounts[2]->toString();
+        w.routex = text(Route);
+        w.srvcode = col[SrvCode] ? text(SrvCode).trimmed() : QStringLiteral("1");
+
+        const QString staff = text(Staff);
+        Lookups::Staff who;
+        if (layout == Layout::Cut) {
+            who = look.agent(staff, w.carrier);
+        } else {
+            who = look.user(staff);
+            if (!who.found) {
+                const QString warning = QStringLiteral("رمز موظف الاصدار الموجود بملف الاكسل غير موجود في موظفي اصدار فانتورو، ربما لا يتمكن البرنامج من  عملية الاستيراد");
+                if (!r.warnings.contains(warning))
+                    r.warnings << warning;
+            }
+        }
+        w.opid = who.sign;
+        w.bid = who.branch;
+
+        const QString vendorCode = text(Vendor).trimmed();
+        w.vendorid = look.vendorAccount(vendorCode.isEmpty() ? kPlaceholderParty : vendorCode);
+        const QString client = text(Client).trimmed();
+        w.ft = client.isEmpty() ? kPlaceholderParty : client;
+        w.clientid = look.customerAccount(w.ft);
+        r.lines.append(w);
+    }
+    return r;
+}
+
+namespace {
+
+// One ticket: the lines of one carrier, document number and status.
+struct TicketRow {
+    QString vendorid, clientid, docno, pnr, status, paxname, carrier, opid, bid, srvcode, salecurr, routex;
+    QDate date;
+    Amount fare, tax, comm;
+    int firstLine = 0;
+    QString ticketText;
+};
+
+QString newRunKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList<WorkLine>& lines)
+{
+    constexpr int kChunk = 1000;
+    vdb::runInTransaction(ctx.company(), [&] {
+        for (int from = 0; from < lines.size(); from += kChunk) {
+            vdb::Insert lw(QStringLiteral("templw")), ft(QStringLiteral("lwtempft"));
+            for (int i = from; i < std::min<int>(from + kChunk, int(lines.size())); ++i) {
+                const WorkLine& w = lines[i];
+                lw.row();
+                lw.set(QStringLiteral("runkey"), runKey)
+                    .set(QStringLiteral("line"), w.line)
+                    .set(QStringLiteral("paxname"), w.paxname)
+                    .set(QStringLiteral("pnr"), w.pnr)
+                    .set(QStringLiteral("tktclass"), w.tktclass)
+                    .set(QStringLiteral("docno"), w.docno)
+                    .set(QStringLiteral("xdate"), w.xdate)
+                    .set(QStringLiteral("flightno"), w.flightno)
+                    .set(QStringLiteral("flightdate"), w.xdate)
+                    .set(QStringLiteral("status"), w.status)
+                    .set(QStringLiteral("xcurr"), w.xcurr)
+                    .set(QStringLiteral("xrate"), QStringLiteral("1"))
+                    .set(QStringLiteral("fare"), w.fare)
+                    .set(QStringLiteral("tax"), w.tax)
+                    .set(QStringLiteral("vdiscount"), QStringLiteral("0"))
+                    .set(QStringLiteral("vendordue"), QStringLiteral("0"))
+                    .set(QStringLiteral("fccompcvalue"), QStringLiteral("0"))
+                    .set(QStringLiteral("clientdue"), QStringLiteral("0"))
+                    .set(QStringLiteral("salecurr"), w.xcurr)
+                    .set(QStringLiteral("opid"), w.opid)
+                    .set(QStringLiteral("vendorid"), w.vendorid)
+                    .set(QStringLiteral("ft"), w.ft)
+                    .set(QStringLiteral("remarks"), QString())
+                    .set(QStringLiteral("carrier"), w.carrier)
+                    .set(QStringLiteral("routex"), w.routex)
+                    .set(QStringLiteral("comm"), w.comm)
+                    .set(QStringLiteral("clientid"), w.clientid)
+                    .set(QStringLiteral("bid"), w.bid)
+                    .set(QStringLiteral("SrvCode"), w.srvcode);
+                ft.row();
+                ft.set(QStringLiteral("runkey"), runKey)
+                    .set(QStringLiteral("line"), w.line)
+                    .set(QStringLiteral("docno"), w.docno)
+                    .set(QStringLiteral("ft"), w.ft)
+                    .set(QStringLiteral("status"), w.sheetStatus);
+            }
+            lw.exec(ctx.company());
+            ft.exec(ctx.company());
+        }
+        return 0;
+    });
+}
+
+// The customer of each line from the map, the placeholder account for a
+// customer number no customer has, and the amounts of a voided ticket zeroed.
+void applyMap(const core::Context& ctx, const QString& runKey, const QString& unknownCustomerAccount,
+              const QStringList& voided)
+{
+    vdb::runInTransaction(ctx.company(), [&] {
+        auto run = [&](const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
+            vdb::Query q(ctx.company());
+            q.setSql(sql);
+            q.bind(QStringLiteral("run"), runKey);
+            for (const auto& [name, value] : params)
+                q.bind(QString::fromLatin1(name), value);
+            q.exec();
+        };
+        run(QStringLiteral("UPDATE lwtempft a INNER JOIN agencies b ON a.ft = b.agencyid SET a.glaccno = b.GenAccNo "
+                           "WHERE a.runkey = :run"),
+            {});
+        run(QStringLiteral("UPDATE lwtempft SET glaccno = :acc WHERE runkey = :run AND glaccno IS NULL"),
+            {{"acc", unknownCustomerAccount}});
+        run(QStringLiteral("UPDATE templw a INNER JOIN lwtempft b ON a.runkey = b.runkey AND a.line = b.line "
+                           "SET a.clientid = b.glaccno WHERE a.runkey = :run"),
+            {});
+        // The voided tickets are named by their numbers (read with the lines):
+        // a join of the two tables on the number leaves the server a plan
+        // that may walk the whole run once per line.
+        for (int from = 0; from < voided.size(); from += 500) {
+            vdb::Query q(ctx.company());
+            QStringList names;
+            for (int i = from; i < std::min<int>(from + 500, int(voided.size())); ++i) {
+                names << QStringLiteral(":d%1").arg(i - from);
+                q.bind(QStringLiteral("d%1").arg(i - from), voided[i]);
+            }
+            q.setSql(QStringLiteral("UPDATE templw SET fare = '0', tax = '0', comm = '0', status = :vo "
+                                    "WHERE runkey = :run AND docno IN (%1)")
+                         .arg(names.join(QStringLiteral(", "))));
+            q.bind(QStringLiteral("vo"), QStringLiteral("VO")).bind(QStringLiteral("run"), runKey);
+            q.exec();
+        }
+        return 0;
+    });
+}
+
+// The run's lines grouped into tickets, in the order their first lines
+// stand in the sheet.
+QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT vendorid, clientid, docno, pnr, status, paxname, xdate, carrier, opid, bid, SrvCode, "
+                            "salecurr, routex, fare, tax, comm, line FROM templw WHERE runkey = :run ORDER BY line"));
+    q.bind(QStringLiteral("run"), runKey);
+    q.open();
+    QList<TicketRow> tickets;
+    QHash<QString, int> at;
+    for (; !q.eof(); q.next()) {
+        const QString carrier = q.field(7).asString(), docno = q.field(2).asString(), status = q.field(4).asString();
+        const QString key = carrier + QChar(1) + docno + QChar(1) + status;
+        auto it = at.find(key);
+        if (it == at.end()) {
+            TicketRow t;
+            t.vendorid = q.field(0).asString();
+            t.clientid = q.field(1).asString();
+            t.docno = docno;
+            t.pnr = q.field(3).asString();
+            t.status = status;
+            t.paxname = q.field(5).asString();
+            t.date = QDate::fromString(q.field(6).asString(), QStringLiteral("dd/MM/yyyy"));
+            t.carrier = carrier;
+            t.opid = q.field(8).asString();
+            t.bid = q.field(9).asString();
+            t.srvcode = q.field(10).asString();
+            t.salecurr = q.field(11).asString();
+            t.routex = q.field(12).asString();
+            t.fare = amountText(q.field(13).asString(), ctx.places);
+            t.tax = amountText(q.field(14).asString(), ctx.places);
+            t.comm = amountText(q.field(15).asString(), ctx.places);
+            t.firstLine = q.field(16).asInteger();
+            t.ticketText = carrier + QLatin1Char('-') + docno;
+            at.insert(key, int(tickets.size()));
+            tickets.append(t);
+        } else {
+            TicketRow& t = tickets[*it];
+            t.routex += QLatin1Char(',') + q.field(12).asString();
+            t.fare += amountText(q.field(13).asString(), ctx.places);
+            t.tax += amountText(q.field(14).asString(), ctx.places);
+            t.comm += amountText(q.field(15).asString(), ctx.places);
+        }
+    }
+    return tickets;
+}
+
+void dropRun(const core::Context& ctx, const QString& runKey)
+{
+    for (const char* table : {"templw", "lwtempft"}) {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("DELETE FROM %1 WHERE runkey = :run").arg(QLatin1String(table)));
+        q.bind(QStringLiteral("run"), runKey);
+        q.exec();
+    }
+}
+
+// The commission percent of each ticket, from the vendor's rate, the
+// customer's no-commission flag and the special commission of the pair.
+class Commissions {
+public:
+    explicit Commissions(const core::Context& ctx) : ctx_(ctx) {}
+
+    money::Rate percent(const TicketRow& t)
+    {
+        if (t.comm.isZero())
+            return {};
+        if (noComm(t.clientid))
+            return {};
+        const QString key = t.vendorid + QChar(1) + t.clientid + QChar(1) + t.carrier;
+        auto it = special_.find(key);
+        if (it == special_.end()) {
+            vdb::Query q(ctx_.company());
+            q.setSql(QStringLiteral("SELECT AgencyComm FROM spcomm WHERE Vglaccno = :v AND Agencygl = :c "
+                                    "AND Airlineid = :a LIMIT 1"));
+            q.bind(QStringLiteral("v"), t.vendorid).bind(QStringLiteral("c"), t.clientid);
+            bool whole = false;
+            const qint64 airline = t.carrier.toLongLong(&whole);
+            q.bind(QStringLiteral("a"), whole ? QVariant(airline) : QVariant(-1));
+            q.open();
+            std::optional<money::Rate> r;
+            if (!q.eof())
+                r = money::Rate::of(q.field(0));
+            it = special_.insert(key, r);
+        }
+        return it->has_value() ? **it : vendorRate(t.vendorid);
+    }
+
+private:
+    bool noComm(const QString& account)
+    {
+        auto it = noComm_.find(account);
+        if (it != noComm_.end())
+            return *it;
+        vdb::Query q(ctx_.company());
+        q.setSql(QStringLiteral("SELECT nocomm FROM agencies WHERE GenAccNo = :a LIMIT 1"));
+        q.bind(QStringLiteral("a"), account);
+        q.open();
+        return *noComm_.insert(account, !q.eof() && q.field(0).asBoolean());
+    }
+    money::Rate vendorRate(const QString& account)
+    {
+        auto it = vendor_.find(account);
+        if (it != vendor_.end())
+            return *it;
+        vdb::Query q(ctx_.company());
+        q.setSql(QStringLiteral("SELECT agentcomm FROM vendors WHERE GLaccno = :a LIMIT 1"));
+        q.bind(QStringLiteral("a"), account);
+        q.open();
+        return *vendor_.insert(account, q.eof() ? money::Rate() : money::Rate::of(q.field(0)));
+    }
+
+    const core::Context& ctx_;
+    QHash<QString, bool> noComm_;
+    QHash<QString, money::Rate> vendor_;
+    QHash<QString, std::optional<money::Rate>> special_;
+};
+
+// The amounts a ticket is registered with.
+struct Priced {
+    money::Rate percent;
+    Amount commission, clientdue;
+    int commissionType = 1;
+};
+
+Priced price(const TicketRow& t, const money::Rate& percent)
+{
+    Priced p;
+    if (t.status == QLatin1String("RF")) {
+        const Amount penalty = t.fare.scaled(5, 100).rounded(2);
+        p.clientdue = (t.fare + t.tax - penalty).rounded(2);
+        p.commissionType = 0;
+        return p;
+    }
+    p.percent = percent;
+    p.commission = t.fare.scaled(percent.micros(), 100LL * 1000000).rounded(2);
+    p.clientdue = (t.fare + t.tax - p.commission).rounded(2);
+    return p;
+}
+
+// Steps a counter row by `count` in one statement and gives the first of
+// the numbers taken; the row stays locked until the transaction ends.
+qint64 stepCounter(vdb::Connection& c, const QString& insertSql, int count)
+{
+    vdb::Query q(c);
+    q.setSql(insertSql);
+    q.bind(QStringLiteral("n"), count);
+    const quint64 changed = q.exec();
+    vdb::Query last(c);
+    last.setSql(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    last.open();
+    const qint64 top = changed == 1 ? count : last.field(0).asInt64();
+    return top - count + 1;
+}
+
+struct BatchResult {
+    qint64 tr = 0;
+    QList<qint64> usns;
+    QStringList duplicates;
+};
+
+BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tickets, const QList<Priced>& prices,
+                          qint64 tr)
+{
+    vdb::Connection& c = ctx.company();
+    BatchResult out;
+    core::faultPoint("salesbatch");
+    if (tr == 0)
+        tr = drawTr(c);
+    out.tr = tr;
+
+    // Which of the batch's tickets are registered already, in one locking
+    // query (another workstation importing the same ticket waits here).
+    QSet<QString> registered;
+    {
+        vdb::Query q(c);
+        QStringList tuples;
+        for (int i = 0; i < tickets.size(); ++i)
+            tuples << QStringLiteral("(:c%1, :s%1, :d%1)").arg(i);
+        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE (carrier, status, docno) IN (%1) "
+                                "FOR UPDATE")
+                     .arg(tuples.join(QStringLiteral(", "))));
+        for (int i = 0; i < tickets.size(); ++i)
+            q.bind(QStringLiteral("c%1").arg(i), tickets[i].carrier)
+                .bind(QStringLiteral("s%1").arg(i), tickets[i].status)
+                .bind(QStringLiteral("d%1").arg(i), tickets[i].docno);
+        q.open();
+        for (; !q.eof(); q.next())
+            registered.insert(q.field(0).asString() + QChar(1) + q.field(1).asString() + QChar(1) +
+                              q.field(2).asString());
+    }
+    QList<int> fresh;
+    QSet<QString> inBatch;
+    for (int i = 0; i < tickets.size(); ++i) {
+        const TicketRow& t = tickets[i];
+        const QString key = t.carrier + QChar(1) + t.status + QChar(1) + t.docno;
+        if (registered.contains(key) || inBatch.contains(key)) {
+            out.duplicates << duplicateLine(t.status, t.carrier, t.docno);
+            continue;
+        }
+        inBatch.insert(key);
+        fresh << i;
+    }
+    if (fresh.isEmpty())
+        return out;
+
+    const int n = int(fresh.size());
+    const qint64 firstSerial = stepCounter(
+        c, QStringLiteral("INSERT INTO genusn (id, usn) VALUES (1, :n) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + :n)"),
+        n);
+    const int year = ctx.workstationNow().date().year();
+    const qint64 firstInvoice = stepCounter(
+        c,
+        QStringLiteral("INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES ('Inv', %1, :n) "
+                       "ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + :n)")
+            .arg(year),
+        n);
+
+    core::faultPoint("foreigntrans");
+    vdb::Insert services(QStringLiteral("foreigntrans"));
+    const QVariant one = QStringLiteral("1");
+    for (int k = 0; k < n; ++k) {
+        const TicketRow& t = tickets[fresh[k]];
+        const Priced& p = prices[fresh[k]];
+        services.row();
+        services.set(QStringLiteral("tr"), tr)
+            .set(QStringLiteral("xdate"), t.date)
+            .set(QStringLiteral("vendglaccno"), t.vendorid)
+            .set(QStringLiteral("clientglaccno"), t.clientid)
+            .set(QStringLiteral("srvscode"), t.srvcode)
+            .set(QStringLiteral("docno"), t.docno)
+            .set(QStringLiteral("status"), t.status)
+            .set(QStringLiteral("paxage"), QStringLiteral("ADT"))
+            .set(QStringLiteral("Paxname"), t.paxname)
+            .set(QStringLiteral("xfrom"), t.date)
+            .set(QStringLiteral("xto"), t.date)
+            .set(QStringLiteral("remarks"), QString())
+            .set(QStringLiteral("xcurr"), t.salecurr)
+            .set(QStringLiteral("xrate"), one)
+            .set(QStringLiteral("fcrvendprice"), t.fare.toVariant())
+            .set(QStringLiteral("fcagentdtype"), p.commissionType)
+            .set(QStringLiteral("fcagentdvalue"), p.percent.toVariant())
+            .set(QStringLiteral("fcagentdamount"), p.commission.toVariant())
+            .set(QStringLiteral("clientdue"), p.clientdue.toVariant())
+            .set(QStringLiteral("description"), t.routex)
+            .set(QStringLiteral("usersign"), t.opid)
+            .set(QStringLiteral("refno"), t.pnr)
+            .set(QStringLiteral("vendtax"), t.tax.toVariant())
+            .set(QStringLiteral("vdiscount"), t.comm.toVariant())
+            .set(QStringLiteral("vdiscountype"), 0)
+            .set(QStringLiteral("vdisvalue"), t.comm.toVariant())
+            .set(QStringLiteral("carrier"), t.carrier)
+            .set(QStringLiteral("salecurr"), t.salecurr)
+            .set(QStringLiteral("salexrate"), one)
+            .set(QStringLiteral("isair"), 2)
+            .set(QStringLiteral("evrate"), one)
+            .set(QStringLiteral("invno"), firstInvoice + k)
+            .set(QStringLiteral("invType"), 1)
+            .set(QStringLiteral("invstatus"), 1)
+            .set(QStringLiteral("js"), 0)
+            .set(QStringLiteral("opid"), ctx.userSign)
+            .set(QStringLiteral("paytype"), 0)
+            .set(QStringLiteral("seqsn"), firstSerial + k)
+            .set(QStringLiteral("officeid"), t.bid.toInt());
+    }
+    services.exec(c);
+
+    // The services' keys, read back by their serials (one per ticket).
+    QHash<qint64, qint64> usnOfSerial;
+    {
+        vdb::Query q(c);
+        q.setSql(QStringLiteral("SELECT sn, seqsn FROM foreigntrans WHERE seqsn BETWEEN :a AND :b"));
+        q.bind(QStringLiteral("a"), firstSerial).bind(QStringLiteral("b"), firstSerial + n - 1);
+        q.open();
+        for (; !q.eof(); q.next())
+            usnOfSerial.insert(q.field(1).asInt64(), q.field(0).asInt64());
+    }
+    if (usnOfSerial.size() != n)
+        throw std::runtime_error("the services just written could not be read back");
+
+    core::faultPoint("foretax");
+    vdb::Insert taxes(QStringLiteral("foretax")), segments(QStringLiteral("foredetails"));
+    for (int k = 0; k < n; ++k) {
+        const TicketRow& t = tickets[fresh[k]];
+        const qint64 serial = firstSerial + k, usn = usnOfSerial.value(serial);
+        out.usns << usn;
+        Amount tax = t.tax.abs();
+        if (t.status == QLatin1String("VO"))
+            tax = -tax;
+        taxes.row();
+        taxes.set(QStringLiteral("usn"), usn)
+            .set(QStringLiteral("airlineid"), t.carrier)
+            .set(QStringLiteral("docno"), t.docno)
+            .set(QStringLiteral("Status"), t.status)
+            .set(QStringLiteral("xt"), tax.toVariant())
+            .set(QStringLiteral("seqsn"), serial)
+            .set(QStringLiteral("fare"), t.fare.abs().toVariant());
+        const QStringList r = routeCodes(t.routex);
+        segments.row();
+        segments.set(QStringLiteral("usn"), usn)
+            .set(QStringLiteral("airlineid"), t.carrier)
+            .set(QStringLiteral("docno"), t.docno)
+            .set(QStringLiteral("Status"), t.status)
+            .set(QStringLiteral("tktype"), 0)
+            .set(QStringLiteral("papertkt"), 0)
+            .set(QStringLiteral("seqsn"), serial);
+        for (int i = 0; i < 8; ++i)
+            segments.set(QStringLiteral("r%1").arg(i + 1), r[i]);
+    }
+    taxes.exec(c);
+    core::faultPoint("foredetails");
+    segments.exec(c);
+    return out;
+}
+
+} // namespace
+
+core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet::Sheet& sheet,
+                                         const ImportOptions& options)
+{
+    using Result = core::Outcome<ImportSummary>;
+    ReadResult read = readSheet(ctx, sheet, options.layout);
+    if (!read.refusal.isEmpty())
+        return Result::refuse(read.refusal, {}, core::Severity::Error);
+
+    ImportSummary s;
+    s.runKey = newRunKey();
+    s.lines = int(read.lines.size());
+    s.blankTickets = read.blankTickets;
+    s.unmatched = read.unmatched;
+    s.warnings = read.warnings;
+
+    writeWorkLines(ctx, s.runKey, read.lines);
+    QStringList voided;
+    QSet<QString> seen;
+    for (const WorkLine& w : read.lines)
+        if (w.sheetStatus == QLatin1String("VOID") && !seen.contains(w.docno)) {
+            seen.insert(w.docno);
+            voided << w.docno;
+        }
+    applyMap(ctx, s.runKey, options.unknownCustomerAccount, voided);
+    QList<TicketRow> all = groupTickets(ctx, s.runKey);
+    if (!options.keepWorkRows)
+        dropRun(ctx, s.runKey);
+    s.tickets = int(all.size());
+    if (all.isEmpty())
+        return Result::refuse(noTicketMessage(), {}, core::Severity::Warning);
+    if (s.tickets > options.maxTickets)
+        return Result::refuse(tooManyMessage(), {}, core::Severity::Error);
+
+    // A ticket without a vendor, a service code or a customer account would
+    // be a service no report lists or posts: it is listed instead.
+    QList<TicketRow> tickets;
+    for (const TicketRow& t : all) {
+        const char* why = nullptr;
+        if (t.vendorid.trimmed().isEmpty())
+            why = "لا يوجد مزود بهذا الرقم";
+        else if (t.srvcode.trimmed().isEmpty())
+            why = "رمز الخدمة فارغ";
+        else if (t.clientid.trimmed().isEmpty())
+            why = "لا يوجد حساب للعميل";
+        else if (!t.date.isValid())
+            why = "تاريخ الاصدار غير صحيح";
+        if (why)
+            s.unmatched.append({t.firstLine, t.ticketText, QString::fromUtf8(why)});
+        else
+            tickets.append(t);
+    }
+
+    Commissions comm(ctx);
+    QList<Priced> prices;
+    for (const TicketRow& t : tickets)
+        prices << price(t, comm.percent(t));
+
+    const int batch = std::max(1, options.batchSize);
+    int done = 0;
+    for (int from = 0; from < tickets.size(); from += batch) {
+        const int count = std::min<int>(batch, int(tickets.size()) - from);
+        const QList<TicketRow> part = tickets.mid(from, count);
+        const QList<Priced> partPrices = prices.mid(from, count);
+        try {
+            const BatchResult b = vdb::runInTransaction(ctx.company(),
+                                                        [&] { return registerBatch(ctx, part, partPrices, s.tr); });
+            s.tr = b.tr;
+            s.usns << b.usns;
+            s.registered += int(b.usns.size());
+            s.duplicates += int(b.duplicates.size());
+            for (const QString& line : b.duplicates) {
+                s.logLines << line;
+                if (options.log)
+                    options.log(line);
+            }
+        } catch (const std::exception& e) {
+            s.failure = QString::fromUtf8(e.what());
+            break;
+        }
+        done += count;
+        if (options.progress)
+            options.progress(done, int(tickets.size()));
+    }
+    // A run whose every ticket was unmatched still claims its number, as a
+    // run of duplicates does.
+    if (s.tr == 0 && s.failure.isEmpty()) {
+        s.tr = vdb::runInTransaction(ctx.company(), [&] { return drawTr(ctx.company()); });
+    }
+    return Result::done(s);
+}
+
+core::Outcome<ImportSummary> importFile(const core::Context& ctx, const QString& path, const ImportOptions& options)
+{
+    try {
+        return importSheet(ctx, vsheet::readSheet(path), options);
+    } catch (const vsheet::SheetError& e) {
+        return core::Outcome<ImportSummary>::refuse(e.message(), {}, core::Severity::Error);
+    }
+}
+
+QString noVendorMessage() { return QStringLiteral("يجب تحديد المزود وتاريخ بداية البيانات المراد استيرادها"); }
+
+core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const vsheet::Sheet& sheet,
+                                               const QString& vendorAccount, const QDate& from, const QDate& to,
+                                               ImportOptions options)
+{
+    using Result = core::Outcome<ImportedAndPosted>;
+    // Posting services needs level 3 whoever starts it.
+    if (ctx.operatorLevel < 3)
+        return Result::refuse(posting::levelMessage(), {}, core::Severity::Error);
+    if (vendorAccount.trimmed().isEmpty())
+        return Result::refuse(noVendorMessage(), {}, core::Severity::Error);
+
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
+        q.bind(QStringLiteral("id"), kPlaceholderParty);
+        q.open();
+        options.unknownCustomerAccount = q.eof() ? QString() : q.field(0).asString();
+    }
+    options.layout = Layout::Cut;
+
+    ImportedAndPosted out;
+    // A sheet the reader refuses ends the command; a run that registers
+    // nothing still posts what the vendor's period holds.
+    const QString missing = missingColumn(sheet, headerColumns(sheet));
+    if (!missing.isEmpty())
+        return Result::refuse(missing, {}, core::Severity::Error);
+    const auto imported = importSheet(ctx, sheet, options);
+    if (imported.refused())
+        out.importRefusal = imported.message;
+    else
+        out.import = imported.numbers;
+
+    const auto posted = posting::postServices(ctx, posting::vendorServices(ctx, vendorAccount, from, to));
+    if (posted.refused())
+        return Result::refusedAs(posted);
+    out.posted = posted.numbers;
+    return Result::done(out, QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح"));
+}
+
+core::Outcome<ImportedAndPosted> importAndPostFile(const core::Context& ctx, const QString& path,
+                                                   const QString& vendorAccount, const QDate& from, const QDate& to,
+                                                   ImportOptions options)
+{
+    if (ctx.operatorLevel < 3)
+        return core::Outcome<ImportedAndPosted>::refuse(posting::levelMessage(), {}, core::Severity::Error);
+    if (vendorAccount.trimmed().isEmpty())
+        return core::Outcome<ImportedAndPosted>::refuse(noVendorMessage(), {}, core::Severity::Error);
+    try {
+        return importAndPost(ctx, vsheet::readSheet(path), vendorAccount, from, to, std::move(options));
+    } catch (const vsheet::SheetError& e) {
+        return core::Outcome<ImportedAndPosted>::refuse(e.message(), {}, core::Severity::Error);
+    }
+}
+
+} // namespace reports::salesimport

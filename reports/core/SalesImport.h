@@ -1,0 +1,180 @@
+// The import of an airline's sales report: the sheet read by its header
+// names, its lines written to the work tables under a run key of their own,
+// then grouped into tickets, checked against the register, priced with the
+// customer's commission and registered as services (`foreigntrans` with its
+// `foretax` and `foredetails` rows). No journal line, no ledger row and no
+// audit row: the services are posted afterwards (ServicePosting.h).
+//
+// Two layouts share the reader:
+// - Cut: the ticket text "075-1234567890-1" gives the carrier (its first
+//   three characters) and the document number (without its first four and
+//   its last two); the staff is found by agent id and carrier in `videcom`;
+//   every column but flight number, currency and service code must be there.
+// - Whole: the whole ticket text is the document number, the Vendor cell the
+//   carrier; the staff cell is a user number of four characters and a sign,
+//   found among the operators or the sign-ins; no column is required.
+//
+// Lines are grouped by the ticket's carrier, document number and status:
+// coupon lines of one ticket that differ in passenger, booking reference or
+// staff are still one ticket, their amounts summed, and the ticket takes the
+// first line's customer, passenger and staff in sheet order.
+//
+// Registration runs in transactions of at most `batchSize` tickets, each
+// whole or absent: one locking query finds the batch's tickets already
+// registered, the new ones go in with one multi-row insert per table, and
+// their tax and segment rows take `usn` from the services' keys read back by
+// ticket. Every number is drawn inside the batch's transaction; the run's TR
+// number is drawn (and recorded in `trsn`) by its first batch, so it is
+// claimed whenever a ticket was written, whatever happens to a later batch.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
+#include "reports/core/ServicePosting.h"
+
+#include <QDate>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vsheet {
+struct Sheet;
+}
+
+namespace reports::salesimport {
+
+enum class Layout {
+    Cut,    // the Ajniha report: document number cut from the ticket text
+    Whole,  // the Egyptian report: the whole ticket text
+};
+
+// The placeholder customer number and vendor code of a blank cell, and the
+// sign and branch of staff that cannot be found.
+inline const QString kPlaceholderParty = QStringLiteral("998899");
+inline const QString kUnknownSign = QStringLiteral("ZQ");
+
+// The status code of a Status cell as the sheet has it (case-sensitive,
+// untrimmed).
+QString mapStatus(Layout layout, const QString& cell);
+
+// One sheet line as the work table `templw` keeps it (texts as written).
+struct WorkLine {
+    int line = 0;  // the sheet's row number
+    QString paxname, pnr, tktclass, docno, xdate, flightno, status, xcurr;
+    QString fare, tax, comm;  // exact decimal texts
+    QString opid, vendorid, ft, carrier, routex, clientid, bid, srvcode;
+    QString sheetStatus;      // the Status cell unmapped (`lwtempft.status`)
+};
+
+// A line the import does not register, and why (shown and exportable at the
+// end of the import).
+struct Unmatched {
+    int line = 0;
+    QString ticket;  // the ticket text of the line
+    QString reason;
+};
+
+struct ReadResult {
+    // A refused sheet: the message of its first missing column; nothing is
+    // written for it.
+    QString refusal;
+    QList<WorkLine> lines;
+    int blankTickets = 0;  // lines without a ticket number, skipped
+    QList<Unmatched> unmatched;
+    QStringList warnings;  // staff codes not found (the Whole layout)
+};
+
+// Reads the first worksheet in the layout (header names in row 2, data from
+// row 3 to the last used row), looking up staff, vendors and customers once
+// each per run.
+ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout);
+
+struct ImportOptions {
+    Layout layout = Layout::Cut;
+    // The most tickets (after grouping) one import takes; the forms pass 99.
+    int maxTickets = 99;
+    int batchSize = 500;
+    // The customer account of a ticket whose customer number matches no
+    // customer (the placeholder customer's); empty: such a ticket is not
+    // registered.
+    QString unknownCustomerAccount;
+    // Called as tickets are done (the form's progress bar keeps the window
+    // responsive), and with each log line of a ticket already registered.
+    std::function<void(int done, int total)> progress;
+    std::function<void(const QString& line)> log;
+    // Keep the run's work rows after the run (tests read them); otherwise
+    // the run deletes its own rows once it has grouped them.
+    bool keepWorkRows = false;
+};
+
+struct ImportSummary {
+    QString runKey;
+    int lines = 0;          // sheet lines read
+    int tickets = 0;        // after grouping
+    int registered = 0;
+    int duplicates = 0;
+    int blankTickets = 0;
+    qint64 tr = 0;          // the run's TR number; 0 when none was drawn
+    QList<qint64> usns;     // the services registered, in ticket order
+    QList<Unmatched> unmatched;
+    QStringList warnings;
+    QStringList logLines;   // "Import From Excel Error, Duplicate Ticket ==> ..."
+    QString failure;        // a batch that failed: what the server said
+};
+
+// Writes the unmatched lines to a workbook (line, ticket, reason) for the
+// operator to correct the sheet; returns the file written.
+QString exportUnmatched(const QList<Unmatched>& unmatched, const QString& path = {});
+
+// The duplicate's log line.
+QString duplicateLine(const QString& status, const QString& carrier, const QString& docno);
+
+// The message of a sheet that yields no ticket, and of too many tickets.
+QString noTicketMessage();
+QString tooManyMessage();
+
+// Reads the workbook and imports it. Refused with the reader's message (a
+// missing column), for a file that cannot be read, a sheet without a ticket
+// or with more than maxTickets. Saved with the summary, also when a batch
+// failed part-way (then `failure` says so and the batches before it stay).
+core::Outcome<ImportSummary> importFile(const core::Context& ctx, const QString& path, const ImportOptions& options);
+core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet::Sheet& sheet,
+                                         const ImportOptions& options);
+
+// Route codes r1..r8 cut from the joined route text ("AAA-BBB,BBB-CCC").
+QStringList routeCodes(const QString& joined);
+
+// ---- import and post of one vendor's tickets
+
+// The refusal when no vendor is chosen.
+QString noVendorMessage();
+
+struct ImportedAndPosted {
+    // The import's refusal when it registered nothing (no ticket, too many);
+    // the postings ran all the same.
+    QString importRefusal;
+    ImportSummary import;
+    posting::Posted posted;
+};
+
+// Imports the sheet in the Cut layout (the customer of an unknown customer
+// number is the placeholder customer's account), then posts every service
+// of the vendor account `vendorAccount` dated in [from, to] that is not yet
+// posted, to both ledgers and the cashier file. Refused before anything is
+// read for an operator below level 3 or without a vendor, and with the
+// reader's message for a sheet it refuses.
+core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const vsheet::Sheet& sheet,
+                                               const QString& vendorAccount, const QDate& from, const QDate& to,
+                                               ImportOptions options);
+core::Outcome<ImportedAndPosted> importAndPostFile(const core::Context& ctx, const QString& path,
+                                                   const QString& vendorAccount, const QDate& from, const QDate& to,
+                                                   ImportOptions options);
+
+// Tests and benchmarks break a run through core::setFaultHook: "salesbatch"
+// fires inside each batch's transaction before its services are written.
+
+} // namespace reports::salesimport

@@ -1,0 +1,627 @@
+// The sales-report import without a window: the by-header reader (names,
+// statuses, staff, the last used row, blank tickets, bad numbers and dates,
+// a missing column), the grouping of coupon lines into one ticket with its
+// commission, numbers, tax and segment rows, duplicates across runs, a
+// failure in a later batch, and the import-and-post command with its
+// postings by the service's own key and code.
+#include "reports/core/SalesImport.h"
+#include "reports/core/ServicePosting.h"
+
+#include "platform/sheet/Sheet.h"
+#include "shell/core/FaultHook.h"
+#include "support/CoreContext.h"
+#include "support/FormTesting.h"
+#include "support/Golden.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <thread>
+
+using namespace reports::salesimport;
+namespace posting = reports::posting;
+
+namespace {
+
+const QStringList kHeadings = {QStringLiteral("Vendor"),   QStringLiteral("Client"),    QStringLiteral("Pax"),
+                               QStringLiteral("PNR"),      QStringLiteral("Class"),     QStringLiteral("Ticket#"),
+                               QStringLiteral("IssueDate"), QStringLiteral("Flt#"),     QStringLiteral("Flight Date"),
+                               QStringLiteral("Status"),   QStringLiteral("Fare"),      QStringLiteral("Tax"),
+                               QStringLiteral("Comm"),     QStringLiteral("Agent ID"),  QStringLiteral("Route")};
+
+// One sheet line in the order of kHeadings.
+struct Line {
+    QString vendor = QStringLiteral("75");
+    QString client = QStringLiteral("501");
+    QString pax = QStringLiteral("ALI/MR");
+    QString pnr = QStringLiteral("ABC123");
+    QString cls = QStringLiteral("EY");
+    QString ticket = QStringLiteral("075-1234567890-1");
+    QVariant date = QDate(2025, 3, 10);
+    QString status = QStringLiteral("ETKT");
+    QVariant fare = QStringLiteral("100"), tax = QStringLiteral("20"), comm = QStringLiteral("7");
+    QString agent = QStringLiteral("AB12");
+    QString route = QStringLiteral("TIP-IST");
+
+    QVariantList row() const
+    {
+        return {vendor, client.isEmpty() ? QVariant() : QVariant(client), pax, pnr, cls, ticket, date,
+                QStringLiteral("123"), date, status, fare, tax, comm, agent, route};
+    }
+};
+
+class SalesImportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db = new vtest::TempDatabase(vtest::TempDatabase::Both, QStringLiteral("simp"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        other = new vdb::Connection;
+        vtest::configure(*other, db->name());
+        dir = new QTemporaryDir;
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        delete other;
+        delete company;
+        delete db;
+    }
+    void SetUp() override
+    {
+        db->reset();
+        ctx = vtest::coreContext(*company, places());
+        ctx.operatorsConnection = company;
+        ctx.operatorLevel = 3;
+        exec("INSERT INTO vendors (code, vendorName, GLaccno, agentcomm) VALUES (75, 'Ajniha', '2101075', 3)");
+        exec("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('501', 'Customer 501', '1201501'), "
+             "('998899', 'Cash customer', '1201999')");
+        exec("INSERT INTO videcom (id, carrierid, operator, CarrierCode, UserSign, bid) VALUES (1, 75, 'AB12', '075', "
+             "'AB', 2)");
+    }
+    virtual int places() const { return 3; }
+
+    static void exec(const char* sql) { vtest::exec(db->name(), QString::fromUtf8(sql)); }
+    static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql, QStringLiteral("NULL")); }
+    static QString one(const QString& sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? QString() : r.first();
+    }
+
+    static vsheet::Sheet sheet(const QList<Line>& lines, QStringList headings = kHeadings)
+    {
+        static int n = 0;
+        const QString path = dir->filePath(QStringLiteral("sheet%1.xlsx").arg(++n));
+        writeSheet(path, lines, headings);
+        return vsheet::readSheet(path);
+    }
+    static void writeSheet(const QString& path, const QList<Line>& lines, QStringList headings = kHeadings,
+                           std::function<QVariantList(const Line&)> rowOf = {})
+    {
+        vsheet::ExportOptions o;
+        o.path = path;
+        o.headings = headings;
+        o.headingRow = 2;
+        o.firstRow = 3;
+        o.open = false;
+        QVector<QVariantList> r;
+        for (const Line& l : lines) {
+            QVariantList row = rowOf ? rowOf(l) : l.row();
+            while (row.size() > headings.size())
+                row.removeLast();
+            r << row;
+        }
+        vsheet::exportRows(r, o);
+    }
+
+    static ImportOptions options(bool keep = false)
+    {
+        ImportOptions o;
+        o.keepWorkRows = keep;
+        o.unknownCustomerAccount = QStringLiteral("1201999");
+        return o;
+    }
+
+    static vtest::TempDatabase* db;
+    static vdb::Connection* company;
+    static vdb::Connection* other;
+    static QTemporaryDir* dir;
+    core::Context ctx;
+};
+vtest::TempDatabase* SalesImportTest::db = nullptr;
+vdb::Connection* SalesImportTest::company = nullptr;
+vdb::Connection* SalesImportTest::other = nullptr;
+QTemporaryDir* SalesImportTest::dir = nullptr;
+
+TEST_F(SalesImportTest, StatusMapsOfTheTwoLayouts)
+{
+    struct Case {
+        const char* cell;
+        const char* cut;
+        const char* whole;
+    };
+    for (const Case& c : {Case{"REFUND", "RF", "RF"}, Case{"VOID", "VO", "VO"}, Case{"ETKT", "NW", "NW"},
+                          Case{"TKTT", "EX", "NW"}, Case{"refund", "EX", "EX"}, Case{"", "EX", "EX"}}) {
+        EXPECT_EQ(mapStatus(Layout::Cut, QString::fromLatin1(c.cell)), QString::fromLatin1(c.cut)) << c.cell;
+        EXPECT_EQ(mapStatus(Layout::Whole, QString::fromLatin1(c.cell)), QString::fromLatin1(c.whole)) << c.cell;
+    }
+    EXPECT_EQ(routeCodes(QStringLiteral("AAA-BBB,BBB-CCC")),
+              (QStringList{"AAA", "BBB", "BBB", "CCC", "", "", "", ""}));
+}
+
+TEST_F(SalesImportTest, HeaderRowGivesTheWorkRow)
+{
+    Line l;
+    l.client.clear();
+    l.comm = QStringLiteral("0");
+    const auto r = importSheet(ctx, sheet({l}), options(true));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, carrier, tktclass, status, xcurr, opid, bid, ft, SrvCode, xdate "
+                                  "FROM templw WHERE runkey = '%1'")
+                       .arg(r.numbers.runKey)),
+              QStringList{"1234567890|075|Y|NW|LYD|AB|2|998899|1|10/03/2025"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, ft, status, glaccno FROM lwtempft WHERE runkey = '%1'")
+                       .arg(r.numbers.runKey)),
+              QStringList{"1234567890|998899|ETKT|1201999"});
+    // The placeholder customer's account reaches the service.
+    EXPECT_EQ(one(QStringLiteral("SELECT CONCAT(clientglaccno, '|', vendglaccno, '|', usersign, '|', officeid) FROM "
+                                 "foreigntrans")),
+              "1201999|2101075|AB|2");
+}
+
+TEST_F(SalesImportTest, CouponLinesOfOneTicketAreOneService)
+{
+    exec("INSERT INTO spcomm (Vglaccno, Agencygl, Airlineid, AgencyComm) VALUES ('2101075', '1201501', 75, 5)");
+    Line a, b;
+    a.fare = QStringLiteral("60"), a.tax = QStringLiteral("10"), a.comm = QStringLiteral("4");
+    b.fare = QStringLiteral("40"), b.tax = QStringLiteral("5"), b.comm = QStringLiteral("3");
+    b.route = QStringLiteral("IST-LHR");
+    // Lines that differ in passenger and staff are still the same ticket.
+    b.pax = QStringLiteral("ALI/MR X");
+    b.agent = QStringLiteral("ZZ99");
+    const auto r = importSheet(ctx, sheet({a, b}), options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.tickets, 1);
+    EXPECT_EQ(r.numbers.registered, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT fcrvendprice, vendtax, vdisvalue, fcagentdvalue, fcagentdamount, clientdue, "
+                                  "Paxname, usersign, tr > 0, seqsn > 0, invno > 0 FROM foreigntrans")),
+              QStringList{"100.0000|15.0000|7.0000|5.0000|5.0000|110.0000|ALI/MR|AB|1|1|1"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT f.r1, f.r2, f.r3, f.r4, f.r5, t.xt, t.fare FROM foredetails f "
+                                  "JOIN foreigntrans s ON s.sn = f.usn JOIN foretax t ON t.usn = s.sn")),
+              QStringList{"TIP|IST|IST|LHR||15.0000|100.0000"});
+    // The work rows of the run are gone once it has grouped them.
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM templw")), "0");
+}
+
+TEST_F(SalesImportTest, ReaderSkipsBlankTicketsAndListsWhatItCannotRegister)
+{
+    Line good, totals, unknownVendor, badFare, badDate, last;
+    totals.ticket.clear();
+    unknownVendor.vendor = QStringLiteral("76");
+    unknownVendor.ticket = QStringLiteral("075-2000000001-1");
+    badFare.fare = QStringLiteral("1O0");
+    badFare.ticket = QStringLiteral("075-2000000002-1");
+    badDate.date = QStringLiteral("31/02/2025");
+    badDate.ticket = QStringLiteral("075-2000000003-1");
+    last.ticket = QStringLiteral("075-2000000004-1");
+    const auto r = importSheet(ctx, sheet({good, totals, unknownVendor, badFare, badDate, last}), options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.blankTickets, 1);
+    EXPECT_EQ(r.numbers.registered, 2);
+    // The sheet's last line is read (the reader runs to the last used row).
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM foreigntrans ORDER BY docno")),
+              (QStringList{"1234567890", "2000000004"}));
+    QStringList lines;
+    for (const Unmatched& u : r.numbers.unmatched)
+        lines << QString::number(u.line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (QStringList{"5", "6", "7"}));
+    // The list can be handed to the operator as a workbook.
+    const vsheet::Sheet listed = vsheet::readSheet(exportUnmatched(r.numbers.unmatched, dir->filePath("unmatched.xlsx")));
+    EXPECT_EQ(listed.rowCount(), 5 + 3);
+    // No service without a vendor account.
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans WHERE vendglaccno = '' OR vendglaccno IS NULL")),
+              "0");
+}
+
+TEST_F(SalesImportTest, MissingColumnRefusesTheCutLayoutOnly)
+{
+    QStringList noRoute = kHeadings;
+    noRoute.removeLast();
+    const vsheet::Sheet s = sheet({Line()}, noRoute);
+    const auto cut = importSheet(ctx, s, options());
+    ASSERT_TRUE(cut.refused());
+    EXPECT_EQ(cut.message, QStringLiteral("عمود مسار الرحلة غير صحيح"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "0");
+
+    ImportOptions whole = options();
+    whole.layout = Layout::Whole;
+    const auto w = importSheet(ctx, s, whole);
+    ASSERT_TRUE(w.saved()) << w.message.toStdString();
+    // The whole ticket text, the Vendor cell as carrier, an unknown staff code.
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, carrier, usersign, description FROM foreigntrans")),
+              QStringList{"075-1234567890-1|75|ZQ|"});
+    EXPECT_FALSE(w.numbers.warnings.isEmpty());
+}
+
+TEST_F(SalesImportTest, WholeLayoutStaffAndCustomersWithoutAnAccount)
+{
+    exec("INSERT INTO operators (userid, usersign, officeID) VALUES ('0001', 'AH', 4)");
+    Line known, stranger;
+    known.ticket = QStringLiteral("9000000001");
+    known.agent = QStringLiteral("0001AH");
+    stranger.ticket = QStringLiteral("9000000002");
+    stranger.client = QStringLiteral("777");
+    stranger.agent = known.agent;
+    ImportOptions o = options();
+    o.layout = Layout::Whole;
+    // No placeholder customer account: a customer number no customer has
+    // leaves its ticket unregistered and listed, never a service without one.
+    o.unknownCustomerAccount.clear();
+    const auto r = importSheet(ctx, sheet({known, stranger}), o);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, usersign, officeid, clientglaccno FROM foreigntrans")),
+              QStringList{"9000000001|AH|4|1201501"});
+    ASSERT_EQ(r.numbers.unmatched.size(), 1);
+    EXPECT_EQ(r.numbers.unmatched.first().line, 4);
+    EXPECT_TRUE(r.numbers.warnings.isEmpty());
+}
+
+TEST_F(SalesImportTest, VoidAndRefundAmounts)
+{
+    Line sale, voided, refund;
+    voided.ticket = QStringLiteral("075-3000000001-1");
+    voided.status = QStringLiteral("VOID");
+    refund.ticket = QStringLiteral("075-3000000002-1");
+    refund.status = QStringLiteral("REFUND");
+    refund.fare = QStringLiteral("100");
+    refund.tax = QStringLiteral("20");
+    const auto r = importSheet(ctx, sheet({sale, voided, refund}), options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT s.docno, s.status, s.fcrvendprice, s.clientdue, s.fcagentdtype, t.xt "
+                                  "FROM foreigntrans s JOIN foretax t ON t.usn = s.sn WHERE s.status <> 'NW' "
+                                  "ORDER BY s.docno")),
+              (QStringList{"3000000001|VO|0.0000|0.0000|1|0.0000", "3000000002|RF|100.0000|115.0000|0|20.0000"}));
+}
+
+TEST_F(SalesImportTest, SecondRunOfTheSameFileRegistersNothing)
+{
+    QStringList logged;
+    ImportOptions o = options();
+    o.log = [&](const QString& line) { logged << line; };
+    Line a, b;
+    b.ticket = QStringLiteral("075-4000000001-1");
+    const vsheet::Sheet s = sheet({a, b});
+    const QString trBefore = one(QStringLiteral("SELECT COUNT(*) FROM trsn"));
+    ASSERT_TRUE(importSheet(ctx, s, o).saved());
+    const auto again = importSheet(ctx, s, o);
+    ASSERT_TRUE(again.saved());
+    EXPECT_EQ(again.numbers.registered, 0);
+    EXPECT_EQ(logged, (QStringList{duplicateLine("NW", "075", "1234567890"),
+                                   duplicateLine("NW", "075", "4000000001")}));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "2");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM trsn")).toInt(), trBefore.toInt() + 2);
+}
+
+TEST_F(SalesImportTest, TwoWorkstationsImportAtOnce)
+{
+    // Two files of many tickets each, imported on two connections at the same
+    // time: each run keeps its own work rows and registers its own tickets.
+    QList<Line> first, second;
+    for (int i = 0; i < 60; ++i) {
+        Line a, b;
+        a.ticket = QStringLiteral("075-81000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        b.ticket = QStringLiteral("075-82000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        b.client = QStringLiteral("998899");
+        first << a;
+        second << b;
+    }
+    const vsheet::Sheet s1 = sheet(first), s2 = sheet(second);
+    core::Outcome<ImportSummary> r1, r2;
+    auto run = [&](const vsheet::Sheet& s, core::Outcome<ImportSummary>& out) {
+        vdb::Connection c;
+        vtest::configure(c, db->name());
+        core::Context own = ctx;
+        own.connection = &c;
+        own.operatorsConnection = &c;
+        ImportOptions o = options(true);
+        o.batchSize = 10;
+        out = importSheet(own, s, o);
+    };
+    std::thread t1(run, std::cref(s1), std::ref(r1)), t2(run, std::cref(s2), std::ref(r2));
+    t1.join();
+    t2.join();
+    ASSERT_TRUE(r1.saved()) << r1.message.toStdString();
+    ASSERT_TRUE(r2.saved()) << r2.message.toStdString();
+    EXPECT_EQ(r1.numbers.registered, 60);
+    EXPECT_EQ(r2.numbers.registered, 60);
+    EXPECT_NE(r1.numbers.tr, r2.numbers.tr);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM templw WHERE runkey = '%1' AND docno LIKE '81%'")
+                      .arg(r1.numbers.runKey)),
+              "60");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM templw WHERE runkey = '%1' AND docno NOT LIKE '81%'")
+                      .arg(r1.numbers.runKey)),
+              "0");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans WHERE tr = %1 AND docno LIKE '82%' "
+                                 "AND clientglaccno = '1201999'")
+                      .arg(r2.numbers.tr)),
+              "60");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(DISTINCT seqsn), COUNT(DISTINCT invno) FROM foreigntrans")), "120|120");
+}
+
+TEST_F(SalesImportTest, StrayCompanionRowsDoNotStopTheNewServiceOwn)
+{
+    exec("INSERT INTO foretax (usn, airlineid, docno, Status, xt) VALUES (999, '075', '1234567890', 'NW', 1)");
+    exec("INSERT INTO foredetails (usn, airlineid, docno, Status, r1) VALUES (999, '075', '1234567890', 'NW', 'XXX')");
+    const auto r = importSheet(ctx, sheet({Line()}), options());
+    ASSERT_TRUE(r.saved());
+    ASSERT_EQ(r.numbers.usns.size(), 1);
+    const qint64 usn = r.numbers.usns.first();
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foretax WHERE usn = %1").arg(usn)), "1");
+    EXPECT_EQ(one(QStringLiteral("SELECT r1 FROM foredetails WHERE usn = %1").arg(usn)), "TIP");
+}
+
+TEST_F(SalesImportTest, FailureInTheSecondBatchKeepsTheFirstWhole)
+{
+    QList<Line> lines;
+    for (int i = 0; i < 7; ++i) {
+        Line l;
+        l.ticket = QStringLiteral("075-50000000%1-1").arg(i, 2, 10, QLatin1Char('0'));
+        lines << l;
+    }
+    ImportOptions o = options();
+    o.batchSize = 4;
+    int batches = 0;
+    core::ScopedFaultHook hook([&](const QString& step) {
+        if (step == QLatin1String("foredetails") && ++batches == 2)
+            throw vdb::DbError(1213, QStringLiteral("40001"), QStringLiteral("broken on purpose"));
+    });
+    const auto r = importSheet(ctx, sheet(lines), o);
+    ASSERT_TRUE(r.saved());
+    EXPECT_FALSE(r.numbers.failure.isEmpty());
+    EXPECT_EQ(r.numbers.registered, 4);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "4");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foretax")), "4");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foredetails")), "4");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM trsn WHERE trsn = %1").arg(r.numbers.tr)), "1");
+}
+
+TEST_F(SalesImportTest, ImportAndPostPostsOnceByTheServiceKey)
+{
+    // A hand-registered hotel service with the same number, already in the
+    // cashier file under its own code, keeps its single item.
+    exec("INSERT INTO cashier (servcode, airlineid, docno, docstatus, usn, total) VALUES (3, 75, '1234567890', 'NW', "
+         "777, 50)");
+    Line a, b;
+    b.ticket = QStringLiteral("075-6000000001-1");
+    const vsheet::Sheet s = sheet({a, b});
+    const QDate day(2025, 3, 10);
+    const auto r = importAndPost(ctx, s, QStringLiteral("2101075"), day, day, options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.posted.customerRows, 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT a.rfstatus, a.seqsn = s.seqsn, a.srvcode, v.Credit = s.vendtax + "
+                                  "s.fcrvendprice - s.vdisvalue, c.status, c.servcode, c.total = s.clientdue "
+                                  "FROM foreigntrans s JOIN agentmove a ON a.usn = s.sn "
+                                  "JOIN vendorstatment v ON v.usn = s.sn JOIN cashier c ON c.usn = s.sn "
+                                  "ORDER BY s.docno")),
+              (QStringList{"0|1|1|1|1|1|1", "0|1|1|1|1|1|1"}));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier WHERE docno = '1234567890'")), "2");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM details")), "0");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM traceop")), "0");
+
+    const auto again = importAndPost(ctx, s, QStringLiteral("2101075"), day, day, options());
+    ASSERT_TRUE(again.saved());
+    EXPECT_EQ(again.numbers.posted.customerRows + again.numbers.posted.vendorRows + again.numbers.posted.cashierRows,
+              0);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM agentmove")), "2");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM cashier")), "3");
+}
+
+TEST_F(SalesImportTest, RefundPostsWhatTheImportStored)
+{
+    Line refund;
+    refund.status = QStringLiteral("REFUND");
+    const QDate day(2025, 3, 10);
+    const auto r = importAndPost(ctx, sheet({refund}), QStringLiteral("2101075"), day, day, options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT a.Debit, a.Credit, a.rfstatus, c.status, c.total FROM agentmove a "
+                                  "JOIN cashier c ON c.usn = a.usn")),
+              QStringList{"0.0000|115.0000|1|2|-115.0000"});
+}
+
+TEST_F(SalesImportTest, PostingNeedsLevelThreeAndAVendor)
+{
+    const QDate day(2025, 3, 10);
+    const vsheet::Sheet s = sheet({Line()});
+    ctx.operatorLevel = 2;
+    const auto low = importAndPost(ctx, s, QStringLiteral("2101075"), day, day, options());
+    ASSERT_TRUE(low.refused());
+    EXPECT_EQ(low.message, posting::levelMessage());
+    EXPECT_TRUE(posting::postService(ctx, 1).refused());
+    ctx.operatorLevel = 3;
+    const auto noVendor = importAndPost(ctx, s, QString(), day, day, options());
+    ASSERT_TRUE(noVendor.refused());
+    EXPECT_EQ(noVendor.message, noVendorMessage());
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "0");
+}
+
+TEST_F(SalesImportTest, TooManyTicketsAndNoTicket)
+{
+    QList<Line> lines;
+    for (int i = 0; i < 3; ++i) {
+        Line l;
+        l.ticket = QStringLiteral("075-700000000%1-1").arg(i);
+        lines << l;
+    }
+    ImportOptions o = options();
+    o.maxTickets = 2;
+    const auto many = importSheet(ctx, sheet(lines), o);
+    ASSERT_TRUE(many.refused());
+    EXPECT_EQ(many.message, tooManyMessage());
+    Line blank;
+    blank.ticket.clear();
+    const auto none = importSheet(ctx, sheet({blank}), options());
+    ASSERT_TRUE(none.refused());
+    EXPECT_EQ(none.message, noTicketMessage());
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "0");
+}
+
+// ---------------------------------------------------------------- golden workbooks
+//
+// tests/data/sales-import/<case>.xlsx beside <case>.expected.json: what the
+// import leaves in the work tables and the register, in a company of three
+// and one of four decimals. A case named "whole-..." is read in the Whole
+// layout, every other in the Cut layout. The workbooks are written by
+// DISABLED_WriteGoldenWorkbooks below (run it with
+// --gtest_also_run_disabled_tests after changing a case).
+
+class SalesImportGolden : public SalesImportTest, public ::testing::WithParamInterface<int> {
+protected:
+    int places() const override { return GetParam(); }
+};
+
+QJsonArray column(const QStringList& rows)
+{
+    QJsonArray a;
+    for (const QString& r : rows)
+        a.append(r);
+    return a;
+}
+
+TEST_P(SalesImportGolden, Workbooks)
+{
+    const QDir folder(vtest::goldenDir(QStringLiteral("sales-import")));
+    const QStringList files = folder.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
+    for (const QString& file : files) {
+        db->reset();
+        SetUp();
+        const QString name = file.chopped(5);
+        SCOPED_TRACE(name.toStdString());
+        vtest::GoldenCase c;
+        c.name = name;
+        c.expectedPath = folder.filePath(name + QStringLiteral(".expected.json"));
+        QFile f(c.expectedPath);
+        QJsonObject expected;
+        if (f.open(QIODevice::ReadOnly))
+            expected = QJsonDocument::fromJson(f.readAll()).object();
+
+        ImportOptions o = options(true);
+        if (name.startsWith(QLatin1String("whole-")))
+            o.layout = Layout::Whole;
+        const auto r = importFile(ctx, folder.filePath(file), o);
+        QJsonObject actual;
+        if (r.refused()) {
+            actual[QStringLiteral("refusal")] = r.message;
+        } else {
+            const QString run = r.numbers.runKey;
+            actual[QStringLiteral("work")] = column(rows(
+                QStringLiteral("SELECT CONCAT_WS('|', line, docno, carrier, status, paxname, pnr, tktclass, xdate, "
+                               "xcurr, fare, tax, comm, opid, bid, vendorid, ft, clientid, SrvCode, routex) "
+                               "FROM templw WHERE runkey = '%1' ORDER BY line")
+                    .arg(run)));
+            actual[QStringLiteral("map")] = column(rows(
+                QStringLiteral("SELECT CONCAT_WS('|', line, docno, ft, status, glaccno) FROM lwtempft "
+                               "WHERE runkey = '%1' ORDER BY line")
+                    .arg(run)));
+            actual[QStringLiteral("services")] = column(rows(QStringLiteral(
+                "SELECT CONCAT_WS('|', s.carrier, s.docno, s.status, s.Paxname, s.clientglaccno, s.vendglaccno, "
+                "s.srvscode, s.xcurr, s.fcrvendprice, s.vendtax, s.vdisvalue, s.fcagentdtype, s.fcagentdvalue, "
+                "s.fcagentdamount, s.clientdue, s.usersign, s.officeid, s.description, t.xt, t.fare, "
+                "CONCAT_WS(',', d.r1, d.r2, d.r3, d.r4, d.r5, d.r6, d.r7, d.r8)) "
+                "FROM foreigntrans s JOIN foretax t ON t.usn = s.sn JOIN foredetails d ON d.usn = s.sn "
+                "ORDER BY s.carrier, s.docno, s.status")));
+            QStringList unmatched;
+            for (const Unmatched& u : r.numbers.unmatched)
+                unmatched << QStringLiteral("%1|%2|%3").arg(u.line).arg(u.ticket, u.reason);
+            unmatched.sort();
+            actual[QStringLiteral("unmatched")] = column(unmatched);
+            actual[QStringLiteral("blankTickets")] = r.numbers.blankTickets;
+            actual[QStringLiteral("duplicates")] = r.numbers.duplicates;
+        }
+        const QString key = QString::number(places());
+        QJsonObject all = expected;
+        all[key] = actual;
+        vtest::writeExpected(c, all);
+        EXPECT_EQ(vtest::jsonText(actual), vtest::jsonText(expected.value(key))) << c.expectedPath.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SalesImportGolden, ::testing::Values(3, 4));
+
+TEST_F(SalesImportTest, DISABLED_WriteGoldenWorkbooks)
+{
+    const QDir folder(vtest::goldenDir(QStringLiteral("sales-import")));
+    QDir().mkpath(folder.path());
+    auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+
+    // Coupon lines of one ticket (names and staff differ), a refund, a void
+    // in two lines, an exchange, an unknown customer and staff, an amount of
+    // four decimals.
+    Line a1, a2, refund, void1, void2, exchange, stranger;
+    a2.pax = QStringLiteral("ALI/MR SECOND");
+    a2.agent = QStringLiteral("XX99");
+    a2.route = QStringLiteral("IST-LHR");
+    a1.fare = QStringLiteral("60.1235");
+    a2.fare = QStringLiteral("40");
+    refund.ticket = QStringLiteral("075-2000000001-1");
+    refund.status = QStringLiteral("REFUND");
+    void1.ticket = void2.ticket = QStringLiteral("075-2000000002-1");
+    void1.status = void2.status = QStringLiteral("VOID");
+    void2.route = QStringLiteral("IST-TIP");
+    exchange.ticket = QStringLiteral("075-2000000003-1");
+    exchange.status = QStringLiteral("TKTT");
+    stranger.ticket = QStringLiteral("075-2000000004-1");
+    stranger.client = QStringLiteral("777");
+    stranger.agent = QStringLiteral("QQ11");
+    writeSheet(path("cut-lines.xlsx"), {a1, a2, refund, void1, void2, exchange, stranger});
+
+    // A sheet without its commission column.
+    QStringList noComm = kHeadings;
+    noComm.removeAt(12);
+    writeSheet(path("cut-missing-column.xlsx"), {Line()}, noComm, [](const Line& l) {
+        QVariantList r = l.row();
+        r.removeAt(12);
+        return r;
+    });
+
+    // A totals row without a ticket, bad numbers and dates, an unknown vendor.
+    Line good, totals, badFare, badDate, unknownVendor;
+    totals.ticket.clear();
+    totals.fare = QStringLiteral("999");
+    badFare.ticket = QStringLiteral("075-3000000001-1");
+    badFare.tax = QStringLiteral("12,5x");
+    badDate.ticket = QStringLiteral("075-3000000002-1");
+    badDate.date = QStringLiteral("45/13/2025");
+    unknownVendor.ticket = QStringLiteral("075-3000000003-1");
+    unknownVendor.vendor = QStringLiteral("76");
+    writeSheet(path("cut-bad-values.xlsx"), {good, badFare, totals, badDate, unknownVendor});
+
+    // The Whole layout: the whole ticket text, the Vendor cell as carrier,
+    // currency and service code columns, a blank service code.
+    QStringList wholeHeads = kHeadings;
+    wholeHeads << QStringLiteral("Curr") << QStringLiteral("SrvCode");
+    Line w1, w2, w3;
+    w1.vendor = w2.vendor = w3.vendor = QStringLiteral("75");
+    w1.ticket = QStringLiteral("1234567890");
+    w2.ticket = QStringLiteral("1234567891");
+    w2.status = QStringLiteral("TKTT");
+    w3.ticket = QStringLiteral("1234567892");
+    QHash<QString, QString> code = {{w1.ticket, "1"}, {w2.ticket, "1"}, {w3.ticket, ""}};
+    writeSheet(path("whole-layout.xlsx"), {w1, w2, w3}, wholeHeads, [&](const Line& l) {
+        QVariantList r = l.row();
+        r << QStringLiteral("USD") << (code.value(l.ticket).isEmpty() ? QVariant() : QVariant(code.value(l.ticket)));
+        return r;
+    });
+}
+
+} // namespace
