@@ -313,6 +313,11 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
                          static_cast<QWidget*>(CB5), static_cast<QWidget*>(cbb1), static_cast<QWidget*>(Edit1)})
         vui::onEnter(box, [this] { btn1->setFocus(); });
 
+    makeOutputs();
+    for (QPushButton* b : {BitBtn7, BitBtn4, BitBtn6})
+        row3->addWidget(b);
+    PopupMenu1->insertActions(N10, {SavetoPDF1, N21, N4});
+
     parties_.add(CB2, &PartyEntry::number);
     parties_.add(CB1, &PartyEntry::name);
     parties_.add(CB3, &PartyEntry::account);

@@ -19,6 +19,7 @@
 
 #include "shell/ReportWindow.h"
 #include "statements/StatementFormParts.h"
+#include "statements/StatementPrints.h"
 #include "statements/core/Statement.h"
 
 #include <QDate>
@@ -102,6 +103,31 @@ public:
     void N13Click();
     void N16Click();
 
+    // ---- the statement report, its PDF and mail; the printouts, the workbook
+    // (statements/Comp_RepOutputs.cpp)
+    QPushButton *BitBtn7, *BitBtn4, *BitBtn6;  // "طباعة", "بريد الكتروني", "Statement"
+    QAction *SavetoPDF1, *N21, *N4, *previewMail;
+    QString FullFileName;   // the PDF the last export wrote; empty when it wrote none
+    QString GenFolderName;  // its day folder, "yyyymmdd"
+    QString desktopFolder;  // where the PDF folder goes; empty: the operator's desktop
+    QStringList mmo1;       // the mail's status texts
+    // The statement report in the preview, with its mail action.
+    void BitBtn7Click();
+    // Mails the previewed statement report to the customer.
+    void previewMailClick();
+    // The statement PDF of that customer and period into the day folder;
+    // FullFileName is the file written, or empty.
+    void SaveRepAsPDF(const statements::PartyEntry& party, const QString& xcurr, const QDate& D1, const QDate& D2);
+    // The year's statement up to today as a PDF, mailed to the customer.
+    void BitBtn4Click();
+    void CallBack(TSender* Sender, const QString& AMessage);
+    void SavetoPDF1Click();
+    // Shows the statement anew and previews the Arabic statement.
+    void BitBtn2Click();
+    void BitBtn6Click();
+    void N21Click();
+    void N4Click();
+
 protected:
     void FormShow() override;
 
@@ -114,6 +140,11 @@ private:
     void showStored(const QString& sortColumn);
     void showSummaries(bool sales, bool partyAmounts);
     QString shown(const money::Amount& a) const;
+
+    void makeOutputs();
+    statements::ShownStatement shownStatement() const;
+    statements::PartyEntry typedParty() const;
+    vrep::Document statementDocument() const;
 
     statements::PartyBoxes parties_;
     statements::ViewButtons views_{};

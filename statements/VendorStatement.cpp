@@ -197,6 +197,11 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
     vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
     vui::onEnter(DTP2, [this] { XE7->setFocus(); });
 
+    makeOutputs();
+    for (QPushButton* b : {B2, BB2, B4})
+        row3->addWidget(b);
+    PopupMenu1->insertActions(N9, {N13});
+
     parties_.add(CB11, &PartyEntry::number);
     parties_.add(CB22, &PartyEntry::name);
     parties_.add(CB33, &PartyEntry::account);

@@ -15,6 +15,7 @@
 
 #include "shell/ReportWindow.h"
 #include "statements/StatementFormParts.h"
+#include "statements/StatementPrints.h"
 #include "statements/core/Statement.h"
 
 #include <QDate>
@@ -81,6 +82,17 @@ public:
     QList<int> tickedServices() const;
     void N4Click();
 
+    // ---- actions on lines and outputs (statements/VendorStatementOutputs.cpp)
+    QPushButton *B2, *BB2, *B4;       // "طباعة", "Statement", "الى الاكسل"
+    QAction *N13, *N4Excel;           // "الغاء سجل"; "الى الاكسل" (Ctrl+F12)
+    void B2Click();
+    void BB2Click();
+    void B4Click();
+    // Deletes the current line from the vendor's ledger.
+    void N13Click();
+    // Opens the service, receipt or payment behind the current line.
+    void DBGrid1DblClick();
+
 protected:
     void FormShow() override;
 
@@ -90,6 +102,11 @@ private:
     statements::Request request() const;
     void showLines(bool localColumns);
     void refreshTickText();
+    void makeOutputs();
+    statements::ShownStatement shownStatement() const;
+    // The shown lines read again; the totals keep the last show's.
+    void reread();
+    const statements::Line* currentLine() const;
 
     statements::PartyBoxes parties_;
     statements::ViewButtons views_{};

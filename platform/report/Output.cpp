@@ -99,7 +99,9 @@ void PreviewDialog::askAndSavePdf()
     saveAsPdf(path);
 }
 
-void preview(const Document& document, QWidget* parent)
+void preview(const Document& document, QWidget* parent) { preview(document, parent, {}); }
+
+void preview(const Document& document, QWidget* parent, const QList<QAction*>& actions)
 {
     if (OutputRecorder* recorder = OutputRecorder::current()) {
         recorder->add(Output::Preview, document);
@@ -108,7 +110,14 @@ void preview(const Document& document, QWidget* parent)
     if (vui::terminated())
         return;
     PreviewDialog dialog(document, parent);
+    if (auto* bar = dialog.findChild<QToolBar*>())
+        for (QAction* a : actions)
+            bar->addAction(a);
     dialog.exec();
+    // The actions belong to the window that gave them.
+    if (auto* bar = dialog.findChild<QToolBar*>())
+        for (QAction* a : actions)
+            bar->removeAction(a);
 }
 
 bool printDirect(const Document& document)

@@ -35,6 +35,9 @@ private:
 
 // Shows the preview modally.
 void preview(const Document& document, QWidget* parent = nullptr);
+// The same with the window's own actions on the preview's tool bar (a
+// statement's mail); a recorder records the document as above.
+void preview(const Document& document, QWidget* parent, const QList<QAction*>& actions);
 // Prints on the default printer without a dialog; a failure (no printer)
 // is shown in an error box and returns false.
 bool printDirect(const Document& document);
@@ -64,6 +67,7 @@ public:
 
 private:
     friend void preview(const Document&, QWidget*);
+    friend void preview(const Document&, QWidget*, const QList<QAction*>&);
     friend bool printDirect(const Document&);
     static OutputRecorder* current();
     void add(Output::Kind kind, const Document& document);

@@ -1,0 +1,163 @@
+// The printouts, PDF files, mails and workbooks of the statements. One
+// layout (StatementPrint) makes every statement print: the company's
+// letterhead, the statement's title and party fields, the ruled lines under
+// their headings, the totals and what closes it; the customer statement
+// report, the Arabic and English customer statements, the summary by
+// registration number and the vendor's Arabic and English statements are
+// each one filling of it.
+//
+// A customer's statement as a PDF file, for any form (the customer
+// statement's mail, a reminder from the balances of all customers):
+//
+//     statements::CustomerStatementPdf r;
+//     r.party = customer;             // number, name, account, phone, e-mail
+//     r.currency = ctx.localCurrency;
+//     r.from = ...; r.to = ...;
+//     const auto o = statements::saveCustomerStatementPdf(ctx, r, path);
+//     // o.refused(): o.message says why (another currency, a view other
+//     // than all lines, no customer); nothing was written.
+//
+// or exportCustomerStatementPdf(ctx, r, desktop) for the file in the day's
+// folder on the desktop. Either answers the path of the file it wrote and
+// nothing else: a caller attaches exactly that file.
+#pragma once
+
+#include "platform/report/DocumentReport.h"
+#include "platform/report/Report.h"
+#include "shell/MailSender.h"
+#include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
+#include "statements/core/Statement.h"
+#include "statements/core/StatementLists.h"
+#include "statements/core/StatementOutputs.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <utility>
+
+namespace statements {
+
+// ---- the one layout
+
+struct PrintColumn {
+    QString caption;
+    double width = 20;  // mm, scaled to the page
+    bool amount = false;
+    bool wrap = false;  // long texts (names, descriptions) break into lines
+};
+
+struct StatementPrint {
+    QString title;                                // printed under the letterhead; the document's name
+    bool english = false;                         // left to right
+    vrep::Letterhead letterhead;
+    QString qrText;                               // a QR code beside the fields; empty: none
+    QList<std::pair<QString, QString>> fields;    // caption and value, under the title
+    QList<PrintColumn> columns;
+    int rowCount = 0;
+    std::function<QStringList(int row)> row;
+    QList<std::pair<QString, QString>> totals;    // after the lines
+    QStringList closingLines;                     // under the totals (signatures)
+    QString footer;                               // foot of every page
+    QString pageFormat;                           // "Page %1 of %2"; empty: no page number
+    QString printedBy;                            // printed beside the page number
+};
+
+vrep::Report statementReport(const StatementPrint& print);
+
+// The company's letterhead: the Arabic lines in their fonts, the English
+// lines, the office's name and `logo`.
+vrep::Letterhead companyLetterhead(const core::Context& ctx, const QByteArray& logo);
+// The picture of `complogo` (the operators database); empty without one.
+QByteArray companyLogo(const core::Context& ctx);
+
+// ---- the customer statement report, its PDF and its mail
+
+struct CustomerStatementPdf {
+    PartyEntry party;     // number, name, account, phone, e-mail
+    QString currency;
+    QDate from, to;
+    View view = View::All;
+    QString userSign;     // who prints it (the report's foot)
+};
+
+// The statement report of a shown statement: the letterhead with the logo,
+// the QR code of the company's web address, the customer's fields, the
+// lines with their running balance and the totals.
+StatementPrint customerStatementPrint(const core::Context& ctx, const CustomerStatementPdf& request,
+                                      const Statement& statement, const QByteArray& logo);
+vrep::Report customerStatementReport(const core::Context& ctx, const CustomerStatementPdf& request,
+                                     const Statement& statement, const QByteArray& logo);
+
+// Computes the customer's statement (every line but codes 8 and 9, the
+// opening and the balances computed, never the stored balances) and writes
+// its statement report to `path`. Refused, nothing written, for a currency
+// other than the local one, a view other than all lines, or no customer.
+// Answers the path written.
+core::Outcome<QString> saveCustomerStatementPdf(const core::Context& ctx, const CustomerStatementPdf& request,
+                                                const QString& path);
+
+// The same into <desktop>/VantoroPDF/yyyymmdd/ (made when missing), named
+// from the customer's number, the time and the name, at the workstation's
+// time. `desktop` empty: the operator's desktop folder.
+core::Outcome<QString> exportCustomerStatementPdf(const core::Context& ctx, const CustomerStatementPdf& request,
+                                                  const QString& desktop = {});
+QString desktopFolder();
+
+// Writes the statement of the year up to today as a PDF and mails it, with
+// its covering letter, from `account` (the operator's mail settings) to the
+// customer's e-mail, on the sender's thread; the status texts reach
+// `callBack`. The mail carries exactly the file this call wrote. Refused,
+// nothing sent, without an e-mail or when no PDF can be made. Answers the
+// file attached.
+core::Outcome<QString> mailCustomerStatement(const core::Context& ctx, const TEmailRec& account,
+                                             const CustomerStatementPdf& request, const QString& desktop,
+                                             QObject* receiver, TSender::TCallBack callBack);
+
+// The statement report as previewed, mailed from the preview: the same file
+// name in the day's folder, the subject "كشف حساب جهة - " and the name.
+core::Outcome<QString> mailPreviewedStatement(const core::Context& ctx, const TEmailRec& account,
+                                              const PartyEntry& party, const vrep::Document& document,
+                                              const QString& desktop, QObject* receiver, TSender::TCallBack callBack);
+
+// ---- the customer statement's printouts and workbook
+
+// What a shown statement prints beside its lines.
+struct ShownStatement {
+    const Statement* statement = nullptr;
+    QVector<int> rows;             // the shown lines, in grid order
+    PartyEntry party;
+    QString currency;
+    QDate from, to;
+    View view = View::All;
+    int places = 3;
+    QString opening;               // the opening as shown
+    QString debit, credit, closing; // the totals as shown
+    QString userSign;
+    QDateTime printedAt;
+};
+
+// The Arabic statement: titled by the view, zero amounts blank.
+vrep::Report customerArabicStatement(const core::Context& ctx, const ShownStatement& s);
+// The English client statement: "previous Due" is the opening balance.
+vrep::Report customerEnglishStatement(const core::Context& ctx, const ShownStatement& s);
+// The summary by registration number.
+vrep::Report registrationSummary(const core::Context& ctx, const ShownStatement& s,
+                                 const QList<RegistrationSum>& rows);
+// The customer statement's workbook rows (Sn, Date ... Route).
+QStringList customerSheetHeadings();
+QVector<QVariantList> customerSheetRows(const ShownStatement& s);
+
+// ---- the vendor statement
+
+vrep::Report vendorArabicStatement(const core::Context& ctx, const ShownStatement& s);
+vrep::Report vendorEnglishStatement(const core::Context& ctx, const ShownStatement& s);
+QStringList vendorSheetHeadings();
+QVector<QVariantList> vendorSheetRows(const ShownStatement& s);
+
+} // namespace statements

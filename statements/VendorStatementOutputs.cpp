@@ -1,0 +1,179 @@
+// The vendor statement's actions on its lines and its outputs: the Arabic
+// and English prints, the workbook, the deletion of a line and the opening
+// of the document behind a line.
+#include "platform/ui/Dates.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/ShowOutcome.h"
+#include "services/ModifyUnitedform.h"
+#include "shell/MF.h"
+#include "statements/VendorStatement.h"
+#include "statements/core/Ledgers.h"
+#include "vouchers/GLModifyRecepit.h"
+#include "vouchers/Modifypaidout.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+void TVendorStatement::makeOutputs()
+{
+    B2 = makeButton("B2", QStringLiteral("طباعة"));
+    BB2 = makeButton("BB2", QStringLiteral("Statement"));
+    B4 = makeButton("B4", QStringLiteral("الى الاكسل"));
+    N13 = new QAction(QStringLiteral("الغاء سجل"), this);
+    N13->setObjectName(QStringLiteral("N13"));
+    // The export's hidden twin of B4 (N4 is the vendor search here).
+    N4Excel = new QAction(QStringLiteral("الى الاكسل"), this);
+    N4Excel->setObjectName(QStringLiteral("N4Excel"));
+    N4Excel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    N4Excel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(N4Excel);
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    vui::connect(BB2, &QPushButton::clicked, this, [this] { BB2Click(); });
+    vui::connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
+    vui::connect(N4Excel, &QAction::triggered, this, [this] { B4Click(); });
+    vui::connect(N13, &QAction::triggered, this, [this] { N13Click(); });
+    vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+}
+
+statements::ShownStatement TVendorStatement::shownStatement() const
+{
+    statements::ShownStatement s;
+    s.statement = &statement_;
+    s.rows = rows_;
+    s.party.number = CB11->currentText().trimmed();
+    s.party.name = CB22->currentText().trimmed();
+    s.party.account = CB33->currentText().trimmed();
+    s.party.email = CB44->currentText().trimmed();
+    s.currency = XE7->currentText().trimmed().toUpper();
+    s.from = DTP1->date();
+    s.to = DTP2->date();
+    s.view = views_.view();
+    s.places = places_;
+    s.opening = Before;
+    s.debit = L02->text();
+    s.credit = L01->text();
+    s.closing = L03->text();
+    s.userSign = context().userSign;
+    s.printedAt = context().workstationNow();
+    return s;
+}
+
+const statements::Line* TVendorStatement::currentLine() const
+{
+    const int r = DBGrid1->currentRow();
+    return r >= 0 && r < rows_.size() ? &statement_.lines[rows_[r]] : nullptr;
+}
+
+void TVendorStatement::reread()
+{
+    if (CB33->currentText().trimmed().isEmpty())
+        return;
+    auto o = statements::computed(context(), statements::vendorLedger(), request());
+    o.severity = core::Severity::Error;
+    if (!vui::showOutcome(this, o))
+        return;
+    statement_ = std::move(o.numbers);
+    const int row = DBGrid1->currentRow();
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
+    if (row >= 0 && row < rows_.size())
+        DBGrid1->setCurrentRow(row);
+}
+
+void TVendorStatement::B2Click()
+{
+    if (rows_.isEmpty())
+        return;
+    print(statements::vendorArabicStatement(context(), shownStatement()));
+}
+
+void TVendorStatement::BB2Click()
+{
+    if (rows_.isEmpty())
+        return;
+    print(statements::vendorEnglishStatement(context(), shownStatement()));
+}
+
+void TVendorStatement::B4Click()
+{
+    if (statement_.lines.isEmpty())
+        return;
+    vsheet::ExportOptions options;
+    options.title = QStringLiteral("VendorStatement");
+    options.headings = statements::vendorSheetHeadings();
+    options.headingRow = 5;
+    options.firstRow = 6;
+    options.firstColumn = 2;
+    exportRows(statements::vendorSheetRows(shownStatement()), options);
+}
+
+void TVendorStatement::N13Click()
+{
+    const core::Context& ctx = context();
+    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord) {
+        vui::messageDlg(QString::fromUtf8(statements::kNoLevel), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const statements::Line* line = currentLine();
+    if (!line)
+        return;
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Confirmation, vui::mbYesNo)
+        != vui::mrYes)
+        return;
+    const int index = static_cast<int>(line - statement_.lines.constData());
+    statements::VendorLineDelete d{line->sn, CB11->currentText().trimmed(),
+                                   statement_.text(index, QStringLiteral("docno")), line->debit, line->credit};
+    auto o = statements::deleteVendorLine(ctx, d);
+    if (!vui::showOutcome(this, o))
+        return;
+    reread();
+    vui::showMessage(QStringLiteral("Ok"));
+}
+
+void TVendorStatement::DBGrid1DblClick()
+{
+    const statements::Line* line = currentLine();
+    if (!line || !MF)
+        return;
+    const int index = static_cast<int>(line - statement_.lines.constData());
+    const QString docno = statement_.text(index, QStringLiteral("docno"));
+    auto allowed = [](std::initializer_list<const char*> items) {
+        for (const char* item : items)
+            if (!MF->menuItemEnabled(QLatin1String(item)))
+                return false;
+        return true;
+    };
+    const core::Context& ctx = context();
+    if (statements::isSoldService(ctx, line->service)) {
+        if (!allowed({"AA6", "V7", "N29"}))
+            return;
+        auto* f = new TModifyUnitedform;
+        ModifyUnitedform = f;
+        f->Edit8->setText(docno);
+        f->GenStatusin1 = line->status;
+        f->CheckBox1->setChecked(true);
+        f->CHB2->setChecked(true);
+        f->showEmbedded();
+        f->GenFlag = 1;
+        f->BB1Click();
+        return;
+    }
+    if (line->service != 4 && line->service != 5)
+        return;
+    QString account;
+    qint64 number = 0;
+    if (!statements::splitVoucherDocno(docno, account, number))
+        return;
+    const int office = statement_.text(index, QStringLiteral("officeid")).toInt();
+    const QString currency = statement_.text(index, QStringLiteral("xcurr"));
+    if (line->service == 4) {
+        if (allowed({"AA6", "V3", "N18"}))
+            openReceipt(vouchers::ReceiptKey{office, currency, account, number});
+        return;
+    }
+    if (allowed({"AA6", "V3", "N12"}))
+        openPayment(vouchers::PaymentKey{office, currency, account, number});
+}
