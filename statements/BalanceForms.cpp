@@ -11,6 +11,7 @@
 #include "shell/core/MoneyWords.h"
 #include "statements/Comp_Rep.h"
 #include "statements/StatementFormParts.h"
+#include "statements/StatementPrints.h"
 #include "statements/VendorStatement.h"
 
 #include <QAction>
@@ -548,9 +549,14 @@ void TComp_Madionia::N4Click()
     mail.Agencyid = QString::number(p->party);
     mail.UserSign = ctx.userSign;
     mail.RType = QStringLiteral("Credit Reminder");
-    const QString pdf = statements::reminderStatementPdf(ctx, *p, QDate(2017, 1, 1), ctx.serverNow().date());
-    if (!pdf.isEmpty())
-        mail.Attachments = {pdf};
+    // The reminder goes with the customer's statement; one that cannot be
+    // written stops the mail, so a customer never gets a reminder without it.
+    const auto pdf = statements::reminderStatementPdf(ctx, *p, QDate(2017, 1, 1), ctx.serverNow().date(), desktopFolder);
+    if (!pdf.saved()) {
+        vui::messageDlg(pdf.message, vui::MsgType::Warning, vui::mbOK);
+        return;
+    }
+    mail.Attachments = {pdf.numbers};
     TSender::SendEmail(mail, this, &TComp_Madionia::CallBack);
 }
 
@@ -826,11 +832,16 @@ void TMaxDebitRep::BitBtn1Click() { exportGrid(DBGrid1, QStringLiteral("MaxDebit
 
 namespace statements {
 
-QString reminderStatementPdf(const core::Context&, const PartyBalance&, const QDate&, const QDate&)
+core::Outcome<QString> reminderStatementPdf(const core::Context& ctx, const PartyBalance& row, const QDate& from,
+                                            const QDate& to, const QString& desktop)
 {
-    // The statement's PDF file is not made by this program yet: the
-    // reminder goes without its attachment until it is.
-    return QString();
+    CustomerStatementPdf request;
+    request.party = PartyEntry{QString::number(row.party), row.name, row.account, row.phone, row.email, {}};
+    request.currency = row.currency;
+    request.from = from;
+    request.to = to;
+    request.userSign = ctx.userSign;
+    return exportCustomerStatementPdf(ctx, request, desktop);
 }
 
 } // namespace statements

@@ -29,6 +29,9 @@ public:
 
     int CasaDecimalp = 3;
     QString CasaDecimalFormat;
+    // Where the reminder's statement PDF is written (its day folder below
+    // it); empty: the operator's desktop.
+    QString desktopFolder;
     const QVector<statements::PartyBalance>& rows() const { return rows_; }
 
     QRadioButton *RBB1, *RBB2;
@@ -130,8 +133,10 @@ extern vui::FormRef<TMaxDebitRep> MaxDebitRep;
 
 namespace statements {
 
-// The reminder's attachment: the customer's statement as a PDF file, or an
-// empty path when none is made (the mail then goes without it).
-QString reminderStatementPdf(const core::Context& ctx, const PartyBalance& row, const QDate& from, const QDate& to);
+// The reminder's attachment: the customer's statement from `from` to `to`
+// as a PDF file in the day's folder under `desktop` (empty: the operator's
+// desktop), or the refusal that kept it from being written.
+core::Outcome<QString> reminderStatementPdf(const core::Context& ctx, const PartyBalance& row, const QDate& from,
+                                            const QDate& to, const QString& desktop = {});
 
 } // namespace statements

@@ -7,6 +7,7 @@
 #include "platform/ui/ShowOutcome.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
+#include "statements/core/StatementActions.h"
 #include "statements/VendorStatement.h"
 #include "statements/core/Ledgers.h"
 #include "vouchers/GLModifyRecepit.h"

@@ -13,6 +13,7 @@
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
+#include "statements/core/StatementOutputs.h"  // kReminderSubject
 
 #include <QDate>
 #include <QList>
@@ -128,6 +129,5 @@ core::Outcome<> reminderAllowed(const core::Context& ctx, const PartyBalance& ro
 // debt in words).
 QString reminderLetter(const QString& customer, const QString& office, const money::Amount& balance,
                        const QString& words);
-inline const char* const kReminderSubject = "تذكير بسداد مديونية";
 
 } // namespace statements

@@ -107,15 +107,6 @@ Amount totalOf(const QList<RegistrationSum>& rows)
     return sum;
 }
 
-bool isSoldService(const core::Context& ctx, int code)
-{
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("select 1 from services where Servcode = :c and catag = 1 limit 1"));
-    q.bind(QStringLiteral("c"), code);
-    q.open();
-    return !q.eof();
-}
-
 bool splitVoucherDocno(const QString& docno, QString& account, qint64& number)
 {
     const QString t = docno.trimmed();

@@ -85,9 +85,6 @@ struct VendorLineDelete {
     QString docno;
     Amount debit, credit;
 };
-// Whether the posting code is a sold service (category 1), whose line opens
-// the modify-service form.
-bool isSoldService(const core::Context& ctx, int code);
 
 // A voucher's document number "account-000009" as its account and number;
 // false for a text of another form.

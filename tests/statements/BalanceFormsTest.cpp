@@ -12,6 +12,10 @@
 #include "support/FormTesting.h"
 #include "support/SmtpSink.h"
 
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -108,6 +112,9 @@ TEST_F(BalanceFormsTest, ReminderMailsTheDebtorOnly)
     MF->WUseTLS = 0;
 
     TComp_Madionia* f = openList();
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    f->desktopFolder = desktop.path();
     f->B1Click();
     // 16 has no address: a message and no mail.
     f->DBGrid1->setCurrentRow(1);
@@ -129,6 +136,12 @@ TEST_F(BalanceFormsTest, ReminderMailsTheDebtorOnly)
     EXPECT_TRUE(mail.value(QStringLiteral("parts")).toArray().at(0).toObject().value(QStringLiteral("text")).toString().contains(
         QStringLiteral("قد بلغت  -1195")));
     EXPECT_TRUE(f->Memo1->toPlainText().contains(TSender::MessageSentOK));
+    // The customer's statement goes with it, written into the day's folder.
+    const QJsonArray parts = mail.value(QStringLiteral("parts")).toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(parts.at(1).toObject().value(QStringLiteral("filename")).toString().endsWith(QStringLiteral(".pdf")));
+    QDirIterator pdfs(desktop.path(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(pdfs.hasNext());
 
     // A USD row is refused: no mail, no reminder row.
     f->ComboBox1->setCurrentText(QStringLiteral("USD"));
