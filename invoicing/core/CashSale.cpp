@@ -276,26 +276,34 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         n.date = p.date;
         core::faultPoint("numbers");
         const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
-        // The invoice's, the receipt's and the settlement's numbers first;
-        // the month's entry number is drawn in the statement that writes the
-        // journal lines and every row after them, so its counter row is held
-        // for that statement and the commit only.
+        // Every save takes the counter rows in one order (the invoice's
+        // numbers, then the operation serial, then the box's voucher number,
+        // then the month's entry number), so that a sale never waits for a
+        // receipt that waits for it. The serial and the box's number are
+        // drawn once the invoice's lines and settlement are written: the
+        // receipts and payments of the box queue on them for the rest of
+        // this save only. The month's entry number is drawn in the
+        // statement that writes the journal lines and every row after
+        // them, so its counter row is held for that statement and the
+        // commit only.
         n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         n.subinvno =
             core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
+        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
+        const QString invoiceNo = core::sixDigits(n.invno);
+
+        trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false);
+        writeChosenLines(ctx, lines, n.invno);
+        settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
+
+        n.seqsn = invoiceSerial(ctx);
         n.receiptNo = core::drawNumber(
             ctx, core::NumberSequence::Receipt,
             core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
-        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-        n.seqsn = invoiceSerial(ctx);
         n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
-        const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
-
-        trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false);
+        const QString receiptNo = core::sixDigits(n.receiptNo);
         markCashier(ctx, table, p, n);
-        writeChosenLines(ctx, lines, n.invno);
         trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true);
-        settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
         clearChosen(ctx);
 
         // The last statement: the entry number, the journal lines and the
