@@ -62,11 +62,6 @@ vdb::Insert traceInsert(const core::Context& ctx, const QString& op, const QStri
     return core::traceRow(ctx, op, details, s.currency, s.amountText,
                           receipt ? QString::number(n.seqsn) : QStringLiteral("0"));
 }
-void trace(const core::Context& ctx, const QString& op, const QString& details, const CashSale& s,
-           const SavedCashSale& n, bool receipt)
-{
-    traceInsert(ctx, op, details, s, n, receipt).exec(ctx.company());
-}
 
 // The services' cashier rows, found by their service key.
 void markCashier(const core::Context& ctx, const QString& table, const Plan& p, const SavedCashSale& n)
@@ -266,6 +261,9 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};
     p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)
                                        : s.equivalent.times(s.rate, money::kMaxPlaces).rounded(ctx.places);
+    // The chart's facts of the two accounts, read before the save holds
+    // any counter row.
+    const QHash<QString, ledger::AccountFacts> facts = ledger::accountFacts(ctx, {p.box, s.custAccount.trimmed()});
     return core::saveInTransaction<CashSaleResult>(ctx.company(), [&] {
         // The chosen services, locked until the sale ends: another
         // workstation's sale of one of them waits here and then finds it
@@ -276,45 +274,45 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         n.date = p.date;
         core::faultPoint("numbers");
         const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
-        // Every save takes the counter rows in one order (the invoice's
-        // numbers, then the operation serial, then the box's voucher number,
-        // then the month's entry number), so that a sale never waits for a
-        // receipt that waits for it. The serial and the box's number are
-        // drawn once the invoice's lines and settlement are written: the
-        // receipts and payments of the box queue on them for the rest of
-        // this save only. The month's entry number is drawn in the
-        // statement that writes the journal lines and every row after
-        // them, so its counter row is held for that statement and the
-        // commit only.
+        // Every save takes the counter rows in one order (the settlement's
+        // number, the invoice's numbers, the operation serial, the box's
+        // voucher number, the month's entry number), so that a sale never
+        // waits for a receipt that waits for it. The services are settled
+        // before the invoice's number is drawn, and the audit rows go with
+        // the last statement, so the invoice counter (every sale's) and the
+        // serial and the box's counter (every voucher's) are held for a few
+        // statements and the commit only. The month's entry number is drawn
+        // in the statement that writes the journal lines and every row after
+        // them.
+        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
+        settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
+
         n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         n.subinvno =
             core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
-        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-        const QString invoiceNo = core::sixDigits(n.invno);
-
-        trace(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false);
-        writeChosenLines(ctx, lines, n.invno);
-        settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
-
-        n.seqsn = invoiceSerial(ctx);
-        n.receiptNo = core::drawNumber(
+        const core::SerialAndNumber numbers = core::drawSerialAndNumber(
             ctx, core::NumberSequence::Receipt,
             core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
+        n.seqsn = numbers.serial;
+        n.receiptNo = numbers.number;
         n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
-        const QString receiptNo = core::sixDigits(n.receiptNo);
+        const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
+        writeChosenLines(ctx, lines, n.invno);
         markCashier(ctx, table, p, n);
-        trace(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true);
         clearChosen(ctx);
 
         // The last statement: the entry number, the journal lines and the
         // payment's ledger row, the receipt, the invoice with its rows by
-        // invoices and the audit rows after them, in their order; it
-        // commits the save too, when the transaction is this save's own.
+        // invoices and the audit rows, in their order; it commits the save
+        // too, when the transaction is this save's own.
         ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
+        posting.know(facts);
         posting.add(payment(ctx, p, n));
         posting.add(journalLine(ctx, p, n, true));
         posting.add(journalLine(ctx, p, n, false));
-        QList<vdb::Insert> rows{receiptInsert(ctx, p, n)};
+        QList<vdb::Insert> rows{traceInsert(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false),
+                                traceInsert(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true),
+                                receiptInsert(ctx, p, n)};
         rows << traceInsert(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n, true);
         rows << invoiceInserts(ctx, p, n);
         rows << traceInsert(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n, false);

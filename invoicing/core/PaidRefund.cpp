@@ -279,20 +279,29 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         n.vendor = isVendorAccount(ctx, r.partyAccount);
         core::faultPoint("numbers");
         const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
+        // The counter rows in the order every save takes them: the
+        // document's own numbers, the settlement's, the operation serial
+        // with the box's voucher number, the month's entry number last.
         n.invno = core::drawNumber(ctx, core::NumberSequence::Purchase);
-        n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                   mon, yr};
-        n.seqsn = vouchers::operationSerial(ctx, 5);
         n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
+        const auto entryNumber = [&] {
+            n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
+                       mon, yr};
+        };
         if (r.road == SettlementRoad::Cash) {
-            n.voucherNo = core::drawNumber(
+            const core::SerialAndNumber numbers = core::drawSerialAndNumber(
                 ctx, core::NumberSequence::Paidout,
                 core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(), p.box));
+            n.seqsn = numbers.serial;
+            n.voucherNo = numbers.number;
+            entryNumber();
             n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.voucherNo);
             markRefundsInvoiced(ctx, p);
             writeVoucher(ctx, p, n);
         } else {
             n.voucherNo = returnsInvoiceNo(ctx, p.date);
+            n.seqsn = vouchers::operationSerial(ctx, 5);
+            entryNumber();
             n.docno = p.box + QLatin1Char('-') + QString::number(n.voucherNo);
         }
         settle(ctx, p, core::sixDigits(n.compromiseNo));

@@ -59,11 +59,11 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"Receipt", K::CashAccount,
          "SELECT receiptNo FROM receipt WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 AND srvcode <> 22 "
          "ORDER BY receiptNo DESC LIMIT 1",
-         nullptr},
+         nullptr, "spDrawReceiptNo"},
         {"Paidout", K::CashAccount,
          "SELECT returnno FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 "
          "AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1",
-         nullptr},
+         nullptr, "spDrawPaidoutNo"},
         {"Petty", K::Whole, "SELECT MAX(pettyid) FROM petty", nullptr},
         {"Claim", K::Whole, "SELECT MAX(Invoce_No) FROM requestsn", "INSERT INTO requestsn (Invoce_No) VALUES (:n)"},
         {"InvoiceClaim", K::Whole, "SELECT MAX(Invoce_No) FROM invrequestsn",
@@ -245,6 +245,31 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
         q.exec();
     }
     return next;
+}
+
+SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope)
+{
+    const SequenceInfo& info = infoOf(seq);
+    vdb::Connection& conn = ctx.company();
+    if (!conn.inTransaction())
+        throw std::logic_error("numbers are drawn inside the saving transaction");
+    checkScope(info, scope);
+    if (!info.routine)
+        throw std::invalid_argument("drawSerialAndNumber: the sequence has no routine of its own");
+    vdb::Query q(conn);
+    QStringList params;
+    const QVariantList& values = scope.values();
+    for (int k = 0; k < values.size(); ++k) {
+        params << QStringLiteral(":v%1").arg(k);
+        q.bind(QStringLiteral("v%1").arg(k), values[k]);
+    }
+    params << QStringLiteral("vDrawn");
+    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vSerial BIGINT; DECLARE vDrawn BIGINT; "
+                            "CALL spStepGenUSN(vSerial); CALL ") +
+             QLatin1String(info.routine) + QLatin1Char('(') + params.join(QStringLiteral(", ")) +
+             QStringLiteral("); SELECT vSerial, vDrawn; END"));
+    q.open();
+    return {q.field(0).asInt64(), q.field(1).asInt64()};
 }
 
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope)

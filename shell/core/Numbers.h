@@ -111,6 +111,17 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
     return drawNumber(ctx.company(), seq, scope);
 }
 
+// The program-wide operation serial, then the next number of `seq` within
+// `scope`, in one round trip: what a voucher's save draws first (the serial
+// before the box's number, the order every save takes the counter rows in).
+// `seq` is a sequence its stored routine draws (TR, Receipt, Paidout).
+// Throws like drawNumber, and std::invalid_argument for another sequence.
+struct SerialAndNumber {
+    qint64 serial = 0;
+    qint64 number = 0;
+};
+SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {});
+
 // The number a form proposes before the save: the largest number in use
 // within the scope plus 1 (1 when none is used). A plain read, no lock.
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {});

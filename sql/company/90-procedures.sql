@@ -7,6 +7,9 @@ DROP PROCEDURE IF EXISTS spStepGenUSN;
 DROP PROCEDURE IF EXISTS spStepInvNo;
 DROP PROCEDURE IF EXISTS spDrawTR;
 DROP PROCEDURE IF EXISTS spDrawEntry;
+DROP PROCEDURE IF EXISTS spDrawBoxNo;
+DROP PROCEDURE IF EXISTS spDrawReceiptNo;
+DROP PROCEDURE IF EXISTS spDrawPaidoutNo;
 DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
 
@@ -96,6 +99,46 @@ BEGIN
     SET pNo = vInUse + 1;
     UPDATE numbercounter SET lastno = pNo WHERE seq = 'JournalEntry' AND scope = CONCAT(pYr, '-', pMon);
   END IF;
+END$$
+
+-- The next receipt ('Receipt') or payment ('Paidout') number of a cash
+-- account in a currency and branch, inside the caller's transaction: the
+-- counter row is stepped and held, then the largest number the box keeps is
+-- read down its index with a lock (the counter never falls behind numbers
+-- written around it). One call, so a save holds the box's counter for one
+-- round trip less. Vouchers of kind 22 keep numbers of their own.
+CREATE PROCEDURE spDrawBoxNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
+                             OUT pNo BIGINT)
+BEGIN
+  DECLARE vInUse BIGINT DEFAULT 0;
+  DECLARE vScope VARCHAR(255) DEFAULT CONCAT(pOffice, '/', pCurr, '/', pAcc);
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET vInUse = 0;
+  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 1)
+    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
+  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  IF pSeq = 'Receipt' THEN
+    SELECT receiptNo INTO vInUse FROM receipt
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND srvcode <> 22
+      ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE;
+  ELSE
+    SELECT returnno INTO vInUse FROM paidout
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND NOT (srvcode <=> 22)
+      ORDER BY returnno DESC LIMIT 1 FOR UPDATE;
+  END IF;
+  IF COALESCE(vInUse, 0) >= pNo THEN
+    SET pNo = vInUse + 1;
+    UPDATE numbercounter SET lastno = pNo WHERE seq = pSeq AND scope = vScope;
+  END IF;
+END$$
+
+CREATE PROCEDURE spDrawReceiptNo(IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120), OUT pNo BIGINT)
+BEGIN
+  CALL spDrawBoxNo('Receipt', pOffice, pCurr, pAcc, pNo);
+END$$
+
+CREATE PROCEDURE spDrawPaidoutNo(IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120), OUT pNo BIGINT)
+BEGIN
+  CALL spDrawBoxNo('Paidout', pOffice, pCurr, pAcc, pNo);
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

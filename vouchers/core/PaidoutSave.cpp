@@ -388,6 +388,10 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     if (const std::optional<core::Outcome<>> wrong = paymentAmountRefusal(ctx, p))
         return PaymentResult::refusedAs(*wrong);
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
+    // The chart's facts of the two accounts, read before the save holds
+    // any counter row.
+    const QHash<QString, ledger::AccountFacts> facts =
+        ledger::accountFacts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     return core::saveInTransaction<PaymentResult>(ctx.company(), [&] {
         SavedPayment s;
         s.date = date;
@@ -400,13 +404,15 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         // is held from its draw to the commit: the save's token is written
         // before it, with the transaction's start.
         ctx.company().writeSaveTokenFirst();
-        s.seqsn = operationSerial(ctx, kPayment);
-        s.returnNo = core::drawNumber(ctx, core::NumberSequence::Paidout,
-                                      core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency.trimmed(),
-                                                                     n.cashAccount.trimmed()));
+        const core::SerialAndNumber numbers = core::drawSerialAndNumber(
+            ctx, core::NumberSequence::Paidout,
+            core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency.trimmed(), n.cashAccount.trimmed()));
+        s.seqsn = numbers.serial;
+        s.returnNo = numbers.number;
         s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.returnNo);
 
         ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kPayment, date});
+        posting.know(facts);
         paymentrows::addPosting(ctx, posting, p, s);
         QList<vdb::Insert> rows{
             paymentrows::paidoutRowInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};

@@ -320,6 +320,10 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         return ReceiptResult::refuse(wrong->message, wrong->focus, core::Severity::Error);
 
     Plan p{n, *values, date, n.paymentType != 0 && ctx.settings.GenOnHold ? 1 : 0, {}, {}};
+    // The chart's facts of the two accounts, read before the save holds
+    // any counter row.
+    const QHash<QString, ledger::AccountFacts> facts =
+        ledger::accountFacts(ctx, {n.cashAccount.trimmed(), n.partyAccount.trimmed()});
     return core::saveInTransaction<ReceiptResult>(ctx.company(), [&] {
         SavedReceipt s;
         s.date = date;
@@ -331,13 +335,15 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         // counter is held from its draw to the commit: the save's token
         // is written before it, with the transaction's start.
         ctx.company().writeSaveTokenFirst();
-        s.seqsn = operationSerial(ctx, 4);
-        s.receiptNo = core::drawNumber(ctx, core::NumberSequence::Receipt,
-                                       core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency,
-                                                                      n.cashAccount.trimmed()));
+        const core::SerialAndNumber numbers = core::drawSerialAndNumber(
+            ctx, core::NumberSequence::Receipt,
+            core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency, n.cashAccount.trimmed()));
+        s.seqsn = numbers.serial;
+        s.receiptNo = numbers.number;
         s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
 
         ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
+        posting.know(facts);
         receiptrows::addPosting(ctx, posting, p, s);
         QList<vdb::Insert> rows{
             receiptrows::receiptInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};

@@ -338,6 +338,29 @@ TEST_F(NumbersTest, DrawContinuesFromTheNumbersAlreadyInUse)
     EXPECT_EQ(vdb::runInTransaction(*c, [&] { return drawNumber(*c, NumberSequence::TR); }), 14);
 }
 
+// A voucher's first draw: the operation serial and the box's number in one
+// call, the number continuing from the vouchers the box keeps (its kind-22
+// opening balances aside), and only sequences with a routine of their own.
+TEST_F(NumbersTest, SerialAndBoxNumberAreDrawnTogether)
+{
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES"
+                        " (5, 1, 'LYD', '111011001', 4), (90, 1, 'LYD', '111011001', 22)"));
+    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc) VALUES (8, 1, 'LYD', '111011001')"));
+    const NumberScope box = NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
+    vdb::runInTransaction(*company, [&] {
+        const core::SerialAndNumber r1 = core::drawSerialAndNumber(ctx, NumberSequence::Receipt, box);
+        const core::SerialAndNumber r2 = core::drawSerialAndNumber(ctx, NumberSequence::Receipt, box);
+        const core::SerialAndNumber p1 = core::drawSerialAndNumber(ctx, NumberSequence::Paidout, box);
+        EXPECT_EQ(r1.number, 6);
+        EXPECT_EQ(r2.number, 7);
+        EXPECT_EQ(p1.number, 9);
+        EXPECT_EQ(r2.serial, r1.serial + 1);
+        EXPECT_EQ(p1.serial, r2.serial + 1);
+        EXPECT_THROW(core::drawSerialAndNumber(ctx, NumberSequence::CreditNote), std::invalid_argument);
+    });
+    EXPECT_THROW(core::drawSerialAndNumber(ctx, NumberSequence::Receipt, box), std::logic_error);
+}
+
 // A box's largest voucher number is read from the top of its index: the
 // look-up reads (and locks) a row or two, not every voucher of the box, so a
 // save costs the same in a box of thousands.
