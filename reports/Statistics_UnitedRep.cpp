@@ -92,7 +92,7 @@ QImage salesPieImage(const QVector<reports::PieSlice>& slices, const QSize& size
     scene.addItem(&chart);
     chart.setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     chart.layout()->activate();
-    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(&chart);
     QImage image(size, QImage::Format_RGB32);  // opaque: nothing of the page shows through
     image.fill(Qt::white);
     QPainter painter(&image);
