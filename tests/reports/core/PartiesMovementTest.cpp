@@ -2,9 +2,9 @@
 // (the rows the statements leave out are left out, a row without a service
 // code is kept), customers in another currency (every customer with a row
 // in the period, credits as negative amounts, held cheques left out),
-// vendors, and the agreement with the balance list: the balance the day
-// before the period, plus the period's credit less its debit, is the
-// balance at its end.
+// vendors (in another currency by their own amounts), and the agreement
+// with the balance list: the balance the day before the period, plus the
+// period's credit less its debit, is the balance at its end.
 #include "reports/core/PartiesMovement.h"
 #include "statements/core/Balances.h"
 
@@ -131,12 +131,17 @@ TEST_F(PartiesMovementTest, VendorsHaveNoCount)
 {
     exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, XDate, Debit, Credit, xcurr, srvstype) VALUES "
                         "(2101005, '2026-03-05', 0, 500, 'LYD', 1), (2101005, '2026-03-20', 200, 0, 'LYD', 5), "
-                        "(2101005, '2026-04-01', 0, 900, 'LYD', 1), (2101006, '2026-03-05', 0, 70, 'USD', 1)"));
+                        "(2101005, '2026-04-01', 0, 900, 'LYD', 1)"));
+    // A USD posting keeps its local equivalent beside its own amount.
+    exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, XDate, Debit, Credit, xdebit, xcredit, xcurr, srvstype) "
+                        "VALUES (2101006, '2026-03-05', 0, 350, 0, 70, 'USD', 1)"));
     const reports::Movement m = movement("LYD", MovementParties::Vendors);
     EXPECT_EQ(listed(m), QStringList{"2101005|مزود|-|200.0000|500.0000"});
     EXPECT_EQ(m.credit, M("500"));
     EXPECT_EQ(m.debit, M("200"));
     EXPECT_FALSE(m.counted);
+    // In another currency a vendor's own amounts count, as its statement counts them.
+    EXPECT_EQ(listed(movement("USD", MovementParties::Vendors)), QStringList{"2101006|مزود آخر|-|0.0000|70.0000"});
 
     MovementRequest none;
     none.from = none.to = QDate(2026, 3, 1);
