@@ -172,6 +172,9 @@
 // Settlements of customer and vendor lines and their reprint.
 #include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
+// The sales summary per customer and the parties' movement for a period.
+#include "reports/Daily_Accum_Trans.h"
+#include "reports/Statistics_UnitedRep.h"
 
 void registerAllForms()
 {
@@ -386,4 +389,7 @@ void registerAllForms()
     registerForm("TtktcompromiseFr", tktcompromiseFr);
     registerForm("TvendorcompromiseFr", vendorcompromiseFr);
     registerForm("TReprintCompromise", ReprintCompromise);
+    // The sales summary per customer and the parties' movement for a period.
+    registerForm("TStatistics_UnitedRep", Statistics_UnitedRep);
+    registerForm("TDaily_Accum_Trans", Daily_Accum_Trans);
 }

@@ -32,9 +32,7 @@ QString groupedLedger(const core::Context& ctx, const Descriptor& d, const QStri
 {
     const LineValue& v = d.value(amountsFor(ctx, currency));
     QStringList where{QStringLiteral("a.xcurr = :curr")};
-    where << d.exclusions;
-    if (!d.views[static_cast<int>(View::All)].isEmpty())
-        where << d.views[static_cast<int>(View::All)];
+    where << d.conditions(View::All);
     if (!dates.isEmpty())
         where << dates;
     return QStringLiteral("select a.%1 as party, coalesce(sum(%2), 0) as credit, coalesce(sum(%3), 0) as debit "

@@ -192,6 +192,15 @@ int Descriptor::textIndex(const QString& name) const
     return -1;
 }
 
+QStringList Descriptor::conditions(View view) const
+{
+    QStringList out = exclusions;
+    const QString& own = views[static_cast<int>(view)];
+    if (!own.isEmpty())
+        out << own;
+    return out;
+}
+
 QString Statement::text(int row, const QString& name) const
 {
     for (int i = 0; i < texts.size(); ++i)

@@ -85,6 +85,10 @@ struct Descriptor {
     const LineValue& value(Amounts amounts) const;
     // The index of a text column; -1 when the descriptor has none.
     int textIndex(const QString& name) const;
+    // What every counted line of a view meets: the exclusions, then the
+    // view's own condition when it has one. A list that must agree with the
+    // statements (balances, movements) takes its rows by these.
+    QStringList conditions(View view) const;
 };
 
 // The filters of a statement. They choose the statement's rows: the
