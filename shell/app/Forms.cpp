@@ -172,6 +172,8 @@
 // Settlements of customer and vendor lines and their reprint.
 #include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
+// The customer statements and balances by invoices and their settlement.
+#include "statements/InvComp_Rep.h"
 
 void registerAllForms()
 {
@@ -386,4 +388,10 @@ void registerAllForms()
     registerForm("TtktcompromiseFr", tktcompromiseFr);
     registerForm("TvendorcompromiseFr", vendorcompromiseFr);
     registerForm("TReprintCompromise", ReprintCompromise);
+    // The customer statements and balances by invoices and their settlement.
+    registerForm("TInvComp_Rep", InvComp_Rep);
+    registerForm("TInvComp_Rep88", InvComp_Rep88);
+    registerForm("TInvComp_Rep2", InvComp_Rep2);
+    registerForm("TinvComp_Madionia", invComp_Madionia);
+    registerForm("TcompromiseFr", compromiseFr);
 }
