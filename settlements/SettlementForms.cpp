@@ -79,6 +79,9 @@ SettlementForm::SettlementForm(SettlementBook book, QWidget* parent) : vui::Form
     Edit1 = shownBox(this, "Edit1", Qt::red);
     Edit2 = shownBox(this, "Edit2", Qt::blue);
     Edit3 = shownBox(this, "Edit3");
+    // Amounts read left to right: a negative difference keeps its sign in front.
+    for (QLineEdit* e : {Edit1, Edit2, Edit3})
+        e->setLayoutDirection(Qt::LeftToRight);
     B1 = form::button(this, "B1", QStringLiteral("تسوية"));
     B4 = form::button(this, "B4", QStringLiteral("خروج"));
     B4->setShortcut(QKeySequence(Qt::Key_Escape));

@@ -862,15 +862,15 @@ TinvComp_Madionia::TinvComp_Madionia(QWidget* parent) : reportui::ReportWindow(p
     auto* row1 = new QHBoxLayout;
     row1->addWidget(new QLabel(QStringLiteral("حتى تاريخ"), this));
     row1->addWidget(DTP2);
-    row1->addWidget(RB1);
-    row1->addWidget(RB2);
-    row1->addWidget(RG2);
-    row1->addWidget(RG22);
-    row1->addWidget(E2);
     row1->addStretch();
     for (QPushButton* b : {B1, BitBtn2, BitBtn3})
         row1->addWidget(b);
+    auto* row2 = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{RB1, RB2, RG2, RG22, E2})
+        row2->addWidget(w);
+    row2->addStretch();
     column()->addLayout(row1);
+    column()->addLayout(row2);
     addBody(DBGrid1);
 
     auto money = [this](Amount PartyBalance::*m) {

@@ -5,6 +5,8 @@
 // the detailed account's total; the balances by invoices with a bound that
 // is not a number.
 #include "ledger/core/Settlements.h"
+#include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/RowGrid.h"
 #include "settlements/SettlementForms.h"
@@ -12,6 +14,7 @@
 #include "statements/BalanceForms.h"
 #include "statements/InvComp_Rep.h"
 #include "support/FormTesting.h"
+#include "support/PdfText.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -83,6 +86,11 @@ TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDiffer
     EXPECT_EQ(rows("SELECT sn, Balance FROM invmovement ORDER BY sn"),
               (QStringList{"1|-100.0000", "2|-10.0000", "3|0.0000"}));
     s->grab().save(QStringLiteral("/tmp/invoice-statement.png"));
+    s->Excel1Click();
+    const vsheet::Sheet sheet = vsheet::readSheet(s->lastExport.path);
+    EXPECT_EQ(sheet.cell(5, 2).text, QStringLiteral("Date"));
+    EXPECT_EQ(sheet.cell(5, 8).text, QStringLiteral("compromise"));
+    EXPECT_EQ(sheet.cell(7, 3).text, QStringLiteral("000002"));
 
     s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(0, 0));
     s->DBGrid2->selectAll();
@@ -145,6 +153,13 @@ TEST_F(InvoiceStatementFormsTest, TheOneCurrencyStatementNeedsACurrencyAndRepair
     EXPECT_EQ(f->Before, "-70.000");
     EXPECT_EQ(f->L03->text(), "-90.000");
     EXPECT_EQ(f->DBGrid2->rowCount(), 1);
+    vrep::OutputRecorder out;
+    f->BitBtn2Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+    for (const QString& shown : {QStringLiteral("كشفحسابشركاتبالفواتيربالعملة"), QStringLiteral("LYD"),
+                                 QStringLiteral("-70.000"), QStringLiteral("-90.000")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
 }
 
 TEST_F(InvoiceStatementFormsTest, TheDetailedAccountListsTheInvoiceLinesWithTheirTotal)
@@ -157,6 +172,10 @@ TEST_F(InvoiceStatementFormsTest, TheDetailedAccountListsTheInvoiceLinesWithThei
     EXPECT_EQ(f->DBGrid2->rowCount(), 2);
     EXPECT_EQ(f->Before, "150.500");
     EXPECT_FALSE(f->BB1->isVisibleTo(f));
+    vrep::OutputRecorder out;
+    f->BitBtn2Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    EXPECT_TRUE(vtest::pdfText(out.outputs()[0].pdfPath).contains(QStringLiteral("150.500")));
 }
 
 TEST_F(InvoiceStatementFormsTest, TheBalancesByInvoicesRefuseABoundThatIsNoNumber)
