@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 vui::FormRef<TComp_Madionia> Comp_Madionia;
 vui::FormRef<TinvComp_Madionia> invComp_Madionia;
@@ -88,6 +89,18 @@ vrep::Report balanceReport(const QString& title, const QStringList& headings, co
     vrep::Report r = vrep::listReport(f, count, std::move(row));
     r.summary = [columns, sums](vrep::Band& b) { b.row(columns, sums, vrep::totalStyle()); };
     return r;
+}
+
+// The sums of a balance list's debit, credit and balance.
+std::tuple<Amount, Amount, Amount> sumsOf(const QVector<PartyBalance>& rows)
+{
+    Amount debit, credit, balance;
+    for (const PartyBalance& p : rows) {
+        debit += p.debit;
+        credit += p.credit;
+        balance += p.balance;
+    }
+    return {debit, credit, balance};
 }
 
 // Which target database the administrator chose; the list is made only for him.
@@ -397,12 +410,7 @@ const PartyBalance* TComp_Madionia::current() const
 
 void TComp_Madionia::BitBtn2Click()
 {
-    Amount debit, credit, balance;
-    for (const PartyBalance& p : rows_) {
-        debit += p.debit;
-        credit += p.credit;
-        balance += p.balance;
-    }
+    const auto [debit, credit, balance] = sumsOf(rows_);
     const vrep::Columns cols = vrep::Columns{{8, Qt::AlignHCenter}, {14, Qt::AlignHCenter}, {50}, {22},
                                             {24, vrep::AlignAmount}, {24, vrep::AlignAmount}, {24, vrep::AlignAmount},
                                             {20, Qt::AlignHCenter}}
@@ -937,12 +945,7 @@ void TinvComp_Madionia::DBGrid1TitleClick(int column)
 
 void TinvComp_Madionia::BitBtn2Click()
 {
-    Amount debit, credit, balance;
-    for (const PartyBalance& p : rows_) {
-        debit += p.debit;
-        credit += p.credit;
-        balance += p.balance;
-    }
+    const auto [debit, credit, balance] = sumsOf(rows_);
     const vrep::Columns cols = vrep::Columns{{8, Qt::AlignHCenter}, {16, Qt::AlignHCenter}, {70},
                                             {28, vrep::AlignAmount}, {28, vrep::AlignAmount}, {28, vrep::AlignAmount}}
                                    .fitted(190);

@@ -578,24 +578,9 @@ void TComp_Rep::N6Click()
 
 // ---------------------------------------------------------------- actions on lines
 
-int TComp_Rep::currentLine() const
-{
-    const int r = DBGrid1->currentIndex().row();
-    return r >= 0 && r < rows_.size() ? rows_[r] : -1;
-}
+int TComp_Rep::currentLine() const { return statements::currentLine(DBGrid1, rows_); }
 
-QList<int> TComp_Rep::selectedLines() const
-{
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
-    QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
-    return out;
-}
+QList<int> TComp_Rep::selectedLines() const { return statements::selectedLines(DBGrid1, rows_); }
 
 void TComp_Rep::showAgain()
 {

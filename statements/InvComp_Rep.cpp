@@ -365,24 +365,9 @@ void TInvComp_Rep::N7Click()
     Search_Agency->showEmbedded();
 }
 
-int TInvComp_Rep::currentLine() const
-{
-    const int r = DBGrid2->currentIndex().row();
-    return r >= 0 && r < rows_.size() ? rows_[r] : -1;
-}
+int TInvComp_Rep::currentLine() const { return statements::currentLine(DBGrid2, rows_); }
 
-QList<int> TInvComp_Rep::selectedLines() const
-{
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid2->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
-    QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
-    return out;
-}
+QList<int> TInvComp_Rep::selectedLines() const { return statements::selectedLines(DBGrid2, rows_); }
 
 void TInvComp_Rep::BB1Click()
 {

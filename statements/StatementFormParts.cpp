@@ -9,6 +9,7 @@
 #include "shell/core/Lookups.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -84,6 +85,25 @@ void leaveCurrency(QComboBox* codes, QComboBox* decimals, int& places)
     decimals->setCurrentIndex(codes->findText(code, Qt::MatchFixedString));
     places = decimalsOf(codes, decimals, places);
     codes->setEditText(code.toUpper());
+}
+
+int currentLine(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    const int r = grid->currentIndex().row();
+    return r >= 0 && r < rows.size() ? rows[r] : -1;
+}
+
+QList<int> selectedLines(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    QList<int> shown;
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+        if (i.row() < rows.size())
+            shown << i.row();
+    std::sort(shown.begin(), shown.end());
+    QList<int> out;
+    for (int r : shown)
+        out << rows[r];
+    return out;
 }
 
 void showStatusRows(vui::RowGrid* grid, const Statement& s, const QString& status, QVector<int>& rows)

@@ -98,6 +98,12 @@ QList<vui::RowGridModel::Column> statementColumns(const QList<ColumnSpec>& specs
 // empty status.
 QVector<int> linesWithStatus(const Statement& s, const QString& status);
 
+// The statement's index of the grid's current line, and of its selected
+// lines in grid order, when the grid shows the lines `rows` names; -1 /
+// empty when none.
+int currentLine(const vui::RowGrid* grid, const QVector<int>& rows);
+QList<int> selectedLines(const vui::RowGrid* grid, const QVector<int>& rows);
+
 // Shows the lines of `status` (all of them for an empty one) in the grid,
 // standing on the last; `rows` keeps which lines they are.
 void showStatusRows(vui::RowGrid* grid, const Statement& s, const QString& status, QVector<int>& rows);

@@ -2,6 +2,7 @@
 
 #include "ledger/core/BalanceRepair.h"
 #include "platform/db/Db.h"
+#include "statements/core/StatementActions.h"
 #include "statements/core/StoredBalances.h"
 
 namespace statements {
@@ -129,19 +130,7 @@ QString invoiceSettleRefusal(const Statement& s, const QList<int>& indexes)
 
 QList<ledger::HandedLine> handedInvoiceLines(const Statement& s, const QList<int>& indexes)
 {
-    QList<ledger::HandedLine> out;
-    for (int i : indexes) {
-        const Line& l = s.lines[i];
-        ledger::HandedLine h;
-        h.sn = l.sn;
-        h.description = s.text(i, QStringLiteral("description"));
-        h.docno = s.text(i, QStringLiteral("docno"));
-        h.debit = l.debit;
-        h.credit = l.credit;
-        h.xdate = l.date;
-        out << h;
-    }
-    return out;
+    return handedLines(s, indexes, QStringLiteral("description"));
 }
 
 InvoiceDetails invoiceDetails(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to)
