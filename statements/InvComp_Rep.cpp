@@ -38,16 +38,7 @@ const QString kMask = QStringLiteral("###,###,##0.000");
 
 QLabel* figure(QWidget* form, const char* name, const QColor& colour)
 {
-    auto* l = new QLabel(QStringLiteral("0.000"), form);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::Box);
-    l->setMinimumWidth(110);
-    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::LeftToRight);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return statements::totalFigure(form, name, colour);
 }
 
 const QList<statements::ColumnSpec>& lineColumns()
@@ -425,13 +416,9 @@ void TInvComp_Rep::N1Click()
     const int i = currentLine();
     if (i < 0)
         return;
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
-        vui::mrYes)
-        return;
-    auto o = ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Invoice, statement_.lines[i].sn,
-                                      QStringLiteral("حذف من كشف حساب بالفواتير"), CB1->currentText(),
-                                      statement_.text(i, QStringLiteral("docno")));
-    if (!vui::showOutcome(this, o))
+    if (!statements::deleteLineAsked(this, ctx, ledger::SettlementBook::Invoice, statement_.lines[i].sn,
+                                     QStringLiteral("حذف من كشف حساب بالفواتير"), CB1->currentText(),
+                                     statement_.text(i, QStringLiteral("docno"))))
         return;
     showAgain();
     vui::messageDlg(QStringLiteral("Ok"), vui::MsgType::Information, vui::mbOK);
