@@ -9,6 +9,7 @@
 #include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 #include "shell/ReportWindow.h"
+#include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 #include "vouchers/CashFormParts.h"
 
@@ -23,6 +24,7 @@
 
 vui::FormRef<TtktcompromiseFr> tktcompromiseFr;
 vui::FormRef<TvendorcompromiseFr> vendorcompromiseFr;
+vui::FormRef<TcompromiseFr> compromiseFr;
 
 namespace settlements {
 
@@ -77,6 +79,9 @@ SettlementForm::SettlementForm(SettlementBook book, QWidget* parent) : vui::Form
     Edit1 = shownBox(this, "Edit1", Qt::red);
     Edit2 = shownBox(this, "Edit2", Qt::blue);
     Edit3 = shownBox(this, "Edit3");
+    // Amounts read left to right: a negative difference keeps its sign in front.
+    for (QLineEdit* e : {Edit1, Edit2, Edit3})
+        e->setLayoutDirection(Qt::LeftToRight);
     B1 = form::button(this, "B1", QStringLiteral("تسوية"));
     B4 = form::button(this, "B4", QStringLiteral("خروج"));
     B4->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -91,7 +96,8 @@ SettlementForm::SettlementForm(SettlementBook book, QWidget* parent) : vui::Form
     grid->addWidget(label(QStringLiteral("رقم التسوية")), 0, 0);
     grid->addWidget(Edit4, 0, 1);
     grid->addWidget(SpeedButton1, 0, 2);
-    grid->addWidget(label(QStringLiteral("نوع العملة")), 0, 3);
+    currencyLabel = label(QStringLiteral("نوع العملة"));
+    grid->addWidget(currencyLabel, 0, 3);
     grid->addWidget(Edit5, 0, 4);
     grid->addWidget(label(QStringLiteral("التاريخ")), 0, 5);
     grid->addWidget(DTP1, 0, 6);
@@ -109,6 +115,7 @@ SettlementForm::SettlementForm(SettlementBook book, QWidget* parent) : vui::Form
     totals->addStretch();
     totals->addWidget(B1);
     totals->addWidget(B4);
+    buttonRow = totals;
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addWidget(DBGrid1, 1);
@@ -132,6 +139,20 @@ void SettlementForm::openFromStatement(const QString& currency, const QString& p
 
 void SettlementForm::layoutColumns()
 {
+    const QString mask = money::formatOf(places());
+    if (book_ == SettlementBook::Invoice) {
+        DBGrid1->gridModel()->setColumns({
+            {QStringLiteral("description"), QStringLiteral("البيان"), [this](int r) { return lines_[r].description; }},
+            {QStringLiteral("docno"), QStringLiteral("رقم المستند"), [this](int r) { return lines_[r].docno; }},
+            {QStringLiteral("debit"), QStringLiteral("مدين"), [this, mask](int r) { return lines_[r].debit.format(mask); },
+             true},
+            {QStringLiteral("credit"), QStringLiteral("دائن"),
+             [this, mask](int r) { return lines_[r].credit.format(mask); }, true},
+            {QStringLiteral("xdate"), QStringLiteral("التاريخ"),
+             [this](int r) { return lines_[r].xdate.toString(QStringLiteral("dd/MM/yyyy")); }},
+        });
+        return;
+    }
     DBGrid1->gridModel()->setColumns({
         {QStringLiteral("xdate"), QStringLiteral("التاريخ"),
          [this](int r) { return lines_[r].xdate.toString(QStringLiteral("dd/MM/yyyy")); }},
@@ -150,6 +171,8 @@ ledger::SettlementValue SettlementForm::value() const
 {
     // The line value of the party's statement in the settlement's currency:
     // a settled group then shows balanced there.
+    if (book_ == SettlementBook::Invoice)
+        return statements::invoiceSettlementValue();
     const statements::Descriptor& d =
         book_ == SettlementBook::Vendor ? statements::vendorLedger() : statements::customerLedger();
     const statements::Amounts amounts =
@@ -165,7 +188,7 @@ void SettlementForm::FormShow()
     Edit4->setText(ledger::proposedSettlementNo(ctx, book_));
     DTP1->setDate(reportui::today());
     layoutColumns();
-    DBGrid1->setColumnHidden(4, WhoCallme == 2);
+    DBGrid1->setColumnHidden(4, WhoCallme == 2 && book_ != SettlementBook::Invoice);
     refresh();
 }
 
@@ -196,7 +219,7 @@ void SettlementForm::B1Click()
         vui::messageDlg(QString::fromUtf8(ledger::kSettleNotZero), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    if (book_ == SettlementBook::Customer)
+    if (book_ != SettlementBook::Vendor)
         DTP1->setDate(reportui::today());
     if (lines_.isEmpty()) {
         vui::messageDlg(QString::fromUtf8(ledger::kSettleEmpty), vui::MsgType::Error, vui::mbOK);
@@ -273,4 +296,57 @@ TvendorcompromiseFr::TvendorcompromiseFr(QWidget* parent)
     : settlements::SettlementForm(ledger::SettlementBook::Vendor, parent)
 {
     setObjectName(QStringLiteral("vendorcompromiseFr"));
+}
+
+TcompromiseFr::TcompromiseFr(QWidget* parent) : settlements::SettlementForm(ledger::SettlementBook::Invoice, parent)
+{
+    setObjectName(QStringLiteral("compromiseFr"));
+    setWindowTitle(QStringLiteral("نموذج تسوية فواتير"));
+    for (QWidget* w : {static_cast<QWidget*>(Edit5), static_cast<QWidget*>(currencyLabel),
+                       static_cast<QWidget*>(SpeedButton1)})
+        w->hide();
+    B2 = settlements::form::button(this, "B2", QStringLiteral("ترحيل الفرق"));
+    // Between "تسوية" and "خروج".
+    buttonRow->insertWidget(buttonRow->indexOf(B4), B2);
+    vui::connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+}
+
+void TcompromiseFr::B2Click()
+{
+    // What the scratch table holds now, totalled from the ledger rows.
+    refresh();
+    if (Edit3->text().trimmed().isEmpty() || totals().difference().isZero())
+        return;
+    if (lines().isEmpty()) {
+        vui::messageDlg(QString::fromUtf8(ledger::kSettleEmptyCarry), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    if (vui::messageDlg(QStringLiteral("هل ترغب فعلاً في اجراء عملية ترحيل الرصيد"), vui::MsgType::Warning,
+                        vui::mbYesNo) != vui::mrYes)
+        return;
+    ledger::CarryRequest c;
+    ledger::SettleRequest& r = c.settlement;
+    r.book = ledger::SettlementBook::Invoice;
+    for (const ledger::HandedLine& l : lines())
+        r.lines << ledger::SettlementLine{l.sn, l.docno};
+    r.value = value();
+    r.partyNo = EE1->text();
+    r.partyName = EE2->text();
+    r.shownNumber = Edit4->text();
+    r.scratchTable = SVS;
+    c.date = DTP1->date();
+    c.account = EE0->text();
+    const bool debit = totals().difference().isNegative();
+    auto o = ledger::carryDifference(settlements::context(), c);
+    if (!vui::showOutcome(this, o)) {
+        refresh();
+        return;
+    }
+    Edit4->setText(o.numbers.number);
+    setSaved(o.numbers.number);
+    vui::messageDlg(QStringLiteral("تمت عملية ترحيل ") +
+                        QString::fromUtf8(debit ? ledger::kCarriedDebit : ledger::kCarriedCredit) +
+                        QStringLiteral(" بنجاح"),
+                    vui::MsgType::Confirmation, vui::mbOK);
+    Close();
 }

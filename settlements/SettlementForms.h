@@ -1,5 +1,7 @@
 // The settlement forms: TtktcompromiseFr settles lines of the customer
-// ledger, TvendorcompromiseFr lines of the vendor ledger. A statement hands
+// ledger, TvendorcompromiseFr lines of the vendor ledger, TcompromiseFr
+// lines of the customer ledger by invoices (which may also carry a
+// difference forward as one open line, "ترحيل الفرق"). A statement hands
 // the chosen lines over in the workstation's scratch table
 // (ledger::handLines) and opens the form by name with the party and the
 // currency:
@@ -19,6 +21,8 @@
 #include <QList>
 #include <QString>
 
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -43,6 +47,7 @@ public:
     vui::RowGrid* DBGrid1;
     QLineEdit *Edit1, *Edit2, *Edit3;  // total debit, total credit, credit less debit
     QPushButton *B1, *B4;
+    QLabel* currencyLabel;
 
     QString SVS;
     qint64 GenSeqSn = 0;
@@ -63,9 +68,14 @@ public:
 
 protected:
     void FormShow() override;
+    // The difference of the lines shown, as the ledger rows count it.
+    const ledger::SettlementTotals& totals() const { return totals_; }
+    const QList<ledger::HandedLine>& lines() const { return lines_; }
+    void setSaved(const QString& number) { saved_ = number; }
+    QHBoxLayout* buttonRow = nullptr;  // the totals and the buttons
+    ledger::SettlementValue value() const;
 
 private:
-    ledger::SettlementValue value() const;
     void layoutColumns();
     int places() const;
 
@@ -94,3 +104,17 @@ public:
 
 extern vui::FormRef<TtktcompromiseFr> tktcompromiseFr;
 extern vui::FormRef<TvendorcompromiseFr> vendorcompromiseFr;
+
+// The settlement by invoices: no currency and no number skip; its grid shows
+// the description first; B2 carries a difference that is not zero.
+class TcompromiseFr : public settlements::SettlementForm {
+    Q_OBJECT
+public:
+    explicit TcompromiseFr(QWidget* parent = nullptr);
+
+    QPushButton* B2;  // "ترحيل الفرق"
+
+    void B2Click();
+};
+
+extern vui::FormRef<TcompromiseFr> compromiseFr;

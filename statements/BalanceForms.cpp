@@ -15,6 +15,7 @@
 #include "statements/VendorStatement.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,8 +30,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 vui::FormRef<TComp_Madionia> Comp_Madionia;
+vui::FormRef<TinvComp_Madionia> invComp_Madionia;
 vui::FormRef<TVendorStatementAll> VendorStatementAll;
 vui::FormRef<TMaxDebitRep> MaxDebitRep;
 
@@ -86,6 +89,18 @@ vrep::Report balanceReport(const QString& title, const QStringList& headings, co
     vrep::Report r = vrep::listReport(f, count, std::move(row));
     r.summary = [columns, sums](vrep::Band& b) { b.row(columns, sums, vrep::totalStyle()); };
     return r;
+}
+
+// The sums of a balance list's debit, credit and balance.
+std::tuple<Amount, Amount, Amount> sumsOf(const QVector<PartyBalance>& rows)
+{
+    Amount debit, credit, balance;
+    for (const PartyBalance& p : rows) {
+        debit += p.debit;
+        credit += p.credit;
+        balance += p.balance;
+    }
+    return {debit, credit, balance};
 }
 
 // Which target database the administrator chose; the list is made only for him.
@@ -377,34 +392,11 @@ void TComp_Madionia::DBGrid1TitleClick(int column)
     }
     // The rows in that column's order, the figures by value, the texts as
     // they read; equal rows keep their order.
-    auto by = [](auto key) {
-        return [key](const PartyBalance& a, const PartyBalance& b) { return key(a) < key(b); };
-    };
-    std::function<bool(const PartyBalance&, const PartyBalance&)> less;
-    switch (column) {
-    case 0: less = by([](const PartyBalance& p) { return p.party; }); break;
-    case 3: less = by([](const PartyBalance& p) { return p.debit; }); break;
-    case 4: less = by([](const PartyBalance& p) { return p.credit; }); break;
-    case 5: less = by([](const PartyBalance& p) { return p.balance; }); break;
-    case 6: less = by([](const PartyBalance& p) { return p.lastPayment; }); break;
-    default: {
-        const QList<vui::RowGridModel::Column>& columns = DBGrid1->gridModel()->columns();
-        if (column < 0 || column >= columns.size())
-            return;
-        const QString name = columns[column].name;
-        // A text column: by the texts as the grid shows them.
-        QVector<std::pair<QString, int>> keyed;
-        for (int r = 0; r < rows_.size(); ++r)
-            keyed.append({DBGrid1->text(r, name), r});
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QVector<PartyBalance> sorted;
-        for (const auto& k : keyed)
-            sorted.append(rows_[k.second]);
-        rows_ = std::move(sorted);
-    }
-    }
-    if (less)
-        std::stable_sort(rows_.begin(), rows_.end(), less);
+    const QList<vui::RowGridModel::Column>& columns = DBGrid1->gridModel()->columns();
+    if (column < 0 || column >= columns.size())
+        return;
+    const QString name = columns[column].name;
+    statements::sortBalances(rows_, name, [this, name](int r) { return DBGrid1->text(r, name); });
     reportui::showRows(DBGrid1, rows_.size());
     DBGrid1->gridModel()->setHighlightedColumn(column);
 }
@@ -418,12 +410,7 @@ const PartyBalance* TComp_Madionia::current() const
 
 void TComp_Madionia::BitBtn2Click()
 {
-    Amount debit, credit, balance;
-    for (const PartyBalance& p : rows_) {
-        debit += p.debit;
-        credit += p.credit;
-        balance += p.balance;
-    }
+    const auto [debit, credit, balance] = sumsOf(rows_);
     const vrep::Columns cols = vrep::Columns{{8, Qt::AlignHCenter}, {14, Qt::AlignHCenter}, {50}, {22},
                                             {24, vrep::AlignAmount}, {24, vrep::AlignAmount}, {24, vrep::AlignAmount},
                                             {20, Qt::AlignHCenter}}
@@ -845,3 +832,134 @@ core::Outcome<QString> reminderStatementPdf(const core::Context& ctx, const Part
 }
 
 } // namespace statements
+
+// ====================================================== balances by invoices
+
+TinvComp_Madionia::TinvComp_Madionia(QWidget* parent) : reportui::ReportWindow(parent)
+{
+    setObjectName(QStringLiteral("invComp_Madionia"));
+    setWindowTitle(QStringLiteral("ارصدة جميع الجهات بالفواتير"));
+    setLayoutDirection(Qt::RightToLeft);
+    resize(900, 600);
+
+    DTP2 = makeDateBox("DTP2");
+    RB1 = new QRadioButton(QStringLiteral("عرض الفواتير الغير مسواة"), this);
+    RB1->setObjectName(QStringLiteral("RB1"));
+    RB1->setChecked(true);
+    RB2 = new QRadioButton(QStringLiteral("عرض الكل"), this);
+    RB2->setObjectName(QStringLiteral("RB2"));
+    auto* views = new QButtonGroup(this);
+    views->addButton(RB1);
+    views->addButton(RB2);
+    RG2 = new QRadioButton(QStringLiteral("رصيد  اكبر من "), this);
+    RG2->setObjectName(QStringLiteral("RG2"));
+    RG22 = new QRadioButton(QStringLiteral("رصيد أقل  من "), this);
+    RG22->setObjectName(QStringLiteral("RG22"));
+    // Neither bound is chosen at first; once one is, one of the two stays.
+    auto* bounds = new QButtonGroup(this);
+    bounds->addButton(RG2);
+    bounds->addButton(RG22);
+    E2 = new QLineEdit(this);
+    E2->setObjectName(QStringLiteral("E2"));
+    E2->setMaximumWidth(110);
+    B1 = makeButton("B1", QStringLiteral("عرض"));
+    BitBtn2 = makeButton("BitBtn2", QStringLiteral("طباعة"));
+    BitBtn3 = makeButton("BitBtn3", QStringLiteral("خروج"));
+    DBGrid1 = makeGrid("DBGrid1");
+
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(new QLabel(QStringLiteral("حتى تاريخ"), this));
+    row1->addWidget(DTP2);
+    row1->addStretch();
+    for (QPushButton* b : {B1, BitBtn2, BitBtn3})
+        row1->addWidget(b);
+    auto* row2 = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{RB1, RB2, RG2, RG22, E2})
+        row2->addWidget(w);
+    row2->addStretch();
+    column()->addLayout(row1);
+    column()->addLayout(row2);
+    addBody(DBGrid1);
+
+    auto money = [this](Amount PartyBalance::*m) {
+        return [this, m](int r) { return statements::shownAmount(rows_[r].*m, 3); };
+    };
+    DBGrid1->gridModel()->setColumns({
+        {QStringLiteral("Agencyid"), QStringLiteral("رقم الجهة"), [this](int r) { return QString::number(rows_[r].party); }},
+        {QStringLiteral("Agency"), QStringLiteral("الجهــــــــــــــــــــة"), [this](int r) { return rows_[r].name; }},
+        {QStringLiteral("debit"), QStringLiteral("مدين"), money(&PartyBalance::debit), true},
+        {QStringLiteral("credit"), QStringLiteral("دائن"), money(&PartyBalance::credit), true},
+        {QStringLiteral("Balance"), QStringLiteral("الرصيد"), money(&PartyBalance::balance), true},
+    });
+    // A customer in credit is drawn as the settled lines are.
+    DBGrid1->gridModel()->rowKind = [this](int r) {
+        return rows_[r].balance > Amount() ? vui::RowGridModel::RowKind::Marked : vui::RowGridModel::RowKind::Plain;
+    };
+    const vui::CloseMenu close = vui::addCloseMenu(this);
+    close.item->setObjectName(QStringLiteral("Esc1"));
+
+    vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    vui::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { Close(); });
+    vui::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
+    vui::onEnter(DTP2, [this] { B1->setFocus(); });
+}
+
+void TinvComp_Madionia::FormShow()
+{
+    DTP2->setDate(reportui::today());
+    DTP2->setFocus();
+}
+
+void TinvComp_Madionia::B1Click()
+{
+    statements::InvoiceBalanceQuery q;
+    q.to = DTP2->date();
+    q.unsettledOnly = RB1->isChecked();
+    q.bound = RG2->isChecked()    ? statements::StoredBound::AtLeast
+              : RG22->isChecked() ? statements::StoredBound::AtMost
+                                  : statements::StoredBound::None;
+    q.boundText = E2->text();
+    B1->setEnabled(false);
+    auto o = statements::invoiceBalances(context(), q);
+    B1->setEnabled(true);
+    if (!vui::showOutcome(this, o))
+        return;
+    rows_ = std::move(o.numbers);
+    // A list shown again keeps the order the operator chose.
+    if (!sortedBy_.isEmpty())
+        statements::sortBalances(rows_, sortedBy_);
+    reportui::showRows(DBGrid1, rows_.size());
+}
+
+void TinvComp_Madionia::DBGrid1TitleClick(int column)
+{
+    const QList<vui::RowGridModel::Column>& columns = DBGrid1->gridModel()->columns();
+    if (rows_.isEmpty() || column < 0 || column >= columns.size())
+        return;
+    sortedBy_ = columns[column].name;
+    statements::sortBalances(rows_, sortedBy_);
+    reportui::showRows(DBGrid1, rows_.size());
+    DBGrid1->gridModel()->setHighlightedColumn(column);
+}
+
+void TinvComp_Madionia::BitBtn2Click()
+{
+    const auto [debit, credit, balance] = sumsOf(rows_);
+    const vrep::Columns cols = vrep::Columns{{8, Qt::AlignHCenter}, {16, Qt::AlignHCenter}, {70},
+                                            {28, vrep::AlignAmount}, {28, vrep::AlignAmount}, {28, vrep::AlignAmount}}
+                                   .fitted(190);
+    const QVector<PartyBalance> rows = rows_;
+    print(balanceReport(RB1->isChecked() ? QStringLiteral("ارصدة جميع الجهات بالفواتير الغير مسواة")
+                                         : QStringLiteral("ارصدة جميع الجهات بالفواتير "),
+                        {QStringLiteral("ر.م"), QStringLiteral("رقم الجهة"), QStringLiteral("اسم الجهة"),
+                         QStringLiteral("مدين"), QStringLiteral("دائن"), QStringLiteral("الرصيد")},
+                        cols, {{QStringLiteral("حتى تاريخ") + QStringLiteral(" ") + DTP2->date().toString(QStringLiteral("yyyy/MM/dd")), true}},
+                        int(rows.size()),
+                        [rows](int i) {
+                            const PartyBalance& p = rows[i];
+                            return QList<vrep::Cell>{QString::number(i + 1), QString::number(p.party), p.name,
+                                                     amountText(p.debit), amountText(p.credit), amountText(p.balance)};
+                        },
+                        {QString(), QString(), QString(), amountText(debit), amountText(credit), amountText(balance)}));
+}

@@ -127,7 +127,37 @@ private:
     QVector<statements::DebtOverLimit> rows_;
 };
 
+// Every customer's balance by invoices "ارصدة جميع الجهات بالفواتير": the
+// sums of each customer's lines by invoices up to a day, the unsettled ones
+// or all, optionally only the lines whose stored balance is at least or at
+// most an amount; by customer number until a title is clicked.
+class TinvComp_Madionia : public reportui::ReportWindow {
+    Q_OBJECT
+public:
+    explicit TinvComp_Madionia(QWidget* parent = nullptr);
+
+    const QVector<statements::PartyBalance>& rows() const { return rows_; }
+
+    vui::DateEdit* DTP2;
+    QRadioButton *RB1, *RB2, *RG2, *RG22;
+    QLineEdit* E2;
+    QPushButton *B1, *BitBtn2, *BitBtn3;
+    vui::RowGrid* DBGrid1;
+
+    void B1Click();
+    void DBGrid1TitleClick(int column);
+    void BitBtn2Click();
+
+protected:
+    void FormShow() override;
+
+private:
+    QVector<statements::PartyBalance> rows_;
+    QString sortedBy_;
+};
+
 extern vui::FormRef<TComp_Madionia> Comp_Madionia;
+extern vui::FormRef<TinvComp_Madionia> invComp_Madionia;
 extern vui::FormRef<TVendorStatementAll> VendorStatementAll;
 extern vui::FormRef<TMaxDebitRep> MaxDebitRep;
 

@@ -62,15 +62,7 @@ QLabel* label(QWidget* form, const char* name, const QString& caption)
 
 QLabel* figure(QWidget* form, const char* name, const QColor& colour)
 {
-    QLabel* l = label(form, name, QStringLiteral("0.000"));
-    l->setFrameShape(QFrame::Box);
-    l->setMinimumWidth(110);
-    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::LeftToRight);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
+    return statements::totalFigure(form, name, colour);
 }
 
 // The grid's columns, in their order; 6 to 8 (the line's currency, rate and
@@ -578,24 +570,9 @@ void TComp_Rep::N6Click()
 
 // ---------------------------------------------------------------- actions on lines
 
-int TComp_Rep::currentLine() const
-{
-    const int r = DBGrid1->currentIndex().row();
-    return r >= 0 && r < rows_.size() ? rows_[r] : -1;
-}
+int TComp_Rep::currentLine() const { return statements::currentLine(DBGrid1, rows_); }
 
-QList<int> TComp_Rep::selectedLines() const
-{
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
-    QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
-    return out;
-}
+QList<int> TComp_Rep::selectedLines() const { return statements::selectedLines(DBGrid1, rows_); }
 
 void TComp_Rep::showAgain()
 {
@@ -702,13 +679,9 @@ void TComp_Rep::N18Click()
     const int i = currentLine();
     if (i < 0)
         return;
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
-        vui::mrYes)
-        return;
-    auto o = ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Customer, statement_.lines[i].sn,
-                                      QStringLiteral("حذف من كشف حساب"), CB1->currentText(),
-                                      statement_.text(i, QStringLiteral("docno")));
-    if (!vui::showOutcome(this, o))
+    if (!statements::deleteLineAsked(this, ctx, ledger::SettlementBook::Customer, statement_.lines[i].sn,
+                                     QStringLiteral("حذف من كشف حساب"), CB1->currentText(),
+                                     statement_.text(i, QStringLiteral("docno"))))
         return;
     showAgain();
     vui::messageDlg(QStringLiteral("Ok"), vui::MsgType::Information, vui::mbOK);

@@ -4,11 +4,14 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/AmountText.h"
 #include "shell/core/Lookups.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -84,6 +87,49 @@ void leaveCurrency(QComboBox* codes, QComboBox* decimals, int& places)
     decimals->setCurrentIndex(codes->findText(code, Qt::MatchFixedString));
     places = decimalsOf(codes, decimals, places);
     codes->setEditText(code.toUpper());
+}
+
+QLabel* totalFigure(QWidget* form, const char* name, const QColor& colour)
+{
+    auto* l = new QLabel(QStringLiteral("0.000"), form);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::Box);
+    l->setMinimumWidth(110);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    l->setLayoutDirection(Qt::LeftToRight);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+bool deleteLineAsked(QWidget* form, const core::Context& ctx, ledger::SettlementBook book, qint64 sn,
+                     const QString& operation, const QString& details, const QString& more1)
+{
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
+        vui::mrYes)
+        return false;
+    auto o = ledger::deleteLedgerLine(ctx, book, sn, operation, details, more1);
+    return vui::showOutcome(form, o);
+}
+
+int currentLine(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    const int r = grid->currentIndex().row();
+    return r >= 0 && r < rows.size() ? rows[r] : -1;
+}
+
+QList<int> selectedLines(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    QList<int> shown;
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+        if (i.row() < rows.size())
+            shown << i.row();
+    std::sort(shown.begin(), shown.end());
+    QList<int> out;
+    for (int r : shown)
+        out << rows[r];
+    return out;
 }
 
 void showStatusRows(vui::RowGrid* grid, const Statement& s, const QString& status, QVector<int>& rows)

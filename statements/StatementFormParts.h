@@ -5,6 +5,7 @@
 // status filter of the shown lines and the title of the sorted column.
 #pragma once
 
+#include "ledger/core/Settlements.h"
 #include "platform/ui/RowGrid.h"
 #include "statements/core/Statement.h"
 #include "statements/core/StatementLists.h"
@@ -16,7 +17,9 @@
 #include <functional>
 
 class QAction;
+class QColor;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -97,6 +100,22 @@ QList<vui::RowGridModel::Column> statementColumns(const QList<ColumnSpec>& specs
 // The rows of the shown lines whose status is `status`; all of them for an
 // empty status.
 QVector<int> linesWithStatus(const Statement& s, const QString& status);
+
+// The statement's index of the grid's current line, and of its selected
+// lines in grid order, when the grid shows the lines `rows` names; -1 /
+// empty when none.
+int currentLine(const vui::RowGrid* grid, const QVector<int>& rows);
+QList<int> selectedLines(const vui::RowGrid* grid, const QVector<int>& rows);
+
+// A total under a statement's lines: a framed figure in `colour`, read
+// left to right, "0.000" until a show.
+QLabel* totalFigure(QWidget* form, const char* name, const QColor& colour);
+
+// Deletes a statement's line after the question "هل انت متأكد من الغاء هذا
+// السجل", with its audit row (ledger::deleteLedgerLine); true when deleted,
+// the refusal shown otherwise.
+bool deleteLineAsked(QWidget* form, const core::Context& ctx, ledger::SettlementBook book, qint64 sn,
+                     const QString& operation, const QString& details, const QString& more1);
 
 // Shows the lines of `status` (all of them for an empty one) in the grid,
 // standing on the last; `rows` keeps which lines they are.

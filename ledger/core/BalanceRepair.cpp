@@ -21,13 +21,16 @@ struct LedgerTable {
     const char* code;
     const char* settled;
     bool customer;
+    bool textParty;  // the party column is a text (invmovement.agencyid)
 };
 
 LedgerTable tableOf(BalanceLedger ledger)
 {
     if (ledger == BalanceLedger::Vendor)
-        return {"vendorstatment", "vendorid", "srvstype", "applied", false};
-    return {"agentmove", "agentid", "srvcode", "applyx", true};
+        return {"vendorstatment", "vendorid", "srvstype", "applied", false, false};
+    if (ledger == BalanceLedger::Invoice)
+        return {"invmovement", "agencyid", "optype", "applyx", false, true};
+    return {"agentmove", "agentid", "srvcode", "applyx", true, false};
 }
 
 QString codeList(const QList<int>& codes)
@@ -110,6 +113,17 @@ BalanceSelection BalanceSelection::customer(qint64 agentId, const QString& curre
     return s;
 }
 
+BalanceSelection BalanceSelection::invoices(qint64 agencyId, const QString& currency, int places)
+{
+    BalanceSelection s;
+    s.ledger = BalanceLedger::Invoice;
+    s.party = agencyId;
+    s.currency = currency;
+    s.countExtraCommission = false;
+    s.places = places;
+    return s;
+}
+
 BalanceSelection BalanceSelection::vendor(qint64 vendorAccount, const QString& currency, int places)
 {
     BalanceSelection s;
@@ -125,15 +139,17 @@ RepairedBalances repairStoredBalances(const core::Context& ctx, const BalanceSel
 {
     if (s.party == 0 || s.currency.trimmed().isEmpty())
         throw std::invalid_argument("a balance repair needs a party and a currency");
-    if (run == RepairRun::Incremental && s.ledger == BalanceLedger::Vendor)
-        throw std::invalid_argument("the vendor ledger keeps no marks for an incremental repair");
+    if (run == RepairRun::Incremental && s.ledger != BalanceLedger::Customer)
+        throw std::invalid_argument("only the customer ledger keeps marks for an incremental repair");
     const LedgerTable t = tableOf(s.ledger);
     vdb::Connection& conn = ctx.company();
 
     return vdb::runInTransaction(conn, [&] {
         vdb::Query q(conn);
         q.setSql(selectionSql(s, t));
-        q.bind(QStringLiteral("party"), s.party).bind(QStringLiteral("currency"), s.currency);
+        // A text column is compared with a text, so that its index serves.
+        q.bind(QStringLiteral("party"), t.textParty ? QVariant(QString::number(s.party)) : QVariant(s.party))
+            .bind(QStringLiteral("currency"), s.currency);
         q.open();
         QVector<RunningLine> lines;
         Amount start = Amount::fromInt(0);

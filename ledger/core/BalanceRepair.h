@@ -30,6 +30,7 @@ namespace ledger {
 enum class BalanceLedger {
     Customer,  // agentmove: agentid, srvcode, applyx, with its marks `adj`
     Vendor,    // vendorstatment: vendorid (the vendor's account), srvstype, applied
+    Invoice,   // invmovement: agencyid, optype, applyx
 };
 
 // The lines whose stored balance a statement shows.
@@ -56,6 +57,9 @@ struct BalanceSelection {
     // approval (rfstatus) left out.
     static BalanceSelection customer(qint64 agentId, const QString& currency, int places);
     static BalanceSelection vendor(qint64 vendorAccount, const QString& currency, int places);
+    // The customer's lines by invoices in one currency: every line, credit
+    // less debit.
+    static BalanceSelection invoices(qint64 agencyId, const QString& currency, int places);
 };
 
 enum class RepairRun {

@@ -1,5 +1,6 @@
 #include "ledger/core/Settlements.h"
 
+#include "ledger/core/InvoiceLedger.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -25,8 +26,14 @@ Book bookOf(SettlementBook b)
 {
     if (b == SettlementBook::Vendor)
         return {"vendorstatment", "applied", core::NumberSequence::VendorCompromise};
+    if (b == SettlementBook::Invoice)
+        return {"invmovement", "applyx", core::NumberSequence::InvCompromise};
     return {"agentmove", "applyx", core::NumberSequence::Compromise};
 }
+
+// The ledger by invoices keeps its number as a whole number (0: none); the
+// others keep the six-digit text (empty: none).
+QString releasedNumber(SettlementBook b) { return b == SettlementBook::Invoice ? QStringLiteral("0") : QStringLiteral("''"); }
 
 // The customer-ledger settlement's operation code.
 constexpr int kSettlementSerial = 31;
@@ -166,8 +173,9 @@ core::Outcome<QString> skipSettlementNo(const core::Context& ctx, SettlementBook
         // A number some other save claimed meanwhile is skipped already.
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("INSERT IGNORE INTO %1 (sn) VALUES (:n)")
-                     .arg(book == SettlementBook::Vendor ? QStringLiteral("vendorcompromsn")
-                                                         : QStringLiteral("compromisn")));
+                     .arg(book == SettlementBook::Vendor    ? QStringLiteral("vendorcompromsn")
+                          : book == SettlementBook::Invoice ? QStringLiteral("invcompromisn")
+                                                            : QStringLiteral("compromisn")));
         q.bind(QStringLiteral("n"), n);
         q.exec();
     });
@@ -189,12 +197,20 @@ SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book,
     return t;
 }
 
-core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r)
+namespace {
+
+// The settlement's own operation serial (the customer ledger's audit rows,
+// the carried line of the ledger by invoices).
+constexpr const char* kCarryOperation = "ترحيل فرق تسوية";
+
+// Settles the request's rows, and with `carry` writes their difference as
+// one open line: one transaction (see settle and carryDifference).
+core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest& r, const CarryRequest* carry)
 {
     const Book b = bookOf(r.book);
     const QList<qint64> keys = distinctKeys(r.lines);
     if (keys.isEmpty())
-        return Result::refuse(QString::fromUtf8(kSettleEmpty), {}, core::Severity::Error);
+        return Result::refuse(QString::fromUtf8(carry ? kSettleEmptyCarry : kSettleEmpty), {}, core::Severity::Error);
     if (r.value.credit.isEmpty() || r.value.debit.isEmpty())
         throw std::invalid_argument("settle: no line value");
 
@@ -202,12 +218,13 @@ core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r)
         // The rows, locked until the settlement commits: a second save of
         // any of them waits here and then finds them settled.
         vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3 FROM %4 a WHERE a.sn IN (%5) "
+        q.setSql(QStringLiteral("SELECT a.sn, a.%1, a.compromise, a.Docno, %2, %3, a.xcurr FROM %4 a WHERE a.sn IN (%5) "
                                 "ORDER BY a.sn FOR UPDATE")
                      .arg(QLatin1String(b.flag), r.value.debit, r.value.credit, QLatin1String(b.table), keyList(keys)));
         q.open();
         Settled s;
         QSet<qint64> found;
+        QSet<QString> currencies;
         for (; !q.eof(); q.next()) {
             const qint64 sn = q.field(0).asInt64();
             found.insert(sn);
@@ -216,14 +233,18 @@ core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r)
                 for (const SettlementLine& l : r.lines)
                     if (l.sn == sn && !l.docno.isEmpty())
                         shown = l.docno;
+                QString number = q.field(2).asString();
+                if (r.book == SettlementBook::Invoice)
+                    number = core::sixDigits(number.toLongLong());
                 core::rollBackWith(Result::refuse(
                     QStringLiteral("السطر %1 (المستند %2) تمت تسويته بالتسوية رقم %3، لم يتم حفظ التسوية")
                         .arg(sn)
-                        .arg(shown, q.field(2).asString()),
+                        .arg(shown, number),
                     {}, core::Severity::Error));
             }
             s.totals.debit += Amount::of(q.field(4));
             s.totals.credit += Amount::of(q.field(5));
+            currencies.insert(q.field(6).asString().trimmed().toUpper());
         }
         q.close();
         for (qint64 sn : keys)
@@ -231,8 +252,17 @@ core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r)
                 core::rollBackWith(Result::refuse(
                     QStringLiteral("السطر %1 لم يعد موجوداً في الحساب، لم يتم حفظ التسوية").arg(sn), {},
                     core::Severity::Error));
-        if (!s.totals.difference().isZero())
+        if (carry) {
+            // Nothing to carry: the button does nothing.
+            if (s.totals.difference().isZero())
+                core::rollBackWith(Result::refuse(QString()));
+            // The carried line is of one currency: it could not stand for
+            // lines of several.
+            if (currencies.size() > 1)
+                core::rollBackWith(Result::refuse(QString::fromUtf8(kCarryMixedCurrencies), {}, core::Severity::Error));
+        } else if (!s.totals.difference().isZero()) {
             core::rollBackWith(Result::refuse(QString::fromUtf8(kSettleNotZero), {}, core::Severity::Error));
+        }
         if (settlementNumberUsed(ctx, r.book, r.shownNumber))
             core::rollBackWith(
                 Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"), core::Severity::Error));
@@ -247,15 +277,44 @@ core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r)
         vdb::Query mark(ctx.company());
         mark.setSql(QStringLiteral("UPDATE %1 SET %2 = 1, compromise = :n WHERE sn IN (%3) AND %2 = 0")
                         .arg(QLatin1String(b.table), QLatin1String(b.flag), keyList(keys)));
-        mark.bind(QStringLiteral("n"), s.number);
+        mark.bind(QStringLiteral("n"), r.book == SettlementBook::Invoice ? QVariant(s.number.toLongLong())
+                                                                         : QVariant(s.number));
         if (mark.exec() != static_cast<quint64>(keys.size()))
             throw std::logic_error("settle: a locked row changed");
+
+        if (carry) {
+            const Amount difference = s.totals.difference();
+            const bool debit = difference.isNegative();
+            MovementRow m;
+            m.agencyId = r.partyNo.trimmed();
+            m.accno = carry->account;
+            m.xdate = carry->date;
+            m.docno = s.number;
+            m.debit = debit ? -difference : Amount();
+            m.credit = debit ? Amount() : difference;
+            m.remarks = QString::fromUtf8(kCarriedRemarks) + s.number;
+            m.paxname = QString::fromUtf8(kCarriedPaxname);
+            m.description = QString::fromUtf8(debit ? kCarriedDebit : kCarriedCredit) + QStringLiteral(" رقم# ")
+                            + s.number;
+            m.opid = ctx.operatorId;
+            m.kind = MovementKind::Invoice;
+            // The lines' own currency: the one-currency statements list it.
+            m.xcurr = currencies.isEmpty() ? QString() : *currencies.cbegin();
+            m.seqsn = operationSerial(ctx);
+            vdb::Insert ins = movementInsert(ctx, m);
+            ins.set(QStringLiteral("compromise"), s.number.toLongLong()).set(QStringLiteral("applyx"), 0);
+            ins.exec(ctx.company());
+            s.carriedLine = qint64(ins.lastInsertId());
+        }
 
         if (r.book == SettlementBook::Customer) {
             const QString serial = QString::number(s.serial);
             for (const SettlementLine& l : r.lines)
                 core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, l.docno, serial);
             core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, r.partyNo, serial);
+        } else if (r.book == SettlementBook::Invoice) {
+            core::WriteTrace(ctx, carry ? QString::fromUtf8(kCarryOperation) : QStringLiteral("تسوية"), s.number,
+                             r.partyNo, QStringLiteral("0"), QStringLiteral("0"));
         } else {
             core::WriteTrace(ctx, QStringLiteral("تسوية خطوط"), s.number, r.partyNo, QStringLiteral("0"),
                              QStringLiteral("0"));
@@ -264,6 +323,17 @@ core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r)
             ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(r.scratchTable));
         return Result::done(s);
     });
+}
+
+} // namespace
+
+core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& r) { return settleRows(ctx, r, nullptr); }
+
+core::Outcome<Settled> carryDifference(const core::Context& ctx, const CarryRequest& c)
+{
+    if (c.settlement.book != SettlementBook::Invoice)
+        throw std::invalid_argument("a settlement difference is carried in the ledger by invoices only");
+    return settleRows(ctx, c.settlement, &c);
 }
 
 Amount carriedDifference(const core::Context& ctx, const QString& number)
@@ -275,11 +345,43 @@ Amount carriedDifference(const core::Context& ctx, const QString& number)
     return Amount::of(q.field(0));
 }
 
+namespace {
+
+// Deletes the line that carries the difference of settlement `number` of
+// the ledger by invoices: released lines with their difference still open
+// would count it twice. A carried line that a later settlement holds is not
+// taken out from under it: the undo is refused, naming that settlement.
+void dropCarriedLine(const core::Context& ctx, const QString& number)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, applyx, compromise FROM invmovement WHERE Docno = :doc AND Remarks = :rem "
+                            "AND paxname = :pax FOR UPDATE"));
+    q.bind(QStringLiteral("doc"), number);
+    q.bind(QStringLiteral("rem"), QString::fromUtf8(kCarriedRemarks) + number);
+    q.bind(QStringLiteral("pax"), QString::fromUtf8(kCarriedPaxname));
+    q.open();
+    QList<qint64> carried;
+    for (; !q.eof(); q.next()) {
+        if (q.field(1).asBoolean() && core::sixDigits(q.field(2).asInt64()) != number)
+            core::rollBackWith(core::Outcome<int>::refuse(
+                QStringLiteral("فرق هذه التسوية ضمن التسوية رقم %1، يجب الغاء التسوية رقم %1 أولاً")
+                    .arg(core::sixDigits(q.field(2).asInt64())),
+                {}, core::Severity::Error));
+        carried << q.field(0).asInt64();
+    }
+    q.close();
+    if (carried.isEmpty())
+        return;
+    ctx.company().execute(QStringLiteral("DELETE FROM invmovement WHERE sn IN (%1)").arg(keyList(carried)));
+}
+
+} // namespace
+
 core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book, const QString& number,
                                   const QString& partyName, int places)
 {
     using R = core::Outcome<int>;
-    if (ctx.operatorLevel < 3)
+    if (ctx.operatorLevel < (book == SettlementBook::Invoice ? 1 : 3))
         return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
     const QString n = number.trimmed();
     const Book b = bookOf(book);
@@ -307,14 +409,16 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 for (const QStringList& row : rows)
                     core::WriteTrace(ctx, QStringLiteral("فك تسوية"), n, row[0], row[1], row[2]);
             }
+            if (book == SettlementBook::Invoice)
+                dropCarriedLine(ctx, core::sixDigits(n.toLongLong()));
             vdb::Query up(ctx.company());
-            up.setSql(QStringLiteral("UPDATE %1 SET compromise = '', %2 = 0 WHERE compromise = :n")
-                          .arg(QLatin1String(b.table), QLatin1String(b.flag)));
+            up.setSql(QStringLiteral("UPDATE %1 SET compromise = %3, %2 = 0 WHERE compromise = :n")
+                          .arg(QLatin1String(b.table), QLatin1String(b.flag), releasedNumber(book)));
             up.bind(QStringLiteral("n"), n);
             return R::done(static_cast<int>(up.exec()));
         });
     };
-    if (book == SettlementBook::Vendor)
+    if (book != SettlementBook::Customer)
         return release();
     // Releasing the lines while keeping the carried difference would count
     // the difference twice: the answer No leaves everything as it is.

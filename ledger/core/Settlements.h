@@ -4,8 +4,9 @@
 // ones, undo the settlement by its number and reprint it.
 //
 // The customer ledger (`agentmove`: flag `applyx`, number `compromise`,
-// series `compromisn`) and the vendor ledger (`vendorstatment`: flag
-// `applied`, series `vendorcompromsn`) are settled alike. A settlement is
+// series `compromisn`), the vendor ledger (`vendorstatment`: flag
+// `applied`, series `vendorcompromsn`) and the customer ledger by invoices
+// (`invmovement`: flag `applyx`, series `invcompromisn`) are settled alike. A settlement is
 // one transaction: the handed rows are read with a lock and refused when one
 // is already settled or missing, their difference is computed from the
 // ledger rows themselves (never from figures a window was given), the number
@@ -28,7 +29,7 @@
 
 namespace ledger {
 
-enum class SettlementBook { Customer, Vendor };
+enum class SettlementBook { Customer, Vendor, Invoice };
 
 // What a line counts, as SQL over the ledger row `a`: the credit side and
 // the debit side; the difference of a group is credit less debit.
@@ -63,6 +64,7 @@ struct Settled {
     QString number;      // six digits
     qint64 serial = 0;   // the operation serial of the audit rows (customer ledger); 0: none
     SettlementTotals totals;
+    qint64 carriedLine = 0;  // the key of the line that carries the difference; 0: none
 };
 
 // ---- the lines a statement hands to a settlement form, through the
@@ -90,6 +92,7 @@ QList<HandedLine> handedLines(const core::Context& ctx, SettlementBook book);
 // Messages the save and the undo answer with.
 inline const char* const kSettleNotZero = "لإجراء هذه العملية يجب ان يكون الفرق يساوي 0.000";
 inline const char* const kSettleEmpty = "لم يتم اختيار أي تذكرة في هذه الفاتورة";
+inline const char* const kSettleEmptyCarry = "لم يتم اختيار أي فاتورة للتسوية";
 inline const char* const kSettleNumberUsed = "يوجد تسوية سابقة بنفس الرقم ";
 inline const char* const kNoLevel = "لا يوجد لديك مستوى صلاحية لإجراء هذه العملية";
 inline const char* const kNotSettled = "هذه التذكرة غير مسواة اصلاً";
@@ -115,12 +118,42 @@ SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book,
 // drawn number some row already carries.
 core::Outcome<Settled> settle(const core::Context& ctx, const SettleRequest& request);
 
+// ---- the ledger by invoices: a group that does not balance is settled all
+// the same when its difference is carried forward as one open line.
+
+// The carried line of a settlement by invoices: its texts name the number.
+inline const char* const kCarriedPaxname = "فرق تسوية";
+inline const char* const kCarriedRemarks = "تسوية رقم# ";
+inline const char* const kCarriedDebit = "فرق مدين تسوية";
+inline const char* const kCarriedCredit = "فرق دائن تسوية";
+inline const char* const kCarryMixedCurrencies = "لا يمكن ترحيل فرق حركات بعملات مختلفة";
+
+struct CarryRequest {
+    SettleRequest settlement;  // the book must be SettlementBook::Invoice
+    QDate date;                // the carried line's date
+    QString account;           // the customer's account (GenAccno)
+};
+
+// Settles the lines of the ledger by invoices under a new number and, in
+// the same transaction, writes their difference (counted from the ledger
+// rows) as one open line of the customer in the lines' currency: dated
+// `date`, the number in its document and in `compromise`, Debit the
+// difference when the debits were larger, else Credit, optype 1, Status 1,
+// with the audit row. Refused like settle(), except for the difference;
+// refused with no message for a difference of zero (there is nothing to
+// carry), and for lines of more than one currency. std::invalid_argument
+// for another book.
+core::Outcome<Settled> carryDifference(const core::Context& ctx, const CarryRequest& request);
+
 // The carried difference of a customer settlement: credit plus debit of its
 // code-9 line (0 without one).
 money::Amount carriedDifference(const core::Context& ctx, const QString& number);
 
 // Undoes settlement `number` of the book: for an operator of level 3 or
-// more, when rows carry the number. The customer ledger first asks
+// more (level 1 for the ledger by invoices), when rows carry the number.
+// The ledger by invoices asks nothing here (its statement asks first): its
+// carried line of the number is deleted with the release, which is refused
+// while a later settlement holds that line. The customer ledger first asks
 // "يوجد فرق تسوية بقيمة " with the carried difference (at `places`): No
 // changes nothing; Yes deletes the code-9 line, writes one "فك تسوية" row
 // per line and releases every row of the number (flag false, number

@@ -175,6 +175,8 @@
 // The sales summary per customer and the parties' movement for a period.
 #include "reports/Daily_Accum_Trans.h"
 #include "reports/Statistics_UnitedRep.h"
+// The customer statements and balances by invoices and their settlement.
+#include "statements/InvComp_Rep.h"
 
 void registerAllForms()
 {
@@ -392,4 +394,10 @@ void registerAllForms()
     // The sales summary per customer and the parties' movement for a period.
     registerForm("TStatistics_UnitedRep", Statistics_UnitedRep);
     registerForm("TDaily_Accum_Trans", Daily_Accum_Trans);
+    // The customer statements and balances by invoices and their settlement.
+    registerForm("TInvComp_Rep", InvComp_Rep);
+    registerForm("TInvComp_Rep88", InvComp_Rep88);
+    registerForm("TInvComp_Rep2", InvComp_Rep2);
+    registerForm("TinvComp_Madionia", invComp_Madionia);
+    registerForm("TcompromiseFr", compromiseFr);
 }

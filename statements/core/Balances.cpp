@@ -5,8 +5,10 @@
 #include "platform/db/Db.h"
 #include "services/core/Pricing.h"
 #include "shell/core/SaveRun.h"
+#include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace statements {
@@ -30,8 +32,11 @@ const QString& plainName(const QString& name)
 // period's conditions (bound by the caller).
 QString groupedLedger(const core::Context& ctx, const Descriptor& d, const QString& currency, const QString& dates)
 {
-    const LineValue& v = d.value(amountsFor(ctx, currency));
-    QStringList where{QStringLiteral("a.xcurr = :curr")};
+    // No currency: every currency together, by the local line value.
+    const LineValue& v = d.value(currency.isEmpty() ? Amounts::Local : amountsFor(ctx, currency));
+    QStringList where;
+    if (!currency.isEmpty())
+        where << QStringLiteral("a.xcurr = :curr");
     where << d.conditions(View::All);
     if (!dates.isEmpty())
         where << dates;
@@ -492,6 +497,87 @@ QString reminderLetter(const QString& customer, const QString& office, const Amo
     t += QStringLiteral("والسلام عليكم ورحمة الله وبركاته") + crlf + lfcr + lfcr;
     t += QStringLiteral("الادارة المالية ") + lfcr;
     return t;
+}
+
+} // namespace statements
+
+namespace statements {
+
+core::Outcome<QVector<PartyBalance>> invoiceBalances(const core::Context& ctx, const InvoiceBalanceQuery& bq)
+{
+    using R = core::Outcome<QVector<PartyBalance>>;
+    std::optional<Amount> bound;
+    if (bq.bound != StoredBound::None) {
+        const QString t = bq.boundText.trimmed();
+        bound = t.isEmpty() ? std::optional<Amount>(Amount()) : Amount::parse(t, money::kMaxPlaces);
+        if (!bound)
+            return R::refuse(QStringLiteral("قيمة الرصيد غير صحيحة"), QStringLiteral("E2"), core::Severity::Error);
+    }
+    QString conditions = QStringLiteral("a.xdate <= :dto");
+    if (bq.unsettledOnly)
+        conditions += QStringLiteral(" and a.applyx = 0");
+    if (bound)
+        conditions += bq.bound == StoredBound::AtLeast ? QStringLiteral(" and a.Balance >= :bound")
+                                                       : QStringLiteral(" and a.Balance <= :bound");
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select g.agencyid, g.agency, b.debit, b.credit, b.credit - b.debit as balance"));
+    q.add(QStringLiteral("from (") + groupedLedger(ctx, invoiceLedger(), QString(), conditions) + QStringLiteral(") b"));
+    q.add(QStringLiteral("join agencies g on g.agencyid = b.party"));
+    q.add(QStringLiteral("order by cast(g.agencyid as signed)"));
+    q.bind(QStringLiteral("dto"), bq.to);
+    if (bound)
+        q.bind(QStringLiteral("bound"), bound->toVariant());
+    q.open();
+    QVector<PartyBalance> out;
+    out.reserve(q.recordCount());
+    for (; !q.eof(); q.next()) {
+        PartyBalance p;
+        p.party = q.field(0).asInt64();
+        p.name = q.field(1).asString();
+        p.debit = amountOf(q.field(2));
+        p.credit = amountOf(q.field(3));
+        p.balance = amountOf(q.field(4));
+        out.append(std::move(p));
+    }
+    return R::done(std::move(out));
+}
+
+bool sortBalances(QVector<PartyBalance>& rows, const QString& column, const std::function<QString(int row)>& text)
+{
+    auto by = [](auto key) {
+        return [key](const PartyBalance& a, const PartyBalance& b) { return key(a) < key(b); };
+    };
+    std::function<bool(const PartyBalance&, const PartyBalance&)> less;
+    const QString c = column.toLower();
+    if (c == QLatin1String("agencyid"))
+        less = by([](const PartyBalance& p) { return p.party; });
+    else if (c == QLatin1String("debit"))
+        less = by([](const PartyBalance& p) { return p.debit; });
+    else if (c == QLatin1String("credit"))
+        less = by([](const PartyBalance& p) { return p.credit; });
+    else if (c == QLatin1String("balance"))
+        less = by([](const PartyBalance& p) { return p.balance; });
+    else if (c == QLatin1String("lastpaymentdate"))
+        less = by([](const PartyBalance& p) { return p.lastPayment; });
+    else if (c == QLatin1String("agency"))
+        less = by([](const PartyBalance& p) { return p.name; });
+    if (less) {
+        std::stable_sort(rows.begin(), rows.end(), less);
+        return true;
+    }
+    if (!text)
+        return false;
+    // A text column: by the texts as the window shows them.
+    QVector<std::pair<QString, int>> keyed;
+    for (int r = 0; r < rows.size(); ++r)
+        keyed.append({text(r), r});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<PartyBalance> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& k : keyed)
+        sorted.append(rows[k.second]);
+    rows = std::move(sorted);
+    return true;
 }
 
 } // namespace statements

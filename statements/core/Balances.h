@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace statements {
@@ -77,6 +78,36 @@ struct VendorBalanceQuery {
     bool zeroValues = false;  // vendors at zero too
 };
 core::Outcome<QVector<PartyBalance>> vendorBalances(const core::Context& ctx, const VendorBalanceQuery& q);
+
+// ---- the balances by invoices
+
+// The bound on each line's stored balance, tested before the sums.
+enum class StoredBound {
+    None,
+    AtLeast,  // "رصيد  اكبر من ": lines whose stored balance is the amount or more
+    AtMost,   // "رصيد أقل  من ": the amount or less
+};
+
+struct InvoiceBalanceQuery {
+    QDate to;                  // the lines up to this day
+    bool unsettledOnly = true; // "عرض الفواتير الغير مسواة"; false: "عرض الكل"
+    StoredBound bound = StoredBound::None;
+    QString boundText;         // as typed; empty reads as 0
+};
+
+// Every customer's sums by invoices up to the day, all currencies together,
+// by customer number: one grouped query over the ledger by invoices with
+// its statement's own line value (statements/core/InvoiceStatements.h).
+// The bound is a bound number: a text that is not one (signed amounts are
+// numbers) is refused with "قيمة الرصيد غير صحيحة" before anything is read.
+core::Outcome<QVector<PartyBalance>> invoiceBalances(const core::Context& ctx, const InvoiceBalanceQuery& q);
+
+// The rows in the order of a balance list's column ("AgencyID", "Agency",
+// "Debit", "Credit", "Balance", "LastPaymentDate", or another text column
+// whose texts `text` gives); equal rows keep their order. False for a
+// column it cannot order by.
+bool sortBalances(QVector<PartyBalance>& rows, const QString& column,
+                  const std::function<QString(int row)>& text = nullptr);
 
 // The customers' opening balances in the currency: the sum of each
 // customer's opening-balance lines, by customer number.

@@ -27,7 +27,7 @@ QString col(const QString& name) { return QStringLiteral("a.") + column(name); }
 void addRows(vdb::Query& q, const Descriptor& d, const Request& r, qint64 party)
 {
     q.add(QStringLiteral("where ") + col(d.party) + QStringLiteral(" = :party and a.xcurr = :curr"));
-    q.bind(QStringLiteral("party"), party);
+    q.bind(QStringLiteral("party"), d.textParty ? QVariant(QString::number(party)) : QVariant(party));
     q.bind(QStringLiteral("curr"), r.currency);
     for (const QString& e : d.exclusions)
         q.add(QStringLiteral("  and ") + e);

@@ -16,14 +16,14 @@ bool isSoldService(const core::Context& ctx, int code)
     return !q.eof();
 }
 
-QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes)
+QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes, const QString& description)
 {
     QList<ledger::HandedLine> out;
     for (int i : indexes) {
         const Line& l = s.lines[i];
         ledger::HandedLine h;
         h.sn = l.sn;
-        h.description = s.text(i, QStringLiteral("paxname"));
+        h.description = s.text(i, description);
         h.docno = s.text(i, QStringLiteral("docno"));
         h.debit = l.debit;
         h.credit = l.credit;

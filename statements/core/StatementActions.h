@@ -19,7 +19,9 @@ bool isSoldService(const core::Context& ctx, int code);
 // passenger or description, the document as shown, the counted debit and
 // credit (the line value the statement's balances count), the date, the
 // service and the operation serial.
-QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes);
+// `description` names the text column the form shows as the description.
+QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes,
+                                      const QString& description = QStringLiteral("paxname"));
 
 // The lines `indexes` onto the workstation's invoice scratch table, which
 // is emptied first: one row each for the new invoice of the customer, its

@@ -9,6 +9,7 @@ ledger::BalanceSelection storedSelection(const core::Context& ctx, const Descrip
 {
     ledger::BalanceSelection s;
     s.ledger = d.table == QLatin1String("vendorstatment") ? ledger::BalanceLedger::Vendor
+               : d.table == QLatin1String("invmovement")  ? ledger::BalanceLedger::Invoice
                                                           : ledger::BalanceLedger::Customer;
     s.party = party;
     s.currency = currency;
@@ -29,7 +30,7 @@ int repairStoredBalances(const core::Context& ctx, const Descriptor& d, qint64 p
         q.setSql(QStringLiteral("SELECT DISTINCT xcurr FROM %1 WHERE %2 = :p AND xcurr IS NOT NULL AND xcurr <> '' "
                                 "ORDER BY xcurr")
                      .arg(d.table, d.party));
-        q.bind(QStringLiteral("p"), party);
+        q.bind(QStringLiteral("p"), d.textParty ? QVariant(QString::number(party)) : QVariant(party));
         q.open();
         QStringList currencies;
         for (; !q.eof(); q.next())

@@ -1,0 +1,161 @@
+#include "statements/core/InvoiceStatements.h"
+
+#include "ledger/core/BalanceRepair.h"
+#include "platform/db/Db.h"
+#include "statements/core/StatementActions.h"
+#include "statements/core/StoredBalances.h"
+
+namespace statements {
+
+using money::Amount;
+
+namespace {
+
+Descriptor makeInvoiceLedger()
+{
+    Descriptor d;
+    d.table = QStringLiteral("invmovement");
+    d.party = QStringLiteral("agencyid");
+    d.service = QStringLiteral("optype");
+    d.branch = QStringLiteral("officeid");
+    d.settled = QStringLiteral("applyx");
+    d.stored = QStringLiteral("Balance");
+    d.textParty = true;
+    // The rows keep one debit and one credit, whatever their currency.
+    d.local = {QStringLiteral("a.Credit"), QStringLiteral("a.Debit"), QString()};
+    d.foreign = d.local;
+    d.signedAmount = {QStringLiteral("-a.amount"), QStringLiteral("0"), QString()};
+    d.views = {QString(), QStringLiteral("a.applyx = 0"), QStringLiteral("a.applyx = 1")};
+    d.texts = {
+        {QStringLiteral("docno"), QStringLiteral("a.Docno")},
+        {QStringLiteral("description"), QStringLiteral("a.description")},
+        {QStringLiteral("remarks"), QStringLiteral("a.Remarks")},
+        {QStringLiteral("paxname"), QStringLiteral("a.paxname")},
+        {QStringLiteral("compromise"),
+         QStringLiteral("case when a.compromise <> 0 then lpad(a.compromise, 6, '0') else '' end")},
+        {QStringLiteral("xcurr"), QStringLiteral("a.xcurr")},
+        {QStringLiteral("optype"), QStringLiteral("a.optype")},
+    };
+    return d;
+}
+
+std::optional<qint64> customerOf(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+} // namespace
+
+const Descriptor& invoiceLedger()
+{
+    static const Descriptor d = makeInvoiceLedger();
+    return d;
+}
+
+ledger::SettlementValue invoiceSettlementValue()
+{
+    const LineValue& v = invoiceLedger().local;
+    return {v.credit, v.debit};
+}
+
+int repairInvoiceBalances(const core::Context& ctx, qint64 customer, const QString& currency, bool unsettledOnly)
+{
+    const View view = unsettledOnly ? View::Unsettled : View::All;
+    if (currency.trimmed().isEmpty())
+        return repairStoredBalances(ctx, invoiceLedger(), customer, view);
+    return ledger::repairStoredBalances(
+               ctx, storedSelection(ctx, invoiceLedger(), customer, currency.trimmed().toUpper(), view))
+        .written;
+}
+
+core::Outcome<Statement> invoiceStatementInCurrency(const core::Context& ctx, const Request& r)
+{
+    const std::optional<qint64> customer = customerOf(r.party);
+    if (!customer || r.currency.trimmed().isEmpty())
+        return stored(ctx, invoiceLedger(), r);  // its refusal
+    repairInvoiceBalances(ctx, *customer, r.currency, r.view == View::Unsettled);
+    return stored(ctx, invoiceLedger(), r);
+}
+
+Statement sideView(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to, bool debitSide,
+                   bool unsettledOnly)
+{
+    const Descriptor& d = invoiceLedger();
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("select a.sn, a.xdate, a.optype, a.Status, a.applyx, a.Credit, a.Debit, a.amount, a.xrate"));
+    for (const TextColumn& t : d.texts)
+        q.add(QStringLiteral("  , ") + t.sql + QStringLiteral(" as ") + t.name);
+    q.add(QStringLiteral("from invmovement a where a.agencyid = :party and a.xdate between :dfrom and :dto"));
+    q.add(debitSide ? QStringLiteral("  and a.Debit <> 0") : QStringLiteral("  and a.Credit <> 0"));
+    if (unsettledOnly)
+        q.add(QStringLiteral("  and a.applyx = 0"));
+    q.add(QStringLiteral("order by a.xdate, a.sn"));
+    q.bind(QStringLiteral("party"), QString::number(customer));
+    q.bind(QStringLiteral("dfrom"), from);
+    q.bind(QStringLiteral("dto"), to);
+    q.open();
+    Statement s;
+    s.texts = d.texts;
+    for (; !q.eof(); q.next()) {
+        Line l;
+        l.sn = q.field(0).asInt64();
+        l.date = q.field(1).asDate();
+        l.service = q.field(2).asInteger();
+        l.status = q.field(3).asString();
+        l.settled = q.field(4).asInteger() != 0;
+        l.credit = l.shownCredit = Amount::of(q.field(5));
+        l.debit = Amount::of(q.field(6));
+        l.amount = Amount::of(q.field(7));
+        l.rate = money::Rate::of(q.field(8));
+        for (int i = 0; i < d.texts.size(); ++i)
+            l.texts << q.field(9 + i).asString();
+        s.credit += l.credit;
+        s.debit += l.debit;
+        s.lines.append(std::move(l));
+    }
+    return s;
+}
+
+QString invoiceSettleRefusal(const Statement& s, const QList<int>& indexes)
+{
+    for (int i : indexes) {
+        const Line& l = s.lines[i];
+        if (l.settled && l.status.trimmed() == QLatin1String("1"))
+            return QStringLiteral("لا يمكن اختيار فاتورة سبق فوترتها");
+    }
+    return {};
+}
+
+QList<ledger::HandedLine> handedInvoiceLines(const Statement& s, const QList<int>& indexes)
+{
+    return handedLines(s, indexes, QStringLiteral("description"));
+}
+
+InvoiceDetails invoiceDetails(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT invno, xdate, docno, custname, amount, paxname, description FROM invdetails "
+                            "WHERE custid = :c AND xdate BETWEEN :dfrom AND :dto ORDER BY xdate, invno, docno"));
+    q.bind(QStringLiteral("c"), customer);
+    q.bind(QStringLiteral("dfrom"), from);
+    q.bind(QStringLiteral("dto"), to);
+    q.open();
+    InvoiceDetails out;
+    for (; !q.eof(); q.next()) {
+        InvoiceDetailLine l;
+        l.invno = q.field(0).asString();
+        l.xdate = q.field(1).asDate();
+        l.docno = q.field(2).asString();
+        l.custname = q.field(3).asString();
+        l.amount = Amount::of(q.field(4));
+        l.paxname = q.field(5).asString();
+        l.description = q.field(6).asString();
+        out.total += l.amount;
+        out.lines.append(std::move(l));
+    }
+    return out;
+}
+
+} // namespace statements

@@ -1,0 +1,202 @@
+// The statements by invoices driven through their handlers: the statement
+// with its stored final balance, "ضبط", the chosen lines handed to the
+// settlement by invoices and their difference carried, the undo that takes
+// the carried line back; the one-currency statement's refusal and opening;
+// the detailed account's total; the balances by invoices with a bound that
+// is not a number.
+#include "ledger/core/Settlements.h"
+#include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
+#include "platform/ui/Dates.h"
+#include "platform/ui/RowGrid.h"
+#include "settlements/SettlementForms.h"
+#include "shell/MF.h"
+#include "statements/BalanceForms.h"
+#include "statements/InvComp_Rep.h"
+#include "support/FormTesting.h"
+#include "support/PdfText.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QDate D(int d, int m, int y = 2026) { return QDate(y, m, d); }
+
+class InvoiceStatementFormsTest : public vtest::FormTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("invf"));
+        exec(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn, decimalplace) VALUES ('LYD', 1, 3), ('USD', 2, 3)"));
+        exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('15', 'شركة النور', '1130015')"));
+        db->keepRows();
+    }
+    void SetUp() override
+    {
+        db->reset();
+        FormTest::SetUp();
+    }
+    void TearDown() override
+    {
+        deleteForms(InvComp_Rep, InvComp_Rep88, InvComp_Rep2, invComp_Madionia, compromiseFr);
+        FormTest::TearDown();
+    }
+
+    static void row(int sn, QDate date, const char* debit, const char* credit, const char* curr = "LYD")
+    {
+        exec(QStringLiteral("INSERT INTO invmovement (sn, agencyid, GenAccno, XDate, Docno, Debit, Credit, xcurr, optype, "
+                            "Status, seqsn, description) VALUES (%1, '15', '1130015', '%2', '%3', %4, %5, '%6', 1, 1, %1, "
+                            "'فاتورة رقم %1')")
+                 .arg(sn)
+                 .arg(date.toString(Qt::ISODate))
+                 .arg(QStringLiteral("%1").arg(sn, 6, 10, QLatin1Char('0')))
+                 .arg(QLatin1String(debit), QLatin1String(credit), QLatin1String(curr)));
+    }
+
+    template <class F>
+    static F* shown(vui::FormRef<F>& global, const char* currency = "LYD")
+    {
+        F* f = open(global);
+        f->DTP1->setDate(D(1, 1));
+        f->DTP2->setDate(D(31, 3));
+        f->CB2->setEditText(QStringLiteral("15"));
+        f->cbbXE7->setCurrentText(QLatin1String(currency));
+        f->BitBtn5Click();
+        return f;
+    }
+};
+
+TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDifferenceAndUndoesIt)
+{
+    row(1, D(1, 2), "100", "0");
+    row(2, D(2, 2), "0", "90");
+    row(3, D(3, 2), "0", "7", "USD");
+    TInvComp_Rep* s = shown(InvComp_Rep);
+    s->RB2->setChecked(true);
+    s->N6Click();  // "ضبط"
+    EXPECT_EQ(s->DBGrid2->rowCount(), 2);
+    EXPECT_EQ(s->L02->text(), "100.000");
+    EXPECT_EQ(s->L01->text(), "90.000");
+    EXPECT_EQ(s->L03->text(), "-10.000");
+    EXPECT_EQ(rows("SELECT sn, Balance FROM invmovement ORDER BY sn"),
+              (QStringList{"1|-100.0000", "2|-10.0000", "3|0.0000"}));
+    s->grab().save(QStringLiteral("/tmp/invoice-statement.png"));
+    s->Excel1Click();
+    const vsheet::Sheet sheet = vsheet::readSheet(s->lastExport.path);
+    EXPECT_EQ(sheet.cell(5, 2).text, QStringLiteral("Date"));
+    EXPECT_EQ(sheet.cell(5, 8).text, QStringLiteral("compromise"));
+    EXPECT_EQ(sheet.cell(7, 3).text, QStringLiteral("000002"));
+
+    s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(0, 0));
+    s->DBGrid2->selectAll();
+    s->BB1Click();
+    TcompromiseFr* f = compromiseFr;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "نموذج تسوية فواتير");
+    EXPECT_EQ(f->Edit4->text(), "000001");
+    EXPECT_EQ(f->EE0->text(), "1130015");
+    EXPECT_EQ(f->Edit3->text(), "-10.000");
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+    f->grab().save(QStringLiteral("/tmp/invoice-settlement.png"));
+    // Not balanced: refused; carried instead, dated as the form shows.
+    boxes->clear();
+    f->B1Click();
+    EXPECT_TRUE(boxes->texts().contains(QString::fromUtf8(ledger::kSettleNotZero)));
+    f->DTP1->setDate(QDate(2026, 2, 15));
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    f->B2Click();
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("تمت عملية ترحيل فرق مدين تسوية بنجاح")));
+    EXPECT_TRUE(vtest::freed(compromiseFr));
+    EXPECT_EQ(rows("SELECT XDate, Debit, Docno, xcurr, applyx FROM invmovement WHERE sn > 3"),
+              QStringList{"2026-02-15|10.0000|000001|LYD|0"});
+
+    // The unsettled view lists the carried line; a settled line with status
+    // 1 cannot be chosen again.
+    s->RB1->setChecked(true);
+    s->BitBtn5Click();
+    ASSERT_EQ(s->DBGrid2->rowCount(), 1);
+    s->RB2->setChecked(true);
+    s->BitBtn5Click();
+    EXPECT_EQ(s->DBGrid2->rowCount(), 3);
+    EXPECT_EQ(s->DBGrid2->text(0, QStringLiteral("compromise")), "000001");
+    s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(0, 0));
+    s->DBGrid2->selectAll();
+    boxes->clear();
+    s->BB1Click();
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("لا يمكن اختيار فاتورة سبق فوترتها")));
+
+    s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(0, 0));
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    s->N8Click();
+    EXPECT_EQ(rows("SELECT sn, applyx, compromise FROM invmovement ORDER BY sn"),
+              (QStringList{"1|0|0", "2|0|0", "3|0|0"}));
+}
+
+TEST_F(InvoiceStatementFormsTest, TheOneCurrencyStatementNeedsACurrencyAndRepairsBeforeItShows)
+{
+    row(5, D(1, 1), "100", "0");
+    row(3, D(2, 1), "0", "30");
+    row(7, D(5, 2), "20", "0");
+    TInvComp_Rep88* f = shown(InvComp_Rep88, "");
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("يجب تحديد نوع العملة")));
+    f->E7->setCurrentText(QStringLiteral("LYD"));
+    f->RB2->setChecked(true);
+    f->DTP1->setDate(D(1, 2));
+    f->BitBtn5Click();
+    EXPECT_EQ(f->Before, "-70.000");
+    EXPECT_EQ(f->L03->text(), "-90.000");
+    EXPECT_EQ(f->DBGrid2->rowCount(), 1);
+    vrep::OutputRecorder out;
+    f->BitBtn2Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+    for (const QString& shown : {QStringLiteral("كشفحسابشركاتبالفواتيربالعملة"), QStringLiteral("LYD"),
+                                 QStringLiteral("-70.000"), QStringLiteral("-90.000")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in " << text.toStdString();
+}
+
+TEST_F(InvoiceStatementFormsTest, TheDetailedAccountListsTheInvoiceLinesWithTheirTotal)
+{
+    exec("INSERT INTO invdetails (invno, xdate, docno, custid, custname, amount, paxname, description) VALUES "
+         "(4, '2026-02-01', 'T1', 15, 'شركة النور', 120, 'راكب', 'تذكرة'), "
+         "(4, '2026-02-01', 'T2', 15, 'شركة النور', 30.5, 'راكب', 'تأمين'), "
+         "(5, '2026-05-01', 'T3', 15, 'شركة النور', 99, 'راكب', 'بعد الفترة')");
+    TInvComp_Rep2* f = shown(InvComp_Rep2);
+    EXPECT_EQ(f->DBGrid2->rowCount(), 2);
+    EXPECT_EQ(f->Before, "150.500");
+    EXPECT_FALSE(f->BB1->isVisibleTo(f));
+    vrep::OutputRecorder out;
+    f->BitBtn2Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    EXPECT_TRUE(vtest::pdfText(out.outputs()[0].pdfPath).contains(QStringLiteral("150.500")));
+}
+
+TEST_F(InvoiceStatementFormsTest, TheBalancesByInvoicesRefuseABoundThatIsNoNumber)
+{
+    row(1, D(1, 1), "100", "0");
+    row(2, D(2, 1), "0", "40");
+    exec("UPDATE invmovement SET applyx = 1, compromise = 3 WHERE sn = 2");
+    TinvComp_Madionia* f = open(invComp_Madionia);
+    f->DTP2->setDate(D(31, 1));
+    f->B1Click();
+    ASSERT_EQ(f->rows().size(), 1);
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("Balance")), "-100.000");
+    f->RB2->setChecked(true);
+    f->B1Click();
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("Balance")), "-60.000");
+    f->grab().save(QStringLiteral("/tmp/invoice-balances.png"));
+    f->RG2->setChecked(true);
+    f->E2->setText(QStringLiteral("0' or '1'='1"));
+    boxes->clear();
+    f->B1Click();
+    EXPECT_TRUE(boxes->texts().contains(QStringLiteral("قيمة الرصيد غير صحيحة")));
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The customer's account by invoices: the settlement of its lines with a
+// difference carried forward as one open line (its columns, its currency,
+// its undo, two workstations at once), the repair of the stored balances per
+// currency in date and key order, the one-currency statement's opening and
+// final balance in that order whatever order the rows came in, the side
+// views, and the balances of all customers by invoices with their bound.
+#include "ledger/core/Settlements.h"
+#include "statements/core/Balances.h"
+#include "statements/core/InvoiceStatements.h"
+
+#include "support/CoreContext.h"
+#include "support/Workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using ledger::SettlementBook;
+using money::Amount;
+using statements::View;
+
+namespace {
+
+QDate D(int d, int m, int y = 2026) { return QDate(y, m, d); }
+
+class InvoiceLedgerTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        startSuite(QStringLiteral("invl"));
+        exec("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('15', 'شركة النور', '1130015'), "
+             "('16', 'شركة الأفق', '1130016')");
+        db->keepRows();
+    }
+    void SetUp() override { db->reset(); }
+
+    // A row of the ledger by invoices; `stored` is its stored balance.
+    static void row(int sn, int customer, QDate date, const char* debit, const char* credit, const char* curr = "LYD",
+                    const char* stored = "0", int settled = 0)
+    {
+        exec(QStringLiteral("INSERT INTO invmovement (sn, agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, xcurr, "
+                            "optype, Status, seqsn, applyx, compromise, description) VALUES (%1, '%2', '11300%2', '%3', "
+                            "'%4', %5, %6, %7, '%8', 1, 1, %1, %9, %10, 'فاتورة %1')")
+                 .arg(sn)
+                 .arg(customer)
+                 .arg(date.toString(Qt::ISODate))
+                 .arg(QStringLiteral("%1").arg(sn, 6, 10, QLatin1Char('0')))
+                 .arg(QLatin1String(debit), QLatin1String(credit), QLatin1String(stored), QLatin1String(curr))
+                 .arg(settled)
+                 .arg(settled ? 99 : 0));
+    }
+
+    static ledger::SettleRequest request(const QList<qint64>& sns)
+    {
+        ledger::SettleRequest r;
+        r.book = SettlementBook::Invoice;
+        for (qint64 sn : sns)
+            r.lines << ledger::SettlementLine{sn, QStringLiteral("%1").arg(sn, 6, 10, QLatin1Char('0'))};
+        r.value = statements::invoiceSettlementValue();
+        r.partyNo = QStringLiteral("15");
+        r.partyName = QStringLiteral("شركة النور");
+        return r;
+    }
+    static ledger::CarryRequest carry(const QList<qint64>& sns, QDate date = QDate(2024, 3, 15))
+    {
+        ledger::CarryRequest c;
+        c.settlement = request(sns);
+        c.date = date;
+        c.account = QStringLiteral("1130015");
+        return c;
+    }
+    static QStringList marks() { return rows("SELECT sn, applyx, compromise FROM invmovement ORDER BY sn"); }
+    static QStringList balances() { return rows("SELECT sn, Balance FROM invmovement ORDER BY sn"); }
+};
+
+TEST_F(InvoiceLedgerTest, ADifferenceIsCarriedAsOneOpenLineInTheLinesCurrencyAndTheUndoTakesItBack)
+{
+    row(1, 15, D(1, 3), "100", "0", "USD");
+    row(2, 15, D(2, 3), "0", "90", "USD");
+    const auto o = ledger::carryDifference(ctx, carry({1, 2}));
+    ASSERT_TRUE(o.saved()) << o.message.toStdString();
+    EXPECT_EQ(o.numbers.number, "000001");
+    EXPECT_EQ(rows("SELECT sn, applyx, compromise FROM invmovement WHERE sn IN (1, 2) ORDER BY sn"),
+              (QStringList{"1|1|1", "2|1|1"}));
+    // The open line: the lines' currency, so that the dollar statement lists it.
+    EXPECT_EQ(rows(QStringLiteral("SELECT XDate, Debit, Credit, Remarks, description, paxname, optype, Status, applyx, "
+                                  "compromise, Docno, agencyid, GenAccno, xcurr, OpID, Balance FROM invmovement WHERE sn = %1")
+                       .arg(o.numbers.carriedLine)),
+              QStringList{"2024-03-15|10.0000|0.0000|تسوية رقم# 000001|فرق مدين تسوية رقم# 000001|فرق تسوية|1|1|0|1|"
+                          "000001|15|1130015|USD|0001|0.0000"});
+    EXPECT_EQ(rows("SELECT sn FROM invcompromisn"), QStringList{"1"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"ترحيل فرق تسوية|000001|15"});
+    statements::Request r{QStringLiteral("15"), QStringLiteral("USD"), QDate(2024, 1, 1), D(31, 12), View::Unsettled, {}};
+    const auto open = statements::stored(ctx, statements::invoiceLedger(), r);
+    ASSERT_EQ(open.numbers.lines.size(), 1);
+    EXPECT_EQ(open.numbers.lines[0].debit, Amount::fromInt(10));
+
+    // The undo: the carried line goes with the marks, the difference does
+    // not stay behind to count twice.
+    const auto undo = ledger::undoSettlement(ctx, SettlementBook::Invoice, QStringLiteral("000001"), "x", 3);
+    ASSERT_TRUE(undo.saved()) << undo.message.toStdString();
+    EXPECT_EQ(marks(), (QStringList{"1|0|0", "2|0|0"}));
+}
+
+TEST_F(InvoiceLedgerTest, TheCarriedSideFollowsTheDifferenceAndNothingIsCarriedWithoutOne)
+{
+    struct Case {
+        const char* debit;
+        const char* credit;
+        const char* carried;  // Debit|Credit|description; empty: nothing written
+    };
+    for (const Case& c : {Case{"100", "90", "10.0000|0.0000|فرق مدين تسوية رقم# "},
+                          Case{"90", "100.5", "0.0000|10.5000|فرق دائن تسوية رقم# "}, Case{"40", "40", ""}}) {
+        SCOPED_TRACE(c.debit);
+        clear({"invmovement", "invcompromisn", "traceop"});
+        row(1, 15, D(1, 3), c.debit, "0");
+        row(2, 15, D(2, 3), "0", c.credit);
+        const auto o = ledger::carryDifference(ctx, carry({1, 2}));
+        if (!*c.carried) {
+            EXPECT_TRUE(o.refused());
+            EXPECT_EQ(o.message, QString());
+            EXPECT_EQ(marks(), (QStringList{"1|0|0", "2|0|0"}));
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM invcompromisn"), QStringList{"0"});
+            continue;
+        }
+        ASSERT_TRUE(o.saved()) << o.message.toStdString();
+        EXPECT_EQ(rows("SELECT Debit, Credit, description FROM invmovement WHERE sn > 2"),
+                  QStringList{QString::fromUtf8(c.carried) + o.numbers.number});
+    }
+    // Lines of two currencies: no one currency for the carried line.
+    clear({"invmovement"});
+    row(1, 15, D(1, 3), "100", "0", "LYD");
+    row(2, 15, D(2, 3), "0", "90", "USD");
+    const auto mixed = ledger::carryDifference(ctx, carry({1, 2}));
+    EXPECT_EQ(mixed.message, QString::fromUtf8(ledger::kCarryMixedCurrencies));
+    EXPECT_EQ(marks(), (QStringList{"1|0|0", "2|0|0"}));
+}
+
+TEST_F(InvoiceLedgerTest, ABalancedGroupSettlesWithOneAuditRowAndTwoWorkstationsSettleOnce)
+{
+    row(1, 15, D(1, 3), "100", "0");
+    row(2, 15, D(2, 3), "0", "100");
+    row(3, 15, D(3, 3), "0", "100");
+    EXPECT_EQ(ledger::proposedSettlementNo(ctx, SettlementBook::Invoice), "000001");
+    EXPECT_EQ(ledger::settle(ctx, request({1, 3, 2})).message, QString::fromUtf8(ledger::kSettleNotZero));
+    std::atomic<int> saved{0}, refused{0};
+    // Both stations settle line 1, each against another credit.
+    const auto failures = vtest::atOnce(db->name(), 2, [&](const core::Context& c, int station) {
+        const auto o = ledger::settle(c, request(station == 0 ? QList<qint64>{1, 2} : QList<qint64>{1, 3}));
+        (o.saved() ? saved : refused)++;
+    });
+    for (const std::string& f : failures)
+        EXPECT_EQ(f, "");
+    EXPECT_EQ(saved.load(), 1);
+    EXPECT_EQ(refused.load(), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*), COUNT(DISTINCT compromise) FROM invmovement WHERE applyx = 1"),
+              QStringList{"2|1"});
+    EXPECT_EQ(rows("SELECT Operation, details, more1, more2, usn FROM traceop"),
+              QStringList{"تسوية|000001|15|0|0"});
+}
+
+TEST_F(InvoiceLedgerTest, AnUndoDoesNotPullACarriedLineOutOfALaterSettlement)
+{
+    row(1, 15, D(1, 3), "100", "0");
+    row(2, 15, D(2, 3), "0", "90");
+    const auto first = ledger::carryDifference(ctx, carry({1, 2}, D(3, 3)));
+    ASSERT_TRUE(first.saved());
+    row(3, 15, D(4, 3), "0", "10");
+    const auto second = ledger::settle(ctx, request({first.numbers.carriedLine, 3}));
+    ASSERT_TRUE(second.saved()) << second.message.toStdString();
+
+    const auto refused = ledger::undoSettlement(ctx, SettlementBook::Invoice, first.numbers.number, "x", 3);
+    ASSERT_TRUE(refused.refused());
+    EXPECT_TRUE(refused.message.contains(second.numbers.number));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM invmovement WHERE applyx = 1"), QStringList{"4"});
+
+    ASSERT_TRUE(ledger::undoSettlement(ctx, SettlementBook::Invoice, second.numbers.number, "x", 3).saved());
+    ASSERT_TRUE(ledger::undoSettlement(ctx, SettlementBook::Invoice, first.numbers.number, "x", 3).saved());
+    EXPECT_EQ(marks(), (QStringList{"1|0|0", "2|0|0", "3|0|0"}));
+    core::Context none = ctx;
+    none.operatorLevel = 0;
+    EXPECT_EQ(ledger::undoSettlement(none, SettlementBook::Invoice, "000001", "x", 3).message,
+              QString::fromUtf8(ledger::kNoLevel));
+}
+
+TEST_F(InvoiceLedgerTest, TheRepairRunsEachCurrencyOnItsOwnInDateAndKeyOrder)
+{
+    // Inserted against date order; the dollar row keeps its stored 77.
+    row(5, 15, D(1, 1), "100", "0");
+    row(3, 15, D(2, 1), "0", "30");
+    row(4, 15, D(1, 1), "5", "0", "USD", "77");
+    row(6, 16, D(1, 1), "8", "0", "LYD", "12");
+    EXPECT_EQ(statements::repairInvoiceBalances(ctx, 15, QStringLiteral("LYD"), false), 2);
+    EXPECT_EQ(balances(), (QStringList{"3|-70.0000", "4|77.0000", "5|-100.0000", "6|12.0000"}));
+
+    // The unsettled view runs over the open lines; a settled one keeps its own.
+    exec("UPDATE invmovement SET applyx = 1, compromise = 9 WHERE sn = 5");
+    statements::repairInvoiceBalances(ctx, 15, QStringLiteral("LYD"), true);
+    EXPECT_EQ(balances(), (QStringList{"3|30.0000", "4|77.0000", "5|-100.0000", "6|12.0000"}));
+    // No currency: every currency of the customer, each from zero.
+    statements::repairInvoiceBalances(ctx, 15, QString(), false);
+    EXPECT_EQ(balances(), (QStringList{"3|-70.0000", "4|-5.0000", "5|-100.0000", "6|12.0000"}));
+}
+
+TEST_F(InvoiceLedgerTest, TheOneCurrencyStatementTakesItsOpeningAndFinalBalanceInDateOrder)
+{
+    // The later date holds the lower key: a read in key order would end on
+    // the first line instead of the last.
+    row(5, 15, D(1, 1), "100", "0", "LYD", "555");
+    row(3, 15, D(2, 1), "0", "30", "LYD", "555");
+    row(7, 15, D(5, 1), "20", "0");
+    row(2, 15, D(6, 1), "0", "5");
+    statements::Request r{QStringLiteral("15"), QStringLiteral("LYD"), D(3, 1), D(31, 1), View::All, {}};
+    const auto o = statements::invoiceStatementInCurrency(ctx, r);
+    ASSERT_TRUE(o.saved());
+    EXPECT_EQ(o.numbers.opening.format(QStringLiteral("0.000")), "-70.000");
+    ASSERT_EQ(o.numbers.lines.size(), 2);
+    EXPECT_EQ(o.numbers.lines[0].sn, 7);
+    EXPECT_EQ(o.numbers.lastStored.format(QStringLiteral("0.000")), "-85.000");
+
+    r.currency.clear();
+    EXPECT_EQ(statements::invoiceStatementInCurrency(ctx, r).message, QString::fromUtf8(statements::kNoCurrency));
+}
+
+TEST_F(InvoiceLedgerTest, TheSideViewsListEveryCurrencyWithoutABalance)
+{
+    row(1, 15, D(1, 1), "100", "0", "LYD", "-100");
+    row(2, 15, D(2, 1), "0", "30", "LYD", "-70");
+    row(3, 15, D(3, 1), "40", "0", "USD", "-40");
+    row(4, 15, D(4, 1), "7", "0", "USD", "0", 1);
+    const statements::Statement debit = statements::sideView(ctx, 15, D(1, 1), D(31, 1), true, true);
+    ASSERT_EQ(debit.lines.size(), 2);
+    EXPECT_EQ(debit.lines[1].sn, 3);
+    EXPECT_EQ(debit.lines[1].balance, Amount());
+    EXPECT_EQ(debit.debit, Amount::fromInt(140));
+    EXPECT_EQ(statements::sideView(ctx, 15, D(1, 1), D(31, 1), true, false).lines.size(), 3);
+    EXPECT_EQ(statements::sideView(ctx, 15, D(1, 1), D(31, 1), false, false).credit, Amount::fromInt(30));
+}
+
+TEST_F(InvoiceLedgerTest, BalancesByInvoicesCountTheChosenLinesAndRefuseABoundThatIsNoNumber)
+{
+    row(1, 15, D(1, 1), "100", "0", "LYD", "-100");
+    row(2, 15, D(2, 1), "0", "40", "USD", "600", 1);
+    row(3, 16, D(3, 1), "0", "25", "LYD", "500");
+    row(4, 16, D(9, 1), "0", "1000");  // after the day
+    auto list = [&](bool unsettled, statements::StoredBound bound = statements::StoredBound::None,
+                    const QString& text = QString()) {
+        statements::InvoiceBalanceQuery q;
+        q.to = D(5, 1);
+        q.unsettledOnly = unsettled;
+        q.bound = bound;
+        q.boundText = text;
+        const auto o = statements::invoiceBalances(ctx, q);
+        QStringList out;
+        for (const statements::PartyBalance& p : o.numbers)
+            out << QStringLiteral("%1|%2").arg(p.party).arg(p.balance.format(QStringLiteral("0.000")));
+        return o.refused() ? QStringList{o.message} : out;
+    };
+    EXPECT_EQ(list(true), (QStringList{"15|-100.000", "16|25.000"}));
+    EXPECT_EQ(list(false), (QStringList{"15|-60.000", "16|25.000"}));
+    // The bound on each line's stored balance, the amount itself included.
+    EXPECT_EQ(list(false, statements::StoredBound::AtLeast, "500"), (QStringList{"15|40.000", "16|25.000"}));
+    EXPECT_EQ(list(false, statements::StoredBound::AtMost, "-100"), QStringList{"15|-100.000"});
+    EXPECT_EQ(list(false, statements::StoredBound::AtMost, ""), QStringList{"15|-100.000"});
+    for (const char* typed : {"abc", "0' or '1'='1"})
+        EXPECT_EQ(list(false, statements::StoredBound::AtLeast, QString::fromUtf8(typed)),
+                  QStringList{QStringLiteral("قيمة الرصيد غير صحيحة")});
+}
+
+} // namespace
