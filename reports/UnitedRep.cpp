@@ -342,6 +342,7 @@ TUnitedRep::TUnitedRep(QWidget* parent) : reportui::ReportWindow(parent)
     vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     vui::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                  [this](int column) { DBGrid1TitleClick(column); });
+    buildActionItems(buttons);
 
     // Lists of one record kept on one index.
     tickets::keepInStep({CB11, CB22, CB33, cbbCasaNo}, tickets::UnknownPick::NumberFirst);

@@ -7,12 +7,14 @@
 // to a workbook.
 #pragma once
 
+#include "reports/core/ServiceActions.h"
 #include "reports/core/ServicesReport.h"
 #include "shell/ReportWindow.h"
 
 #include <QList>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -97,6 +99,28 @@ public:
     // The rows selected in the grid, else the current row, by index into rows().
     QList<int> selectedRows() const;
 
+    // ---- postings, invoice, cash report, deletion and repairs
+    // (UnitedRepActions.cpp). Each acts on the rows listed, then lists them
+    // again when it changed data.
+    QPushButton *btn1, *btn2;  // "فاتورة"; the cash report's button (kept off screen)
+    QAction *N18, *N4, *N6, *VndorClient1, *N7, *CashReport1;
+    QAction *Delete1, *UpdateSingleTicketForetax1, *updateforetax1, *q1;
+    void N18Click();
+    void N4Click();
+    void N6Click();
+    // The batch posting of every row listed. The key asks first and needs
+    // level 3; an import's own last step passes BatchCaller::Import and
+    // posts without asking.
+    void VndorClient1Click(reports::actions::BatchCaller caller = reports::actions::BatchCaller::Interactive);
+    void N7Click();
+    void btn1Click();
+    void CashReport1Click();
+    void btn2Click();
+    void Delete1Click();
+    void UpdateSingleTicketForetax1Click();
+    void updateforetax1Click();
+    void q1Click();
+
 protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
@@ -108,6 +132,14 @@ private:
     void list(const reports::ServicesFilter& filter);
     void clearRows();
     QStringList ticked(const QListWidget* list) const;
+    // The action items and buttons of UnitedRepActions.cpp.
+    void buildActionItems(QBoxLayout* buttons);
+    // The current row, by index into rows(); -1 for none.
+    int currentIndex() const;
+    // The keys of every row listed, in the grid's order.
+    QList<qint64> listedKeys() const;
+    // Lists the rows again under the filter they were listed by.
+    void listAgain();
 
     QList<reports::ServiceRow> rows_;
     std::optional<reports::ServicesFilter> listed_;
