@@ -497,6 +497,7 @@ bool TUnitedRep::gather(reports::ServicesFilter& f)
     if (chk1->isChecked() && cbbE4->currentIndex() > 0)
         f.settlement = static_cast<reports::Settlement>(cbbE4->currentIndex());
     f.withInvoiceNo = chk2->isChecked();
+    restrictFilter(f);
     return true;
 }
 
@@ -586,7 +587,7 @@ void TUnitedRep::DBGrid1DblClick()
     f->BB1Click();
 }
 
-void TUnitedRep::BitBtn2Click()
+reports::ServicesPrintHead TUnitedRep::printHead() const
 {
     const core::Context& ctx = context();
     reports::ServicesPrintHead head;
@@ -597,8 +598,10 @@ void TUnitedRep::BitBtn2Click()
     head.printedAt = ctx.serverNow();
     head.operatorName = MF && MF->SB1 ? MF->SB1->panelText(6) : QString();
     head.places = places();
-    print(reports::servicesReportPrint(rows_, head));
+    return head;
 }
+
+void TUnitedRep::BitBtn2Click() { print(reports::servicesReportPrint(rows_, printHead())); }
 
 void TUnitedRep::ExporttoExcel1Click()
 {

@@ -7,6 +7,7 @@
 // to a workbook.
 #pragma once
 
+#include "reports/ServicesReportPrint.h"
 #include "reports/core/ServiceActions.h"
 #include "reports/core/ServicesReport.h"
 #include "shell/ReportWindow.h"
@@ -84,9 +85,9 @@ public:
 
     // ---- handlers
     void B1Click();
-    void BitBtn2Click();
-    void ExporttoExcel1Click();
-    void DBGrid1DblClick();
+    virtual void BitBtn2Click();
+    virtual void ExporttoExcel1Click();
+    virtual void DBGrid1DblClick();
     void DBGrid1TitleClick(int column);
     void N10Click();
     void N14Click();
@@ -111,19 +112,26 @@ public:
     // The batch posting of every row listed. The key asks first and needs
     // level 3; an import's own last step passes BatchCaller::Import and
     // posts without asking.
-    void VndorClient1Click(reports::actions::BatchCaller caller = reports::actions::BatchCaller::Interactive);
+    virtual void VndorClient1Click(reports::actions::BatchCaller caller = reports::actions::BatchCaller::Interactive);
     void N7Click();
     void btn1Click();
     void CashReport1Click();
     void btn2Click();
     void Delete1Click();
     void UpdateSingleTicketForetax1Click();
-    void updateforetax1Click();
+    virtual void updateforetax1Click();
     void q1Click();
 
 protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
+    // What a variant of the report adds to every filter it runs (the staff
+    // sales report: the operator's own sign); the services report nothing.
+    virtual void restrictFilter(reports::ServicesFilter& filter) const { (void)filter; }
+    // The keys of every row listed, in the grid's order.
+    QList<qint64> listedKeys() const;
+    // The head of the print of the rows listed.
+    reports::ServicesPrintHead printHead() const;
 
 private:
     // The filter of the boxes as they stand; false (told, nothing listed)
@@ -136,8 +144,6 @@ private:
     void buildActionItems(QBoxLayout* buttons);
     // The current row, by index into rows(); -1 for none.
     int currentIndex() const;
-    // The keys of every row listed, in the grid's order.
-    QList<qint64> listedKeys() const;
     // Lists the rows again under the filter they were listed by.
     void listAgain();
 

@@ -182,8 +182,11 @@ QList<qint64> TUnitedRep::listedKeys() const
 
 void TUnitedRep::listAgain()
 {
-    if (listed_)
-        list(*listed_);
+    // A copy: listing clears the filter it was listed by first.
+    if (listed_) {
+        const reports::ServicesFilter filter = *listed_;
+        list(filter);
+    }
 }
 
 // ---- postings
