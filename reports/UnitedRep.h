@@ -38,7 +38,10 @@ public:
     // ---- form state
     QString GenStatusin1;   // the ticked statuses of the last run, "'NW' , 'RF'"
     QString GenStatusin2;   // the same of the ages
-    int MSWhoCallMe = 0;    // 1 once shown; an import sets 2
+    // 1 once shown; an import sets 2. Kept for the imports to mark their
+    // run; the batch posting key asks and needs level 3 whatever it holds
+    // (an import posts through VndorClient1Click(BatchCaller::Import)).
+    int MSWhoCallMe = 0;
     int PrevCoIndex = 0;    // the grid column last sorted by
 
     // ---- filters

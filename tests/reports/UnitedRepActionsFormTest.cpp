@@ -6,16 +6,19 @@
 #include "reports/UnitedRep.h"
 
 #include "invoicing/NewInvoice.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/PdfText.h"
 #include "tests/reports/ServicesFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -151,6 +154,48 @@ TEST_F(UnitedRepActionsFormTest, DeleteNeedsTheRightThenListsAgain)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans WHERE sn = %1").arg(sn)), 0);
     ASSERT_EQ(f->rows().size(), 1);
     EXPECT_NE(f->rows()[0].sn, sn);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitedRepActionsFormTest, CashReportPrintsOnItsInstallationOnly)
+{
+    add(vtest::workedReportService(40));
+    exec(QStringLiteral("UPDATE vendors SET casaNo = 'C7' WHERE code = 7"));
+    exec(QStringLiteral("INSERT INTO receipt (xmoney, toacc, fracc, xdate) VALUES (50, '12', 'C7', '2025-03-12')"));
+    const int installation = MF->GenCompID;
+    TUnitedRep* f = listed();
+    f->CB1->setText(QStringLiteral("12"));
+    f->CB1Exit();
+    f->CB11->setCurrentIndex(f->CB11->findText(QStringLiteral("7")));
+
+    // Elsewhere the item does nothing.
+    {
+        vrep::OutputRecorder out;
+        f->CashReport1->trigger();
+        EXPECT_TRUE(out.outputs().isEmpty());
+        EXPECT_TRUE(boxes->texts().isEmpty());
+    }
+
+    MF->GenCompID = actions::kCashReportInstallation;
+    const QString printed = vtest::previewedText([f] { f->CashReport1->trigger(); });
+    MF->GenCompID = installation;
+    EXPECT_TRUE(printed.contains(QStringLiteral("2.680"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("131.32"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("50.000"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(vtest::withoutSpaces(QStringLiteral("المدفوع نقداً"))));
+
+    // The administrator's key shows the general-accounts menu.
+    MF->IsVantoroAdmin = false;
+    f->N7->trigger();
+    EXPECT_FALSE(MF->menuItem(QStringLiteral("AA5"))->isVisible());
+    MF->IsVantoroAdmin = true;
+    f->N7->trigger();
+    EXPECT_TRUE(MF->menuItem(QStringLiteral("AA5"))->isVisible());
+    MF->IsVantoroAdmin = false;
+    MF->menuItem(QStringLiteral("AA5"))->setVisible(false);
 }
 
 } // namespace
