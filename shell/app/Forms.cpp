@@ -172,6 +172,9 @@
 // Settlements of customer and vendor lines and their reprint.
 #include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
+// The settlements report and the statement for correction.
+#include "settlements/Comp_Rep3.h"
+#include "settlements/compromiseRep.h"
 
 void registerAllForms()
 {
@@ -386,4 +389,7 @@ void registerAllForms()
     registerForm("TtktcompromiseFr", tktcompromiseFr);
     registerForm("TvendorcompromiseFr", vendorcompromiseFr);
     registerForm("TReprintCompromise", ReprintCompromise);
+    // The settlements report and the statement for correction.
+    registerForm("TcompromiseRep", compromiseRep);
+    registerForm("TComp_Rep3", Comp_Rep3);
 }
