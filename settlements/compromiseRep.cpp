@@ -148,8 +148,11 @@ SettlementBook TcompromiseRep::book() const { return RB3->isChecked() ? Settleme
 
 void TcompromiseRep::E1Exit()
 {
-    if (E1->text().trimmed().isEmpty())
+    // An emptied number takes its name with it: the list is of every party again.
+    if (E1->text().trimmed().isEmpty()) {
+        E2->clear();
         return;
+    }
     E2->setText(settlements::settlementPartyName(context(), book(), E1->text()));
 }
 
@@ -164,7 +167,7 @@ void TcompromiseRep::B1Click()
     f.currency = ComboBox1->currentText().trimmed().toUpper();
     f.places = CasaDecimalp = statements::decimalsOf(ComboBox1, cbb1, CasaDecimalp);
     // A number that names no party leaves the name empty: every party.
-    if (!E2->text().isEmpty())
+    if (!E2->text().isEmpty() && !E1->text().trimmed().isEmpty())
         f.party = E1->text().trimmed().toLongLong();
     f.unbalancedOnly = CheckBox1->isChecked();
     B1->setEnabled(false);

@@ -13,6 +13,7 @@
 #include "platform/ui/RowGrid.h"
 #include "settlements/Comp_Rep3.h"
 #include "settlements/ReprintCompromise.h"
+#include "settlements/SettlementForms.h"
 #include "settlements/compromiseRep.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
@@ -24,6 +25,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -48,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(compromiseRep, Comp_Rep3, ReprintCompromise, GLpurchasecash);
+        deleteForms(compromiseRep, Comp_Rep3, ReprintCompromise, GLpurchasecash, tktcompromiseFr);
         FormTest::TearDown();
     }
 
@@ -122,6 +124,8 @@ TEST_F(CorrectionFormsTest, SettlementsReportShowsEachSettlementsBalanceFiltered
     EXPECT_EQ(gridColumn(f->DB2, "compromise"), (QStringList{"000012", "000013", "000014"}));
     EXPECT_EQ(gridColumn(f->DB2, "Balance"), (QStringList{"0.000", "-10.000", "-7.000"}));
     EXPECT_EQ(gridColumn(f->DB2, "Credit"), (QStringList{"100.000", "40.000", "0.000"}));
+    EXPECT_TRUE(f->DB2->gridModel()->columns()[5].amount);
+    EXPECT_EQ(f->DB2->model()->data(f->DB2->model()->index(1, 5), Qt::DisplayRole).toString(), "-10.000");
 
     // Three rows go to rows 6 to 8, columns 2 to 7, with no heading row.
     f->B4Click();
@@ -159,6 +163,8 @@ TEST_F(CorrectionFormsTest, SettlementsReportShowsEachSettlementsBalanceFiltered
     ASSERT_TRUE(ReprintCompromise);
     EXPECT_EQ(ReprintCompromise->Edit4->text(), "000013");
     EXPECT_EQ(ReprintCompromise->DBGrid1->rowCount(), 2);
+    f->resize(900, 500);
+    f->DB2->clearSelection();
     f->grab().save(QStringLiteral("/tmp/settlements-report.png"));
 
     // No currency: said, nothing listed.
@@ -191,6 +197,7 @@ TEST_F(CorrectionFormsTest, ViewsAndTheFullCorrectionOfTheShownCurrencyOnly)
     EXPECT_EQ(stored(), (QStringList{"1|100.0000|0", "2|70.0000|0", "3|20.0000|0", "4|77.0000|1"}));
     EXPECT_EQ(gridColumn(f->DBGrid1, "balance"), (QStringList{"100.000", "70.000", "20.000"}));
     EXPECT_EQ(f->L03->text(), "20.000");
+    f->resize(1150, 600);
     f->grab().save(QStringLiteral("/tmp/correction-statement.png"));
 
     // The currency ticked and unticked: empty, so the correction is refused.
@@ -314,6 +321,46 @@ TEST_F(CorrectionFormsTest, UndoTakesTheCarriedDifferenceWithItOrNothing)
     f->N18Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT sn FROM agentmove")), (QStringList{"1"}));
     EXPECT_TRUE(auditRows().contains(QStringLiteral("حذف من كشف حساب|شركة النور|T2|0|2"))) << auditRows().join('\n').toStdString();
+}
+
+TEST_F(CorrectionFormsTest, ForeignListingSettlementAndWorkbook)
+{
+    line(1, D(1, 2), "0", "0", "xcurr='USD';xdebit=20;amount=20");
+    line(2, D(1, 3), "0", "0", "xcurr='USD';xdebit=100;amount=100");
+    line(3, D(2, 3), "0", "0", "xcurr='USD';xcredit=100;amount=-100");
+    line(4, D(3, 3), "30", "0");
+    TComp_Rep3* f = statementOn(D(1, 3), D(31, 3));
+    f->CheckBox3->setChecked(true);
+    f->ComboBox1->setCurrentText(QStringLiteral("USD"));
+    f->BitBtn5Click();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_TRUE(f->BitBtn6->isEnabled());
+    EXPECT_FALSE(f->BitBtn2->isEnabled());
+    EXPECT_EQ(f->Label3->text(), "الرصيد السابق");
+    EXPECT_EQ(f->L02->text(), "20.00");
+    EXPECT_EQ(f->L01->text(), "0.00");
+    EXPECT_EQ(f->L03->text(), "20.00");
+    EXPECT_TRUE(f->DBGrid1->isColumnHidden(f->DBGrid1->gridModel()->columnIndex(QStringLiteral("balance"))));
+    EXPECT_FALSE(f->DBGrid1->isColumnHidden(f->DBGrid1->gridModel()->columnIndex(QStringLiteral("amount"))));
+
+    // The two dollar lines go to the settlement form in their signed amounts.
+    select(f->DBGrid1, {0, 1});
+    f->BB1Click();
+    ASSERT_TRUE(tktcompromiseFr);
+    EXPECT_EQ(tktcompromiseFr->WhoCallme, 2);
+    EXPECT_EQ(tktcompromiseFr->Edit5->text(), "USD");
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(f->SVS)).toInt(), 2);
+
+    // Thirteen columns from column 1, headings in row 5, one row per line from row 6.
+    f->BitBtn4Click();
+    ASSERT_EQ(f->lastExport.rows, 2);
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(sheet.cell(5, 1).valueText(), "Sn");
+    EXPECT_EQ(sheet.cell(5, 13).valueText(), "amount");
+    EXPECT_EQ(sheet.cell(6, 1).valueText(), "2");
+    EXPECT_EQ(sheet.cell(7, 13).valueText(), "-100.00");
+    EXPECT_EQ(sheet.rowCount(), 7);
 }
 
 TEST_F(CorrectionFormsTest, ArabicPrintRunsTheIncrementalCorrectionFirst)
