@@ -45,29 +45,7 @@ using statements::View;
 
 namespace {
 
-QCheckBox* tick(QWidget* form, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, form);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QLabel* label(QWidget* form, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, form);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLabel* figure(QWidget* form, const char* name)
-{
-    QLabel* l = label(form, name, QStringLiteral("0.000"));
-    l->setFrameShape(QFrame::Box);
-    l->setMinimumWidth(110);
-    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::LeftToRight);
-    return l;
-}
+using statements::tickBox;
 
 // The grid's columns in their order, with the stored column an edit of each
 // writes (none: computed, or the key).
@@ -116,7 +94,7 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
 
     DTP1 = makeDateBox("DTP1");
     DTP2 = makeDateBox("DTP2");
-    CheckBox3 = tick(this, "CheckBox3", QStringLiteral("العملة"));
+    CheckBox3 = tickBox(this, "CheckBox3", QStringLiteral("العملة"));
     ComboBox1 = statements::listBox(this, "ComboBox1");
     ComboBox1->setEnabled(false);
     cbbXE73 = statements::listBox(this, "cbbXE73", false);
@@ -127,21 +105,21 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
     CB3 = statements::listBox(this, "CB3", false);
     CB4 = statements::listBox(this, "CB4");
     CB5 = statements::listBox(this, "CB5");
-    CheckBox4 = tick(this, "CheckBox4", QStringLiteral("الجهة الاصلية"));
+    CheckBox4 = tickBox(this, "CheckBox4", QStringLiteral("الجهة الاصلية"));
     Edit2 = statements::listBox(this, "Edit2");
     Edit3 = statements::listBox(this, "Edit3");
     Edit2->setMinimumWidth(160);
     for (QComboBox* c : {Edit2, Edit3})
         c->setEnabled(false);
-    CB44 = tick(this, "CB44", QStringLiteral("الخدمة"));
+    CB44 = tickBox(this, "CB44", QStringLiteral("الخدمة"));
     ComboBox2 = statements::listBox(this, "ComboBox2", false);
     ComboBox3 = statements::listBox(this, "ComboBox3", false);
-    CheckBox1 = tick(this, "CheckBox1", QStringLiteral("الخطوط"));
+    CheckBox1 = tickBox(this, "CheckBox1", QStringLiteral("الخطوط"));
     const statements::AirlineBoxes airline =
         statements::makeAirlineBoxes(this, [this]() -> const core::Context& { return context(); });
     Edit1 = airline.number;
     E2 = airline.name;
-    CheckBox2 = tick(this, "CheckBox2", QStringLiteral("الفرع"));
+    CheckBox2 = tickBox(this, "CheckBox2", QStringLiteral("الفرع"));
     CB66 = statements::listBox(this, "CB66", false);
     CB77 = statements::listBox(this, "CB77", false);
     views_ = statements::makeViews(this, QStringLiteral("عرض التذاكر الغير مسواة"), QStringLiteral("عرض التذاكر المسواة"));
@@ -164,12 +142,12 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-    Label3 = label(this, "Label3", QStringLiteral("مدين"));
-    L02 = figure(this, "L02");
-    Label2 = label(this, "Label2", QStringLiteral("دائن"));
-    L01 = figure(this, "L01");
-    Label4 = label(this, "Label4", QStringLiteral("الرصيد النهائي"));
-    L03 = figure(this, "L03");
+    Label3 = statements::captionLabel(this, "Label3", QStringLiteral("مدين"));
+    L02 = statements::figureLabel(this, "L02", Qt::red);
+    Label2 = statements::captionLabel(this, "Label2", QStringLiteral("دائن"));
+    L01 = statements::figureLabel(this, "L01", Qt::darkGreen);
+    Label4 = statements::captionLabel(this, "Label4", QStringLiteral("الرصيد النهائي"));
+    L03 = statements::figureLabel(this, "L03", Qt::black);
 
     // ---- layout
     auto* row1 = new QHBoxLayout;
@@ -343,27 +321,21 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
         if (!CB2->currentText().trimmed().isEmpty())
             parties_.selectBy(&PartyEntry::number, CB2->currentText().trimmed());
     });
-    for (QComboBox* box : {CB1, CB3, CB4, CB5})
-        vui::onExit(box, [this] {
-            const QString name = CB1->currentText().trimmed();
-            if (name.isEmpty() || CB1->findText(name, Qt::MatchExactly) >= 0) {
-                if (!name.isEmpty())
-                    parties_.selectBy(&PartyEntry::name, name);
-                return;
-            }
-            vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
-            parties_.select(-1);
-        });
-    vui::onExit(Edit2, [this] {
-        const QString name = Edit2->currentText().trimmed();
-        if (name.isEmpty() || Edit2->findText(name, Qt::MatchExactly) >= 0) {
-            if (!name.isEmpty())
-                origins_.selectBy(&PartyEntry::name, name);
+    // Leaving a name that is not in its list says so and chooses nobody.
+    auto leaveName = [this](QComboBox* names, statements::PartyBoxes& boxes) {
+        const QString name = names->currentText().trimmed();
+        if (name.isEmpty())
+            return;
+        if (names->findText(name, Qt::MatchExactly) >= 0) {
+            boxes.selectBy(&PartyEntry::name, name);
             return;
         }
         vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
-        origins_.select(-1);
-    });
+        boxes.select(-1);
+    };
+    for (QComboBox* box : {CB1, CB3, CB4, CB5})
+        vui::onExit(box, [this, leaveName] { leaveName(CB1, parties_); });
+    vui::onExit(Edit2, [this, leaveName] { leaveName(Edit2, origins_); });
     vui::onExit(Edit3, [this] {
         if (!Edit3->currentText().trimmed().isEmpty())
             origins_.selectBy(&PartyEntry::number, Edit3->currentText().trimmed());
@@ -573,24 +545,9 @@ bool TComp_Rep3::editLine(int row, int field, const QString& text)
 
 // ---------------------------------------------------------------- actions on lines
 
-int TComp_Rep3::currentLine() const
-{
-    const int r = DBGrid1->currentRow();
-    return r >= 0 && r < rows_.size() ? rows_[r] : -1;
-}
+int TComp_Rep3::currentLine() const { return statements::currentGridLine(DBGrid1, rows_); }
 
-QList<int> TComp_Rep3::selectedLines() const
-{
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
-    QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
-    return out;
-}
+QList<int> TComp_Rep3::selectedLines() const { return statements::selectedGridLines(DBGrid1, rows_); }
 
 void TComp_Rep3::BB1Click()
 {
@@ -705,14 +662,19 @@ void TComp_Rep3::N19Click()
     f->showEmbedded();
 }
 
+int TComp_Rep3::lineOfLevel3() const
+{
+    if (context().operatorLevel < 3) {
+        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
+        return -1;
+    }
+    return currentLine();
+}
+
 void TComp_Rep3::N18Click()
 {
     const core::Context& ctx = context();
-    if (ctx.operatorLevel < 3) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const int i = currentLine();
+    const int i = lineOfLevel3();
     if (i < 0)
         return;
     if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
@@ -751,11 +713,7 @@ void TComp_Rep3::DBGrid1Delete()
 void TComp_Rep3::N8Click()
 {
     const core::Context& ctx = context();
-    if (ctx.operatorLevel < 3) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const int i = currentLine();
+    const int i = lineOfLevel3();
     if (i < 0)
         return;
     if (!statement_.lines[i].settled) {

@@ -90,6 +90,9 @@ protected:
 private:
     statements::Request request() const;
     bool localListing() const;
+    // The current line for an operator of level 3 or more; -1 (told when
+    // the level is short) otherwise.
+    int lineOfLevel3() const;
     void correct(bool full);
     void clearListing();
     void showAgain(int keepRow = -1);

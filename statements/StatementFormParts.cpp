@@ -8,7 +8,10 @@
 #include "shell/core/AmountText.h"
 #include "shell/core/Lookups.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -244,6 +247,52 @@ vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString&
     if (!flagColumn.isEmpty() && s.text(line, flagColumn).trimmed() == QLatin1String("1"))
         return Kind::Flagged;
     return Kind::Plain;
+}
+
+QCheckBox* tickBox(QWidget* form, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, form);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QLabel* captionLabel(QWidget* form, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, form);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour)
+{
+    QLabel* l = captionLabel(form, name, QStringLiteral("0.000"));
+    l->setFrameShape(QFrame::Box);
+    l->setMinimumWidth(110);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    l->setLayoutDirection(Qt::LeftToRight);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
+
+int currentGridLine(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    const int r = grid->currentIndex().row();
+    return r >= 0 && r < rows.size() ? rows[r] : -1;
+}
+
+QList<int> selectedGridLines(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    QList<int> picked;
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+        if (i.row() < rows.size())
+            picked << i.row();
+    std::sort(picked.begin(), picked.end());
+    QList<int> out;
+    for (int r : picked)
+        out << rows[r];
+    return out;
 }
 
 } // namespace statements

@@ -16,7 +16,10 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
+class QColor;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -116,5 +119,17 @@ StatusMenu addStatusMenu(QWidget* form, QMenu* popup, QAction* before,
 // A shown line drawn by its marks: settled on light green, a line the data
 // flags ("1") on red.
 vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString& flagColumn);
+
+// A named tick box, a named caption and a figure box of a statement window
+// (framed, read left to right, in `colour`).
+QCheckBox* tickBox(QWidget* form, const char* name, const QString& caption);
+QLabel* captionLabel(QWidget* form, const char* name, const QString& caption);
+QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour);
+
+// The statement's index of the grid's current line, and of its selected
+// lines in grid order, where `rows` maps grid rows to lines; -1 / empty
+// when none.
+int currentGridLine(const vui::RowGrid* grid, const QVector<int>& rows);
+QList<int> selectedGridLines(const vui::RowGrid* grid, const QVector<int>& rows);
 
 } // namespace statements
