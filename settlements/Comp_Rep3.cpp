@@ -20,12 +20,14 @@
 #include "statements/core/CorrectionStatement.h"
 #include "statements/core/Ledgers.h"
 #include "statements/core/StatementActions.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,9 +262,10 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
     N14 = item("N14", QStringLiteral("عرض التسوية"), &TComp_Rep3::N14Click);
     N3 = item("N3", QStringLiteral("ضبط الكل"), &TComp_Rep3::N3Click, QKeySequence(Qt::Key_F12));
     qf1 = item("qf1", QStringLiteral("ضبط"), &TComp_Rep3::qf1Click, QKeySequence(Qt::Key_F10));
-    qf1->setVisible(false);
+    // Kept off the menu, reached by their keys alone.
+    PopupMenu1->removeAction(qf1);
     N4 = item("N4", QStringLiteral("الى الاكسل"), &TComp_Rep3::BitBtn4Click, QKeySequence(Qt::CTRL | Qt::Key_F12));
-    N4->setVisible(false);
+    PopupMenu1->removeAction(N4);
     N6 = item("N6", QStringLiteral("بحث عن جهة"), &TComp_Rep3::N6Click, QKeySequence(Qt::CTRL | Qt::Key_F3));
     N8 = item("N8", QStringLiteral("الغـــاء تسوية"), &TComp_Rep3::N8Click);
     const statements::StatusMenu statuses = statements::addStatusMenu(
@@ -394,6 +397,25 @@ void TComp_Rep3::FormShow()
     DTP1->setDate(today);
     DTP2->setDate(today);
     DTP1->setFocus();
+}
+
+bool TComp_Rep3::FormKeyDown(QKeyEvent* event)
+{
+    if (tickets::closeOnEsc(this, event))
+        return true;
+    const QKeySequence key(event->keyCombination());
+    if (key == gridDelete->shortcut()) {
+        if (DBGrid1->hasFocus())
+            DBGrid1Delete();
+        return true;
+    }
+    for (QAction* a : actions())
+        if (!a->shortcut().isEmpty() && a->shortcut() == key) {
+            if (a->isEnabled())
+                a->trigger();
+            return true;
+        }
+    return false;
 }
 
 QString TComp_Rep3::shown(const money::Amount& a) const { return statements::shownAmount(a, places_); }

@@ -86,6 +86,9 @@ public:
 
 protected:
     void FormShow() override;
+    // The form's keys: Esc closes it, Ctrl+Delete deletes in the grid, and
+    // the keys of its menu items run them (F12, F10, Ctrl+F12, Ctrl+F3).
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     statements::Request request() const;

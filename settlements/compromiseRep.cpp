@@ -9,6 +9,7 @@
 #include "settlements/ReprintCompromise.h"
 #include "shell/core/Numbers.h"
 #include "statements/StatementFormParts.h"
+#include "tickets/TicketFormParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +89,6 @@ TcompromiseRep::TcompromiseRep(QWidget* parent) : reportui::ReportWindow(parent)
     B2 = makeButton("B2", QStringLiteral("طباعة"));
     B4 = makeButton("B4", QStringLiteral("الى الاكسل"));
     B3 = makeButton("B3", QStringLiteral("خروج"));
-    B3->setShortcut(QKeySequence(Qt::Key_Escape));
     DB2 = makeGrid("DB2");
 
     auto* ledgers = new QHBoxLayout;
@@ -143,6 +143,8 @@ void TcompromiseRep::FormShow()
     cbb1->setCurrentIndex(ComboBox1->currentIndex());
     CasaDecimalp = statements::decimalsOf(ComboBox1, cbb1, places());
 }
+
+bool TcompromiseRep::FormKeyDown(QKeyEvent* event) { return tickets::closeOnEsc(this, event); }
 
 SettlementBook TcompromiseRep::book() const { return RB3->isChecked() ? SettlementBook::Vendor : SettlementBook::Customer; }
 

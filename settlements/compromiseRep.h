@@ -58,6 +58,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool FormKeyDown(QKeyEvent* event) override;
 
 private:
     ledger::SettlementBook book() const;

@@ -320,7 +320,8 @@ TEST_F(CorrectionFormsTest, UndoTakesTheCarriedDifferenceWithItOrNothing)
     boxes->clear();
     f->N18Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT sn FROM agentmove")), (QStringList{"1"}));
-    EXPECT_TRUE(auditRows().contains(QStringLiteral("حذف من كشف حساب|شركة النور|T2|0|2"))) << auditRows().join('\n').toStdString();
+    EXPECT_TRUE(auditRows().contains(QStringLiteral("حذف من كشف حساب|شركة النور|T2|0|2")))
+        << auditRows().join('\n').toStdString();
 }
 
 TEST_F(CorrectionFormsTest, ForeignListingSettlementAndWorkbook)
