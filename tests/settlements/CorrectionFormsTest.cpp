@@ -41,6 +41,7 @@ protected:
                             "('LYD', 1, 3, 'دينار', 'درهم'), ('USD', 2, 2, 'دولار', 'سنت')"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('15', 'شركة النور', '1130015'), "
                             "('16', 'شركة الأفق', '1130016')"));
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (17, 'المزود', '2101005')"));
         db->keepRows();
     }
     void SetUp() override
@@ -166,6 +167,26 @@ TEST_F(CorrectionFormsTest, SettlementsReportShowsEachSettlementsBalanceFiltered
     f->resize(900, 500);
     f->DB2->clearSelection();
     f->grab().save(QStringLiteral("/tmp/settlements-report.png"));
+
+    // A vendor row opens the reprint of the vendor ledger in the report's currency.
+    exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, XDate, Docno, srvstype, xcurr, Debit, Credit, amount, "
+                        "applied, compromise) VALUES (2101005, '2026-03-04', 'V1', 1, 'USD', 0, 0, 80, 1, '000004'), "
+                        "(2101005, '2026-03-05', 'V2', 5, 'USD', 0, 0, -80, 1, '000004')"));
+    f->RB3->click();
+    EXPECT_TRUE(f->E1->text().isEmpty());
+    f->CheckBox1->setChecked(false);
+    f->ComboBox1->setCurrentText(QStringLiteral("USD"));
+    f->B1Click();
+    ASSERT_EQ(f->DB2->rowCount(), 1);
+    EXPECT_EQ(f->DB2->text(0, QStringLiteral("Agency")), "المزود");
+    EXPECT_EQ(f->DB2->text(0, QStringLiteral("Balance")), "0.000");
+    f->DB2->setCurrentRow(0);
+    f->DB2DblClick();
+    ASSERT_TRUE(ReprintCompromise);
+    EXPECT_EQ(ReprintCompromise->XTableName, "vendorstatment");
+    EXPECT_EQ(ReprintCompromise->ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(ReprintCompromise->ComboBox2->currentText(), "USD");
+    EXPECT_EQ(ReprintCompromise->DBGrid1->rowCount(), 2);
 
     // No currency: said, nothing listed.
     f->ComboBox1->setCurrentIndex(-1);
