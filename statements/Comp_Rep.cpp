@@ -46,24 +46,7 @@ using statements::View;
 
 namespace {
 
-QCheckBox* tick(QWidget* form, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, form);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
-
-QLabel* label(QWidget* form, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, form);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLabel* figure(QWidget* form, const char* name, const QColor& colour)
-{
-    return statements::totalFigure(form, name, colour);
-}
+using statements::tickBox;
 
 // The grid's columns, in their order; 6 to 8 (the line's currency, rate and
 // amount) are shown only by the foreign stored-balance statement.
@@ -105,7 +88,7 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
 
     DTP1 = makeDateBox("DTP1");
     DTP2 = makeDateBox("DTP2");
-    CheckBox3 = tick(this, "CheckBox3", QStringLiteral("العملة"));
+    CheckBox3 = tickBox(this, "CheckBox3", QStringLiteral("العملة"));
     CheckBox3->setChecked(true);
     ComboBox1 = statements::listBox(this, "ComboBox1");
     cbbXE73 = statements::listBox(this, "cbbXE73", false);
@@ -117,13 +100,13 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     CB4 = statements::listBox(this, "CB4");
     CB5 = statements::listBox(this, "CB5");
     cbb1 = statements::listBox(this, "cbb1");
-    CB44 = tick(this, "CB44", QStringLiteral("الخدمة"));
+    CB44 = tickBox(this, "CB44", QStringLiteral("الخدمة"));
     ComboBox2 = statements::listBox(this, "ComboBox2", false);
     ComboBox3 = statements::listBox(this, "ComboBox3", false);
-    CheckBox2 = tick(this, "CheckBox2", QStringLiteral("الفرع"));
+    CheckBox2 = tickBox(this, "CheckBox2", QStringLiteral("الفرع"));
     CB66 = statements::listBox(this, "CB66", false);
     CB77 = statements::listBox(this, "CB77", false);
-    CheckBox1 = tick(this, "CheckBox1", QStringLiteral("الخطوط"));
+    CheckBox1 = tickBox(this, "CheckBox1", QStringLiteral("الخطوط"));
     const statements::AirlineBoxes airline =
         statements::makeAirlineBoxes(this, [this]() -> const core::Context& { return context(); });
     Edit1 = airline.number;
@@ -148,14 +131,14 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     for (vui::RowGrid* small : {dbgrd2, dbgrd3})
         small->setMaximumHeight(110);
 
-    Label7 = label(this, "Label7", QStringLiteral("رصيد اول المدة"));
-    lblOpenBalance = figure(this, "lblOpenBalance", Qt::blue);
-    Label3 = label(this, "Label3", QStringLiteral("مديـن"));
-    L02 = figure(this, "L02", Qt::red);
-    Label2 = label(this, "Label2", QStringLiteral("دائـن"));
-    L01 = figure(this, "L01", Qt::darkGreen);
-    Label4 = label(this, "Label4", QStringLiteral("الرصيد النهائي"));
-    L03 = figure(this, "L03", Qt::black);
+    Label7 = statements::captionLabel(this, "Label7", QStringLiteral("رصيد اول المدة"));
+    lblOpenBalance = statements::figureLabel(this, "lblOpenBalance", Qt::blue);
+    Label3 = statements::captionLabel(this, "Label3", QStringLiteral("مديـن"));
+    L02 = statements::figureLabel(this, "L02", Qt::red);
+    Label2 = statements::captionLabel(this, "Label2", QStringLiteral("دائـن"));
+    L01 = statements::figureLabel(this, "L01", Qt::darkGreen);
+    Label4 = statements::captionLabel(this, "Label4", QStringLiteral("الرصيد النهائي"));
+    L03 = statements::figureLabel(this, "L03", Qt::black);
 
     // ---- layout: the period, currency and customer; the filters; the views
     auto* row1 = new QHBoxLayout;

@@ -38,7 +38,7 @@ const QString kMask = QStringLiteral("###,###,##0.000");
 
 QLabel* figure(QWidget* form, const char* name, const QColor& colour)
 {
-    return statements::totalFigure(form, name, colour);
+    return statements::figureLabel(form, name, colour);
 }
 
 const QList<statements::ColumnSpec>& lineColumns()

@@ -9,9 +9,10 @@
 #include "shell/core/AmountText.h"
 #include "shell/core/Lookups.h"
 
+#include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -87,20 +88,6 @@ void leaveCurrency(QComboBox* codes, QComboBox* decimals, int& places)
     decimals->setCurrentIndex(codes->findText(code, Qt::MatchFixedString));
     places = decimalsOf(codes, decimals, places);
     codes->setEditText(code.toUpper());
-}
-
-QLabel* totalFigure(QWidget* form, const char* name, const QColor& colour)
-{
-    auto* l = new QLabel(QStringLiteral("0.000"), form);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::Box);
-    l->setMinimumWidth(110);
-    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::LeftToRight);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
 }
 
 bool deleteLineAsked(QWidget* form, const core::Context& ctx, ledger::SettlementBook book, qint64 sn,
@@ -290,6 +277,33 @@ vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString&
     if (!flagColumn.isEmpty() && s.text(line, flagColumn).trimmed() == QLatin1String("1"))
         return Kind::Flagged;
     return Kind::Plain;
+}
+
+QCheckBox* tickBox(QWidget* form, const char* name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, form);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QLabel* captionLabel(QWidget* form, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, form);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour)
+{
+    QLabel* l = captionLabel(form, name, QStringLiteral("0.000"));
+    l->setFrameShape(QFrame::Box);
+    l->setMinimumWidth(110);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    l->setLayoutDirection(Qt::LeftToRight);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
 }
 
 } // namespace statements

@@ -17,6 +17,7 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QColor;
 class QComboBox;
 class QLabel;
@@ -107,10 +108,6 @@ QVector<int> linesWithStatus(const Statement& s, const QString& status);
 int currentLine(const vui::RowGrid* grid, const QVector<int>& rows);
 QList<int> selectedLines(const vui::RowGrid* grid, const QVector<int>& rows);
 
-// A total under a statement's lines: a framed figure in `colour`, read
-// left to right, "0.000" until a show.
-QLabel* totalFigure(QWidget* form, const char* name, const QColor& colour);
-
 // Deletes a statement's line after the question "هل انت متأكد من الغاء هذا
 // السجل", with its audit row (ledger::deleteLedgerLine); true when deleted,
 // the refusal shown otherwise.
@@ -135,5 +132,12 @@ StatusMenu addStatusMenu(QWidget* form, QMenu* popup, QAction* before,
 // A shown line drawn by its marks: settled on light green, a line the data
 // flags ("1") on red.
 vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString& flagColumn);
+
+// A named tick box, a named caption and a figure box of a statement window
+// (a total under its lines: framed, read left to right, in `colour`,
+// "0.000" until a show).
+QCheckBox* tickBox(QWidget* form, const char* name, const QString& caption);
+QLabel* captionLabel(QWidget* form, const char* name, const QString& caption);
+QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour);
 
 } // namespace statements

@@ -179,6 +179,9 @@
 #include "reports/Statistics_UnitedRep.h"
 // The customer statements and balances by invoices and their settlement.
 #include "statements/InvComp_Rep.h"
+// The settlements report and the statement for correction.
+#include "settlements/Comp_Rep3.h"
+#include "settlements/compromiseRep.h"
 
 void registerAllForms()
 {
@@ -404,4 +407,7 @@ void registerAllForms()
     registerForm("TInvComp_Rep2", InvComp_Rep2);
     registerForm("TinvComp_Madionia", invComp_Madionia);
     registerForm("TcompromiseFr", compromiseFr);
+    // The settlements report and the statement for correction.
+    registerForm("TcompromiseRep", compromiseRep);
+    registerForm("TComp_Rep3", Comp_Rep3);
 }

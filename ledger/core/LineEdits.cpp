@@ -1,0 +1,151 @@
+#include "ledger/core/LineEdits.h"
+
+#include "ledger/core/Settlements.h"
+#include "platform/db/Db.h"
+#include "shell/core/Audit.h"
+#include "shell/core/Money.h"
+#include "shell/core/SaveRun.h"
+
+#include <QDate>
+#include <QVariant>
+
+#include <optional>
+
+namespace ledger {
+
+namespace {
+
+enum class Kind { Date, Text, Money, Rate, Whole, Mark };
+
+struct FieldSpec {
+    const char* column;
+    Kind kind;
+    int width;  // the longest text the column keeps; 0: no limit checked here
+};
+
+FieldSpec specOf(LineField f)
+{
+    switch (f) {
+    case LineField::Date: return {"XDate", Kind::Date, 0};
+    case LineField::TR: return {"tr", Kind::Whole, 0};
+    case LineField::Currency: return {"xcurr", Kind::Text, 3};
+    case LineField::Document: return {"Docno", Kind::Text, 0};
+    case LineField::Description: return {"paxname", Kind::Text, 0};
+    case LineField::Amount: return {"amount", Kind::Money, 0};
+    case LineField::Rate: return {"xrate", Kind::Rate, 0};
+    case LineField::Debit: return {"Debit", Kind::Money, 0};
+    case LineField::Balance: return {"Balance", Kind::Money, 0};
+    case LineField::FormerCustomer: return {"oldagentid", Kind::Whole, 0};
+    case LineField::Settlement: return {"compromise", Kind::Text, 0};
+    case LineField::Remarks: return {"Remarks", Kind::Text, 0};
+    case LineField::Settled: return {"applyx", Kind::Mark, 0};
+    case LineField::Corrected: return {"adj", Kind::Mark, 0};
+    }
+    throw std::invalid_argument("not a correctable customer-ledger column");
+}
+
+// The typed text as the column's value; none when it does not read as one.
+std::optional<QVariant> valueOf(const FieldSpec& s, const QString& typed, int places)
+{
+    const QString t = typed.trimmed();
+    switch (s.kind) {
+    case Kind::Text:
+        if (s.width > 0 && t.size() > s.width)
+            return std::nullopt;
+        return QVariant(s.width > 0 ? t.toUpper() : typed);
+    case Kind::Date: {
+        for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "yyyy/MM/dd"}) {
+            const QDate d = QDate::fromString(t, QLatin1String(format));
+            if (d.isValid())
+                return QVariant(d);
+        }
+        return std::nullopt;
+    }
+    case Kind::Money: {
+        const auto a = money::Amount::parse(t, places, {true, true});
+        return a ? std::optional<QVariant>(a->toVariant()) : std::nullopt;
+    }
+    case Kind::Rate: {
+        const auto r = money::Rate::parse(t, {true, true});
+        return r ? std::optional<QVariant>(r->toVariant()) : std::nullopt;
+    }
+    case Kind::Whole: {
+        if (t.isEmpty())
+            return QVariant(0);
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        return ok ? std::optional<QVariant>(QVariant(n)) : std::nullopt;
+    }
+    case Kind::Mark: {
+        const QString m = t.toLower();
+        if (m == QLatin1String("1") || m == QLatin1String("true"))
+            return QVariant(1);
+        if (m == QLatin1String("0") || m == QLatin1String("false") || m.isEmpty())
+            return QVariant(0);
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString fieldColumn(LineField field) { return QLatin1String(specOf(field).column); }
+
+core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text, int places)
+{
+    using R = core::Outcome<>;
+    const FieldSpec spec = specOf(field);
+    const std::optional<QVariant> v = valueOf(spec, text, places);
+    if (!v)
+        return R::refuse(QString::fromUtf8(kBadValue), {}, core::Severity::Error);
+    return core::saveInTransaction<R>(ctx.company(), [&] {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("UPDATE agentmove SET %1 = :v WHERE sn = :sn").arg(QLatin1String(spec.column)));
+        q.bind(QStringLiteral("v"), *v);
+        q.bind(QStringLiteral("sn"), sn);
+        q.exec();
+        // An unchanged value answers 0 rows: the line's presence is asked apart.
+        vdb::Query there(ctx.company());
+        there.setSql(QStringLiteral("SELECT 1 FROM agentmove WHERE sn = :sn"));
+        there.bind(QStringLiteral("sn"), sn);
+        there.open();
+        if (there.eof())
+            core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));
+        return R::done({});
+    });
+}
+
+core::Outcome<int> deleteCustomerLines(const core::Context& ctx, const QList<DeletedLine>& lines, const QString& details)
+{
+    using R = core::Outcome<int>;
+    if (ctx.operatorLevel < 2)
+        return R::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
+    if (lines.isEmpty())
+        return R::done(0);
+    return core::saveInTransaction<R>(ctx.company(), [&] {
+        int deleted = 0;
+        for (const DeletedLine& l : lines) {
+            vdb::Query q(ctx.company());
+            q.setSql(QStringLiteral("SELECT applyx, compromise FROM agentmove WHERE sn = :sn FOR UPDATE"));
+            q.bind(QStringLiteral("sn"), l.sn);
+            q.open();
+            if (q.eof())
+                core::rollBackWith(R::refuse(QString::fromUtf8(kLineGone), {}, core::Severity::Error));
+            if (q.field(0).asBoolean())
+                core::rollBackWith(R::refuse(
+                    QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()),
+                    {}, core::Severity::Error));
+            q.close();
+            vdb::Query del(ctx.company());
+            del.setSql(QStringLiteral("DELETE FROM agentmove WHERE sn = :sn"));
+            del.bind(QStringLiteral("sn"), l.sn);
+            deleted += int(del.exec());
+            core::WriteTrace(ctx, QStringLiteral("حذف من كشف حساب"), details, l.docno, QStringLiteral("0"),
+                             QString::number(l.sn));
+        }
+        return R::done(deleted);
+    });
+}
+
+} // namespace ledger

@@ -1,0 +1,64 @@
+// Corrections typed over a customer's ledger lines one column at a time,
+// and deletions of lines, as the statement for correction makes them: the
+// stored columns its grid lists may be typed over, one line and one column
+// per save. Values are read from the typed text by the column's kind (a
+// date, an amount, a rate, a whole number, a mark, a text) and refused,
+// with nothing written, when they do not read as one. A line that moved
+// since it was listed is refused too.
+#pragma once
+
+#include "shell/core/Context.h"
+#include "shell/core/Outcome.h"
+
+#include <QList>
+#include <QString>
+
+namespace ledger {
+
+// The stored columns of `agentmove` a correction may type over. Computed
+// figures (the credit with the extra commission, the document with its
+// carrier) and the key are not among them.
+enum class LineField {
+    Date,            // XDate
+    TR,              // tr
+    Currency,        // xcurr
+    Document,        // Docno
+    Description,     // paxname
+    Amount,          // amount, in the line's currency
+    Rate,            // xrate
+    Debit,           // Debit
+    Balance,         // Balance, the stored running balance
+    FormerCustomer,  // oldagentid
+    Settlement,      // compromise
+    Remarks,         // Remarks
+    Settled,         // applyx (a mark)
+    Corrected,       // adj (a mark)
+};
+
+// The column's name in `agentmove`.
+QString fieldColumn(LineField field);
+
+inline const char* const kBadValue = "القيمة المدخلة غير صحيحة";
+inline const char* const kLineGone = "هذا السجل غير موجود";
+
+// Writes `text`, read by the column's kind at `places` for amounts, into
+// line `sn`, in one transaction. Refused, with nothing written, for a value
+// that does not read as the column's kind or a line that is not there.
+core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text,
+                                 int places);
+
+struct DeletedLine {
+    qint64 sn = 0;
+    QString docno;  // as the statement shows it (audit rows)
+};
+
+// Deletes the lines in one transaction, one audit row each ("حذف من كشف
+// حساب", `details` the customer's name, the document, the line's key as
+// the serial), for an operator of level 2 or more. A line of a settlement
+// is refused, naming the settlement, and then nothing is deleted: the rest
+// of the settlement would stay marked without balancing. Answers the lines
+// deleted.
+core::Outcome<int> deleteCustomerLines(const core::Context& ctx, const QList<DeletedLine>& lines,
+                                       const QString& details);
+
+} // namespace ledger

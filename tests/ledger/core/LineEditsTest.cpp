@@ -1,0 +1,91 @@
+// Corrections typed over one column of a customer-ledger line (each value
+// read by its column's kind, a value that does not read refused with
+// nothing written) and the deletion of lines in one transaction, refused
+// whole when one of them is settled.
+#include "ledger/core/LineEdits.h"
+
+#include "support/CoreContext.h"
+
+#include <gtest/gtest.h>
+
+using ledger::LineField;
+
+namespace {
+
+class LineEditsTest : public vtest::CoreTest {
+protected:
+    static void SetUpTestSuite() { startSuite(QStringLiteral("lned")); }
+    void SetUp() override
+    {
+        db->reset();
+        exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, XDate, Docno, srvcode, Status, Debit, Credit, xcurr, "
+                            "applyx, compromise) VALUES (1, 15, '2026-03-01', 'D1', 1, 'NW', 100, 0, 'LYD', 0, ''), "
+                            "(2, 15, '2026-03-02', 'D2', 1, 'NW', 0, 40, 'LYD', 0, ''), "
+                            "(3, 15, '2026-03-03', 'D3', 1, 'NW', 0, 60, 'LYD', 1, '000007')"));
+    }
+};
+
+TEST_F(LineEditsTest, EachColumnReadsItsOwnKind)
+{
+    struct Case {
+        LineField field;
+        const char* typed;
+        const char* stored;  // what the column then holds; "" : refused, unchanged
+    };
+    const Case cases[] = {
+        {LineField::Remarks, "دفعت نقداً", "دفعت نقداً"},
+        {LineField::Debit, "1,250.5", "1250.5000"},
+        {LineField::Debit, "12.3456", "12.3460"},
+        {LineField::Debit, "abc", ""},
+        {LineField::Date, "05/03/2026", "2026-03-05"},
+        {LineField::Date, "31/02/2026", ""},
+        {LineField::Settled, "1", "1"},
+        {LineField::Settled, "2", ""},
+        {LineField::Currency, "usd", "USD"},
+        {LineField::Currency, "USDX", ""},
+        {LineField::Rate, "4.8525", "4.852500"},
+        {LineField::FormerCustomer, "16", "16"},
+        {LineField::FormerCustomer, "x16", ""},
+    };
+    for (const Case& c : cases) {
+        const QString column = ledger::fieldColumn(c.field);
+        const QString before = rows(QStringLiteral("SELECT %1 FROM agentmove WHERE sn = 1").arg(column)).value(0);
+        const auto o = ledger::editCustomerLine(ctx, 1, c.field, QString::fromUtf8(c.typed), 3);
+        const QString after = rows(QStringLiteral("SELECT %1 FROM agentmove WHERE sn = 1").arg(column)).value(0);
+        if (*c.stored) {
+            EXPECT_FALSE(o.refused()) << c.typed;
+            EXPECT_EQ(after, QString::fromUtf8(c.stored)) << c.typed;
+        } else {
+            EXPECT_TRUE(o.refused()) << c.typed;
+            EXPECT_EQ(o.message, QString::fromUtf8(ledger::kBadValue)) << c.typed;
+            EXPECT_EQ(after, before) << c.typed;
+        }
+    }
+    // The other lines kept theirs; a line that is gone is refused.
+    EXPECT_EQ(rows("SELECT Remarks FROM agentmove WHERE sn = 2").value(0), QStringLiteral("NULL"));
+    const auto gone = ledger::editCustomerLine(ctx, 99, LineField::Remarks, QStringLiteral("x"), 3);
+    ASSERT_TRUE(gone.refused());
+    EXPECT_EQ(gone.message, QString::fromUtf8(ledger::kLineGone));
+}
+
+TEST_F(LineEditsTest, DeletionIsWholeOrNothing)
+{
+    // A settled line among them: nothing goes, and the settlement's number is named.
+    auto o = ledger::deleteCustomerLines(ctx, {{1, "D1"}, {3, "D3"}}, QStringLiteral("وكالة"));
+    ASSERT_TRUE(o.refused());
+    EXPECT_TRUE(o.message.contains(QStringLiteral("000007")));
+    EXPECT_EQ(rows("SELECT sn FROM agentmove ORDER BY sn"), (QStringList{"1", "2", "3"}));
+
+    o = ledger::deleteCustomerLines(ctx, {{1, "D1"}, {2, "D2"}}, QStringLiteral("وكالة"));
+    ASSERT_FALSE(o.refused());
+    EXPECT_EQ(o.numbers, 2);
+    EXPECT_EQ(rows("SELECT sn FROM agentmove ORDER BY sn"), (QStringList{"3"}));
+    EXPECT_EQ(rows("SELECT Operation, details, more1, usn FROM traceop ORDER BY sn"),
+              (QStringList{"حذف من كشف حساب|وكالة|D1|1", "حذف من كشف حساب|وكالة|D2|2"}));
+
+    core::Context low = ctx;
+    low.operatorLevel = 1;
+    EXPECT_TRUE(ledger::deleteCustomerLines(low, {{3, "D3"}}, QStringLiteral("وكالة")).refused());
+}
+
+} // namespace
