@@ -157,6 +157,7 @@
 #include "settlements/Comp_Request.h"
 #include "settlements/InvReqList.h"
 #include "statements/Comp_Rep_requests.h"
+#include "statements/Comp_RepPelmar.h"
 // Debit and credit notes and their register.
 #include "settlements/CreditNote.h"
 #include "settlements/DebitNote.h"
@@ -386,4 +387,6 @@ void registerAllForms()
     registerForm("TtktcompromiseFr", tktcompromiseFr);
     registerForm("TvendorcompromiseFr", vendorcompromiseFr);
     registerForm("TReprintCompromise", ReprintCompromise);
+    // The customer statement of installation 172 over its stored balances.
+    registerForm("TComp_RepPelmar", Comp_RepPelmar);
 }
