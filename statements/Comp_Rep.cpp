@@ -6,17 +6,14 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
-#include "ledger/core/Settlements.h"
 #include "invoicing/GLproforma.h"
-#include "invoicing/NewInvoice.h"
 #include "invoicing/core/ChosenServices.h"
-#include "invoicing/core/InvoiceBuilder.h"
 #include "services/ModifyUnitedform.h"
-#include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "statements/core/Ledgers.h"
+#include "statements/LineActions.h"
 #include "statements/core/StatementActions.h"
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/Modifypaidout.h"
@@ -30,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -635,26 +631,20 @@ void TComp_Rep::DBGrid1DblClick()
         f->BB1Click();
         return;
     }
-    // A voucher's document: its box, "-" and the six-digit number.
-    const QString box = docnox.size() > 7 ? docnox.left(docnox.size() - 7) : QString();
-    const qint64 number = docnox.right(6).toLongLong();
+    const statements::VoucherDoc doc = statements::voucherDoc(docnox);
     const int branch = statement_.text(i, QStringLiteral("genofficeid")).toInt();
     switch (l.service) {
     case 4:
         if (allowed({"V3", "AA6", "N18"}))
-            openReceipt({branch, currency, box, number});
+            openReceipt({branch, currency, doc.box, doc.number});
         break;
     case 5:
         if (allowed({"V3", "AA6", "N12"}))
-            openPayment({branch, currency, box, number});
+            openPayment({branch, currency, doc.box, doc.number});
         break;
     case 15:
-        if (allowed({"V4", "AA6"})) {
-            vui::Form* f = createForm(QStringLiteral("TModifyDebitNote"));
-            f->showEmbedded();
-            QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, docnox), Q_ARG(QString, currency),
-                                      Q_ARG(int, places_));
-        }
+        if (allowed({"V4", "AA6"}))
+            statements::openDebitNote(docnox, currency, places_);
         break;
     default: break;
     }
@@ -662,53 +652,20 @@ void TComp_Rep::DBGrid1DblClick()
 
 void TComp_Rep::BB1Click()
 {
-    const QList<int> chosen = selectedLines();
-    if (currentLine() < 0 || chosen.isEmpty() || !parties_.chosen())
+    if (currentLine() < 0 || !parties_.chosen())
         return;
-    for (int i : chosen)
-        if (statement_.lines[i].settled) {
-            vui::messageDlg(QStringLiteral("لا يمكن اختيار فاتورة سبق فوترتها"), vui::MsgType::Error, vui::mbOK);
-            return;
-        }
-    const core::Context& ctx = context();
-    ledger::handLines(ctx, ledger::SettlementBook::Customer, statements::handedLines(statement_, chosen));
-    vui::Form* f = createForm(QStringLiteral("TtktcompromiseFr"));
-    QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, request(Amounts::Local).currency),
-                              Q_ARG(QString, CB2->currentText()), Q_ARG(QString, CB1->currentText()),
-                              Q_ARG(QString, parties_.chosen()->account), Q_ARG(int, 1));
+    // The boxes' texts, as the customer search's pick may have left them.
+    PartyEntry customer = *parties_.chosen();
+    customer.number = CB2->currentText();
+    customer.name = CB1->currentText();
+    statements::settleLines(context(), statement_, selectedLines(), request(Amounts::Local).currency, customer, 1);
 }
 
-void TComp_Rep::N14Click()
-{
-    const int i = currentLine();
-    if (i < 0)
-        return;
-    const QString number = statement_.text(i, QStringLiteral("compromise")).trimmed();
-    if (number.isEmpty() || number == QLatin1String("0"))
-        return;
-    vui::Form* f = createForm(QStringLiteral("TReprintCompromise"));
-    QMetaObject::invokeMethod(f, "openSettlement", Q_ARG(QString, QStringLiteral("agentmove")),
-                              Q_ARG(QString, statement_.text(i, QStringLiteral("xcurr"))),
-                              Q_ARG(QString, core::sixDigits(number.toLongLong())));
-}
+void TComp_Rep::N14Click() { statements::showSettlementOf(statement_, currentLine()); }
 
 void TComp_Rep::N18Click()
 {
-    const core::Context& ctx = context();
-    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const int i = currentLine();
-    if (i < 0)
-        return;
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
-        vui::mrYes)
-        return;
-    auto o = ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Customer, statement_.lines[i].sn,
-                                      QStringLiteral("حذف من كشف حساب"), CB1->currentText(),
-                                      statement_.text(i, QStringLiteral("docno")));
-    if (!vui::showOutcome(this, o))
+    if (!statements::deleteLine(this, context(), statement_, currentLine(), CB1->currentText()))
         return;
     showAgain();
     vui::messageDlg(QStringLiteral("Ok"), vui::MsgType::Information, vui::mbOK);
@@ -716,24 +673,7 @@ void TComp_Rep::N18Click()
 
 void TComp_Rep::N8Click()
 {
-    const core::Context& ctx = context();
-    if (ctx.operatorLevel < 3) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const int i = currentLine();
-    if (i < 0)
-        return;
-    if (!statement_.lines[i].settled) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNotSettled), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const QString number = statement_.text(i, QStringLiteral("compromise")).trimmed();
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء عملية التسوية"), vui::MsgType::Warning,
-                        vui::mbYesNo) != vui::mrYes)
-        return;
-    auto o = ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, number, CB1->currentText(), places_);
-    if (vui::showOutcome(this, o))
+    if (statements::undoSettlementOf(this, context(), statement_, currentLine(), CB1->currentText(), places_))
         showAgain();
 }
 
@@ -741,22 +681,8 @@ void TComp_Rep::N13Click()
 {
     if (currentLine() < 0 || !parties_.chosen())
         return;
-    const core::Context& ctx = context();
-    // The workstation's invoice rows are other windows' too: they go only
-    // when the operator says so.
-    if (invoicing::scratchHasRows(ctx) &&
-        vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
-                        vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
-        return;
-    const QString currency = request(Amounts::Local).currency;
-    const qint64 customer = CB2->currentText().trimmed().toLongLong();
-    statements::handToInvoice(ctx, statement_, selectedLines(), customer, CB1->currentText(),
-                              currency == ctx.localCurrency);
-    auto* f = new TNewInvoice;
-    NewInvoice = f;
-    f->showEmbedded();
-    f->E8->setCurrentText(currency);
-    f->servicesAdded(QString::number(customer), CB1->currentText());
+    statements::invoiceLines(context(), statement_, selectedLines(), CB2->currentText().trimmed().toLongLong(),
+                             CB1->currentText(), request(Amounts::Local).currency);
 }
 
 void TComp_Rep::N16Click()
