@@ -95,34 +95,30 @@ TComp_RepPelmar::TComp_RepPelmar(QWidget* parent) : reportui::ReportWindow(paren
     setWindowTitle(QStringLiteral("P - كشف حساب جهة"));
     resize(1150, 680);
 
-    DTP1 = makeDateBox("DTP1");
-    DTP2 = makeDateBox("DTP2");
-    CheckBox3 = tick(this, "CheckBox3", QStringLiteral("العملة"));
-    CheckBox3->setChecked(true);
-    ComboBox1 = statements::listBox(this, "ComboBox1");
-    cbbXE73 = statements::listBox(this, "cbbXE73", false);
-    CB2 = statements::listBox(this, "CB2");
-    vui::allowDigitsOnly(CB2);
-    CB1 = statements::listBox(this, "CB1");
-    CB1->setMinimumWidth(220);
-    CB3 = statements::listBox(this, "CB3", false);
-    CB4 = statements::listBox(this, "CB4");
-    CB5 = statements::listBox(this, "CB5");
+    boxes_.make(this, [this]() -> const core::Context& { return context(); });
+    DTP1 = boxes_.from;
+    DTP2 = boxes_.to;
+    CheckBox3 = boxes_.currencyTick;
+    ComboBox1 = boxes_.currency;
+    cbbXE73 = boxes_.decimals;
+    CB2 = boxes_.number;
+    CB1 = boxes_.name;
+    CB3 = boxes_.account;
+    CB4 = boxes_.phone;
+    CB5 = boxes_.email;
+    CB44 = boxes_.serviceTick;
+    ComboBox2 = boxes_.service;
+    ComboBox3 = boxes_.serviceCode;
+    CheckBox1 = boxes_.airlineTick;
+    Edit1 = boxes_.airline.number;
+    E2 = boxes_.airline.name;
+    CheckBox2 = boxes_.branchTick;
+    CB66 = boxes_.branch;
+    CB77 = boxes_.branchNumber;
     views_ = statements::makeViews(this, QStringLiteral("عرض التذاكر الغير مسواة"), QStringLiteral("عرض التذاكر المسواة"));
     RB2 = views_.all;
     RB1 = views_.unsettled;
     RB3 = views_.settled;
-    CB44 = tick(this, "CB44", QStringLiteral("الخدمة"));
-    ComboBox2 = statements::listBox(this, "ComboBox2", false);
-    ComboBox3 = statements::listBox(this, "ComboBox3", false);
-    CheckBox1 = tick(this, "CheckBox1", QStringLiteral("الخطوط"));
-    const statements::AirlineBoxes airline =
-        statements::makeAirlineBoxes(this, [this]() -> const core::Context& { return context(); });
-    Edit1 = airline.number;
-    E2 = airline.name;
-    CheckBox2 = tick(this, "CheckBox2", QStringLiteral("الفرع"));
-    CB66 = statements::listBox(this, "CB66", false);
-    CB77 = statements::listBox(this, "CB77", false);
     CheckBox4 = tick(this, "CheckBox4", QStringLiteral("الجهة الاصلية"));
     Edit3 = statements::listBox(this, "Edit3");
     vui::allowDigitsOnly(Edit3);
@@ -139,8 +135,7 @@ TComp_RepPelmar::TComp_RepPelmar(QWidget* parent) : reportui::ReportWindow(paren
     BitBtn3 = makeButton("BitBtn3", QStringLiteral("خروج"));
     for (QPushButton* b : {BitBtn7, BitBtn6, BitBtn2})
         b->setEnabled(false);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{cbbXE73, CB3, ComboBox3, CB77, BitBtn2})
-        hidden->hide();
+    BitBtn2->hide();
 
     DBGrid1 = makeGrid("DBGrid1");
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -265,26 +260,10 @@ TComp_RepPelmar::TComp_RepPelmar(QWidget* parent) : reportui::ReportWindow(paren
     vui::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                  [this](int c) { DBGrid1TitleClick(c); });
     vui::connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            ComboBox1->setCurrentIndex(-1);
-            ComboBox1->setEditText(QString());
+        if (!on)
             BitBtn6->setEnabled(false);
-        }
-        ComboBox1->setEnabled(on);
-        if (on)
-            ComboBox1->setFocus();
     });
-    vui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbbXE73->setCurrentIndex(i); });
     vui::onExit(ComboBox1, [this] { ComboBox1Exit(); });
-    vui::connect(ComboBox2, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                 [this](int i) { ComboBox3->setCurrentIndex(i); });
-    vui::connect(CB66, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { CB77->setCurrentIndex(i); });
-    vui::onExit(CB2, [this] {
-        if (!CB2->currentText().trimmed().isEmpty())
-            parties_.selectBy(&PartyEntry::number, CB2->currentText());
-    });
-    for (QComboBox* box : {CB1, CB3, CB4, CB5})
-        vui::onExit(box, [this] { CB1Exit(); });
     vui::onExit(Edit3, [this] {
         if (!Edit3->currentText().trimmed().isEmpty())
             sources_.selectBy(&PartyEntry::number, Edit3->currentText());
@@ -298,10 +277,6 @@ TComp_RepPelmar::TComp_RepPelmar(QWidget* parent) : reportui::ReportWindow(paren
         }
         vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
         sources_.select(-1);
-    });
-    vui::connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            Edit1->setFocus();
     });
     vui::connect(CheckBox4, &QCheckBox::toggled, this, [this](bool on) {
         for (QComboBox* b : {Edit3, Edit2}) {
@@ -325,18 +300,9 @@ TComp_RepPelmar::TComp_RepPelmar(QWidget* parent) : reportui::ReportWindow(paren
                 for (QLabel* l : {L01, L02, L03})
                     l->setText(CasaDecimalFormat);
         });
-    vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
-    vui::onEnter(DTP2, [this] { ComboBox1->setFocus(); });
-    vui::onEnter(ComboBox1, [this] { CB2->setFocus(); });
-    vui::onEnter(CB2, [this] { CB1->setFocus(); });
     for (QWidget* box : std::initializer_list<QWidget*>{CB1, CB4, CB5, Edit1, Edit3, Edit2})
         vui::onEnter(box, [this] { BitBtn5->setFocus(); });
 
-    parties_.add(CB2, &PartyEntry::number);
-    parties_.add(CB1, &PartyEntry::name);
-    parties_.add(CB3, &PartyEntry::account);
-    parties_.add(CB4, &PartyEntry::phone);
-    parties_.add(CB5, &PartyEntry::email);
     sources_.add(Edit3, &PartyEntry::number);
     sources_.add(Edit2, &PartyEntry::name);
     makeOutputs();
@@ -349,18 +315,7 @@ void TComp_RepPelmar::FormShow()
     const core::Context& ctx = context();
     SVS = ledger::settlementScratch(ctx, ledger::SettlementBook::Customer);
     N18->setEnabled(ctx.rights.GenDeleteRecord);
-    const QList<PartyEntry> customers = statements::customers(ctx);
-    parties_.fill(customers);
-    sources_.fill(customers);
-    statements::fillBranches(ctx, CB66, CB77);
-    ComboBox2->clear();
-    ComboBox3->clear();
-    for (const statements::ServiceEntry& s : statements::customerServices(ctx)) {
-        ComboBox2->addItem(s.name);
-        ComboBox3->addItem(QString::number(s.code));
-    }
-    ComboBox2->setCurrentIndex(-1);
-    statements::fillCurrencies(ctx, ComboBox1, cbbXE73);
+    sources_.fill(boxes_.fill(ctx));
     CasaDecimalp = places_ = statements::decimalsOf(ComboBox1, cbbXE73, ctx.places);
     CasaDecimalFormat = money::formatOf(CasaDecimalp);
     for (QLabel* l : {L01, L02, L03})
@@ -381,19 +336,6 @@ void TComp_RepPelmar::ComboBox1Exit()
     BitBtn2->setEnabled(false);
 }
 
-void TComp_RepPelmar::CB1Exit()
-{
-    const QString name = CB1->currentText().trimmed();
-    if (name.isEmpty())
-        return;
-    if (CB1->findText(name, Qt::MatchExactly) >= 0) {
-        parties_.selectBy(&PartyEntry::name, name);
-        return;
-    }
-    vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
-    parties_.select(-1);
-}
-
 bool TComp_RepPelmar::customerChosen()
 {
     // A typed number, or a pick of the customer search (number and name as
@@ -402,29 +344,14 @@ bool TComp_RepPelmar::customerChosen()
     const QString number = CB2->currentText().trimmed();
     if (number.isEmpty())
         return false;
-    if (parties_.selectBy(&PartyEntry::number, number) < 0) {
+    if (boxes_.parties.selectBy(&PartyEntry::number, number) < 0) {
         vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الرقم"), vui::MsgType::Error, vui::mbOK);
         return false;
     }
     return true;
 }
 
-statements::Request TComp_RepPelmar::request() const
-{
-    statements::Request r;
-    r.party = parties_.chosen() ? parties_.chosen()->number : QString();
-    r.currency = CheckBox3->isChecked() ? ComboBox1->currentText().trimmed().toUpper() : QString();
-    r.from = DTP1->date();
-    r.to = DTP2->date();
-    r.view = views_.view();
-    if (CB44->isChecked() && !ComboBox2->currentText().isEmpty() && ComboBox3->currentIndex() >= 0)
-        r.filters.services = {ComboBox3->currentText().toInt()};
-    if (CheckBox2->isChecked() && !CB66->currentText().isEmpty() && CB77->currentIndex() >= 0)
-        r.filters.branch = CB77->currentText().toInt();
-    if (CheckBox1->isChecked() && !E2->text().isEmpty())
-        r.filters.airline = QString::number(Edit1->text().trimmed().toInt());
-    return r;
-}
+statements::Request TComp_RepPelmar::request() const { return boxes_.request(views_.view()); }
 
 void TComp_RepPelmar::clearShown()
 {
@@ -452,7 +379,7 @@ void TComp_RepPelmar::BitBtn5Click()
     localShown_ = r.currency == ctx.localCurrency;
     places_ = CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(places_);
-    const PartyEntry* p = parties_.chosen();
+    const PartyEntry* p = boxes_.parties.chosen();
     zagencyid = p->number;
     zagencyname = p->name;
     zagencyphone = p->phone;
@@ -522,7 +449,7 @@ void TComp_RepPelmar::showFigures(View view)
 void TComp_RepPelmar::DBGrid1TitleClick(int column)
 {
     const QList<vui::RowGridModel::Column>& columns = DBGrid1->gridModel()->columns();
-    if (column < 0 || column >= columns.size() || CB1->currentText().trimmed().isEmpty() || !parties_.chosen())
+    if (column < 0 || column >= columns.size() || CB1->currentText().trimmed().isEmpty() || !boxes_.parties.chosen())
         return;
     // The lines and figures of the last Show, in the column's order: a sort
     // never changes which lines are shown.
@@ -557,7 +484,7 @@ void TComp_RepPelmar::N3Click()
 {
     if (!customerChosen())
         return;
-    Correct_CA_Balance(parties_.chosen()->number);
+    Correct_CA_Balance(boxes_.parties.chosen()->number);
     BitBtn5Click();
 }
 
@@ -565,7 +492,7 @@ void TComp_RepPelmar::qf1Click()
 {
     if (!customerChosen())
         return;
-    Correct_CA_Balance_Adj(parties_.chosen()->number);
+    Correct_CA_Balance_Adj(boxes_.parties.chosen()->number);
     BitBtn5Click();
 }
 
@@ -592,9 +519,9 @@ QList<int> TComp_RepPelmar::selectedLines() const
 
 void TComp_RepPelmar::BB1Click()
 {
-    if (currentLine() < 0 || !parties_.chosen())
+    if (currentLine() < 0 || !boxes_.parties.chosen())
         return;
-    statements::settleLines(context(), statement_, selectedLines(), request().currency, *parties_.chosen(),
+    statements::settleLines(context(), statement_, selectedLines(), request().currency, *boxes_.parties.chosen(),
                             localShown_ ? 1 : 2);
 }
 
@@ -616,10 +543,10 @@ void TComp_RepPelmar::N14Click() { statements::showSettlementOf(statement_, curr
 
 void TComp_RepPelmar::N13Click()
 {
-    if (statement_.lines.isEmpty() || !parties_.chosen())
+    if (statement_.lines.isEmpty() || !boxes_.parties.chosen())
         return;
-    statements::invoiceLines(context(), statement_, selectedLines(), parties_.chosen()->number.toLongLong(),
-                             parties_.chosen()->name, request().currency);
+    statements::invoiceLines(context(), statement_, selectedLines(), boxes_.parties.chosen()->number.toLongLong(),
+                             boxes_.parties.chosen()->name, request().currency);
 }
 
 void TComp_RepPelmar::DBGrid1DblClick()
@@ -679,7 +606,7 @@ void TComp_RepPelmar::N6Click()
             return;
         self->CB2->setEditText(number);
         self->CB1->setEditText(name);
-        self->parties_.selectBy(&PartyEntry::number, number);
+        self->boxes_.parties.selectBy(&PartyEntry::number, number);
     };
     Search_Agency->showEmbedded();
 }

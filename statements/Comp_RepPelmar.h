@@ -109,7 +109,6 @@ protected:
 private:
     void makeOutputs();
     void ComboBox1Exit();
-    void CB1Exit();
     bool customerChosen();
     statements::Request request() const;
     void showLines();
@@ -119,7 +118,8 @@ private:
     int currentLine() const;
     QList<int> selectedLines() const;
 
-    statements::PartyBoxes parties_, sources_;
+    statements::CustomerBoxes boxes_;
+    statements::PartyBoxes sources_;
     statements::ViewButtons views_{};
     statements::Statement statement_;
     QVector<int> rows_;
