@@ -157,6 +157,7 @@
 #include "settlements/Comp_Request.h"
 #include "settlements/InvReqList.h"
 #include "statements/Comp_Rep_requests.h"
+#include "statements/Comp_RepPelmar.h"
 // Debit and credit notes and their register.
 #include "settlements/CreditNote.h"
 #include "settlements/DebitNote.h"
@@ -410,4 +411,6 @@ void registerAllForms()
     // The settlements report and the statement for correction.
     registerForm("TcompromiseRep", compromiseRep);
     registerForm("TComp_Rep3", Comp_Rep3);
+    // The customer statement of installation 172 over its stored balances.
+    registerForm("TComp_RepPelmar", Comp_RepPelmar);
 }
