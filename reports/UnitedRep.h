@@ -7,6 +7,7 @@
 // to a workbook.
 #pragma once
 
+#include "reports/core/SalesImport.h"
 #include "reports/core/ServicesReport.h"
 #include "shell/ReportWindow.h"
 
@@ -18,6 +19,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -97,6 +99,18 @@ public:
     // The rows selected in the grid, else the current row, by index into rows().
     QList<int> selectedRows() const;
 
+    // ---- the imports of a sales report (UnitedRepImports.cpp)
+    QString GLNoFT;               // the customer account of an unknown customer number
+    QPushButton* SpeedButton1 = nullptr;  // import a vendor's tickets and post them
+    QProgressBar* pb1 = nullptr;
+    QAction *N9 = nullptr, *N19 = nullptr, *h1 = nullptr;
+    // False when the sheet was refused for a missing column (the command
+    // that ran it ends there too).
+    bool N9Click();
+    void N19Click();
+    void h1Click();
+    void SpeedButton1Click();
+
 protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
@@ -108,6 +122,9 @@ private:
     void list(const reports::ServicesFilter& filter);
     void clearRows();
     QStringList ticked(const QListWidget* list) const;
+    // The import actions, their button and progress bar (UnitedRepImports.cpp).
+    void makeImportActions();
+    bool importSalesReport(int installation, reports::salesimport::Layout layout, bool postAfter);
 
     QList<reports::ServiceRow> rows_;
     std::optional<reports::ServicesFilter> listed_;

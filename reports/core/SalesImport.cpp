@@ -397,9 +397,40 @@ struct TicketRow {
     QString ticketText;
 };
 
-QString newRunKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+// A random key of 32 hexadecimal digits.
+QString newRunKey() { return QUuid::createUuid().toString(QUuid::Id128); }
 
-void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList<WorkLine>& lines)
+// The ticket-to-customer map applied to the lines: every line takes the
+// account of its own customer number (the placeholder account for a number
+// no customer has), and every line of a ticket that the sheet calls "VOID"
+// keeps no amounts. Worked out here, from the accounts the reader looked up
+// once per customer, so the work rows go to the server as they end.
+void applyMap(QList<WorkLine>& lines, QStringList& glaccnos, const QString& unknownCustomerAccount)
+{
+    QSet<QString> voided;
+    for (const WorkLine& w : lines)
+        if (w.sheetStatus == QLatin1String("VOID"))
+            voided.insert(w.docno);
+    glaccnos.clear();
+    glaccnos.reserve(lines.size());
+    for (WorkLine& w : lines) {
+        // The reader's "0": no customer has the number.
+        const QString account = w.clientid == QLatin1String("0") ? unknownCustomerAccount : w.clientid;
+        glaccnos << account;
+        w.clientid = account;
+        if (voided.contains(w.docno)) {
+            w.fare = w.tax = w.comm = QStringLiteral("0");
+            w.status = QStringLiteral("VO");
+        }
+    }
+}
+
+// The run's lines into `templw` and the map into `lwtempft`, in multi-row
+// inserts of a thousand lines. The columns the import leaves at their
+// constant values ("1" for the rate, "0" for the amounts it does not fill,
+// no remarks) take them from the tables' defaults.
+void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList<WorkLine>& lines,
+                    const QStringList& glaccnos, bool withMap)
 {
     constexpr int kChunk = 1000;
     vdb::runInTransaction(ctx.company(), [&] {
@@ -419,75 +450,31 @@ void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList
                     .set(QStringLiteral("flightdate"), w.xdate)
                     .set(QStringLiteral("status"), w.status)
                     .set(QStringLiteral("xcurr"), w.xcurr)
-                    .set(QStringLiteral("xrate"), QStringLiteral("1"))
                     .set(QStringLiteral("fare"), w.fare)
                     .set(QStringLiteral("tax"), w.tax)
-                    .set(QStringLiteral("vdiscount"), QStringLiteral("0"))
-                    .set(QStringLiteral("vendordue"), QStringLiteral("0"))
-                    .set(QStringLiteral("fccompcvalue"), QStringLiteral("0"))
-                    .set(QStringLiteral("clientdue"), QStringLiteral("0"))
                     .set(QStringLiteral("salecurr"), w.xcurr)
                     .set(QStringLiteral("opid"), w.opid)
                     .set(QStringLiteral("vendorid"), w.vendorid)
                     .set(QStringLiteral("ft"), w.ft)
-                    .set(QStringLiteral("remarks"), QString())
                     .set(QStringLiteral("carrier"), w.carrier)
                     .set(QStringLiteral("routex"), w.routex)
                     .set(QStringLiteral("comm"), w.comm)
                     .set(QStringLiteral("clientid"), w.clientid)
                     .set(QStringLiteral("bid"), w.bid)
                     .set(QStringLiteral("SrvCode"), w.srvcode);
+                if (!withMap)
+                    continue;
                 ft.row();
                 ft.set(QStringLiteral("runkey"), runKey)
                     .set(QStringLiteral("line"), w.line)
                     .set(QStringLiteral("docno"), w.docno)
                     .set(QStringLiteral("ft"), w.ft)
-                    .set(QStringLiteral("status"), w.sheetStatus);
+                    .set(QStringLiteral("status"), w.sheetStatus)
+                    .set(QStringLiteral("glaccno"), glaccnos[i]);
             }
             lw.exec(ctx.company());
-            ft.exec(ctx.company());
-        }
-        return 0;
-    });
-}
-
-// The customer of each line from the map, the placeholder account for a
-// customer number no customer has, and the amounts of a voided ticket zeroed.
-void applyMap(const core::Context& ctx, const QString& runKey, const QString& unknownCustomerAccount,
-              const QStringList& voided)
-{
-    vdb::runInTransaction(ctx.company(), [&] {
-        auto run = [&](const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
-            vdb::Query q(ctx.company());
-            q.setSql(sql);
-            q.bind(QStringLiteral("run"), runKey);
-            for (const auto& [name, value] : params)
-                q.bind(QString::fromLatin1(name), value);
-            q.exec();
-        };
-        run(QStringLiteral("UPDATE lwtempft a INNER JOIN agencies b ON a.ft = b.agencyid SET a.glaccno = b.GenAccNo "
-                           "WHERE a.runkey = :run"),
-            {});
-        run(QStringLiteral("UPDATE lwtempft SET glaccno = :acc WHERE runkey = :run AND glaccno IS NULL"),
-            {{"acc", unknownCustomerAccount}});
-        run(QStringLiteral("UPDATE templw a INNER JOIN lwtempft b ON a.runkey = b.runkey AND a.line = b.line "
-                           "SET a.clientid = b.glaccno WHERE a.runkey = :run"),
-            {});
-        // The voided tickets are named by their numbers (read with the lines):
-        // a join of the two tables on the number leaves the server a plan
-        // that may walk the whole run once per line.
-        for (int from = 0; from < voided.size(); from += 500) {
-            vdb::Query q(ctx.company());
-            QStringList names;
-            for (int i = from; i < std::min<int>(from + 500, int(voided.size())); ++i) {
-                names << QStringLiteral(":d%1").arg(i - from);
-                q.bind(QStringLiteral("d%1").arg(i - from), voided[i]);
-            }
-            q.setSql(QStringLiteral("UPDATE templw SET fare = '0', tax = '0', comm = '0', status = :vo "
-                                    "WHERE runkey = :run AND docno IN (%1)")
-                         .arg(names.join(QStringLiteral(", "))));
-            q.bind(QStringLiteral("vo"), QStringLiteral("VO")).bind(QStringLiteral("run"), runKey);
-            q.exec();
+            if (withMap)
+                ft.exec(ctx.company());
         }
         return 0;
     });
@@ -670,16 +657,18 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     QSet<QString> registered;
     {
         vdb::Query q(c);
-        QStringList tuples;
-        for (int i = 0; i < tickets.size(); ++i)
-            tuples << QStringLiteral("(:c%1, :s%1, :d%1)").arg(i);
-        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE (carrier, status, docno) IN (%1) "
-                                "FOR UPDATE")
-                     .arg(tuples.join(QStringLiteral(", "))));
-        for (int i = 0; i < tickets.size(); ++i)
-            q.bind(QStringLiteral("c%1").arg(i), tickets[i].carrier)
-                .bind(QStringLiteral("s%1").arg(i), tickets[i].status)
-                .bind(QStringLiteral("d%1").arg(i), tickets[i].docno);
+        // By document number, the first column of the register's index; the
+        // carrier and status are compared here.
+        QStringList names;
+        QSet<QString> docnos;
+        for (const TicketRow& t : tickets)
+            if (!docnos.contains(t.docno)) {
+                q.bind(QStringLiteral("d%1").arg(names.size()), t.docno);
+                names << QStringLiteral(":d%1").arg(names.size());
+                docnos.insert(t.docno);
+            }
+        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE docno IN (%1) FOR UPDATE")
+                     .arg(names.join(QStringLiteral(", "))));
         q.open();
         for (; !q.eof(); q.next())
             registered.insert(q.field(0).asString() + QChar(1) + q.field(1).asString() + QChar(1) +
@@ -826,15 +815,9 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     s.unmatched = read.unmatched;
     s.warnings = read.warnings;
 
-    writeWorkLines(ctx, s.runKey, read.lines);
-    QStringList voided;
-    QSet<QString> seen;
-    for (const WorkLine& w : read.lines)
-        if (w.sheetStatus == QLatin1String("VOID") && !seen.contains(w.docno)) {
-            seen.insert(w.docno);
-            voided << w.docno;
-        }
-    applyMap(ctx, s.runKey, options.unknownCustomerAccount, voided);
+    QStringList glaccnos;
+    applyMap(read.lines, glaccnos, options.unknownCustomerAccount);
+    writeWorkLines(ctx, s.runKey, read.lines, glaccnos, true);
     QList<TicketRow> all = groupTickets(ctx, s.runKey);
     if (!options.keepWorkRows)
         dropRun(ctx, s.runKey);
@@ -881,11 +864,12 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
             s.usns << b.usns;
             s.registered += int(b.usns.size());
             s.duplicates += int(b.duplicates.size());
-            for (const QString& line : b.duplicates) {
-                s.logLines << line;
-                if (options.log)
-                    options.log(line);
-            }
+            if (options.logDuplicates)
+                for (const QString& line : b.duplicates) {
+                    s.logLines << line;
+                    if (options.log)
+                        options.log(line);
+                }
         } catch (const std::exception& e) {
             s.failure = QString::fromUtf8(e.what());
             break;
@@ -911,6 +895,15 @@ core::Outcome<ImportSummary> importFile(const core::Context& ctx, const QString&
     }
 }
 
+QString placeholderCustomerAccount(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
+    q.bind(QStringLiteral("id"), kPlaceholderParty);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
 QString noVendorMessage() { return QStringLiteral("يجب تحديد المزود وتاريخ بداية البيانات المراد استيرادها"); }
 
 core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const vsheet::Sheet& sheet,
@@ -924,13 +917,7 @@ core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const v
     if (vendorAccount.trimmed().isEmpty())
         return Result::refuse(noVendorMessage(), {}, core::Severity::Error);
 
-    {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
-        q.bind(QStringLiteral("id"), kPlaceholderParty);
-        q.open();
-        options.unknownCustomerAccount = q.eof() ? QString() : q.field(0).asString();
-    }
+    options.unknownCustomerAccount = placeholderCustomerAccount(ctx);
     options.layout = Layout::Cut;
 
     ImportedAndPosted out;

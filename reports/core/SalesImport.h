@@ -106,6 +106,8 @@ struct ImportOptions {
     // responsive), and with each log line of a ticket already registered.
     std::function<void(int done, int total)> progress;
     std::function<void(const QString& line)> log;
+    // Whether a ticket already registered makes a log line.
+    bool logDuplicates = true;
     // Keep the run's work rows after the run (tests read them); otherwise
     // the run deletes its own rows once it has grouped them.
     bool keepWorkRows = false;
@@ -152,6 +154,9 @@ QStringList routeCodes(const QString& joined);
 
 // The refusal when no vendor is chosen.
 QString noVendorMessage();
+
+// The account of the placeholder customer "998899"; empty when there is none.
+QString placeholderCustomerAccount(const core::Context& ctx);
 
 struct ImportedAndPosted {
     // The import's refusal when it registered nothing (no ticket, too many);

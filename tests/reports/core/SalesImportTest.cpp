@@ -13,6 +13,7 @@
 #include "support/FormTesting.h"
 #include "support/Golden.h"
 #include "support/TestDb.h"
+#include "support/Xls.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,18 @@ protected:
             r << row;
         }
         vsheet::exportRows(r, o);
+    }
+
+    // The same sheet as an .xls workbook (row 2 the headings, lines from
+    // row 3), written by the tests' BIFF8 builder.
+    static void writeXlsSheet(const QString& path, const QList<Line>& lines, const QStringList& headings = kHeadings)
+    {
+        QVector<QVariantList> rows{{}, {}};
+        for (const QString& h : headings)
+            rows[1] << h;
+        for (const Line& l : lines)
+            rows << l.row();
+        vtest::writeXls(path, rows);
     }
 
     static ImportOptions options(bool keep = false)
@@ -477,10 +490,11 @@ TEST_F(SalesImportTest, TooManyTicketsAndNoTicket)
 
 // ---------------------------------------------------------------- golden workbooks
 //
-// tests/data/sales-import/<case>.xlsx beside <case>.expected.json: what the
-// import leaves in the work tables and the register, in a company of three
-// and one of four decimals. A case named "whole-..." is read in the Whole
-// layout, every other in the Cut layout. The workbooks are written by
+// tests/data/sales-import/<case>.xlsx or <case>.xls beside
+// <case>.expected.json: what the import leaves in the work tables and the
+// register, in a company of three and one of four decimals. A case named
+// "whole-..." is read in the Whole layout (with one operator the staff
+// codes may name), every other in the Cut layout. The workbooks are written by
 // DISABLED_WriteGoldenWorkbooks below (run it with
 // --gtest_also_run_disabled_tests after changing a case).
 
@@ -500,12 +514,13 @@ QJsonArray column(const QStringList& rows)
 TEST_P(SalesImportGolden, Workbooks)
 {
     const QDir folder(vtest::goldenDir(QStringLiteral("sales-import")));
-    const QStringList files = folder.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        folder.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
     for (const QString& file : files) {
         db->reset();
         SetUp();
-        const QString name = file.chopped(5);
+        const QString name = file.section(QLatin1Char('.'), 0, 0);
         SCOPED_TRACE(name.toStdString());
         vtest::GoldenCase c;
         c.name = name;
@@ -516,8 +531,10 @@ TEST_P(SalesImportGolden, Workbooks)
             expected = QJsonDocument::fromJson(f.readAll()).object();
 
         ImportOptions o = options(true);
-        if (name.startsWith(QLatin1String("whole-")))
+        if (name.startsWith(QLatin1String("whole-"))) {
             o.layout = Layout::Whole;
+            exec("INSERT INTO operators (userid, usersign, officeID) VALUES ('0001', 'AH', 4)");
+        }
         const auto r = importFile(ctx, folder.filePath(file), o);
         QJsonObject actual;
         if (r.refused()) {
@@ -622,6 +639,47 @@ TEST_F(SalesImportTest, DISABLED_WriteGoldenWorkbooks)
         r << QStringLiteral("USD") << (code.value(l.ticket).isEmpty() ? QVariant() : QVariant(code.value(l.ticket)));
         return r;
     });
+
+    // The same kinds of line in .xls workbooks, whose dates are day numbers
+    // and whose amounts are numbers. The Cut layout: coupon lines of one
+    // ticket, a refund, a void, an exchange, an unknown customer and staff.
+    Line x1, x2, xRefund, xVoid, xExchange, xStranger;
+    x1.fare = 60.125;
+    x2.fare = 40;
+    x2.tax = 5;
+    x2.route = QStringLiteral("IST-LHR");
+    x2.agent = QStringLiteral("XX99");
+    xRefund.ticket = QStringLiteral("075-4000000001-1");
+    xRefund.status = QStringLiteral("REFUND");
+    xRefund.fare = 100;
+    xRefund.tax = 20;
+    xVoid.ticket = QStringLiteral("075-4000000002-1");
+    xVoid.status = QStringLiteral("VOID");
+    xExchange.ticket = QStringLiteral("075-4000000003-1");
+    xExchange.status = QStringLiteral("EXCH");
+    xStranger.ticket = QStringLiteral("075-4000000004-1");
+    xStranger.client = QStringLiteral("888");
+    xStranger.agent = QStringLiteral("QQ11");
+    writeXlsSheet(path("cut-numbers.xls"), {x1, x2, xRefund, xVoid, xExchange, xStranger});
+
+    // The Whole layout: a known operator's code and an unknown one, coupon
+    // lines of one ticket, a refund, a void, an exchange, a blank customer.
+    Line y1, y2, yRefund, yVoid, yExchange, yBlank;
+    for (Line* l : {&y1, &y2, &yRefund, &yVoid, &yExchange, &yBlank})
+        l->agent = QStringLiteral("0001AH");
+    y1.ticket = y2.ticket = QStringLiteral("0751234567890");
+    y2.route = QStringLiteral("IST-LHR");
+    y2.agent = QStringLiteral("0009QQ");
+    yRefund.ticket = QStringLiteral("0752000000001");
+    yRefund.status = QStringLiteral("REFUND");
+    yVoid.ticket = QStringLiteral("0752000000002");
+    yVoid.status = QStringLiteral("VOID");
+    yExchange.ticket = QStringLiteral("0752000000003");
+    yExchange.status = QStringLiteral("EXCH");
+    yBlank.ticket = QStringLiteral("0752000000004");
+    yBlank.client.clear();
+    yBlank.agent = QStringLiteral("0009QQ");
+    writeXlsSheet(path("whole-tickets.xls"), {y1, y2, yRefund, yVoid, yExchange, yBlank});
 }
 
 } // namespace
