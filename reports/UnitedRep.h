@@ -103,12 +103,13 @@ public:
     QString GLNoFT;               // the customer account of an unknown customer number
     QPushButton* SpeedButton1 = nullptr;  // import a vendor's tickets and post them
     QProgressBar* pb1 = nullptr;
-    QAction *N9 = nullptr, *N19 = nullptr, *h1 = nullptr;
+    QAction *N9 = nullptr, *N19 = nullptr, *h1 = nullptr, *I1 = nullptr;
     // False when the sheet was refused for a missing column (the command
     // that ran it ends there too).
     bool N9Click();
     void N19Click();
     void h1Click();
+    void I1Click();  // the consolidator's daily report
     void SpeedButton1Click();
 
 protected:

@@ -1,12 +1,14 @@
 // The services report's imports of an airline's sales report: the two
 // menu items of the Egyptian report (each on its own installation), the
-// hidden item of the Ajniha report and the button that imports a vendor's
-// tickets and posts them. Each picks the workbook, runs the window-free
+// hidden item of the Ajniha report, the button that imports a vendor's
+// tickets and posts them, and the consolidator's daily report (one
+// installation's item). Each picks the workbook, runs the window-free
 // import (reports/core/SalesImport.h) with the progress bar, shows its
 // summary, then lists and posts as the command says.
 #include "reports/UnitedRep.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/RowGrid.h"
@@ -41,6 +43,8 @@ QBoxLayout* layoutHolding(QLayout* layout, QWidget* w)
 // The installations the Egyptian report's items run on.
 constexpr int kEgyptianInstallation = 130;
 constexpr int kEgyptianHiddenInstallation = 653;
+// The installation that buys from the consolidator.
+constexpr int kConsolidatorInstallation = 156;
 
 // Posts every service the report lists that is not yet posted, without a
 // question; false (told) when the posting was refused.
@@ -76,6 +80,9 @@ void TUnitedRep::makeImportActions()
     N19 = new QAction(QStringLiteral("استيراد تذاكر المصرية من الاكسل"), this);
     N19->setObjectName(QStringLiteral("N19"));
     PopupMenu1->insertAction(ExporttoExcel1, N19);
+    I1 = new QAction(QStringLiteral("Import From..."), this);
+    I1->setObjectName(QStringLiteral("I1"));
+    PopupMenu1->insertAction(ExporttoExcel1, I1);
     h1 = new QAction(QStringLiteral("استيراد تذاكر المصرية "), this);
     h1->setObjectName(QStringLiteral("h1"));
     h1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8));
@@ -86,6 +93,7 @@ void TUnitedRep::makeImportActions()
     vui::connect(N9, &QAction::triggered, this, [this] { N9Click(); });
     vui::connect(N19, &QAction::triggered, this, [this] { N19Click(); });
     vui::connect(h1, &QAction::triggered, this, [this] { h1Click(); });
+    vui::connect(I1, &QAction::triggered, this, [this] { I1Click(); });
     vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
@@ -153,4 +161,28 @@ void TUnitedRep::SpeedButton1Click()
                             vui::mbOK);
     }
     SpeedButton1->setEnabled(true);
+}
+
+void TUnitedRep::I1Click()
+{
+    const core::Context& ctx = context();
+    if (ctx.compId != kConsolidatorInstallation)
+        return;
+    // Every service takes the report's day as its issue date.
+    if (DTP1->date() != DTP2->date()) {
+        vui::messageDlg(QStringLiteral("لا يمكن استيراد بيانات اكثر من يوم واحد في نفس العملية"), vui::MsgType::Error,
+                        vui::mbOK);
+        return;
+    }
+    const QString path = reports::pickSalesReport(this);
+    if (path.isEmpty())
+        return;
+    salesimport::ImportOptions o = salesimport::ImportOptions::of(salesimport::Layout::Consolidator);
+    o.issueDay = DTP1->date();
+    // The vendor of the report's filter; none chosen: the placeholder vendor.
+    if (!CB11->currentText().trimmed().isEmpty())
+        o.vendorAccount = CB33->currentText().trimmed();
+    reports::runSalesImport(this, pb1, o, [&](const salesimport::ImportOptions& options) {
+        return salesimport::importFile(ctx, path, options);
+    });
 }

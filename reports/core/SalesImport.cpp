@@ -154,6 +154,26 @@ public:
         return *users_.insert(staff, s);
     }
 
+    // By the reservation-system code among the operators, then the sign-ins.
+    Staff byCode(const QString& code)
+    {
+        auto it = codes_.find(code);
+        if (it != codes_.end())
+            return *it;
+        Staff s{kUnknownSign, QStringLiteral("0"), false};
+        for (const char* table : {"operators", "login"}) {
+            vdb::Query q(ctx_.operators());
+            q.setSql(QStringLiteral("SELECT usersign FROM %1 WHERE vrsyl = :code LIMIT 1").arg(QLatin1String(table)));
+            q.bind(QStringLiteral("code"), code);
+            q.open();
+            if (!q.eof()) {
+                s = {q.field(0).asString(), QString(), true};
+                break;
+            }
+        }
+        return *codes_.insert(code, s);
+    }
+
     // The vendor's account by its code; empty when none has it.
     QString vendorAccount(const QString& code)
     {
@@ -190,7 +210,7 @@ public:
 
 private:
     const core::Context& ctx_;
-    QHash<QString, Staff> agents_, users_;
+    QHash<QString, Staff> agents_, users_, codes_;
     QHash<QString, QString> vendors_, customers_;
 };
 
@@ -304,7 +324,9 @@ QStringList routeCodes(const QString& joined)
     return codes;
 }
 
-ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout)
+namespace {
+
+ReadResult readByHeader(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout)
 {
     ReadResult r;
     const QVector<int> col = headerColumns(sheet);
@@ -367,11 +389,8 @@ ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layou
             who = look.agent(staff, w.carrier);
         } else {
             who = look.user(staff);
-            if (!who.found) {
-                const QString warning = QStringLiteral("رمز موظف الاصدار الموجود بملف الاكسل غير موجود في موظفي اصدار فانتورو، ربما لا يتمكن البرنامج من  عملية الاستيراد");
-                if (!r.warnings.contains(warning))
-                    r.warnings << warning;
-            }
+            if (!who.found && !r.warnings.contains(unknownStaffMessage()))
+                r.warnings << unknownStaffMessage();
         }
         w.opid = who.sign;
         w.bid = who.branch;
@@ -384,6 +403,194 @@ ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layou
         r.lines.append(w);
     }
     return r;
+}
+
+// The consolidator's fixed columns.
+namespace fcm {
+constexpr int kFirstRow = 6;
+constexpr int Customer = 2, Carrier = 5, Ticket = 6, Total = 7, Tax = 8, Pax = 13, Status = 15, Pnr = 16,
+              Route = 17, Comm = 18;
+} // namespace fcm
+
+// The consolidator's report: every row from row 6 a service sold in euros
+// on the report's day to the row's customer, bought from the form's vendor;
+// the fare is the total less the taxes, and the taxes carry 5 more.
+ReadResult readConsolidator(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& o)
+{
+    ReadResult r;
+    Lookups look(ctx);
+    const QString day = o.issueDay.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString placeholderAccount = [&] {
+        const QString a = look.customerAccount(kPlaceholderParty);
+        return a == QLatin1String("0") ? QString() : a;
+    }();
+    for (int row = fcm::kFirstRow; row <= sheet.rowCount(); ++row) {
+        auto text = [&](int column) { return cellText(sheet, row, column); };
+        const QString ticket = text(fcm::Ticket).trimmed();
+        if (ticket.isEmpty()) {
+            // A totals row or a blank line below the table: no service.
+            ++r.blankTickets;
+            continue;
+        }
+        const std::optional<Amount> total = amountOf(sheet.cell(row, fcm::Total), ctx.places);
+        const std::optional<Amount> tax = amountOf(sheet.cell(row, fcm::Tax), ctx.places);
+        const std::optional<Amount> comm = amountOf(sheet.cell(row, fcm::Comm), ctx.places);
+        if (!total || !tax || !comm) {
+            r.unmatched.append({row, ticket, reasonText("مبلغ غير صحيح في السعر او الضرائب او العمولة")});
+            continue;
+        }
+        const QString vendor =
+            !o.vendorAccount.trimmed().isEmpty() ? o.vendorAccount.trimmed() : look.vendorAccount(kPlaceholderParty);
+        if (vendor.isEmpty()) {
+            r.unmatched.append({row, ticket, noVendorDeterminedMessage()});
+            continue;
+        }
+        WorkLine w;
+        w.line = row;
+        w.docno = ticket;
+        w.carrier = text(fcm::Carrier).trimmed();
+        w.paxname = text(fcm::Pax);
+        w.pnr = text(fcm::Pnr);
+        w.tktclass = QStringLiteral("Y");
+        w.xdate = day;
+        w.flightno = QStringLiteral("000");
+        w.sheetStatus = text(fcm::Status);
+        w.status = consolidatorStatus(w.sheetStatus);
+        w.xcurr = QStringLiteral("EUR");
+        w.fare = (*total - *tax).rounded(2).toString();
+        w.tax = (*tax + Amount::fromInt(5, ctx.places)).rounded(2).toString();
+        w.comm = comm->toString();
+        w.routex = text(fcm::Route);
+        w.opid = kUnknownSign;
+        w.bid = QStringLiteral("0");
+        w.vendorid = vendor;
+        const QString client = text(fcm::Customer).trimmed();
+        w.ft = client.isEmpty() ? kPlaceholderParty : client;
+        // A customer number no customer has sells to the placeholder customer.
+        const QString account = look.customerAccount(w.ft);
+        w.clientid = account == QLatin1String("0") ? placeholderAccount : account;
+        r.lines.append(w);
+    }
+    return r;
+}
+
+// The staff report's fifteen fixed columns.
+namespace staff {
+constexpr int kFirstRow = 3;
+constexpr int Customer = 2, Pax = 3, Pnr = 4, Class = 5, Ticket = 6, IssueDate = 7, FlightNo = 8, Status = 10,
+              Fare = 11, Tax = 12, Comm = 13, Staff = 14, Route = 15;
+} // namespace staff
+
+// The staff report: every row from row 3 a coupon line of an airline's
+// ticket, the issuing staff found by reservation-system code, sold in the
+// local currency and bought from the form's vendor.
+ReadResult readStaffReport(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& o)
+{
+    ReadResult r;
+    Lookups look(ctx);
+    const QString vendor =
+        !o.vendorAccount.trimmed().isEmpty() ? o.vendorAccount.trimmed() : look.vendorAccount(kPlaceholderParty);
+    for (int row = staff::kFirstRow; row <= sheet.rowCount(); ++row) {
+        auto text = [&](int column) { return cellText(sheet, row, column); };
+        const QString ticket = text(staff::Ticket).trimmed();
+        const QString docno = ticketNo(Layout::Cut, ticket).trimmed();
+        if (docno.isEmpty()) {
+            ++r.blankTickets;
+            continue;
+        }
+        const std::optional<QDate> date = issueDate(sheet.cell(row, staff::IssueDate));
+        if (!date) {
+            r.unmatched.append({row, ticket, reasonText("تاريخ الاصدار غير صحيح")});
+            continue;
+        }
+        const std::optional<Amount> fare = amountOf(sheet.cell(row, staff::Fare), ctx.places);
+        const std::optional<Amount> tax = amountOf(sheet.cell(row, staff::Tax), ctx.places);
+        const std::optional<Amount> comm = amountOf(sheet.cell(row, staff::Comm), ctx.places);
+        if (!fare || !tax || !comm) {
+            r.unmatched.append({row, ticket, reasonText("مبلغ غير صحيح في السعر او الضرائب او العمولة")});
+            continue;
+        }
+        WorkLine w;
+        w.line = row;
+        w.docno = docno;
+        w.carrier = ticket.left(3);
+        w.paxname = text(staff::Pax);
+        w.pnr = text(staff::Pnr);
+        w.tktclass = text(staff::Class).mid(1, 1);
+        w.xdate = date->toString(QStringLiteral("dd/MM/yyyy"));
+        w.flightno = text(staff::FlightNo);
+        w.sheetStatus = text(staff::Status);
+        w.status = mapStatus(Layout::Cut, w.sheetStatus);
+        w.xcurr = ctx.localCurrency;
+        w.fare = fare->toString();
+        w.tax = tax->toString();
+        w.comm = comm->toString();
+        w.routex = text(staff::Route);
+        const Lookups::Staff who = look.byCode(text(staff::Staff));
+        if (!who.found && !r.warnings.contains(unknownStaffMessage()))
+            r.warnings << unknownStaffMessage();
+        w.opid = who.sign;
+        w.vendorid = vendor;
+        const QString client = text(staff::Customer).trimmed();
+        w.ft = client.isEmpty() ? kPlaceholderParty : client;
+        w.clientid = look.customerAccount(w.ft);
+        r.lines.append(w);
+    }
+    return r;
+}
+
+} // namespace
+
+ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& options)
+{
+    switch (options.layout) {
+    case Layout::Consolidator:
+        return readConsolidator(ctx, sheet, options);
+    case Layout::Staff:
+        return readStaffReport(ctx, sheet, options);
+    default:
+        return readByHeader(ctx, sheet, options.layout);
+    }
+}
+
+QString consolidatorStatus(const QString& word)
+{
+    if (word == QLatin1String("RFND"))
+        return QStringLiteral("RF");
+    if (word == QLatin1String("CANX"))
+        return QStringLiteral("VO");
+    if (word == QLatin1String("TKTT"))
+        return QStringLiteral("NW");
+    return QStringLiteral("EX");
+}
+
+QString noVendorDeterminedMessage() { return QStringLiteral("لم يتمكن البرنامج من تحديد المزود بصورة صحيحة"); }
+
+QString unknownStaffMessage()
+{
+    return QStringLiteral("رمز موظف الاصدار الموجود بملف الاكسل غير موجود في موظفي اصدار فانتورو، ربما لا يتمكن "
+                          "البرنامج من  عملية الاستيراد");
+}
+
+ImportOptions ImportOptions::of(Layout layout)
+{
+    ImportOptions o;
+    o.layout = layout;
+    if (layout == Layout::Consolidator) {
+        o.groupLines = false;
+        o.ticketMap = false;
+        o.routeCodes = false;
+        o.fareOnTaxRow = false;
+        o.serviceCode = QStringLiteral("1");
+        o.pricing = Pricing::Consolidator;
+    } else if (layout == Layout::Staff) {
+        o.routeCodes = false;
+        o.fareOnTaxRow = false;
+        o.officeColumn = false;
+        o.logDuplicates = false;
+        o.serviceCode = QStringLiteral("1");
+    }
+    return o;
 }
 
 namespace {
@@ -482,7 +689,7 @@ void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList
 
 // The run's lines grouped into tickets, in the order their first lines
 // stand in the sheet.
-QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey)
+QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey, const ImportOptions& options)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT vendorid, clientid, docno, pnr, status, paxname, xdate, carrier, opid, bid, SrvCode, "
@@ -493,7 +700,8 @@ QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey)
     QHash<QString, int> at;
     for (; !q.eof(); q.next()) {
         const QString carrier = q.field(7).asString(), docno = q.field(2).asString(), status = q.field(4).asString();
-        const QString key = carrier + QChar(1) + docno + QChar(1) + status;
+        const QString key = options.groupLines ? carrier + QChar(1) + docno + QChar(1) + status
+                                               : q.field(16).asString();
         auto it = at.find(key);
         if (it == at.end()) {
             TicketRow t;
@@ -507,7 +715,7 @@ QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey)
             t.carrier = carrier;
             t.opid = q.field(8).asString();
             t.bid = q.field(9).asString();
-            t.srvcode = q.field(10).asString();
+            t.srvcode = options.serviceCode.isEmpty() ? q.field(10).asString() : options.serviceCode;
             t.salecurr = q.field(11).asString();
             t.routex = q.field(12).asString();
             t.fare = amountText(q.field(13).asString(), ctx.places);
@@ -606,18 +814,21 @@ struct Priced {
     int commissionType = 1;
 };
 
-Priced price(const TicketRow& t, const money::Rate& percent)
+Priced price(const TicketRow& t, const money::Rate& percent, Pricing pricing)
 {
     Priced p;
+    // The consolidator's commission is an extra the customer pays, given
+    // back with a refund.
+    const Amount extra = pricing == Pricing::Consolidator ? t.comm : Amount::fromInt(0, t.fare.places());
     if (t.status == QLatin1String("RF")) {
         const Amount penalty = t.fare.scaled(5, 100).rounded(2);
-        p.clientdue = (t.fare + t.tax - penalty).rounded(2);
+        p.clientdue = (t.fare + t.tax - extra - penalty).rounded(2);
         p.commissionType = 0;
         return p;
     }
     p.percent = percent;
     p.commission = t.fare.scaled(percent.micros(), 100LL * 1000000).rounded(2);
-    p.clientdue = (t.fare + t.tax - p.commission).rounded(2);
+    p.clientdue = (t.fare + t.tax + extra - p.commission).rounded(2);
     return p;
 }
 
@@ -643,7 +854,7 @@ struct BatchResult {
 };
 
 BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tickets, const QList<Priced>& prices,
-                          qint64 tr)
+                          qint64 tr, const ImportOptions& options)
 {
     vdb::Connection& c = ctx.company();
     BatchResult out;
@@ -730,10 +941,16 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("description"), t.routex)
             .set(QStringLiteral("usersign"), t.opid)
             .set(QStringLiteral("refno"), t.pnr)
-            .set(QStringLiteral("vendtax"), t.tax.toVariant())
-            .set(QStringLiteral("vdiscount"), t.comm.toVariant())
+            .set(QStringLiteral("vendtax"), t.tax.toVariant());
+        // The airline's commission is a discount from the vendor; the
+        // consolidator's an extra on the customer.
+        const QVariant zero = QStringLiteral("0");
+        const bool extra = options.pricing == Pricing::Consolidator;
+        services.set(QStringLiteral("vdiscount"), extra ? zero : t.comm.toVariant())
             .set(QStringLiteral("vdiscountype"), 0)
-            .set(QStringLiteral("vdisvalue"), t.comm.toVariant())
+            .set(QStringLiteral("vdisvalue"), extra ? zero : t.comm.toVariant())
+            .set(QStringLiteral("fccompcvalue"), extra ? t.comm.toVariant() : zero)
+            .set(QStringLiteral("fccompcamount"), extra ? t.comm.toVariant() : zero)
             .set(QStringLiteral("carrier"), t.carrier)
             .set(QStringLiteral("salecurr"), t.salecurr)
             .set(QStringLiteral("salexrate"), one)
@@ -745,8 +962,9 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("js"), 0)
             .set(QStringLiteral("opid"), ctx.userSign)
             .set(QStringLiteral("paytype"), 0)
-            .set(QStringLiteral("seqsn"), firstSerial + k)
-            .set(QStringLiteral("officeid"), t.bid.toInt());
+            .set(QStringLiteral("seqsn"), firstSerial + k);
+        if (options.officeColumn)
+            services.set(QStringLiteral("officeid"), t.bid.toInt());
     }
     services.exec(c);
 
@@ -778,8 +996,9 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("docno"), t.docno)
             .set(QStringLiteral("Status"), t.status)
             .set(QStringLiteral("xt"), tax.toVariant())
-            .set(QStringLiteral("seqsn"), serial)
-            .set(QStringLiteral("fare"), t.fare.abs().toVariant());
+            .set(QStringLiteral("seqsn"), serial);
+        if (options.fareOnTaxRow)
+            taxes.set(QStringLiteral("fare"), t.fare.abs().toVariant());
         const QStringList r = routeCodes(t.routex);
         segments.row();
         segments.set(QStringLiteral("usn"), usn)
@@ -789,8 +1008,9 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("tktype"), 0)
             .set(QStringLiteral("papertkt"), 0)
             .set(QStringLiteral("seqsn"), serial);
-        for (int i = 0; i < 8; ++i)
-            segments.set(QStringLiteral("r%1").arg(i + 1), r[i]);
+        if (options.routeCodes)
+            for (int i = 0; i < 8; ++i)
+                segments.set(QStringLiteral("r%1").arg(i + 1), r[i]);
     }
     taxes.exec(c);
     core::faultPoint("foredetails");
@@ -804,7 +1024,7 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
                                          const ImportOptions& options)
 {
     using Result = core::Outcome<ImportSummary>;
-    ReadResult read = readSheet(ctx, sheet, options.layout);
+    ReadResult read = readSheet(ctx, sheet, options);
     if (!read.refusal.isEmpty())
         return Result::refuse(read.refusal, {}, core::Severity::Error);
 
@@ -816,14 +1036,20 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     s.warnings = read.warnings;
 
     QStringList glaccnos;
-    applyMap(read.lines, glaccnos, options.unknownCustomerAccount);
-    writeWorkLines(ctx, s.runKey, read.lines, glaccnos, true);
-    QList<TicketRow> all = groupTickets(ctx, s.runKey);
+    if (options.ticketMap)
+        applyMap(read.lines, glaccnos, options.unknownCustomerAccount);
+    writeWorkLines(ctx, s.runKey, read.lines, glaccnos, options.ticketMap);
+    QList<TicketRow> all = groupTickets(ctx, s.runKey, options);
     if (!options.keepWorkRows)
         dropRun(ctx, s.runKey);
     s.tickets = int(all.size());
-    if (all.isEmpty())
+    // Lines the reader could not take are listed even when no ticket is
+    // left; a sheet with neither says it holds no ticket. Nothing is
+    // registered and no number is drawn either way.
+    if (all.isEmpty() && s.unmatched.isEmpty())
         return Result::refuse(noTicketMessage(), {}, core::Severity::Warning);
+    if (all.isEmpty())
+        return Result::done(s);
     if (s.tickets > options.maxTickets)
         return Result::refuse(tooManyMessage(), {}, core::Severity::Error);
 
@@ -849,7 +1075,7 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     Commissions comm(ctx);
     QList<Priced> prices;
     for (const TicketRow& t : tickets)
-        prices << price(t, comm.percent(t));
+        prices << price(t, comm.percent(t), options.pricing);
 
     const int batch = std::max(1, options.batchSize);
     int done = 0;
@@ -859,7 +1085,7 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
         const QList<Priced> partPrices = prices.mid(from, count);
         try {
             const BatchResult b = vdb::runInTransaction(ctx.company(),
-                                                        [&] { return registerBatch(ctx, part, partPrices, s.tr); });
+                                                        [&] { return registerBatch(ctx, part, partPrices, s.tr, options); });
             s.tr = b.tr;
             s.usns << b.usns;
             s.registered += int(b.usns.size());

@@ -2,7 +2,10 @@
 // that imports a vendor's tickets and posts them (vendor check, question,
 // summary, the report listed again, the postings), the Egyptian report's
 // items on their own installations only (their postings ask nothing), and
-// the lines that could not be registered offered as a workbook.
+// the lines that could not be registered offered as a workbook; the
+// consolidator's daily report on its installation and day, and the staff
+// report's import that its window calls.
+#include "reports/StaffImport.h"
 #include "reports/UnitedRep.h"
 
 #include "platform/sheet/Sheet.h"
@@ -91,6 +94,19 @@ protected:
         o.firstRow = 3;
         o.open = false;
         return vsheet::exportRows(QVector<QVariantList>(lines.begin(), lines.end()), o).path;
+    }
+    // A sheet of fixed columns whose rows start at `firstRow`.
+    static QString fixedWorkbook(int firstRow, const QList<QVariantList>& rows)
+    {
+        static int n = 0;
+        vsheet::ExportOptions o;
+        o.path = dir->filePath(QStringLiteral("fixed%1.xlsx").arg(++n));
+        for (int c = 1; c <= rows.first().size(); ++c)
+            o.headings << QStringLiteral("C%1").arg(c);
+        o.headingRow = firstRow - 1;
+        o.firstRow = firstRow;
+        o.open = false;
+        return vsheet::exportRows(QVector<QVariantList>(rows.begin(), rows.end()), o).path;
     }
     bool shown(const QString& text) const { return boxes->texts().join(QLatin1Char('\n')).contains(text); }
 
@@ -220,6 +236,70 @@ TEST_F(UnitedRepImportsTest, UnmatchedLinesAreShownAndOfferedAsAWorkbook)
     boxes->clear();
     EXPECT_FALSE(f->N9Click());
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("عمود مسار الرحلة غير صحيح")});
+}
+
+TEST_F(UnitedRepImportsTest, ConsolidatorReportOnItsInstallationForOneDay)
+{
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno, agentcomm) VALUES (88, 'Consolidator', "
+                        "'2101088', 0)"));
+    TUnitedRep* f = openReport();
+    QVariantList row(19);
+    row[1] = QStringLiteral("501");
+    row[4] = QStringLiteral("75");
+    row[5] = QStringLiteral("7100000001");
+    row[6] = QStringLiteral("300");
+    row[7] = QStringLiteral("20");
+    row[14] = QStringLiteral("TKTT");
+    row[17] = QStringLiteral("0");
+    vui::FileDialogRecorder files;
+    MF->GenCompID = 130;
+    f->I1->trigger();
+    EXPECT_TRUE(files.asked().isEmpty());
+
+    MF->GenCompID = 156;
+    f->I1->trigger();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا يمكن استيراد بيانات اكثر من يوم واحد في نفس العملية")});
+    EXPECT_TRUE(files.asked().isEmpty());
+
+    f->DTP1->setDate(QDate(2025, 3, 12));
+    f->DTP2->setDate(QDate(2025, 3, 12));
+    f->CB22->setCurrentIndex(f->CB22->findText(QStringLiteral("Consolidator")));
+    files.answer(fixedWorkbook(6, {row}));
+    boxes->clear();
+    f->I1->trigger();
+    ASSERT_EQ(files.asked().size(), 1);
+    EXPECT_TRUE(shown(QStringLiteral("Total Tickets 1")));
+    EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(xdate, '|', vendglaccno, '|', xcurr, '|', clientdue) FROM "
+                                   "foreigntrans"))
+                  .toString(),
+              QStringLiteral("2025-03-12|2101088|EUR|305.0000"));
+}
+
+TEST_F(UnitedRepImportsTest, StaffImportRegistersUnderTheChosenVendor)
+{
+    exec(QStringLiteral("INSERT INTO operators (userid, usersign, vrsyl) VALUES ('0031', 'XY', 'XY1')"));
+    TUnitedRep* f = openReport();
+    vui::FileDialogRecorder files;
+    // Cancelled: nothing is shown or written.
+    const auto cancelled = reports::runStaffImport(f, QStringLiteral("2101075"));
+    EXPECT_TRUE(cancelled.refused());
+    EXPECT_TRUE(boxes->texts().isEmpty());
+
+    const QVariantList row = {QStringLiteral("1"), QStringLiteral("501"), QStringLiteral("ALI/MR"),
+                              QStringLiteral("ABC123"), QStringLiteral("EY"), QStringLiteral("075-1234567890-1"),
+                              QDate(2025, 3, 10), QStringLiteral("123"), QDate(2025, 3, 10), QStringLiteral("ETKT"),
+                              QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("XY1"),
+                              QStringLiteral("TIP-IST")};
+    files.answer(fixedWorkbook(3, {row}));
+    const auto r = reports::runStaffImport(f, QStringLiteral("2101075"), f->pb1);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("Total Tickets 1")));
+    EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(srvscode, '|', xcurr, '|', usersign, '|', vendglaccno, '|', "
+                                   "clientdue) FROM foreigntrans"))
+                  .toString(),
+              QStringLiteral("1|LYD|XY|2101075|120.0000"));
+    // Nothing posted.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM agentmove")), 0);
 }
 
 } // namespace

@@ -161,7 +161,8 @@ void writeXls(const QString& path, const QVector<QVariantList>& rows, const QStr
     for (const QVariantList& row : rows) {
         columns = std::max(columns, int(row.size()));
         for (const QVariant& v : row)
-            if (v.isValid() && v.metaType().id() == QMetaType::QString && !at.contains(v.toString())) {
+            if (v.isValid() && v.metaType().id() == QMetaType::QString && !v.toString().isEmpty() &&
+                !at.contains(v.toString())) {
                 at.insert(v.toString(), int(sst.size()));
                 sst << v.toString();
             }
@@ -215,7 +216,8 @@ void writeXls(const QString& path, const QVector<QVariantList>& rows, const QStr
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             const QVariant& v = rows[r][c];
-            if (!v.isValid() || v.isNull())
+            // An empty text is an empty cell.
+            if (!v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty()))
                 continue;
             if (v.metaType().id() == QMetaType::QString) {
                 QByteArray p = Biff::cellHead(r, c, 0);

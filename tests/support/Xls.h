@@ -36,7 +36,7 @@ public:
 
 // A workbook of one sheet named `sheetName`: rows[0] is row 1. Text becomes
 // a shared string, a number a number cell, a QDate a day number shown
-// dd/mm/yyyy; an invalid QVariant leaves the cell empty.
+// dd/mm/yyyy; an invalid QVariant or an empty text leaves the cell empty.
 void writeXls(const QString& path, const QVector<QVariantList>& rows,
               const QString& sheetName = QStringLiteral("Sheet1"));
 
