@@ -71,7 +71,7 @@ vrep::Report servicesReportPrint(const QList<ServiceRow>& rows, const ServicesPr
     const QString period = QStringLiteral("عن  الفترة من ") + vrep::ltr(head.from.toString(kDay))
                            + QStringLiteral(" الى ") + QStringLiteral(" ") + vrep::ltr(head.to.toString(kDay));
     const QString printed =
-        vrep::printedAt(head.printedAt, QStringLiteral("التاريخ"), kDay, QStringLiteral("الوقت"));
+        vrep::printedAt(head.printedAt, head.printedCaption, kDay, QStringLiteral("الوقت"));
     r.pageHeader = [head, title = r.title, period, printed](vrep::Band& b, const vrep::PageInfo&) {
         b.paragraph(head.office, {.size = 12, .bold = true, .align = Qt::AlignHCenter});
         b.paragraph(title, {.size = 11, .bold = true, .align = Qt::AlignHCenter});
@@ -110,6 +110,8 @@ vrep::Report servicesReportPrint(const QList<ServiceRow>& rows, const ServicesPr
     };
     // The sums, one line per currency: amounts due in one currency are never
     // added to those of another.
+    if (!head.totals)
+        return r;
     const QList<ServicesTotals> totals = servicesTotals(rows);
     r.summary = [totals](vrep::Band& b) {
         b.space(3);

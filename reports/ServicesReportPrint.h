@@ -20,6 +20,8 @@ struct ServicesPrintHead {
     QDateTime printedAt;
     QString operatorName;
     int places = 3;      // the company's decimals of the lines
+    QString printedCaption = QStringLiteral("التاريخ");  // before the date and time of printing
+    bool totals = true;  // the sums per currency at the end
 };
 
 vrep::Report servicesReportPrint(const QList<ServiceRow>& rows, const ServicesPrintHead& head);

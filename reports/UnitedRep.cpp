@@ -342,6 +342,7 @@ TUnitedRep::TUnitedRep(QWidget* parent) : reportui::ReportWindow(parent)
     vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     vui::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                  [this](int column) { DBGrid1TitleClick(column); });
+    buildActionItems(buttons);
 
     // Lists of one record kept on one index.
     tickets::keepInStep({CB11, CB22, CB33, cbbCasaNo}, tickets::UnknownPick::NumberFirst);
@@ -497,6 +498,7 @@ bool TUnitedRep::gather(reports::ServicesFilter& f)
     if (chk1->isChecked() && cbbE4->currentIndex() > 0)
         f.settlement = static_cast<reports::Settlement>(cbbE4->currentIndex());
     f.withInvoiceNo = chk2->isChecked();
+    restrictFilter(f);
     return true;
 }
 
@@ -586,7 +588,7 @@ void TUnitedRep::DBGrid1DblClick()
     f->BB1Click();
 }
 
-void TUnitedRep::BitBtn2Click()
+reports::ServicesPrintHead TUnitedRep::printHead() const
 {
     const core::Context& ctx = context();
     reports::ServicesPrintHead head;
@@ -597,8 +599,10 @@ void TUnitedRep::BitBtn2Click()
     head.printedAt = ctx.serverNow();
     head.operatorName = MF && MF->SB1 ? MF->SB1->panelText(6) : QString();
     head.places = places();
-    print(reports::servicesReportPrint(rows_, head));
+    return head;
 }
+
+void TUnitedRep::BitBtn2Click() { print(reports::servicesReportPrint(rows_, printHead())); }
 
 void TUnitedRep::ExporttoExcel1Click()
 {

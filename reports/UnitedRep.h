@@ -8,12 +8,15 @@
 #pragma once
 
 #include "reports/core/SalesImport.h"
+#include "reports/ServicesReportPrint.h"
+#include "reports/core/ServiceActions.h"
 #include "reports/core/ServicesReport.h"
 #include "shell/ReportWindow.h"
 
 #include <QList>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -84,9 +87,9 @@ public:
 
     // ---- handlers
     void B1Click();
-    void BitBtn2Click();
-    void ExporttoExcel1Click();
-    void DBGrid1DblClick();
+    virtual void BitBtn2Click();
+    virtual void ExporttoExcel1Click();
+    virtual void DBGrid1DblClick();
     void DBGrid1TitleClick(int column);
     void N10Click();
     void N14Click();
@@ -111,10 +114,38 @@ public:
     void h1Click();
     void I1Click();  // the consolidator's daily report
     void SpeedButton1Click();
+    // ---- postings, invoice, cash report, deletion and repairs
+    // (UnitedRepActions.cpp). Each acts on the rows listed, then lists them
+    // again when it changed data.
+    QPushButton *btn1, *btn2;  // "فاتورة"; the cash report's button (kept off screen)
+    QAction *N18, *N4, *N6, *VndorClient1, *N7, *CashReport1;
+    QAction *Delete1, *UpdateSingleTicketForetax1, *updateforetax1, *q1;
+    void N18Click();
+    void N4Click();
+    void N6Click();
+    // The batch posting of every row listed. The key asks first and needs
+    // level 3; an import's own last step passes BatchCaller::Import and
+    // posts without asking.
+    virtual void VndorClient1Click(reports::actions::BatchCaller caller = reports::actions::BatchCaller::Interactive);
+    void N7Click();
+    void btn1Click();
+    void CashReport1Click();
+    void btn2Click();
+    void Delete1Click();
+    void UpdateSingleTicketForetax1Click();
+    virtual void updateforetax1Click();
+    void q1Click();
 
 protected:
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* event) override;
+    // What a variant of the report adds to every filter it runs (the staff
+    // sales report: the operator's own sign); the services report nothing.
+    virtual void restrictFilter(reports::ServicesFilter& filter) const { (void)filter; }
+    // The keys of every row listed, in the grid's order.
+    QList<qint64> listedKeys() const;
+    // The head of the print of the rows listed.
+    reports::ServicesPrintHead printHead() const;
 
 private:
     // The filter of the boxes as they stand; false (told, nothing listed)
@@ -126,6 +157,12 @@ private:
     // The import actions, their button and progress bar (UnitedRepImports.cpp).
     void makeImportActions();
     bool importSalesReport(int installation, reports::salesimport::Layout layout, bool postAfter);
+    // The action items and buttons of UnitedRepActions.cpp.
+    void buildActionItems(QBoxLayout* buttons);
+    // The current row, by index into rows(); -1 for none.
+    int currentIndex() const;
+    // Lists the rows again under the filter they were listed by.
+    void listAgain();
 
     QList<reports::ServiceRow> rows_;
     std::optional<reports::ServicesFilter> listed_;

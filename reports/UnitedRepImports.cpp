@@ -13,6 +13,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/RowGrid.h"
 #include "reports/ImportWindow.h"
+#include "reports/core/ServiceActions.h"
 #include "reports/core/ServicePosting.h"
 
 #include <QAction>
@@ -46,8 +47,9 @@ constexpr int kEgyptianHiddenInstallation = 653;
 // The installation that buys from the consolidator.
 constexpr int kConsolidatorInstallation = 156;
 
-// Posts every service the report lists that is not yet posted, without a
-// question; false (told) when the posting was refused.
+// Posts every service the report lists that is not yet posted to both
+// ledgers and the cashier file, without a question; false (told) when the
+// posting was refused.
 bool postListed(const core::Context& ctx, const QList<reports::ServiceRow>& rows)
 {
     QList<qint64> usns;
@@ -124,7 +126,8 @@ bool TUnitedRep::importSalesReport(int installation, salesimport::Layout layout,
     if (!postAfter)
         return !refusedSheet;
     B1Click();
-    postListed(ctx, rows());
+    // The report's batch posting of every row listed, asking nothing.
+    VndorClient1Click(reports::actions::BatchCaller::Import);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "ledger/core/Posting.h"
+#include "ledger/core/RowSigns.h"
 #include "ledger/core/HeldRows.h"
 
 #include "platform/db/Db.h"
@@ -933,6 +934,35 @@ quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which)
 quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which)
 {
     return deleteRows(ctx, which, Ledger::Vendor);
+}
+
+namespace {
+
+// `amount` = -ABS(amount) on the rows `which` of the ledger with the status `status`.
+quint64 negateAmounts(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& status)
+{
+    if (which.empty())
+        return 0;
+    core::faultPoint(tableOf(ledger));
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" SET amount = -ABS(amount)")
+             + where + (ledger == Ledger::Customer ? QStringLiteral(" AND Status = :nstatus")
+                                                   : QStringLiteral(" AND status = :nstatus")));
+    q.bind(QStringLiteral("nstatus"), status);
+    return q.exec();
+}
+
+} // namespace
+
+quint64 negateCustomerAmounts(const core::Context& ctx, const RowSelection& which, const QString& status)
+{
+    return negateAmounts(ctx, which, Ledger::Customer, status);
+}
+
+quint64 negateVendorAmounts(const core::Context& ctx, const RowSelection& which, const QString& status)
+{
+    return negateAmounts(ctx, which, Ledger::Vendor, status);
 }
 
 quint64 moveCustomerRows(const core::Context& ctx, const RowSelection& which, const CustomerMove& to)

@@ -2,6 +2,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Money.h"
 #include "shell/core/SaveRun.h"
@@ -22,19 +23,23 @@ struct Service {
     QDate date;
     qint64 agencyId = 0;
     QString agency, clientAccount, vendorAccount, carrier, docno, status, paxname, paxage, usersign, remarks;
-    QString xcurr, salecurr;
+    QString description, xcurr, salecurr;
     Rate xrate, evrate;
     bool hasTax = false;
-    Amount clientdue, fcagentdue, vendue;
+    // What the customer owes in the sale currency, and what is due to the
+    // vendor in the vendor currency: each ledger row holds its amount in
+    // the currency it names.
+    Amount clientdue, vendue;
 };
 
 const char* const kServiceSelect =
     "SELECT a.sn, a.seqsn, a.tr, a.xdate, g.agencyid, g.agency, a.clientglaccno, a.vendglaccno, a.srvscode, "
     "a.carrier, a.docno, a.status, a.Paxname, a.paxage, a.usersign, a.officeid, a.remarks, a.xcurr, a.xrate, "
     "a.salecurr, a.evrate, a.clientdue, t.usn IS NOT NULL, "
-    // what is due to the vendor, and the vendor-side amount, from the stored columns
-    "a.fcrvendprice + a.fcvendcamount + COALESCE(t.taxes, 0) + a.fcvndfix - a.vdisvalue, "
-    "a.fcrvendprice + a.fcvendcamount + COALESCE(t.taxes, 0) + ABS(a.fccompcamount) - a.fcagentdamount "
+    // what is due to the vendor from the stored columns; a refund's taxes
+    // are kept positive on its tax row and count against the vendor
+    "a.fcrvendprice + a.fcvendcamount + IF(a.status = 'RF', -1, 1) * COALESCE(t.taxes, 0) + a.fcvndfix - a.vdisvalue, "
+    "a.description "
     "FROM foreigntrans a "
     "LEFT JOIN agencies g ON g.GenAccNo = a.clientglaccno "
     "LEFT JOIN (SELECT usn, SUM(wv + yr + yq + libya + xt - cp + penalty) AS taxes FROM foretax "
@@ -74,20 +79,62 @@ std::optional<Service> loadService(const core::Context& ctx, qint64 usn)
     s.clientdue = Amount::of(q.field(21), ctx.places);
     s.hasTax = q.field(22).asBoolean();
     s.vendue = Amount::of(q.field(23), ctx.places);
-    s.fcagentdue = Amount::of(q.field(24), ctx.places);
+    s.description = q.field(24).asString();
     return s;
 }
 
-// Whether `table` already holds a row of the service with its own code.
-bool posted(const core::Context& ctx, const char* table, const char* codeColumn, const Service& s)
+// Where each kind of posted row keeps what its existence test reads.
+struct PostedTable {
+    const char* table;
+    const char* code;     // the service code column
+    const char* status;   // the service status column
+    const char* party;    // what the duplicate message names
+    bool numericCarrier;  // the carrier kept as a number
+};
+const PostedTable kCustomerTable{"agentmove", "srvcode", "Status", "GenAccno", false};
+const PostedTable kVendorTable{"vendorstatment", "srvstype", "status", "vendorid", false};
+const PostedTable kCashierTable{"cashier", "servcode", "docstatus", "custid", true};
+
+const PostedTable& tableOf(Side side)
 {
+    switch (side) {
+    case Side::Customer: return kCustomerTable;
+    case Side::Vendor: return kVendorTable;
+    case Side::Cashier: break;
+    }
+    return kCashierTable;
+}
+
+// The row of `t` that already posts the service with its own code, locked:
+// one carrying its key, or, among rows written before services had keys
+// (usn 0 or none), one of its carrier, number and status.
+std::optional<Found> postedRow(const core::Context& ctx, const PostedTable& t, const Service& s)
+{
+    const QString select = QStringLiteral("SELECT xdate, %1 FROM %2 WHERE %3 = :code AND ")
+                               .arg(QLatin1String(t.party), QLatin1String(t.table), QLatin1String(t.code));
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE usn = :usn AND %2 = :code LIMIT 1 FOR UPDATE")
-                 .arg(QLatin1String(table), QLatin1String(codeColumn)));
+    q.setSql(select + QStringLiteral("usn = :usn LIMIT 1 FOR UPDATE"));
     q.bind(QStringLiteral("usn"), s.usn).bind(QStringLiteral("code"), s.srvcode);
     q.open();
-    return !q.eof();
+    if (q.eof()) {
+        q.close();
+        q.setSql(select + QStringLiteral("docno = :docno AND %1 = :status AND airlineid = :carrier "
+                                         "AND COALESCE(usn, 0) = 0 LIMIT 1 FOR UPDATE")
+                              .arg(QLatin1String(t.status)));
+        q.bind(QStringLiteral("code"), s.srvcode);
+        if (t.numericCarrier)
+            q.bind(QStringLiteral("carrier"), s.carrier.trimmed().toInt());
+        else
+            q.bind(QStringLiteral("carrier"), s.carrier);
+        q.bind(QStringLiteral("docno"), s.docno).bind(QStringLiteral("status"), s.status);
+        q.open();
+        if (q.eof())
+            return std::nullopt;
+    }
+    return Found{q.field(0).asDate(), q.field(1).asString()};
 }
+
+bool posted(const core::Context& ctx, const PostedTable& t, const Service& s) { return postedRow(ctx, t, s).has_value(); }
 
 bool refund(const Service& s) { return s.status == QLatin1String("RF"); }
 
@@ -101,10 +148,13 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Service& s)
     r.orderno = QStringLiteral("0");
     r.prcComm = r.monyComm = r.fare = r.grandtot = r.exchangeamount = ctx.zero();
     r.debit = r.credit = ctx.zero();
-    if (refund(s))
+    if (refund(s)) {
         r.credit = s.clientdue.abs();
-    else
+        r.xcredit = s.clientdue.abs();
+    } else {
         r.debit = s.clientdue;
+        r.xdebit = s.clientdue;
+    }
     r.remarks = s.remarks;
     r.status = s.status;
     r.paxage = s.paxage;
@@ -114,8 +164,9 @@ ledger::CustomerRow customerRow(const core::Context& ctx, const Service& s)
     r.tr = s.tr;
     r.xcurr = s.salecurr;
     r.xrate = s.evrate;
-    r.amount = s.fcagentdue;
-    r.signedAmount = s.fcagentdue;
+    // A refund's amount is negative in its own currency, as registered.
+    r.amount = refund(s) ? -s.clientdue.abs() : s.clientdue;
+    r.signedAmount = r.amount;
     r.usn = s.usn;
     r.seqsn = s.seqsn;
     r.rfstatus = refund(s) ? 1 : 0;
@@ -135,10 +186,12 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Service& s)
     r.debit = r.credit = ctx.zero();
     if (refund(s)) {
         r.debit = v.abs();
-        r.amount = s.vendue;
+        r.amount = -s.vendue.abs();
+        r.xdebit = s.vendue.abs();
     } else {
         r.credit = v;
-        r.amount = s.fcagentdue;
+        r.amount = s.vendue;
+        r.xcredit = s.vendue;
     }
     r.description = s.paxname;
     r.xcurr = s.xcurr;
@@ -155,10 +208,10 @@ void writeCashierRow(const core::Context& ctx, const Service& s)
 {
     core::faultPoint("cashier");
     const Amount total = refund(s) ? -s.clientdue.abs() : s.clientdue;
-    const QTime now = ctx.workstationNow().time();
+    const QTime now = ctx.serverNow().time();
     vdb::Insert ins(QStringLiteral("cashier"));
     ins.set(QStringLiteral("xdate"), s.date)
-        .set(QStringLiteral("xtime"), QTime(now.hour(), now.minute()))
+        .set(QStringLiteral("xtime"), QTime(now.hour(), now.minute(), now.second()))
         .set(QStringLiteral("custid"), s.agencyId)
         .set(QStringLiteral("servcode"), s.srvcode)
         .set(QStringLiteral("airlineid"), s.carrier.toInt())
@@ -172,19 +225,20 @@ void writeCashierRow(const core::Context& ctx, const Service& s)
         .set(QStringLiteral("opid"), s.usersign)
         .set(QStringLiteral("cashierid"), QStringLiteral("00"))
         .set(QStringLiteral("Gencompid"), ctx.compId)
-        .set(QStringLiteral("genofficeid"), ctx.officeId)
+        .set(QStringLiteral("genofficeid"), s.officeId)
         .set(QStringLiteral("genaccno"), s.clientAccount)
         .set(QStringLiteral("status"), refund(s) ? 2 : 1)
         .set(QStringLiteral("agentname"), s.agency)
         .set(QStringLiteral("extstatus"), QStringLiteral("0"))
-        .set(QStringLiteral("description"), s.remarks)
+        .set(QStringLiteral("description"), s.description)
         .set(QStringLiteral("invstatus"), 0)
         .set(QStringLiteral("tr"), s.tr)
         .set(QStringLiteral("remarks"), s.remarks)
         .set(QStringLiteral("docstatus"), s.status)
-        .set(QStringLiteral("xcurr"), s.xcurr)
-        .set(QStringLiteral("xrate"), s.xrate.toVariant())
-        .set(QStringLiteral("amount"), (refund(s) ? s.vendue : s.fcagentdue).toVariant())
+        // the item holds what the customer owes, in the sale currency
+        .set(QStringLiteral("xcurr"), s.salecurr)
+        .set(QStringLiteral("xrate"), s.evrate.toVariant())
+        .set(QStringLiteral("amount"), total.toVariant())
         .set(QStringLiteral("usn"), s.usn)
         .set(QStringLiteral("vendorglaccno"), s.vendorAccount)
         .set(QStringLiteral("seqsn"), s.seqsn);
@@ -217,15 +271,15 @@ core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>
                 return o;
             }
             ledger::Posting p(ctx, {s->docno, s->seqsn, s->srvcode, s->date});
-            if (sides.customer && !posted(ctx, "agentmove", "srvcode", *s)) {
+            if (sides.customer && !posted(ctx, kCustomerTable, *s)) {
                 p.add(customerRow(ctx, *s));
                 o.c = 1;
             }
-            if (sides.vendor && !posted(ctx, "vendorstatment", "srvstype", *s)) {
+            if (sides.vendor && !posted(ctx, kVendorTable, *s)) {
                 p.add(vendorRow(ctx, *s));
                 o.v = 1;
             }
-            const bool cashier = sides.cashier && !posted(ctx, "cashier", "servcode", *s);
+            const bool cashier = sides.cashier && !posted(ctx, kCashierTable, *s);
             if (o.c + o.v > 0) {
                 const auto written = p.write({});
                 if (written.refused())
@@ -248,6 +302,51 @@ core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>
     }
     return Result::done(total);
 }
+
+QString noTaxMessage() { return QStringLiteral("لا يمكن ترحيل خدمة ليس لها سطر ضرائب، يجب تحديث الضرائب اولاً"); }
+
+QString duplicateMessage(Side side, const Found& found)
+{
+    return QStringLiteral("توجد خدمة  سابقة بنفس الرقم بتاريخ ") + found.date.toString(QStringLiteral("dd/MM/yyyy"))
+           + (side == Side::Vendor ? QStringLiteral(" علي حساب المزود رقم ") : QStringLiteral(" علي حساب الجهة رقم "))
+           + found.party;
+}
+
+core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side)
+{
+    using Result = core::Outcome<>;
+    if (ctx.operatorLevel < 3)
+        return Result::refuse(levelMessage(), {}, core::Severity::Error);
+    static const char* const operations[] = {"ترحيل لحساب عميل", "ترحيل لحساب مزود", "ترحيل لملف الحركة"};
+    return core::saveInTransaction<Result>(ctx.company(), [&]() -> Result {
+        const std::optional<Service> s = loadService(ctx, usn);
+        if (!s)
+            core::rollBackWith(Result::refuse(missingMessage(), {}, core::Severity::Error));
+        if (!s->hasTax)
+            core::rollBackWith(Result::refuse(noTaxMessage(), {}, core::Severity::Error));
+        if (const std::optional<Found> found = postedRow(ctx, tableOf(side), *s))
+            core::rollBackWith(Result::refuse(duplicateMessage(side, *found), {}, core::Severity::Error));
+        if (side == Side::Cashier) {
+            writeCashierRow(ctx, *s);
+        } else {
+            ledger::Posting p(ctx, {s->docno, s->seqsn, s->srvcode, s->date});
+            if (side == Side::Customer)
+                p.add(customerRow(ctx, *s));
+            else
+                p.add(vendorRow(ctx, *s));
+            const auto written = p.write({});
+            if (written.refused())
+                core::rollBackWith(Result::refusedAs(written));
+        }
+        // The audit row names the service by its key, as every row it posted.
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, QString::fromUtf8(operations[int(side)]), s->docno, s->status, s->carrier,
+                         QString::number(s->usn));
+        return Result::done({}, side == Side::Vendor ? QStringLiteral("Ok") : QString());
+    });
+}
+
+QString missingMessage() { return QStringLiteral("لم يتم العثور على هذه الخدمة"); }
 
 QList<qint64> vendorServices(const core::Context& ctx, const QString& vendorAccount, const QDate& from, const QDate& to)
 {

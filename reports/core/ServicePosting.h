@@ -42,9 +42,34 @@ struct Posted {
 
 // The refusal of an operator below level 3.
 QString levelMessage();
+// The refusal of a service that has no tax row (its amounts are unknown
+// until the row is rebuilt), and of a service that is no longer there.
+QString noTaxMessage();
+QString missingMessage();
 
-// Posts the services `usns`, in the order given; a side already posted is
-// skipped. Refused (nothing written) for an operator below level 3.
+// One kind of posted row, for the postings of a single side.
+enum class Side { Customer, Vendor, Cashier };
+
+// The row that already posts a side of a service: its date and the party
+// it names (the customer number of a cashier item, the customer's account
+// of a customer-ledger row, the vendor's account of a vendor-ledger row).
+struct Found {
+    QDate date;
+    QString party;
+};
+// "توجد خدمة  سابقة بنفس الرقم بتاريخ ..." naming the row found.
+QString duplicateMessage(Side side, const Found& found);
+
+// Posts one side of the service `usn` with its audit row, in one
+// transaction. Refused with nothing written for an operator below level 3,
+// a service without its tax row, and a side already posted (a row with the
+// service's key and code, or, among rows written before services had keys,
+// one of its carrier, number and status): duplicateMessage. The vendor
+// posting completes with "Ok".
+core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side);
+
+// Posts the services `usns`, in the order given, each in a transaction of
+// its own; a side already posted (as postSingle tests it) is skipped. Refused (nothing written) for an operator below level 3.
 core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>& usns, Sides sides = {});
 inline core::Outcome<Posted> postService(const core::Context& ctx, qint64 usn, Sides sides = {})
 {

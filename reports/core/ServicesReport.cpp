@@ -27,7 +27,7 @@ QString byStatus(const QString& refund, const QString& other, const QString& ali
 
 // The computed fields, in the order of the result. Every column is the
 // service row's stored one.
-QString computedFields()
+QString computedFields(bool staff)
 {
     const QString plus = QStringLiteral("(") + kTax + QLatin1Char(')');
     const QString minus = QStringLiteral("(-") + kTax + QLatin1Char(')');
@@ -57,7 +57,8 @@ QString computedFields()
       << QStringLiteral("(a.fcagentdamount * a.xrate + a.lcagentdamount) AS TotAgentComm")
       << byStatus(QStringLiteral("ABS(a.fccompcamount)"), QStringLiteral("a.fccompcamount"),
                   QStringLiteral("fccompcamount"))
-      << byStatus(t(QStringLiteral("(") + net + QStringLiteral(" + ABS(a.fccompcamount) - a.fcagentdamount) * a.evrate "
+      << byStatus(t(QStringLiteral("(") + (staff ? QStringLiteral("(a.fcrvendprice + a.fcvendcamount + {T})") : net)
+                        + QStringLiteral(" + ABS(a.fccompcamount) - a.fcagentdamount) * a.evrate "
                                                                "+ a.saleaddamount - a.saledisamount"),
                     minus),
                   t(QStringLiteral("((a.fcrvendprice + a.fcvendcamount + {T}) + a.fccompcamount - a.fcagentdamount) "
@@ -127,7 +128,7 @@ ServicesQuery buildServicesQuery(const ServicesFilter& filter)
         sql += QStringLiteral("(SELECT MAX(j.invno) FROM invdetails j WHERE j.usn = a.sn AND j.status = 1) AS invno, ");
     sql += QStringLiteral("a.Paxname, a.xfrom, a.vendtax, a.xto, a.remarks, a.xcurr, a.xrate, a.saledisamount, "
                           "a.saleaddamount, a.fcvendcamount, a.fcrvendprice, a.fcvndfix, a.vdiscount, a.vdisvalue, ");
-    sql += computedFields();
+    sql += computedFields(filter.ownSign.has_value());
     sql += QStringLiteral(", a.salexrate, a.evrate, a.salecurr, a.lcagentdamount, a.usersign, a.description, "
                           "a.officeid, d.vendorname, d.cashprcnt, e.servname");
     // The settlement marks of the service's ledger rows: any row settled.
@@ -177,6 +178,8 @@ ServicesQuery buildServicesQuery(const ServicesFilter& filter)
         add(QStringLiteral("a.srvscode = :srv"), QStringLiteral("srv"), *filter.serviceCode);
     addList(QStringLiteral("a.status"), QStringLiteral("st"), filter.statuses);
     addList(QStringLiteral("a.usersign"), QStringLiteral("sg"), filter.staffSigns);
+    if (filter.ownSign)
+        add(QStringLiteral("a.usersign = :x99"), QStringLiteral("x99"), *filter.ownSign);
     if (!filter.carrier.isEmpty())
         add(QStringLiteral("a.carrier = :carrier"), QStringLiteral("carrier"), filter.carrier);
     if (!filter.saleCurrency.isEmpty())

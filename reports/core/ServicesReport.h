@@ -68,6 +68,11 @@ struct ServicesFilter {
     QString bookingRef;                   // `refno`
     QString descriptionStart;             // `description` beginning with it
     Settlement settlement = Settlement::All;
+    // The staff sales report: only the services recorded under this staff
+    // sign (compared as the database compares texts, whatever the other
+    // filters), and a refund's due from the customer without the vendor's
+    // commission taken off, as that report computes it.
+    std::optional<QString> ownSign;
 
     // What the rows carry beyond the always-read fields: the invoice number
     // of the service's live invoice line; the settlement marks of its

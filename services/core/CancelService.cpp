@@ -59,7 +59,7 @@ CancelOutcome cancelService(const core::Context& ctx, const CancelRequest& reque
     });
 }
 
-CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
+CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std::optional<CancelTrace>& trace)
 {
     return core::saveInTransaction<CancelOutcome>(
         ctx.company(), [&]() -> CancelOutcome {
@@ -91,9 +91,13 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn)
             if (journal.lost())
                 core::rollBackWith(refusedError(lostJournalMessage(docno)));
 
-            const QString operation = QStringLiteral("حذف خدمة ") + docno;
+            const QString operation = trace ? trace->operation : QStringLiteral("حذف خدمة ") + docno;
             core::faultPoint("traceop");
-            core::WriteTrace(ctx, operation, status, QStringLiteral("Vnd= ") + carrier, QString(), QString::number(sn));
+            if (trace)
+                core::WriteTrace(ctx, operation, trace->details, trace->more1, trace->more2, QString::number(sn));
+            else
+                core::WriteTrace(ctx, operation, status, QStringLiteral("Vnd= ") + carrier, QString(),
+                                 QString::number(sn));
 
             auto remove = [&](const char* table, const char* key) {
                 core::faultPoint(table);

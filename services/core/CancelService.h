@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace services {
 
 struct CancelRequest {
@@ -39,9 +41,16 @@ using CancelOutcome = core::Outcome<Cancelled>;
 // without a message).
 CancelOutcome cancelService(const core::Context& ctx, const CancelRequest& request);
 
+// The audit row of a cancel, for an opener that names the service its own
+// way; none: "حذف خدمة " and the document number, its status and carrier.
+// `operation` is also the remark of the zeroed journal lines.
+struct CancelTrace {
+    QString operation, details, more1, more2;
+};
+
 // Cancels the service `sn`: refused when there is none, when it is settled
 // or invoiced; saved with the completion message "تم حذف هذه المعاملة  بنجاح".
-CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn);
+CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std::optional<CancelTrace>& trace = {});
 
 // Tests break a cancel through core::faultPoint: "traceop", then each
 // delete by its table ("foreigntrans", "foretax", "foredetails",

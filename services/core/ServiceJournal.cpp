@@ -21,7 +21,7 @@ std::optional<ServiceFacts> serviceFacts(const core::Context& ctx, qint64 sn)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT seqsn, srvscode, docno, carrier, status, clientglaccno, vendglaccno, xdate, "
-                            "clientdue, salecurr FROM foreigntrans WHERE sn = :k"));
+                            "clientdue, salecurr, isair FROM foreigntrans WHERE sn = :k"));
     q.bind(QStringLiteral("k"), sn);
     q.open();
     if (q.eof())
@@ -39,7 +39,10 @@ std::optional<ServiceFacts> serviceFacts(const core::Context& ctx, qint64 sn)
     f.date = q.field(7).asDate();
     f.due = Amount::of(q.field(8));
     const QString sale = q.field(9).asString().trimmed();
-    f.posts = f.status.compare(QLatin1String("RF"), Qt::CaseInsensitive) != 0 && !f.due.isZero() &&
+    // A service imported from a sales report (isair 2) is registered without
+    // journal lines: none are missing when it has none.
+    const bool imported = q.field(10).asInteger() == 2;
+    f.posts = !imported && f.status.compare(QLatin1String("RF"), Qt::CaseInsensitive) != 0 && !f.due.isZero() &&
               (sale.isEmpty() || sale.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0);
     return f;
 }

@@ -167,6 +167,8 @@
 #include "cash/Money_Movement.h"
 // The services report.
 #include "reports/UnitedRep.h"
+// The staff sales report.
+#include "reports/UnitedRep8.h"
 #include "cash/Conflict_receipt.h"
 #include "cash/OnHold.h"
 // Settlements of customer and vendor lines and their reprint.
@@ -379,6 +381,8 @@ void registerAllForms()
     registerForm("TMoney_MovementAdmin", Money_MovementAdmin);
     // The services report.
     registerForm("TUnitedRep", UnitedRep);
+    // The staff sales report.
+    registerForm("TUnitedRep8", UnitedRep8);
     // Held cheques and transfers; receipts without a ledger account.
     registerForm("TOnHold", OnHold);
     registerForm("TConflict_receipt", Conflict_receipt);

@@ -7,6 +7,7 @@
 // report's import that its window calls.
 #include "reports/StaffImport.h"
 #include "reports/UnitedRep.h"
+#include "reports/UnitedRep8.h"
 
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dates.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,8 +70,9 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(UnitedRep);
+        deleteForms(UnitedRep, UnitedRep8);
         MF->GenCompID = 0;
+        MF->GenUserSign = QStringLiteral("AH");
         FormTest::TearDown();
     }
 
@@ -300,6 +303,43 @@ TEST_F(UnitedRepImportsTest, StaffImportRegistersUnderTheChosenVendor)
               QStringLiteral("1|LYD|XY|2101075|120.0000"));
     // Nothing posted.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM agentmove")), 0);
+}
+
+TEST_F(UnitedRepImportsTest, StaffReportButtonImportsAndListsTheOperatorsOwn)
+{
+    exec(QStringLiteral("INSERT INTO operators (userid, usersign, vrsyl) VALUES ('0031', 'XY', 'XY1')"));
+    MF->GenUserSign = QStringLiteral("XY");
+    for (const char* item : {"AA4", "N66"})
+        MF->setMenuItemEnabled(QLatin1String(item), true);
+    MF->MenuItemClick(QStringLiteral("N66"));
+    TUnitedRep8* f = UnitedRep8;
+    ASSERT_NE(f, nullptr);
+    // Only the staff report's own import on its window.
+    for (QAction* gone : {f->N19, f->h1, f->I1})
+        EXPECT_FALSE(f->PopupMenu1->actions().contains(gone) || f->actions().contains(gone));
+    f->DTP1->setDate(QDate(2025, 3, 1));
+    f->DTP2->setDate(QDate(2025, 3, 31));
+    f->CB22->setCurrentIndex(f->CB22->findText(QStringLiteral("Ajniha")));
+    auto row = [](const char* ticket, const char* route, const char* fare) {
+        return QVariantList{QStringLiteral("1"), QStringLiteral("501"), QStringLiteral("ALI/MR"),
+                            QStringLiteral("ABC123"), QStringLiteral("EY"), QString::fromLatin1(ticket),
+                            QDate(2025, 3, 10), QStringLiteral("123"), QDate(2025, 3, 10), QStringLiteral("ETKT"),
+                            QString::fromLatin1(fare), QStringLiteral("10"), QStringLiteral("0"),
+                            QStringLiteral("XY1"), QString::fromLatin1(route)};
+    };
+    vui::FileDialogRecorder files;
+    files.answer(fixedWorkbook(3, {row("075-1234567890-1", "TIP-IST", "60"), row("075-1234567890-1", "IST-LHR", "40")}));
+    f->SpeedButton1->click();
+    ASSERT_EQ(files.asked().size(), 1);
+    EXPECT_TRUE(shown(QStringLiteral("Total Tickets 1")));
+    EXPECT_EQ(value(QStringLiteral("SELECT CONCAT(vendglaccno, '|', fcrvendprice, '|', vendtax, '|', description) "
+                                   "FROM foreigntrans"))
+                  .toString(),
+              QStringLiteral("2101075|100.0000|20.0000|TIP-IST,IST-LHR"));
+    // The operator lists it afterwards.
+    f->B1Click();
+    EXPECT_EQ(f->rows().size(), 1);
+    f->grab().save(QStringLiteral("/tmp/unitedrep8-import.png"));
 }
 
 } // namespace

@@ -303,3 +303,33 @@ TEST_F(ServicesReportTest, SumsAreKeptApartPerCurrency)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServicesReportTest, StaffVariantListsOnlyTheOwnSignAndKeepsARefundsCommission)
+{
+    vtest::ReportService refund = vtest::workedReportService(1);
+    refund.status = QStringLiteral("RF");
+    refund.vendorCommission = QStringLiteral("10");
+    refund.sign = QStringLiteral("AB");
+    vtest::ReportService other = vtest::workedReportService(2);
+    other.sign = QStringLiteral("XY");
+    add(refund);
+    add(other);
+
+    ServicesFilter staff = march();
+    staff.ownSign = QStringLiteral("AB");
+    // A ticked staff list cannot widen it.
+    staff.staffSigns = {QStringLiteral("AB"), QStringLiteral("XY")};
+    const QList<ServiceRow> own = reports::servicesReport(ctx, staff);
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_EQ(own[0].sn, 1);
+    ServicesFilter all = march();
+    all.docno = own[0].docno;
+    const QList<ServiceRow> plain = reports::servicesReport(ctx, all);
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_EQ(own[0].clientdue - plain[0].clientdue, a("10"));
+    EXPECT_EQ(own[0].vendue, plain[0].vendue);
+}
+
+} // namespace
