@@ -152,6 +152,49 @@ QByteArray Biff::cellHead(int row, int col, int xf)
     return p;
 }
 
+void Biff::styles(const QList<int>& formats)
+{
+    QByteArray cp;
+    put16(cp, 1200);
+    record(0x0042, cp);
+    QByteArray dm;
+    put16(dm, 0);
+    record(0x0022, dm);
+    QByteArray fmt;
+    put16(fmt, 164);
+    fmt += unicodeString(QStringLiteral("dd/mm/yyyy"));
+    record(0x041E, fmt);
+    for (int ifmt : formats) {
+        QByteArray xf;
+        put16(xf, 0);
+        put16(xf, quint16(ifmt));
+        xf.append(16, '\0');
+        record(0x00E0, xf);
+    }
+}
+
+int Biff::sheetEntry(const QString& name)
+{
+    QByteArray bs;
+    put32(bs, 0);
+    bs.append(char(0));
+    bs.append(char(0));
+    bs += unicodeString(name, true);
+    const int at = int(data.size() + 4);
+    record(0x0085, bs);
+    return at;
+}
+
+void Biff::sharedStrings(const QStringList& strings)
+{
+    QByteArray sst;
+    put32(sst, quint32(strings.size()));
+    put32(sst, quint32(strings.size()));
+    for (const QString& s : strings)
+        sst += unicodeString(s);
+    record(0x00FC, sst);
+}
+
 void writeXls(const QString& path, const QVector<QVariantList>& rows, const QString& sheetName)
 {
     // The shared strings, in the order they first stand.
@@ -170,37 +213,10 @@ void writeXls(const QString& path, const QVector<QVariantList>& rows, const QStr
 
     Biff g;
     g.record(0x0809, Biff::bof(0x0005));
-    QByteArray cp;
-    put16(cp, 1200);
-    g.record(0x0042, cp);
-    QByteArray dm;
-    put16(dm, 0);
-    g.record(0x0022, dm);
-    QByteArray fmt;
-    put16(fmt, 164);
-    fmt += Biff::unicodeString(QStringLiteral("dd/mm/yyyy"));
-    g.record(0x041E, fmt);
-    // XF 0: general; XF 1: the day format above.
-    for (int ifmt : {0, 164}) {
-        QByteArray xf;
-        put16(xf, 0);
-        put16(xf, quint16(ifmt));
-        xf.append(16, '\0');
-        g.record(0x00E0, xf);
-    }
-    QByteArray bs;
-    put32(bs, 0);  // the sheet's offset, patched below
-    bs.append(char(0));
-    bs.append(char(0));
-    bs += Biff::unicodeString(sheetName, true);
-    const int offsetAt = int(g.data.size() + 4);
-    g.record(0x0085, bs);
-    QByteArray sstRec;
-    put32(sstRec, quint32(sst.size()));
-    put32(sstRec, quint32(sst.size()));
-    for (const QString& s : sst)
-        sstRec += Biff::unicodeString(s);
-    g.record(0x00FC, sstRec);
+    // XF 0: general; XF 1: the day format.
+    g.styles({0, 164});
+    const int offsetAt = g.sheetEntry(sheetName);
+    g.sharedStrings(sst);
     g.record(0x000A, {});
 
     Biff s;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -31,6 +33,13 @@ public:
     // XLUnicodeString: 16-bit length, flags, characters (UTF-16 when needed).
     static QByteArray unicodeString(const QString& s, bool shortLength = false);
     static QByteArray cellHead(int row, int col, int xf);
+    // The workbook's code page (UTF-16), the 1900 date system, the number
+    // format 164 "dd/mm/yyyy" and one XF per number format of `formats`.
+    void styles(const QList<int>& formats);
+    // The sheet entry of `name`; gives where its stream offset is to be
+    // patched once the sheet's place is known.
+    int sheetEntry(const QString& name);
+    void sharedStrings(const QStringList& strings);
     QByteArray data;
 };
 

@@ -169,39 +169,11 @@ QByteArray xlsWorkbook(bool withPassword)
         filePass.append(48, '\x5a');
         g.record(0x002F, filePass);
     }
-    QByteArray cp;
-    put16(cp, 1200);
-    g.record(0x0042, cp);
-    QByteArray dm;
-    put16(dm, 0);
-    g.record(0x0022, dm);
-    QByteArray fmt;
-    put16(fmt, 164);
-    fmt += Biff::unicodeString(QStringLiteral("dd/mm/yyyy"));
-    g.record(0x041E, fmt);
-    for (int ifmt : {0, 14, 164, 22}) {
-        QByteArray xf;
-        put16(xf, 0);
-        put16(xf, quint16(ifmt));
-        xf.append(16, '\0');
-        g.record(0x00E0, xf);
-    }
+    g.styles({0, 14, 164, 22});
     QVector<int> sheetOffsetAt;
-    for (const QString& name : {QStringLiteral("ورقة1"), QStringLiteral("Other")}) {
-        QByteArray bs;
-        put32(bs, 0);  // patched below
-        bs.append(char(0));
-        bs.append(char(0));
-        bs += Biff::unicodeString(name, true);
-        sheetOffsetAt << int(g.data.size() + 4);
-        g.record(0x0085, bs);
-    }
-    QByteArray sstRec;
-    put32(sstRec, quint32(sst.size()));
-    put32(sstRec, quint32(sst.size()));
-    for (const QString& s : sst)
-        sstRec += Biff::unicodeString(s);
-    g.record(0x00FC, sstRec);
+    for (const QString& name : {QStringLiteral("ورقة1"), QStringLiteral("Other")})
+        sheetOffsetAt << g.sheetEntry(name);  // patched below
+    g.sharedStrings(sst);
     g.record(0x000A, {});
 
     auto sheet = [](const std::function<void(Biff&)>& cells, int rows, int cols) {
