@@ -10,10 +10,10 @@
 
 namespace reports {
 
-namespace salesimport_ui {
+namespace {
 // The lines of a long list shown in the box; the rest go to the workbook.
 constexpr int kShownLines = 15;
-} // namespace salesimport_ui
+} // namespace
 
 QString pickSalesReport(QWidget* parent)
 {
@@ -22,7 +22,7 @@ QString pickSalesReport(QWidget* parent)
 }
 
 core::Outcome<salesimport::ImportSummary>
-runSalesImport(QWidget* parent, QProgressBar* bar, salesimport::ImportOptions options,
+runSalesImport(QProgressBar* bar, salesimport::ImportOptions options,
                const std::function<core::Outcome<salesimport::ImportSummary>(const salesimport::ImportOptions&)>& run)
 {
     if (bar) {
@@ -52,7 +52,6 @@ runSalesImport(QWidget* parent, QProgressBar* bar, salesimport::ImportOptions op
                             vui::mbOK);
         return r;
     }
-    Q_UNUSED(parent);
     showImportSummary(r.numbers);
     return r;
 }
@@ -64,20 +63,20 @@ QString importSummaryText(const salesimport::ImportSummary& s)
     text << QStringLiteral("تذاكر تم تسجيلها: %1").arg(s.registered);
     if (s.duplicates > 0) {
         text << QStringLiteral("تذاكر مسجلة من قبل: %1").arg(s.duplicates);
-        for (int i = 0; i < s.logLines.size() && i < salesimport_ui::kShownLines; ++i)
+        for (int i = 0; i < s.logLines.size() && i < kShownLines; ++i)
             text << s.logLines[i];
-        if (s.logLines.size() > salesimport_ui::kShownLines)
+        if (s.logLines.size() > kShownLines)
             text << QStringLiteral("...");
     }
     if (s.blankTickets > 0)
         text << QStringLiteral("اسطر بدون رقم تذكرة لم تستورد: %1").arg(s.blankTickets);
     if (!s.unmatched.isEmpty()) {
         text << QStringLiteral("اسطر لم تسجل: %1").arg(s.unmatched.size());
-        for (int i = 0; i < s.unmatched.size() && i < salesimport_ui::kShownLines; ++i) {
+        for (int i = 0; i < s.unmatched.size() && i < kShownLines; ++i) {
             const salesimport::Unmatched& u = s.unmatched[i];
             text << QStringLiteral("%1  %2  %3").arg(u.line).arg(u.ticket, u.reason);
         }
-        if (s.unmatched.size() > salesimport_ui::kShownLines)
+        if (s.unmatched.size() > kShownLines)
             text << QStringLiteral("...");
     }
     for (const QString& w : s.warnings)

@@ -23,7 +23,7 @@ QString pickSalesReport(QWidget* parent);
 // is shown in its box; a run that went through shows its summary. Returns
 // the outcome for the caller to go on with.
 core::Outcome<salesimport::ImportSummary>
-runSalesImport(QWidget* parent, QProgressBar* bar, salesimport::ImportOptions options,
+runSalesImport(QProgressBar* bar, salesimport::ImportOptions options,
                const std::function<core::Outcome<salesimport::ImportSummary>(const salesimport::ImportOptions&)>& run);
 
 // The summary's text: tickets, registered, already registered (with their

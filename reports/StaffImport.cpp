@@ -17,7 +17,7 @@ core::Outcome<salesimport::ImportSummary> runStaffImport(QWidget* parent, const 
     salesimport::ImportOptions o = salesimport::ImportOptions::of(salesimport::Layout::Staff);
     o.vendorAccount = vendorAccount;
     o.unknownCustomerAccount = salesimport::placeholderCustomerAccount(ctx);
-    return runSalesImport(parent, bar, o, [&](const salesimport::ImportOptions& options) {
+    return runSalesImport(bar, o, [&](const salesimport::ImportOptions& options) {
         return salesimport::importFile(ctx, path, options);
     });
 }

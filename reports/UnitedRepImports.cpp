@@ -115,7 +115,7 @@ bool TUnitedRep::importSalesReport(int installation, salesimport::Layout layout,
     o.layout = layout;
     o.unknownCustomerAccount = GLNoFT;
     bool refusedSheet = false;
-    reports::runSalesImport(this, pb1, o, [&](const salesimport::ImportOptions& options) {
+    reports::runSalesImport(pb1, o, [&](const salesimport::ImportOptions& options) {
         auto r = salesimport::importFile(ctx, path, options);
         // A sheet the reader refuses, unlike a run without tickets or with
         // too many, ends the command that ran the import.
@@ -185,7 +185,7 @@ void TUnitedRep::I1Click()
     // The vendor of the report's filter; none chosen: the placeholder vendor.
     if (!CB11->currentText().trimmed().isEmpty())
         o.vendorAccount = CB33->currentText().trimmed();
-    reports::runSalesImport(this, pb1, o, [&](const salesimport::ImportOptions& options) {
+    reports::runSalesImport(pb1, o, [&](const salesimport::ImportOptions& options) {
         return salesimport::importFile(ctx, path, options);
     });
 }

@@ -5,7 +5,7 @@
 // `foretax` and `foredetails` rows). No journal line, no ledger row and no
 // audit row: the services are posted afterwards (ServicePosting.h).
 //
-// Two layouts share the reader:
+// Two layouts share the by-header reader:
 // - Cut: the ticket text "075-1234567890-1" gives the carrier (its first
 //   three characters) and the document number (without its first four and
 //   its last two); the staff is found by agent id and carrier in `videcom`;
@@ -13,6 +13,11 @@
 // - Whole: the whole ticket text is the document number, the Vendor cell the
 //   carrier; the staff cell is a user number of four characters and a sign,
 //   found among the operators or the sign-ins; no column is required.
+// Two more have fixed columns: the consolidator's daily report (rows from
+// row 6, every row a service in euros on the report's day, bought from the
+// vendor chosen on the form) and the staff report (fifteen columns from row
+// 3, the staff found by reservation-system code, sold in the local
+// currency). ImportOptions::of gives each its differences in the pipeline.
 //
 // Lines are grouped by the ticket's carrier, document number and status:
 // coupon lines of one ticket that differ in passenger, booking reference or
