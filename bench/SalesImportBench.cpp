@@ -135,6 +135,9 @@ int main(int argc, char** argv)
     conn.execute(QStringLiteral("INSERT INTO videcom (id, carrierid, operator, CarrierCode, UserSign, bid) "
                                 "VALUES (1, 75, 'AB12', '075', 'AB', 2)"));
 
+    // A small run first: the first import into a fresh database pays for the
+    // tables' first pages, which would count against the half-size run.
+    importSeconds(ctx, report(9000000, 1000), 500);
     const double half = importSeconds(ctx, report(1, lines / 2), lines / 4);
     const vsheet::Sheet full = report(1000000, lines);
     const double whole = importSeconds(ctx, full, lines / 2);

@@ -348,6 +348,7 @@ TUnitedRep::TUnitedRep(QWidget* parent) : reportui::ReportWindow(parent)
     tickets::keepInStep({CB11, CB22, CB33, cbbCasaNo}, tickets::UnknownPick::NumberFirst);
     tickets::keepInStep({EE2, E22}, tickets::UnknownPick::Own);
     tickets::keepInStep({CB66, CB77}, tickets::UnknownPick::Own);
+    makeImportActions();
 
     for (QWidget* digits : {static_cast<QWidget*>(CB1), static_cast<QWidget*>(CB11), static_cast<QWidget*>(Edit1)})
         vui::allowDigitsOnly(digits);

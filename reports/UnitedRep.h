@@ -7,6 +7,7 @@
 // to a workbook.
 #pragma once
 
+#include "reports/core/SalesImport.h"
 #include "reports/ServicesReportPrint.h"
 #include "reports/core/ServiceActions.h"
 #include "reports/core/ServicesReport.h"
@@ -21,6 +22,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -103,6 +105,18 @@ public:
     // The rows selected in the grid, else the current row, by index into rows().
     QList<int> selectedRows() const;
 
+    // ---- the imports of a sales report (UnitedRepImports.cpp)
+    QString GLNoFT;               // the customer account of an unknown customer number
+    QPushButton* SpeedButton1 = nullptr;  // import a vendor's tickets and post them
+    QProgressBar* pb1 = nullptr;
+    QAction *N9 = nullptr, *N19 = nullptr, *h1 = nullptr, *I1 = nullptr;
+    // False when the sheet was refused for a missing column (the command
+    // that ran it ends there too).
+    bool N9Click();
+    void N19Click();
+    void h1Click();
+    void I1Click();  // the consolidator's daily report
+    void SpeedButton1Click();
     // ---- postings, invoice, cash report, deletion and repairs
     // (UnitedRepActions.cpp). Each acts on the rows listed, then lists them
     // again when it changed data.
@@ -143,6 +157,9 @@ private:
     void list(const reports::ServicesFilter& filter);
     void clearRows();
     QStringList ticked(const QListWidget* list) const;
+    // The import actions, their button and progress bar (UnitedRepImports.cpp).
+    void makeImportActions();
+    bool importSalesReport(int installation, reports::salesimport::Layout layout, bool postAfter);
     // The action items and buttons of UnitedRepActions.cpp.
     void buildActionItems(QBoxLayout* buttons);
     // The current row, by index into rows(); -1 for none.

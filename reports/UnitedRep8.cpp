@@ -6,6 +6,7 @@
 #include "platform/ui/RowGrid.h"
 #include "platform/ui/ShowOutcome.h"
 #include "reports/ServicesExport.h"
+#include "reports/StaffImport.h"
 #include "services/ModifyUnitedform.h"
 #include "shell/MF.h"
 
@@ -49,7 +50,8 @@ TUnitedRep8::TUnitedRep8(QWidget* parent) : TUnitedRep(parent)
     chk1->setChecked(false);
     chk2->setChecked(false);
     CheckBox2->setChecked(false);
-    for (QAction* a : {N14, N18, CashReport1, q1}) {
+    // Nor the services report's imports: only the staff report's own.
+    for (QAction* a : {N14, N18, CashReport1, q1, N19, h1, I1}) {
         PopupMenu1->removeAction(a);
         removeAction(a);
         a->setEnabled(false);
@@ -63,17 +65,17 @@ TUnitedRep8::TUnitedRep8(QWidget* parent) : TUnitedRep(parent)
         DBGrid1->setColumnHidden(c, c < kFirstColumn || c > kLastColumn);
     DBGrid1->gridModel()->rowKind = [](int) { return vui::RowGridModel::RowKind::Plain; };
 
-    SpeedButton1 = makeButton("SpeedButton1", QStringLiteral("استيراد تذاكر الاجنحة"));
-    pb1 = new QProgressBar(this);
-    pb1->setObjectName(QStringLiteral("pb1"));
-    pb1->hide();
-    for (QBoxLayout* box : findChildren<QBoxLayout*>())
-        if (const int at = box->indexOf(B3); at >= 0) {
-            box->insertWidget(at, SpeedButton1);
-            box->insertWidget(at + 2, pb1);
-            break;
-        }
+    // The services report's import button and progress bar serve this
+    // report's own import.
+    SpeedButton1->setText(QStringLiteral("استيراد تذاكر الاجنحة"));
+    SpeedButton1->setToolTip(QStringLiteral("استيراد تذاكر الاجنحة من ملف اكسل"));
+    QObject::disconnect(SpeedButton1, &QPushButton::clicked, this, nullptr);
     vui::connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    // The vendor chosen in the vendor list (its tick box plays no part).
+    onStaffImport = [](TUnitedRep8* f) {
+        const QString vendor = f->CB11->currentText().trimmed().isEmpty() ? QString() : f->CB33->currentText().trimmed();
+        reports::runStaffImport(f, vendor, f->pb1);
+    };
 }
 
 void TUnitedRep8::FormShow()

@@ -12,17 +12,14 @@
 
 #include <functional>
 
-class QProgressBar;
-
 class TUnitedRep8 : public TUnitedRep {
     Q_OBJECT
 public:
     explicit TUnitedRep8(QWidget* parent = nullptr);
 
-    QPushButton* SpeedButton1;  // "استيراد تذاكر الاجنحة": the staff ticket import
-    QProgressBar* pb1;          // the import's progress
-    // The staff ticket import, when the program has one: run by
-    // SpeedButton1 with this window (its filters, rows and progress bar).
+    // SpeedButton1 "استيراد تذاكر الاجنحة" runs the staff ticket import
+    // (reports/StaffImport.h) with this window's vendor and progress bar
+    // pb1; a test may put its own routine here.
     std::function<void(TUnitedRep8*)> onStaffImport;
     void SpeedButton1Click();
 

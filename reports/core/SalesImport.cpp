@@ -154,6 +154,26 @@ public:
         return *users_.insert(staff, s);
     }
 
+    // By the reservation-system code among the operators, then the sign-ins.
+    Staff byCode(const QString& code)
+    {
+        auto it = codes_.find(code);
+        if (it != codes_.end())
+            return *it;
+        Staff s{kUnknownSign, QStringLiteral("0"), false};
+        for (const char* table : {"operators", "login"}) {
+            vdb::Query q(ctx_.operators());
+            q.setSql(QStringLiteral("SELECT usersign FROM %1 WHERE vrsyl = :code LIMIT 1").arg(QLatin1String(table)));
+            q.bind(QStringLiteral("code"), code);
+            q.open();
+            if (!q.eof()) {
+                s = {q.field(0).asString(), QString(), true};
+                break;
+            }
+        }
+        return *codes_.insert(code, s);
+    }
+
     // The vendor's account by its code; empty when none has it.
     QString vendorAccount(const QString& code)
     {
@@ -190,7 +210,7 @@ public:
 
 private:
     const core::Context& ctx_;
-    QHash<QString, Staff> agents_, users_;
+    QHash<QString, Staff> agents_, users_, codes_;
     QHash<QString, QString> vendors_, customers_;
 };
 
@@ -304,7 +324,9 @@ QStringList routeCodes(const QString& joined)
     return codes;
 }
 
-ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout)
+namespace {
+
+ReadResult readByHeader(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout)
 {
     ReadResult r;
     const QVector<int> col = headerColumns(sheet);
@@ -367,11 +389,8 @@ ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layou
             who = look.agent(staff, w.carrier);
         } else {
             who = look.user(staff);
-            if (!who.found) {
-                const QString warning = QStringLiteral("رمز موظف الاصدار الموجود بملف الاكسل غير موجود في موظفي اصدار فانتورو، ربما لا يتمكن البرنامج من  عملية الاستيراد");
-                if (!r.warnings.contains(warning))
-                    r.warnings << warning;
-            }
+            if (!who.found && !r.warnings.contains(unknownStaffMessage()))
+                r.warnings << unknownStaffMessage();
         }
         w.opid = who.sign;
         w.bid = who.branch;
@@ -386,6 +405,194 @@ ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layou
     return r;
 }
 
+// The consolidator's fixed columns.
+namespace fcm {
+constexpr int kFirstRow = 6;
+constexpr int Customer = 2, Carrier = 5, Ticket = 6, Total = 7, Tax = 8, Pax = 13, Status = 15, Pnr = 16,
+              Route = 17, Comm = 18;
+} // namespace fcm
+
+// The consolidator's report: every row from row 6 a service sold in euros
+// on the report's day to the row's customer, bought from the form's vendor;
+// the fare is the total less the taxes, and the taxes carry 5 more.
+ReadResult readConsolidator(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& o)
+{
+    ReadResult r;
+    Lookups look(ctx);
+    const QString day = o.issueDay.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString placeholderAccount = [&] {
+        const QString a = look.customerAccount(kPlaceholderParty);
+        return a == QLatin1String("0") ? QString() : a;
+    }();
+    for (int row = fcm::kFirstRow; row <= sheet.rowCount(); ++row) {
+        auto text = [&](int column) { return cellText(sheet, row, column); };
+        const QString ticket = text(fcm::Ticket).trimmed();
+        if (ticket.isEmpty()) {
+            // A totals row or a blank line below the table: no service.
+            ++r.blankTickets;
+            continue;
+        }
+        const std::optional<Amount> total = amountOf(sheet.cell(row, fcm::Total), ctx.places);
+        const std::optional<Amount> tax = amountOf(sheet.cell(row, fcm::Tax), ctx.places);
+        const std::optional<Amount> comm = amountOf(sheet.cell(row, fcm::Comm), ctx.places);
+        if (!total || !tax || !comm) {
+            r.unmatched.append({row, ticket, reasonText("مبلغ غير صحيح في السعر او الضرائب او العمولة")});
+            continue;
+        }
+        const QString vendor =
+            !o.vendorAccount.trimmed().isEmpty() ? o.vendorAccount.trimmed() : look.vendorAccount(kPlaceholderParty);
+        if (vendor.isEmpty()) {
+            r.unmatched.append({row, ticket, noVendorDeterminedMessage()});
+            continue;
+        }
+        WorkLine w;
+        w.line = row;
+        w.docno = ticket;
+        w.carrier = text(fcm::Carrier).trimmed();
+        w.paxname = text(fcm::Pax);
+        w.pnr = text(fcm::Pnr);
+        w.tktclass = QStringLiteral("Y");
+        w.xdate = day;
+        w.flightno = QStringLiteral("000");
+        w.sheetStatus = text(fcm::Status);
+        w.status = consolidatorStatus(w.sheetStatus);
+        w.xcurr = QStringLiteral("EUR");
+        w.fare = (*total - *tax).rounded(2).toString();
+        w.tax = (*tax + Amount::fromInt(5, ctx.places)).rounded(2).toString();
+        w.comm = comm->toString();
+        w.routex = text(fcm::Route);
+        w.opid = kUnknownSign;
+        w.bid = QStringLiteral("0");
+        w.vendorid = vendor;
+        const QString client = text(fcm::Customer).trimmed();
+        w.ft = client.isEmpty() ? kPlaceholderParty : client;
+        // A customer number no customer has sells to the placeholder customer.
+        const QString account = look.customerAccount(w.ft);
+        w.clientid = account == QLatin1String("0") ? placeholderAccount : account;
+        r.lines.append(w);
+    }
+    return r;
+}
+
+// The staff report's fifteen fixed columns.
+namespace staff {
+constexpr int kFirstRow = 3;
+constexpr int Customer = 2, Pax = 3, Pnr = 4, Class = 5, Ticket = 6, IssueDate = 7, FlightNo = 8, Status = 10,
+              Fare = 11, Tax = 12, Comm = 13, Staff = 14, Route = 15;
+} // namespace staff
+
+// The staff report: every row from row 3 a coupon line of an airline's
+// ticket, the issuing staff found by reservation-system code, sold in the
+// local currency and bought from the form's vendor.
+ReadResult readStaffReport(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& o)
+{
+    ReadResult r;
+    Lookups look(ctx);
+    const QString vendor =
+        !o.vendorAccount.trimmed().isEmpty() ? o.vendorAccount.trimmed() : look.vendorAccount(kPlaceholderParty);
+    for (int row = staff::kFirstRow; row <= sheet.rowCount(); ++row) {
+        auto text = [&](int column) { return cellText(sheet, row, column); };
+        const QString ticket = text(staff::Ticket).trimmed();
+        const QString docno = ticketNo(Layout::Cut, ticket).trimmed();
+        if (docno.isEmpty()) {
+            ++r.blankTickets;
+            continue;
+        }
+        const std::optional<QDate> date = issueDate(sheet.cell(row, staff::IssueDate));
+        if (!date) {
+            r.unmatched.append({row, ticket, reasonText("تاريخ الاصدار غير صحيح")});
+            continue;
+        }
+        const std::optional<Amount> fare = amountOf(sheet.cell(row, staff::Fare), ctx.places);
+        const std::optional<Amount> tax = amountOf(sheet.cell(row, staff::Tax), ctx.places);
+        const std::optional<Amount> comm = amountOf(sheet.cell(row, staff::Comm), ctx.places);
+        if (!fare || !tax || !comm) {
+            r.unmatched.append({row, ticket, reasonText("مبلغ غير صحيح في السعر او الضرائب او العمولة")});
+            continue;
+        }
+        WorkLine w;
+        w.line = row;
+        w.docno = docno;
+        w.carrier = ticket.left(3);
+        w.paxname = text(staff::Pax);
+        w.pnr = text(staff::Pnr);
+        w.tktclass = text(staff::Class).mid(1, 1);
+        w.xdate = date->toString(QStringLiteral("dd/MM/yyyy"));
+        w.flightno = text(staff::FlightNo);
+        w.sheetStatus = text(staff::Status);
+        w.status = mapStatus(Layout::Cut, w.sheetStatus);
+        w.xcurr = ctx.localCurrency;
+        w.fare = fare->toString();
+        w.tax = tax->toString();
+        w.comm = comm->toString();
+        w.routex = text(staff::Route);
+        const Lookups::Staff who = look.byCode(text(staff::Staff));
+        if (!who.found && !r.warnings.contains(unknownStaffMessage()))
+            r.warnings << unknownStaffMessage();
+        w.opid = who.sign;
+        w.vendorid = vendor;
+        const QString client = text(staff::Customer).trimmed();
+        w.ft = client.isEmpty() ? kPlaceholderParty : client;
+        w.clientid = look.customerAccount(w.ft);
+        r.lines.append(w);
+    }
+    return r;
+}
+
+} // namespace
+
+ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& options)
+{
+    switch (options.layout) {
+    case Layout::Consolidator:
+        return readConsolidator(ctx, sheet, options);
+    case Layout::Staff:
+        return readStaffReport(ctx, sheet, options);
+    default:
+        return readByHeader(ctx, sheet, options.layout);
+    }
+}
+
+QString consolidatorStatus(const QString& word)
+{
+    if (word == QLatin1String("RFND"))
+        return QStringLiteral("RF");
+    if (word == QLatin1String("CANX"))
+        return QStringLiteral("VO");
+    if (word == QLatin1String("TKTT"))
+        return QStringLiteral("NW");
+    return QStringLiteral("EX");
+}
+
+QString noVendorDeterminedMessage() { return QStringLiteral("لم يتمكن البرنامج من تحديد المزود بصورة صحيحة"); }
+
+QString unknownStaffMessage()
+{
+    return QStringLiteral("رمز موظف الاصدار الموجود بملف الاكسل غير موجود في موظفي اصدار فانتورو، ربما لا يتمكن "
+                          "البرنامج من  عملية الاستيراد");
+}
+
+ImportOptions ImportOptions::of(Layout layout)
+{
+    ImportOptions o;
+    o.layout = layout;
+    if (layout == Layout::Consolidator) {
+        o.groupLines = false;
+        o.ticketMap = false;
+        o.routeCodes = false;
+        o.fareOnTaxRow = false;
+        o.serviceCode = QStringLiteral("1");
+        o.pricing = Pricing::Consolidator;
+    } else if (layout == Layout::Staff) {
+        o.routeCodes = false;
+        o.fareOnTaxRow = false;
+        o.officeColumn = false;
+        o.logDuplicates = false;
+        o.serviceCode = QStringLiteral("1");
+    }
+    return o;
+}
+
 namespace {
 
 // One ticket: the lines of one carrier, document number and status.
@@ -397,9 +604,40 @@ struct TicketRow {
     QString ticketText;
 };
 
-QString newRunKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+// A random key of 32 hexadecimal digits.
+QString newRunKey() { return QUuid::createUuid().toString(QUuid::Id128); }
 
-void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList<WorkLine>& lines)
+// The ticket-to-customer map applied to the lines: every line takes the
+// account of its own customer number (the placeholder account for a number
+// no customer has), and every line of a ticket that the sheet calls "VOID"
+// keeps no amounts. Worked out here, from the accounts the reader looked up
+// once per customer, so the work rows go to the server as they end.
+void applyMap(QList<WorkLine>& lines, QStringList& glaccnos, const QString& unknownCustomerAccount)
+{
+    QSet<QString> voided;
+    for (const WorkLine& w : lines)
+        if (w.sheetStatus == QLatin1String("VOID"))
+            voided.insert(w.docno);
+    glaccnos.clear();
+    glaccnos.reserve(lines.size());
+    for (WorkLine& w : lines) {
+        // The reader's "0": no customer has the number.
+        const QString account = w.clientid == QLatin1String("0") ? unknownCustomerAccount : w.clientid;
+        glaccnos << account;
+        w.clientid = account;
+        if (voided.contains(w.docno)) {
+            w.fare = w.tax = w.comm = QStringLiteral("0");
+            w.status = QStringLiteral("VO");
+        }
+    }
+}
+
+// The run's lines into `templw` and the map into `lwtempft`, in multi-row
+// inserts of a thousand lines. The columns the import leaves at their
+// constant values ("1" for the rate, "0" for the amounts it does not fill,
+// no remarks) take them from the tables' defaults.
+void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList<WorkLine>& lines,
+                    const QStringList& glaccnos, bool withMap)
 {
     constexpr int kChunk = 1000;
     vdb::runInTransaction(ctx.company(), [&] {
@@ -419,75 +657,31 @@ void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList
                     .set(QStringLiteral("flightdate"), w.xdate)
                     .set(QStringLiteral("status"), w.status)
                     .set(QStringLiteral("xcurr"), w.xcurr)
-                    .set(QStringLiteral("xrate"), QStringLiteral("1"))
                     .set(QStringLiteral("fare"), w.fare)
                     .set(QStringLiteral("tax"), w.tax)
-                    .set(QStringLiteral("vdiscount"), QStringLiteral("0"))
-                    .set(QStringLiteral("vendordue"), QStringLiteral("0"))
-                    .set(QStringLiteral("fccompcvalue"), QStringLiteral("0"))
-                    .set(QStringLiteral("clientdue"), QStringLiteral("0"))
                     .set(QStringLiteral("salecurr"), w.xcurr)
                     .set(QStringLiteral("opid"), w.opid)
                     .set(QStringLiteral("vendorid"), w.vendorid)
                     .set(QStringLiteral("ft"), w.ft)
-                    .set(QStringLiteral("remarks"), QString())
                     .set(QStringLiteral("carrier"), w.carrier)
                     .set(QStringLiteral("routex"), w.routex)
                     .set(QStringLiteral("comm"), w.comm)
                     .set(QStringLiteral("clientid"), w.clientid)
                     .set(QStringLiteral("bid"), w.bid)
                     .set(QStringLiteral("SrvCode"), w.srvcode);
+                if (!withMap)
+                    continue;
                 ft.row();
                 ft.set(QStringLiteral("runkey"), runKey)
                     .set(QStringLiteral("line"), w.line)
                     .set(QStringLiteral("docno"), w.docno)
                     .set(QStringLiteral("ft"), w.ft)
-                    .set(QStringLiteral("status"), w.sheetStatus);
+                    .set(QStringLiteral("status"), w.sheetStatus)
+                    .set(QStringLiteral("glaccno"), glaccnos[i]);
             }
             lw.exec(ctx.company());
-            ft.exec(ctx.company());
-        }
-        return 0;
-    });
-}
-
-// The customer of each line from the map, the placeholder account for a
-// customer number no customer has, and the amounts of a voided ticket zeroed.
-void applyMap(const core::Context& ctx, const QString& runKey, const QString& unknownCustomerAccount,
-              const QStringList& voided)
-{
-    vdb::runInTransaction(ctx.company(), [&] {
-        auto run = [&](const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
-            vdb::Query q(ctx.company());
-            q.setSql(sql);
-            q.bind(QStringLiteral("run"), runKey);
-            for (const auto& [name, value] : params)
-                q.bind(QString::fromLatin1(name), value);
-            q.exec();
-        };
-        run(QStringLiteral("UPDATE lwtempft a INNER JOIN agencies b ON a.ft = b.agencyid SET a.glaccno = b.GenAccNo "
-                           "WHERE a.runkey = :run"),
-            {});
-        run(QStringLiteral("UPDATE lwtempft SET glaccno = :acc WHERE runkey = :run AND glaccno IS NULL"),
-            {{"acc", unknownCustomerAccount}});
-        run(QStringLiteral("UPDATE templw a INNER JOIN lwtempft b ON a.runkey = b.runkey AND a.line = b.line "
-                           "SET a.clientid = b.glaccno WHERE a.runkey = :run"),
-            {});
-        // The voided tickets are named by their numbers (read with the lines):
-        // a join of the two tables on the number leaves the server a plan
-        // that may walk the whole run once per line.
-        for (int from = 0; from < voided.size(); from += 500) {
-            vdb::Query q(ctx.company());
-            QStringList names;
-            for (int i = from; i < std::min<int>(from + 500, int(voided.size())); ++i) {
-                names << QStringLiteral(":d%1").arg(i - from);
-                q.bind(QStringLiteral("d%1").arg(i - from), voided[i]);
-            }
-            q.setSql(QStringLiteral("UPDATE templw SET fare = '0', tax = '0', comm = '0', status = :vo "
-                                    "WHERE runkey = :run AND docno IN (%1)")
-                         .arg(names.join(QStringLiteral(", "))));
-            q.bind(QStringLiteral("vo"), QStringLiteral("VO")).bind(QStringLiteral("run"), runKey);
-            q.exec();
+            if (withMap)
+                ft.exec(ctx.company());
         }
         return 0;
     });
@@ -495,7 +689,7 @@ void applyMap(const core::Context& ctx, const QString& runKey, const QString& un
 
 // The run's lines grouped into tickets, in the order their first lines
 // stand in the sheet.
-QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey)
+QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey, const ImportOptions& options)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("SELECT vendorid, clientid, docno, pnr, status, paxname, xdate, carrier, opid, bid, SrvCode, "
@@ -506,7 +700,8 @@ QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey)
     QHash<QString, int> at;
     for (; !q.eof(); q.next()) {
         const QString carrier = q.field(7).asString(), docno = q.field(2).asString(), status = q.field(4).asString();
-        const QString key = carrier + QChar(1) + docno + QChar(1) + status;
+        const QString key = options.groupLines ? carrier + QChar(1) + docno + QChar(1) + status
+                                               : q.field(16).asString();
         auto it = at.find(key);
         if (it == at.end()) {
             TicketRow t;
@@ -520,7 +715,7 @@ QList<TicketRow> groupTickets(const core::Context& ctx, const QString& runKey)
             t.carrier = carrier;
             t.opid = q.field(8).asString();
             t.bid = q.field(9).asString();
-            t.srvcode = q.field(10).asString();
+            t.srvcode = options.serviceCode.isEmpty() ? q.field(10).asString() : options.serviceCode;
             t.salecurr = q.field(11).asString();
             t.routex = q.field(12).asString();
             t.fare = amountText(q.field(13).asString(), ctx.places);
@@ -619,18 +814,21 @@ struct Priced {
     int commissionType = 1;
 };
 
-Priced price(const TicketRow& t, const money::Rate& percent)
+Priced price(const TicketRow& t, const money::Rate& percent, Pricing pricing)
 {
     Priced p;
+    // The consolidator's commission is an extra the customer pays, given
+    // back with a refund.
+    const Amount extra = pricing == Pricing::Consolidator ? t.comm : Amount::fromInt(0, t.fare.places());
     if (t.status == QLatin1String("RF")) {
         const Amount penalty = t.fare.scaled(5, 100).rounded(2);
-        p.clientdue = (t.fare + t.tax - penalty).rounded(2);
+        p.clientdue = (t.fare + t.tax - extra - penalty).rounded(2);
         p.commissionType = 0;
         return p;
     }
     p.percent = percent;
     p.commission = t.fare.scaled(percent.micros(), 100LL * 1000000).rounded(2);
-    p.clientdue = (t.fare + t.tax - p.commission).rounded(2);
+    p.clientdue = (t.fare + t.tax + extra - p.commission).rounded(2);
     return p;
 }
 
@@ -656,7 +854,7 @@ struct BatchResult {
 };
 
 BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tickets, const QList<Priced>& prices,
-                          qint64 tr)
+                          qint64 tr, const ImportOptions& options)
 {
     vdb::Connection& c = ctx.company();
     BatchResult out;
@@ -670,16 +868,18 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
     QSet<QString> registered;
     {
         vdb::Query q(c);
-        QStringList tuples;
-        for (int i = 0; i < tickets.size(); ++i)
-            tuples << QStringLiteral("(:c%1, :s%1, :d%1)").arg(i);
-        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE (carrier, status, docno) IN (%1) "
-                                "FOR UPDATE")
-                     .arg(tuples.join(QStringLiteral(", "))));
-        for (int i = 0; i < tickets.size(); ++i)
-            q.bind(QStringLiteral("c%1").arg(i), tickets[i].carrier)
-                .bind(QStringLiteral("s%1").arg(i), tickets[i].status)
-                .bind(QStringLiteral("d%1").arg(i), tickets[i].docno);
+        // By document number, the first column of the register's index; the
+        // carrier and status are compared here.
+        QStringList names;
+        QSet<QString> docnos;
+        for (const TicketRow& t : tickets)
+            if (!docnos.contains(t.docno)) {
+                q.bind(QStringLiteral("d%1").arg(names.size()), t.docno);
+                names << QStringLiteral(":d%1").arg(names.size());
+                docnos.insert(t.docno);
+            }
+        q.setSql(QStringLiteral("SELECT carrier, status, docno FROM foreigntrans WHERE docno IN (%1) FOR UPDATE")
+                     .arg(names.join(QStringLiteral(", "))));
         q.open();
         for (; !q.eof(); q.next())
             registered.insert(q.field(0).asString() + QChar(1) + q.field(1).asString() + QChar(1) +
@@ -741,10 +941,16 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("description"), t.routex)
             .set(QStringLiteral("usersign"), t.opid)
             .set(QStringLiteral("refno"), t.pnr)
-            .set(QStringLiteral("vendtax"), t.tax.toVariant())
-            .set(QStringLiteral("vdiscount"), t.comm.toVariant())
+            .set(QStringLiteral("vendtax"), t.tax.toVariant());
+        // The airline's commission is a discount from the vendor; the
+        // consolidator's an extra on the customer.
+        const QVariant zero = QStringLiteral("0");
+        const bool extra = options.pricing == Pricing::Consolidator;
+        services.set(QStringLiteral("vdiscount"), extra ? zero : t.comm.toVariant())
             .set(QStringLiteral("vdiscountype"), 0)
-            .set(QStringLiteral("vdisvalue"), t.comm.toVariant())
+            .set(QStringLiteral("vdisvalue"), extra ? zero : t.comm.toVariant())
+            .set(QStringLiteral("fccompcvalue"), extra ? t.comm.toVariant() : zero)
+            .set(QStringLiteral("fccompcamount"), extra ? t.comm.toVariant() : zero)
             .set(QStringLiteral("carrier"), t.carrier)
             .set(QStringLiteral("salecurr"), t.salecurr)
             .set(QStringLiteral("salexrate"), one)
@@ -756,8 +962,9 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("js"), 0)
             .set(QStringLiteral("opid"), ctx.userSign)
             .set(QStringLiteral("paytype"), 0)
-            .set(QStringLiteral("seqsn"), firstSerial + k)
-            .set(QStringLiteral("officeid"), t.bid.toInt());
+            .set(QStringLiteral("seqsn"), firstSerial + k);
+        if (options.officeColumn)
+            services.set(QStringLiteral("officeid"), t.bid.toInt());
     }
     services.exec(c);
 
@@ -789,8 +996,9 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("docno"), t.docno)
             .set(QStringLiteral("Status"), t.status)
             .set(QStringLiteral("xt"), tax.toVariant())
-            .set(QStringLiteral("seqsn"), serial)
-            .set(QStringLiteral("fare"), t.fare.abs().toVariant());
+            .set(QStringLiteral("seqsn"), serial);
+        if (options.fareOnTaxRow)
+            taxes.set(QStringLiteral("fare"), t.fare.abs().toVariant());
         const QStringList r = routeCodes(t.routex);
         segments.row();
         segments.set(QStringLiteral("usn"), usn)
@@ -800,8 +1008,9 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
             .set(QStringLiteral("tktype"), 0)
             .set(QStringLiteral("papertkt"), 0)
             .set(QStringLiteral("seqsn"), serial);
-        for (int i = 0; i < 8; ++i)
-            segments.set(QStringLiteral("r%1").arg(i + 1), r[i]);
+        if (options.routeCodes)
+            for (int i = 0; i < 8; ++i)
+                segments.set(QStringLiteral("r%1").arg(i + 1), r[i]);
     }
     taxes.exec(c);
     core::faultPoint("foredetails");
@@ -815,7 +1024,7 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
                                          const ImportOptions& options)
 {
     using Result = core::Outcome<ImportSummary>;
-    ReadResult read = readSheet(ctx, sheet, options.layout);
+    ReadResult read = readSheet(ctx, sheet, options);
     if (!read.refusal.isEmpty())
         return Result::refuse(read.refusal, {}, core::Severity::Error);
 
@@ -826,21 +1035,21 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     s.unmatched = read.unmatched;
     s.warnings = read.warnings;
 
-    writeWorkLines(ctx, s.runKey, read.lines);
-    QStringList voided;
-    QSet<QString> seen;
-    for (const WorkLine& w : read.lines)
-        if (w.sheetStatus == QLatin1String("VOID") && !seen.contains(w.docno)) {
-            seen.insert(w.docno);
-            voided << w.docno;
-        }
-    applyMap(ctx, s.runKey, options.unknownCustomerAccount, voided);
-    QList<TicketRow> all = groupTickets(ctx, s.runKey);
+    QStringList glaccnos;
+    if (options.ticketMap)
+        applyMap(read.lines, glaccnos, options.unknownCustomerAccount);
+    writeWorkLines(ctx, s.runKey, read.lines, glaccnos, options.ticketMap);
+    QList<TicketRow> all = groupTickets(ctx, s.runKey, options);
     if (!options.keepWorkRows)
         dropRun(ctx, s.runKey);
     s.tickets = int(all.size());
-    if (all.isEmpty())
+    // Lines the reader could not take are listed even when no ticket is
+    // left; a sheet with neither says it holds no ticket. Nothing is
+    // registered and no number is drawn either way.
+    if (all.isEmpty() && s.unmatched.isEmpty())
         return Result::refuse(noTicketMessage(), {}, core::Severity::Warning);
+    if (all.isEmpty())
+        return Result::done(s);
     if (s.tickets > options.maxTickets)
         return Result::refuse(tooManyMessage(), {}, core::Severity::Error);
 
@@ -866,7 +1075,7 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     Commissions comm(ctx);
     QList<Priced> prices;
     for (const TicketRow& t : tickets)
-        prices << price(t, comm.percent(t));
+        prices << price(t, comm.percent(t), options.pricing);
 
     const int batch = std::max(1, options.batchSize);
     int done = 0;
@@ -876,16 +1085,17 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
         const QList<Priced> partPrices = prices.mid(from, count);
         try {
             const BatchResult b = vdb::runInTransaction(ctx.company(),
-                                                        [&] { return registerBatch(ctx, part, partPrices, s.tr); });
+                                                        [&] { return registerBatch(ctx, part, partPrices, s.tr, options); });
             s.tr = b.tr;
             s.usns << b.usns;
             s.registered += int(b.usns.size());
             s.duplicates += int(b.duplicates.size());
-            for (const QString& line : b.duplicates) {
-                s.logLines << line;
-                if (options.log)
-                    options.log(line);
-            }
+            if (options.logDuplicates)
+                for (const QString& line : b.duplicates) {
+                    s.logLines << line;
+                    if (options.log)
+                        options.log(line);
+                }
         } catch (const std::exception& e) {
             s.failure = QString::fromUtf8(e.what());
             break;
@@ -911,6 +1121,15 @@ core::Outcome<ImportSummary> importFile(const core::Context& ctx, const QString&
     }
 }
 
+QString placeholderCustomerAccount(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
+    q.bind(QStringLiteral("id"), kPlaceholderParty);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
 QString noVendorMessage() { return QStringLiteral("يجب تحديد المزود وتاريخ بداية البيانات المراد استيرادها"); }
 
 core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const vsheet::Sheet& sheet,
@@ -924,13 +1143,7 @@ core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const v
     if (vendorAccount.trimmed().isEmpty())
         return Result::refuse(noVendorMessage(), {}, core::Severity::Error);
 
-    {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT GenAccNo FROM agencies WHERE agencyid = :id LIMIT 1"));
-        q.bind(QStringLiteral("id"), kPlaceholderParty);
-        q.open();
-        options.unknownCustomerAccount = q.eof() ? QString() : q.field(0).asString();
-    }
+    options.unknownCustomerAccount = placeholderCustomerAccount(ctx);
     options.layout = Layout::Cut;
 
     ImportedAndPosted out;

@@ -5,7 +5,7 @@
 // `foretax` and `foredetails` rows). No journal line, no ledger row and no
 // audit row: the services are posted afterwards (ServicePosting.h).
 //
-// Two layouts share the reader:
+// Two layouts share the by-header reader:
 // - Cut: the ticket text "075-1234567890-1" gives the carrier (its first
 //   three characters) and the document number (without its first four and
 //   its last two); the staff is found by agent id and carrier in `videcom`;
@@ -13,6 +13,11 @@
 // - Whole: the whole ticket text is the document number, the Vendor cell the
 //   carrier; the staff cell is a user number of four characters and a sign,
 //   found among the operators or the sign-ins; no column is required.
+// Two more have fixed columns: the consolidator's daily report (rows from
+// row 6, every row a service in euros on the report's day, bought from the
+// vendor chosen on the form) and the staff report (fifteen columns from row
+// 3, the staff found by reservation-system code, sold in the local
+// currency). ImportOptions::of gives each its differences in the pipeline.
 //
 // Lines are grouped by the ticket's carrier, document number and status:
 // coupon lines of one ticket that differ in passenger, booking reference or
@@ -48,8 +53,10 @@ struct Sheet;
 namespace reports::salesimport {
 
 enum class Layout {
-    Cut,    // the Ajniha report: document number cut from the ticket text
-    Whole,  // the Egyptian report: the whole ticket text
+    Cut,           // the Ajniha report: document number cut from the ticket text
+    Whole,         // the Egyptian report: the whole ticket text
+    Consolidator,  // the consolidator's daily report: fixed columns from row 6
+    Staff,         // the staff report's fifteen fixed columns from row 3
 };
 
 // The placeholder customer number and vendor code of a blank cell, and the
@@ -88,13 +95,40 @@ struct ReadResult {
     QStringList warnings;  // staff codes not found (the Whole layout)
 };
 
-// Reads the first worksheet in the layout (header names in row 2, data from
-// row 3 to the last used row), looking up staff, vendors and customers once
-// each per run.
-ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout);
+// How the ticket's amounts are worked out.
+enum class Pricing {
+    // The airline reports: the customer owes fare + tax less the commission
+    // on the fare; a refund keeps back 5 % of the fare.
+    Airline,
+    // The consolidator: the line's commission is the company's extra on the
+    // customer, owed with fare and tax; a refund also gives it back.
+    Consolidator,
+};
 
 struct ImportOptions {
     Layout layout = Layout::Cut;
+
+    // ---- what the fixed layouts take from the window
+    // The vendor account chosen on the form; empty: the placeholder vendor's.
+    QString vendorAccount;
+    // The consolidator's report day: every ticket's issue date.
+    QDate issueDay;
+
+    // ---- how the layouts differ in the pipeline (ImportOptions::of)
+    // Lines of one carrier, number and status are one ticket; otherwise
+    // every line is a service of its own.
+    bool groupLines = true;
+    // The ticket-to-customer map (`lwtempft`) is written and applied.
+    bool ticketMap = true;
+    // The segment row carries the route codes; the tax row the fare; the
+    // service the issuing staff's office.
+    bool routeCodes = true;
+    bool fareOnTaxRow = true;
+    bool officeColumn = true;
+    // Every ticket's service code, whatever the sheet says; empty: the sheet's.
+    QString serviceCode;
+    Pricing pricing = Pricing::Airline;
+
     // The most tickets (after grouping) one import takes; the forms pass 99.
     int maxTickets = 99;
     int batchSize = 500;
@@ -106,10 +140,40 @@ struct ImportOptions {
     // responsive), and with each log line of a ticket already registered.
     std::function<void(int done, int total)> progress;
     std::function<void(const QString& line)> log;
+    // Whether a ticket already registered makes a log line.
+    bool logDuplicates = true;
     // Keep the run's work rows after the run (tests read them); otherwise
     // the run deletes its own rows once it has grouped them.
     bool keepWorkRows = false;
+
+    // The options of a layout with its differences set: the consolidator's
+    // euro services of code "1" line by line, without map, route codes or
+    // fare on the tax row; the staff import's services of code "1" in the
+    // local currency, without route codes, office, fare on the tax row or
+    // log lines. The forms still give the 99-ticket limit's partner fields
+    // (vendor, day, placeholder customer).
+    static ImportOptions of(Layout layout);
 };
+
+// Reads the first worksheet in the options' layout, looking up staff,
+// vendors and customers once each per run: the by-header layouts (header
+// names in row 2, data from row 3 to the last used row), the consolidator's
+// fixed columns from row 6 and the staff report's from row 3.
+ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& options);
+inline ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout)
+{
+    ImportOptions o;
+    o.layout = layout;
+    return readSheet(ctx, sheet, o);
+}
+
+// The status codes of the fixed layouts' status words.
+QString consolidatorStatus(const QString& word);
+
+// The messages of the fixed layouts: a vendor that cannot be determined, a
+// staff code found among no issuing staff.
+QString noVendorDeterminedMessage();
+QString unknownStaffMessage();
 
 struct ImportSummary {
     QString runKey;
@@ -152,6 +216,9 @@ QStringList routeCodes(const QString& joined);
 
 // The refusal when no vendor is chosen.
 QString noVendorMessage();
+
+// The account of the placeholder customer "998899"; empty when there is none.
+QString placeholderCustomerAccount(const core::Context& ctx);
 
 struct ImportedAndPosted {
     // The import's refusal when it registered nothing (no ticket, too many);

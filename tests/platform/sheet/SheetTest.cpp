@@ -6,6 +6,7 @@
 #include "support/Printing.h"
 #include "support/QtApp.h"
 #include "support/TestDb.h"
+#include "support/Xls.h"
 
 #include <gtest/gtest.h>
 
@@ -143,152 +144,13 @@ QByteArray runPython(const QString& script, const QStringList& args)
     return p.readAllStandardOutput();
 }
 
-// ---- a compound file with a BIFF8 workbook, built byte by byte
+// ---- a compound file with a BIFF8 workbook, built byte by byte (support/Xls.h)
 
-void put16(QByteArray& b, quint16 v)
-{
-    b.append(char(v & 0xff));
-    b.append(char(v >> 8));
-}
-void put32(QByteArray& b, quint32 v)
-{
-    put16(b, quint16(v & 0xffff));
-    put16(b, quint16(v >> 16));
-}
-void putDouble(QByteArray& b, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
-    put32(b, quint32(bits & 0xffffffffu));
-    put32(b, quint32(bits >> 32));
-}
-
-// A compound file of version 3 with 512-byte sectors: sector 0 the FAT,
-// sector 1 the directory, then each stream in regular sectors (padded to the
-// 4096 bytes below which a stream would belong in the mini stream).
-QByteArray compoundFile(const QVector<std::pair<QString, QByteArray>>& streams)
-{
-    const quint32 endOfChain = 0xFFFFFFFE, freeSect = 0xFFFFFFFF, fatSect = 0xFFFFFFFD, noStream = 0xFFFFFFFF;
-    QVector<QByteArray> bodies;
-    QVector<quint32> starts;
-    QVector<quint32> fat = {fatSect, endOfChain};
-    for (const auto& s : streams) {
-        QByteArray body = s.second;
-        body.resize(std::max<qsizetype>(((body.size() + 511) / 512) * 512, 4096), '\0');
-        const quint32 start = quint32(fat.size());
-        const quint32 count = quint32(body.size() / 512);
-        for (quint32 i = 0; i < count; ++i)
-            fat << (i + 1 < count ? start + i + 1 : endOfChain);
-        starts << start;
-        bodies << body;
-    }
-    Q_ASSERT(fat.size() <= 128 && streams.size() <= 3);
-    while (fat.size() < 128)
-        fat << freeSect;
-
-    QByteArray header = QByteArray::fromHex("d0cf11e0a1b11ae1");
-    header.append(16, '\0');
-    put16(header, 0x003E);
-    put16(header, 0x0003);
-    put16(header, 0xFFFE);
-    put16(header, 9);
-    put16(header, 6);
-    header.append(6, '\0');
-    put32(header, 0);           // directory sectors (version 3)
-    put32(header, 1);           // FAT sectors
-    put32(header, 1);           // first directory sector
-    put32(header, 0);
-    put32(header, 4096);        // mini stream cut-off
-    put32(header, endOfChain);  // no mini FAT
-    put32(header, 0);
-    put32(header, endOfChain);  // no DIFAT sectors
-    put32(header, 0);
-    put32(header, 0);           // the FAT is sector 0
-    for (int i = 1; i < 109; ++i)
-        put32(header, freeSect);
-
-    QByteArray fatSector;
-    for (quint32 e : fat)
-        put32(fatSector, e);
-
-    auto entry = [&](const QString& name, quint8 type, quint32 right, quint32 child, quint32 start, quint32 size) {
-        QByteArray e;
-        for (QChar c : name)
-            put16(e, c.unicode());
-        put16(e, 0);
-        e.resize(64, '\0');
-        put16(e, quint16((name.size() + 1) * 2));
-        e.append(char(type));
-        e.append(char(1));  // black
-        put32(e, noStream);
-        put32(e, right);
-        put32(e, child);
-        e.append(16 + 4 + 8 + 8, '\0');
-        put32(e, start);
-        put32(e, size);
-        put32(e, 0);
-        return e;
-    };
-    QByteArray directory = entry(QStringLiteral("Root Entry"), 5, noStream, 1, endOfChain, 0);
-    for (int i = 0; i < streams.size(); ++i)
-        directory += entry(streams[i].first, 2, i + 1 < streams.size() ? quint32(i + 2) : noStream, noStream,
-                           starts[i], quint32(std::max<qsizetype>(streams[i].second.size(), 4096)));
-    while (directory.size() < 512)
-        directory += entry(QString(), 0, noStream, noStream, 0, 0);
-
-    QByteArray out = header + fatSector + directory;
-    for (const QByteArray& b : bodies)
-        out += b;
-    return out;
-}
-
-class Biff {
-public:
-    void record(quint16 id, const QByteArray& payload)
-    {
-        put16(data, id);
-        put16(data, quint16(payload.size()));
-        data += payload;
-    }
-    static QByteArray bof(quint16 type)
-    {
-        QByteArray p;
-        put16(p, 0x0600);
-        put16(p, type);
-        put16(p, 0x0DBB);
-        put16(p, 0x07CC);
-        put32(p, 0);
-        put32(p, 0x06);
-        return p;
-    }
-    // XLUnicodeString: 16-bit length, flags, characters (UTF-16 when needed).
-    static QByteArray unicodeString(const QString& s, bool shortLength = false)
-    {
-        QByteArray p;
-        if (shortLength)
-            p.append(char(s.size()));
-        else
-            put16(p, quint16(s.size()));
-        const bool wide = std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xff; });
-        p.append(char(wide ? 1 : 0));
-        for (QChar c : s) {
-            if (wide)
-                put16(p, c.unicode());
-            else
-                p.append(char(c.unicode()));
-        }
-        return p;
-    }
-    static QByteArray cellHead(int row, int col, int xf)
-    {
-        QByteArray p;
-        put16(p, quint16(row));
-        put16(p, quint16(col));
-        put16(p, quint16(xf));
-        return p;
-    }
-    QByteArray data;
-};
+using vtest::Biff;
+using vtest::compoundFile;
+using vtest::put16;
+using vtest::put32;
+using vtest::putDouble;
 
 // A workbook of one sheet "ورقة1" (and a second sheet that must not be
 // read). XF 1: built-in date format 14; XF 2: custom "dd/mm/yyyy"; XF 3:
@@ -307,39 +169,11 @@ QByteArray xlsWorkbook(bool withPassword)
         filePass.append(48, '\x5a');
         g.record(0x002F, filePass);
     }
-    QByteArray cp;
-    put16(cp, 1200);
-    g.record(0x0042, cp);
-    QByteArray dm;
-    put16(dm, 0);
-    g.record(0x0022, dm);
-    QByteArray fmt;
-    put16(fmt, 164);
-    fmt += Biff::unicodeString(QStringLiteral("dd/mm/yyyy"));
-    g.record(0x041E, fmt);
-    for (int ifmt : {0, 14, 164, 22}) {
-        QByteArray xf;
-        put16(xf, 0);
-        put16(xf, quint16(ifmt));
-        xf.append(16, '\0');
-        g.record(0x00E0, xf);
-    }
+    g.styles({0, 14, 164, 22});
     QVector<int> sheetOffsetAt;
-    for (const QString& name : {QStringLiteral("ورقة1"), QStringLiteral("Other")}) {
-        QByteArray bs;
-        put32(bs, 0);  // patched below
-        bs.append(char(0));
-        bs.append(char(0));
-        bs += Biff::unicodeString(name, true);
-        sheetOffsetAt << int(g.data.size() + 4);
-        g.record(0x0085, bs);
-    }
-    QByteArray sstRec;
-    put32(sstRec, quint32(sst.size()));
-    put32(sstRec, quint32(sst.size()));
-    for (const QString& s : sst)
-        sstRec += Biff::unicodeString(s);
-    g.record(0x00FC, sstRec);
+    for (const QString& name : {QStringLiteral("ورقة1"), QStringLiteral("Other")})
+        sheetOffsetAt << g.sheetEntry(name);  // patched below
+    g.sharedStrings(sst);
     g.record(0x000A, {});
 
     auto sheet = [](const std::function<void(Biff&)>& cells, int rows, int cols) {

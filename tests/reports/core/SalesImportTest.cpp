@@ -13,6 +13,7 @@
 #include "support/FormTesting.h"
 #include "support/Golden.h"
 #include "support/TestDb.h"
+#include "support/Xls.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,35 @@ struct Line {
     }
 };
 
+// One row of the consolidator's report (nineteen columns).
+QVariantList fcmRow(const QString& customer, const QString& ticket, const QVariant& total, const QVariant& tax,
+                    const QVariant& comm, const QString& status, const QString& carrier = QStringLiteral("75"))
+{
+    QVariantList r(19);
+    r[0] = QStringLiteral("1");
+    r[1] = customer.isEmpty() ? QVariant() : QVariant(customer);
+    r[4] = carrier;
+    r[5] = ticket.isEmpty() ? QVariant() : QVariant(ticket);
+    r[6] = total;
+    r[7] = tax;
+    r[12] = QStringLiteral("ALI/MR");
+    r[14] = status;
+    r[15] = QStringLiteral("ABC123");
+    r[16] = QStringLiteral("TIP-IST");
+    r[17] = comm;
+    return r;
+}
+
+// One row of the staff report (fifteen columns).
+QVariantList staffRow(const QString& customer, const QString& ticket, const QString& status, const QVariant& fare,
+                      const QVariant& tax, const QVariant& comm, const QString& code,
+                      const QString& route = QStringLiteral("TIP-IST"))
+{
+    return {QStringLiteral("99"), customer.isEmpty() ? QVariant() : QVariant(customer), QStringLiteral("ALI/MR"),
+            QStringLiteral("ABC123"), QStringLiteral("EY"), ticket, QDate(2025, 3, 10), QStringLiteral("123"),
+            QDate(2025, 3, 11), status, fare, tax, comm, code, route};
+}
+
 class SalesImportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -86,6 +116,11 @@ protected:
              "('998899', 'Cash customer', '1201999')");
         exec("INSERT INTO videcom (id, carrierid, operator, CarrierCode, UserSign, bid) VALUES (1, 75, 'AB12', '075', "
              "'AB', 2)");
+        // The consolidator (no commission of its own) and a staff member
+        // known by a reservation-system code.
+        exec("INSERT INTO vendors (code, vendorName, GLaccno, agentcomm) VALUES (88, 'Consolidator', '2101088', 0)");
+        exec("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('15', 'Customer 15', '1201015')");
+        exec("INSERT INTO operators (userid, usersign, vrsyl) VALUES ('0031', 'XY', 'XY1')");
     }
     virtual int places() const { return 3; }
 
@@ -121,6 +156,63 @@ protected:
             r << row;
         }
         vsheet::exportRows(r, o);
+    }
+
+    // The same sheet as an .xls workbook (row 2 the headings, lines from
+    // row 3), written by the tests' BIFF8 builder.
+    static void writeXlsSheet(const QString& path, const QList<Line>& lines, const QStringList& headings = kHeadings)
+    {
+        QVector<QVariantList> rows{{}, {}};
+        for (const QString& h : headings)
+            rows[1] << h;
+        for (const Line& l : lines)
+            rows << l.row();
+        vtest::writeXls(path, rows);
+    }
+
+    // The fixed layouts' sheets: the consolidator's rows from row 6 (its
+    // headings in row 5), the staff report's from row 3.
+    static QString writeFixed(const QString& path, int firstRow, const QList<QVariantList>& rows)
+    {
+        const int columns = int(rows.isEmpty() ? 0 : rows.first().size());
+        if (path.endsWith(QLatin1String(".xls"))) {
+            QVector<QVariantList> all(firstRow - 1);
+            for (int c = 1; c <= columns; ++c)
+                all[firstRow - 2] << QStringLiteral("C%1").arg(c);
+            for (const QVariantList& r : rows)
+                all << r;
+            vtest::writeXls(path, all);
+            return path;
+        }
+        vsheet::ExportOptions o;
+        o.path = path;
+        for (int c = 1; c <= columns; ++c)
+            o.headings << QStringLiteral("C%1").arg(c);
+        o.headingRow = firstRow - 1;
+        o.firstRow = firstRow;
+        o.open = false;
+        return vsheet::exportRows(QVector<QVariantList>(rows.begin(), rows.end()), o).path;
+    }
+    static vsheet::Sheet fixedSheet(int firstRow, const QList<QVariantList>& rows)
+    {
+        static int n = 0;
+        return vsheet::readSheet(writeFixed(dir->filePath(QStringLiteral("fixed%1.xlsx").arg(++n)), firstRow, rows));
+    }
+    static ImportOptions consolidator(const QString& vendor = QStringLiteral("2101088"))
+    {
+        ImportOptions o = ImportOptions::of(Layout::Consolidator);
+        o.vendorAccount = vendor;
+        o.issueDay = QDate(2025, 3, 10);
+        o.keepWorkRows = true;
+        return o;
+    }
+    static ImportOptions staffReport(const QString& vendor = QStringLiteral("2101075"))
+    {
+        ImportOptions o = ImportOptions::of(Layout::Staff);
+        o.vendorAccount = vendor;
+        o.unknownCustomerAccount = QStringLiteral("1201999");
+        o.keepWorkRows = true;
+        return o;
     }
 
     static ImportOptions options(bool keep = false)
@@ -360,14 +452,151 @@ TEST_F(SalesImportTest, TwoWorkstationsImportAtOnce)
 
 TEST_F(SalesImportTest, StrayCompanionRowsDoNotStopTheNewServiceOwn)
 {
-    exec("INSERT INTO foretax (usn, airlineid, docno, Status, xt) VALUES (999, '075', '1234567890', 'NW', 1)");
-    exec("INSERT INTO foredetails (usn, airlineid, docno, Status, r1) VALUES (999, '075', '1234567890', 'NW', 'XXX')");
-    const auto r = importSheet(ctx, sheet({Line()}), options());
-    ASSERT_TRUE(r.saved());
-    ASSERT_EQ(r.numbers.usns.size(), 1);
-    const qint64 usn = r.numbers.usns.first();
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foretax WHERE usn = %1").arg(usn)), "1");
-    EXPECT_EQ(one(QStringLiteral("SELECT r1 FROM foredetails WHERE usn = %1").arg(usn)), "TIP");
+    // A tax and a segment row of another service under the same carrier,
+    // number and status, in each layout: the new service still gets its own.
+    struct Case {
+        const char* name;
+        const char* carrier;
+        const char* docno;
+        std::function<core::Outcome<ImportSummary>()> run;
+        const char* xt;
+    };
+    const QList<Case> cases = {
+        {"by header", "075", "1234567890", [&] { return importSheet(ctx, sheet({Line()}), options()); }, "20.0000"},
+        {"consolidator", "75", "7000000001",
+         [&] { return importSheet(ctx, fixedSheet(6, {fcmRow("501", "7000000001", "300", "20", "0", "TKTT")}),
+                                  consolidator()); },
+         "25.0000"},
+        {"staff", "075", "7000000002",
+         [&] { return importSheet(ctx, fixedSheet(3, {staffRow("501", "075-7000000002-1", "ETKT", "100", "20", "0",
+                                                                "XY1")}),
+                                  staffReport()); },
+         "20.0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("INSERT INTO foretax (usn, airlineid, docno, Status, xt) VALUES (999, '%1', '%2', 'NW', 1)")
+                 .arg(QLatin1String(c.carrier), QLatin1String(c.docno))
+                 .toUtf8()
+                 .constData());
+        exec(QStringLiteral("INSERT INTO foredetails (usn, airlineid, docno, Status, r1) VALUES (999, '%1', '%2', "
+                            "'NW', 'XXX')")
+                 .arg(QLatin1String(c.carrier), QLatin1String(c.docno))
+                 .toUtf8()
+                 .constData());
+        const auto r = c.run();
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        ASSERT_EQ(r.numbers.usns.size(), 1);
+        const qint64 usn = r.numbers.usns.first();
+        EXPECT_EQ(one(QStringLiteral("SELECT xt FROM foretax WHERE usn = %1").arg(usn)), QLatin1String(c.xt));
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foredetails WHERE usn = %1").arg(usn)), "1");
+    }
+}
+
+TEST_F(SalesImportTest, ConsolidatorRowsBecomeEuroServices)
+{
+    exec("INSERT INTO spcomm (Vglaccno, Agencygl, Airlineid, AgencyComm) VALUES ('2101088', '1201015', 75, 10)");
+    const auto r = importSheet(ctx,
+                               fixedSheet(6, {fcmRow("", "7100000001", "300", "20", "0", "TKTT"),
+                                              fcmRow("501", "7100000002", "500", "40", "10", "RFND"),
+                                              fcmRow("501", "7100000003", "500", "40", "10", "TKTT"),
+                                              fcmRow("15", "7100000004", "500", "40", "10", "TKTT"),
+                                              fcmRow("501", "7100000005", "500", "40", "10", "CANX"),
+                                              fcmRow("777", "7100000006", "100", "10", "0", "EXCH"),
+                                              fcmRow("", "", "2400", "170", "30", "")}),
+                               consolidator());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.registered, 6);
+    EXPECT_EQ(r.numbers.blankTickets, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT docno, ft, status, fare, tax, comm, xcurr, opid, tktclass, flightno, xdate "
+                                  "FROM templw WHERE runkey = '%1' AND line = 6")
+                       .arg(r.numbers.runKey)),
+              QStringList{"7100000001|998899|NW|280.00|25.00|0.000|EUR|ZQ|Y|000|10/03/2025"});
+    // No ticket-to-customer map for this layout.
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM lwtempft")), "0");
+    EXPECT_EQ(rows(QStringLiteral("SELECT s.docno, s.status, s.clientglaccno, s.vendglaccno, s.srvscode, s.xcurr, "
+                                  "s.salecurr, s.isair, s.usersign, s.officeid, s.fcrvendprice, s.vendtax, "
+                                  "s.fccompcamount, s.vdisvalue, s.fcagentdvalue, s.fcagentdamount, s.clientdue, "
+                                  "s.description, t.xt, t.fare, d.r1 "
+                                  "FROM foreigntrans s JOIN foretax t ON t.usn = s.sn JOIN foredetails d ON d.usn = s.sn "
+                                  "ORDER BY s.docno")),
+              (QStringList{
+                  "7100000001|NW|1201999|2101088|1|EUR|EUR|2|ZQ|0|280.0000|25.0000|0.0000|0.0000|0.0000|0.0000|305.0000|"
+                  "TIP-IST|25.0000|0.0000|NULL",
+                  "7100000002|RF|1201501|2101088|1|EUR|EUR|2|ZQ|0|460.0000|45.0000|10.0000|0.0000|0.0000|0.0000|472.0000|"
+                  "TIP-IST|45.0000|0.0000|NULL",
+                  "7100000003|NW|1201501|2101088|1|EUR|EUR|2|ZQ|0|460.0000|45.0000|10.0000|0.0000|0.0000|0.0000|515.0000|"
+                  "TIP-IST|45.0000|0.0000|NULL",
+                  "7100000004|NW|1201015|2101088|1|EUR|EUR|2|ZQ|0|460.0000|45.0000|10.0000|0.0000|10.0000|46.0000|469.0000|"
+                  "TIP-IST|45.0000|0.0000|NULL",
+                  "7100000005|VO|1201501|2101088|1|EUR|EUR|2|ZQ|0|460.0000|45.0000|10.0000|0.0000|0.0000|0.0000|515.0000|"
+                  "TIP-IST|-45.0000|0.0000|NULL",
+                  "7100000006|EX|1201999|2101088|1|EUR|EUR|2|ZQ|0|90.0000|15.0000|0.0000|0.0000|0.0000|0.0000|105.0000|"
+                  "TIP-IST|15.0000|0.0000|NULL"}));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(DISTINCT tr) FROM foreigntrans")), "1");
+}
+
+TEST_F(SalesImportTest, ConsolidatorWithoutRowsOrVendorWritesNothing)
+{
+    const QString before = one(QStringLiteral("SELECT COUNT(*) FROM trsn"));
+    // Only the report's heading rows.
+    const auto empty = importSheet(ctx, fixedSheet(6, {}), consolidator());
+    ASSERT_TRUE(empty.refused());
+    EXPECT_EQ(empty.message, noTicketMessage());
+    // No vendor chosen and no placeholder vendor: every row is listed.
+    const auto noVendor =
+        importSheet(ctx, fixedSheet(6, {fcmRow("501", "7200000001", "300", "20", "0", "TKTT"),
+                                        fcmRow("501", "7200000002", "300", "20", "0", "TKTT")}),
+                    consolidator(QString()));
+    ASSERT_TRUE(noVendor.saved()) << noVendor.message.toStdString();
+    ASSERT_EQ(noVendor.numbers.unmatched.size(), 2);
+    EXPECT_EQ(noVendor.numbers.unmatched.first().reason, noVendorDeterminedMessage());
+    EXPECT_EQ(noVendor.numbers.registered, 0);
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "0");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM trsn")), before);
+    // With the placeholder vendor the rows go to it.
+    exec("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (998899, 'Placeholder', '2101999')");
+    const auto placeholder = importSheet(ctx, fixedSheet(6, {fcmRow("501", "7200000001", "300", "20", "0", "TKTT")}),
+                                         consolidator(QString()));
+    ASSERT_TRUE(placeholder.saved());
+    EXPECT_EQ(one(QStringLiteral("SELECT vendglaccno FROM foreigntrans")), "2101999");
+}
+
+TEST_F(SalesImportTest, StaffReportTicketsInTheLocalCurrency)
+{
+    QList<QVariantList> lines = {
+        staffRow("15", "075-1234567890-1", "ETKT", "100", "20", "0", "XY1"),
+        // One ticket in two coupons of different routes: one service.
+        staffRow("501", "075-7300000001-1", "ETKT", "60", "10", "4", "XY1"),
+        staffRow("501", "075-7300000001-1", "ETKT", "40", "5", "3", "XY1", QStringLiteral("IST-LHR")),
+        staffRow("", "075-7300000002-1", "TKTT", "100", "20", "0", "NOPE"),
+    };
+    const vsheet::Sheet s = fixedSheet(3, lines);
+    QStringList logged;
+    ImportOptions o = staffReport();
+    o.log = [&](const QString& line) { logged << line; };
+    const auto r = importSheet(ctx, s, o);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.tickets, 3);
+    EXPECT_EQ(r.numbers.warnings, QStringList{unknownStaffMessage()});
+    EXPECT_EQ(rows(QStringLiteral("SELECT s.docno, s.carrier, s.status, s.srvscode, s.xcurr, s.salecurr, s.usersign, "
+                                  "s.vendglaccno, s.clientglaccno, s.isair, s.officeid, s.fcrvendprice, s.vendtax, "
+                                  "s.vdisvalue, s.clientdue, s.description, t.fare, d.r1 "
+                                  "FROM foreigntrans s JOIN foretax t ON t.usn = s.sn JOIN foredetails d ON d.usn = s.sn "
+                                  "ORDER BY s.docno")),
+              (QStringList{"1234567890|075|NW|1|LYD|LYD|XY|2101075|1201015|2|NULL|100.0000|20.0000|0.0000|120.0000|"
+                           "TIP-IST|0.0000|NULL",
+                           "7300000001|075|NW|1|LYD|LYD|XY|2101075|1201501|2|NULL|100.0000|15.0000|7.0000|112.0000|"
+                           "TIP-IST,IST-LHR|0.0000|NULL",
+                           "7300000002|075|EX|1|LYD|LYD|ZQ|2101075|1201999|2|NULL|100.0000|20.0000|0.0000|120.0000|"
+                           "TIP-IST|0.0000|NULL"}));
+    // Again: nothing new, and no log line for the tickets already there.
+    const auto again = importSheet(ctx, s, o);
+    ASSERT_TRUE(again.saved());
+    EXPECT_EQ(again.numbers.registered, 0);
+    EXPECT_EQ(again.numbers.duplicates, 3);
+    EXPECT_TRUE(logged.isEmpty());
+    EXPECT_TRUE(again.numbers.logLines.isEmpty());
 }
 
 TEST_F(SalesImportTest, FailureInTheSecondBatchKeepsTheFirstWhole)
@@ -477,10 +706,13 @@ TEST_F(SalesImportTest, TooManyTicketsAndNoTicket)
 
 // ---------------------------------------------------------------- golden workbooks
 //
-// tests/data/sales-import/<case>.xlsx beside <case>.expected.json: what the
-// import leaves in the work tables and the register, in a company of three
-// and one of four decimals. A case named "whole-..." is read in the Whole
-// layout, every other in the Cut layout. The workbooks are written by
+// tests/data/sales-import/<case>.xlsx or <case>.xls beside
+// <case>.expected.json: what the import leaves in the work tables and the
+// register, in a company of three and one of four decimals. A case named
+// "whole-..." is read in the Whole layout (with one operator the staff
+// codes may name), "consolidator-..." as the consolidator's report of
+// 10/03/2025 bought from vendor 2101088, "staff-..." as the staff report
+// bought from vendor 2101075, every other in the Cut layout. The workbooks are written by
 // DISABLED_WriteGoldenWorkbooks below (run it with
 // --gtest_also_run_disabled_tests after changing a case).
 
@@ -500,12 +732,13 @@ QJsonArray column(const QStringList& rows)
 TEST_P(SalesImportGolden, Workbooks)
 {
     const QDir folder(vtest::goldenDir(QStringLiteral("sales-import")));
-    const QStringList files = folder.entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        folder.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << folder.path().toStdString();
     for (const QString& file : files) {
         db->reset();
         SetUp();
-        const QString name = file.chopped(5);
+        const QString name = file.section(QLatin1Char('.'), 0, 0);
         SCOPED_TRACE(name.toStdString());
         vtest::GoldenCase c;
         c.name = name;
@@ -516,8 +749,14 @@ TEST_P(SalesImportGolden, Workbooks)
             expected = QJsonDocument::fromJson(f.readAll()).object();
 
         ImportOptions o = options(true);
-        if (name.startsWith(QLatin1String("whole-")))
+        if (name.startsWith(QLatin1String("whole-"))) {
             o.layout = Layout::Whole;
+            exec("INSERT INTO operators (userid, usersign, officeID) VALUES ('0001', 'AH', 4)");
+        } else if (name.startsWith(QLatin1String("consolidator-"))) {
+            o = consolidator();
+        } else if (name.startsWith(QLatin1String("staff-"))) {
+            o = staffReport();
+        }
         const auto r = importFile(ctx, folder.filePath(file), o);
         QJsonObject actual;
         if (r.refused()) {
@@ -622,6 +861,68 @@ TEST_F(SalesImportTest, DISABLED_WriteGoldenWorkbooks)
         r << QStringLiteral("USD") << (code.value(l.ticket).isEmpty() ? QVariant() : QVariant(code.value(l.ticket)));
         return r;
     });
+
+    // The same kinds of line in .xls workbooks, whose dates are day numbers
+    // and whose amounts are numbers. The Cut layout: coupon lines of one
+    // ticket, a refund, a void, an exchange, an unknown customer and staff.
+    Line x1, x2, xRefund, xVoid, xExchange, xStranger;
+    x1.fare = 60.125;
+    x2.fare = 40;
+    x2.tax = 5;
+    x2.route = QStringLiteral("IST-LHR");
+    x2.agent = QStringLiteral("XX99");
+    xRefund.ticket = QStringLiteral("075-4000000001-1");
+    xRefund.status = QStringLiteral("REFUND");
+    xRefund.fare = 100;
+    xRefund.tax = 20;
+    xVoid.ticket = QStringLiteral("075-4000000002-1");
+    xVoid.status = QStringLiteral("VOID");
+    xExchange.ticket = QStringLiteral("075-4000000003-1");
+    xExchange.status = QStringLiteral("EXCH");
+    xStranger.ticket = QStringLiteral("075-4000000004-1");
+    xStranger.client = QStringLiteral("888");
+    xStranger.agent = QStringLiteral("QQ11");
+    writeXlsSheet(path("cut-numbers.xls"), {x1, x2, xRefund, xVoid, xExchange, xStranger});
+
+    // The Whole layout: a known operator's code and an unknown one, coupon
+    // lines of one ticket, a refund, a void, an exchange, a blank customer.
+    Line y1, y2, yRefund, yVoid, yExchange, yBlank;
+    for (Line* l : {&y1, &y2, &yRefund, &yVoid, &yExchange, &yBlank})
+        l->agent = QStringLiteral("0001AH");
+    y1.ticket = y2.ticket = QStringLiteral("0751234567890");
+    y2.route = QStringLiteral("IST-LHR");
+    y2.agent = QStringLiteral("0009QQ");
+    yRefund.ticket = QStringLiteral("0752000000001");
+    yRefund.status = QStringLiteral("REFUND");
+    yVoid.ticket = QStringLiteral("0752000000002");
+    yVoid.status = QStringLiteral("VOID");
+    yExchange.ticket = QStringLiteral("0752000000003");
+    yExchange.status = QStringLiteral("EXCH");
+    yBlank.ticket = QStringLiteral("0752000000004");
+    yBlank.client.clear();
+    yBlank.agent = QStringLiteral("0009QQ");
+    writeXlsSheet(path("whole-tickets.xls"), {y1, y2, yRefund, yVoid, yExchange, yBlank});
+
+    // The consolidator's report: a sale, a refund, a cancellation, an
+    // exchange, a blank and an unknown customer, a bad number, a totals row.
+    writeFixed(path("consolidator-report.xlsx"), 6,
+               {fcmRow("", "7100000001", "300", "20", "0", "TKTT"), fcmRow("501", "7100000002", "500", "40", "10", "RFND"),
+                fcmRow("501", "7100000003", "500.5", "40", "10", "CANX"),
+                fcmRow("777", "7100000004", "100", "10", "2.5", "EXCH"),
+                fcmRow("15", "7100000005", "1O0", "10", "0", "TKTT"), fcmRow("", "", "1400", "120", "22.5", "")});
+
+    // The staff report as an .xls workbook: coupons of one ticket on two
+    // routes, a refund, a void in two coupons, an exchange, an unknown staff
+    // code and a blank customer, a totals row.
+    writeFixed(path("staff-lines.xls"), 3,
+               {staffRow("15", "075-1234567890-1", "ETKT", 60.5, 10, 4, "XY1"),
+                staffRow("15", "075-1234567890-1", "ETKT", 40, 5, 3, "XY1", QStringLiteral("IST-LHR")),
+                staffRow("501", "075-2000000001-1", "REFUND", 100, 20, 7, "XY1"),
+                staffRow("501", "075-2000000002-1", "VOID", 100, 20, 7, "XY1"),
+                staffRow("501", "075-2000000002-1", "VOID", 50, 10, 3, "XY1", QStringLiteral("IST-TIP")),
+                staffRow("501", "075-2000000003-1", "TKTT", 100, 20, 7, "XY1"),
+                staffRow("", "075-2000000004-1", "ETKT", 100, 20, 0, "QQ9"),
+                staffRow("", "", "", 450, 95, 24, "")});
 }
 
 } // namespace
