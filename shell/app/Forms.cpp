@@ -86,6 +86,7 @@
 // Customer and vendor statements.
 #include "statements/Comp_Rep.h"
 #include "statements/VendorStatement.h"
+#include "statements/VendorStatement2Pelmar.h"
 // Balances of all customers and vendors, and the debts above their limit.
 #include "statements/BalanceForms.h"
 #include "tickets/TicketRequest.h"
@@ -386,4 +387,6 @@ void registerAllForms()
     registerForm("TtktcompromiseFr", tktcompromiseFr);
     registerForm("TvendorcompromiseFr", vendorcompromiseFr);
     registerForm("TReprintCompromise", ReprintCompromise);
+    // Installation 172's vendor statement over the stored balances.
+    registerForm("TVendorStatement2Pelmar", VendorStatement2Pelmar);
 }
