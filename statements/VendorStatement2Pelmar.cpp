@@ -71,7 +71,7 @@ TVendorStatement2Pelmar::TVendorStatement2Pelmar(QWidget* parent) : TVendorState
     Edit1->hide();
     E2->hide();
     for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == QLatin1String("الناقل"))
+        if (l->text() == QStringLiteral("الناقل"))
             l->hide();
     B2->setEnabled(false);
     BB2->setEnabled(false);
@@ -95,7 +95,8 @@ TVendorStatement2Pelmar::TVendorStatement2Pelmar(QWidget* parent) : TVendorState
     });
     dbgrd1->setMaximumSize(260, 120);
     dbgrd1->hide();
-    column()->addWidget(dbgrd1, 0, Qt::AlignLeft);
+    // Under the grid's lower left corner.
+    column()->addWidget(dbgrd1, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 }
 
 TVendorStatement2Pelmar::~TVendorStatement2Pelmar() = default;

@@ -175,6 +175,8 @@ TEST_F(PelmarStatementsTest, ForeignVendorStatementTotalsByStatusOverTheStoredOp
     EXPECT_TRUE(f->BitBtn2->isEnabled());
     EXPECT_TRUE(f->DBGrid1->isColumnHidden(7));  // debit
     EXPECT_FALSE(f->DBGrid1->isColumnHidden(12));  // amount
+    f->resize(1150, 650);
+    f->grab().save(QStringLiteral("/tmp/vendor-statement-172.png"));
 
     // F10 on USD repairs the USD lines only: the LYD balance stays.
     f->N3Click();
@@ -232,6 +234,14 @@ TEST_F(PelmarStatementsTest, LocalVendorStatementInRegistrationOrderAndF10ByView
     EXPECT_EQ(rows(QStringLiteral("select sn, Balance from vendorstatment order by sn")),
               (QStringList{"1|40.0000", "2|140.0000", "3|190.0000", "4|160.0000", "5|170.0000"}));
     EXPECT_EQ(f->L03->text(), QStringLiteral("170.000"));
+
+    // The Arabic print: no account-currency field.
+    vrep::OutputRecorder printed;
+    f->B2->click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString arabic = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(arabic.contains(QStringLiteral("170.000"))) << arabic.toStdString();
+    EXPECT_FALSE(arabic.contains(QStringLiteral("عملةالحساب")));
 
     // The workbook: ten columns from B, no airline.
     f->B4Click();
