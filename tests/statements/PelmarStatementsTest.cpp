@@ -284,7 +284,14 @@ TEST_F(PelmarStatementsTest, ForeignSettlementHandsSignedAmountsOnBothSides)
 
 TEST_F(PelmarStatementsTest, VendorSearchFillsTheWindowThatAsked)
 {
-    TVendorStatement2Pelmar* f = open(VendorStatement2Pelmar);
+    // The main window's vendor-statement button opens the installation's
+    // own statement.
+    for (const char* item : {"R19", "AA4", "N129"})
+        MF->setMenuItemEnabled(QLatin1String(item), true);
+    MF->ToolButtonClick(QStringLiteral("btn5"));
+    TVendorStatement2Pelmar* f = VendorStatement2Pelmar;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(VendorStatement.data(), nullptr);
     f->N4Click();
     TSearch_vendors* search = Search_vendors;
     ASSERT_NE(search, nullptr);
