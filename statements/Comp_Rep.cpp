@@ -6,17 +6,14 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
-#include "ledger/core/Settlements.h"
 #include "invoicing/GLproforma.h"
-#include "invoicing/NewInvoice.h"
 #include "invoicing/core/ChosenServices.h"
-#include "invoicing/core/InvoiceBuilder.h"
 #include "services/ModifyUnitedform.h"
-#include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "statements/core/Ledgers.h"
+#include "statements/LineActions.h"
 #include "statements/core/StatementActions.h"
 #include "vouchers/GLModifyRecepit.h"
 #include "vouchers/Modifypaidout.h"
@@ -30,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,13 +41,6 @@ using statements::PartyEntry;
 using statements::View;
 
 namespace {
-
-QCheckBox* tick(QWidget* form, const char* name, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, form);
-    box->setObjectName(QLatin1String(name));
-    return box;
-}
 
 QLabel* label(QWidget* form, const char* name, const QString& caption)
 {
@@ -111,31 +100,28 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     setWindowTitle(QStringLiteral("كشف حساب جهة"));
     resize(1150, 680);
 
-    DTP1 = makeDateBox("DTP1");
-    DTP2 = makeDateBox("DTP2");
-    CheckBox3 = tick(this, "CheckBox3", QStringLiteral("العملة"));
-    CheckBox3->setChecked(true);
-    ComboBox1 = statements::listBox(this, "ComboBox1");
-    cbbXE73 = statements::listBox(this, "cbbXE73", false);
-    CB2 = statements::listBox(this, "CB2");
-    vui::allowDigitsOnly(CB2);
-    CB1 = statements::listBox(this, "CB1");
-    CB1->setMinimumWidth(220);
-    CB3 = statements::listBox(this, "CB3", false);
-    CB4 = statements::listBox(this, "CB4");
-    CB5 = statements::listBox(this, "CB5");
+    boxes_.make(this, [this]() -> const core::Context& { return context(); });
+    DTP1 = boxes_.from;
+    DTP2 = boxes_.to;
+    CheckBox3 = boxes_.currencyTick;
+    ComboBox1 = boxes_.currency;
+    cbbXE73 = boxes_.decimals;
+    CB2 = boxes_.number;
+    CB1 = boxes_.name;
+    CB3 = boxes_.account;
+    CB4 = boxes_.phone;
+    CB5 = boxes_.email;
     cbb1 = statements::listBox(this, "cbb1");
-    CB44 = tick(this, "CB44", QStringLiteral("الخدمة"));
-    ComboBox2 = statements::listBox(this, "ComboBox2", false);
-    ComboBox3 = statements::listBox(this, "ComboBox3", false);
-    CheckBox2 = tick(this, "CheckBox2", QStringLiteral("الفرع"));
-    CB66 = statements::listBox(this, "CB66", false);
-    CB77 = statements::listBox(this, "CB77", false);
-    CheckBox1 = tick(this, "CheckBox1", QStringLiteral("الخطوط"));
-    const statements::AirlineBoxes airline =
-        statements::makeAirlineBoxes(this, [this]() -> const core::Context& { return context(); });
-    Edit1 = airline.number;
-    E2 = airline.name;
+    setTabOrder(CB5, cbb1);
+    CB44 = boxes_.serviceTick;
+    ComboBox2 = boxes_.service;
+    ComboBox3 = boxes_.serviceCode;
+    CheckBox2 = boxes_.branchTick;
+    CB66 = boxes_.branch;
+    CB77 = boxes_.branchNumber;
+    CheckBox1 = boxes_.airlineTick;
+    Edit1 = boxes_.airline.number;
+    E2 = boxes_.airline.name;
     views_ = statements::makeViews(this, QStringLiteral("عرض التذاكر الغير مسواة"), QStringLiteral("عرض التذاكر المسواة"));
     RB2 = views_.all;
     RB1 = views_.unsettled;
@@ -144,10 +130,7 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     BB1 = makeButton("BB1", QStringLiteral("تسوية"));
     BitBtn5 = makeButton("BitBtn5", QStringLiteral("عرض"));
     BitBtn3 = makeButton("BitBtn3", QStringLiteral("خروج"));
-    for (QWidget* hidden : {static_cast<QWidget*>(cbbXE73), static_cast<QWidget*>(CB3),
-                            static_cast<QWidget*>(ComboBox3), static_cast<QWidget*>(CB77),
-                            static_cast<QWidget*>(BitBtn5)})
-        hidden->hide();
+    BitBtn5->hide();
 
     DBGrid1 = makeGrid("DBGrid1");
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -271,29 +254,8 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { Close(); });
     vui::connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                  [this](int c) { DBGrid1TitleClick(c); });
-    vui::connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            ComboBox1->setCurrentIndex(-1);
-            ComboBox1->setEditText(QString());
-        }
-        ComboBox1->setEnabled(on);
-        if (on)
-            ComboBox1->setFocus();
-    });
-    vui::connect(ComboBox1, qOverload<int>(&QComboBox::activated), this, [this](int i) { cbbXE73->setCurrentIndex(i); });
     vui::onExit(ComboBox1, [this] { ComboBox1Exit(); });
-    vui::connect(ComboBox2, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                 [this](int i) { ComboBox3->setCurrentIndex(i); });
-    vui::onExit(CB2, [this] {
-        if (!CB2->currentText().trimmed().isEmpty())
-            parties_.selectBy(&PartyEntry::number, CB2->currentText());
-    });
-    for (QComboBox* box : {CB1, CB3, CB4, CB5, cbb1})
-        vui::onExit(box, [this] { CB1Exit(); });
-    vui::connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            Edit1->setFocus();
-    });
+    vui::onExit(cbb1, [this] { boxes_.leaveName(); });
     // Choosing a view shows or hides the rate and clears the totals until
     // the next show.
     for (QRadioButton* rb : {RB1, RB2, RB3})
@@ -305,10 +267,6 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
                 for (QLabel* l : {L01, L02, L03})
                     l->setText(money::formatOf(places_));
         });
-    vui::onEnter(DTP1, [this] { DTP2->setFocus(); });
-    vui::onEnter(DTP2, [this] { ComboBox1->setFocus(); });
-    vui::onEnter(ComboBox1, [this] { CB2->setFocus(); });
-    vui::onEnter(CB2, [this] { CB1->setFocus(); });
     for (QWidget* box : {static_cast<QWidget*>(CB1), static_cast<QWidget*>(CB3), static_cast<QWidget*>(CB4),
                          static_cast<QWidget*>(CB5), static_cast<QWidget*>(cbb1), static_cast<QWidget*>(Edit1)})
         vui::onEnter(box, [this] { btn1->setFocus(); });
@@ -317,12 +275,6 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     for (QPushButton* b : {BitBtn7, BitBtn4, BitBtn6})
         row3->addWidget(b);
     PopupMenu1->insertActions(N10, {SavetoPDF1, N21, N4});
-
-    parties_.add(CB2, &PartyEntry::number);
-    parties_.add(CB1, &PartyEntry::name);
-    parties_.add(CB3, &PartyEntry::account);
-    parties_.add(CB4, &PartyEntry::phone);
-    parties_.add(CB5, &PartyEntry::email);
 }
 
 TComp_Rep::~TComp_Rep() = default;
@@ -331,8 +283,7 @@ void TComp_Rep::FormShow()
 {
     const core::Context& ctx = context();
     N18->setEnabled(ctx.rights.GenDeleteRecord);
-    QList<PartyEntry> customers = statements::customers(ctx);
-    parties_.fill(customers);
+    const QList<PartyEntry> customers = boxes_.fill(ctx);
     cbb1->clear();
     for (const PartyEntry& p : customers)
         cbb1->addItem(shown(p.maxDebit));
@@ -343,15 +294,6 @@ void TComp_Rep::FormShow()
                  [this](int) { parties_.select(CB1->currentIndex()); });
     vui::connect(CB2, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { cbb1->setCurrentIndex(i); });
 
-    statements::fillBranches(ctx, CB66, CB77);
-    ComboBox2->clear();
-    ComboBox3->clear();
-    for (const statements::ServiceEntry& s : statements::customerServices(ctx)) {
-        ComboBox2->addItem(s.name);
-        ComboBox3->addItem(QString::number(s.code));
-    }
-    ComboBox2->setCurrentIndex(-1);
-    statements::fillCurrencies(ctx, ComboBox1, cbbXE73);
     CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, ctx.places);
     places_ = CasaDecimalp;
     CasaDecimalFormat = money::formatOf(CasaDecimalp);
@@ -402,19 +344,6 @@ void TComp_Rep::ComboBox1Exit()
     CasaDecimalFormat = money::formatOf(CasaDecimalp);
 }
 
-void TComp_Rep::CB1Exit()
-{
-    const QString name = CB1->currentText().trimmed();
-    if (name.isEmpty())
-        return;
-    if (CB1->findText(name, Qt::MatchExactly) >= 0) {
-        parties_.selectBy(&PartyEntry::name, name);
-        return;
-    }
-    vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
-    parties_.select(-1);
-}
-
 bool TComp_Rep::customerChosen()
 {
     if (CB1->currentText().trimmed().isEmpty())
@@ -428,19 +357,8 @@ bool TComp_Rep::customerChosen()
 
 statements::Request TComp_Rep::request(Amounts amounts) const
 {
-    statements::Request r;
-    r.party = parties_.chosen() ? parties_.chosen()->number : QString();
-    r.currency = CheckBox3->isChecked() ? ComboBox1->currentText().trimmed().toUpper() : QString();
-    r.from = DTP1->date();
-    r.to = DTP2->date();
-    r.view = views_.view();
+    statements::Request r = boxes_.request(views_.view());
     r.amounts = amounts;
-    if (CB44->isChecked() && !ComboBox2->currentText().isEmpty() && ComboBox3->currentIndex() >= 0)
-        r.filters.services = {ComboBox3->currentText().toInt()};
-    if (CheckBox2->isChecked() && !CB66->currentText().isEmpty() && CB77->currentIndex() >= 0)
-        r.filters.branch = CB77->currentText().toInt();
-    if (CheckBox1->isChecked() && !E2->text().isEmpty())
-        r.filters.airline = QString::number(Edit1->text().trimmed().toInt());
     return r;
 }
 
@@ -635,26 +553,20 @@ void TComp_Rep::DBGrid1DblClick()
         f->BB1Click();
         return;
     }
-    // A voucher's document: its box, "-" and the six-digit number.
-    const QString box = docnox.size() > 7 ? docnox.left(docnox.size() - 7) : QString();
-    const qint64 number = docnox.right(6).toLongLong();
+    const statements::VoucherDoc doc = statements::voucherDoc(docnox);
     const int branch = statement_.text(i, QStringLiteral("genofficeid")).toInt();
     switch (l.service) {
     case 4:
         if (allowed({"V3", "AA6", "N18"}))
-            openReceipt({branch, currency, box, number});
+            openReceipt({branch, currency, doc.box, doc.number});
         break;
     case 5:
         if (allowed({"V3", "AA6", "N12"}))
-            openPayment({branch, currency, box, number});
+            openPayment({branch, currency, doc.box, doc.number});
         break;
     case 15:
-        if (allowed({"V4", "AA6"})) {
-            vui::Form* f = createForm(QStringLiteral("TModifyDebitNote"));
-            f->showEmbedded();
-            QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, docnox), Q_ARG(QString, currency),
-                                      Q_ARG(int, places_));
-        }
+        if (allowed({"V4", "AA6"}))
+            statements::openDebitNote(docnox, currency, places_);
         break;
     default: break;
     }
@@ -662,53 +574,20 @@ void TComp_Rep::DBGrid1DblClick()
 
 void TComp_Rep::BB1Click()
 {
-    const QList<int> chosen = selectedLines();
-    if (currentLine() < 0 || chosen.isEmpty() || !parties_.chosen())
+    if (currentLine() < 0 || !parties_.chosen())
         return;
-    for (int i : chosen)
-        if (statement_.lines[i].settled) {
-            vui::messageDlg(QStringLiteral("لا يمكن اختيار فاتورة سبق فوترتها"), vui::MsgType::Error, vui::mbOK);
-            return;
-        }
-    const core::Context& ctx = context();
-    ledger::handLines(ctx, ledger::SettlementBook::Customer, statements::handedLines(statement_, chosen));
-    vui::Form* f = createForm(QStringLiteral("TtktcompromiseFr"));
-    QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, request(Amounts::Local).currency),
-                              Q_ARG(QString, CB2->currentText()), Q_ARG(QString, CB1->currentText()),
-                              Q_ARG(QString, parties_.chosen()->account), Q_ARG(int, 1));
+    // The boxes' texts, as the customer search's pick may have left them.
+    PartyEntry customer = *parties_.chosen();
+    customer.number = CB2->currentText();
+    customer.name = CB1->currentText();
+    statements::settleLines(context(), statement_, selectedLines(), request(Amounts::Local).currency, customer, 1);
 }
 
-void TComp_Rep::N14Click()
-{
-    const int i = currentLine();
-    if (i < 0)
-        return;
-    const QString number = statement_.text(i, QStringLiteral("compromise")).trimmed();
-    if (number.isEmpty() || number == QLatin1String("0"))
-        return;
-    vui::Form* f = createForm(QStringLiteral("TReprintCompromise"));
-    QMetaObject::invokeMethod(f, "openSettlement", Q_ARG(QString, QStringLiteral("agentmove")),
-                              Q_ARG(QString, statement_.text(i, QStringLiteral("xcurr"))),
-                              Q_ARG(QString, core::sixDigits(number.toLongLong())));
-}
+void TComp_Rep::N14Click() { statements::showSettlementOf(statement_, currentLine()); }
 
 void TComp_Rep::N18Click()
 {
-    const core::Context& ctx = context();
-    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const int i = currentLine();
-    if (i < 0)
-        return;
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
-        vui::mrYes)
-        return;
-    auto o = ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Customer, statement_.lines[i].sn,
-                                      QStringLiteral("حذف من كشف حساب"), CB1->currentText(),
-                                      statement_.text(i, QStringLiteral("docno")));
-    if (!vui::showOutcome(this, o))
+    if (!statements::deleteLine(this, context(), statement_, currentLine(), CB1->currentText()))
         return;
     showAgain();
     vui::messageDlg(QStringLiteral("Ok"), vui::MsgType::Information, vui::mbOK);
@@ -716,24 +595,7 @@ void TComp_Rep::N18Click()
 
 void TComp_Rep::N8Click()
 {
-    const core::Context& ctx = context();
-    if (ctx.operatorLevel < 3) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const int i = currentLine();
-    if (i < 0)
-        return;
-    if (!statement_.lines[i].settled) {
-        vui::messageDlg(QString::fromUtf8(ledger::kNotSettled), vui::MsgType::Error, vui::mbOK);
-        return;
-    }
-    const QString number = statement_.text(i, QStringLiteral("compromise")).trimmed();
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء عملية التسوية"), vui::MsgType::Warning,
-                        vui::mbYesNo) != vui::mrYes)
-        return;
-    auto o = ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, number, CB1->currentText(), places_);
-    if (vui::showOutcome(this, o))
+    if (statements::undoSettlementOf(this, context(), statement_, currentLine(), CB1->currentText(), places_))
         showAgain();
 }
 
@@ -741,22 +603,8 @@ void TComp_Rep::N13Click()
 {
     if (currentLine() < 0 || !parties_.chosen())
         return;
-    const core::Context& ctx = context();
-    // The workstation's invoice rows are other windows' too: they go only
-    // when the operator says so.
-    if (invoicing::scratchHasRows(ctx) &&
-        vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
-                        vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
-        return;
-    const QString currency = request(Amounts::Local).currency;
-    const qint64 customer = CB2->currentText().trimmed().toLongLong();
-    statements::handToInvoice(ctx, statement_, selectedLines(), customer, CB1->currentText(),
-                              currency == ctx.localCurrency);
-    auto* f = new TNewInvoice;
-    NewInvoice = f;
-    f->showEmbedded();
-    f->E8->setCurrentText(currency);
-    f->servicesAdded(QString::number(customer), CB1->currentText());
+    statements::invoiceLines(context(), statement_, selectedLines(), CB2->currentText().trimmed().toLongLong(),
+                             CB1->currentText(), request(Amounts::Local).currency);
 }
 
 void TComp_Rep::N16Click()

@@ -133,7 +133,6 @@ protected:
 
 private:
     void ComboBox1Exit();
-    void CB1Exit();
     statements::Request request(statements::Amounts amounts) const;
     bool customerChosen();
     void showLines(bool localColumns);
@@ -146,7 +145,8 @@ private:
     statements::PartyEntry typedParty() const;
     vrep::Document statementDocument() const;
 
-    statements::PartyBoxes parties_;
+    statements::CustomerBoxes boxes_;
+    statements::PartyBoxes& parties_ = boxes_.parties;
     statements::ViewButtons views_{};
     statements::Statement statement_;
     QVector<int> rows_;

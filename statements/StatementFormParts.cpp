@@ -6,8 +6,10 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/core/Lookups.h"
 #include "shell/core/AmountText.h"
+#include "shell/ReportWindow.h"
 #include "shell/core/Lookups.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -244,6 +246,121 @@ vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString&
     if (!flagColumn.isEmpty() && s.text(line, flagColumn).trimmed() == QLatin1String("1"))
         return Kind::Flagged;
     return Kind::Plain;
+}
+
+} // namespace statements
+
+namespace statements {
+
+void CustomerBoxes::make(QWidget* form, const std::function<const core::Context&()>& context)
+{
+    auto tick = [form](const char* objectName, const QString& caption) {
+        auto* box = new QCheckBox(caption, form);
+        box->setObjectName(QLatin1String(objectName));
+        return box;
+    };
+    from = reportui::dateBox(form, "DTP1");
+    to = reportui::dateBox(form, "DTP2");
+    currencyTick = tick("CheckBox3", QStringLiteral("العملة"));
+    currencyTick->setChecked(true);
+    currency = listBox(form, "ComboBox1");
+    decimals = listBox(form, "cbbXE73", false);
+    number = listBox(form, "CB2");
+    vui::allowDigitsOnly(number);
+    name = listBox(form, "CB1");
+    name->setMinimumWidth(220);
+    account = listBox(form, "CB3", false);
+    phone = listBox(form, "CB4");
+    email = listBox(form, "CB5");
+    serviceTick = tick("CB44", QStringLiteral("الخدمة"));
+    service = listBox(form, "ComboBox2", false);
+    serviceCode = listBox(form, "ComboBox3", false);
+    branchTick = tick("CheckBox2", QStringLiteral("الفرع"));
+    branch = listBox(form, "CB66", false);
+    branchNumber = listBox(form, "CB77", false);
+    airlineTick = tick("CheckBox1", QStringLiteral("الخطوط"));
+    airline = makeAirlineBoxes(form, context);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{decimals, account, serviceCode, branchNumber})
+        hidden->hide();
+
+    parties.add(number, &PartyEntry::number);
+    parties.add(name, &PartyEntry::name);
+    parties.add(account, &PartyEntry::account);
+    parties.add(phone, &PartyEntry::phone);
+    parties.add(email, &PartyEntry::email);
+
+    vui::connect(currencyTick, &QCheckBox::toggled, form, [this](bool on) {
+        if (!on) {
+            currency->setCurrentIndex(-1);
+            currency->setEditText(QString());
+        }
+        currency->setEnabled(on);
+        if (on)
+            currency->setFocus();
+    });
+    vui::connect(currency, qOverload<int>(&QComboBox::activated), form, [this](int i) { decimals->setCurrentIndex(i); });
+    vui::connect(service, qOverload<int>(&QComboBox::currentIndexChanged), form,
+                 [this](int i) { serviceCode->setCurrentIndex(i); });
+    vui::onExit(number, [this] {
+        if (!number->currentText().trimmed().isEmpty())
+            parties.selectBy(&PartyEntry::number, number->currentText());
+    });
+    for (QComboBox* box : {name, account, phone, email})
+        vui::onExit(box, [this] { leaveName(); });
+    vui::connect(airlineTick, &QCheckBox::toggled, form, [this](bool on) {
+        if (on)
+            airline.number->setFocus();
+    });
+    vui::onEnter(from, [this] { to->setFocus(); });
+    vui::onEnter(to, [this] { currency->setFocus(); });
+    vui::onEnter(currency, [this] { number->setFocus(); });
+    vui::onEnter(number, [this] { name->setFocus(); });
+}
+
+QList<PartyEntry> CustomerBoxes::fill(const core::Context& ctx)
+{
+    QList<PartyEntry> list = customers(ctx);
+    parties.fill(list);
+    fillBranches(ctx, branch, branchNumber);
+    service->clear();
+    serviceCode->clear();
+    for (const ServiceEntry& s : customerServices(ctx)) {
+        service->addItem(s.name);
+        serviceCode->addItem(QString::number(s.code));
+    }
+    service->setCurrentIndex(-1);
+    fillCurrencies(ctx, currency, decimals);
+    return list;
+}
+
+void CustomerBoxes::leaveName()
+{
+    const QString typed = name->currentText().trimmed();
+    if (typed.isEmpty())
+        return;
+    if (name->findText(typed, Qt::MatchExactly) >= 0) {
+        parties.selectBy(&PartyEntry::name, typed);
+        return;
+    }
+    vui::messageDlg(QStringLiteral("لا توجد جهة بهذا الاسم"), vui::MsgType::Error, vui::mbOK);
+    parties.select(-1);
+}
+
+Request CustomerBoxes::request(View view) const
+{
+    Request r;
+    r.party = parties.chosen() ? parties.chosen()->number : QString();
+    r.currency = currencyTick->isChecked() ? currency->currentText().trimmed().toUpper() : QString();
+    r.from = from->date();
+    r.to = to->date();
+    r.view = view;
+    if (serviceTick->isChecked() && !service->currentText().isEmpty() && serviceCode->currentIndex() >= 0)
+        r.filters.services = {serviceCode->currentText().toInt()};
+    if (branchTick->isChecked() && !branch->currentText().isEmpty() && branchNumber->currentIndex() >= 0)
+        r.filters.branch = branchNumber->currentText().toInt();
+    if (airlineTick->isChecked() && !airline.name->text().isEmpty())
+        r.filters.airline = QString::number(airline.number->text().trimmed().toInt());
+    return r;
 }
 
 } // namespace statements

@@ -16,11 +16,15 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QWidget;
+namespace vui {
+class DateEdit;
+}
 
 namespace statements {
 
@@ -116,5 +120,45 @@ StatusMenu addStatusMenu(QWidget* form, QMenu* popup, QAction* before,
 // A shown line drawn by its marks: settled on light green, a line the data
 // flags ("1") on red.
 vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString& flagColumn);
+
+} // namespace statements
+
+namespace statements {
+
+// The boxes a customer statement chooses its lines with, under the object
+// names both customer statements give them: the period (DTP1, DTP2), the
+// currency tick, list and hidden decimals (CheckBox3, ComboBox1, cbbXE73),
+// the customer's parallel lists (CB2 number, CB1 name, hidden CB3 account,
+// CB4 phone, CB5 e-mail), and the service (CB44, ComboBox2, hidden
+// ComboBox3), branch (CheckBox2, CB66, hidden CB77) and airline (CheckBox1,
+// Edit1, E2) filters. make() wires what they do alike: unticking the
+// currency empties and disables its list, a currency chosen moves its
+// decimals, a service its code, a typed number or name puts every list on
+// that customer (a name not in the list is refused), Enter walks from the
+// dates to the currency, the number and the name.
+struct CustomerBoxes {
+    vui::DateEdit *from = nullptr, *to = nullptr;
+    QCheckBox* currencyTick = nullptr;
+    QComboBox *currency = nullptr, *decimals = nullptr;
+    QComboBox *number = nullptr, *name = nullptr, *account = nullptr, *phone = nullptr, *email = nullptr;
+    QCheckBox* serviceTick = nullptr;
+    QComboBox *service = nullptr, *serviceCode = nullptr;
+    QCheckBox* branchTick = nullptr;
+    QComboBox *branch = nullptr, *branchNumber = nullptr;
+    QCheckBox* airlineTick = nullptr;
+    AirlineBoxes airline{};
+    PartyBoxes parties;
+
+    void make(QWidget* form, const std::function<const core::Context&()>& context);
+    // Fills the lists (the customers the operator may see, the branches, the
+    // services, the currencies on the local one) and answers the customers.
+    QList<PartyEntry> fill(const core::Context& ctx);
+    // Leaving a box of the customer: a name not in the list is refused
+    // ("لا توجد جهة بهذا الاسم") and the lists left on no customer.
+    void leaveName();
+    // The lines the boxes choose: the chosen customer, the ticked currency
+    // in capitals, the period, the filters whose boxes are filled.
+    Request request(View view) const;
+};
 
 } // namespace statements

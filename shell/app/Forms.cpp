@@ -158,6 +158,7 @@
 #include "settlements/Comp_Request.h"
 #include "settlements/InvReqList.h"
 #include "statements/Comp_Rep_requests.h"
+#include "statements/Comp_RepPelmar.h"
 // Debit and credit notes and their register.
 #include "settlements/CreditNote.h"
 #include "settlements/DebitNote.h"
@@ -389,4 +390,6 @@ void registerAllForms()
     registerForm("TReprintCompromise", ReprintCompromise);
     // Installation 172's vendor statement over the stored balances.
     registerForm("TVendorStatement2Pelmar", VendorStatement2Pelmar);
+    // The customer statement of installation 172 over its stored balances.
+    registerForm("TComp_RepPelmar", Comp_RepPelmar);
 }

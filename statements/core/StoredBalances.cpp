@@ -21,23 +21,28 @@ ledger::BalanceSelection storedSelection(const core::Context& ctx, const Descrip
     return s;
 }
 
-int repairStoredBalances(const core::Context& ctx, const Descriptor& d, qint64 party, View view)
+int repairStoredBalances(const core::Context& ctx, const Descriptor& d, qint64 party, View view,
+                         const QString& currency, ledger::RepairRun run)
 {
     vdb::Connection& conn = ctx.company();
     return vdb::runInTransaction(conn, [&] {
+        QStringList currencies;
+        if (!currency.trimmed().isEmpty())
+            currencies << currency.trimmed();
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT DISTINCT xcurr FROM %1 WHERE %2 = :p AND xcurr IS NOT NULL AND xcurr <> '' "
                                 "ORDER BY xcurr")
                      .arg(d.table, d.party));
         q.bind(QStringLiteral("p"), party);
-        q.open();
-        QStringList currencies;
-        for (; !q.eof(); q.next())
-            currencies << q.field(0).asString();
-        q.close();
+        if (currencies.isEmpty()) {
+            q.open();
+            for (; !q.eof(); q.next())
+                currencies << q.field(0).asString();
+            q.close();
+        }
         int written = 0;
-        for (const QString& currency : currencies)
-            written += ledger::repairStoredBalances(ctx, storedSelection(ctx, d, party, currency, view)).written;
+        for (const QString& c : currencies)
+            written += ledger::repairStoredBalances(ctx, storedSelection(ctx, d, party, c, view), run).written;
         return written;
     });
 }

@@ -16,9 +16,12 @@ namespace statements {
 ledger::BalanceSelection storedSelection(const core::Context& ctx, const Descriptor& d, qint64 party,
                                          const QString& currency, View view);
 
-// Repairs, in full and in one transaction, the stored balances of every
-// currency of the party's lines, each currency on its own. Returns the
+// Repairs, in one transaction, the stored balances of the party's lines in
+// `currency`, or of every currency of its lines when `currency` is empty,
+// each currency on its own from its own columns: in full, or only the lines
+// not marked yet after the last marked one (customer ledger). Returns the
 // lines written.
-int repairStoredBalances(const core::Context& ctx, const Descriptor& d, qint64 party, View view);
+int repairStoredBalances(const core::Context& ctx, const Descriptor& d, qint64 party, View view,
+                         const QString& currency = QString(), ledger::RepairRun run = ledger::RepairRun::Full);
 
 } // namespace statements
