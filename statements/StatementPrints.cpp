@@ -5,7 +5,7 @@
 #include "platform/report/ListReport.h"
 #include "shell/core/AmountText.h"
 #include "statements/core/Ledgers.h"
-#include "statements/core/PelmarStatements.h"
+#include "statements/core/InstallationStatement.h"
 
 #include <QDir>
 #include <QLocale>
@@ -217,7 +217,8 @@ core::Outcome<QString> saveCustomerStatementPdf(const core::Context& ctx, const 
         return Result::refuse(refusal, {}, core::Severity::Error);
     const bool storedBalances = request.variant == Variant::Pelmar;
     if (storedBalances)
-        repairBeforePrint(ctx, request.party.number, ctx.localCurrency);
+        repairInstallationBalances(ctx, request.party.number, ctx.localCurrency, View::All,
+                                   ledger::RepairRun::Incremental);
     Request r;
     r.party = request.party.number.trimmed();
     r.currency = ctx.localCurrency;

@@ -170,8 +170,8 @@ QVector<QVariantList> customerSheetRows(const ShownStatement& s);
 // ---- installation 172's customer statement (TComp_RepPelmar)
 //
 // Each print of it and each PDF first brings the customer's stored balances
-// up to date (repairBeforePrint, statements/core/PelmarStatements.h); the
-// window then shows its statement again and prints:
+// up to date (the incremental repair, statements/core/InstallationStatement.h);
+// the window then shows its statement again and prints:
 //   the Arabic statement       customerArabicStatement(ctx, shown)
 //   the English statement      customerEnglishStatement(ctx, shown)  (variant Pelmar)
 //   the registration summary   registrationSummary(ctx, shown, rows)

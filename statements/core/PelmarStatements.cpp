@@ -78,17 +78,6 @@ int repairVendorBalances(const core::Context& ctx, const Request& r)
     return ledger::repairStoredBalances(ctx, storedSelection(ctx, vendorLedger(), account, r.currency, view)).written;
 }
 
-int repairBeforePrint(const core::Context& ctx, const QString& customer, const QString& currency)
-{
-    bool ok = false;
-    const qint64 party = customer.trimmed().toLongLong(&ok);
-    if (!ok || party == 0 || currency.trimmed().isEmpty())
-        return 0;
-    return ledger::repairStoredBalances(ctx, storedSelection(ctx, customerLedger(), party, currency, View::All),
-                                        ledger::RepairRun::Incremental)
-        .written;
-}
-
 QList<ledger::HandedLine> vendorHandedLines(const Statement& s, const QList<int>& indexes, bool signedAmounts)
 {
     QList<ledger::HandedLine> out;

@@ -43,12 +43,6 @@ QList<StatusTotal> totalsByStatus(const Statement& s);
 // written.
 int repairVendorBalances(const core::Context& ctx, const Request& r);
 
-// Brings the customer's stored balances in `currency` up to date before a
-// print: the lines not marked yet get their running balance and the mark
-// `adj`, as the statement counts its lines. Nothing for an empty customer
-// or currency. Returns the lines written.
-int repairBeforePrint(const core::Context& ctx, const QString& customer, const QString& currency);
-
 // The vendor lines a settlement is handed: in the local currency their
 // debit and credit, in another their signed amount on both sides.
 QList<ledger::HandedLine> vendorHandedLines(const Statement& s, const QList<int>& indexes, bool signedAmounts);

@@ -13,8 +13,10 @@
 #include "refdata/Search_vendors.h"
 #include "settlements/SettlementForms.h"
 #include "shell/MF.h"
+#include "statements/Comp_RepPelmar.h"
 #include "statements/StatementPrints.h"
 #include "statements/VendorStatement2Pelmar.h"
+#include "statements/core/InstallationStatement.h"
 #include "statements/core/Ledgers.h"
 #include "statements/core/PelmarStatements.h"
 #include "statements/core/StoredBalances.h"
@@ -70,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(VendorStatement2Pelmar, vendorcompromiseFr, Search_vendors);
+        deleteForms(VendorStatement2Pelmar, vendorcompromiseFr, Search_vendors, Comp_RepPelmar);
         vmail::setDefaultTimeouts({});
         vclock::clearOverride();
         FormTest::TearDown();
@@ -143,6 +145,18 @@ protected:
     {
         return {QStringLiteral("15"), kName, QStringLiteral("1130015"), QStringLiteral("0912345678"),
                 QStringLiteral("a@b.c"), {}};
+    }
+
+    TComp_RepPelmar* customerForm(const char* currency = "LYD")
+    {
+        TComp_RepPelmar* f = open(Comp_RepPelmar);
+        f->desktopFolder = desktop.path();
+        f->DTP1->setDate(D(1, 2));
+        f->DTP2->setDate(D(28, 2));
+        f->CB2->setEditText(QStringLiteral("15"));
+        f->ComboBox1->setCurrentText(QLatin1String(currency));
+        f->BitBtn5Click();
+        return f;
     }
 
     QTemporaryDir desktop;
@@ -352,7 +366,9 @@ TEST_F(PelmarStatementsTest, PdfFirstBringsTheStoredBalancesUpToDate)
     customerLines();
     // The lines repaired and marked; a line posted since is written and
     // marked by the repair the PDF runs first, after the last marked one.
-    EXPECT_EQ(statements::repairBeforePrint(MF->context(), QStringLiteral("15"), QStringLiteral("LYD")), 3);
+    EXPECT_EQ(statements::repairInstallationBalances(MF->context(), QStringLiteral("15"), QStringLiteral("LYD"),
+                                                     statements::View::All, ledger::RepairRun::Incremental),
+              3);
     exec(QStringLiteral("INSERT INTO agentmove (sn, XDate, Debit, Credit, xcurr, Status, agentid, srvcode, Docno, "
                         "Balance, adj) VALUES (4, '2026-02-05', 0, 10, 'LYD', 'NW', 15, 1, 'D4', 0, 0)"));
     statements::CustomerStatementPdf r;
@@ -469,6 +485,92 @@ TEST_F(PelmarStatementsTest, PreviewMailRefusesWhatMakesNoPdf)
     EXPECT_EQ(sink.received(), 1);
     const QJsonObject mail = vtest::parseMail(sink.messages(1)[0]);
     EXPECT_EQ(mail[QStringLiteral("subject")].toString(), QStringLiteral("كشف حساب جهة - ") + kName);
+}
+
+TEST_F(PelmarStatementsTest, CustomerPrintsRunTheIncrementalRepairFirst)
+{
+    customerLines();
+    TComp_RepPelmar* f = customerForm();
+    f->qf1Click();
+    exec(QStringLiteral("INSERT INTO agentmove (sn, XDate, Debit, Credit, xcurr, Status, agentid, srvcode, Docno, "
+                        "Balance, adj) VALUES (4, '2026-02-05', 0, 10, 'LYD', 'NW', 15, 1, 'D4', 0, 0)"));
+    vrep::OutputRecorder printed;
+    f->printArabic();
+    EXPECT_EQ(rows(QStringLiteral("select sn, Balance, adj from agentmove order by sn")),
+              (QStringList{"1|100.0000|1", "2|70.0000|1", "3|50.0000|1", "4|60.0000|1"}));
+    const QStringList incremental = rows(QStringLiteral("select sn, Balance from agentmove order by sn"));
+    statements::repairStoredBalances(MF->context(), statements::customerLedger(), 15, statements::View::All);
+    EXPECT_EQ(rows(QStringLiteral("select sn, Balance from agentmove order by sn")), incremental);
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString arabic = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(arabic.contains(QStringLiteral("60.000"))) << arabic.toStdString();
+    EXPECT_EQ(f->L03->text(), QStringLiteral("60.000"));
+
+    // The statement report runs it too, and previews with its mail action.
+    exec(QStringLiteral("INSERT INTO agentmove (sn, XDate, Debit, Credit, xcurr, Status, agentid, srvcode, Docno, "
+                        "Balance, adj) VALUES (5, '2026-02-06', 5, 0, 'LYD', 'NW', 15, 1, 'D5', 0, 0)"));
+    f->BitBtn7->click();
+    ASSERT_EQ(printed.outputs().size(), 2);
+    EXPECT_EQ(rows(QStringLiteral("select Balance, adj from agentmove where sn = 5")), QStringList{"55.0000|1"});
+    const QString report = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
+    EXPECT_TRUE(report.contains(QStringLiteral("55.000"))) << report.toStdString();
+
+    // The workbook: thirteen columns from the first, headings in row 5.
+    f->N4->trigger();
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    EXPECT_EQ(sheet.cell(5, 1).text, QStringLiteral("Sn"));
+    EXPECT_EQ(sheet.cell(5, 13).text, QStringLiteral("amount"));
+    EXPECT_TRUE(sheet.cell(5, 14).text.isEmpty());
+    EXPECT_EQ(sheet.cell(6, 4).text, QStringLiteral("D3"));
+}
+
+TEST_F(PelmarStatementsTest, CustomerWindowMailsItsReminderAndRefusesAForeignOne)
+{
+    customerLines();
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain, QStringLiteral("accounts@agency.ly"), QStringLiteral("s3cret"));
+    ASSERT_TRUE(sink.running());
+    mailServer(sink.port());
+    TComp_RepPelmar* f = customerForm();
+    f->BitBtn4->click();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList());
+    ASSERT_EQ(sink.messages(1).size(), 1);
+    const QJsonObject mail = vtest::parseMail(sink.messages(1)[0]);
+    EXPECT_EQ(mail[QStringLiteral("subject")].toString(), QStringLiteral("تذكير بسداد مديونية"));
+    const QJsonArray parts = mail[QStringLiteral("parts")].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(QByteArray::fromBase64(parts[1].toObject()[QStringLiteral("data")].toString().toLatin1()),
+              fileBytes(f->FullFileName));
+    EXPECT_EQ(f->DTP1->date(), QDate(2017, 1, 1));
+    EXPECT_TRUE(f->mmo1.contains(TSender::MessageSentOK));
+
+    // In dollars: the message, no file, no mail, no reminder row.
+    exec(QStringLiteral("delete from reminder"));
+    delete f;
+    f = customerForm("USD");
+    f->BitBtn4->click();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(statements::kOnlyLocalCurrency)});
+    EXPECT_TRUE(f->FullFileName.isEmpty());
+    EXPECT_EQ(sink.received(), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from reminder")), 0);
+}
+
+TEST_F(PelmarStatementsTest, CustomerWindowEnglishStatementInDollars)
+{
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (sn, XDate, amount, xcredit, xdebit, xcurr, Status, agentid, srvcode, Docno, tr) VALUES "
+        "(1, '2026-01-05', 25, 25, 0, 'USD', 'NW', 15, 1, 'T0', '7000'), "
+        "(2, '2026-02-02', 100, 100, 0, 'USD', 'NW', 15, 1, 'T1', '7001'), "
+        "(3, '2026-02-03', -30, 0, 30, 'USD', 'RF', 15, 1, 'T2', '7001')"));
+    TComp_RepPelmar* f = customerForm("USD");
+    ASSERT_EQ(f->L02->text(), QStringLiteral("25.000"));
+    vrep::OutputRecorder printed;
+    f->BitBtn6->click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(QStringLiteral("CurrentPeriodDue70.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("previousDue25.000"))) << text.toStdString();
 }
 
 } // namespace
