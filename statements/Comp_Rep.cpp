@@ -49,18 +49,6 @@ QLabel* label(QWidget* form, const char* name, const QString& caption)
     return l;
 }
 
-QLabel* figure(QWidget* form, const char* name, const QColor& colour)
-{
-    QLabel* l = label(form, name, QStringLiteral("0.000"));
-    l->setFrameShape(QFrame::Box);
-    l->setMinimumWidth(110);
-    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::LeftToRight);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
-}
 
 // The grid's columns, in their order; 6 to 8 (the line's currency, rate and
 // amount) are shown only by the foreign stored-balance statement.
@@ -140,13 +128,13 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
         small->setMaximumHeight(110);
 
     Label7 = label(this, "Label7", QStringLiteral("رصيد اول المدة"));
-    lblOpenBalance = figure(this, "lblOpenBalance", Qt::blue);
+    lblOpenBalance = statements::figureLabel(this, "lblOpenBalance", Qt::blue);
     Label3 = label(this, "Label3", QStringLiteral("مديـن"));
-    L02 = figure(this, "L02", Qt::red);
+    L02 = statements::figureLabel(this, "L02", Qt::red);
     Label2 = label(this, "Label2", QStringLiteral("دائـن"));
-    L01 = figure(this, "L01", Qt::darkGreen);
+    L01 = statements::figureLabel(this, "L01", Qt::darkGreen);
     Label4 = label(this, "Label4", QStringLiteral("الرصيد النهائي"));
-    L03 = figure(this, "L03", Qt::black);
+    L03 = statements::figureLabel(this, "L03", Qt::black);
 
     // ---- layout: the period, currency and customer; the filters; the views
     auto* row1 = new QHBoxLayout;
@@ -496,24 +484,9 @@ void TComp_Rep::N6Click()
 
 // ---------------------------------------------------------------- actions on lines
 
-int TComp_Rep::currentLine() const
-{
-    const int r = DBGrid1->currentIndex().row();
-    return r >= 0 && r < rows_.size() ? rows_[r] : -1;
-}
+int TComp_Rep::currentLine() const { return statements::currentLineOf(DBGrid1, rows_); }
 
-QList<int> TComp_Rep::selectedLines() const
-{
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
-    QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
-    return out;
-}
+QList<int> TComp_Rep::selectedLines() const { return statements::selectedLinesOf(DBGrid1, rows_); }
 
 void TComp_Rep::showAgain()
 {

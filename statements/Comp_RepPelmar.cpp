@@ -43,19 +43,6 @@ QCheckBox* tick(QWidget* form, const char* name, const QString& caption)
     return box;
 }
 
-QLabel* figure(QWidget* form, const char* name, const QColor& colour)
-{
-    auto* l = new QLabel(QStringLiteral("0.000"), form);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::Box);
-    l->setMinimumWidth(120);
-    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    l->setLayoutDirection(Qt::LeftToRight);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    return l;
-}
 
 // The grid's columns in their order. Column 2 shows the line's TR, or in a
 // foreign currency the registration number of its service; 6 to 8 (the
@@ -143,13 +130,13 @@ TComp_RepPelmar::TComp_RepPelmar(QWidget* parent) : reportui::ReportWindow(paren
 
     Label3 = new QLabel(QStringLiteral("مدين"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    L02 = figure(this, "L02", Qt::red);
+    L02 = statements::figureLabel(this, "L02", Qt::red);
     Label2 = new QLabel(QStringLiteral("دائن"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    L01 = figure(this, "L01", Qt::darkGreen);
+    L01 = statements::figureLabel(this, "L01", Qt::darkGreen);
     Label4 = new QLabel(QStringLiteral("الرصيد النهائي"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    L03 = figure(this, "L03", Qt::black);
+    L03 = statements::figureLabel(this, "L03", Qt::black);
 
     // ---- layout: the period, currency and customer; the filters; the views
     auto* row1 = new QHBoxLayout;
@@ -498,24 +485,9 @@ void TComp_RepPelmar::qf1Click()
 
 // ---------------------------------------------------------------- actions on lines
 
-int TComp_RepPelmar::currentLine() const
-{
-    const int r = DBGrid1->currentIndex().row();
-    return r >= 0 && r < rows_.size() ? rows_[r] : -1;
-}
+int TComp_RepPelmar::currentLine() const { return statements::currentLineOf(DBGrid1, rows_); }
 
-QList<int> TComp_RepPelmar::selectedLines() const
-{
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
-    QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
-    return out;
-}
+QList<int> TComp_RepPelmar::selectedLines() const { return statements::selectedLinesOf(DBGrid1, rows_); }
 
 void TComp_RepPelmar::BB1Click()
 {

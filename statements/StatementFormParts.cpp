@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -251,6 +253,39 @@ vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString&
 } // namespace statements
 
 namespace statements {
+
+int currentLineOf(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    const int r = grid->currentIndex().row();
+    return r >= 0 && r < rows.size() ? rows[r] : -1;
+}
+
+QList<int> selectedLinesOf(const vui::RowGrid* grid, const QVector<int>& rows)
+{
+    QList<int> shown;
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+        if (i.row() < rows.size())
+            shown << i.row();
+    std::sort(shown.begin(), shown.end());
+    QList<int> out;
+    for (int r : shown)
+        out << rows[r];
+    return out;
+}
+
+QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour)
+{
+    auto* l = new QLabel(QStringLiteral("0.000"), form);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::Box);
+    l->setMinimumWidth(110);
+    l->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    l->setLayoutDirection(Qt::LeftToRight);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    return l;
+}
 
 void CustomerBoxes::make(QWidget* form, const std::function<const core::Context&()>& context)
 {

@@ -17,7 +17,9 @@
 
 class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -136,6 +138,13 @@ namespace statements {
 // decimals, a service its code, a typed number or name puts every list on
 // that customer (a name not in the list is refused), Enter walks from the
 // dates to the currency, the number and the name.
+// The statement's index of the grid's current line; -1 without one.
+int currentLineOf(const vui::RowGrid* grid, const QVector<int>& rows);
+// The statement's indexes of the grid's selected lines, in the grid's order.
+QList<int> selectedLinesOf(const vui::RowGrid* grid, const QVector<int>& rows);
+// A figure under a statement: a framed amount in `colour`, read left to right.
+QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour);
+
 struct CustomerBoxes {
     vui::DateEdit *from = nullptr, *to = nullptr;
     QCheckBox* currencyTick = nullptr;

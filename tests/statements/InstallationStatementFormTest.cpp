@@ -7,6 +7,9 @@
 // the settle of foreign lines, and the documents a double click opens.
 #include "platform/ui/Dates.h"
 #include "platform/ui/RowGrid.h"
+#include "invoicing/NewInvoice.h"
+#include "refdata/Search_Agency.h"
+#include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
 #include "shell/MF.h"
 #include "statements/Comp_RepPelmar.h"
@@ -51,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        deleteForms(Comp_RepPelmar, tktcompromiseFr, GLModifyRecepit, Modifypaidout);
+        deleteForms(Comp_RepPelmar, tktcompromiseFr, GLModifyRecepit, Modifypaidout, Search_Agency, NewInvoice);
         FormTest::TearDown();
     }
 
@@ -280,6 +283,56 @@ TEST_F(InstallationStatementFormTest, DoubleClickOpensTheReceiptWithItsRightsAnd
     current(f, 1);
     f->DBGrid1DblClick();
     EXPECT_FALSE(Modifypaidout.isNull());
+}
+
+TEST_F(InstallationStatementFormTest, DeleteSearchStatusAndInvoiceWorkOnTheShownLines)
+{
+    line(1, D(5), "100", "0");
+    line(2, D(6), "50", "0");
+    line(3, D(7), "0", "30", ", applyx, compromise", ", 1, '000004'");
+    exec("UPDATE agentmove SET Status = 'EX' WHERE sn = 1");
+    TComp_RepPelmar* f = open(Comp_RepPelmar);
+    f->DTP1->setDate(D(1));
+    f->DTP2->setDate(D(31));
+
+    // The customer search writes its pick into this statement.
+    f->N6Click();
+    ASSERT_NE(Search_Agency.data(), nullptr);
+    Search_Agency->onPick(QStringLiteral("15"), QStringLiteral("شركة النور للسياحة"), QStringLiteral("1130015"));
+    EXPECT_EQ(f->CB1->currentText(), "شركة النور للسياحة");
+    f->BitBtn5Click();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 3);
+
+    // The status filter keeps the figures; it stays through a later Show.
+    f->EX1->trigger();
+    EXPECT_EQ(shown(f, "status"), QStringList{"1|EX"});
+    f->BitBtn5Click();
+    EXPECT_EQ(f->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(f->L02->text(), "150.000");
+    f->All1->trigger();
+    EXPECT_EQ(f->DBGrid1->rowCount(), 3);
+
+    // The show of the settlement of a line that has none opens nothing.
+    current(f, 1);
+    f->N14Click();
+    EXPECT_TRUE(ReprintCompromise.isNull());
+
+    // Deleting the second line, with its audit row; the service behind it stays.
+    MF->GenDeleteRecord = true;
+    exec("DELETE FROM traceop");
+    boxes->answer(vui::mrYes);
+    f->N18Click();
+    EXPECT_EQ(rows("SELECT sn FROM agentmove ORDER BY sn"), (QStringList{"1", "3"}));
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop WHERE Operation <> 'كشف حساب'"),
+              QStringList{"حذف من كشف حساب|شركة النور للسياحة|D2"});
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+
+    // The selected lines onto a new invoice, their debit in the local currency.
+    current(f, 0);
+    f->DBGrid1->selectionModel()->select(f->DBGrid1->model()->index(0, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->N13Click();
+    EXPECT_EQ(rows("SELECT docno, amount, custid FROM tempinv01"), QStringList{"D1|100.0000|15"});
 }
 
 } // namespace
