@@ -512,6 +512,8 @@ TEST_F(PelmarStatementsTest, CustomerPrintsRunTheIncrementalRepairFirst)
     f->BitBtn7->click();
     ASSERT_EQ(printed.outputs().size(), 2);
     EXPECT_EQ(rows(QStringLiteral("select Balance, adj from agentmove where sn = 5")), QStringList{"55.0000|1"});
+    QFile::remove(QStringLiteral("/tmp/pelmar-statement-report.pdf"));
+    QFile::copy(printed.outputs()[1].pdfPath, QStringLiteral("/tmp/pelmar-statement-report.pdf"));
     const QString report = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[1].pdfPath));
     EXPECT_TRUE(report.contains(QStringLiteral("55.000"))) << report.toStdString();
 
