@@ -89,12 +89,8 @@ void TComp_RepPelmar::printByRegistration()
     statement_ = {};
     rows_.clear();
     DBGrid1->gridModel()->reset(0);
-    const QList<statements::RegistrationSum> rows =
-        statements::summaryByRegistration(context(), CB2->currentText(), currency, DTP1->date(), DTP2->date());
-    if (rows.isEmpty())
-        return;
-    print(statements::registrationSummary(context(), s, rows));
-    statements::traceStatement(context(), CB1->currentText(), CB2->currentText(), currency);
+    if (const auto summary = statements::registrationSummaryOf(context(), s))
+        print(*summary);
 }
 
 void TComp_RepPelmar::printReport()

@@ -526,6 +526,15 @@ vrep::Report registrationSummary(const core::Context& ctx, const ShownStatement&
     return statementReport(p);
 }
 
+std::optional<vrep::Report> registrationSummaryOf(const core::Context& ctx, const ShownStatement& s)
+{
+    const QList<RegistrationSum> rows = summaryByRegistration(ctx, s.party.number, s.currency, s.from, s.to);
+    if (rows.isEmpty())
+        return std::nullopt;
+    traceStatement(ctx, s.party.name, s.party.number, s.currency);
+    return registrationSummary(ctx, s, rows);
+}
+
 QStringList customerSheetHeadings(Variant variant)
 {
     // The installation's workbook has no route column.

@@ -39,6 +39,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace statements {
@@ -163,6 +164,10 @@ vrep::Report customerEnglishStatement(const core::Context& ctx, const ShownState
 // The summary by registration number.
 vrep::Report registrationSummary(const core::Context& ctx, const ShownStatement& s,
                                  const QList<RegistrationSum>& rows);
+// The summary by registration number of the shown customer, currency and
+// period, its audit row written; none, and nothing written, when the
+// customer has no line there.
+std::optional<vrep::Report> registrationSummaryOf(const core::Context& ctx, const ShownStatement& s);
 // The customer statement's workbook rows (Sn, Date ... Route).
 QStringList customerSheetHeadings(Variant variant = Variant::Ordinary);
 QVector<QVariantList> customerSheetRows(const ShownStatement& s);

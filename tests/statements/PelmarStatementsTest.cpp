@@ -573,6 +573,12 @@ TEST_F(PelmarStatementsTest, CustomerWindowEnglishStatementInDollars)
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
     EXPECT_TRUE(text.contains(QStringLiteral("CurrentPeriodDue70.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("previousDue25.000"))) << text.toStdString();
+
+    // The summary by registration number takes the grid's place.
+    f->N21->trigger();
+    ASSERT_EQ(printed.outputs().size(), 2);
+    EXPECT_EQ(f->DBGrid1->rowCount(), 0);
+    EXPECT_EQ(auditRows().constLast(), QStringLiteral("كشف حساب|") + kName + QStringLiteral("|15|USD|0"));
 }
 
 } // namespace
