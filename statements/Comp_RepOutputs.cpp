@@ -7,7 +7,6 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
-#include "shell/core/Audit.h"
 #include "statements/Comp_Rep.h"
 
 #include <QAction>
@@ -183,18 +182,15 @@ void TComp_Rep::N21Click()
     const QString currency = ComboBox1->currentText().trimmed().toUpper();
     if (CB1->currentText().trimmed().isEmpty() || currency == context().localCurrency)
         return;
-    const statements::ShownStatement s = shownStatement();
+    statements::ShownStatement s = shownStatement();
+    s.party.number = CB2->currentText();
+    s.party.name = CB1->currentText();
     // The summary stands in the grid's place until the next show.
     statement_ = {};
     rows_.clear();
     DBGrid1->gridModel()->reset(0);
-    const QList<statements::RegistrationSum> rows =
-        statements::summaryByRegistration(context(), CB2->currentText(), currency, DTP1->date(), DTP2->date());
-    if (rows.isEmpty())
-        return;
-    print(statements::registrationSummary(context(), s, rows));
-    core::WriteTrace(context(), QStringLiteral("كشف حساب"), CB1->currentText(), CB2->currentText(), currency,
-                     QStringLiteral("0"));
+    if (const auto summary = statements::registrationSummaryOf(context(), s))
+        print(*summary);
 }
 
 void TComp_Rep::N4Click()

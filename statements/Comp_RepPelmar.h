@@ -16,6 +16,7 @@
 
 #include "shell/ReportWindow.h"
 #include "statements/StatementFormParts.h"
+#include "statements/StatementPrints.h"
 #include "statements/core/Statement.h"
 
 #include <QString>
@@ -29,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class TSender;
 
 class TComp_RepPelmar : public reportui::ReportWindow {
     Q_OBJECT
@@ -102,12 +104,21 @@ public:
     void exportSheet();          // "الى الاكسل"
     void savePdf();              // the statement as a PDF in the day's folder (FullFileName)
     void mailReminder();         // "بريد الكتروني"
+    // The statement report's preview: its mail action.
+    void previewMailClick();
+    // A status text of a mail on its way.
+    void CallBack(TSender* Sender, const QString& AMessage);
+    QAction* previewMail = nullptr;
+    QStringList mmo1;            // the mail's status texts, out of sight
+    QString desktopFolder;       // where "VantoroPDF" goes; empty: the operator's desktop
 
 protected:
     void FormShow() override;
 
 private:
     void makeOutputs();
+    statements::ShownStatement shownStatement() const;
+    statements::PartyEntry shownParty() const;
     void ComboBox1Exit();
     bool customerChosen();
     statements::Request request() const;

@@ -5,6 +5,7 @@
 #include "platform/report/ListReport.h"
 #include "shell/core/AmountText.h"
 #include "statements/core/Ledgers.h"
+#include "statements/core/InstallationStatement.h"
 
 #include <QDir>
 #include <QLocale>
@@ -154,34 +155,39 @@ StatementPrint customerStatementPrint(const core::Context& ctx, const CustomerSt
     p.letterhead = companyLetterhead(ctx, logo);
     p.qrText = ctx.settings.GenURL;
     const PartyEntry& c = request.party;
+    const bool ordinary = request.variant == Variant::Ordinary;
     p.fields = {{QStringLiteral("اسم الجهة"), reportPartyName(c.number, c.name)},
                 {QStringLiteral("رقم الهاتف"), c.phone},
                 {QStringLiteral("بريد الكتروني"), c.email},
                 {QStringLiteral("رقم الحساب"), c.account},
-                {QStringLiteral("رصيد ماقبله"), vrep::ltr(amountText(st.opening, places))},
-                {QStringLiteral("عملة الحساب"), request.currency},
-                {QStringLiteral("من تاريخ"), vrep::ltr(day(request.from))},
-                {QStringLiteral("الى تاريخ"), vrep::ltr(day(request.to))}};
+                {QStringLiteral("رصيد ماقبله"), vrep::ltr(amountText(st.opening, places))}};
+    if (ordinary)
+        p.fields += {{QStringLiteral("عملة الحساب"), request.currency},
+                     {QStringLiteral("من تاريخ"), vrep::ltr(day(request.from))},
+                     {QStringLiteral("الى تاريخ"), vrep::ltr(day(request.to))}};
     p.columns = {{QStringLiteral("ر.م"), 8},          {QStringLiteral("الخدمة"), 20},
                  {QStringLiteral("التاريخ"), 20},     {QStringLiteral("رقم المستند"), 24},
                  {QStringLiteral("البيــــــــــان"), 40, false, true}, {QStringLiteral("مدين"), 19, true},
-                 {QStringLiteral("دائن"), 19, true},  {QStringLiteral("الرصيد"), 20, true},
-                 {QStringLiteral("المسار"), 23}};
+                 {QStringLiteral("دائن"), 19, true},  {QStringLiteral("الرصيد"), 20, true}};
+    if (ordinary)
+        p.columns.append({QStringLiteral("المسار"), 23});
     p.rowCount = static_cast<int>(st.lines.size());
     // The report keeps its own copy of the statement: the caller's may go
     // before the report is rendered.
     auto s = std::make_shared<const Statement>(st);
-    p.row = [s, places](int r) {
+    p.row = [s, places, ordinary](int r) {
         const Line& l = s->lines[r];
-        return QStringList{QString::number(r + 1),
-                           l.serviceName,
-                           vrep::ltr(day(l.date)),
-                           vrep::ltr(s->text(r, QStringLiteral("docno"))),
-                           s->text(r, QStringLiteral("paxname")),
-                           vrep::ltr(amountText(l.debit, places)),
-                           vrep::ltr(amountText(l.shownCredit, places)),
-                           vrep::ltr(amountText(l.balance, places)),
-                           s->text(r, QStringLiteral("triproute"))};
+        QStringList cells{QString::number(r + 1),
+                          l.serviceName,
+                          vrep::ltr(day(l.date)),
+                          vrep::ltr(s->text(r, QStringLiteral("docno"))),
+                          s->text(r, QStringLiteral("paxname")),
+                          vrep::ltr(amountText(l.debit, places)),
+                          vrep::ltr(amountText(l.shownCredit, places)),
+                          vrep::ltr(amountText(l.balance, places))};
+        if (ordinary)
+            cells << s->text(r, QStringLiteral("triproute"));
+        return cells;
     };
     p.totals = {{QStringLiteral("مجموع المدين"), amountText(st.debit, places)},
                 {QStringLiteral("مجموع الدائن"), amountText(st.credit, places)},
@@ -206,10 +212,13 @@ core::Outcome<QString> saveCustomerStatementPdf(const core::Context& ctx, const 
     using Result = core::Outcome<QString>;
     if (request.party.number.trimmed().isEmpty())
         return Result::refuse({});
-    if (request.currency.compare(ctx.localCurrency, Qt::CaseInsensitive) != 0)
-        return Result::refuse(QString::fromUtf8(kOnlyLocalCurrency), {}, core::Severity::Error);
-    if (request.view != View::All)
-        return Result::refuse(QString::fromUtf8(kOnlyAllLines), {}, core::Severity::Error);
+    const QString refusal = pdfRefusal(ctx, request.currency, request.view);
+    if (!refusal.isEmpty())
+        return Result::refuse(refusal, {}, core::Severity::Error);
+    const bool storedBalances = request.variant == Variant::Pelmar;
+    if (storedBalances)
+        repairInstallationBalances(ctx, request.party.number, ctx.localCurrency, View::All,
+                                   ledger::RepairRun::Incremental);
     Request r;
     r.party = request.party.number.trimmed();
     r.currency = ctx.localCurrency;
@@ -217,7 +226,7 @@ core::Outcome<QString> saveCustomerStatementPdf(const core::Context& ctx, const 
     r.to = request.to;
     r.view = View::All;
     r.amounts = Amounts::Local;
-    auto computedStatement = computed(ctx, customerPdfLedger(), r);
+    auto computedStatement = storedBalances ? stored(ctx, customerPdfLedger(), r) : computed(ctx, customerPdfLedger(), r);
     if (computedStatement.refused())
         return Result::refuse(computedStatement.message, {}, computedStatement.severity);
     const Statement st = std::move(computedStatement.numbers);
@@ -226,6 +235,15 @@ core::Outcome<QString> saveCustomerStatementPdf(const core::Context& ctx, const 
     if (!doc.writePdf(path, &error))
         return Result::refuse(QStringLiteral("تعذر حفظ الملف") + QLatin1Char('\n') + path, {}, core::Severity::Error);
     return Result::done(path);
+}
+
+QString pdfRefusal(const core::Context& ctx, const QString& currency, View view)
+{
+    if (currency.trimmed().compare(ctx.localCurrency, Qt::CaseInsensitive) != 0)
+        return QString::fromUtf8(kOnlyLocalCurrency);
+    if (view != View::All)
+        return QString::fromUtf8(kOnlyAllLines);
+    return QString();
 }
 
 QString desktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
@@ -253,6 +271,10 @@ core::Outcome<QString> exportCustomerStatementPdf(const core::Context& ctx, cons
     using Result = core::Outcome<QString>;
     if (request.party.number.trimmed().isEmpty())
         return Result::refuse({});
+    // No folder is made for a statement that makes no file.
+    const QString refusal = pdfRefusal(ctx, request.currency, request.view);
+    if (!refusal.isEmpty())
+        return Result::refuse(refusal, {}, core::Severity::Error);
     const core::Outcome<QString> path = dayFilePath(ctx, request.party, desktop);
     return path.saved() ? saveCustomerStatementPdf(ctx, request, path.numbers) : path;
 }
@@ -312,6 +334,63 @@ core::Outcome<QString> mailPreviewedStatement(const core::Context& ctx, const TE
     sendStatement(ctx, account, party, path, QStringLiteral("كشف حساب جهة - ") + party.name,
                   coveringLetter(party.name, ctx.settings, 1), receiver, std::move(callBack));
     return Result::done(path);
+}
+
+// ---------------------------------------------------------------- installation 172
+
+namespace {
+
+CustomerStatementPdf pelmarRequest(const ShownStatement& shown)
+{
+    CustomerStatementPdf r;
+    r.party = shown.party;
+    r.currency = shown.currency;
+    r.from = shown.from;
+    r.to = shown.to;
+    r.view = shown.view;
+    r.userSign = shown.userSign;
+    r.variant = Variant::Pelmar;
+    return r;
+}
+
+} // namespace
+
+vrep::Report pelmarStatementReport(const core::Context& ctx, const ShownStatement& shown)
+{
+    Statement lines = *shown.statement;
+    lines.lines.clear();
+    for (int r : shown.rows)
+        lines.lines.append(shown.statement->lines[r]);
+    return customerStatementReport(ctx, pelmarRequest(shown), lines, companyLogo(ctx));
+}
+
+core::Outcome<QString> mailPreviewedPelmarStatement(const core::Context& ctx, const TEmailRec& account,
+                                                    const ShownStatement& shown, const QString& desktop,
+                                                    QObject* receiver, TSender::TCallBack callBack)
+{
+    using Result = core::Outcome<QString>;
+    if (shown.party.number.trimmed().isEmpty() || !shown.statement)
+        return Result::refuse({});
+    const QString refusal = pdfRefusal(ctx, shown.currency, shown.view);
+    if (!refusal.isEmpty())
+        return Result::refuse(refusal, {}, core::Severity::Error);
+    return mailPreviewedStatement(ctx, account, shown.party, vrep::render(pelmarStatementReport(ctx, shown)), desktop,
+                                  receiver, std::move(callBack));
+}
+
+core::Outcome<QString> mailPelmarStatement(const core::Context& ctx, const TEmailRec& account,
+                                           const PartyEntry& party, const QString& currency, View view,
+                                           const QString& desktop, QObject* receiver, TSender::TCallBack callBack)
+{
+    CustomerStatementPdf r;
+    r.party = party;
+    r.currency = currency.trimmed().toUpper();
+    r.from = kPelmarReminderFrom;
+    r.to = ctx.workstationNow().date();
+    r.view = view;
+    r.userSign = ctx.userSign;
+    r.variant = Variant::Pelmar;
+    return mailCustomerStatement(ctx, account, r, desktop, receiver, std::move(callBack));
 }
 
 // ---------------------------------------------------------------- customer printouts
@@ -377,7 +456,8 @@ void englishHeading(StatementPrint& p, const core::Context& ctx, const ShownStat
     p.english = true;
     p.title = title;
     p.letterhead.english = {{ctx.settings.GencompEName, {}, 14, true}};
-    p.letterhead.logo = vrep::logoFile({QStringLiteral("C:\\Vantoro\\logo.bmp")});
+    p.letterhead.logo = vrep::logoFile({s.variant == Variant::Pelmar ? QStringLiteral("C:\\logo.bmp")
+                                                                      : QStringLiteral("C:\\Vantoro\\logo.bmp")});
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     p.fields = {{QStringLiteral("Client's Name"), partyLine(s)},
                 {QStringLiteral("Client's Email"), s.party.email},
@@ -392,27 +472,34 @@ void englishHeading(StatementPrint& p, const core::Context& ctx, const ShownStat
 vrep::Report customerEnglishStatement(const core::Context& ctx, const ShownStatement& s)
 {
     StatementPrint p;
-    englishHeading(p, ctx, s, QStringLiteral("Client Statement"));
+    // The installation's statement keeps the title it has always printed.
+    const bool ordinary = s.variant == Variant::Ordinary;
+    englishHeading(p, ctx, s, ordinary ? QStringLiteral("Client Statement") : QStringLiteral("Cliet Statement"));
     p.columns = {{QStringLiteral("sn"), 8},          {QStringLiteral("Date"), 20},  {QStringLiteral("Service"), 20},
                  {QStringLiteral("Doc. No."), 24},   {QStringLiteral("Route"), 22}, {QStringLiteral("Status"), 13},
                  {QStringLiteral("Ref. No"), 10},    {QStringLiteral("Description"), 34, false, true},
                  {QStringLiteral("curr"), 10},       {QStringLiteral("amount"), 20, true}};
+    if (!ordinary)
+        p.columns.removeAt(4);
     p.rowCount = static_cast<int>(s.rows.size());
     const Amount sum = shownSum(s, &Line::amount);
-    p.row = [s](int r) {
+    p.row = [s, ordinary](int r) {
         const Line& l = lineOf(s, r);
         const int i = s.rows[r];
         const Statement& st = *s.statement;
-        return QStringList{QString::number(r + 1),
-                           day(l.date),
-                           st.text(i, QStringLiteral("servename")),
-                           st.text(i, QStringLiteral("docno")),
-                           st.text(i, QStringLiteral("triproute")),
-                           l.status,
-                           st.text(i, QStringLiteral("tr")),
-                           st.text(i, QStringLiteral("paxname")),
-                           st.text(i, QStringLiteral("xcurr")),
-                           amountText(l.amount, s.places)};
+        QStringList cells{QString::number(r + 1),
+                          day(l.date),
+                          st.text(i, QStringLiteral("servename")),
+                          st.text(i, QStringLiteral("docno")),
+                          st.text(i, QStringLiteral("triproute")),
+                          l.status,
+                          st.text(i, QStringLiteral("tr")),
+                          st.text(i, QStringLiteral("paxname")),
+                          st.text(i, QStringLiteral("xcurr")),
+                          amountText(l.amount, s.places)};
+        if (!ordinary)
+            cells.removeAt(4);
+        return cells;
     };
     // What the customer owed before the period, whichever show filled the
     // window's boxes: never the period's debit total.
@@ -439,8 +526,20 @@ vrep::Report registrationSummary(const core::Context& ctx, const ShownStatement&
     return statementReport(p);
 }
 
-QStringList customerSheetHeadings()
+std::optional<vrep::Report> registrationSummaryOf(const core::Context& ctx, const ShownStatement& s)
 {
+    const QList<RegistrationSum> rows = summaryByRegistration(ctx, s.party.number, s.currency, s.from, s.to);
+    if (rows.isEmpty())
+        return std::nullopt;
+    traceStatement(ctx, s.party.name, s.party.number, s.currency);
+    return registrationSummary(ctx, s, rows);
+}
+
+QStringList customerSheetHeadings(Variant variant)
+{
+    // The installation's workbook has no route column.
+    if (variant == Variant::Pelmar)
+        return customerSheetHeadings().mid(0, 13);
     return {QStringLiteral("Sn"),    QStringLiteral("Date"),       QStringLiteral("Service"), QStringLiteral("DocNo"),
             QStringLiteral("Pax Name"), QStringLiteral("Debit"),   QStringLiteral("Credit"),  QStringLiteral("Balance"),
             QStringLiteral("compromise"), QStringLiteral("TR"),    QStringLiteral("Curr"),    QStringLiteral("xrate"),
@@ -458,8 +557,9 @@ QVector<QVariantList> customerSheetRows(const ShownStatement& s)
                     st.text(i, QStringLiteral("paxname")), amountText(l.debit, s.places),
                     amountText(l.shownCredit, s.places), amountText(l.balance, s.places),
                     st.text(i, QStringLiteral("compromise")), st.text(i, QStringLiteral("tr")),
-                    st.text(i, QStringLiteral("xcurr")), l.rate.toString(), amountText(l.amount, s.places),
-                    st.text(i, QStringLiteral("triproute"))});
+                    st.text(i, QStringLiteral("xcurr")), l.rate.toString(), amountText(l.amount, s.places)});
+        if (s.variant == Variant::Ordinary)
+            out.last().append(st.text(i, QStringLiteral("triproute")));
     }
     return out;
 }
@@ -479,6 +579,9 @@ vrep::Report vendorArabicStatement(const core::Context& ctx, const ShownStatemen
                 {QStringLiteral("عملة الحساب"), s.currency},
                 {QString(), QStringLiteral("عن  الفترة من ") + day(s.from) + QStringLiteral(" الى ") + QStringLiteral(" ")
                                 + day(s.to)}};
+    const bool ordinary = s.variant == Variant::Ordinary;
+    if (!ordinary)
+        p.fields.removeAt(5);
     p.columns = {{QStringLiteral("ر.م"), 8},          {QStringLiteral("نوع الخدمة"), 18},
                  {QStringLiteral("الاســــــــــــم"), 34, false, true}, {QStringLiteral("التاريخ"), 20},
                  {QStringLiteral("الناقل"), 13},      {QStringLiteral("رقم المستند"), 24},
@@ -503,7 +606,8 @@ vrep::Report vendorArabicStatement(const core::Context& ctx, const ShownStatemen
     p.totals = {{QStringLiteral("مدين"), s.debit}, {QStringLiteral("دائن"), s.credit},
                 {QStringLiteral("الرصيد"), s.closing}};
     p.closingLines = {s.userSign + QStringLiteral("   ") + vrep::ltr(s.printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")))};
-    p.footer = ctx.settings.PrnOfficeFooter;
+    if (ordinary)
+        p.footer = ctx.settings.PrnOfficeFooter;
     return statementReport(p);
 }
 
@@ -521,12 +625,32 @@ vrep::Report vendorEnglishStatement(const core::Context& ctx, const ShownStateme
     p.columns = {{QStringLiteral("sn"), 8},        {QStringLiteral("Date"), 20},        {QStringLiteral("Service"), 20},
                  {QStringLiteral("Doc. No."), 24}, {QStringLiteral("Status"), 13},      {QStringLiteral("Description"), 40, false, true},
                  {QStringLiteral("curr"), 10},     {QStringLiteral("amount"), 20, true}};
+    if (s.variant == Variant::Pelmar)
+        // The sold service's registration number, days and nights in place
+        // of the status.
+        p.columns = {{QStringLiteral("sn"), 8},        {QStringLiteral("Date"), 18},    {QStringLiteral("Service"), 18},
+                     {QStringLiteral("Doc. No."), 22}, {QStringLiteral("Ref. No"), 14}, {QStringLiteral("From"), 15},
+                     {QStringLiteral("To"), 15},       {QStringLiteral("Ngt"), 8},
+                     {QStringLiteral("Description"), 34, false, true},
+                     {QStringLiteral("curr"), 10},     {QStringLiteral("amount"), 20, true}};
     p.rowCount = static_cast<int>(s.rows.size());
     const Amount sum = shownSum(s, &Line::amount);
     p.row = [s](int r) {
         const Line& l = lineOf(s, r);
         const int i = s.rows[r];
         const Statement& st = *s.statement;
+        if (s.variant == Variant::Pelmar)
+            return QStringList{QString::number(r + 1),
+                               day(l.date),
+                               st.text(i, QStringLiteral("servename")),
+                               st.text(i, QStringLiteral("docno")),
+                               st.text(i, QStringLiteral("refno")),
+                               st.text(i, QStringLiteral("xfrom")),
+                               st.text(i, QStringLiteral("xto")),
+                               st.text(i, QStringLiteral("Nights")),
+                               st.text(i, QStringLiteral("description")),
+                               st.text(i, QStringLiteral("xcurr")),
+                               amountText(l.amount, s.places)};
         return QStringList{QString::number(r + 1),      day(l.date),
                            st.text(i, QStringLiteral("servename")), st.text(i, QStringLiteral("docno")),
                            l.status,                    st.text(i, QStringLiteral("description")),
@@ -537,8 +661,14 @@ vrep::Report vendorEnglishStatement(const core::Context& ctx, const ShownStateme
     return statementReport(p);
 }
 
-QStringList vendorSheetHeadings()
+QStringList vendorSheetHeadings(Variant variant)
 {
+    // The installation's workbook has no airline column.
+    if (variant == Variant::Pelmar) {
+        QStringList h = vendorSheetHeadings();
+        h.removeAt(2);
+        return h;
+    }
     return {QStringLiteral("Date"),   QStringLiteral("Service"), QStringLiteral("AirlineID"),
             QStringLiteral("DocNo"),  QStringLiteral("Debit"),   QStringLiteral("Credit"),
             QStringLiteral("Balance"), QStringLiteral("description"), QStringLiteral("Currency"),
@@ -557,6 +687,8 @@ QVector<QVariantList> vendorSheetRows(const ShownStatement& s)
                     amountText(l.shownCredit, s.places), amountText(l.balance, s.places),
                     st.text(i, QStringLiteral("description")), st.text(i, QStringLiteral("xcurr")),
                     amountText(l.amount, s.places), l.rate.toString()});
+        if (s.variant == Variant::Pelmar)
+            out.last().removeAt(2);
     }
     return out;
 }

@@ -39,6 +39,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace statements {
@@ -78,12 +79,20 @@ QByteArray companyLogo(const core::Context& ctx);
 
 // ---- the customer statement report, its PDF and its mail
 
+// Which statement a layout prints: the ordinary statements, or installation
+// 172's, whose lines show the balances the ledger keeps (brought up to date
+// before every print and PDF) with no route column, whose English
+// statement shows the registration number, and whose vendor statement
+// shows the sold service's registration number and days.
+enum class Variant { Ordinary, Pelmar };
+
 struct CustomerStatementPdf {
     PartyEntry party;     // number, name, account, phone, e-mail
     QString currency;
     QDate from, to;
     View view = View::All;
     QString userSign;     // who prints it (the report's foot)
+    Variant variant = Variant::Ordinary;
 };
 
 // The statement report of a shown statement: the letterhead with the logo,
@@ -98,7 +107,8 @@ vrep::Report customerStatementReport(const core::Context& ctx, const CustomerSta
 // opening and the balances computed, never the stored balances) and writes
 // its statement report to `path`. Refused, nothing written, for a currency
 // other than the local one, a view other than all lines, or no customer.
-// Answers the path written.
+// Answers the path written. The installation's variant first brings the
+// customer's stored balances up to date and prints them.
 core::Outcome<QString> saveCustomerStatementPdf(const core::Context& ctx, const CustomerStatementPdf& request,
                                                 const QString& path);
 
@@ -118,6 +128,10 @@ QString desktopFolder();
 core::Outcome<QString> mailCustomerStatement(const core::Context& ctx, const TEmailRec& account,
                                              const CustomerStatementPdf& request, const QString& desktop,
                                              QObject* receiver, TSender::TCallBack callBack);
+
+// Why a statement in `currency` and `view` makes no PDF file (and so no
+// mail); empty when it makes one.
+QString pdfRefusal(const core::Context& ctx, const QString& currency, View view);
 
 // The statement report as previewed, mailed from the preview: the same file
 // name in the day's folder, the subject "كشف حساب جهة - " and the name.
@@ -140,6 +154,7 @@ struct ShownStatement {
     QString debit, credit, closing; // the totals as shown
     QString userSign;
     QDateTime printedAt;
+    Variant variant = Variant::Ordinary;
 };
 
 // The Arabic statement: titled by the view, zero amounts blank.
@@ -149,15 +164,56 @@ vrep::Report customerEnglishStatement(const core::Context& ctx, const ShownState
 // The summary by registration number.
 vrep::Report registrationSummary(const core::Context& ctx, const ShownStatement& s,
                                  const QList<RegistrationSum>& rows);
+// The summary by registration number of the shown customer, currency and
+// period, its audit row written; none, and nothing written, when the
+// customer has no line there.
+std::optional<vrep::Report> registrationSummaryOf(const core::Context& ctx, const ShownStatement& s);
 // The customer statement's workbook rows (Sn, Date ... Route).
-QStringList customerSheetHeadings();
+QStringList customerSheetHeadings(Variant variant = Variant::Ordinary);
 QVector<QVariantList> customerSheetRows(const ShownStatement& s);
+
+// ---- installation 172's customer statement (TComp_RepPelmar)
+//
+// Each print of it and each PDF first brings the customer's stored balances
+// up to date (the incremental repair, statements/core/InstallationStatement.h);
+// the window then shows its statement again and prints:
+//   the Arabic statement       customerArabicStatement(ctx, shown)
+//   the English statement      customerEnglishStatement(ctx, shown)  (variant Pelmar)
+//   the registration summary   registrationSummary(ctx, shown, rows)
+//   the workbook               customerSheetHeadings(Variant::Pelmar), customerSheetRows(shown)
+//   the statement report       pelmarStatementReport(ctx, shown), previewed; its mail
+//                              mailPreviewedPelmarStatement
+//   the reminder               mailPelmarStatement
+
+// The first day of the statement a reminder carries.
+inline const QDate kPelmarReminderFrom{2017, 1, 1};
+
+// The statement report (QR code, stored balances) of the lines the window
+// shows, in its order, with the opening it shows.
+vrep::Report pelmarStatementReport(const core::Context& ctx, const ShownStatement& shown);
+
+// Mails the previewed statement report as the day's PDF file; refused,
+// nothing written or sent, for a statement that makes no PDF (another
+// currency, a view other than all lines) or a customer without an e-mail.
+core::Outcome<QString> mailPreviewedPelmarStatement(const core::Context& ctx, const TEmailRec& account,
+                                                    const ShownStatement& shown, const QString& desktop,
+                                                    QObject* receiver, TSender::TCallBack callBack);
+
+// The reminder: the customer's statement from kPelmarReminderFrom to today
+// in `currency`, written as the day's PDF after the balances are brought
+// up to date, mailed from the operator's account with its covering letter
+// and recorded in `reminder` by the sender. Refused, nothing sent and no
+// row, without an e-mail, in another currency or a view other than all
+// lines. Answers the file attached.
+core::Outcome<QString> mailPelmarStatement(const core::Context& ctx, const TEmailRec& account,
+                                           const PartyEntry& party, const QString& currency, View view,
+                                           const QString& desktop, QObject* receiver, TSender::TCallBack callBack);
 
 // ---- the vendor statement
 
 vrep::Report vendorArabicStatement(const core::Context& ctx, const ShownStatement& s);
 vrep::Report vendorEnglishStatement(const core::Context& ctx, const ShownStatement& s);
-QStringList vendorSheetHeadings();
+QStringList vendorSheetHeadings(Variant variant = Variant::Ordinary);
 QVector<QVariantList> vendorSheetRows(const ShownStatement& s);
 
 } // namespace statements

@@ -169,7 +169,7 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
     RF1 = statuses.items[2];
     PM1 = statuses.items[3];
     All1 = statuses.items[4];
-    vui::connect(N3, &QAction::triggered, this, [this] { B6Click(); });
+    vui::connect(N3, &QAction::triggered, this, [this] { N3Click(); });
     vui::connect(N4, &QAction::triggered, this, [this] { N4Click(); });
 
     // ---- handlers
@@ -380,6 +380,8 @@ void TVendorStatement::DBGrid1TitleClick(int column)
             l->setText(money::formatOf(places_));
     }
 }
+
+void TVendorStatement::N3Click() { B6Click(); }
 
 void TVendorStatement::statusFilter(const QString& status)
 {

@@ -71,16 +71,18 @@ public:
     QAction *N3, *N4, *NW1, *EX1, *RF1, *PM1, *All1, *N9;
 
     // The statement (the show button "عرض").
-    void B6Click();
+    virtual void B6Click();
+    // "ضبط" (F10): shows the statement again.
+    virtual void N3Click();
     // A click on a column title: the lines in that column's order over the
     // stored balances, the column marked.
-    void DBGrid1TitleClick(int column);
+    virtual void DBGrid1TitleClick(int column);
     // Keeps only the shown lines of one status; "All" shows again.
     void statusFilter(const QString& status);
     // Ticks (or clears) the kinds of posting of the service filter.
     void tickServices(const QList<int>& codes, bool ticked = true);
     QList<int> tickedServices() const;
-    void N4Click();
+    virtual void N4Click();
 
     // ---- actions on lines and outputs (statements/VendorStatementOutputs.cpp)
     QPushButton *B2, *BB2, *B4;       // "طباعة", "Statement", "الى الاكسل"
@@ -91,23 +93,28 @@ public:
     // Deletes the current line from the vendor's ledger.
     void N13Click();
     // Opens the service, receipt or payment behind the current line.
-    void DBGrid1DblClick();
+    virtual void DBGrid1DblClick();
 
 protected:
     void FormShow() override;
+    statements::Request request() const;
+    virtual statements::ShownStatement shownStatement() const;
+    // The shown lines read again; the totals keep the last show's.
+    virtual void reread();
+    const statements::Line* currentLine() const;
+    // The service, receipt or payment behind a line, whatever the rights.
+    void openLineDocument(int index);
+    // Whether every one of the main window's menu items is enabled.
+    static bool menuItemsEnabled(std::initializer_list<const char*> items);
 
 private:
     void XE7Exit();
     void vendorBoxExit(QComboBox* box);
-    statements::Request request() const;
     void showLines(bool localColumns);
     void refreshTickText();
     void makeOutputs();
-    statements::ShownStatement shownStatement() const;
-    // The shown lines read again; the totals keep the last show's.
-    void reread();
-    const statements::Line* currentLine() const;
 
+protected:
     statements::PartyBoxes parties_;
     statements::ViewButtons views_{};
     statements::Statement statement_;

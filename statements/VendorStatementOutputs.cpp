@@ -104,11 +104,12 @@ void TVendorStatement::B4Click()
         return;
     vsheet::ExportOptions options;
     options.title = QStringLiteral("VendorStatement");
-    options.headings = statements::vendorSheetHeadings();
+    const statements::ShownStatement shown = shownStatement();
+    options.headings = statements::vendorSheetHeadings(shown.variant);
     options.headingRow = 5;
     options.firstRow = 6;
     options.firstColumn = 2;
-    exportRows(statements::vendorSheetRows(shownStatement()), options);
+    exportRows(statements::vendorSheetRows(shown), options);
 }
 
 void TVendorStatement::N13Click()
@@ -140,21 +141,36 @@ void TVendorStatement::DBGrid1DblClick()
     if (!line || !MF)
         return;
     const int index = static_cast<int>(line - statement_.lines.constData());
-    const QString docno = statement_.text(index, QStringLiteral("docno"));
-    auto allowed = [](std::initializer_list<const char*> items) {
-        for (const char* item : items)
-            if (!MF->menuItemEnabled(QLatin1String(item)))
-                return false;
-        return true;
-    };
+    auto allowed = [](std::initializer_list<const char*> items) { return menuItemsEnabled(items); };
     const core::Context& ctx = context();
     if (statements::isSoldService(ctx, line->service)) {
-        if (!allowed({"AA6", "V7", "N29"}))
-            return;
+        if (allowed({"AA6", "V7", "N29"}))
+            openLineDocument(index);
+        return;
+    }
+    if (line->service == 4 && allowed({"AA6", "V3", "N18"}))
+        openLineDocument(index);
+    if (line->service == 5 && allowed({"AA6", "V3", "N12"}))
+        openLineDocument(index);
+}
+
+bool TVendorStatement::menuItemsEnabled(std::initializer_list<const char*> items)
+{
+    for (const char* item : items)
+        if (!MF || !MF->menuItemEnabled(QLatin1String(item)))
+            return false;
+    return true;
+}
+
+void TVendorStatement::openLineDocument(int index)
+{
+    const statements::Line& line = statement_.lines[index];
+    const QString docno = statement_.text(index, QStringLiteral("docno"));
+    if (line.service != 4 && line.service != 5) {
         auto* f = new TModifyUnitedform;
         ModifyUnitedform = f;
         f->Edit8->setText(docno);
-        f->GenStatusin1 = line->status;
+        f->GenStatusin1 = line.status;
         f->CheckBox1->setChecked(true);
         f->CHB2->setChecked(true);
         f->showEmbedded();
@@ -162,19 +178,14 @@ void TVendorStatement::DBGrid1DblClick()
         f->BB1Click();
         return;
     }
-    if (line->service != 4 && line->service != 5)
-        return;
     QString account;
     qint64 number = 0;
     if (!statements::splitVoucherDocno(docno, account, number))
         return;
     const int office = statement_.text(index, QStringLiteral("officeid")).toInt();
     const QString currency = statement_.text(index, QStringLiteral("xcurr"));
-    if (line->service == 4) {
-        if (allowed({"AA6", "V3", "N18"}))
-            openReceipt(vouchers::ReceiptKey{office, currency, account, number});
-        return;
-    }
-    if (allowed({"AA6", "V3", "N12"}))
+    if (line.service == 4)
+        openReceipt(vouchers::ReceiptKey{office, currency, account, number});
+    else
         openPayment(vouchers::PaymentKey{office, currency, account, number});
 }

@@ -86,6 +86,7 @@
 // Customer and vendor statements.
 #include "statements/Comp_Rep.h"
 #include "statements/VendorStatement.h"
+#include "statements/VendorStatement2Pelmar.h"
 // Balances of all customers and vendors, and the debts above their limit.
 #include "statements/BalanceForms.h"
 #include "tickets/TicketRequest.h"
@@ -411,6 +412,8 @@ void registerAllForms()
     // The settlements report and the statement for correction.
     registerForm("TcompromiseRep", compromiseRep);
     registerForm("TComp_Rep3", Comp_Rep3);
+    // Installation 172's vendor statement over the stored balances.
+    registerForm("TVendorStatement2Pelmar", VendorStatement2Pelmar);
     // The customer statement of installation 172 over its stored balances.
     registerForm("TComp_RepPelmar", Comp_RepPelmar);
 }
