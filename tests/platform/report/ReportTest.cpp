@@ -670,6 +670,73 @@ TEST_F(ReportTest, RecorderKeepsPreviewsAndPrintsAsPdf)
     EXPECT_EQ(outer.outputs().size(), 1);
 }
 
+TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)
+{
+    // A logo large enough to be scaled down for the page.
+    QImage logo(1600, 800, QImage::Format_RGB32);
+    logo.fill(QColor(30, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    const QString name = QString::fromUtf8("محمد علي");
+    const vrep::Columns cols{{20}, {40}, {40}};
+
+    vrep::Report r;
+    r.rowCount = 150;
+    r.pageHeader = [&](vrep::Band& b, const vrep::PageInfo&) {
+        b.picture(QRectF(150, 0, 40, 20), png);
+        b.space(2);
+        b.row(cols, {QString::fromUtf8("الرقم"), QString::fromUtf8("الاسم"), QStringLiteral("Route")},
+              {.bold = true, .borders = vrep::BoxBorder, .fill = QColor(200, 200, 200)});
+    };
+    r.detail = [&](vrep::Band& b, int row) {
+        b.row(cols, {vrep::ltr(QString::number(row + 1)), name, QStringLiteral("TIP IST")},
+              {.borders = vrep::BoxBorder});
+    };
+    const vrep::Document doc = vrep::render(r);
+    ASSERT_GE(doc.pageCount(), 3);
+    const QString path = pdfOf(doc);
+    const QString text = vtest::pdfText(path);
+    EXPECT_EQ(text.count(name), 150);
+    EXPECT_EQ(text.count(QStringLiteral("TIP IST")), 150);
+
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    ASSERT_TRUE(images.waitForFinished(10000));
+    // One line per page that shows a picture, after two heading lines; the
+    // file's object of each in the 11th column.
+    const QStringList imageLines = QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(imageLines.size(), 2 + doc.pageCount());
+    std::set<QString> objects;
+    for (qsizetype i = 2; i < imageLines.size(); ++i)
+        objects.insert(imageLines[i].simplified().section(QLatin1Char(' '), 10, 10));
+    EXPECT_EQ(objects.size(), 1u) << imageLines.join(QLatin1Char('\n')).toStdString();
+
+    // The shaded heading keeps the rules between its cells whole, and the
+    // second page is laid out as the first.
+    const double dpmm = 300 / 25.4;
+    auto paint = [&](int index) {
+        QImage page(qRound(190 * dpmm), qRound(277 * dpmm), QImage::Format_RGB32);
+        page.setDotsPerMeterX(qRound(dpmm * 1000));
+        page.setDotsPerMeterY(qRound(dpmm * 1000));
+        page.fill(Qt::white);
+        QPainter p(&page);
+        doc.paintPage(p, index);
+        return page;
+    };
+    const QImage first = paint(0);
+    // The heading row: 22 mm down, about 6 mm tall; columns from the right.
+    const double y = 22 + 3;
+    EXPECT_LT(qGray(first.pixel(QPointF((190 - 20) * dpmm, y * dpmm).toPoint())), 100) << "the rule between cells";
+    EXPECT_LT(qGray(first.pixel(QPointF((190 - 60) * dpmm, y * dpmm).toPoint())), 100) << "the rule between cells";
+    const int shade = qGray(first.pixel(QPointF((190 - 5) * dpmm, (22 + 1) * dpmm).toPoint()));
+    EXPECT_GT(shade, 150);
+    EXPECT_LT(shade, 230);
+    const QImage second = paint(1);
+    EXPECT_EQ(first.copy(0, 0, first.width(), qRound(30 * dpmm)), second.copy(0, 0, second.width(), qRound(30 * dpmm)));
+}
+
 TEST_F(ReportTest, UnwritablePdfIsAFailureNotASuccess)
 {
     vrep::Report r;
