@@ -99,15 +99,19 @@ struct Item {
     std::shared_ptr<QTextLayout> layout;
     QPointF origin;
     bool clip = false;
-    // PageNumber: laid out at painting, when the page count is known.
-    QString format;
-    Style style;
-    Qt::Alignment align;                  // physical, vertical included
     QLineF line;
     double penWidth = 0;
-    QImage image;
-    // Shared: a path cannot be moved, and items are moved as a band grows.
-    std::shared_ptr<const QPainterPath> path;
+    // What the rarer kinds need, apart, so that the many texts and lines of
+    // a long report stay small: a page number's text, laid out at painting
+    // when the page count is known; a picture; a path.
+    struct Extra {
+        QString format{};
+        Style style{};
+        Qt::Alignment align{};            // physical, vertical included
+        QImage image{};
+        QPainterPath path{};
+    };
+    std::shared_ptr<const Extra> extra;
 };
 static_assert(std::is_nothrow_move_constructible_v<Item>);
 
@@ -232,12 +236,47 @@ struct PreparedText {
     double width = 0;    // of the widest line
 };
 
+// A text that is nothing but one isolated left-to-right run of letters,
+// digits and signs ("-1,250.500" as ltr() marks it), laid out left to right,
+// reads the same without its marks: they are invisible and take no room,
+// and no right-to-left letter inside could be reordered. Without them the
+// text is one run of one font, where the marks made three (the report's
+// Arabic face has no glyph for them), each laid out and written apart.
+bool plainLeftToRightRun(const QString& t)
+{
+    if (t.size() < 2 || t.front() != LRI || t.back() != PDI)
+        return false;
+    for (qsizetype i = 1; i + 1 < t.size(); ++i) {
+        switch (t.at(i).direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirNSM:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI: return false;
+        default: break;
+        }
+        if (t.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 PreparedText prepare(const QString& text, const QFont& font, Qt::Alignment align, Qt::LayoutDirection direction,
                      double width, bool wrap)
 {
     QString t = text;
     t.remove(QLatin1Char('\r'));
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (direction == Qt::LeftToRight && plainLeftToRightRun(t))
+        t = t.mid(1, t.size() - 2);
     PreparedText out;
     out.layout = std::make_shared<QTextLayout>(t, font);
     QTextOption option(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
@@ -337,10 +376,22 @@ QPointF textOrigin(const QRectF& box, const PreparedText& text, const Style& sty
     return QPointF(box.left() + pad, y);
 }
 
-bool overflows(const QRectF& box, const PreparedText& text, const Style& style)
+// Whether a text placed at `origin` needs clipping to its box: when it takes
+// more room than the padding leaves and its lines reach the box's edges.
+// A text that eats into the padding but stays clear of the edges (a long
+// date or amount in a narrow column) draws the same without the clip, which
+// would cost the PDF a graphics state of its own for each such cell.
+bool overflows(const QRectF& box, const PreparedText& text, const Style& style, const QPointF& origin)
 {
-    return text.width > box.width() - 2 * dots(style.padding) + 1
-        || text.height > box.height() - 2 * dots(style.vpadding) + 1;
+    if (text.width <= box.width() - 2 * dots(style.padding) + 1
+        && text.height <= box.height() - 2 * dots(style.vpadding) + 1)
+        return false;
+    QRectF extent;
+    for (int i = 0; i < text.layout->lineCount(); ++i)
+        extent |= text.layout->lineAt(i).naturalTextRect();
+    // Room for the ink of a letter beyond its advance.
+    const double slack = dots(0.3);
+    return !box.adjusted(slack, slack, -slack, -slack).contains(extent.translated(origin));
 }
 
 void addFill(BandData& band, const QRectF& box, const QColor& color)
@@ -388,7 +439,7 @@ void addTextItem(BandData& band, const QRectF& box, const PreparedText& text, co
     it.color = style.color;
     it.layout = text.layout;
     it.origin = textOrigin(box, text, style, align);
-    it.clip = overflows(box, text, style);
+    it.clip = overflows(box, text, style, it.origin);
     band.items.push_back(std::move(it));
 }
 
@@ -530,10 +581,10 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         painter.drawLine(it.line);
         break;
     case Item::Image:
-        painter.drawImage(it.rect, it.image);
+        painter.drawImage(it.rect, it.extra->image);
         break;
     case Item::Path:
-        painter.fillPath(*it.path, it.color);
+        painter.fillPath(it.extra->path, it.color);
         break;
     case Item::Text:
     case Item::PageNumber: {
@@ -541,13 +592,14 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         QPointF origin = it.origin;
         bool clip = it.clip;
         if (it.kind == Item::PageNumber) {
-            QString text = it.format;
+            const Item::Extra& x = *it.extra;
+            QString text = x.format;
             text.replace(QLatin1String("%1"), QString::number(page));
             text.replace(QLatin1String("%2"), QString::number(pages));
-            const PreparedText prepared = prepareIn(band, text, it.rect.width(), it.style, it.align, false);
+            const PreparedText prepared = prepareIn(band, text, it.rect.width(), x.style, x.align, false);
             layout = prepared.layout;
-            origin = textOrigin(it.rect, prepared, it.style, it.align);
-            clip = overflows(it.rect, prepared, it.style);
+            origin = textOrigin(it.rect, prepared, x.style, x.align);
+            clip = overflows(it.rect, prepared, x.style, origin);
         }
         // Only a clipped text needs the painter's state kept around it: every
         // item sets the pen it draws with, and a saved state costs the PDF
@@ -748,7 +800,7 @@ bool Band::picture(const QRectF& box, const QImage& image, Qt::AspectRatioMode m
     Item it;
     it.kind = Item::Image;
     it.rect = target;
-    it.image = img;
+    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.image = img});
     b.items.push_back(std::move(it));
     b.grow(frame.bottom());
     return true;
@@ -811,7 +863,7 @@ bool Band::qrCode(const QRectF& box, const QString& text)
     Item it;
     it.kind = Item::Path;
     it.rect = square;
-    it.path = std::make_shared<const QPainterPath>(std::move(path));
+    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.path = std::move(path)});
     it.color = Qt::black;
     b.items.push_back(std::move(it));
     b.grow(frame.bottom());
@@ -834,9 +886,7 @@ void Band::pageNumber(const QRectF& box, const QString& format, const Style& sty
     it.kind = Item::PageNumber;
     it.rect = r;
     it.color = style.color;
-    it.format = format;
-    it.style = style;
-    it.align = align;
+    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.format = format, .style = style, .align = align});
     b.items.push_back(std::move(it));
     addBorders(b, r, style);
     b.grow(r.bottom());

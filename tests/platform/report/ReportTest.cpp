@@ -737,6 +737,39 @@ TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)
     EXPECT_EQ(first.copy(0, 0, first.width(), qRound(30 * dpmm)), second.copy(0, 0, second.width(), qRound(30 * dpmm)));
 }
 
+TEST_F(ReportTest, ATextWiderThanItsCellStaysInsideIt)
+{
+    vrep::Report r;
+    r.setLeftToRight();
+    r.rowCount = 1;
+    // 20 mm cells from the left: a text far too long for the first, then a
+    // short one, neither broken into lines.
+    r.detail = [](vrep::Band& b, int) {
+        b.row({{20}, {20}, {20}}, {QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QString(), QStringLiteral("ok")});
+    };
+    const vrep::Document doc = vrep::render(r);
+    const double dpmm = 300 / 25.4;
+    QImage page(qRound(190 * dpmm), qRound(30 * dpmm), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(dpmm * 1000));
+    page.setDotsPerMeterY(qRound(dpmm * 1000));
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        doc.paintPage(p, 0);
+    }
+    auto inkBetween = [&](double fromMm, double toMm) {
+        int dark = 0;
+        for (int x = qRound(fromMm * dpmm); x < qRound(toMm * dpmm); ++x)
+            for (int y = 0; y < page.height(); ++y)
+                if (qGray(page.pixel(x, y)) < 128)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_GT(inkBetween(1, 19), 100) << "the long text is drawn in its cell";
+    EXPECT_EQ(inkBetween(20.5, 39.5), 0) << "and not beyond it";
+    EXPECT_GT(inkBetween(41, 59), 0);
+}
+
 TEST_F(ReportTest, UnwritablePdfIsAFailureNotASuccess)
 {
     vrep::Report r;
