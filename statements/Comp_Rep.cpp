@@ -586,14 +586,10 @@ int TComp_Rep::currentLine() const
 
 QList<int> TComp_Rep::selectedLines() const
 {
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
     QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
+    for (int r : DBGrid1->selectedRowNumbers())
+        if (r < rows_.size())
+            out << rows_[r];
     return out;
 }
 

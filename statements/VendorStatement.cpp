@@ -213,6 +213,7 @@ TVendorStatement::~TVendorStatement() = default;
 void TVendorStatement::FormShow()
 {
     const core::Context& ctx = context();
+    N13->setEnabled(ctx.rights.GenDeleteRecord);
     parties_.fill(statements::vendors(ctx));
     statements::fillBranches(ctx, CB66, CB77);
     QMenu* menu = CheckListEdit1->menu();

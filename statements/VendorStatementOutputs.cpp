@@ -21,11 +21,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
 
 void TVendorStatement::makeOutputs()
 {
@@ -87,14 +84,10 @@ const statements::Line* TVendorStatement::currentLine() const
 
 QList<int> TVendorStatement::selectedLines() const
 {
-    QList<int> grid;
-    for (const QModelIndex& i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < rows_.size())
-            grid << i.row();
-    std::sort(grid.begin(), grid.end());
     QList<int> out;
-    for (int r : grid)
-        out << rows_[r];
+    for (int r : DBGrid1->selectedRowNumbers())
+        if (r < rows_.size())
+            out << rows_[r];
     return out;
 }
 

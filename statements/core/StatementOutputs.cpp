@@ -136,10 +136,9 @@ QString plainNumber(const Amount& a)
 core::Outcome<int> deleteVendorLine(const core::Context& ctx, const VendorLineDelete& line)
 {
     using Result = core::Outcome<int>;
-    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord)
-        return Result::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
     if (line.sn <= 0)
         return Result::done(0);
+    // The level, the right and the settlement are the ledger's to check.
     const core::Outcome<> o =
         ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Vendor, line.sn, QStringLiteral("حذف من حساب مزود"),
                                  line.vendorCode, line.docno, plainNumber(line.debit + line.credit));

@@ -110,6 +110,8 @@ TEST_F(VendorStatementActionsTest, ChosenLinesGoToTheSettlementFormAndASettledOn
 
     TVendorStatement* s = statement();
     ASSERT_EQ(s->DBGrid1->rowCount(), 4);
+    s->resize(1150, 650);
+    s->grab().save(QStringLiteral("/tmp/vendor-statement.png"));
     select(s, {"T1", "T3", "T4"});
     s->B3Click();
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا يمكن اختيار معاملة سبق فوترتها")});

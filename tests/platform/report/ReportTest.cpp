@@ -82,6 +82,23 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
+    static constexpr double dpmm = 300 / 25.4;
+
+    // Page `index` painted at 300 dpi on white, `widthMm` by `heightMm`, the
+    // painter's origin `offsetMm` in from the top left corner.
+    static QImage pageImage(const vrep::Document& doc, int index, double widthMm, double heightMm,
+                            double offsetMm = 0)
+    {
+        QImage page(qRound(widthMm * dpmm), qRound(heightMm * dpmm), QImage::Format_RGB32);
+        page.setDotsPerMeterX(qRound(dpmm * 1000));
+        page.setDotsPerMeterY(qRound(dpmm * 1000));
+        page.fill(Qt::white);
+        QPainter p(&page);
+        p.translate(offsetMm * dpmm, offsetMm * dpmm);
+        doc.paintPage(p, index);
+        return page;
+    }
+
     QString pdfOf(const vrep::Document& doc, const QString& name = QStringLiteral("out.pdf"))
     {
         const QString path = dir.filePath(name);
@@ -559,16 +576,7 @@ TEST_F(ReportTest, LogoAndQrCodeLeaveTheTextWhole)
     ASSERT_EQ((modules.width() - 17) % 4, 0);   // a QR version's size
     // Paint page 1 at 300 dpi and read the code where the band put it: the
     // reading start of a right-to-left page is its right margin.
-    const double dpmm = 300 / 25.4;
-    QImage page(qRound(210 * dpmm), qRound(297 * dpmm), QImage::Format_RGB32);
-    page.setDotsPerMeterX(qRound(dpmm * 1000));
-    page.setDotsPerMeterY(qRound(dpmm * 1000));
-    page.fill(Qt::white);
-    {
-        QPainter p(&page);
-        p.translate(10 * dpmm, 10 * dpmm);
-        doc.paintPage(p, 0);
-    }
+    const QImage page = pageImage(doc, 0, 210, 297, 10);
     const int n = modules.width();
     const double m = 25.0 / (n + 8);
     const double left = 10 + 190 - 25, top = 10;
@@ -715,17 +723,7 @@ TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)
 
     // The shaded heading keeps the rules between its cells whole, and the
     // second page is laid out as the first.
-    const double dpmm = 300 / 25.4;
-    auto paint = [&](int index) {
-        QImage page(qRound(190 * dpmm), qRound(277 * dpmm), QImage::Format_RGB32);
-        page.setDotsPerMeterX(qRound(dpmm * 1000));
-        page.setDotsPerMeterY(qRound(dpmm * 1000));
-        page.fill(Qt::white);
-        QPainter p(&page);
-        doc.paintPage(p, index);
-        return page;
-    };
-    const QImage first = paint(0);
+    const QImage first = pageImage(doc, 0, 190, 277);
     // The heading row: 22 mm down, about 6 mm tall; columns from the right.
     const double y = 22 + 3;
     EXPECT_LT(qGray(first.pixel(QPointF((190 - 20) * dpmm, y * dpmm).toPoint())), 100) << "the rule between cells";
@@ -733,7 +731,7 @@ TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)
     const int shade = qGray(first.pixel(QPointF((190 - 5) * dpmm, (22 + 1) * dpmm).toPoint()));
     EXPECT_GT(shade, 150);
     EXPECT_LT(shade, 230);
-    const QImage second = paint(1);
+    const QImage second = pageImage(doc, 1, 190, 277);
     EXPECT_EQ(first.copy(0, 0, first.width(), qRound(30 * dpmm)), second.copy(0, 0, second.width(), qRound(30 * dpmm)));
 }
 
@@ -747,16 +745,7 @@ TEST_F(ReportTest, ATextWiderThanItsCellStaysInsideIt)
     r.detail = [](vrep::Band& b, int) {
         b.row({{20}, {20}, {20}}, {QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QString(), QStringLiteral("ok")});
     };
-    const vrep::Document doc = vrep::render(r);
-    const double dpmm = 300 / 25.4;
-    QImage page(qRound(190 * dpmm), qRound(30 * dpmm), QImage::Format_RGB32);
-    page.setDotsPerMeterX(qRound(dpmm * 1000));
-    page.setDotsPerMeterY(qRound(dpmm * 1000));
-    page.fill(Qt::white);
-    {
-        QPainter p(&page);
-        doc.paintPage(p, 0);
-    }
+    const QImage page = pageImage(vrep::render(r), 0, 190, 30);
     auto inkBetween = [&](double fromMm, double toMm) {
         int dark = 0;
         for (int x = qRound(fromMm * dpmm); x < qRound(toMm * dpmm); ++x)
