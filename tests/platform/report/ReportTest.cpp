@@ -84,6 +84,18 @@ protected:
 
     static constexpr double dpmm = 300 / 25.4;
 
+    // A plain blue logo as the PNG bytes a company keeps.
+    static QByteArray logoPng(int width, int height)
+    {
+        QImage logo(width, height, QImage::Format_RGB32);
+        logo.fill(QColor(30, 90, 160));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(logo.save(&buffer, "PNG"));
+        return png;
+    }
+
     // Page `index` painted at 300 dpi on white, `widthMm` by `heightMm`, the
     // painter's origin `offsetMm` in from the top left corner.
     static QImage pageImage(const vrep::Document& doc, int index, double widthMm, double heightMm,
@@ -534,12 +546,7 @@ TEST_F(ReportTest, EmptyReportIsOnePageWithItsTitleAndSummary)
 TEST_F(ReportTest, LogoAndQrCodeLeaveTheTextWhole)
 {
     const QString qrText = QString::fromUtf8("https://example.ly/statement?acc=1101003&bal=-1250.500&name=شركة");
-    QImage logo(200, 100, QImage::Format_RGB32);
-    logo.fill(QColor(30, 90, 160));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    const QByteArray png = logoPng(200, 100);
 
     bool emptyLogo = true, badLogo = true, emptyQr = true;
     vrep::Report r;
@@ -681,12 +688,7 @@ TEST_F(ReportTest, RecorderKeepsPreviewsAndPrintsAsPdf)
 TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)
 {
     // A logo large enough to be scaled down for the page.
-    QImage logo(1600, 800, QImage::Format_RGB32);
-    logo.fill(QColor(30, 90, 160));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    const QByteArray png = logoPng(1600, 800);
     const QString name = QString::fromUtf8("محمد علي");
     const vrep::Columns cols{{20}, {40}, {40}};
 
