@@ -91,7 +91,7 @@ Columns Columns::fitted(double width) const
 namespace detail {
 
 struct Item {
-    enum Kind { Text, PageNumber, Fill, Line, Image, Path };
+    enum Kind { Text, PageNumber, Fill, Line, Image, Rects };
     Kind kind = Text;
     QRectF rect;                          // dots, from the band's top left corner
     QColor color;
@@ -103,13 +103,15 @@ struct Item {
     double penWidth = 0;
     // What the rarer kinds need, apart, so that the many texts and lines of
     // a long report stay small: a page number's text, laid out at painting
-    // when the page count is known; a picture; a path.
+    // when the page count is known; a picture; boxes filled alike (a QR
+    // code's modules: as boxes the PDF keeps each in a quarter of the room
+    // the same box takes as a path).
     struct Extra {
         QString format{};
         Style style{};
         Qt::Alignment align{};            // physical, vertical included
         QImage image{};
-        QPainterPath path{};
+        QList<QRectF> rects{};
     };
     std::shared_ptr<const Extra> extra;
 };
@@ -583,8 +585,12 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
     case Item::Image:
         painter.drawImage(it.rect, it.extra->image);
         break;
-    case Item::Path:
-        painter.fillPath(it.extra->path, it.color);
+    case Item::Rects:
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(it.color);
+        painter.drawRects(it.extra->rects.constData(), static_cast<int>(it.extra->rects.size()));
+        painter.restore();
         break;
     case Item::Text:
     case Item::PageNumber: {
@@ -844,8 +850,7 @@ bool Band::qrCode(const QRectF& box, const QString& text)
     const int n = modules.width();
     const double m = side / (n + 8);
     addFill(b, square, Qt::white);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    QList<QRectF> dark;
     for (int row = 0; row < n; ++row) {
         const auto* line = modules.constScanLine(row);
         for (int col = 0; col < n;) {
@@ -856,14 +861,14 @@ bool Band::qrCode(const QRectF& box, const QString& text)
             int end = col;
             while (end < n && line[end] == 0)
                 ++end;
-            path.addRect(square.left() + (4 + col) * m, square.top() + (4 + row) * m, (end - col) * m, m);
+            dark.append(QRectF(square.left() + (4 + col) * m, square.top() + (4 + row) * m, (end - col) * m, m));
             col = end;
         }
     }
     Item it;
-    it.kind = Item::Path;
+    it.kind = Item::Rects;
     it.rect = square;
-    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.path = std::move(path)});
+    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.rects = std::move(dark)});
     it.color = Qt::black;
     b.items.push_back(std::move(it));
     b.grow(frame.bottom());
