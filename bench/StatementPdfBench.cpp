@@ -2,7 +2,8 @@
 // STATEMENT_PDF_LINES says otherwise) to PDF through the statement layout
 // and the print frame, against a bare QPainter loop that draws the same
 // texts row by row onto a PDF writer. Target: under 1 s for 10,000 lines.
-// Prints both times, the pages per second and the ratio.
+// Prints both times (the best of a few runs each), the pages per second and
+// the ratio.
 #include "statements/StatementPrints.h"
 
 #include <QApplication>
@@ -59,19 +60,24 @@ int main(int argc, char** argv)
     request.to = QDate(2026, 12, 31);
 
     QTemporaryDir dir;
-    QElapsedTimer t;
-    t.start();
-    const vrep::Document doc = vrep::render(statements::customerStatementReport(ctx, request, st, {}));
-    const qint64 layoutMs = t.elapsed();
-    if (!doc.writePdf(dir.filePath(QStringLiteral("frame.pdf"))))
-        return 1;
-    const qint64 frameMs = t.elapsed();
-    const int pages = doc.pageCount();
+    // The statement through the print frame: laid out, then written.
+    int pages = 0;
+    auto frame = [&](qint64& layoutMs) {
+        QElapsedTimer t;
+        t.start();
+        const vrep::Document doc = vrep::render(statements::customerStatementReport(ctx, request, st, {}));
+        layoutMs = t.elapsed();
+        if (!doc.writePdf(dir.filePath(QStringLiteral("frame.pdf"))))
+            return qint64(-1);
+        pages = doc.pageCount();
+        return t.elapsed();
+    };
 
     // The same texts drawn bare: one row of nine cells after another.
     const statements::StatementPrint p = statements::customerStatementPrint(ctx, request, st, {});
-    t.restart();
-    {
+    auto bare = [&] {
+        QElapsedTimer t;
+        t.start();
         QPdfWriter w(dir.filePath(QStringLiteral("bare.pdf")));
         w.setPageSize(QPageSize(QPageSize::A4));
         w.setResolution(300);
@@ -91,11 +97,34 @@ int main(int argc, char** argv)
                 painter.drawText(QRect(c * colW, y, colW, rowH), Qt::AlignCenter, cells[c]);
             y += rowH;
         }
+        painter.end();
+        return t.elapsed();
+    };
+
+    // On a machine other work shares, one run of either can be slowed by
+    // seconds: the two take turns (STATEMENT_PDF_RUNS times, 3 unless told)
+    // and the best run of each counts.
+    int runs = qEnvironmentVariableIntValue("STATEMENT_PDF_RUNS");
+    if (runs <= 0)
+        runs = 3;
+    qint64 frameMs = -1, layoutMs = 0, bareMs = -1;
+    for (int i = 0; i < runs; ++i) {
+        qint64 layout = 0;
+        const qint64 f = frame(layout);
+        if (f < 0)
+            return 1;
+        if (frameMs < 0 || f < frameMs) {
+            frameMs = f;
+            layoutMs = layout;
+        }
+        const qint64 b = bare();
+        if (bareMs < 0 || b < bareMs)
+            bareMs = b;
     }
-    const qint64 bareMs = t.elapsed();
     std::printf("statement of %d lines: %d pages through the print frame in %lld ms (layout %lld ms, %.1f pages/s); "
-                "bare QPainter %lld ms; ratio %.2f\n",
-                lines, pages, static_cast<long long>(frameMs), static_cast<long long>(layoutMs), frameMs > 0 ? pages * 1000.0 / frameMs : 0.0,
-                static_cast<long long>(bareMs), bareMs > 0 ? double(frameMs) / double(bareMs) : 0.0);
+                "bare QPainter %lld ms; ratio %.2f (best of %d runs each)\n",
+                lines, pages, static_cast<long long>(frameMs), static_cast<long long>(layoutMs),
+                frameMs > 0 ? pages * 1000.0 / frameMs : 0.0, static_cast<long long>(bareMs),
+                bareMs > 0 ? double(frameMs) / double(bareMs) : 0.0, runs);
     return 0;
 }

@@ -109,14 +109,10 @@ int currentLine(const vui::RowGrid* grid, const QVector<int>& rows)
 
 QList<int> selectedLines(const vui::RowGrid* grid, const QVector<int>& rows)
 {
-    QList<int> shown;
-    for (const QModelIndex& i : grid->selectionModel()->selectedRows())
-        if (i.row() < rows.size())
-            shown << i.row();
-    std::sort(shown.begin(), shown.end());
     QList<int> out;
-    for (int r : shown)
-        out << rows[r];
+    for (int r : grid->selectedRowNumbers())
+        if (r < rows.size())
+            out << rows[r];
     return out;
 }
 

@@ -198,9 +198,9 @@ TVendorStatement::TVendorStatement(QWidget* parent) : reportui::ReportWindow(par
     vui::onEnter(DTP2, [this] { XE7->setFocus(); });
 
     makeOutputs();
-    for (QPushButton* b : {B2, BB2, B4})
+    for (QPushButton* b : {B3, B2, BB2, B4})
         row3->addWidget(b);
-    PopupMenu1->insertActions(N9, {N13});
+    PopupMenu1->insertActions(N9, {N8, N13, N14});
 
     parties_.add(CB11, &PartyEntry::number);
     parties_.add(CB22, &PartyEntry::name);
@@ -213,6 +213,7 @@ TVendorStatement::~TVendorStatement() = default;
 void TVendorStatement::FormShow()
 {
     const core::Context& ctx = context();
+    N13->setEnabled(ctx.rights.GenDeleteRecord);
     parties_.fill(statements::vendors(ctx));
     statements::fillBranches(ctx, CB66, CB77);
     QMenu* menu = CheckListEdit1->menu();

@@ -86,7 +86,15 @@ public:
 
     // ---- actions on lines and outputs (statements/VendorStatementOutputs.cpp)
     QPushButton *B2, *BB2, *B4;       // "طباعة", "Statement", "الى الاكسل"
+    QPushButton* B3;                  // "تسوية"
     QAction *N13, *N4Excel;           // "الغاء سجل"; "الى الاكسل" (Ctrl+F12)
+    QAction *N8, *N14;                // "الغـــاء تسوية", "عرض تسوية"
+    // Hands the selected lines to the vendor settlement form and opens it.
+    void B3Click();
+    // Undoes the settlement of the current line.
+    void N8Click();
+    // Opens the settlement of the current line.
+    void N14Click();
     void B2Click();
     void BB2Click();
     void B4Click();
@@ -113,6 +121,12 @@ private:
     void showLines(bool localColumns);
     void refreshTickText();
     void makeOutputs();
+    statements::ShownStatement shownStatement() const;
+    // The shown lines read again; the totals keep the last show's.
+    void reread();
+    const statements::Line* currentLine() const;
+    // The selected lines, in grid order, as indexes into the statement.
+    QList<int> selectedLines() const;
 
 protected:
     statements::PartyBoxes parties_;

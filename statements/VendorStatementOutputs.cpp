@@ -1,12 +1,17 @@
-// The vendor statement's actions on its lines and its outputs: the Arabic
-// and English prints, the workbook, the deletion of a line and the opening
-// of the document behind a line.
+// The vendor statement's actions on its lines and its outputs: the
+// settlement of chosen lines, its undo and its reprint, the Arabic and
+// English prints, the workbook, the deletion of a line and the opening of
+// the document behind a line. The settlement forms stand above this folder
+// and are opened by name.
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/ShowOutcome.h"
+#include "ledger/core/Settlements.h"
 #include "services/ModifyUnitedform.h"
+#include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "shell/core/Numbers.h"
 #include "statements/core/StatementActions.h"
 #include "statements/VendorStatement.h"
 #include "statements/core/Ledgers.h"
@@ -24,8 +29,13 @@ void TVendorStatement::makeOutputs()
     B2 = makeButton("B2", QStringLiteral("طباعة"));
     BB2 = makeButton("BB2", QStringLiteral("Statement"));
     B4 = makeButton("B4", QStringLiteral("الى الاكسل"));
+    B3 = makeButton("B3", QStringLiteral("تسوية"));
+    N8 = new QAction(QStringLiteral("الغـــاء تسوية"), this);
+    N8->setObjectName(QStringLiteral("N8"));
     N13 = new QAction(QStringLiteral("الغاء سجل"), this);
     N13->setObjectName(QStringLiteral("N13"));
+    N14 = new QAction(QStringLiteral("عرض تسوية"), this);
+    N14->setObjectName(QStringLiteral("N14"));
     // The export's hidden twin of B4 (N4 is the vendor search here).
     N4Excel = new QAction(QStringLiteral("الى الاكسل"), this);
     N4Excel->setObjectName(QStringLiteral("N4Excel"));
@@ -36,7 +46,10 @@ void TVendorStatement::makeOutputs()
     vui::connect(BB2, &QPushButton::clicked, this, [this] { BB2Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { B4Click(); });
     vui::connect(N4Excel, &QAction::triggered, this, [this] { B4Click(); });
+    vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });
+    vui::connect(N8, &QAction::triggered, this, [this] { N8Click(); });
     vui::connect(N13, &QAction::triggered, this, [this] { N13Click(); });
+    vui::connect(N14, &QAction::triggered, this, [this] { N14Click(); });
     vui::connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
 }
 
@@ -69,6 +82,15 @@ const statements::Line* TVendorStatement::currentLine() const
     return r >= 0 && r < rows_.size() ? &statement_.lines[rows_[r]] : nullptr;
 }
 
+QList<int> TVendorStatement::selectedLines() const
+{
+    QList<int> out;
+    for (int r : DBGrid1->selectedRowNumbers())
+        if (r < rows_.size())
+            out << rows_[r];
+    return out;
+}
+
 void TVendorStatement::reread()
 {
     if (CB33->currentText().trimmed().isEmpty())
@@ -82,6 +104,75 @@ void TVendorStatement::reread()
     statements::showStatusRows(DBGrid1, statement_, status_, rows_);
     if (row >= 0 && row < rows_.size())
         DBGrid1->setCurrentRow(row);
+}
+
+void TVendorStatement::B3Click()
+{
+    if (rows_.isEmpty())
+        return;
+    const QList<int> chosen = selectedLines();
+    if (chosen.isEmpty())
+        return;
+    for (int i : chosen)
+        if (statement_.lines[i].settled) {
+            vui::messageDlg(QStringLiteral("لا يمكن اختيار معاملة سبق فوترتها"), vui::MsgType::Error, vui::mbOK);
+            return;
+        }
+    const core::Context& ctx = context();
+    const QString account = CB33->currentText().trimmed();
+    ledger::handLines(ctx, ledger::SettlementBook::Vendor,
+                      statements::vendorHandedLines(statement_, chosen, account.toLongLong()));
+    // The form totals the handed lines itself, from the ledger rows, in the
+    // statement's currency.
+    vui::Form* f = createForm(QStringLiteral("TvendorcompromiseFr"));
+    if (!f)
+        return;
+    f->setProperty("CallerID", 1);
+    QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, XE7->currentText().trimmed().toUpper()),
+                              Q_ARG(QString, CB11->currentText().trimmed()),
+                              Q_ARG(QString, CB22->currentText().trimmed()), Q_ARG(QString, account), Q_ARG(int, 1));
+}
+
+void TVendorStatement::N8Click()
+{
+    const core::Context& ctx = context();
+    if (ctx.operatorLevel < 3) {
+        vui::messageDlg(QString::fromUtf8(ledger::kNoLevel), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const statements::Line* line = currentLine();
+    if (!line)
+        return;
+    if (!line->settled) {
+        vui::messageDlg(QString::fromUtf8(ledger::kNotSettled), vui::MsgType::Error, vui::mbOK);
+        return;
+    }
+    const int index = static_cast<int>(line - statement_.lines.constData());
+    const QString number = statement_.text(index, QStringLiteral("compromise")).trimmed();
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء عملية التسوية"), vui::MsgType::Confirmation,
+                        vui::mbYesNo) != vui::mrYes)
+        return;
+    auto o = ledger::undoSettlement(ctx, ledger::SettlementBook::Vendor, number, CB22->currentText().trimmed(),
+                                    places_);
+    if (vui::showOutcome(this, o))
+        reread();
+}
+
+void TVendorStatement::N14Click()
+{
+    const statements::Line* line = currentLine();
+    if (!line)
+        return;
+    const int index = static_cast<int>(line - statement_.lines.constData());
+    const QString number = statement_.text(index, QStringLiteral("compromise")).trimmed();
+    if (number.isEmpty() || number == QLatin1String("0"))
+        return;
+    vui::Form* f = createForm(QStringLiteral("TReprintCompromise"));
+    if (!f)
+        return;
+    QMetaObject::invokeMethod(f, "openSettlement", Q_ARG(QString, QStringLiteral("vendorstatment")),
+                              Q_ARG(QString, XE7->currentText().trimmed().toUpper()),
+                              Q_ARG(QString, core::sixDigits(number.toLongLong())));
 }
 
 void TVendorStatement::B2Click()

@@ -432,7 +432,7 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
 }
 
 core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
-                                 const QString& details, const QString& more1)
+                                 const QString& details, const QString& more1, const QString& more2)
 {
     const Book b = bookOf(book);
     using R = core::Outcome<>;
@@ -455,7 +455,7 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
         del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :sn").arg(QLatin1String(b.table)));
         del.bind(QStringLiteral("sn"), sn);
         del.exec();
-        core::WriteTrace(ctx, operation, details, more1, QStringLiteral("0"), QStringLiteral("0"));
+        core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
         return R::done({});
     });
 }

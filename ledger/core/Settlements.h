@@ -163,12 +163,13 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                                   const QString& partyName, int places);
 
 // Deletes one ledger line by its key, for an operator above level 2 with
-// the delete right, with one audit row (`operation`, `details`, `more1`;
-// the customer statement writes "حذف من كشف حساب", the customer's name and
-// the document as shown). A line of a settlement is refused, naming the
-// settlement, since the rest would stay marked without balancing: undo the
-// settlement first.
+// the delete right, with one audit row (`operation`, `details`, `more1`,
+// `more2`; the customer statement writes "حذف من كشف حساب", the customer's
+// name and the document as shown; the vendor statement adds the line's
+// amount). A line of a settlement is refused, naming the settlement, since
+// the rest would stay marked without balancing: undo the settlement first.
 core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, qint64 sn, const QString& operation,
-                                 const QString& details, const QString& more1);
+                                 const QString& details, const QString& more1,
+                                 const QString& more2 = QStringLiteral("0"));
 
 } // namespace ledger

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QFont>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,10 @@
 #include <qrencode.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <type_traits>
+#include <vector>
 
 namespace vrep {
 
@@ -86,7 +91,7 @@ Columns Columns::fitted(double width) const
 namespace detail {
 
 struct Item {
-    enum Kind { Text, PageNumber, Fill, Line, Image, Path };
+    enum Kind { Text, PageNumber, Fill, Line, Image, Rects };
     Kind kind = Text;
     QRectF rect;                          // dots, from the band's top left corner
     QColor color;
@@ -94,22 +99,35 @@ struct Item {
     std::shared_ptr<QTextLayout> layout;
     QPointF origin;
     bool clip = false;
-    // PageNumber: laid out at painting, when the page count is known.
-    QString format;
-    Style style;
-    Qt::Alignment align;                  // physical, vertical included
     QLineF line;
     double penWidth = 0;
-    QImage image;
-    QPainterPath path;
+    // What the rarer kinds need, apart, so that the many texts and lines of
+    // a long report stay small: a page number's text, laid out at painting
+    // when the page count is known; a picture; boxes filled alike (a QR
+    // code's modules: as boxes the PDF keeps each in a quarter of the room
+    // the same box takes as a path).
+    struct Extra {
+        QString format{};
+        Style style{};
+        Qt::Alignment align{};            // physical, vertical included
+        QImage image{};
+        QList<QRectF> rects{};
+    };
+    std::shared_ptr<const Extra> extra;
 };
+static_assert(std::is_nothrow_move_constructible_v<Item>);
+
+struct TextCache;
 
 struct BandData {
     double width = 0;                     // dots
     Qt::LayoutDirection direction = Qt::RightToLeft;
     QStringList fonts;
     double fontSize = 10;
-    QList<Item> items;
+    std::vector<Item> items;
+    // The texts laid out so far in this report, while its code runs (see
+    // TextCache); null afterwards.
+    TextCache* cache = nullptr;
     double minHeight = 0;
     double bottom = 0;                    // lowest content so far
     QList<double> breaks;                 // where rows end: the band may be cut there
@@ -150,15 +168,20 @@ using detail::Item;
 
 namespace {
 
-QFont fontFor(const BandData& band, const Style& style)
+int pixelSize(const BandData& band, const Style& style)
+{
+    const double points = style.size > 0 ? style.size : band.fontSize;
+    return std::max(1, qRound(points * Dpi / 72.0));
+}
+
+QFont makeFont(const BandData& band, const Style& style)
 {
     QStringList families = band.fonts;
     if (!style.family.isEmpty())
         families.prepend(style.family);
     QFont font;
     font.setFamilies(families);
-    const double points = style.size > 0 ? style.size : band.fontSize;
-    font.setPixelSize(std::max(1, qRound(points * Dpi / 72.0)));
+    font.setPixelSize(pixelSize(band, style));
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -215,12 +238,47 @@ struct PreparedText {
     double width = 0;    // of the widest line
 };
 
+// A text that is nothing but one isolated left-to-right run of letters,
+// digits and signs ("-1,250.500" as ltr() marks it), laid out left to right,
+// reads the same without its marks: they are invisible and take no room,
+// and no right-to-left letter inside could be reordered. Without them the
+// text is one run of one font, where the marks made three (the report's
+// Arabic face has no glyph for them), each laid out and written apart.
+bool plainLeftToRightRun(const QString& t)
+{
+    if (t.size() < 2 || t.front() != LRI || t.back() != PDI)
+        return false;
+    for (qsizetype i = 1; i + 1 < t.size(); ++i) {
+        switch (t.at(i).direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirNSM:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI: return false;
+        default: break;
+        }
+        if (t.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 PreparedText prepare(const QString& text, const QFont& font, Qt::Alignment align, Qt::LayoutDirection direction,
                      double width, bool wrap)
 {
     QString t = text;
     t.remove(QLatin1Char('\r'));
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (direction == Qt::LeftToRight && plainLeftToRightRun(t))
+        t = t.mid(1, t.size() - 2);
     PreparedText out;
     out.layout = std::make_shared<QTextLayout>(t, font);
     QTextOption option(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
@@ -242,6 +300,71 @@ PreparedText prepare(const QString& text, const QFont& font, Qt::Alignment align
     return out;
 }
 
+} // namespace
+
+namespace detail {
+
+// The texts of one report, each laid out once. A statement repeats the same
+// dates, amounts, names and captions thousands of times, and laying out a
+// text (shaping its letters) is the dearest part of a row. A laid-out text
+// is never changed afterwards, so every item that shows the same text in
+// the same font, alignment and width shares one layout; the fonts are made
+// once per style likewise.
+struct FontKey {
+    QString family;
+    int pixelSize = 0;
+    bool bold = false, italic = false;
+    friend bool operator==(const FontKey&, const FontKey&) = default;
+};
+size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.family, k.pixelSize, k.bold, k.italic); }
+
+struct TextKey {
+    QString text;
+    FontKey font;
+    int align = 0;
+    int direction = 0;
+    bool wrap = false;
+    quint64 width = 0;  // the bits of the width the lines are broken at
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+size_t qHash(const TextKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, k.align, k.direction, k.wrap, k.width);
+}
+
+// A picture the page header prints on every page (the logo) is decoded and
+// scaled once: the PDF writer then also keeps one copy of it, where a
+// picture made anew for each page went into the file once per page.
+struct PictureKey {
+    qint64 image = 0;  // QImage::cacheKey
+    int width = 0, height = 0;
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+};
+size_t qHash(const PictureKey& k, size_t seed = 0) { return qHashMulti(seed, k.image, k.width, k.height); }
+
+struct TextCache {
+    QHash<FontKey, QFont> fonts;
+    QHash<TextKey, PreparedText> texts;
+    QHash<QByteArray, QImage> decoded;
+    QHash<PictureKey, QImage> scaled;
+    QHash<QString, QImage> qrCodes;
+};
+
+} // namespace detail
+
+namespace {
+
+QFont fontFor(const BandData& band, const Style& style)
+{
+    if (!band.cache)
+        return makeFont(band, style);
+    const detail::FontKey key{style.family, pixelSize(band, style), style.bold, style.italic};
+    auto found = band.cache->fonts.constFind(key);
+    if (found == band.cache->fonts.cend())
+        found = band.cache->fonts.insert(key, makeFont(band, style));
+    return *found;
+}
+
 // Where the first line of a prepared text starts inside its box.
 QPointF textOrigin(const QRectF& box, const PreparedText& text, const Style& style, Qt::Alignment align)
 {
@@ -255,10 +378,22 @@ QPointF textOrigin(const QRectF& box, const PreparedText& text, const Style& sty
     return QPointF(box.left() + pad, y);
 }
 
-bool overflows(const QRectF& box, const PreparedText& text, const Style& style)
+// Whether a text placed at `origin` needs clipping to its box: when it takes
+// more room than the padding leaves and its lines reach the box's edges.
+// A text that eats into the padding but stays clear of the edges (a long
+// date or amount in a narrow column) draws the same without the clip, which
+// would cost the PDF a graphics state of its own for each such cell.
+bool overflows(const QRectF& box, const PreparedText& text, const Style& style, const QPointF& origin)
 {
-    return text.width > box.width() - 2 * dots(style.padding) + 1
-        || text.height > box.height() - 2 * dots(style.vpadding) + 1;
+    if (text.width <= box.width() - 2 * dots(style.padding) + 1
+        && text.height <= box.height() - 2 * dots(style.vpadding) + 1)
+        return false;
+    QRectF extent;
+    for (int i = 0; i < text.layout->lineCount(); ++i)
+        extent |= text.layout->lineAt(i).naturalTextRect();
+    // Room for the ink of a letter beyond its advance.
+    const double slack = dots(0.3);
+    return !box.adjusted(slack, slack, -slack, -slack).contains(extent.translated(origin));
 }
 
 void addFill(BandData& band, const QRectF& box, const QColor& color)
@@ -269,7 +404,7 @@ void addFill(BandData& band, const QRectF& box, const QColor& color)
     it.kind = Item::Fill;
     it.rect = box;
     it.color = color;
-    band.items.append(it);
+    band.items.push_back(std::move(it));
 }
 
 void addLine(BandData& band, const QLineF& line, double width, const QColor& color)
@@ -280,7 +415,7 @@ void addLine(BandData& band, const QLineF& line, double width, const QColor& col
     it.rect = QRectF(line.p1(), line.p2()).normalized();
     it.penWidth = width;
     it.color = color;
-    band.items.append(it);
+    band.items.push_back(std::move(it));
 }
 
 void addBorders(BandData& band, const QRectF& box, const Style& style)
@@ -298,30 +433,101 @@ void addBorders(BandData& band, const QRectF& box, const Style& style)
         addLine(band, startIsRight ? left : right, w, Qt::black);
 }
 
+void addTextItem(BandData& band, const QRectF& box, const PreparedText& text, const Style& style, Qt::Alignment align)
+{
+    Item it;
+    it.kind = Item::Text;
+    it.rect = box;
+    it.color = style.color;
+    it.layout = text.layout;
+    it.origin = textOrigin(box, text, style, align);
+    it.clip = overflows(box, text, style, it.origin);
+    band.items.push_back(std::move(it));
+}
+
 // A prepared text in its box with the style's shading and borders.
 void addText(BandData& band, const QRectF& box, const PreparedText& text, bool empty, const Style& style,
              Qt::Alignment align)
 {
     addFill(band, box, style.fill);
-    if (!empty) {
-        Item it;
-        it.kind = Item::Text;
-        it.rect = box;
-        it.color = style.color;
-        it.layout = text.layout;
-        it.origin = textOrigin(box, text, style, align);
-        it.clip = overflows(box, text, style);
-        band.items.append(it);
-    }
+    if (!empty)
+        addTextItem(band, box, text, style, align);
     addBorders(band, box, style);
     band.grow(box.bottom());
 }
+
+// The rules of a row of cells, drawn once each: the cells share their top
+// and bottom rules and the sides between them, so the sides are drawn once
+// and the top and bottom as one line each where they run on. With square
+// caps the joined line covers exactly what its pieces covered.
+class RowRules {
+public:
+    void add(const QRectF& box, const Style& style, bool rightToLeft)
+    {
+        const double w = dots(style.borderWidth);
+        if (style.borders & TopBorder)
+            addSegment(true, box.top(), box.left(), box.right(), w);
+        if (style.borders & BottomBorder)
+            addSegment(true, box.bottom(), box.left(), box.right(), w);
+        const double right = box.right(), left = box.left();
+        if (style.borders & StartBorder)
+            addSegment(false, rightToLeft ? right : left, box.top(), box.bottom(), w);
+        if (style.borders & EndBorder)
+            addSegment(false, rightToLeft ? left : right, box.top(), box.bottom(), w);
+    }
+    void addTo(BandData& band)
+    {
+        for (Segment& s : segments_) {
+            std::sort(s.spans.begin(), s.spans.end());
+            QList<std::pair<double, double>> joined;
+            for (const auto& span : s.spans) {
+                if (!joined.isEmpty() && span.first <= joined.last().second + Eps)
+                    joined.last().second = std::max(joined.last().second, span.second);
+                else
+                    joined.append(span);
+            }
+            for (const auto& [from, to] : joined)
+                addLine(band,
+                        s.horizontal ? QLineF(from, s.at, to, s.at) : QLineF(s.at, from, s.at, to),
+                        s.width, Qt::black);
+        }
+    }
+
+private:
+    struct Segment {
+        bool horizontal;
+        double at, width;
+        QList<std::pair<double, double>> spans;
+    };
+    void addSegment(bool horizontal, double at, double from, double to, double width)
+    {
+        for (Segment& s : segments_)
+            if (s.horizontal == horizontal && std::abs(s.at - at) <= Eps && s.width == width) {
+                s.spans.append({from, to});
+                return;
+            }
+        segments_.append({horizontal, at, width, {{from, to}}});
+    }
+    QList<Segment> segments_;
+};
 
 PreparedText prepareIn(const BandData& band, const QString& text, double boxWidth, const Style& style,
                        Qt::Alignment align, bool wrap)
 {
     const double inner = boxWidth - 2 * dots(style.padding);
-    return prepare(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap);
+    if (!band.cache)
+        return prepare(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap);
+    const detail::TextKey key{text,
+                              {style.family, pixelSize(band, style), style.bold, style.italic},
+                              int(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)),
+                              int(band.direction),
+                              wrap,
+                              std::bit_cast<quint64>(inner)};
+    auto found = band.cache->texts.constFind(key);
+    if (found == band.cache->texts.cend())
+        found = band.cache->texts.insert(
+            key, prepare(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap));
+    return *found;
 }
 
 // Whether a text, drawn as Qt's text items, comes back the same from a
@@ -377,10 +583,14 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         painter.drawLine(it.line);
         break;
     case Item::Image:
-        painter.drawImage(it.rect, it.image);
+        painter.drawImage(it.rect, it.extra->image);
         break;
-    case Item::Path:
-        painter.fillPath(it.path, it.color);
+    case Item::Rects:
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(it.color);
+        painter.drawRects(it.extra->rects.constData(), static_cast<int>(it.extra->rects.size()));
+        painter.restore();
         break;
     case Item::Text:
     case Item::PageNumber: {
@@ -388,17 +598,22 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         QPointF origin = it.origin;
         bool clip = it.clip;
         if (it.kind == Item::PageNumber) {
-            QString text = it.format;
+            const Item::Extra& x = *it.extra;
+            QString text = x.format;
             text.replace(QLatin1String("%1"), QString::number(page));
             text.replace(QLatin1String("%2"), QString::number(pages));
-            const PreparedText prepared = prepareIn(band, text, it.rect.width(), it.style, it.align, false);
+            const PreparedText prepared = prepareIn(band, text, it.rect.width(), x.style, x.align, false);
             layout = prepared.layout;
-            origin = textOrigin(it.rect, prepared, it.style, it.align);
-            clip = overflows(it.rect, prepared, it.style);
+            origin = textOrigin(it.rect, prepared, x.style, x.align);
+            clip = overflows(it.rect, prepared, x.style, origin);
         }
-        painter.save();
-        if (clip)
+        // Only a clipped text needs the painter's state kept around it: every
+        // item sets the pen it draws with, and a saved state costs the PDF
+        // writer a graphics state of its own for each of the many texts.
+        if (clip) {
+            painter.save();
             painter.setClipRect(it.rect, Qt::IntersectClip);
+        }
         painter.setPen(it.color);
         const QPaintEngine* engine = painter.paintEngine();
         if (engine && engine->type() == QPaintEngine::Picture
@@ -406,7 +621,8 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
             drawOutlines(painter, *layout, origin, it.color);
         else
             layout->draw(&painter, origin);
-        painter.restore();
+        if (clip)
+            painter.restore();
         break;
     }
     }
@@ -497,8 +713,18 @@ double Band::row(const Columns& columns, const QList<Cell>& cells, const Style& 
         placed.append(p);
         column += span;
     }
+    // The shading of every cell first, then the texts, then the rules: no
+    // cell's shading covers a rule it shares with its neighbour.
+    b.items.reserve(b.items.size() + 2 * placed.size() + 12);
     for (const Placement& p : placed)
-        addText(b, b.physical(p.x, top, p.w, rowHeight), p.prepared, p.text.isEmpty(), p.style, p.align);
+        addFill(b, b.physical(p.x, top, p.w, rowHeight), p.style.fill);
+    for (const Placement& p : placed)
+        if (!p.text.isEmpty())
+            addTextItem(b, b.physical(p.x, top, p.w, rowHeight), p.prepared, p.style, p.align);
+    RowRules rules;
+    for (const Placement& p : placed)
+        rules.add(b.physical(p.x, top, p.w, rowHeight), p.style, b.rtl());
+    rules.addTo(b);
     b.grow(top + rowHeight);
     b.addBreak();
     return height();
@@ -567,13 +793,21 @@ bool Band::picture(const QRectF& box, const QImage& image, Qt::AspectRatioMode m
     // 300 dots per inch is more than any printer shows.
     QImage img = image;
     const QSize enough(std::max(1, qRound(target.width() / 4)), std::max(1, qRound(target.height() / 4)));
-    if (img.width() > enough.width() * 3 / 2 && img.height() > enough.height() * 3 / 2)
-        img = img.scaled(enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (img.width() > enough.width() * 3 / 2 && img.height() > enough.height() * 3 / 2) {
+        const detail::PictureKey key{image.cacheKey(), enough.width(), enough.height()};
+        if (b.cache && b.cache->scaled.contains(key)) {
+            img = b.cache->scaled.value(key);
+        } else {
+            img = img.scaled(enough, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (b.cache)
+                b.cache->scaled.insert(key, img);
+        }
+    }
     Item it;
     it.kind = Item::Image;
     it.rect = target;
-    it.image = img;
-    b.items.append(it);
+    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.image = img});
+    b.items.push_back(std::move(it));
     b.grow(frame.bottom());
     return true;
 }
@@ -582,12 +816,24 @@ bool Band::picture(const QRectF& box, const QByteArray& encoded, Qt::AspectRatio
 {
     if (encoded.isEmpty())
         return false;
-    return picture(box, QImage::fromData(encoded), mode);
+    if (!d_->cache)
+        return picture(box, QImage::fromData(encoded), mode);
+    auto found = d_->cache->decoded.constFind(encoded);
+    if (found == d_->cache->decoded.cend())
+        found = d_->cache->decoded.insert(encoded, QImage::fromData(encoded));
+    return picture(box, *found, mode);
 }
 
 bool Band::qrCode(const QRectF& box, const QString& text)
 {
-    const QImage modules = qrModules(text);
+    QImage modules;
+    if (d_->cache && d_->cache->qrCodes.contains(text)) {
+        modules = d_->cache->qrCodes.value(text);
+    } else {
+        modules = qrModules(text);
+        if (d_->cache)
+            d_->cache->qrCodes.insert(text, modules);
+    }
     if (modules.isNull())
         return false;
     BandData& b = *d_;
@@ -604,8 +850,7 @@ bool Band::qrCode(const QRectF& box, const QString& text)
     const int n = modules.width();
     const double m = side / (n + 8);
     addFill(b, square, Qt::white);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    QList<QRectF> dark;
     for (int row = 0; row < n; ++row) {
         const auto* line = modules.constScanLine(row);
         for (int col = 0; col < n;) {
@@ -616,16 +861,16 @@ bool Band::qrCode(const QRectF& box, const QString& text)
             int end = col;
             while (end < n && line[end] == 0)
                 ++end;
-            path.addRect(square.left() + (4 + col) * m, square.top() + (4 + row) * m, (end - col) * m, m);
+            dark.append(QRectF(square.left() + (4 + col) * m, square.top() + (4 + row) * m, (end - col) * m, m));
             col = end;
         }
     }
     Item it;
-    it.kind = Item::Path;
+    it.kind = Item::Rects;
     it.rect = square;
-    it.path = path;
+    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.rects = std::move(dark)});
     it.color = Qt::black;
-    b.items.append(it);
+    b.items.push_back(std::move(it));
     b.grow(frame.bottom());
     return true;
 }
@@ -646,10 +891,8 @@ void Band::pageNumber(const QRectF& box, const QString& format, const Style& sty
     it.kind = Item::PageNumber;
     it.rect = r;
     it.color = style.color;
-    it.format = format;
-    it.style = style;
-    it.align = align;
-    b.items.append(it);
+    it.extra = std::make_shared<const Item::Extra>(Item::Extra{.format = format, .style = style, .align = align});
+    b.items.push_back(std::move(it));
     addBorders(b, r, style);
     b.grow(r.bottom());
 }
@@ -738,8 +981,10 @@ private:
         if (!fn)
             return nullptr;
         auto data = newBand();
+        data->cache = &texts_;
         Band band(data);
         fn(band, std::forward<Args>(args)...);
+        data->cache = nullptr;
         if (data->height() <= Eps)
             return nullptr;
         return data;
@@ -928,6 +1173,7 @@ private:
     }
 
     const Report& r_;
+    mutable TextCache texts_;  // filled while the bands are recorded
     std::shared_ptr<DocData> doc_;
     QStringList fonts_;
     double bodyWidth_ = 0, bodyHeight_ = 0;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -246,6 +247,16 @@ RowGrid::RowGrid(QWidget* parent) : QTableView(parent), model_(new RowGridModel(
 }
 
 int RowGrid::rowCount() const { return model_->rows(); }
+
+QList<int> RowGrid::selectedRowNumbers() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        if (i.row() < model_->rows())
+            rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
 
 int RowGrid::currentRow() const
 {

@@ -125,6 +125,8 @@ public:
     int rowCount() const;    // the rows, without the totals row
     int currentRow() const;  // -1 when there is none
     void setCurrentRow(int row);
+    // The selected rows (the totals row apart), top to bottom.
+    QList<int> selectedRowNumbers() const;
     QString text(int row, const QString& column) const { return model_->text(row, column); }
 
 protected:

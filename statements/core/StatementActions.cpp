@@ -16,20 +16,45 @@ bool isSoldService(const core::Context& ctx, int code)
     return !q.eof();
 }
 
+namespace {
+
+// What every handed line carries: the key, the document as shown, the
+// counted debit and credit and the date.
+ledger::HandedLine handedLine(const Statement& s, int i)
+{
+    const Line& l = s.lines[i];
+    ledger::HandedLine h;
+    h.sn = l.sn;
+    h.docno = s.text(i, QStringLiteral("docno"));
+    h.debit = l.debit;
+    h.credit = l.credit;
+    h.xdate = l.date;
+    return h;
+}
+
+} // namespace
+
 QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes, const QString& description)
 {
     QList<ledger::HandedLine> out;
     for (int i : indexes) {
-        const Line& l = s.lines[i];
-        ledger::HandedLine h;
-        h.sn = l.sn;
+        ledger::HandedLine h = handedLine(s, i);
         h.description = s.text(i, description);
-        h.docno = s.text(i, QStringLiteral("docno"));
-        h.debit = l.debit;
-        h.credit = l.credit;
-        h.xdate = l.date;
         h.usn = s.text(i, QStringLiteral("usn")).toLongLong();
         h.seqsn = s.text(i, QStringLiteral("seqsn")).toLongLong();
+        out << h;
+    }
+    return out;
+}
+
+QList<ledger::HandedLine> vendorHandedLines(const Statement& s, const QList<int>& indexes, qint64 vendor)
+{
+    QList<ledger::HandedLine> out;
+    for (int i : indexes) {
+        ledger::HandedLine h = handedLine(s, i);
+        h.description = s.text(i, QStringLiteral("description"));
+        h.status = s.lines[i].status;
+        h.vendorId = vendor;
         out << h;
     }
     return out;

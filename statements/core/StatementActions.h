@@ -22,6 +22,9 @@ bool isSoldService(const core::Context& ctx, int code);
 // `description` names the text column the form shows as the description.
 QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes,
                                       const QString& description = QStringLiteral("paxname"));
+// The same for a vendor statement's lines: the description, the status and
+// the vendor's account `vendor` instead of the operation serials.
+QList<ledger::HandedLine> vendorHandedLines(const Statement& s, const QList<int>& indexes, qint64 vendor);
 
 // The lines `indexes` onto the workstation's invoice scratch table, which
 // is emptied first: one row each for the new invoice of the customer, its

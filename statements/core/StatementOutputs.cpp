@@ -1,9 +1,7 @@
 #include "statements/core/StatementOutputs.h"
 
-#include "ledger/core/Posting.h"
+#include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
-#include "shell/core/Audit.h"
-#include "shell/core/SaveRun.h"
 #include "statements/core/Ledgers.h"
 
 #include <QDir>
@@ -138,18 +136,13 @@ QString plainNumber(const Amount& a)
 core::Outcome<int> deleteVendorLine(const core::Context& ctx, const VendorLineDelete& line)
 {
     using Result = core::Outcome<int>;
-    if (ctx.operatorLevel <= 2 || !ctx.rights.GenDeleteRecord)
-        return Result::refuse(QString::fromUtf8(kNoLevel), {}, core::Severity::Error);
     if (line.sn <= 0)
         return Result::done(0);
-    return core::saveInTransaction<Result>(ctx.company(), [&] {
-        const auto removed = static_cast<int>(ledger::removeVendorRows(ctx, ledger::RowSelection::ofRows({line.sn})));
-        if (removed == 0)
-            return Result::done(0);
-        core::WriteTrace(ctx, QStringLiteral("حذف من حساب مزود"), line.vendorCode, line.docno,
-                         plainNumber(line.debit + line.credit), QStringLiteral("0"));
-        return Result::done(removed);
-    });
+    // The level, the right and the settlement are the ledger's to check.
+    const core::Outcome<> o =
+        ledger::deleteLedgerLine(ctx, ledger::SettlementBook::Vendor, line.sn, QStringLiteral("حذف من حساب مزود"),
+                                 line.vendorCode, line.docno, plainNumber(line.debit + line.credit));
+    return o.saved() ? Result::done(1) : Result::refusedAs(o);
 }
 
 } // namespace statements

@@ -78,7 +78,9 @@ Amount totalOf(const QList<RegistrationSum>& rows);
 // Deletes one vendor-ledger line (the service, voucher or journal lines
 // behind it stay) with the audit row "حذف من حساب مزود": the vendor's code,
 // the line's document number and its debit plus credit. One transaction.
-// Refused without the operator's level above 2 and the right to delete.
+// Refused without the operator's level above 2 and the right to delete, and
+// for a line of a settlement (the rest of it would stay marked without
+// balancing): its settlement is undone first.
 struct VendorLineDelete {
     qint64 sn = 0;
     QString vendorCode;

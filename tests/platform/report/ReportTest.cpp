@@ -82,6 +82,35 @@ protected:
         ASSERT_TRUE(dir.isValid());
     }
 
+    static constexpr double dpmm = 300 / 25.4;
+
+    // A plain blue logo as the PNG bytes a company keeps.
+    static QByteArray logoPng(int width, int height)
+    {
+        QImage logo(width, height, QImage::Format_RGB32);
+        logo.fill(QColor(30, 90, 160));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(logo.save(&buffer, "PNG"));
+        return png;
+    }
+
+    // Page `index` painted at 300 dpi on white, `widthMm` by `heightMm`, the
+    // painter's origin `offsetMm` in from the top left corner.
+    static QImage pageImage(const vrep::Document& doc, int index, double widthMm, double heightMm,
+                            double offsetMm = 0)
+    {
+        QImage page(qRound(widthMm * dpmm), qRound(heightMm * dpmm), QImage::Format_RGB32);
+        page.setDotsPerMeterX(qRound(dpmm * 1000));
+        page.setDotsPerMeterY(qRound(dpmm * 1000));
+        page.fill(Qt::white);
+        QPainter p(&page);
+        p.translate(offsetMm * dpmm, offsetMm * dpmm);
+        doc.paintPage(p, index);
+        return page;
+    }
+
     QString pdfOf(const vrep::Document& doc, const QString& name = QStringLiteral("out.pdf"))
     {
         const QString path = dir.filePath(name);
@@ -517,12 +546,7 @@ TEST_F(ReportTest, EmptyReportIsOnePageWithItsTitleAndSummary)
 TEST_F(ReportTest, LogoAndQrCodeLeaveTheTextWhole)
 {
     const QString qrText = QString::fromUtf8("https://example.ly/statement?acc=1101003&bal=-1250.500&name=شركة");
-    QImage logo(200, 100, QImage::Format_RGB32);
-    logo.fill(QColor(30, 90, 160));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    const QByteArray png = logoPng(200, 100);
 
     bool emptyLogo = true, badLogo = true, emptyQr = true;
     vrep::Report r;
@@ -559,16 +583,7 @@ TEST_F(ReportTest, LogoAndQrCodeLeaveTheTextWhole)
     ASSERT_EQ((modules.width() - 17) % 4, 0);   // a QR version's size
     // Paint page 1 at 300 dpi and read the code where the band put it: the
     // reading start of a right-to-left page is its right margin.
-    const double dpmm = 300 / 25.4;
-    QImage page(qRound(210 * dpmm), qRound(297 * dpmm), QImage::Format_RGB32);
-    page.setDotsPerMeterX(qRound(dpmm * 1000));
-    page.setDotsPerMeterY(qRound(dpmm * 1000));
-    page.fill(Qt::white);
-    {
-        QPainter p(&page);
-        p.translate(10 * dpmm, 10 * dpmm);
-        doc.paintPage(p, 0);
-    }
+    const QImage page = pageImage(doc, 0, 210, 297, 10);
     const int n = modules.width();
     const double m = 25.0 / (n + 8);
     const double left = 10 + 190 - 25, top = 10;
@@ -668,6 +683,82 @@ TEST_F(ReportTest, RecorderKeepsPreviewsAndPrintsAsPdf)
     EXPECT_TRUE(outer.outputs().isEmpty());
     vrep::preview(doc);
     EXPECT_EQ(outer.outputs().size(), 1);
+}
+
+TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)
+{
+    // A logo large enough to be scaled down for the page.
+    const QByteArray png = logoPng(1600, 800);
+    const QString name = QString::fromUtf8("محمد علي");
+    const vrep::Columns cols{{20}, {40}, {40}};
+
+    vrep::Report r;
+    r.rowCount = 150;
+    r.pageHeader = [&](vrep::Band& b, const vrep::PageInfo&) {
+        b.picture(QRectF(150, 0, 40, 20), png);
+        b.space(2);
+        b.row(cols, {QString::fromUtf8("الرقم"), QString::fromUtf8("الاسم"), QStringLiteral("Route")},
+              {.bold = true, .borders = vrep::BoxBorder, .fill = QColor(200, 200, 200)});
+    };
+    r.detail = [&](vrep::Band& b, int row) {
+        b.row(cols, {vrep::ltr(QString::number(row + 1)), name, QStringLiteral("TIP IST")},
+              {.borders = vrep::BoxBorder});
+    };
+    const vrep::Document doc = vrep::render(r);
+    ASSERT_GE(doc.pageCount(), 3);
+    const QString path = pdfOf(doc);
+    const QString text = vtest::pdfText(path);
+    EXPECT_EQ(text.count(name), 150);
+    EXPECT_EQ(text.count(QStringLiteral("TIP IST")), 150);
+
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    ASSERT_TRUE(images.waitForFinished(10000));
+    // One line per page that shows a picture, after two heading lines; the
+    // file's object of each in the 11th column.
+    const QStringList imageLines = QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(imageLines.size(), 2 + doc.pageCount());
+    std::set<QString> objects;
+    for (qsizetype i = 2; i < imageLines.size(); ++i)
+        objects.insert(imageLines[i].simplified().section(QLatin1Char(' '), 10, 10));
+    EXPECT_EQ(objects.size(), 1u) << imageLines.join(QLatin1Char('\n')).toStdString();
+
+    // The shaded heading keeps the rules between its cells whole, and the
+    // second page is laid out as the first.
+    const QImage first = pageImage(doc, 0, 190, 277);
+    // The heading row: 22 mm down, about 6 mm tall; columns from the right.
+    const double y = 22 + 3;
+    EXPECT_LT(qGray(first.pixel(QPointF((190 - 20) * dpmm, y * dpmm).toPoint())), 100) << "the rule between cells";
+    EXPECT_LT(qGray(first.pixel(QPointF((190 - 60) * dpmm, y * dpmm).toPoint())), 100) << "the rule between cells";
+    const int shade = qGray(first.pixel(QPointF((190 - 5) * dpmm, (22 + 1) * dpmm).toPoint()));
+    EXPECT_GT(shade, 150);
+    EXPECT_LT(shade, 230);
+    const QImage second = pageImage(doc, 1, 190, 277);
+    EXPECT_EQ(first.copy(0, 0, first.width(), qRound(30 * dpmm)), second.copy(0, 0, second.width(), qRound(30 * dpmm)));
+}
+
+TEST_F(ReportTest, ATextWiderThanItsCellStaysInsideIt)
+{
+    vrep::Report r;
+    r.setLeftToRight();
+    r.rowCount = 1;
+    // 20 mm cells from the left: a text far too long for the first, then a
+    // short one, neither broken into lines.
+    r.detail = [](vrep::Band& b, int) {
+        b.row({{20}, {20}, {20}}, {QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QString(), QStringLiteral("ok")});
+    };
+    const QImage page = pageImage(vrep::render(r), 0, 190, 30);
+    auto inkBetween = [&](double fromMm, double toMm) {
+        int dark = 0;
+        for (int x = qRound(fromMm * dpmm); x < qRound(toMm * dpmm); ++x)
+            for (int y = 0; y < page.height(); ++y)
+                if (qGray(page.pixel(x, y)) < 128)
+                    ++dark;
+        return dark;
+    };
+    EXPECT_GT(inkBetween(1, 19), 100) << "the long text is drawn in its cell";
+    EXPECT_EQ(inkBetween(20.5, 39.5), 0) << "and not beyond it";
+    EXPECT_GT(inkBetween(41, 59), 0);
 }
 
 TEST_F(ReportTest, UnwritablePdfIsAFailureNotASuccess)
