@@ -121,10 +121,6 @@ private:
     void showLines(bool localColumns);
     void refreshTickText();
     void makeOutputs();
-    statements::ShownStatement shownStatement() const;
-    // The shown lines read again; the totals keep the last show's.
-    void reread();
-    const statements::Line* currentLine() const;
     // The selected lines, in grid order, as indexes into the statement.
     QList<int> selectedLines() const;
 

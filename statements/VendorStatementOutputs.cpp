@@ -82,14 +82,7 @@ const statements::Line* TVendorStatement::currentLine() const
     return r >= 0 && r < rows_.size() ? &statement_.lines[rows_[r]] : nullptr;
 }
 
-QList<int> TVendorStatement::selectedLines() const
-{
-    QList<int> out;
-    for (int r : DBGrid1->selectedRowNumbers())
-        if (r < rows_.size())
-            out << rows_[r];
-    return out;
-}
+QList<int> TVendorStatement::selectedLines() const { return statements::selectedLines(DBGrid1, rows_); }
 
 void TVendorStatement::reread()
 {
