@@ -9,6 +9,11 @@
 #include "statements/core/Ledgers.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
 #include <stdexcept>
 
 namespace statements {
@@ -68,13 +73,105 @@ core::Outcome<QVector<PartyBalance>> noCurrency()
                                                        core::Severity::Error);
 }
 
-QVector<PartyBalance> readCustomers(const core::Context& ctx, const BalanceQuery& bq)
+// A range of party numbers that one read of a sliced list covers.
+struct PartySlice {
+    qint64 from = 0, to = 0;
+};
+
+// The slice's condition on the ledger's party (bound on `q`), to go with
+// the grouped ledger's other conditions; empty for the whole ledger.
+QString sliceTerm(vdb::Query& q, const Descriptor& d, const std::optional<PartySlice>& slice)
+{
+    if (!slice)
+        return {};
+    q.bind(QStringLiteral("slicefrom"), slice->from);
+    q.bind(QStringLiteral("sliceto"), slice->to);
+    return QStringLiteral(" and a.%1 between :slicefrom and :sliceto").arg(plainName(d.party));
+}
+
+// A connection to another database of the company's server, as the
+// company's own connection logs in.
+void connectTo(vdb::Connection& c, const vdb::Connection& company, const QString& database)
+{
+    c.server = company.server;
+    c.port = company.port;
+    c.userName = company.userName;
+    c.password = company.password;
+    c.database = database;
+    c.open();
+}
+
+// Below this many party numbers between a currency's first and last party
+// a balance list is one read; above it the parties are read in slices.
+constexpr qint64 kSlicedParties = 2000;
+constexpr int kSlices = 4;
+
+// A balance list read whole, or, over a ledger of many parties, in slices
+// of party numbers read at the same time, each on a connection of its own
+// (a list of millions of lines is mostly the server summing them, which one
+// connection does on one core), put together in the list's order: balance,
+// then party. Each party's figures come from its slice alone, so the rows
+// are the ones a single read gives.
+QVector<PartyBalance> readSliced(
+    const core::Context& ctx, const Descriptor& d, const QString& currency,
+    const std::function<QVector<PartyBalance>(vdb::Connection&, const std::optional<PartySlice>&)>& read)
+{
+    qint64 first = 0, last = 0;
+    {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("select min(%1), max(%1) from %2 where xcurr = :curr")
+                     .arg(plainName(d.party), plainName(d.table)));
+        q.bind(QStringLiteral("curr"), currency);
+        q.open();
+        first = q.field(0).asInt64();
+        last = q.field(1).asInt64();
+    }
+    if (last - first < kSlicedParties || ctx.company().inTransaction())
+        return read(ctx.company(), std::nullopt);
+    const qint64 width = (last - first) / kSlices + 1;
+    QVector<QVector<PartyBalance>> parts(kSlices);
+    std::vector<std::exception_ptr> failures(kSlices);
+    std::vector<std::thread> workers;
+    for (int k = 1; k < kSlices; ++k)
+        workers.emplace_back([&, k] {
+            try {
+                vdb::Connection c;
+                connectTo(c, ctx.company(), ctx.company().database);
+                parts[k] = read(c, PartySlice{first + k * width, k + 1 == kSlices ? last : first + (k + 1) * width - 1});
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        });
+    try {
+        parts[0] = read(ctx.company(), PartySlice{first, first + width - 1});
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread& w : workers)
+        w.join();
+    for (const std::exception_ptr& f : failures)
+        if (f)
+            std::rethrow_exception(f);
+    QVector<PartyBalance> out;
+    for (const QVector<PartyBalance>& p : parts)
+        out += p;
+    std::stable_sort(out.begin(), out.end(), [](const PartyBalance& a, const PartyBalance& b) {
+        if (a.balance != b.balance)
+            return a.balance < b.balance;
+        return a.party < b.party;
+    });
+    return out;
+}
+
+QVector<PartyBalance> readCustomersOn(vdb::Connection& c, const core::Context& ctx, const BalanceQuery& bq,
+                                      const std::optional<PartySlice>& slice)
 {
     const QString currency = bq.currency.trimmed().toUpper();
-    vdb::Query q(ctx.company());
+    vdb::Query q(c);
     QString dates = QStringLiteral("a.xdate <= :dto");
     if (bq.movement)
         dates += QStringLiteral(" and a.xdate >= :dfrom");
+    dates += sliceTerm(q, customerLedger(), slice);
     q.add(QStringLiteral("select g.agencyid, g.agency, g.GenAccNo, g.tel1, g.email, b.debit, b.credit,"));
     q.add(QStringLiteral("  b.credit - b.debit as balance,"));
     // The last payment: the latest live receipt to the customer's account
@@ -134,16 +231,12 @@ QVector<PartyBalance> readCustomers(const core::Context& ctx, const BalanceQuery
     return out;
 }
 
-// A connection to another database of the company's server, as the
-// company's own connection logs in.
-void connectTo(vdb::Connection& c, const vdb::Connection& company, const QString& database)
+QVector<PartyBalance> readCustomers(const core::Context& ctx, const BalanceQuery& bq)
 {
-    c.server = company.server;
-    c.port = company.port;
-    c.userName = company.userName;
-    c.password = company.password;
-    c.database = database;
-    c.open();
+    const QString currency = bq.currency.trimmed().toUpper();
+    return readSliced(ctx, customerLedger(), currency, [&](vdb::Connection& c, const std::optional<PartySlice>& slice) {
+        return readCustomersOn(c, ctx, bq, slice);
+    });
 }
 
 // Why `target` cannot take a carry-forward; empty when it can.
@@ -275,44 +368,47 @@ core::Outcome<QVector<PartyBalance>> vendorBalances(const core::Context& ctx, co
     if (vq.currency.trimmed().isEmpty())
         return noCurrency();
     const QString currency = vq.currency.trimmed().toUpper();
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("select v.code, v.vendorname, b.party, b.debit, b.credit, b.credit - b.debit as balance"));
-    q.add(QStringLiteral("from (")
-          + groupedLedger(ctx, vendorLedger(), currency, vq.to ? QStringLiteral("a.xdate <= :dto") : QString())
-          + QStringLiteral(") b"));
-    // A vendor account kept by two vendor codes is listed once, by the first.
-    q.add(QStringLiteral("join (select cast(w.GLaccno as signed) as acc, min(w.code) as code from vendors w"
-                         " group by w.GLaccno) k on k.acc = b.party"));
-    q.add(QStringLiteral("join vendors v on v.code = k.code"));
-    QStringList where;
-    if (!vq.groupPrefix.trimmed().isEmpty()) {
-        where << QStringLiteral("cast(b.party as char) like :grp");
-        q.bind(QStringLiteral("grp"), vdb::likeBeginning(vq.groupPrefix.trimmed()));
-    }
-    if (!vq.zeroValues)
-        where << QStringLiteral("b.credit - b.debit <> 0");
-    if (!where.isEmpty())
-        q.add(QStringLiteral("where ") + where.join(QStringLiteral(" and ")));
-    q.add(QStringLiteral("order by balance, b.party"));
-    q.bind(QStringLiteral("curr"), currency);
-    if (vq.to)
-        q.bind(QStringLiteral("dto"), *vq.to);
-    q.open();
-    QVector<PartyBalance> out;
-    out.reserve(q.recordCount());
-    for (; !q.eof(); q.next()) {
-        PartyBalance p;
-        p.code = q.field(0).asString();
-        p.name = q.field(1).asString();
-        p.party = q.field(2).asInt64();
-        p.account = QString::number(p.party);
-        p.debit = amountOf(q.field(3));
-        p.credit = amountOf(q.field(4));
-        p.balance = amountOf(q.field(5));
-        p.currency = currency;
-        out.append(std::move(p));
-    }
-    return core::Outcome<QVector<PartyBalance>>::done(std::move(out));
+    return core::Outcome<QVector<PartyBalance>>::done(readSliced(
+        ctx, vendorLedger(), currency, [&](vdb::Connection& c, const std::optional<PartySlice>& slice) {
+            vdb::Query q(c);
+            QString dates = vq.to ? QStringLiteral("a.xdate <= :dto") : QStringLiteral("true");
+            dates += sliceTerm(q, vendorLedger(), slice);
+            q.add(QStringLiteral("select v.code, v.vendorname, b.party, b.debit, b.credit, b.credit - b.debit as balance"));
+            q.add(QStringLiteral("from (") + groupedLedger(ctx, vendorLedger(), currency, dates) + QStringLiteral(") b"));
+            // A vendor account kept by two vendor codes is listed once, by the first.
+            q.add(QStringLiteral("join (select cast(w.GLaccno as signed) as acc, min(w.code) as code from vendors w"
+                                 " group by w.GLaccno) k on k.acc = b.party"));
+            q.add(QStringLiteral("join vendors v on v.code = k.code"));
+            QStringList where;
+            if (!vq.groupPrefix.trimmed().isEmpty()) {
+                where << QStringLiteral("cast(b.party as char) like :grp");
+                q.bind(QStringLiteral("grp"), vdb::likeBeginning(vq.groupPrefix.trimmed()));
+            }
+            if (!vq.zeroValues)
+                where << QStringLiteral("b.credit - b.debit <> 0");
+            if (!where.isEmpty())
+                q.add(QStringLiteral("where ") + where.join(QStringLiteral(" and ")));
+            q.add(QStringLiteral("order by balance, b.party"));
+            q.bind(QStringLiteral("curr"), currency);
+            if (vq.to)
+                q.bind(QStringLiteral("dto"), *vq.to);
+            q.open();
+            QVector<PartyBalance> out;
+            out.reserve(q.recordCount());
+            for (; !q.eof(); q.next()) {
+                PartyBalance p;
+                p.code = q.field(0).asString();
+                p.name = q.field(1).asString();
+                p.party = q.field(2).asInt64();
+                p.account = QString::number(p.party);
+                p.debit = amountOf(q.field(3));
+                p.credit = amountOf(q.field(4));
+                p.balance = amountOf(q.field(5));
+                p.currency = currency;
+                out.append(std::move(p));
+            }
+            return out;
+        }));
 }
 
 core::Outcome<QVector<PartyBalance>> openingBalances(const core::Context& ctx, const QString& currency,

@@ -149,6 +149,45 @@ TEST_F(BalancesTest, BalancesEqualTheStatementsClosing)
     EXPECT_TRUE(statements::customerBalances(ctx, upTo(D(31, 3), "")).refused());
 }
 
+// A ledger whose parties lie far apart is read in slices of party numbers,
+// each on its own connection: the list is the one a single read gives, in
+// its order (balance, then party), each party's figures whole.
+TEST_F(BalancesTest, ASlicedListIsTheWholeList)
+{
+    const int parties[] = {3, 2501, 2502, 5000, 7777, 9999};
+    const char* debits[] = {"100", "40", "40", "10", "300", "0"};
+    for (int k = 0; k < 6; ++k) {
+        customer(parties[k], "جهة");
+        move(parties[k], D(10, 1), debits[k], "0");
+        move(parties[k], D(11, 1), "0", "25", "LYD", "5");
+        move(parties[k], D(12, 1), "7", "0", "LYD", "0", 1, 1);  // held: never counted
+    }
+    const QVector<PartyBalance> rows = list(upTo(D(31, 3)));
+    EXPECT_EQ(ids(rows), (QStringList{"7777", "3", "2501", "2502", "5000", "9999"}));
+    for (const PartyBalance& p : rows)
+        EXPECT_EQ(p.balance, closing(statements::customerLedger(), p.party, QStringLiteral("LYD"), D(31, 3))) << p.party;
+    BalanceQuery above = upTo(D(31, 3));
+    above.condition = BalanceCondition::DebitAbove;
+    above.amount = M("20");
+    EXPECT_EQ(ids(list(above)), (QStringList{"7777", "3"}));
+
+    for (int k = 0; k < 6; ++k)
+        exec(QStringLiteral("INSERT INTO vendors (code, vendorname, GLaccno) VALUES (%1, 'مزود', %2)")
+                 .arg(k + 1)
+                 .arg(2100000 + parties[k]));
+    exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, XDate, Debit, Credit, xcurr, srvstype) "
+                        "SELECT GLaccno, '2026-01-05', 0, 100 + code, 'LYD', 1 FROM vendors"));
+    statements::VendorBalanceQuery vq;
+    vq.currency = QStringLiteral("LYD");
+    auto v = statements::vendorBalances(ctx, vq);
+    ASSERT_TRUE(v.saved());
+    ASSERT_EQ(v.numbers.size(), 6);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(v.numbers[k].party, 2100000 + parties[k]);
+        EXPECT_EQ(v.numbers[k].balance, Amount::fromInt(101 + k));
+    }
+}
+
 TEST_F(BalancesTest, ConditionsCombine)
 {
     // 1: owes 300, paid in January; 2: owes 300, paid in March; 3: owes 50,
