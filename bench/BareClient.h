@@ -202,6 +202,29 @@ inline QString invoiceTypeStep(const QString& type, int year)
 }
 inline QString six(qint64 n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
+// A number drawn as the program draws it: its counter row stepped (and held
+// to the commit), then the largest number the table already keeps read with
+// a lock (`largestInUse`, a locking read of one value), so that a number
+// written around the counter is stepped over.
+inline qint64 drawChecked(BareClient& b, const QString& upsert, const QString& largestInUse)
+{
+    const qint64 next = b.step(upsert);
+    return std::max(next, b.value(largestInUse) + 1);
+}
+// The month's journal entry number, drawn and checked so.
+inline qint64 drawEntry(BareClient& b, const QString& mon = QStringLiteral("03"), const QString& yr = QStringLiteral("2025"))
+{
+    return drawChecked(b, counterStep(QStringLiteral("JournalEntry"), yr + QLatin1Char('-') + mon),
+                       QStringLiteral("SELECT MAX(EntityNo) FROM details WHERE Mon = '%1' AND Yr = '%2' FOR UPDATE")
+                           .arg(mon, yr));
+}
+// The save's token row, which the program writes with every save so that a
+// save whose answer was lost with the connection is found again.
+inline void writeSaveToken(BareClient& b)
+{
+    b.run(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
+}
+
 // ---------------------------------------------------------------- paired rounds
 
 // The rounds of a save bench: the first argument when it is a number, else

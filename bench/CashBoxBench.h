@@ -155,6 +155,36 @@ struct BoxBench {
     }
 };
 
+// What the program checks before a voucher of customer `k` on the box is
+// written, by the fastest statements a plain client has, so that both sides
+// do the same work: the operator's right on the box (`right`: xreceipt or
+// xpaidout; a company that keeps no rights lets every operator), and the
+// chart's word on the box's and the customer's accounts with the customer
+// the account belongs to.
+inline void bareVoucherChecks(BareClient& b, const char* right, int k = 0)
+{
+    b.value(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM casarights) OR EXISTS (SELECT 1 FROM casarights "
+                           "WHERE userid = '0001' AND casaid = '%1' AND %2 <> 0)")
+                .arg(kBox, QLatin1String(right)));
+    b.read(QStringLiteral("SELECT a.ano, a.aname, g.agencyid FROM acclist a LEFT JOIN agencies g ON g.GenAccNo = a.ano "
+                          "WHERE a.ano IN ('%1', '%2')")
+               .arg(kBox, customerAccount(k))
+               .toUtf8());
+}
+// The box's next receipt (or payment) number, drawn and checked as the
+// program draws it.
+inline qint64 drawBoxNumber(BareClient& b, bool receipt)
+{
+    return drawChecked(
+        b, counterStep(receipt ? QStringLiteral("Receipt") : QStringLiteral("Paidout"), QStringLiteral("1/LYD/") + kBox),
+        receipt ? QStringLiteral("SELECT receiptNo FROM receipt WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' "
+                                 "AND srvcode <> 22 ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE")
+                      .arg(kBox)
+                : QStringLiteral("SELECT returnno FROM paidout WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' "
+                                 "AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1 FOR UPDATE")
+                      .arg(kBox));
+}
+
 // A customer-ledger row with every column the program writes, the values to
 // follow.
 inline const QString kCustomerRowInsert = QStringLiteral(

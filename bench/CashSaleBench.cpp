@@ -7,8 +7,10 @@
 // on an open connection, statement by statement in one transaction, its
 // numbers drawn from the same counter rows (invoice, the customer's
 // sub-invoice, the month's entry, the box's receipt, settlement, operation
-// serial) and recorded in the same number tables. The bare client is handed
-// its service as the program's form is (it reads no chosen rows). Rounds in
+// serial) and checked against the largest in use, recorded in the same
+// number tables, after the same checks of the right on the box and of the
+// accounts, with the save's token row. The bare client is handed its
+// service as the program's form is (it reads no chosen rows). Rounds in
 // turns, each on a service of its own; prints both times and the median and
 // spread of each round's own ratio (target: at most 1.5).
 //
@@ -28,16 +30,21 @@ constexpr qint64 kProgramServices = 1000, kBareServices = 500000;
 
 void bareSave(bench::BareClient& b, qint64 usn)
 {
+    bench::bareVoucherChecks(b, "xreceipt");
     b.run(QStringLiteral("START TRANSACTION"));
-    const qint64 invno = b.step(bench::counterStep(QStringLiteral("Invoice")));
-    b.run(QStringLiteral("INSERT INTO invno (invno) VALUES (%1)").arg(invno));
-    const qint64 sub = b.step(bench::counterStep(QStringLiteral("SubInvoice"), QStringLiteral("12")));
-    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
-                                                                    QStringLiteral("2025-03"))));
-    const qint64 no = b.step(bench::counterStep(QStringLiteral("Receipt"), QStringLiteral("1/LYD/111011001")));
-    const qint64 compromise = b.step(bench::counterStep(QStringLiteral("Compromise")));
+    bench::writeSaveToken(b);
+    const qint64 compromise = bench::drawChecked(b, bench::counterStep(QStringLiteral("Compromise")),
+                                                 QStringLiteral("SELECT MAX(sn) FROM compromisn FOR UPDATE"));
     b.run(QStringLiteral("INSERT INTO compromisn (sn) VALUES (%1)").arg(compromise));
+    const qint64 invno = bench::drawChecked(b, bench::counterStep(QStringLiteral("Invoice")),
+                                            QStringLiteral("SELECT MAX(invno) FROM invno FOR UPDATE"));
+    b.run(QStringLiteral("INSERT INTO invno (invno) VALUES (%1)").arg(invno));
+    const qint64 sub =
+        bench::drawChecked(b, bench::counterStep(QStringLiteral("SubInvoice"), QStringLiteral("12")),
+                           QStringLiteral("SELECT MAX(subinvno) FROM invoices WHERE custid = 12 FOR UPDATE"));
     const QString seqsn = QString::number(b.step(bench::serialStep()));
+    const qint64 no = bench::drawBoxNumber(b, true);
+    const QString entry = QString::number(bench::drawEntry(b));
     const QString doc = QStringLiteral("111011001-") + bench::six(no), inv = bench::six(invno);
     const QString service = QString::number(usn);
 

@@ -18,17 +18,20 @@
 
 namespace {
 
-// The rows of one payment as the program writes them: the entry, the serial
-// and the box's number drawn first, then the two journal lines, the
+// The rows of one payment as the program writes them, after the same
+// checks (the customer's among them): the save's token, the serial, the
+// box's number and the entry drawn first, then the two journal lines, the
 // customer's ledger row, the voucher, its ledger-by-invoices row and its two
 // audit rows.
 void bareSave(bench::BareClient& b)
 {
+    bench::bareVoucherChecks(b, "xpaidout");
+    b.run(QStringLiteral("SELECT 1 FROM agencies WHERE AgencyID = '12' LIMIT 1"));
     b.run(QStringLiteral("START TRANSACTION"));
-    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
-                                                                    QStringLiteral("2025-03"))));
+    bench::writeSaveToken(b);
     const QString seqsn = QString::number(b.step(bench::serialStep()));
-    const qint64 no = b.step(bench::counterStep(QStringLiteral("Paidout"), QStringLiteral("1/LYD/111011001")));
+    const qint64 no = bench::drawBoxNumber(b, false);
+    const QString entry = QString::number(bench::drawEntry(b));
     const QString doc = QStringLiteral("111011001-") + bench::six(no);
     bench::bareVoucherLines(b, entry, doc, seqsn, 5, QStringLiteral("113011001"), bench::kBox,
                             QStringLiteral("250.000"), QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم"));

@@ -46,16 +46,17 @@ void failOn(const vouchers::ReceiptResult& r)
 }
 
 // The rows of one customer receipt of 250 LYD from customer 12, as the
-// program writes them, in one transaction: the serial, the box's number and
-// the month's entry drawn first, then the two journal lines, the customer's
+// program writes them, in one transaction, after the same checks: the save's
+// token, the serial, the box's number and the month's entry drawn first, then the two journal lines, the customer's
 // ledger row, the voucher, its ledger-by-invoices row and its two audit rows.
 void bareSave(bench::BareClient& b)
 {
+    bench::bareVoucherChecks(b, "xreceipt");
     b.run(QStringLiteral("START TRANSACTION"));
+    bench::writeSaveToken(b);
     const QString seqsn = QString::number(b.step(bench::serialStep()));
-    const qint64 no = b.step(bench::counterStep(QStringLiteral("Receipt"), QStringLiteral("1/LYD/111011001")));
-    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
-                                                                    QStringLiteral("2025-03"))));
+    const qint64 no = bench::drawBoxNumber(b, true);
+    const QString entry = QString::number(bench::drawEntry(b));
     const QString doc = QStringLiteral("111011001-") + bench::six(no);
     bench::bareVoucherLines(b, entry, doc, seqsn, 4, bench::kBox, QStringLiteral("113011001"),
                             QStringLiteral("250.000"), QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم"));

@@ -63,8 +63,9 @@ vdb::Insert traceInsert(const core::Context& ctx, const QString& op, const QStri
                           receipt ? QString::number(n.seqsn) : QStringLiteral("0"));
 }
 
-// The services' cashier rows, found by their service key.
-void markCashier(const core::Context& ctx, const QString& table, const Plan& p, const SavedCashSale& n)
+// The services' cashier rows, found by their service key, marked paid by
+// the sale: the statement, sent with the sale's last one.
+QString markCashier(const core::Context& ctx, const QString& table, const Plan& p, const SavedCashSale& n)
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
@@ -75,7 +76,7 @@ void markCashier(const core::Context& ctx, const QString& table, const Plan& p, 
                  .arg(table));
     q.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("sign"), ctx.userSign);
     q.bind(QStringLiteral("receipt"), n.docno).bind(QStringLiteral("xdate"), p.date);
-    q.exec();
+    return q.expandedSql();
 }
 
 // The receipt row; its entry number (`invoce_no`) is the variable of the
@@ -102,12 +103,13 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedCa
 }
 
 // The services' customer-ledger rows of this customer, found by their
-// service key, settled under the settlement number.
-void settleServices(const core::Context& ctx, const QString& table, const CashSale& s, const QString& compromise)
+// service key, settled under the settlement number: the statement, sent
+// with the sale's last one (empty when no service is listed).
+QString settleServices(const core::Context& ctx, const QString& table, const CashSale& s, const QString& compromise)
 {
     core::faultPoint("settlement");
-    ledger::settleCustomerRows(ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, table)).onlyOf(s.custid),
-                               compromise);
+    return ledger::settleCustomerRowsStatement(
+        ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, table)).onlyOf(s.custid), compromise);
 }
 
 ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const SavedCashSale& n, bool cash)
@@ -277,42 +279,41 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         // Every save takes the counter rows in one order (the settlement's
         // number, the invoice's numbers, the operation serial, the box's
         // voucher number, the month's entry number), so that a sale never
-        // waits for a receipt that waits for it. The services are settled
-        // before the invoice's number is drawn, and the audit rows go with
-        // the last statement, so the invoice counter (every sale's) and the
-        // serial and the box's counter (every voucher's) are held for a few
-        // statements and the commit only. The month's entry number is drawn
-        // in the statement that writes the journal lines and every row after
-        // them.
-        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-        settleServices(ctx, table, s, core::sixDigits(n.compromiseNo));
-
-        n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
-        n.subinvno =
-            core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
+        // waits for a receipt that waits for it. All but the entry's are
+        // drawn in one round trip, and every write goes with the last
+        // statement, so the counter rows (the invoice's of every sale, the
+        // serial and the box's of every voucher) are held for that
+        // statement and the commit only. The month's entry number is drawn
+        // in that statement too.
         const core::SerialAndNumber numbers = core::drawSerialAndNumber(
             ctx, core::NumberSequence::Receipt,
-            core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box));
+            core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box),
+            {{core::NumberSequence::Compromise, {}},
+             {core::NumberSequence::Invoice, {}},
+             {core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid)}});
+        n.compromiseNo = numbers.first[0];
+        n.invno = numbers.first[1];
+        n.subinvno = numbers.first[2];
         n.seqsn = numbers.serial;
         n.receiptNo = numbers.number;
         n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
         const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
-        writeChosenLines(ctx, lines, n.invno);
-        markCashier(ctx, table, p, n);
-        clearChosen(ctx);
 
         // The last statement: the entry number, the journal lines and the
-        // payment's ledger row, the receipt, the invoice with its rows by
-        // invoices and the audit rows, in their order; it commits the save
-        // too, when the transaction is this save's own.
+        // payment's ledger row, the receipt, the invoice with its lines and
+        // its rows by invoices, the audit rows, then the services settled
+        // and marked paid and the chosen rows emptied, in their order; it
+        // commits the save too, when the transaction is this save's own.
         ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
         posting.know(facts);
         posting.add(payment(ctx, p, n));
         posting.add(journalLine(ctx, p, n, true));
         posting.add(journalLine(ctx, p, n, false));
-        QList<vdb::Insert> rows{traceInsert(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false),
-                                traceInsert(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true),
-                                receiptInsert(ctx, p, n)};
+        ledger::DrawingStatement last;
+        QList<vdb::Insert>& rows = last.more;
+        rows << chosenLinesInsert(ctx, lines, n.invno);
+        rows << traceInsert(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false)
+             << traceInsert(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true) << receiptInsert(ctx, p, n);
         rows << traceInsert(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n, true);
         rows << invoiceInserts(ctx, p, n);
         rows << traceInsert(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n, false);
@@ -320,8 +321,11 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         core::faultPoint("traceop");
         rows << core::traceRow(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText,
                                QString::number(s.custid), QString::number(n.seqsn));
+        if (const QString settle = settleServices(ctx, table, s, core::sixDigits(n.compromiseNo)); !settle.isEmpty())
+            last.after << settle;
+        last.after << markCashier(ctx, table, p, n) << clearChosenStatement(ctx);
         const core::Outcome<ledger::Written> written =
-            posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+            posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
         if (written.refused())
             core::rollBackWith(CashSaleResult::refusedAs(written));
         n.entry = written.numbers.entry;

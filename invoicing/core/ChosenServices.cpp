@@ -88,19 +88,46 @@ QList<qint64> servicesListedIn(const core::Context& ctx, const QString& table)
     return usns;
 }
 
-void clearChosen(const core::Context& ctx)
+QString clearChosenStatement(const core::Context& ctx)
 {
     core::faultPoint("scratch");
-    ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(chosenTable(ctx)));
+    return QStringLiteral("DELETE FROM `%1`").arg(chosenTable(ctx));
+}
+
+void clearChosen(const core::Context& ctx) { ctx.company().execute(clearChosenStatement(ctx)); }
+
+vdb::Insert chosenLinesInsert(const core::Context& ctx, const QList<ChosenService>& lines, qint64 invno)
+{
+    core::faultPoint("invdetails");
+    vdb::Insert ins(QStringLiteral("invdetails"));
+    for (const ChosenService& c : lines) {
+        ins.row();
+        // A line without a day keeps none, as the scratch row had none.
+        ins.set(QStringLiteral("xdate"), c.xdate.isValid() ? QVariant(c.xdate) : QVariant(QMetaType::fromType<QDate>()))
+            .set(QStringLiteral("srvcode"), c.srvcode)
+            .set(QStringLiteral("invno"), invno)
+            .set(QStringLiteral("custid"), c.custid)
+            .set(QStringLiteral("custname"), c.custname)
+            .set(QStringLiteral("docno"), c.docno)
+            .set(QStringLiteral("amount"), c.amount.rounded(ctx.places).toVariant())
+            .set(QStringLiteral("opid"), ctx.userSign)
+            .set(QStringLiteral("gencompid"), ctx.compId)
+            .set(QStringLiteral("description"), c.description)
+            .set(QStringLiteral("paxname"), c.paxname)
+            .set(QStringLiteral("remarks"), c.remarks)
+            .set(QStringLiteral("airlineid"), c.airlineid)
+            .set(QStringLiteral("tr"), c.tr)
+            .set(QStringLiteral("usn"), c.usn)
+            .set(QStringLiteral("seqsn"), c.seqsn);
+    }
+    return ins;
 }
 
 void writeChosenLines(const core::Context& ctx, const QList<ChosenService>& lines, qint64 invno)
 {
-    core::faultPoint("invdetails");
-    for (const ChosenService& c : lines)
-        core::AddInvDetail(ctx, c.xdate.startOfDay(), c.srvcode, int(invno), c.custid, c.custname, c.docno, c.amount,
-                           c.description, c.paxname, c.remarks, c.airlineid, c.tr, QString::number(c.usn),
-                           QString::number(c.seqsn));
+    vdb::Insert ins = chosenLinesInsert(ctx, lines, invno);
+    if (!ins.isEmpty())
+        ins.exec(ctx.company());
 }
 
 } // namespace invoicing

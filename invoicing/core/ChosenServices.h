@@ -5,6 +5,7 @@
 // print them and empty the table with the save that invoices them.
 #pragma once
 
+#include "platform/db/Db.h"
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
 
@@ -57,10 +58,15 @@ int chosenWithoutService(const core::Context& ctx);
 // name, listed or not, each once: the rows a save of the invoice settles.
 QList<qint64> servicesListedIn(const core::Context& ctx, const QString& table);
 
-// Empties the scratch table (inside the save's transaction).
+// Empties the scratch table (inside the save's transaction); the statement
+// that does it, for a save that sends it with its last statement.
 void clearChosen(const core::Context& ctx);
+QString clearChosenStatement(const core::Context& ctx);
 
-// Writes the invoice lines of `lines` under `invno` in `invdetails`.
+// Writes the invoice lines of `lines` under `invno` in `invdetails`, in one
+// insert; the insert itself, for a save that sends it with its last
+// statement.
 void writeChosenLines(const core::Context& ctx, const QList<ChosenService>& lines, qint64 invno);
+vdb::Insert chosenLinesInsert(const core::Context& ctx, const QList<ChosenService>& lines, qint64 invno);
 
 } // namespace invoicing

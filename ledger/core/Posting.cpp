@@ -205,18 +205,27 @@ QString selected(vdb::Query& q, const RowSelection& which, Ledger ledger)
 }
 
 // One UPDATE of the ledger's rows `which`: `set` names its columns with
-// their parameters, `bind` binds them.
+// their parameters, `bind` binds them. The statement written out with its
+// values...
 template <class Bind>
-quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& set, Bind bind)
+QString updateStatement(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& set,
+                        Bind bind)
 {
-    if (which.empty())
-        return 0;
     core::faultPoint(tableOf(ledger));
     vdb::Query q(ctx.company());
     const QString where = selected(q, which, ledger);
     q.setSql(QStringLiteral("UPDATE ") + QLatin1String(tableOf(ledger)) + QStringLiteral(" SET ") + set + where);
     bind(q);
-    return q.exec();
+    return q.expandedSql();
+}
+
+// ... and run.
+template <class Bind>
+quint64 updateRows(const core::Context& ctx, const RowSelection& which, Ledger ledger, const QString& set, Bind bind)
+{
+    if (which.empty())
+        return 0;
+    return ctx.company().execute(updateStatement(ctx, which, ledger, set, bind));
 }
 
 // One DELETE of the ledger's rows `which`.
@@ -300,23 +309,34 @@ QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStrin
     }
     if (wanted.isEmpty())
         return facts;
-    // One statement for every account: the chart's name, and whose account
-    // it is among the customers and the vendors (each a unique key: one row
-    // per account asked).
+    // One statement for every account found in the chart: its name, and
+    // whose account it is among the customers and the vendors, joined on
+    // their keys. A database made before a customer's account was unique may
+    // give two customers one account (two rows): the account is then the
+    // first one's. An account the chart lacks keeps its facts as not found.
     vdb::Query q(ctx.company());
-    QStringList rows;
+    QStringList params;
     for (int k = 0; k < wanted.size(); ++k) {
-        rows << QStringLiteral("(:a%1)").arg(k);
+        params << QStringLiteral(":a%1").arg(k);
         q.bind(QStringLiteral("a%1").arg(k), wanted[k]);
     }
-    q.setSql(QStringLiteral("WITH asked (accno) AS (VALUES ") + rows.join(QStringLiteral(", ")) +
-             QStringLiteral(") SELECT asked.accno, ") + accountFactsSelect(QStringLiteral("asked.accno")) +
-             QStringLiteral(" FROM asked"));
+    q.setSql(QStringLiteral("SELECT a.ano, 1, a.aname, CAST(g.agencyid AS SIGNED), v.GLaccno IS NOT NULL "
+                            "FROM acclist a LEFT JOIN agencies g ON g.GenAccNo = a.ano "
+                            "LEFT JOIN vendors v ON v.GLaccno = a.ano WHERE a.ano IN (") +
+             params.join(QStringLiteral(", ")) + QLatin1Char(')'));
     q.open();
     for (; !q.eof(); q.next()) {
         const auto it = facts.find(q.field(0).asString().trimmed());
-        if (it != facts.end())
-            *it = accountFactsAt(q, 1);
+        if (it == facts.end())
+            continue;
+        const AccountFacts f = accountFactsAt(q, 1);
+        if (!it->inChart) {
+            *it = f;
+            continue;
+        }
+        if (f.customer && (!it->customer || *f.customer < *it->customer))
+            it->customer = f.customer;
+        it->vendor = it->vendor || f.vendor;
     }
     return facts;
 }
@@ -906,6 +926,14 @@ quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, 
 {
     return updateRows(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = :settlement"),
                       [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
+}
+
+QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection& which, const QString& compromise)
+{
+    if (which.empty())
+        return QString();
+    return updateStatement(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = :settlement"),
+                           [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
 }
 
 quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)

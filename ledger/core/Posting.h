@@ -347,6 +347,9 @@ quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, c
 // Marks the customer-ledger rows `which` settled under the settlement
 // number `compromise` (applyx, compromise). Returns the rows marked.
 quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, const QString& compromise);
+// The same as a statement written out with its values (empty when nothing is
+// selected), for a save that sends it with its last statement.
+QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection& which, const QString& compromise);
 // The same for vendor-ledger rows (applied, compromise).
 quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise);
 

@@ -853,8 +853,16 @@ void Query::run(bool read)
     close();
     QString sql = expandedSql();
     if (!conn_->pendingStart_.isEmpty()) {
+        const QLatin1StringView compound("BEGIN NOT ATOMIC ");
         if (read && carriesStart(sql))
             sql = inCompound(std::exchange(conn_->pendingStart_, QString()), sql);
+        else if (QStringView(sql).trimmed().startsWith(compound, Qt::CaseInsensitive))
+            // A compound statement of its own (a number draw) becomes a
+            // block after the start: one round trip less before the save
+            // holds its first counter row. It reports no affected rows
+            // either way.
+            sql = inCompound(std::exchange(conn_->pendingStart_, QString()),
+                             QStringLiteral("BEGIN ") + sql.trimmed().mid(compound.size()));
         else
             conn_->sendPendingStart();
     }

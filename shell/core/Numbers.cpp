@@ -38,11 +38,13 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"TR", K::Whole, "SELECT MAX(trsn) FROM trsn", "INSERT INTO trsn (trsn) VALUES (:n)", "spDrawTR"},
         {"ExtTR", K::Whole, "SELECT MAX(trsn) FROM extrsn", "INSERT INTO extrsn (trsn) VALUES (:n)"},
         {"Refund", K::Whole, "SELECT MAX(rfsn) FROM rfsn", "INSERT INTO rfsn (rfsn) VALUES (:n)"},
-        {"Invoice", K::Whole, "SELECT MAX(invno) FROM invno", "INSERT INTO invno (invno) VALUES (:n)"},
+        {"Invoice", K::Whole, "SELECT MAX(invno) FROM invno", "INSERT INTO invno (invno) VALUES (:n)",
+         "spDrawInvoiceNo"},
         {"Proforma", K::Whole, "SELECT MAX(invno) FROM proformainvno",
          "INSERT INTO proformainvno (invno) VALUES (:n)"},
         {"Purchase", K::Whole, "SELECT MAX(invno) FROM purchno", "INSERT INTO purchno (invno) VALUES (:n)"},
-        {"Compromise", K::Whole, "SELECT MAX(sn) FROM compromisn", "INSERT INTO compromisn (sn) VALUES (:n)"},
+        {"Compromise", K::Whole, "SELECT MAX(sn) FROM compromisn", "INSERT INTO compromisn (sn) VALUES (:n)",
+         "spDrawCompromiseNo"},
         {"InvCompromise", K::Whole, "SELECT MAX(sn) FROM invcompromisn",
          "INSERT INTO invcompromisn (sn) VALUES (:n)"},
         {"VendorCompromise", K::Whole, "SELECT MAX(sn) FROM vendorcompromsn",
@@ -52,7 +54,8 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"DebitNote", K::Whole, "SELECT MAX(sn) FROM debitnotesn", "INSERT INTO debitnotesn (sn) VALUES (:n)"},
         {"JournalEntry", K::Month, "SELECT MAX(EntityNo) FROM details WHERE Mon = :v0 AND Yr = :v1", nullptr,
          "spDrawEntry"},
-        {"SubInvoice", K::Customer, "SELECT MAX(subinvno) FROM invoices WHERE custid = :v0", nullptr},
+        {"SubInvoice", K::Customer, "SELECT MAX(subinvno) FROM invoices WHERE custid = :v0", nullptr,
+         "spDrawSubInvoiceNo"},
         // The box's largest number read down its index from the top, not
         // as MAX(): the kind left out is not in the index, and MAX() would
         // read (and lock) every voucher of the box.
@@ -247,29 +250,49 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
     return next;
 }
 
-SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope)
+SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope,
+                                    const QList<Draw>& first)
 {
-    const SequenceInfo& info = infoOf(seq);
     vdb::Connection& conn = ctx.company();
     if (!conn.inTransaction())
         throw std::logic_error("numbers are drawn inside the saving transaction");
-    checkScope(info, scope);
-    if (!info.routine)
-        throw std::invalid_argument("drawSerialAndNumber: the sequence has no routine of its own");
     vdb::Query q(conn);
-    QStringList params;
-    const QVariantList& values = scope.values();
-    for (int k = 0; k < values.size(); ++k) {
-        params << QStringLiteral(":v%1").arg(k);
-        q.bind(QStringLiteral("v%1").arg(k), values[k]);
-    }
-    params << QStringLiteral("vDrawn");
-    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vSerial BIGINT; DECLARE vDrawn BIGINT; "
-                            "CALL spStepGenUSN(vSerial); CALL ") +
-             QLatin1String(info.routine) + QLatin1Char('(') + params.join(QStringLiteral(", ")) +
-             QStringLiteral("); SELECT vSerial, vDrawn; END"));
+    QString declared, calls, selected;
+    int bound = 0;
+    // One routine's call with the scope's values bound and the number into
+    // `variable`.
+    const auto call = [&](NumberSequence s, const NumberScope& sc, const QString& variable) {
+        const SequenceInfo& info = infoOf(s);
+        checkScope(info, sc);
+        if (!info.routine)
+            throw std::invalid_argument("drawSerialAndNumber: the sequence has no routine of its own");
+        QStringList params;
+        for (const QVariant& v : sc.values()) {
+            params << QStringLiteral(":v%1").arg(bound);
+            q.bind(QStringLiteral("v%1").arg(bound++), v);
+        }
+        params << variable;
+        declared += QStringLiteral("DECLARE ") + variable + QStringLiteral(" BIGINT; ");
+        calls += QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(') +
+                 params.join(QStringLiteral(", ")) + QStringLiteral("); ");
+        selected += variable + QStringLiteral(", ");
+    };
+    for (int k = 0; k < first.size(); ++k)
+        call(first[k].seq, first[k].scope, QStringLiteral("vFirst%1").arg(k));
+    declared += QStringLiteral("DECLARE vSerial BIGINT; ");
+    calls += QStringLiteral("CALL spStepGenUSN(vSerial); ");
+    selected += QStringLiteral("vSerial, ");
+    call(seq, scope, QStringLiteral("vDrawn"));
+    selected.chop(2);
+    q.setSql(QStringLiteral("BEGIN NOT ATOMIC ") + declared + calls + QStringLiteral("SELECT ") + selected +
+             QStringLiteral("; END"));
     q.open();
-    return {q.field(0).asInt64(), q.field(1).asInt64()};
+    SerialAndNumber out;
+    for (int k = 0; k < first.size(); ++k)
+        out.first << q.field(k).asInt64();
+    out.serial = q.field(int(first.size())).asInt64();
+    out.number = q.field(int(first.size()) + 1).asInt64();
+    return out;
 }
 
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope)

@@ -114,13 +114,23 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 // The program-wide operation serial, then the next number of `seq` within
 // `scope`, in one round trip: what a voucher's save draws first (the serial
 // before the box's number, the order every save takes the counter rows in).
-// `seq` is a sequence its stored routine draws (TR, Receipt, Paidout).
-// Throws like drawNumber, and std::invalid_argument for another sequence.
+// `first`: numbers the same statement draws before the serial, in the order
+// given (a cash sale's settlement and invoice numbers), handed back in
+// SerialAndNumber::first. Every sequence named is one its stored routine
+// draws (TR, Invoice, Compromise, JournalEntry, SubInvoice, Receipt,
+// Paidout). Throws like drawNumber, and std::invalid_argument for another
+// sequence.
 struct SerialAndNumber {
     qint64 serial = 0;
     qint64 number = 0;
+    QList<qint64> first;
 };
-SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {});
+struct Draw {
+    NumberSequence seq;
+    NumberScope scope;
+};
+SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {},
+                                    const QList<Draw>& first = {});
 
 // The number a form proposes before the save: the largest number in use
 // within the scope plus 1 (1 when none is used). A plain read, no lock.

@@ -10,6 +10,10 @@ DROP PROCEDURE IF EXISTS spDrawEntry;
 DROP PROCEDURE IF EXISTS spDrawBoxNo;
 DROP PROCEDURE IF EXISTS spDrawReceiptNo;
 DROP PROCEDURE IF EXISTS spDrawPaidoutNo;
+DROP PROCEDURE IF EXISTS spDrawListed;
+DROP PROCEDURE IF EXISTS spDrawInvoiceNo;
+DROP PROCEDURE IF EXISTS spDrawCompromiseNo;
+DROP PROCEDURE IF EXISTS spDrawSubInvoiceNo;
 DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
 
@@ -139,6 +143,69 @@ END$$
 CREATE PROCEDURE spDrawPaidoutNo(IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120), OUT pNo BIGINT)
 BEGIN
   CALL spDrawBoxNo('Paidout', pOffice, pCurr, pAcc, pNo);
+END$$
+
+-- The next number of a company-wide sequence kept in a number table of its
+-- own ('Invoice': invno, 'Compromise': compromisn), recorded there, inside
+-- the caller's transaction; the same rule as spDrawTR. A number another
+-- writer already put in the table is stepped over.
+CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
+BEGIN
+  DECLARE vInUse BIGINT DEFAULT 0;
+  DECLARE vStale INT DEFAULT 0;
+  DECLARE vTaken INT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR 1062 SET vTaken = 1;
+  INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, '', 1)
+    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
+  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  claim: LOOP
+    CASE pSeq
+      WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM invno FOR UPDATE;
+      WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM compromisn FOR UPDATE;
+    END CASE;
+    IF vInUse >= pNo THEN
+      SET pNo = vInUse + 1;
+      SET vStale = 1;
+    END IF;
+    SET vTaken = 0;
+    CASE pSeq
+      WHEN 'Invoice' THEN INSERT INTO invno (invno) VALUES (pNo);
+      WHEN 'Compromise' THEN INSERT INTO compromisn (sn) VALUES (pNo);
+    END CASE;
+    IF vTaken = 0 THEN
+      LEAVE claim;
+    END IF;
+    SET pNo = pNo + 1;
+    SET vStale = 1;
+  END LOOP;
+  IF vStale THEN
+    UPDATE numbercounter SET lastno = pNo WHERE seq = pSeq AND scope = '';
+  END IF;
+END$$
+
+CREATE PROCEDURE spDrawInvoiceNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('Invoice', pNo);
+END$$
+
+CREATE PROCEDURE spDrawCompromiseNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('Compromise', pNo);
+END$$
+
+-- The next sub-number of a customer's invoices, inside the caller's
+-- transaction; the same rule as spDrawEntry.
+CREATE PROCEDURE spDrawSubInvoiceNo(IN pCust INT, OUT pNo BIGINT)
+BEGIN
+  DECLARE vInUse BIGINT;
+  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('SubInvoice', CONCAT(pCust), 1)
+    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
+  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  SELECT COALESCE(MAX(subinvno), 0) INTO vInUse FROM invoices WHERE custid = pCust FOR UPDATE;
+  IF vInUse >= pNo THEN
+    SET pNo = vInUse + 1;
+    UPDATE numbercounter SET lastno = pNo WHERE seq = 'SubInvoice' AND scope = CONCAT(pCust);
+  END IF;
 END$$
 
 -- Run by the closing form before the daily dump; it changes nothing.

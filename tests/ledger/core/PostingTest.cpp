@@ -306,6 +306,26 @@ TEST_F(PostingTest, WritesEveryRowUnderTheKeyAndReadsTheAccountsInOneGo)
     EXPECT_EQ(QString::number(r.numbers.firstLine), rows(QStringLiteral("SELECT MIN(sn) FROM details")).value(0));
 }
 
+// The facts a save reads before its transaction: each account asked for
+// once, found or not, whoever's it is.
+TEST_F(PostingTest, AccountFactsNameTheChartsAccountsAndWhoseTheyAre)
+{
+    const auto facts = ledger::accountFacts(
+        ctx, {QStringLiteral(" 113011001 "), QStringLiteral("211011001"), QStringLiteral("411011001"),
+              QStringLiteral("999999999"), QStringLiteral("113011001")});
+    ASSERT_EQ(facts.size(), 4);
+    const ledger::AccountFacts customer = facts.value(QStringLiteral("113011001"));
+    EXPECT_TRUE(customer.inChart);
+    EXPECT_EQ(customer.name, QStringLiteral("شركة النخيل"));
+    EXPECT_EQ(customer.customer, std::optional<qint64>(12));
+    EXPECT_FALSE(customer.vendor);
+    EXPECT_TRUE(facts.value(QStringLiteral("211011001")).vendor);
+    EXPECT_FALSE(facts.value(QStringLiteral("211011001")).customer.has_value());
+    EXPECT_TRUE(facts.value(QStringLiteral("411011001")).inChart);
+    EXPECT_FALSE(facts.value(QStringLiteral("411011001")).vendor);
+    EXPECT_FALSE(facts.value(QStringLiteral("999999999")).inChart);
+}
+
 // A modification keeps each line whose account and side are unchanged:
 // its key, its reconciliation mark and its tag. Nothing changed: the
 // journal is not touched at all.
