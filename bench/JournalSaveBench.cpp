@@ -73,8 +73,10 @@ void fillScratch(const core::Context& ctx, const QString& table, int lines)
 QString text(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
 // The same rows as the program writes, sent by a plain client, in the
-// program's month: the entry number drawn from the month's counter row the
-// program draws from, so the two take turns on one sequence.
+// program's month, after the same checks of the accounts and with the
+// save's token row: the entry number drawn from the month's counter row the
+// program draws from and checked against the largest in use, so the two
+// take turns on one sequence.
 void bareSave(MYSQL* h, int lines, int round)
 {
     auto run = [&](const QString& sql) {
@@ -86,9 +88,34 @@ void bareSave(MYSQL* h, int lines, int round)
         if (MYSQL_RES* r = mysql_store_result(h))
             mysql_free_result(r);
     };
+    auto value = [&](const QString& sql) {
+        run(sql);
+        return qint64(mysql_affected_rows(h) == 1 ? 1 : qint64(mysql_insert_id(h)));
+    };
+    auto largest = [&](const QString& sql) {
+        const QByteArray b = sql.toUtf8();
+        if (mysql_real_query(h, b.constData(), b.size()) != 0) {
+            std::fprintf(stderr, "%s\n", mysql_error(h));
+            std::exit(1);
+        }
+        MYSQL_RES* r = mysql_store_result(h);
+        MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
+        const qint64 v = row && row[0] ? QByteArray(row[0]).toLongLong() : 0;
+        if (r)
+            mysql_free_result(r);
+        return v;
+    };
+    // The program's checks of the lines' accounts: in the chart, and whose
+    // they are among the customers and the vendors.
+    run(QStringLiteral("SELECT a.ano, a.aname, g.agencyid, v.GLaccno FROM acclist a "
+                       "LEFT JOIN agencies g ON g.GenAccNo = a.ano LEFT JOIN vendors v ON v.GLaccno = a.ano "
+                       "WHERE a.ano IN ('113011001', '111011001', '211011001', '411011001')"));
     run(QStringLiteral("START TRANSACTION"));
-    run(bench::counterStep(QStringLiteral("JournalEntry"), QStringLiteral("2025-03")));
-    const QString no = QString::number(mysql_affected_rows(h) == 1 ? 1 : qint64(mysql_insert_id(h)));
+    run(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
+    // The month's number, checked against the largest the journal keeps.
+    const qint64 drawn = value(bench::counterStep(QStringLiteral("JournalEntry"), QStringLiteral("2025-03")));
+    const QString no = QString::number(std::max(
+        drawn, largest(QStringLiteral("SELECT MAX(EntityNo) FROM details WHERE Mon = '03' AND Yr = '2025' FOR UPDATE")) + 1));
     const QString ref = no + QStringLiteral(" / 03 / 2025");
     QString details = QStringLiteral(
         "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
