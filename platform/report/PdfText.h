@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vrep {
 
@@ -23,6 +24,11 @@ struct PdfTextFix {
 // Rewrites the ToUnicode maps of the file in place; a file whose maps need
 // nothing stays byte for byte as it was.
 PdfTextFix fixPdfText(const QString& path);
+
+// The pages of the PDF files `parts`, in order, written as one file at
+// `path` (the first part gives the document's title); the text maps mended
+// as above unless `mendText` is false. The parts are left as they are.
+PdfTextFix joinPdfFiles(const QStringList& parts, const QString& path, bool mendText = true);
 
 // A ToUnicode CMap's text with every mapped text normalised (NFKC, TAB as a
 // space). Returns the text unchanged when no entry changes.

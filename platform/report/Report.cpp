@@ -3,6 +3,8 @@
 #include "PdfText.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QThread>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -19,6 +21,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <mutex>
+#include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <type_traits>
 #include <vector>
 
@@ -90,6 +98,18 @@ Columns Columns::fitted(double width) const
 
 namespace detail {
 
+// What a text was laid out from. A laid-out text and its fonts belong to
+// the thread that made them; a thread that writes pages of its own lays the
+// same texts out again from their recipes (Document::writePdf).
+struct TextRecipe {
+    QString text;              // as laid out: line ends and needless marks dealt with
+    QStringList families;
+    int pixelSize = 0;
+    bool bold = false, italic = false;
+    QTextOption option;        // alignment, direction, wrapping
+    double width = 1;          // the lines are broken at
+};
+
 struct Item {
     enum Kind { Text, PageNumber, Fill, Line, Image, Rects };
     Kind kind = Text;
@@ -97,6 +117,7 @@ struct Item {
     QColor color;
     // Text: laid out when the band was filled.
     std::shared_ptr<QTextLayout> layout;
+    std::shared_ptr<const TextRecipe> recipe;
     QPointF origin;
     bool clip = false;
     QLineF line;
@@ -234,6 +255,7 @@ Qt::Alignment physicalAlignment(Qt::Alignment style, Qt::Alignment column, Qt::L
 
 struct PreparedText {
     std::shared_ptr<QTextLayout> layout;
+    std::shared_ptr<const detail::TextRecipe> recipe;
     double height = 0;   // of the lines
     double width = 0;    // of the widest line
 };
@@ -271,32 +293,65 @@ bool plainLeftToRightRun(const QString& t)
     return true;
 }
 
+QFont fontOf(const detail::TextRecipe& recipe)
+{
+    QFont font;
+    font.setFamilies(recipe.families);
+    font.setPixelSize(recipe.pixelSize);
+    font.setBold(recipe.bold);
+    font.setItalic(recipe.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// The text of a recipe in `font`, broken into lines; `height` and `width`
+// (if given) receive the height of the lines and the widest line.
+std::shared_ptr<QTextLayout> layOut(const detail::TextRecipe& recipe, const QFont& font, double* height = nullptr,
+                                    double* width = nullptr)
+{
+    auto layout = std::make_shared<QTextLayout>(recipe.text, font);
+    layout->setTextOption(recipe.option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    double y = 0, widest = 0;
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(recipe.width, 1.0));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout->endLayout();
+    if (height)
+        *height = y;
+    if (width)
+        *width = widest;
+    return layout;
+}
+
 PreparedText prepare(const QString& text, const QFont& font, Qt::Alignment align, Qt::LayoutDirection direction,
                      double width, bool wrap)
 {
-    QString t = text;
+    auto recipe = std::make_shared<detail::TextRecipe>();
+    QString& t = recipe->text;
+    t = text;
     t.remove(QLatin1Char('\r'));
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
     if (direction == Qt::LeftToRight && plainLeftToRightRun(t))
         t = t.mid(1, t.size() - 2);
+    recipe->families = font.families();
+    recipe->pixelSize = font.pixelSize();
+    recipe->bold = font.bold();
+    recipe->italic = font.italic();
+    recipe->option = QTextOption(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
+    recipe->option.setTextDirection(direction);
+    recipe->option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    recipe->width = width;
     PreparedText out;
-    out.layout = std::make_shared<QTextLayout>(t, font);
-    QTextOption option(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
-    option.setTextDirection(direction);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    out.layout->setTextOption(option);
-    out.layout->setCacheEnabled(true);
-    out.layout->beginLayout();
-    for (;;) {
-        QTextLine line = out.layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max(width, 1.0));
-        line.setPosition(QPointF(0, out.height));
-        out.height += line.height();
-        out.width = std::max(out.width, line.naturalTextWidth());
-    }
-    out.layout->endLayout();
+    out.layout = layOut(*recipe, font, &out.height, &out.width);
+    out.recipe = std::move(recipe);
     return out;
 }
 
@@ -440,6 +495,7 @@ void addTextItem(BandData& band, const QRectF& box, const PreparedText& text, co
     it.rect = box;
     it.color = style.color;
     it.layout = text.layout;
+    it.recipe = text.recipe;
     it.origin = textOrigin(box, text, style, align);
     it.clip = overflows(box, text, style, it.origin);
     band.items.push_back(std::move(it));
@@ -572,7 +628,33 @@ void drawOutlines(QPainter& painter, const QTextLayout& layout, const QPointF& o
     painter.fillPath(path, color);
 }
 
-void paintItem(QPainter& painter, const BandData& band, const Item& it, int page, int pages)
+// The texts of the pages one thread writes, laid out again in that thread
+// from their recipes, each distinct text once.
+class ThreadTexts {
+public:
+    const QTextLayout& layoutOf(const Item& it)
+    {
+        const detail::TextRecipe* recipe = it.recipe.get();
+        auto found = layouts_.constFind(recipe);
+        if (found == layouts_.cend()) {
+            const QString key = recipe->families.join(QLatin1Char('\n')) + QLatin1Char('\n')
+                + QString::number(recipe->pixelSize) + QLatin1Char(recipe->bold ? 'b' : '-')
+                + QLatin1Char(recipe->italic ? 'i' : '-');
+            auto font = fonts_.constFind(key);
+            if (font == fonts_.cend())
+                font = fonts_.insert(key, fontOf(*recipe));
+            found = layouts_.insert(recipe, layOut(*recipe, *font));
+        }
+        return **found;
+    }
+
+private:
+    QHash<QString, QFont> fonts_;
+    QHash<const detail::TextRecipe*, std::shared_ptr<QTextLayout>> layouts_;
+};
+
+// `own`: the texts of a thread other than the one that laid the report out.
+void paintItem(QPainter& painter, const BandData& band, const Item& it, int page, int pages, ThreadTexts* own)
 {
     switch (it.kind) {
     case Item::Fill:
@@ -594,16 +676,17 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         break;
     case Item::Text:
     case Item::PageNumber: {
-        std::shared_ptr<QTextLayout> layout = it.layout;
+        const QTextLayout* layout = own && it.recipe ? &own->layoutOf(it) : it.layout.get();
         QPointF origin = it.origin;
         bool clip = it.clip;
+        PreparedText prepared;
         if (it.kind == Item::PageNumber) {
             const Item::Extra& x = *it.extra;
             QString text = x.format;
             text.replace(QLatin1String("%1"), QString::number(page));
             text.replace(QLatin1String("%2"), QString::number(pages));
-            const PreparedText prepared = prepareIn(band, text, it.rect.width(), x.style, x.align, false);
-            layout = prepared.layout;
+            prepared = prepareIn(band, text, it.rect.width(), x.style, x.align, false);
+            layout = prepared.layout.get();
             origin = textOrigin(it.rect, prepared, x.style, x.align);
             clip = overflows(it.rect, prepared, x.style, origin);
         }
@@ -1207,11 +1290,11 @@ QPageLayout Document::pageLayout() const
     return d_ ? d_->layout : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
 }
 
-void Document::paintPage(QPainter& painter, int index) const
+namespace {
+
+void paintPageOf(QPainter& painter, const detail::DocData& doc, int index, ThreadTexts* own)
 {
-    if (index < 0 || index >= pageCount())
-        return;
-    const int pages = pageCount();
+    const int pages = static_cast<int>(doc.pages.size());
     QPaintDevice* device = painter.device();
     painter.save();
     if (device)
@@ -1220,7 +1303,7 @@ void Document::paintPage(QPainter& painter, int index) const
     painter.setRenderHint(QPainter::TextAntialiasing);
     // Lines on a cut are shared by both pieces: the clip leaves them whole.
     const double slack = dots(0.3);
-    for (const detail::Placed& piece : d_->pages.at(index).bands) {
+    for (const detail::Placed& piece : doc.pages.at(index).bands) {
         const BandData& band = *piece.band;
         painter.save();
         painter.translate(0, piece.y - piece.from);
@@ -1234,11 +1317,79 @@ void Document::paintPage(QPainter& painter, int index) const
             const double margin = it.kind == Item::Line ? slack : -Eps;
             if (it.rect.bottom() < piece.from - margin || it.rect.top() > piece.to + margin)
                 continue;
-            paintItem(painter, band, it, index + 1, pages);
+            paintItem(painter, band, it, index + 1, pages, own);
         }
         painter.restore();
     }
     painter.restore();
+}
+
+// Pages `first` to `last` of a document as a PDF file of their own, with
+// Qt's text maps as drawn.
+bool writePages(const detail::DocData& doc, int first, int last, const QString& path, ThreadTexts* own,
+                QString* error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(static_cast<int>(Dpi));
+    writer.setPageLayout(doc.layout);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Vantoro"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            writer.newPage();
+        paintPageOf(painter, doc, i, own);
+    }
+    painter.end();
+    return true;
+}
+
+// How many threads write the pages of a PDF. Qt's PDF writer spends most of
+// a long report's time writing and compressing the pages' text, glyph by
+// glyph, in one thread; a long document is written in parts side by side
+// and the parts joined. A short one is written whole: the parts would each
+// carry their own copy of the fonts, for no time saved.
+int pdfParts(int pages)
+{
+    constexpr int fewestPagesPerPart = 24;
+    constexpr int mostParts = 4;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    return std::clamp(std::min(pages / fewestPagesPerPart, cores), 1, mostParts);
+}
+
+// Qt's PDF writer takes two blocks of ten megabytes for every page it
+// compresses and gives them back when the page is written. The C library's
+// allocator starts out mapping such blocks apart and then, once it has
+// raised its thresholds, gives the top of its heap back to the system
+// whenever twice that lies free: either way every page of a long report
+// cost mapping, zeroing and unmapping twenty megabytes, a third of the time
+// of a PDF (and far more with several threads, which unmap under one lock).
+// The allocator is set once as its own adjustment would leave it after its
+// largest block: blocks up to 32 MB come from the heap, and up to 64 MB may
+// stay free there for the next page.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
+} // namespace
+
+void Document::paintPage(QPainter& painter, int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    paintPageOf(painter, *d_, index, nullptr);
 }
 
 bool Document::writePdf(const QString& path, QString* error, bool asDrawn) const
@@ -1249,29 +1400,56 @@ bool Document::writePdf(const QString& path, QString* error, bool asDrawn) const
         return false;
     }
     checkReportFontOnce();
-    {
-    QPdfWriter writer(path);
-    writer.setResolution(static_cast<int>(Dpi));
-    writer.setPageLayout(d_->layout);
-    writer.setTitle(d_->title);
-    writer.setCreator(QStringLiteral("Vantoro"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, i);
-    }
-    painter.end();
-    }
-    if (asDrawn)
+    keepPageBuffers();
+    const int pages = pageCount();
+    const int parts = pdfParts(pages);
+    if (parts == 1) {
+        if (!writePages(*d_, 0, pages - 1, path, nullptr, error))
+            return false;
+        if (asDrawn)
+            return true;
+        // Every PDF of the program reads back as the letters it shows.
+        const PdfTextFix fix = fixPdfText(path);
+        if (!fix.ok) {
+            if (error)
+                *error = fix.error;
+            return false;
+        }
         return true;
-    // Every PDF of the program reads back as the letters it shows.
-    const PdfTextFix fix = fixPdfText(path);
+    }
+
+    // The parts go beside the file, each written by a thread of its own
+    // with fonts and texts of its own (a laid-out text belongs to the
+    // thread that made it); this thread writes the first with the texts as
+    // laid out. The texts' recipes and the rest of the document are only
+    // read meanwhile.
+    QStringList files;
+    for (int p = 0; p < parts; ++p)
+        files << path + QStringLiteral(".part%1").arg(p);
+    std::vector<QString> errors(parts);
+    std::vector<char> written(parts, 0);
+    auto first = [&](int p) { return static_cast<int>(qint64(pages) * p / parts); };
+    {
+        std::vector<std::thread> threads;
+        for (int p = 1; p < parts; ++p)
+            threads.emplace_back([&, p] {
+                ThreadTexts own;
+                written[p] = writePages(*d_, first(p), first(p + 1) - 1, files[p], &own, &errors[p]);
+            });
+        written[0] = writePages(*d_, 0, first(1) - 1, files[0], nullptr, &errors[0]);
+        for (std::thread& t : threads)
+            t.join();
+    }
+    PdfTextFix fix;
+    const auto failed = std::find(written.begin(), written.end(), 0);
+    if (failed == written.end()) {
+        fix = joinPdfFiles(files, path, !asDrawn);
+    } else {
+        fix.ok = false;
+        fix.error = errors[failed - written.begin()];
+    }
+    for (const QString& f : files)
+        QFile::remove(f);
     if (!fix.ok) {
         if (error)
             *error = fix.error;
