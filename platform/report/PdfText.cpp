@@ -288,7 +288,7 @@ PdfTextFix fixPdfText(const QString& path)
     return fix;
 }
 
-PdfTextFix joinPdfFiles(const QStringList& parts, const QString& path, bool mendText)
+PdfTextFix joinPdfs(const QList<QByteArray>& parts, const QString& path, bool mendText)
 {
     PdfTextFix fix;
     if (parts.isEmpty()) {
@@ -298,14 +298,15 @@ PdfTextFix joinPdfFiles(const QStringList& parts, const QString& path, bool mend
     }
     try {
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(parts.first()).constData());
+        pdf.processMemoryFile("part 1", parts.first().constData(), size_t(parts.first().size()));
         // The pages of the other parts are copied into the first when it is
-        // written: their files stay open until then.
+        // written: they are read until then.
         std::vector<std::unique_ptr<QPDF>> others;
         QPDFPageDocumentHelper pages(pdf);
         for (qsizetype i = 1; i < parts.size(); ++i) {
             auto other = std::make_unique<QPDF>();
-            other->processFile(QFile::encodeName(parts.at(i)).constData());
+            const std::string name = "part " + std::to_string(i + 1);
+            other->processMemoryFile(name.c_str(), parts.at(i).constData(), size_t(parts.at(i).size()));
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*other).getAllPages())
                 pages.addPage(page, false);
             others.push_back(std::move(other));

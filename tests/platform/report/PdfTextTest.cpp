@@ -146,12 +146,12 @@ TEST_F(PdfTextTest, PartsJoinIntoOneFileOfTheirPagesWithTheTextMended)
     drawPlain(a, {kNames[0]});
     drawPlain(b, {kNames[1], QStringLiteral("Invoice-12")});
     const QByteArray partB = fileBytes(b);
+    ASSERT_FALSE(partB.isEmpty());
 
     const QString joined = dir.filePath("joined.pdf");
-    const vrep::PdfTextFix fix = vrep::joinPdfFiles({a, b, a}, joined);
+    const vrep::PdfTextFix fix = vrep::joinPdfs({fileBytes(a), partB, fileBytes(a)}, joined);
     ASSERT_TRUE(fix.ok) << fix.error.toStdString();
     EXPECT_GE(fix.mapsChanged, 2);
-    EXPECT_EQ(fileBytes(b), partB) << "the parts are left as they are";
 
     QStringList pages = run("pdftotext", {joined, "-"}).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
@@ -167,11 +167,11 @@ TEST_F(PdfTextTest, PartsJoinIntoOneFileOfTheirPagesWithTheTextMended)
     const QStringList partA = renderedPages(a, dir.filePath("ra"));
     EXPECT_EQ(renderedPages(joined, dir.filePath("rj")), partA + renderedPages(b, dir.filePath("rb")) + partA);
 
-    // A part that cannot be read fails the join and leaves no file.
+    // A part that is not a PDF fails the join and leaves no file.
     const QString broken = dir.filePath("broken.pdf");
-    EXPECT_FALSE(vrep::joinPdfFiles({a, dir.filePath("missing.pdf")}, broken).ok);
+    EXPECT_FALSE(vrep::joinPdfs({fileBytes(a), QByteArray("not a PDF")}, broken).ok);
     EXPECT_FALSE(QFile::exists(broken));
-    EXPECT_FALSE(vrep::joinPdfFiles({}, broken).ok);
+    EXPECT_FALSE(vrep::joinPdfs({}, broken).ok);
 }
 
 TEST(PdfTextMap, EntriesAndRangesAreNormalised)
