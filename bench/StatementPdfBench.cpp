@@ -3,7 +3,11 @@
 // and the print frame, against a bare QPainter loop that draws the same
 // texts row by row onto a PDF writer. Target: under 1 s for 10,000 lines.
 // Prints both times (the best of a few runs each), the pages per second and
-// the ratio.
+// the ratio. Both are wall-clock times: the print frame writes a long PDF
+// in parts on several threads (as many as the machine offers, at most four),
+// the bare loop in one. The bare loop runs in the same process, after the
+// frame's first PDF, so it profits from the allocator setting the report
+// layer makes for Qt's page buffers as the frame does.
 #include "statements/StatementPrints.h"
 
 #include <QApplication>

@@ -83,8 +83,10 @@ vrep::Report statementReport(const StatementPrint& p)
     }
     f.rowCount = p.rowCount;
     f.row = [p](int r) {
+        const QStringList texts = p.row(r);
         QList<vrep::Cell> cells;
-        for (const QString& t : p.row(r))
+        cells.reserve(texts.size());
+        for (const QString& t : texts)
             cells.append(vrep::Cell(t));
         return cells;
     };

@@ -8,6 +8,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QFile>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,64 +205,115 @@ QByteArray normaliseToUnicodeMap(const QByteArray& cmap, bool* changed)
     return cmap.left(start) + body + cmap.mid(end);
 }
 
+namespace {
+
+// Rewrites the ToUnicode maps of every font the pages use; returns how many
+// changed.
+int mendTextMaps(QPDF& pdf)
+{
+    int count = 0;
+    // The fonts of the pages' resources: Qt puts every font there, and
+    // walking them reads far fewer objects than the whole file.
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> maps;
+    for (QPDFObjectHandle page : pdf.getAllPages()) {
+        QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
+        if (!fonts.isDictionary())
+            continue;
+        for (const std::string& key : fonts.getKeys()) {
+            QPDFObjectHandle font = fonts.getKey(key);
+            std::vector<QPDFObjectHandle> candidates{font};
+            // A composite font may keep the map on its descendant.
+            QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+            if (descendants.isArray())
+                for (int i = 0; i < descendants.getArrayNItems(); ++i)
+                    candidates.push_back(descendants.getArrayItem(i));
+            for (QPDFObjectHandle& f : candidates) {
+                if (!f.isDictionary() || !f.hasKey("/ToUnicode"))
+                    continue;
+                QPDFObjectHandle map = f.getKey("/ToUnicode");
+                if (map.isStream() && seen.insert(map.getObjGen()).second)
+                    maps.push_back(map);
+            }
+        }
+    }
+    for (QPDFObjectHandle& map : maps) {
+        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+        const QByteArray text(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+        bool changed = false;
+        const QByteArray fixed = normaliseToUnicodeMap(text, &changed);
+        if (!changed)
+            continue;
+        map.replaceStreamData(fixed.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        ++count;
+    }
+    return count;
+}
+
+// Writes the document beside `path` and moves it over it, so a failure
+// leaves what stood there.
+void writeOver(QPDF& pdf, const QString& path, PdfTextFix& fix)
+{
+    const QString temporary = path + QStringLiteral(".text");
+    {
+        QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
+        // The pages' streams stay exactly as Qt wrote them.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.write();
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        fix.ok = false;
+        fix.error = QStringLiteral("cannot replace %1").arg(path);
+    }
+}
+
+} // namespace
+
 PdfTextFix fixPdfText(const QString& path)
 {
     PdfTextFix fix;
     try {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(path).constData());
-        // The fonts of the pages' resources: Qt puts every font there, and
-        // walking them reads far fewer objects than the whole file.
-        std::set<QPDFObjGen> seen;
-        std::vector<QPDFObjectHandle> maps;
-        for (QPDFObjectHandle page : pdf.getAllPages()) {
-            QPDFObjectHandle fonts = page.getKey("/Resources").getKey("/Font");
-            if (!fonts.isDictionary())
-                continue;
-            for (const std::string& key : fonts.getKeys()) {
-                QPDFObjectHandle font = fonts.getKey(key);
-                std::vector<QPDFObjectHandle> candidates{font};
-                // A composite font may keep the map on its descendant.
-                QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-                if (descendants.isArray())
-                    for (int i = 0; i < descendants.getArrayNItems(); ++i)
-                        candidates.push_back(descendants.getArrayItem(i));
-                for (QPDFObjectHandle& f : candidates) {
-                    if (!f.isDictionary() || !f.hasKey("/ToUnicode"))
-                        continue;
-                    QPDFObjectHandle map = f.getKey("/ToUnicode");
-                    if (map.isStream() && seen.insert(map.getObjGen()).second)
-                        maps.push_back(map);
-                }
-            }
-        }
-        for (QPDFObjectHandle& map : maps) {
-            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-            const QByteArray text(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
-            bool changed = false;
-            const QByteArray fixed = normaliseToUnicodeMap(text, &changed);
-            if (!changed)
-                continue;
-            map.replaceStreamData(fixed.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-            ++fix.mapsChanged;
-        }
+        fix.mapsChanged = mendTextMaps(pdf);
         if (fix.mapsChanged == 0)
             return fix;
-        // Written beside the file and moved over it, so a failure leaves
-        // the file Qt wrote.
-        const QString temporary = path + QStringLiteral(".text");
-        {
-            QPDFWriter writer(pdf, QFile::encodeName(temporary).constData());
-            // The pages' streams stay exactly as Qt wrote them.
-            writer.setDecodeLevel(qpdf_dl_none);
-            writer.write();
+        writeOver(pdf, path, fix);
+    } catch (const std::exception& e) {
+        fix.ok = false;
+        fix.error = QString::fromUtf8(e.what());
+    }
+    return fix;
+}
+
+PdfTextFix joinPdfs(const QList<QByteArray>& parts, const QString& path, bool mendText)
+{
+    PdfTextFix fix;
+    if (parts.isEmpty()) {
+        fix.ok = false;
+        fix.error = QStringLiteral("no parts to join into %1").arg(path);
+        return fix;
+    }
+    try {
+        QPDF pdf;
+        pdf.processMemoryFile("part 1", parts.first().constData(), size_t(parts.first().size()));
+        // The pages of the other parts are copied into the first when it is
+        // written: they are read until then.
+        std::vector<std::unique_ptr<QPDF>> others;
+        QPDFPageDocumentHelper pages(pdf);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            auto other = std::make_unique<QPDF>();
+            const std::string name = "part " + std::to_string(i + 1);
+            other->processMemoryFile(name.c_str(), parts.at(i).constData(), size_t(parts.at(i).size()));
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*other).getAllPages())
+                pages.addPage(page, false);
+            others.push_back(std::move(other));
         }
-        QFile::remove(path);
-        if (!QFile::rename(temporary, path)) {
-            QFile::remove(temporary);
-            fix.ok = false;
-            fix.error = QStringLiteral("cannot replace %1").arg(path);
-        }
+        if (mendText)
+            fix.mapsChanged = mendTextMaps(pdf);
+        writeOver(pdf, path, fix);
     } catch (const std::exception& e) {
         fix.ok = false;
         fix.error = QString::fromUtf8(e.what());

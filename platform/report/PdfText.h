@@ -11,6 +11,8 @@
 #pragma once
 
 #include <QString>
+#include <QByteArray>
+#include <QList>
 
 namespace vrep {
 
@@ -23,6 +25,11 @@ struct PdfTextFix {
 // Rewrites the ToUnicode maps of the file in place; a file whose maps need
 // nothing stays byte for byte as it was.
 PdfTextFix fixPdfText(const QString& path);
+
+// The pages of the PDF documents `parts`, in order, written as one file at
+// `path` (the first part gives the document's title), the text maps mended
+// as above unless `mendText` is false.
+PdfTextFix joinPdfs(const QList<QByteArray>& parts, const QString& path, bool mendText = true);
 
 // A ToUnicode CMap's text with every mapped text normalised (NFKC, TAB as a
 // space). Returns the text unchanged when no entry changes.

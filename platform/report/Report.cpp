@@ -2,6 +2,7 @@
 
 #include "PdfText.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFont>
 #include <QGlyphRun>
@@ -13,14 +14,23 @@
 #include <QPrinter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
+#include <QVarLengthArray>
 
 #include <qrencode.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vrep {
 
@@ -90,17 +100,33 @@ Columns Columns::fitted(double width) const
 
 namespace detail {
 
+// A text as laid out while the report's code ran, with what it was laid
+// out from. A laid-out text and its fonts belong to the thread that made
+// them; a thread that writes pages of its own lays the same texts out again
+// from their recipes (Document::writePdf).
+struct TextRecipe {
+    QString text;              // as laid out: line ends and needless marks dealt with
+    QStringList families;
+    int pixelSize = 0;
+    bool bold = false, italic = false;
+    QTextOption option;        // alignment, direction, wrapping
+    double width = 1;          // the lines are broken at
+    std::unique_ptr<QTextLayout> layout;   // made in the report's thread
+};
+
 struct Item {
     enum Kind { Text, PageNumber, Fill, Line, Image, Rects };
     Kind kind = Text;
     QRectF rect;                          // dots, from the band's top left corner
     QColor color;
-    // Text: laid out when the band was filled.
-    std::shared_ptr<QTextLayout> layout;
-    QPointF origin;
-    bool clip = false;
-    QLineF line;
+    bool clip = false;                    // Text: clipped to its box
+    // Line: from one corner of its box to the other; rising, from the
+    // bottom left corner to the top right.
+    bool rising = false;
     double penWidth = 0;
+    // Text: laid out when the band was filled.
+    std::shared_ptr<const TextRecipe> text;
+    QPointF origin;
     // What the rarer kinds need, apart, so that the many texts and lines of
     // a long report stay small: a page number's text, laid out at painting
     // when the page count is known; a picture; boxes filled alike (a QR
@@ -233,7 +259,7 @@ Qt::Alignment physicalAlignment(Qt::Alignment style, Qt::Alignment column, Qt::L
 }
 
 struct PreparedText {
-    std::shared_ptr<QTextLayout> layout;
+    std::shared_ptr<const detail::TextRecipe> text;
     double height = 0;   // of the lines
     double width = 0;    // of the widest line
 };
@@ -271,32 +297,65 @@ bool plainLeftToRightRun(const QString& t)
     return true;
 }
 
+QFont fontOf(const detail::TextRecipe& recipe)
+{
+    QFont font;
+    font.setFamilies(recipe.families);
+    font.setPixelSize(recipe.pixelSize);
+    font.setBold(recipe.bold);
+    font.setItalic(recipe.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// The text of a recipe in `font`, broken into lines; `height` and `width`
+// (if given) receive the height of the lines and the widest line.
+std::unique_ptr<QTextLayout> layOut(const detail::TextRecipe& recipe, const QFont& font, double* height = nullptr,
+                                    double* width = nullptr)
+{
+    auto layout = std::make_unique<QTextLayout>(recipe.text, font);
+    layout->setTextOption(recipe.option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    double y = 0, widest = 0;
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(recipe.width, 1.0));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout->endLayout();
+    if (height)
+        *height = y;
+    if (width)
+        *width = widest;
+    return layout;
+}
+
 PreparedText prepare(const QString& text, const QFont& font, Qt::Alignment align, Qt::LayoutDirection direction,
                      double width, bool wrap)
 {
-    QString t = text;
+    auto recipe = std::make_shared<detail::TextRecipe>();
+    QString& t = recipe->text;
+    t = text;
     t.remove(QLatin1Char('\r'));
     t.replace(QLatin1Char('\n'), QChar::LineSeparator);
     if (direction == Qt::LeftToRight && plainLeftToRightRun(t))
         t = t.mid(1, t.size() - 2);
+    recipe->families = font.families();
+    recipe->pixelSize = font.pixelSize();
+    recipe->bold = font.bold();
+    recipe->italic = font.italic();
+    recipe->option = QTextOption(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
+    recipe->option.setTextDirection(direction);
+    recipe->option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    recipe->width = width;
     PreparedText out;
-    out.layout = std::make_shared<QTextLayout>(t, font);
-    QTextOption option(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
-    option.setTextDirection(direction);
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    out.layout->setTextOption(option);
-    out.layout->setCacheEnabled(true);
-    out.layout->beginLayout();
-    for (;;) {
-        QTextLine line = out.layout->createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max(width, 1.0));
-        line.setPosition(QPointF(0, out.height));
-        out.height += line.height();
-        out.width = std::max(out.width, line.naturalTextWidth());
-    }
-    out.layout->endLayout();
+    recipe->layout = layOut(*recipe, font, &out.height, &out.width);
+    out.text = std::move(recipe);
     return out;
 }
 
@@ -389,8 +448,9 @@ bool overflows(const QRectF& box, const PreparedText& text, const Style& style, 
         && text.height <= box.height() - 2 * dots(style.vpadding) + 1)
         return false;
     QRectF extent;
-    for (int i = 0; i < text.layout->lineCount(); ++i)
-        extent |= text.layout->lineAt(i).naturalTextRect();
+    const QTextLayout& layout = *text.text->layout;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        extent |= layout.lineAt(i).naturalTextRect();
     // Room for the ink of a letter beyond its advance.
     const double slack = dots(0.3);
     return !box.adjusted(slack, slack, -slack, -slack).contains(extent.translated(origin));
@@ -411,8 +471,8 @@ void addLine(BandData& band, const QLineF& line, double width, const QColor& col
 {
     Item it;
     it.kind = Item::Line;
-    it.line = line;
     it.rect = QRectF(line.p1(), line.p2()).normalized();
+    it.rising = (line.x2() - line.x1()) * (line.y2() - line.y1()) < 0;
     it.penWidth = width;
     it.color = color;
     band.items.push_back(std::move(it));
@@ -439,7 +499,7 @@ void addTextItem(BandData& band, const QRectF& box, const PreparedText& text, co
     it.kind = Item::Text;
     it.rect = box;
     it.color = style.color;
-    it.layout = text.layout;
+    it.text = text.text;
     it.origin = textOrigin(box, text, style, align);
     it.clip = overflows(box, text, style, it.origin);
     band.items.push_back(std::move(it));
@@ -475,29 +535,39 @@ public:
         if (style.borders & EndBorder)
             addSegment(false, rightToLeft ? left : right, box.top(), box.bottom(), w);
     }
-    void addTo(BandData& band)
+    // Joins the pieces of each line; returns how many lines there are.
+    qsizetype join()
     {
+        qsizetype lines = 0;
         for (Segment& s : segments_) {
             std::sort(s.spans.begin(), s.spans.end());
-            QList<std::pair<double, double>> joined;
+            qsizetype kept = 0;
             for (const auto& span : s.spans) {
-                if (!joined.isEmpty() && span.first <= joined.last().second + Eps)
-                    joined.last().second = std::max(joined.last().second, span.second);
+                if (kept > 0 && span.first <= s.spans[kept - 1].second + Eps)
+                    s.spans[kept - 1].second = std::max(s.spans[kept - 1].second, span.second);
                 else
-                    joined.append(span);
+                    s.spans[kept++] = span;
             }
-            for (const auto& [from, to] : joined)
+            s.spans.resize(kept);
+            lines += kept;
+        }
+        return lines;
+    }
+    // The joined lines into the band.
+    void addTo(BandData& band) const
+    {
+        for (const Segment& s : segments_)
+            for (const auto& [from, to] : s.spans)
                 addLine(band,
                         s.horizontal ? QLineF(from, s.at, to, s.at) : QLineF(s.at, from, s.at, to),
                         s.width, Qt::black);
-        }
     }
 
 private:
     struct Segment {
         bool horizontal;
         double at, width;
-        QList<std::pair<double, double>> spans;
+        QVarLengthArray<std::pair<double, double>, 16> spans;
     };
     void addSegment(bool horizontal, double at, double from, double to, double width)
     {
@@ -506,9 +576,10 @@ private:
                 s.spans.append({from, to});
                 return;
             }
-        segments_.append({horizontal, at, width, {{from, to}}});
+        segments_.append(Segment{horizontal, at, width, {}});
+        segments_.last().spans.append({from, to});
     }
-    QList<Segment> segments_;
+    QVarLengthArray<Segment, 24> segments_;
 };
 
 PreparedText prepareIn(const BandData& band, const QString& text, double boxWidth, const Style& style,
@@ -572,7 +643,33 @@ void drawOutlines(QPainter& painter, const QTextLayout& layout, const QPointF& o
     painter.fillPath(path, color);
 }
 
-void paintItem(QPainter& painter, const BandData& band, const Item& it, int page, int pages)
+// The texts of the pages one thread writes, laid out again in that thread
+// from their recipes, each distinct text once.
+class ThreadTexts {
+public:
+    const QTextLayout& layoutOf(const Item& it)
+    {
+        const detail::TextRecipe* recipe = it.text.get();
+        auto found = layouts_.constFind(recipe);
+        if (found == layouts_.cend()) {
+            const QString key = recipe->families.join(QLatin1Char('\n')) + QLatin1Char('\n')
+                + QString::number(recipe->pixelSize) + QLatin1Char(recipe->bold ? 'b' : '-')
+                + QLatin1Char(recipe->italic ? 'i' : '-');
+            auto font = fonts_.constFind(key);
+            if (font == fonts_.cend())
+                font = fonts_.insert(key, fontOf(*recipe));
+            found = layouts_.insert(recipe, layOut(*recipe, *font));
+        }
+        return **found;
+    }
+
+private:
+    QHash<QString, QFont> fonts_;
+    QHash<const detail::TextRecipe*, std::shared_ptr<const QTextLayout>> layouts_;
+};
+
+// `own`: the texts of a thread other than the one that laid the report out.
+void paintItem(QPainter& painter, const BandData& band, const Item& it, int page, int pages, ThreadTexts* own)
 {
     switch (it.kind) {
     case Item::Fill:
@@ -580,7 +677,8 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         break;
     case Item::Line:
         painter.setPen(QPen(it.color, it.penWidth, Qt::SolidLine, Qt::SquareCap));
-        painter.drawLine(it.line);
+        painter.drawLine(it.rising ? QLineF(it.rect.bottomLeft(), it.rect.topRight())
+                                   : QLineF(it.rect.topLeft(), it.rect.bottomRight()));
         break;
     case Item::Image:
         painter.drawImage(it.rect, it.extra->image);
@@ -594,16 +692,17 @@ void paintItem(QPainter& painter, const BandData& band, const Item& it, int page
         break;
     case Item::Text:
     case Item::PageNumber: {
-        std::shared_ptr<QTextLayout> layout = it.layout;
+        const QTextLayout* layout = it.text ? (own ? &own->layoutOf(it) : it.text->layout.get()) : nullptr;
         QPointF origin = it.origin;
         bool clip = it.clip;
+        PreparedText prepared;
         if (it.kind == Item::PageNumber) {
             const Item::Extra& x = *it.extra;
             QString text = x.format;
             text.replace(QLatin1String("%1"), QString::number(page));
             text.replace(QLatin1String("%2"), QString::number(pages));
-            const PreparedText prepared = prepareIn(band, text, it.rect.width(), x.style, x.align, false);
-            layout = prepared.layout;
+            prepared = prepareIn(band, text, it.rect.width(), x.style, x.align, false);
+            layout = prepared.text->layout.get();
             origin = textOrigin(it.rect, prepared, x.style, x.align);
             clip = overflows(it.rect, prepared, x.style, origin);
         }
@@ -692,14 +791,15 @@ double Band::row(const Columns& columns, const QList<Cell>& cells, const Style& 
         Qt::Alignment align;
         PreparedText prepared;
     };
-    QList<Placement> placed;
+    QVarLengthArray<Placement, 16> placed;
     const double top = b.height();
     if (top > Eps)
         b.addBreak();
     double rowHeight = 0;
     int column = 0;
+    const Cell none;
     for (int i = 0; column < columns.count(); ++i) {
-        const Cell cell = i < cells.size() ? cells.at(i) : Cell();
+        const Cell& cell = i < cells.size() ? cells.at(i) : none;
         const int span = std::clamp(cell.span, 1, columns.count() - column);
         Placement p;
         p.x = dots(columns.start(column));
@@ -714,16 +814,22 @@ double Band::row(const Columns& columns, const QList<Cell>& cells, const Style& 
         column += span;
     }
     // The shading of every cell first, then the texts, then the rules: no
-    // cell's shading covers a rule it shares with its neighbour.
-    b.items.reserve(b.items.size() + 2 * placed.size() + 12);
+    // cell's shading covers a rule it shares with its neighbour. The band
+    // takes exactly the room its items need: a long report keeps every
+    // band until it is printed.
+    RowRules rules;
+    qsizetype count = 0;
+    for (const Placement& p : placed) {
+        rules.add(b.physical(p.x, top, p.w, rowHeight), p.style, b.rtl());
+        count += (p.style.fill.isValid() ? 1 : 0) + (p.text.isEmpty() ? 0 : 1);
+    }
+    count += rules.join();
+    b.items.reserve(b.items.size() + count);
     for (const Placement& p : placed)
         addFill(b, b.physical(p.x, top, p.w, rowHeight), p.style.fill);
     for (const Placement& p : placed)
         if (!p.text.isEmpty())
             addTextItem(b, b.physical(p.x, top, p.w, rowHeight), p.prepared, p.style, p.align);
-    RowRules rules;
-    for (const Placement& p : placed)
-        rules.add(b.physical(p.x, top, p.w, rowHeight), p.style, b.rtl());
     rules.addTo(b);
     b.grow(top + rowHeight);
     b.addBreak();
@@ -1207,11 +1313,11 @@ QPageLayout Document::pageLayout() const
     return d_ ? d_->layout : QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
 }
 
-void Document::paintPage(QPainter& painter, int index) const
+namespace {
+
+void paintPageOf(QPainter& painter, const detail::DocData& doc, int index, ThreadTexts* own)
 {
-    if (index < 0 || index >= pageCount())
-        return;
-    const int pages = pageCount();
+    const int pages = static_cast<int>(doc.pages.size());
     QPaintDevice* device = painter.device();
     painter.save();
     if (device)
@@ -1220,7 +1326,7 @@ void Document::paintPage(QPainter& painter, int index) const
     painter.setRenderHint(QPainter::TextAntialiasing);
     // Lines on a cut are shared by both pieces: the clip leaves them whole.
     const double slack = dots(0.3);
-    for (const detail::Placed& piece : d_->pages.at(index).bands) {
+    for (const detail::Placed& piece : doc.pages.at(index).bands) {
         const BandData& band = *piece.band;
         painter.save();
         painter.translate(0, piece.y - piece.from);
@@ -1234,11 +1340,82 @@ void Document::paintPage(QPainter& painter, int index) const
             const double margin = it.kind == Item::Line ? slack : -Eps;
             if (it.rect.bottom() < piece.from - margin || it.rect.top() > piece.to + margin)
                 continue;
-            paintItem(painter, band, it, index + 1, pages);
+            paintItem(painter, band, it, index + 1, pages, own);
         }
         painter.restore();
     }
     painter.restore();
+}
+
+// Pages `first` to `last` of a document as a PDF of their own, with Qt's
+// text maps as drawn, into a file (`path`) or into `bytes`.
+bool writePages(const detail::DocData& doc, int first, int last, const QString& path, QByteArray* bytes,
+                ThreadTexts* own, QString* error)
+{
+    QBuffer buffer(bytes);
+    if (bytes)
+        buffer.open(QIODevice::WriteOnly);
+    const auto writer = bytes ? std::make_unique<QPdfWriter>(&buffer) : std::make_unique<QPdfWriter>(path);
+    writer->setResolution(static_cast<int>(Dpi));
+    writer->setPageLayout(doc.layout);
+    writer->setTitle(doc.title);
+    writer->setCreator(QStringLiteral("Vantoro"));
+    QPainter painter;
+    if (!painter.begin(writer.get())) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            writer->newPage();
+        paintPageOf(painter, doc, i, own);
+    }
+    painter.end();
+    return true;
+}
+
+// How many threads write the pages of a PDF. Qt's PDF writer spends most of
+// a long report's time writing and compressing the pages' text, glyph by
+// glyph, in one thread; a long document is written in parts side by side
+// and the parts joined. A short one is written whole: the parts would each
+// carry their own copy of the fonts, for no time saved.
+int pdfParts(int pages)
+{
+    constexpr int fewestPagesPerPart = 24;
+    constexpr int mostParts = 4;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    return std::clamp(std::min(pages / fewestPagesPerPart, cores), 1, mostParts);
+}
+
+// Qt's PDF writer takes two blocks of ten megabytes for every page it
+// compresses and gives them back when the page is written. The C library's
+// allocator starts out mapping such blocks apart and then, once it has
+// raised its thresholds, gives the top of its heap back to the system
+// whenever twice that lies free: either way every page of a long report
+// cost mapping, zeroing and unmapping twenty megabytes, a third of the time
+// of a PDF (and far more with several threads, which unmap under one lock).
+// The allocator is set once as its own adjustment would leave it after its
+// largest block: blocks up to 32 MB come from the heap, and up to 64 MB may
+// stay free there for the next page.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
+} // namespace
+
+void Document::paintPage(QPainter& painter, int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    paintPageOf(painter, *d_, index, nullptr);
 }
 
 bool Document::writePdf(const QString& path, QString* error, bool asDrawn) const
@@ -1249,29 +1426,52 @@ bool Document::writePdf(const QString& path, QString* error, bool asDrawn) const
         return false;
     }
     checkReportFontOnce();
-    {
-    QPdfWriter writer(path);
-    writer.setResolution(static_cast<int>(Dpi));
-    writer.setPageLayout(d_->layout);
-    writer.setTitle(d_->title);
-    writer.setCreator(QStringLiteral("Vantoro"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    for (int i = 0; i < pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, i);
-    }
-    painter.end();
-    }
-    if (asDrawn)
+    keepPageBuffers();
+    const int pages = pageCount();
+    const int parts = pdfParts(pages);
+    if (parts == 1) {
+        if (!writePages(*d_, 0, pages - 1, path, nullptr, nullptr, error))
+            return false;
+        if (asDrawn)
+            return true;
+        // Every PDF of the program reads back as the letters it shows.
+        const PdfTextFix fix = fixPdfText(path);
+        if (!fix.ok) {
+            if (error)
+                *error = fix.error;
+            return false;
+        }
         return true;
-    // Every PDF of the program reads back as the letters it shows.
-    const PdfTextFix fix = fixPdfText(path);
+    }
+
+    // The parts are written in memory, each by a thread of its own with
+    // fonts and texts of its own (a laid-out text belongs to the thread that
+    // made it); this thread writes the first with the texts as laid out.
+    // The texts' recipes and the rest of the document are only read
+    // meanwhile.
+    std::vector<QByteArray> bytes(parts);
+    std::vector<QString> errors(parts);
+    std::vector<char> written(parts, 0);
+    auto first = [&](int p) { return static_cast<int>(qint64(pages) * p / parts); };
+    {
+        std::vector<std::thread> threads;
+        for (int p = 1; p < parts; ++p)
+            threads.emplace_back([&, p] {
+                ThreadTexts own;
+                written[p] = writePages(*d_, first(p), first(p + 1) - 1, path, &bytes[p], &own, &errors[p]);
+            });
+        written[0] = writePages(*d_, 0, first(1) - 1, path, &bytes[0], nullptr, &errors[0]);
+        for (std::thread& t : threads)
+            t.join();
+    }
+    PdfTextFix fix;
+    const auto failed = std::find(written.begin(), written.end(), 0);
+    if (failed == written.end()) {
+        fix = joinPdfs(QList<QByteArray>(bytes.begin(), bytes.end()), path, !asDrawn);
+    } else {
+        fix.ok = false;
+        fix.error = errors[failed - written.begin()];
+    }
     if (!fix.ok) {
         if (error)
             *error = fix.error;

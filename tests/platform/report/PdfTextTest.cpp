@@ -140,6 +140,40 @@ TEST_F(PdfTextTest, EveryReportPdfIsRewrittenAndAFileWithoutArabicStaysAsItIs)
     EXPECT_FALSE(vrep::fixPdfText(dir.filePath("missing.pdf")).ok);
 }
 
+TEST_F(PdfTextTest, PartsJoinIntoOneFileOfTheirPagesWithTheTextMended)
+{
+    const QString a = dir.filePath("a.pdf"), b = dir.filePath("b.pdf");
+    drawPlain(a, {kNames[0]});
+    drawPlain(b, {kNames[1], QStringLiteral("Invoice-12")});
+    const QByteArray partB = fileBytes(b);
+    ASSERT_FALSE(partB.isEmpty());
+
+    const QString joined = dir.filePath("joined.pdf");
+    const vrep::PdfTextFix fix = vrep::joinPdfs({fileBytes(a), partB, fileBytes(a)}, joined);
+    ASSERT_TRUE(fix.ok) << fix.error.toStdString();
+    EXPECT_GE(fix.mapsChanged, 2);
+
+    QStringList pages = run("pdftotext", {joined, "-"}).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(kNames[0])) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(kNames[1])) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Invoice-12")));
+    EXPECT_TRUE(pages[2].contains(kNames[0]));
+    EXPECT_FALSE(hasPresentationForms(pages.join(QString())));
+
+    // Each page drawn as in its part.
+    const QStringList partA = renderedPages(a, dir.filePath("ra"));
+    EXPECT_EQ(renderedPages(joined, dir.filePath("rj")), partA + renderedPages(b, dir.filePath("rb")) + partA);
+
+    // A part that is not a PDF fails the join and leaves no file.
+    const QString broken = dir.filePath("broken.pdf");
+    EXPECT_FALSE(vrep::joinPdfs({fileBytes(a), QByteArray("not a PDF")}, broken).ok);
+    EXPECT_FALSE(QFile::exists(broken));
+    EXPECT_FALSE(vrep::joinPdfs({}, broken).ok);
+}
+
 TEST(PdfTextMap, EntriesAndRangesAreNormalised)
 {
     const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"

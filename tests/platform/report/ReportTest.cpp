@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -233,6 +234,58 @@ protected:
         return out;
     }
 
+    // The grouped statement of `count` lines, at least `fewestPages` long:
+    // every row once, in order, in its group, with the right totals, and
+    // every page with its headers and its number.
+    void expectWholeGroupedStatement(int count, int fewestPages)
+    {
+        const QList<Line> lines = sampleLines(count);
+        const vrep::Document doc = vrep::render(statement(lines));
+        const QStringList pages = vtest::pdfPages(pdfOf(doc));
+
+        ASSERT_GE(doc.pageCount(), fewestPages);
+        ASSERT_EQ(pages.size(), doc.pageCount());
+
+        // Each band's code ran once, in order, so the totals it added are right.
+        std::vector<int> all(lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            all[i] = i;
+        EXPECT_EQ(detailCalls, all);
+        EXPECT_EQ(footerRows.size(), 7u);
+
+        // Every row once, in order, inside its group, with its amount and date;
+        // each group's total after its last row; the grand total at the end.
+        QStringList seen;
+        for (const QString& page : pages)
+            seen << events(page);
+        EXPECT_EQ(toStd(seen), toStd(expectedEvents(lines)));
+
+        const QRegularExpression pageNo(QString::fromUtf8("صفحة\\s*(\\d+)\\s*من\\s*(\\d+)"));
+        for (int p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const QString& text = pages[p];
+            EXPECT_EQ(text.count(Company), 1);
+            EXPECT_EQ(text.count(Title), p == 0 ? 1 : 0);
+            EXPECT_EQ(text.count(QString::fromUtf8("رقم المستند")), 1);   // column header on every page
+            const auto m = pageNo.match(text);
+            ASSERT_TRUE(m.hasMatch());
+            EXPECT_EQ(m.captured(1).toInt(), p + 1);
+            EXPECT_EQ(m.captured(2).toInt(), doc.pageCount());
+            // The footer is the last line of the page.
+            EXPECT_TRUE(text.trimmed().split(QLatin1Char('\n')).last().contains(m.captured()));
+            // No group header is left at the bottom of a page without its first row.
+            const QStringList ev = events(text);
+            ASSERT_FALSE(ev.isEmpty());
+            EXPECT_FALSE(ev.last().startsWith(QLatin1Char('H')));
+            // The page header knew the row its page goes on with (a group footer
+            // at the top of a page goes with the row before the page's first).
+            const auto firstRow = QRegularExpression(QStringLiteral("D(\\d{5})")).match(text);
+            ASSERT_TRUE(firstRow.hasMatch());
+            ASSERT_LT(p, static_cast<int>(firstRows.size()));
+            EXPECT_EQ(firstRows[p], firstRow.captured(1).toInt() - (ev.first().startsWith(QLatin1Char('F')) ? 1 : 0));
+        }
+    }
+
     QTemporaryDir dir;
     std::vector<int> detailCalls;
     std::vector<int> footerRows;
@@ -243,51 +296,35 @@ protected:
 
 TEST_F(ReportTest, GroupedStatementSpansPagesWithEveryRowOnceAndRightTotals)
 {
-    const QList<Line> lines = sampleLines(300);
-    const vrep::Document doc = vrep::render(statement(lines));
-    const QStringList pages = vtest::pdfPages(pdfOf(doc));
+    expectWholeGroupedStatement(300, 4);
+}
 
-    ASSERT_GT(doc.pageCount(), 3);
-    ASSERT_EQ(pages.size(), doc.pageCount());
+// A long document is written in parts side by side, each with the texts
+// laid out again in a thread of its own, and the parts joined: it reads as
+// one file, page for page, as a short one does.
+TEST_F(ReportTest, ALongStatementWrittenInPartsReadsAsOneDocument)
+{
+    expectWholeGroupedStatement(2400, 60);
 
-    // Each band's code ran once, in order, so the totals it added are right.
-    std::vector<int> all(lines.size());
-    for (int i = 0; i < lines.size(); ++i)
-        all[i] = i;
-    EXPECT_EQ(detailCalls, all);
-    EXPECT_EQ(footerRows.size(), 7u);
-
-    // Every row once, in order, inside its group, with its amount and date;
-    // each group's total after its last row; the grand total at the end.
-    QStringList seen;
-    for (const QString& page : pages)
-        seen << events(page);
-    EXPECT_EQ(toStd(seen), toStd(expectedEvents(lines)));
-
-    const QRegularExpression pageNo(QString::fromUtf8("صفحة\\s*(\\d+)\\s*من\\s*(\\d+)"));
-    for (int p = 0; p < pages.size(); ++p) {
-        SCOPED_TRACE(p + 1);
-        const QString& text = pages[p];
-        EXPECT_EQ(text.count(Company), 1);
-        EXPECT_EQ(text.count(Title), p == 0 ? 1 : 0);
-        EXPECT_EQ(text.count(QString::fromUtf8("رقم المستند")), 1);   // column header on every page
-        const auto m = pageNo.match(text);
-        ASSERT_TRUE(m.hasMatch());
-        EXPECT_EQ(m.captured(1).toInt(), p + 1);
-        EXPECT_EQ(m.captured(2).toInt(), doc.pageCount());
-        // The footer is the last line of the page.
-        EXPECT_TRUE(text.trimmed().split(QLatin1Char('\n')).last().contains(m.captured()));
-        // No group header is left at the bottom of a page without its first row.
-        const QStringList ev = events(text);
-        ASSERT_FALSE(ev.isEmpty());
-        EXPECT_FALSE(ev.last().startsWith(QLatin1Char('H')));
-        // The page header knew the row its page goes on with (a group footer
-        // at the top of a page goes with the row before the page's first).
-        const auto firstRow = QRegularExpression(QStringLiteral("D(\\d{5})")).match(text);
-        ASSERT_TRUE(firstRow.hasMatch());
-        ASSERT_LT(p, static_cast<int>(firstRows.size()));
-        EXPECT_EQ(firstRows[p], firstRow.captured(1).toInt() - (ev.first().startsWith(QLatin1Char('F')) ? 1 : 0));
-    }
+    // The joined file keeps the document's title, and its Arabic reads back
+    // as letters (the text maps of every part mended), not as presentation
+    // forms.
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const auto title = QRegularExpression(QStringLiteral("^Title:\\s*(.*)$"), QRegularExpression::MultilineOption)
+                           .match(QString::fromUtf8(info.readAllStandardOutput()));
+    EXPECT_EQ(title.captured(1).trimmed(), Title);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString raw = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_GE(raw.count(QLatin1Char('\f')), 60);
+    EXPECT_EQ(raw.count(Company), raw.count(QLatin1Char('\f')));
+    EXPECT_FALSE(std::any_of(raw.begin(), raw.end(), [](QChar c) {
+        return (c.unicode() >= 0xFB50 && c.unicode() <= 0xFDFF) || (c.unicode() >= 0xFE70 && c.unicode() <= 0xFEFF);
+    }));
 }
 
 TEST_F(ReportTest, RightToLeftRowsStartAtTheRightAndKeepSignedAmountsAndDates)
