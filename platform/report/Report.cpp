@@ -582,12 +582,37 @@ private:
     QVarLengthArray<Segment, 24> segments_;
 };
 
+// A text on one line that is wider than its box is printed in a smaller
+// font, down to three fifths of its size, rather than cut at the box's
+// edge: a balance of a million with its first digits cut reads as another
+// amount. What still does not fit is clipped.
+PreparedText prepareFitted(const QString& text, const QFont& font, Qt::Alignment align,
+                           Qt::LayoutDirection direction, double inner, bool wrap)
+{
+    PreparedText p = prepare(text, font, align, direction, inner, wrap);
+    const int size = font.pixelSize();
+    if (wrap || inner <= 0 || size <= 0 || p.width <= inner + 0.5)
+        return p;
+    const int smallest = std::max(1, size * 3 / 5);
+    QFont smaller = font;
+    for (int next = std::max(smallest, int(size * inner / p.width)); next < size;
+         next = std::max(smallest, next * 19 / 20)) {
+        smaller.setPixelSize(next);
+        PreparedText q = prepare(text, smaller, align, direction, inner, wrap);
+        const bool fits = q.width <= inner + 0.5;
+        p = std::move(q);
+        if (fits || next == smallest)
+            break;
+    }
+    return p;
+}
+
 PreparedText prepareIn(const BandData& band, const QString& text, double boxWidth, const Style& style,
                        Qt::Alignment align, bool wrap)
 {
     const double inner = boxWidth - 2 * dots(style.padding);
     if (!band.cache)
-        return prepare(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap);
+        return prepareFitted(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap);
     const detail::TextKey key{text,
                               {style.family, pixelSize(band, style), style.bold, style.italic},
                               int(align & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute)),
@@ -597,7 +622,7 @@ PreparedText prepareIn(const BandData& band, const QString& text, double boxWidt
     auto found = band.cache->texts.constFind(key);
     if (found == band.cache->texts.cend())
         found = band.cache->texts.insert(
-            key, prepare(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap));
+            key, prepareFitted(text, fontFor(band, style), align, directionOf(text, band.direction), inner, wrap));
     return *found;
 }
 

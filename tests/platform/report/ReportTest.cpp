@@ -798,6 +798,34 @@ TEST_F(ReportTest, ATextWiderThanItsCellStaysInsideIt)
     EXPECT_GT(inkBetween(41, 59), 0);
 }
 
+// A figure a little wider than its column prints whole in a smaller font:
+// cut at the cell's edge, a balance loses its sign or its first digits and
+// reads as another amount.
+TEST_F(ReportTest, AFigureTooWideForItsColumnPrintsWholeInsideIt)
+{
+    vrep::Report r;
+    r.setLeftToRight();
+    r.rowCount = 1;
+    const QString figure = QStringLiteral("-1,234,567.890");
+    r.detail = [&](vrep::Band& b, int) {
+        b.row({{18, vrep::AlignAmount}, {40}}, {figure, QStringLiteral("next")});
+    };
+    const QString path = pdfOf(vrep::render(r));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)<"));
+    double width = -1;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const auto w = m.next();
+        if (w.captured(3) == figure)
+            width = w.captured(2).toDouble() - w.captured(1).toDouble();
+    }
+    ASSERT_GT(width, 0) << qPrintable(html);
+    EXPECT_LE(width, 18 * 72 / 25.4) << "the figure is drawn within its 18 mm cell";
+}
+
 TEST_F(ReportTest, UnwritablePdfIsAFailureNotASuccess)
 {
     vrep::Report r;
