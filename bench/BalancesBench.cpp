@@ -2,11 +2,15 @@
 // carry-forward of every customer's balance into a second company database.
 // Each ledger holds 2,000,000 lines of 10,000 parties by default (the
 // second argument in thousands of lines, or VANTORO_BENCH_LINES; the first
-// the rounds, 10 by default). The list (statements::customerBalances,
+// the rounds, 10 by default), and a receipt for every tenth customer line
+// (the customers' last payments). The list (statements::customerBalances,
 // vendorBalances) is timed against the best bare grouped query for the
-// same figures over the currency index, in turns; medians and the ratio are
-// printed (targets: each list under 1 s). The carry-forward of the
-// customers is timed once (target: under 2 s for 10,000 parties).
+// same figures (party, name, debit and credit): the ledger summed by party
+// over its covering balance index in one statement, the names joined to
+// the sums. Rounds run in turns; medians and the ratio are printed, with
+// the bare query's plan (targets: each list under 1 s). The carry-forward
+// of the customers is timed over the same rounds, the target emptied before
+// each (target: under 2 s for 10,000 parties).
 //
 // A quick run: `BalancesBench 3 200`.
 #include "BareClient.h"
@@ -18,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,21 @@ void addRows(vdb::Connection& c, qint64 from, qint64 to)
                              " srvstype, status) select 2100000 + s.party, s.d, 'T', if(s.debit, s.amt, 0),"
                              " if(s.debit, 0, s.amt), 0, 'LYD', 1, 1, 'NW'")
               + select);
+    // A receipt for every tenth line, every seventeenth of them void: the
+    // customers' last payments.
+    c.execute(QStringLiteral("insert into receipt (toacc, xcurr, toxcurr, xdate, xstatus, srvcode) select s.party, 'LYD',"
+                             " 'LYD', s.d, if(s.seq mod 17 = 0, 'VO', 'NW'), 4")
+              + select + QStringLiteral(" where s.seq mod 10 = 0"));
+}
+
+// The index and the plan of the ledger's row (alias `a`) of `sql`.
+void printPlan(bench::BareClient& bare, const char* what, const QByteArray& sql)
+{
+    bare.each("explain " + sql, [&](MYSQL_ROW row, const unsigned long*) {
+        if (row[2] && QByteArray(row[2]) == "a")
+            std::printf("%s bare plan: %s over %s, %s\n", what, row[3] ? row[3] : "-", row[5] ? row[5] : "-",
+                        row[9] ? row[9] : "-");
+    });
 }
 
 void report(const char* what, qint64 listed, const bench::Paired& p)
@@ -73,7 +93,7 @@ int main(int argc, char** argv)
                   .arg(kParties));
     for (qint64 from = 1; from <= lines; from += 250000)
         addRows(c, from, std::min(lines, from + 249999));
-    c.execute("analyze table agentmove, vendorstatment");
+    c.execute("analyze table agentmove, vendorstatment, receipt");
     std::printf("built %lld lines in each ledger over %d parties\n", static_cast<long long>(lines), kParties);
 
     bench::BareClient bare(db.name());
@@ -82,36 +102,50 @@ int main(int argc, char** argv)
     q.currency = QStringLiteral("LYD");
     q.to = day;
     qint64 listed = 0;
+    // The figures of each list, the sums first, the names joined to them
+    // (grouping the joined rows by name sorts two million rows).
+    const QByteArray customerSums =
+        "select g.agencyid, g.agency, b.c, b.d from (select a.agentid, sum(a.Credit + a.extracomm) c, sum(a.Debit) d"
+        " from agentmove a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' and a.RFstatus <> 1 and a.chqflg = 0"
+        " and not (a.srvcode <=> 9) group by a.agentid) b join agencies g on g.agencyid = b.agentid";
+    const QByteArray vendorSums =
+        "select v.code, v.vendorname, b.c, b.d from (select a.vendorid, sum(a.Credit) c, sum(a.Debit) d"
+        " from vendorstatment a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' group by a.vendorid) b"
+        " join vendors v on v.GLaccno = b.vendorid";
+    printPlan(bare, "customers", customerSums);
+    printPlan(bare, "vendors", vendorSums);
     const bench::Paired customers = bench::inTurnsPaired(
         rounds, [&](int) { listed = statements::customerBalances(ctx, q).numbers.size(); },
-        [&](int) {
-            bare.read("select g.agencyid, g.agency, sum(a.Credit + a.extracomm) c, sum(a.Debit) d from agentmove a"
-                      " join agencies g on g.agencyid = a.agentid where a.xcurr = 'LYD' and a.xdate <= '2025-12-31'"
-                      " and a.RFstatus <> 1 and a.chqflg = 0 and not (a.srvcode <=> 9) group by g.agencyid, g.agency",
-                      2, 3);
-        });
+        [&](int) { bare.read(customerSums, 2, 3); });
     report("customers", listed, customers);
     statements::VendorBalanceQuery vq;
     vq.currency = QStringLiteral("LYD");
     vq.to = day;
     const bench::Paired vendors = bench::inTurnsPaired(
         rounds, [&](int) { listed = statements::vendorBalances(ctx, vq).numbers.size(); },
-        [&](int) {
-            bare.read("select v.code, v.vendorname, sum(a.Credit) c, sum(a.Debit) d from vendorstatment a"
-                      " join vendors v on v.GLaccno = a.vendorid where a.xcurr = 'LYD' and a.xdate <= '2025-12-31'"
-                      " group by v.code, v.vendorname",
-                      2, 3);
-        });
+        [&](int) { bare.read(vendorSums, 2, 3); });
     report("vendors", listed, vendors);
 
-    QElapsedTimer t;
-    t.start();
-    auto carried = statements::carryCustomers(ctx, target.name(), q);
-    if (!carried.saved()) {
-        std::fprintf(stderr, "carry-forward refused: %s\n", qPrintable(carried.message));
-        return 1;
+    // The carry-forward into an emptied target each round: the first
+    // carry into a database that holds opening rows asks first.
+    vdb::Connection t;
+    vtest::configure(t, target.name());
+    std::vector<double> carries;
+    int carriedRows = 0;
+    for (int r = 0; r < rounds; ++r) {
+        t.execute("delete from agentmove");
+        QElapsedTimer clock;
+        clock.start();
+        auto carried = statements::carryCustomers(ctx, target.name(), q);
+        carries.push_back(clock.nsecsElapsed() / 1e6);
+        if (!carried.saved()) {
+            std::fprintf(stderr, "carry-forward refused: %s\n", qPrintable(carried.message));
+            return 1;
+        }
+        carriedRows = carried.numbers.rows;
     }
-    std::printf("carry-forward: %d parties in %.1f ms (target < 2000 ms)\n", carried.numbers.rows,
-                t.nsecsElapsed() / 1e6);
+    std::printf("carry-forward: %d parties in %.1f ms, median of %d (fastest %.1f ms, slowest %.1f ms; target < 2000 ms)\n",
+                carriedRows, bench::percentile(carries, 0.5), rounds, bench::percentile(carries, 0),
+                bench::percentile(carries, 1));
     return 0;
 }

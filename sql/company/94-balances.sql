@@ -1,7 +1,5 @@
 -- The balance lists. A customer's last payment is the latest live receipt
--- to the customer's account in the account's currency up to a day; the
+-- to the customer's account in the account's currency up to a day. The
 -- grouped balances of a ledger in one currency read the ledger by currency
--- and party.
+-- and party over the indexes of 98-balance-index.sql.
 CREATE INDEX IF NOT EXISTS ix_receipt_lastpay ON receipt (toacc, toxcurr, xdate);
-CREATE INDEX IF NOT EXISTS ix_agentmove_currency ON agentmove (xcurr, agentid, xdate);
-CREATE INDEX IF NOT EXISTS ix_vendorstatment_currency ON vendorstatment (xcurr, vendorid, xdate);

@@ -34,7 +34,10 @@ const QString& plainName(const QString& name)
 // The grouped sums of a ledger by party, over the rows every line of the
 // party's statement of all lines meets: the descriptor's exclusions, the
 // view's condition and the line value of the currency. `dates` adds the
-// period's conditions (bound by the caller).
+// period's conditions (bound by the caller). Each ledger's balance index
+// (sql/company/98-balance-index.sql) holds every column this reads, so the
+// sums come from the index alone: a column added to the line value or the
+// exclusions belongs in that index too, or every list reads the rows.
 QString groupedLedger(const core::Context& ctx, const Descriptor& d, const QString& currency, const QString& dates)
 {
     // No currency: every currency together, by the local line value.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using money::Amount;
 using statements::BalanceCondition;
 using statements::BalanceQuery;
@@ -186,6 +188,43 @@ TEST_F(BalancesTest, ASlicedListIsTheWholeList)
         EXPECT_EQ(v.numbers[k].party, 2100000 + parties[k]);
         EXPECT_EQ(v.numbers[k].balance, Amount::fromInt(101 + k));
     }
+}
+
+// The balance sums read a whole ledger; they stay a read of one index only
+// while that index holds every column they name: the party, currency and
+// date, both sides of the local and the foreign line value and every
+// condition of the view of all lines. A column added to the sums or the
+// exclusions must go into the index too. Loading the script again changes
+// nothing, and the narrower currency indexes it replaces are gone.
+TEST_F(BalancesTest, TheBalanceIndexHoldsEveryColumnTheSumsRead)
+{
+    vtest::loadScript(db->name(), QStringLiteral("company/98-balance-index.sql"));
+    const struct {
+        const statements::Descriptor& ledger;
+        const char* index;
+    } ledgers[] = {{statements::customerLedger(), "ix_agentmove_balances"},
+                   {statements::vendorLedger(), "ix_vendorstatment_balances"}};
+    const QRegularExpression column(QStringLiteral("\\ba\\.(\\w+)"));
+    for (const auto& l : ledgers) {
+        const statements::Descriptor& d = l.ledger;
+        QStringList read{d.party, QStringLiteral("xcurr"), QStringLiteral("xdate")};
+        const QString sql = QStringList{d.local.credit, d.local.debit, d.foreign.credit, d.foreign.debit,
+                                        d.conditions(statements::View::All).join(QLatin1Char(' '))}
+                                .join(QLatin1Char(' '));
+        for (const QRegularExpressionMatch& m : column.globalMatch(sql))
+            read << m.captured(1);
+        const QStringList indexed = rows(QStringLiteral("SELECT lower(column_name) FROM information_schema.statistics "
+                                                        "WHERE table_schema = database() AND table_name = '%1' AND "
+                                                        "index_name = '%2' ORDER BY seq_in_index")
+                                             .arg(d.table, QLatin1String(l.index)));
+        ASSERT_FALSE(indexed.isEmpty()) << l.index;
+        for (const QString& c : read)
+            EXPECT_TRUE(indexed.contains(c.toLower())) << l.index << " lacks " << c.toStdString();
+        EXPECT_EQ(indexed.mid(0, 2), (QStringList{QStringLiteral("xcurr"), d.party.toLower()})) << l.index;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM information_schema.statistics WHERE table_schema = database() "
+                                  "AND index_name IN ('ix_agentmove_currency', 'ix_vendorstatment_currency')")),
+              QStringList{QStringLiteral("0")});
 }
 
 TEST_F(BalancesTest, ConditionsCombine)
