@@ -378,6 +378,27 @@ void Form::showEvent(QShowEvent* event)
         runGuarded([this] { FormShow(); }, this);
 }
 
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const QKeySequence pressed(event->keyCombination());
+    const QList<QAction*> items = findChildren<QAction*>();
+    for (QAction* item : items) {
+        if (!item->isEnabled() || !item->shortcuts().contains(pressed))
+            continue;
+        // Only the form's own items: a form shown inside this one answers
+        // its keys itself.
+        QObject* owner = item->parent();
+        while (owner && !qobject_cast<Form*>(owner))
+            owner = owner->parent();
+        if (owner != this)
+            continue;
+        event->accept();
+        runGuarded([item] { item->trigger(); }, this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool Form::event(QEvent* event)
 {
     // An embedded form hears of its activation from the main area; the

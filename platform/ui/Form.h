@@ -89,6 +89,11 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A key neither FormKeyDown nor the focused box used runs the form's
+    // own item with that short cut (its context menu's "اغلاق" on Esc, a
+    // hidden item's key), before the main window's items with the same key
+    // see it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class MainArea;
@@ -108,8 +113,9 @@ private:
 };
 
 // The form's context menu with its one item "اغلاق" (short cut Esc, object
-// name "Esc1"), which closes the form. The form itself takes Esc in its
-// FormKeyDown, before the main window's exit item sees it.
+// name "Esc1"), which closes the form: Esc in the form runs it (through
+// Form::keyPressEvent, or the form's own FormKeyDown) before the main
+// window's exit item sees the key.
 struct CloseMenu {
     QMenu* menu;
     QAction* item;

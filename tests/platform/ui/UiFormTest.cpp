@@ -6,6 +6,7 @@
 
 #include <QScrollBar>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -378,6 +379,36 @@ TEST_F(EmbeddedTest, FormSeesKeysOnceBeforeItsBoxes)
     EXPECT_EQ(f->keysSeen, (QList<int>{Qt::Key_F2, Qt::Key_F5, Qt::Key_X, Qt::Key_A}));
     EXPECT_EQ(f->Edit1->text(), "a");  // the handled x never reached the box
     f->Close();
+}
+
+// Esc in a box of a form with the context menu's "اغلاق" closes the form;
+// a key the form's FormKeyDown keeps never reaches that item, and a key no
+// item of the form answers goes on to the main window.
+TEST_F(EmbeddedTest, EscRunsTheFormsOwnCloseItem)
+{
+    int mainWindowKeys = 0;
+    auto* exit = new QAction(window);
+    exit->setShortcut(Qt::Key_F9);
+    window->addAction(exit);
+    QObject::connect(exit, &QAction::triggered, [&] { ++mainWindowKeys; });
+
+    FormRef<TestForm> f = new TestForm;
+    addCloseMenu(f);
+    f->showEmbedded();
+    f->Edit1->setFocus();
+    f->onKey = [](QKeyEvent* e) { return e->key() == Qt::Key_Escape; };
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    processDeferredDeletes();
+    ASSERT_FALSE(f.isNull()) << "the form's FormKeyDown kept Esc";
+    EXPECT_EQ(f->closes, 0);
+
+    f->onKey = {};
+    f->Edit1->setText(QStringLiteral("نص"));
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    processDeferredDeletes();
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(mainWindowKeys, 0);
+    EXPECT_TRUE(area->forms().isEmpty());
 }
 
 TEST_F(EmbeddedTest, EnterOnAFocusedButtonPressesIt)
