@@ -16,6 +16,7 @@
 #include "shell/MF.h"
 #include "shell/core/MoneyWords.h"
 #include "shell/core/Numbers.h"
+#include "statements/StatementFormParts.h"
 #include "statements/StatementPrints.h"
 #include "statements/core/CorrectionStatement.h"
 #include "statements/core/Ledgers.h"
@@ -152,19 +153,8 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
     L03 = statements::figureLabel(this, "L03", Qt::black);
 
     // ---- layout
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("من"), this));
-    row1->addWidget(DTP1);
-    row1->addWidget(new QLabel(QStringLiteral("الى"), this));
-    row1->addWidget(DTP2);
-    row1->addWidget(CheckBox3);
-    row1->addWidget(ComboBox1);
-    row1->addWidget(CB2);
-    row1->addWidget(new QLabel(QStringLiteral("اسم الجهة"), this));
-    row1->addWidget(CB1, 1);
-    row1->addWidget(BitBtn5);
-    row1->addWidget(BB1);
-    row1->addWidget(BitBtn3);
+    QHBoxLayout* row1 =
+        statements::periodAndPartyRow(this, DTP1, DTP2, {CheckBox3, ComboBox1}, CB2, CB1, {BitBtn5, BB1, BitBtn3});
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("هاتف"), this));
     row2->addWidget(CB4);

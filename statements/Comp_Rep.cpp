@@ -12,6 +12,7 @@
 #include "shell/MF.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
+#include "statements/StatementFormParts.h"
 #include "statements/core/Ledgers.h"
 #include "statements/LineActions.h"
 #include "statements/core/StatementActions.h"
@@ -131,19 +132,8 @@ TComp_Rep::TComp_Rep(QWidget* parent) : reportui::ReportWindow(parent)
     L03 = statements::figureLabel(this, "L03", Qt::black);
 
     // ---- layout: the period, currency and customer; the filters; the views
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("من"), this));
-    row1->addWidget(DTP1);
-    row1->addWidget(new QLabel(QStringLiteral("الى"), this));
-    row1->addWidget(DTP2);
-    row1->addWidget(CheckBox3);
-    row1->addWidget(ComboBox1);
-    row1->addWidget(CB2);
-    row1->addWidget(new QLabel(QStringLiteral("اسم الجهة"), this));
-    row1->addWidget(CB1, 1);
-    row1->addWidget(btn1);
-    row1->addWidget(BB1);
-    row1->addWidget(BitBtn3);
+    QHBoxLayout* row1 =
+        statements::periodAndPartyRow(this, DTP1, DTP2, {CheckBox3, ComboBox1}, CB2, CB1, {btn1, BB1, BitBtn3});
     auto* row2 = new QHBoxLayout;
     row2->addWidget(new QLabel(QStringLiteral("هاتف"), this));
     row2->addWidget(CB4);

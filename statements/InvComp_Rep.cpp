@@ -10,6 +10,7 @@
 #include "refdata/Search_Agency.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "statements/StatementFormParts.h"
 #include "statements/core/StatementLists.h"
 
 #include <QAction>
@@ -92,17 +93,8 @@ TInvComp_Rep::TInvComp_Rep(Kind kind, QWidget* parent) : reportui::ReportWindow(
     L02 = figure(this, "L02", Qt::red);
     L03 = figure(this, "L03", Qt::black);
 
-    auto* row1 = new QHBoxLayout;
-    row1->addWidget(new QLabel(QStringLiteral("من"), this));
-    row1->addWidget(DTP1);
-    row1->addWidget(new QLabel(QStringLiteral("الى"), this));
-    row1->addWidget(DTP2);
-    row1->addWidget(CB2);
-    row1->addWidget(new QLabel(QStringLiteral("اسم الجهة"), this));
-    row1->addWidget(CB1, 1);
     currencyLabel = new QLabel(QStringLiteral("العملة"), this);
-    row1->addWidget(currencyLabel);
-    row1->addWidget(cbbXE7);
+    QHBoxLayout* row1 = statements::periodAndPartyRow(this, DTP1, DTP2, {}, CB2, CB1, {currencyLabel, cbbXE7});
     auto* row2 = new QHBoxLayout;
     row2->addWidget(RB1);
     row2->addWidget(RB2);

@@ -290,6 +290,24 @@ QLabel* captionLabel(QWidget* form, const char* name, const QString& caption)
     return l;
 }
 
+QHBoxLayout* periodAndPartyRow(QWidget* form, QWidget* from, QWidget* to, const QList<QWidget*>& currency,
+                               QWidget* number, QWidget* name, const QList<QWidget*>& after)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("من"), form));
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("الى"), form));
+    row->addWidget(to);
+    for (QWidget* w : currency)
+        row->addWidget(w);
+    row->addWidget(number);
+    row->addWidget(new QLabel(QStringLiteral("اسم الجهة"), form));
+    row->addWidget(name, 1);
+    for (QWidget* w : after)
+        row->addWidget(w);
+    return row;
+}
+
 QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour)
 {
     QLabel* l = captionLabel(form, name, QStringLiteral("0.000"));

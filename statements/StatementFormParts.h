@@ -10,6 +10,7 @@
 #include "statements/core/Statement.h"
 #include "statements/core/StatementLists.h"
 
+#include <QHBoxLayout>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -142,6 +143,13 @@ vui::RowGridModel::RowKind lineKind(const Statement& s, int line, const QString&
 QCheckBox* tickBox(QWidget* form, const char* name, const QString& caption);
 QLabel* captionLabel(QWidget* form, const char* name, const QString& caption);
 QLabel* figureLabel(QWidget* form, const char* name, const QColor& colour);
+
+// The first row of a customer's statement window: "من" and `from`, "الى"
+// and `to`, the currency's tick and box (`currency`), the customer's
+// number box, "اسم الجهة" and the name box (which takes the room left),
+// then `after` (the window's buttons) in that order.
+QHBoxLayout* periodAndPartyRow(QWidget* form, QWidget* from, QWidget* to, const QList<QWidget*>& currency,
+                               QWidget* number, QWidget* name, const QList<QWidget*>& after);
 
 } // namespace statements
 
