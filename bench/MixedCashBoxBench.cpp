@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -37,7 +38,10 @@ struct Tally {
 // The services a workstation sells for cash are numbered from here.
 qint64 firstService(int workstation) { return 1000000LL * (workstation + 1); }
 
-void workstation(const QString& db, int id, int saves, Tally& t)
+// Each workstation logs in (its connection, context and cashier file)
+// before `ready` lets them all start saving at once; the clock runs from
+// there.
+void workstation(const QString& db, int id, int saves, Tally& t, std::latch& ready)
 {
     vdb::Connection c;
     vtest::configure(c, db);
@@ -47,6 +51,7 @@ void workstation(const QString& db, int id, int saves, Tally& t)
     const vouchers::NewPayment payment = bench::paymentTo(id);
     const invoicing::CashSale sale = bench::cashSaleTo(id);
     qint64 service = firstService(id);
+    ready.arrive_and_wait();
     for (int i = 0; i < saves; ++i) {
         const Kind kind = Kind((i + id) % Kinds);
         if (kind == Sale)
@@ -110,11 +115,14 @@ int main(int argc, char** argv)
     std::vector<Tally> tallies(static_cast<std::size_t>(stations));
     const long long retriesBefore = vdb::retryCount();
     QElapsedTimer clock;
-    clock.start();
     {
+        std::latch ready(stations + 1);
         std::vector<std::thread> threads;
         for (int k = 0; k < stations; ++k)
-            threads.emplace_back(workstation, box.db.name(), k, each, std::ref(tallies[std::size_t(k)]));
+            threads.emplace_back(workstation, box.db.name(), k, each, std::ref(tallies[std::size_t(k)]),
+                                 std::ref(ready));
+        ready.arrive_and_wait();
+        clock.start();
         for (std::thread& t : threads)
             t.join();
     }

@@ -9,6 +9,7 @@
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
+#include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
 namespace invoicing {
@@ -46,6 +47,15 @@ std::optional<CashSaleResult> check(const CashSale& s)
     return std::nullopt;
 }
 
+// The variables of the sale's statement: the numbers it draws besides the
+// voucher's (vouchers::drawVoucherNumbers) and the texts made of them.
+const QString kDrawnSettlement = QStringLiteral("vComp");
+const QString kDrawnInvoice = QStringLiteral("vInv");
+const QString kDrawnSubInvoice = QStringLiteral("vSub");
+const QString kDrawnSettlementText = QStringLiteral("vComp6");
+const QString kDrawnInvoiceText = QStringLiteral("vInv6");
+const QString kDrawnMovementText = QStringLiteral("vMove");
+
 struct Plan {
     const CashSale& s;
     QDate date;
@@ -55,74 +65,76 @@ struct Plan {
 
 // The invoice's own audit rows carry no operation serial; the receipt's
 // carry the sale's, as a receipt voucher's do.
-vdb::Insert traceInsert(const core::Context& ctx, const QString& op, const QString& details, const CashSale& s,
-                        const SavedCashSale& n, bool receipt)
+vdb::Insert traceInsert(const core::Context& ctx, const QString& op, const QVariant& details, const CashSale& s,
+                        bool receipt)
 {
     core::faultPoint("traceop");
     return core::traceRow(ctx, op, details, s.currency, s.amountText,
-                          receipt ? QString::number(n.seqsn) : QStringLiteral("0"));
+                          receipt ? vouchers::drawnValue(ledger::kDrawnSerial) : QVariant(QStringLiteral("0")));
 }
 
 // The services' cashier rows, found by their service key, marked paid by
-// the sale: the statement, sent with the sale's last one.
-QString markCashier(const core::Context& ctx, const QString& table, const Plan& p, const SavedCashSale& n)
+// the sale under the invoice and receipt numbers its statement draws: the
+// statement, sent with the sale's last one.
+QString markCashier(const core::Context& ctx, const QString& table, const Plan& p)
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE cashier a JOIN `%1` b ON b.usn = a.usn "
-                            "SET a.paid = b.amount, a.invno = :inv, a.invstatus = 1, a.dueamount = 0, "
-                            "a.cashierid = :sign, a.receiptno = :receipt, a.cashdate = :xdate "
+    // The chosen rows lead the join: the cashier's rows are then found by
+    // their service key and only the sale's own are locked; led by cashier,
+    // the update would lock (and wait for) every unpaid service of the
+    // other workstations.
+    q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn "
+                            "SET a.paid = b.amount, a.invno = %2, a.invstatus = 1, a.dueamount = 0, "
+                            "a.cashierid = :sign, a.receiptno = %3, a.cashdate = :xdate "
                             "WHERE b.usn > 0 AND a.invstatus = 0 AND a.invno = 0")
-                 .arg(table));
-    q.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("sign"), ctx.userSign);
-    q.bind(QStringLiteral("receipt"), n.docno).bind(QStringLiteral("xdate"), p.date);
+                 .arg(table, kDrawnInvoice, ledger::kDrawnDocno));
+    q.bind(QStringLiteral("sign"), ctx.userSign).bind(QStringLiteral("xdate"), p.date);
     return q.expandedSql();
 }
 
-// The receipt row; its entry number (`invoce_no`) is the variable of the
-// statement that draws it.
-vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+// The receipt row; its numbers are the variables of the statement that
+// draws them.
+vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p)
 {
     const CashSale& s = p.s;
     core::ReceiptRow r;
     fillVoucherRow(s, r);
-    r.receiptno = n.receiptNo;
     r.servcode = QStringLiteral("4");
     r.xdate = p.date;
     r.duedate = p.date;
-    r.docno = core::sixDigits(n.invno);
     r.name = s.payer;
     r.xmoney = s.equivalent;
     r.amount = s.amount;
     r.toacc = QString::number(s.custid);
     r.glaccno = s.custAccount.trimmed();
     r.opid = ctx.operatorNo();
-    r.entry = QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry});
-    r.seqsn = n.seqsn;
-    return core::receiptInsert(ctx, r);
+    r.entry = vouchers::drawnValue(ledger::kDrawnEntry);
+    return core::receiptInsert(ctx, r)
+        .replace(QStringLiteral("receiptno"), vouchers::drawnValue(vouchers::kDrawnBoxNo))
+        .replace(QStringLiteral("docno"), vouchers::drawnValue(kDrawnInvoiceText))
+        .replace(QStringLiteral("seqsn"), vouchers::drawnValue(ledger::kDrawnSerial));
 }
 
 // The services' customer-ledger rows of this customer, found by their
 // service key, settled under the settlement number: the statement, sent
 // with the sale's last one (empty when no service is listed).
-QString settleServices(const core::Context& ctx, const QString& table, const CashSale& s, const QString& compromise)
+QString settleServices(const core::Context& ctx, const QList<qint64>& usns, const CashSale& s)
 {
     core::faultPoint("settlement");
-    return ledger::settleCustomerRowsStatement(
-        ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, table)).onlyOf(s.custid), compromise);
+    return ledger::settleCustomerRowsStatement(ctx, ledger::RowSelection::ofServices(usns).onlyOf(s.custid),
+                                               vdb::Variable{kDrawnSettlementText});
 }
 
-ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const SavedCashSale& n, bool cash)
+ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, bool cash)
 {
     const CashSale& s = p.s;
     ledger::JournalLine l =
         ledger::JournalLine::posted(cash ? ledger::Side::Debit : ledger::Side::Credit, p.local, s.equivalent);
-    l.key = n.entry;
     l.xdate = p.date;
     l.accno = cash ? p.box : s.custAccount.trimmed();
     l.description = s.statement;
     l.moredesc = s.payer;
-    l.docno = n.docno;
     l.costcenter = ctx.officeId;
     l.srvcode = 4;
     // The invoice's currency holds the equivalent the local value was taken
@@ -131,18 +143,18 @@ ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const S
     l.xrate = isLocal(ctx, s.currency) ? money::Rate::one() : s.rate;
     l.amount = s.equivalent;
     l.glxcurr = ctx.localCurrency;
-    l.seqsn = n.seqsn;
     return l;
 }
 
-ledger::CustomerRow payment(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+// The payment's row in the customer's ledger, settled under the settlement
+// number the statement draws (DrawingStatement::columns).
+ledger::CustomerRow payment(const core::Context& ctx, const Plan& p)
 {
     const CashSale& s = p.s;
     ledger::CustomerRow c;
     c.agentId = s.custid;
     c.accno = s.custAccount.trimmed();
     c.xdate = p.date;
-    c.docno = n.docno;
     c.debit = ctx.zero();
     c.credit = p.local;
     c.remarks = QStringLiteral("0");
@@ -156,20 +168,19 @@ ledger::CustomerRow payment(const core::Context& ctx, const Plan& p, const Saved
     c.grandtot = -s.amount;
     c.xdebit = ctx.zero();
     c.xcredit = s.equivalent;
-    c.seqsn = n.seqsn;
-    c.compromise = core::sixDigits(n.compromiseNo);
+    c.compromise = QString();
     return c;
 }
 
 // The invoice's header with its debit in the ledger by invoices, then the
-// payment's credit there, as inserts not yet sent.
-QList<vdb::Insert> invoiceInserts(const core::Context& ctx, const Plan& p, const SavedCashSale& n)
+// payment's credit there, as inserts not yet sent, under the numbers the
+// statement draws.
+QList<vdb::Insert> invoiceInserts(const core::Context& ctx, const Plan& p)
 {
     const CashSale& s = p.s;
+    using vouchers::drawnValue;
     InvoicePosting posted;
     InvoiceHeader& h = posted.header;
-    h.invno = n.invno;
-    h.subinvno = n.subinvno;
     h.xdate = p.date;
     h.custid = s.custid;
     h.custname = s.custname;
@@ -180,8 +191,8 @@ QList<vdb::Insert> invoiceInserts(const core::Context& ctx, const Plan& p, const
     h.paid = true;
     h.paidamount = s.toBePaid;
     h.dueamount = s.toBePaid - s.amount;
-    h.receiptno = core::sixDigits(n.receiptNo);
-    posted.seqsn = n.seqsn;
+    h.receiptno = QStringLiteral("0");
+    posted.serialDrawn = true;
     posted.accno = s.custAccount.trimmed();
     posted.debit = s.toBePaid;
     posted.credit = ctx.zero();
@@ -190,25 +201,32 @@ QList<vdb::Insert> invoiceInserts(const core::Context& ctx, const Plan& p, const
     posted.description = QStringLiteral("فاتورة مبيعات نقدية");
     posted.opid = ctx.operatorId;
     QList<vdb::Insert> rows = invoicePostingInserts(ctx, posted);
+    rows[0].replace(QStringLiteral("Docno"), drawnValue(kDrawnInvoiceText));
+    rows[1]
+        .replace(QStringLiteral("invno"), drawnValue(kDrawnInvoice))
+        .replace(QStringLiteral("subinvno"), drawnValue(kDrawnSubInvoice))
+        .replace(QStringLiteral("Docno"), drawnValue(kDrawnInvoiceText))
+        .replace(QStringLiteral("receiptno"), drawnValue(vouchers::kDrawnSixDigits));
 
     core::faultPoint("invmovement");
     MovementRow m;
     m.agencyId = QString::number(s.custid);
     m.accno = s.custAccount.trimmed();
     m.xdate = p.date;
-    m.docno = core::sixDigits(n.invno);
     m.debit = ctx.zero();
     m.credit = s.amount;
     m.remarks = s.statement;
     m.paxname = s.payer;
-    m.description = QStringLiteral(" دفعة نقدية ايصال ") + core::sixDigits(n.receiptNo);
     m.opid = ctx.operatorId;
     m.kind = MovementKind::Voucher;
     m.xcurr = s.currency.trimmed();
     m.xrate = s.rate;
     m.amount = -s.amount;
-    m.seqsn = n.seqsn;
-    rows << movementInsert(ctx, m);
+    m.serialDrawn = true;
+    // The two rows of the ledger by invoices in one insert, the invoice's first.
+    rows[0].append(movementInsert(ctx, m)
+                       .replace(QStringLiteral("Docno"), drawnValue(kDrawnInvoiceText))
+                       .replace(QStringLiteral("description"), drawnValue(kDrawnMovementText)));
     return rows;
 }
 
@@ -270,68 +288,86 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         // The chosen services, locked until the sale ends: another
         // workstation's sale of one of them waits here and then finds it
         // sold.
-        if (const std::optional<QString> sold = firstInvoiced(ctx, servicesListedIn(ctx, table)))
+        const QList<qint64> usns = servicesListedIn(ctx, table);
+        if (const std::optional<QString> sold = firstInvoiced(ctx, usns))
             core::rollBackWith(CashSaleResult::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
         SavedCashSale n;
         n.date = p.date;
         core::faultPoint("numbers");
         const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
-        // Every save takes the counter rows in one order (the settlement's
-        // number, the invoice's numbers, the operation serial, the box's
-        // voucher number, the month's entry number), so that a sale never
-        // waits for a receipt that waits for it. All but the entry's are
-        // drawn in one round trip, and every write goes with the last
-        // statement, so the counter rows (the invoice's of every sale, the
-        // serial and the box's of every voucher) are held for that
-        // statement and the commit only. The month's entry number is drawn
-        // in that statement too.
-        const core::SerialAndNumber numbers = core::drawSerialAndNumber(
-            ctx, core::NumberSequence::Receipt,
-            core::NumberScope::cashAccount(ctx.officeId, s.currency.trimmed(), p.box),
-            {{core::NumberSequence::Compromise, {}},
-             {core::NumberSequence::Invoice, {}},
-             {core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid)}});
-        n.compromiseNo = numbers.first[0];
-        n.invno = numbers.first[1];
-        n.subinvno = numbers.first[2];
-        n.seqsn = numbers.serial;
-        n.receiptNo = numbers.number;
-        n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.receiptNo);
-        const QString invoiceNo = core::sixDigits(n.invno), receiptNo = core::sixDigits(n.receiptNo);
-
-        // The last statement: the entry number, the journal lines and the
-        // payment's ledger row, the receipt, the invoice with its lines and
-        // its rows by invoices, the audit rows, then the services settled
-        // and marked paid and the chosen rows emptied, in their order; it
-        // commits the save too, when the transaction is this save's own.
-        ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 4, p.date});
-        posting.know(facts);
-        posting.add(payment(ctx, p, n));
-        posting.add(journalLine(ctx, p, n, true));
-        posting.add(journalLine(ctx, p, n, false));
+        // One statement draws every number and writes every row. Every save
+        // takes the counter rows in one order (the settlement's number, the
+        // invoice's numbers, the operation serial, the box's voucher number,
+        // the month's entry number), so that a sale never waits for a
+        // receipt that waits for it, and holds them for that statement and
+        // the commit only. It commits the save too, when the transaction is
+        // this save's own. The rows name the numbers by its variables.
+        using vouchers::drawnValue;
         ledger::DrawingStatement last;
+        const auto draw = [&](const QString& variable, core::NumberSequence seq, const core::NumberScope& scope) {
+            last.draws << ledger::DrawingStatement::Draw{variable, QStringLiteral("BIGINT"),
+                                                         core::drawStatement(ctx, seq, scope, variable)};
+        };
+        draw(kDrawnSettlement, core::NumberSequence::Compromise, {});
+        draw(kDrawnInvoice, core::NumberSequence::Invoice, {});
+        draw(kDrawnSubInvoice, core::NumberSequence::SubInvoice, core::NumberScope::customer(s.custid));
+        const int at = vouchers::drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, s.currency, p.box);
+        last.texts << ledger::DrawingStatement::Text{kDrawnSettlementText, vouchers::sixDigitsOf(kDrawnSettlement)}
+                   << ledger::DrawingStatement::Text{kDrawnInvoiceText, vouchers::sixDigitsOf(kDrawnInvoice)}
+                   << ledger::DrawingStatement::Text{
+                          kDrawnMovementText,
+                          QStringLiteral("CONCAT(%1, %2)")
+                              .arg(ctx.company().quote(QStringLiteral(" دفعة نقدية ايصال ")), vouchers::kDrawnSixDigits)};
+        last.columns << ledger::DrawingStatement::Column{QStringLiteral("agentmove"), QStringLiteral("compromise"),
+                                                         kDrawnSettlementText};
+
+        // The entry number, the journal lines and the payment's ledger row,
+        // the receipt, the invoice with its lines and its rows by invoices,
+        // the audit rows, then the services settled and marked paid and the
+        // chosen rows emptied, in their order.
+        ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 4, p.date});
+        posting.keyDrawnInStatement();
+        posting.know(facts);
+        posting.add(payment(ctx, p));
+        posting.add(journalLine(ctx, p, true));
+        posting.add(journalLine(ctx, p, false));
+        const QVariant invoiceNo = drawnValue(kDrawnInvoiceText), receiptNo = drawnValue(vouchers::kDrawnSixDigits);
         QList<vdb::Insert>& rows = last.more;
-        rows << chosenLinesInsert(ctx, lines, n.invno);
-        rows << traceInsert(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, n, false)
-             << traceInsert(ctx, QStringLiteral("Start receipt"), receiptNo, s, n, true) << receiptInsert(ctx, p, n);
-        rows << traceInsert(ctx, QStringLiteral("Finish receipt"), receiptNo, s, n, true);
-        rows << invoiceInserts(ctx, p, n);
-        rows << traceInsert(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, n, false);
+        rows << chosenLinesInsert(ctx, lines, 0).replace(QStringLiteral("invno"), drawnValue(kDrawnInvoice));
+        // The audit rows in their order, sent as one insert.
+        vdb::Insert traces = traceInsert(ctx, QStringLiteral("Start Cash Invoice"), invoiceNo, s, false);
+        traces.append(traceInsert(ctx, QStringLiteral("Start receipt"), receiptNo, s, true));
+        rows << receiptInsert(ctx, p);
+        traces.append(traceInsert(ctx, QStringLiteral("Finish receipt"), receiptNo, s, true));
+        rows << invoiceInserts(ctx, p);
+        traces.append(traceInsert(ctx, QStringLiteral("Finish Cash Invoice"), invoiceNo, s, false));
         // The receipt's own audit row, as a receipt voucher leaves it.
         core::faultPoint("traceop");
-        rows << core::traceRow(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText,
-                               QString::number(s.custid), QString::number(n.seqsn));
-        if (const QString settle = settleServices(ctx, table, s, core::sixDigits(n.compromiseNo)); !settle.isEmpty())
+        traces.append(core::traceRow(ctx, QStringLiteral("استلام نقدية"), receiptNo, s.amountText,
+                                     QString::number(s.custid), drawnValue(ledger::kDrawnSerial)));
+        rows << traces;
+        if (const QString settle = settleServices(ctx, usns, s); !settle.isEmpty())
             last.after << settle;
-        last.after << markCashier(ctx, table, p, n) << clearChosenStatement(ctx);
+        last.after << markCashier(ctx, table, p) << clearChosenStatement(ctx);
         const core::Outcome<ledger::Written> written =
             posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
         if (written.refused())
             core::rollBackWith(CashSaleResult::refusedAs(written));
+        const QList<qint64>& drawn = written.numbers.drawn;
+        if (drawn.size() == last.draws.size()) {
+            n.compromiseNo = drawn[0];
+            n.invno = drawn[1];
+            n.subinvno = drawn[2];
+        }
+        const vouchers::DrawnVoucher voucher = vouchers::drawnVoucher(drawn, at, p.box);
+        n.seqsn = voucher.serial;
+        n.receiptNo = voucher.number;
+        n.docno = voucher.docno;
         n.entry = written.numbers.entry;
         if (n.entry.entityNo == 0) {
-            // Saved, but the answer was lost with the connection: the entry
-            // number is the one the receipt's row keeps.
+            // Saved, but the answer was lost with the connection, and the
+            // token kept no note: the entry number is the one the receipt's
+            // row keeps.
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
             q.bind(QStringLiteral("s"), n.seqsn);

@@ -128,6 +128,7 @@ QList<vdb::Insert> invoicePostingInserts(const core::Context& ctx, const Invoice
     m.xrate = h.xrate;
     m.amount = h.amount;
     m.seqsn = p.seqsn;
+    m.serialDrawn = p.serialDrawn;
     QList<vdb::Insert> rows{movementInsert(ctx, m)};
     core::faultPoint("invoices");
     rows << invoiceHeaderInsert(ctx, h);

@@ -99,6 +99,7 @@ vdb::Insert invoiceHeaderInsert(const core::Context& ctx, const InvoiceHeader& h
 struct InvoicePosting {
     InvoiceHeader header;
     qint64 seqsn = 0;               // the invoice's operation serial
+    bool serialDrawn = false;       // it is the serial the writing statement draws (ledger::kDrawnSerial)
     QString accno;                  // the customer's account; empty where the writer has none
     money::Amount debit, credit;    // the row's sides
     QString remarks, paxname, description;

@@ -120,7 +120,9 @@ void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE cashier a JOIN `%1` b ON a.usn = b.usn SET a.invstatus = 1 "
+    // The chosen rows lead the join, so that only their own cashier rows
+    // are locked.
+    q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn SET a.invstatus = 1 "
                             "WHERE a.status = 2 AND a.usn > 0")
                  .arg(p.table));
     q.exec();
@@ -236,7 +238,7 @@ void stampCashier(const core::Context& ctx, const Plan& p, const SavedPaidRefund
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE cashier a JOIN `%1` b ON a.usn = b.usn "
+    q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn "
                             "SET a.paid = ABS(b.amount), a.dueamount = 0, a.cashierid = :sign, a.receiptno = :no, "
                             "a.cashdate = :xdate WHERE a.status = 2 AND a.usn > 0")
                  .arg(p.table));

@@ -1,4 +1,5 @@
 #include "ledger/core/InvoiceLedger.h"
+#include "ledger/core/LedgerRows.h"
 
 #include <stdexcept>
 
@@ -6,7 +7,7 @@ namespace ledger {
 
 vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& r)
 {
-    if (r.seqsn <= 0)
+    if (r.seqsn <= 0 && !r.serialDrawn)
         throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
     const auto local = [&](const money::Amount& a) { return a.rounded(ctx.places).toVariant(); };
     vdb::Insert ins(QStringLiteral("invmovement"));
@@ -27,7 +28,8 @@ vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& r)
         .set(QStringLiteral("xcurr"), r.xcurr)
         .set(QStringLiteral("xrate"), r.xrate.toVariant())
         .set(QStringLiteral("amount"), r.amount.rounded(money::kMaxPlaces).toVariant())
-        .set(QStringLiteral("seqsn"), r.seqsn);
+        .set(QStringLiteral("seqsn"),
+             r.serialDrawn ? QVariant::fromValue(vdb::Variable{kDrawnSerial}) : QVariant(r.seqsn));
     return ins;
 }
 

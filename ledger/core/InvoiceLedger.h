@@ -36,6 +36,9 @@ struct MovementRow {
     // a later modification or void finds its own rows by this serial:
     // std::invalid_argument when it is not set.
     qint64 seqsn = 0;
+    // `seqsn` is the serial the statement that writes the row draws (the
+    // variable kDrawnSerial of ledger::DrawingStatement), not yet known.
+    bool serialDrawn = false;
 };
 // Writes the row with the context's company; Status 1, Balance 0. It joins
 // the open transaction of the context's connection.

@@ -227,22 +227,38 @@ void writeVendorRows(const core::Context& ctx, const QList<VendorRow>& rows)
 
 namespace {
 
+using DrawnColumns = QList<DrawingStatement::Column>;
+
+// The columns of `drawn` that belong to the insert's table take their
+// variables in every row.
+void putDrawn(vdb::Insert& ins, const QString& table, const DrawnColumns& drawn)
+{
+    for (const DrawingStatement::Column& c : drawn)
+        if (c.table == table)
+            ins.replace(c.column, QVariant::fromValue(vdb::Variable{c.variable}));
+}
+
 // The customer- and vendor-ledger rows as statements of a compound
 // statement, each ending in "; ".
-QString ledgerInserts(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors)
+QString ledgerInserts(const core::Context& ctx, const QList<CustomerRow>& customers, const QList<VendorRow>& vendors,
+                      const DrawnColumns& drawn = {})
 {
     vdb::Connection& company = ctx.company();
     QString block;
     if (!customers.isEmpty()) {
-        vdb::Insert ins(QStringLiteral("agentmove"));
+        const QString table = QStringLiteral("agentmove");
+        vdb::Insert ins(table);
         for (const CustomerRow& r : customers)
             customerRow(ins, ctx, r);
+        putDrawn(ins, table, drawn);
         block += ins.expandedSql(company) + QStringLiteral("; ");
     }
     if (!vendors.isEmpty()) {
-        vdb::Insert ins(QStringLiteral("vendorstatment"));
+        const QString table = QStringLiteral("vendorstatment");
+        vdb::Insert ins(table);
         for (const VendorRow& r : vendors)
             vendorRow(ins, ctx, r);
+        putDrawn(ins, table, drawn);
         block += ins.expandedSql(company) + QStringLiteral("; ");
     }
     return block;
@@ -311,15 +327,39 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE ") + kDrawnEntry + QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") +
                     kDrawnReference + QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");
     QStringList selected{kDrawnEntry, QStringLiteral("vFirst")};
+    QString declared;
     for (const DrawingStatement::Draw& d : statement.draws) {
         if (!vdb::isSafeName(d.variable) || !vdb::isSafeName(d.type))
             throw std::invalid_argument("a drawn number's variable and type are plain names");
-        block += QStringLiteral("DECLARE ") + d.variable + QLatin1Char(' ') + d.type + QStringLiteral("; ");
+        declared += QStringLiteral("DECLARE ") + d.variable + QLatin1Char(' ') + d.type + QStringLiteral("; ");
         selected << d.variable;
     }
+    for (const DrawingStatement::Text& t : statement.texts) {
+        if (!vdb::isSafeName(t.variable))
+            throw std::invalid_argument("a drawn text's variable is a plain name");
+        declared += QStringLiteral("DECLARE ") + t.variable + QStringLiteral(" VARCHAR(255); ");
+    }
+    block += declared;
+    // The numbers a document cannot find its rows without, where a lost
+    // answer could not tell them (no note on the token): drawn first, in a
+    // statement of their own, and only set in this one.
+    QList<qint64> drawnBefore;
+    if (commit && statement.numbersOnlyInAnswer && !company.savesNotes() && !statement.draws.isEmpty()) {
+        QString first = QStringLiteral("BEGIN NOT ATOMIC ") + declared;
+        for (const DrawingStatement::Draw& d : statement.draws)
+            first += d.sql + QStringLiteral("; ");
+        first += QStringLiteral("SELECT ") + selected.mid(2).join(QStringLiteral(", ")) + QStringLiteral("; END");
+        vdb::Query q(company);
+        q.setExpandedSql(first);
+        q.open();
+        for (int k = 0; k < statement.draws.size(); ++k)
+            drawnBefore << q.field(k).asInt64();
+    }
     block += QStringLiteral("SET @vStep = 0; ");
-    for (const DrawingStatement::Draw& d : statement.draws)
-        block += d.sql + QStringLiteral("; ");
+    for (int k = 0; k < statement.draws.size(); ++k)
+        block += (drawnBefore.isEmpty() ? statement.draws[k].sql
+                                        : QStringLiteral("SET %1 = %2").arg(statement.draws[k].variable).arg(drawnBefore[k])) +
+                 QStringLiteral("; ");
     if (statement.entry)
         block += QStringLiteral("CALL spDrawEntry(") + m + QStringLiteral(", ") + y + QStringLiteral(", ") +
                  kDrawnEntry + QStringLiteral("); ");
@@ -328,6 +368,8 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     block += QStringLiteral("SET ") + kDrawnReference + QStringLiteral(" = CONCAT(") + kDrawnEntry +
              QStringLiteral(", ") + company.quote(QStringLiteral(" / ") + mon + QStringLiteral(" / ") + yr) +
              QStringLiteral("); ");
+    for (const DrawingStatement::Text& t : statement.texts)
+        block += QStringLiteral("SET ") + t.variable + QStringLiteral(" = ") + t.sql + QStringLiteral("; ");
     if (!lines.isEmpty()) {
         vdb::Insert ins(QStringLiteral("details"));
         for (JournalLine l : lines) {
@@ -337,13 +379,14 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
             l.key.yr = yr;
             journalRow(ins, l, true);
         }
+        putDrawn(ins, QStringLiteral("details"), statement.columns);
         block += stepTo({DrawnStep::Write::Journal}) + ins.expandedSql(company) +
                  QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
     }
     if (!customers.isEmpty())
-        block += stepTo({DrawnStep::Write::Customers}) + ledgerInserts(ctx, customers, {});
+        block += stepTo({DrawnStep::Write::Customers}) + ledgerInserts(ctx, customers, {}, statement.columns);
     if (!vendors.isEmpty())
-        block += stepTo({DrawnStep::Write::Vendors}) + ledgerInserts(ctx, {}, vendors);
+        block += stepTo({DrawnStep::Write::Vendors}) + ledgerInserts(ctx, {}, vendors, statement.columns);
     for (int k = 0; k < more.size(); ++k)
         if (!more[k].isEmpty())
             block += stepTo({DrawnStep::Write::More, k}) + more[k].expandedSql(company) + QStringLiteral("; ");
@@ -351,9 +394,13 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         block += stepTo({DrawnStep::Write::After, k}) + statement.after[k] + QStringLiteral("; ");
     block += stepTo({DrawnStep::Write::More, -1});
     if (commit) {
-        // The save's token, with the number drawn on it, where it is read
-        // back when the answer to this statement is lost.
-        const QString token = company.takeSaveToken(kDrawnEntry);
+        // The save's token, with the numbers drawn on it (the entry's, then
+        // the document's own), where they are read back when the answer to
+        // this statement is lost.
+        const QStringList noted = QStringList{kDrawnEntry} + selected.mid(2);
+        const QString token = company.takeSaveToken(
+            noted.size() == 1 ? kDrawnEntry
+                              : QStringLiteral("CONCAT_WS(' ', ") + noted.join(QStringLiteral(", ")) + QLatin1Char(')'));
         if (!token.isEmpty())
             block += token + QStringLiteral("; ");
     }
@@ -362,8 +409,18 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     vdb::Query q(company);
     q.setExpandedSql(block);
     try {
-        if (commit && !q.openCommitting())
-            return {company.lostSaveNote().toLongLong(), 0, {}, false};
+        if (commit && !q.openCommitting()) {
+            DrawnRows lost{0, 0, drawnBefore, false};
+            const QStringList note = company.lostSaveNote().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!note.isEmpty())
+                lost.entityNo = note.first().toLongLong();
+            if (note.size() == statement.draws.size() + 1) {
+                lost.drawn.clear();
+                for (int k = 1; k < note.size(); ++k)
+                    lost.drawn << note[k].toLongLong();
+            }
+            return lost;
+        }
         if (!commit)
             q.open();
     } catch (const vdb::DeadlockError&) {

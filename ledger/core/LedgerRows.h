@@ -175,9 +175,11 @@ inline const QString kDrawnEntry = QStringLiteral("vEntry");
 inline const QString kDrawnReference = QStringLiteral("vRef");
 // The names a document's own draws give the operation serial and the TR
 // number they draw in that statement (DrawingStatement::draws), which rows
-// marked drawnNumbers carry.
+// marked drawnNumbers carry, and the document number made of them
+// (DrawingStatement::texts).
 inline const QString kDrawnSerial = QStringLiteral("vSeq");
 inline const QString kDrawnTr = QStringLiteral("vTr");
+inline const QString kDrawnDocno = QStringLiteral("vDoc");
 
 // What a document's drawing statement does besides drawing the entry
 // number and writing the posting's rows.
@@ -190,6 +192,28 @@ struct DrawingStatement {
         QString variable, type, sql;
     };
     QList<Draw> draws;
+    // Texts made of the numbers drawn (the entry's too), each a variable of
+    // the statement and the expression that gives it (e.g. {"vDoc",
+    // "CONCAT('111011001-', LPAD(vBox, 6, '0'))"}): the document number
+    // and the texts that name it, which the rows then carry.
+    struct Text {
+        QString variable, sql;
+    };
+    QList<Text> texts;
+    // The document cannot find its rows again without the numbers its draws
+    // give (the serial among them): when the answer to a statement that
+    // commits is lost, they are read from the note on the save's token. A
+    // database whose tokens keep no notes has them drawn in a statement of
+    // their own before, as drawnBefore() does.
+    bool numbersOnlyInAnswer = false;
+    // Columns of the posting's rows that carry one of the statement's
+    // variables in every row of their table ("details", "agentmove" or
+    // "vendorstatment"): e.g. the document number and serial the statement
+    // draws, or a settlement number it draws.
+    struct Column {
+        QString table, column, variable;
+    };
+    QList<Column> columns;
     // false: no entry number is drawn (a document without journal lines);
     // kDrawnEntry is then 0.
     bool entry = true;
@@ -207,9 +231,11 @@ struct DrawnRows {
     qint64 firstLine = 0;  // the key of the first line (they follow it); 0 none
     QList<qint64> drawn;   // the values of DrawingStatement::draws, in their order
     // false: the statement also committed the save, and its answer was lost
-    // with the connection (the save is made). `entityNo` is then the number
-    // the statement noted on the save's token (0 when the database keeps no
-    // notes: the caller reads it from its rows); `firstLine` is not known.
+    // with the connection (the save is made). `entityNo` and `drawn` are
+    // then the numbers the statement noted on the save's token (0 and empty
+    // when the database keeps no notes: the caller reads them from its rows,
+    // or `drawn` holds the numbers drawn before, numbersOnlyInAnswer);
+    // `firstLine` is not known.
     bool answered = true;
 };
 

@@ -513,7 +513,14 @@ core::Outcome<Written> Posting::writeDrawingEntry(const QString& mon, const QStr
     if (auto refusal = check())
         return core::Outcome<Written>::refusedAs(*refusal);
     breakPoints();
-    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, statement, commit);
+    DrawingStatement keyed = statement;
+    if (keyDrawn_)
+        for (const char* table : {"details", "agentmove", "vendorstatment"}) {
+            const QString t = QString::fromLatin1(table);
+            keyed.columns << DrawingStatement::Column{t, QStringLiteral("docno"), kDrawnDocno}
+                          << DrawingStatement::Column{t, QStringLiteral("seqsn"), kDrawnSerial};
+        }
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx_, mon, yr, lines_, customers_, vendors_, keyed, commit);
     Written w;
     w.entry = {drawn.entityNo, mon, yr};
     w.firstLine = drawn.firstLine;
@@ -934,6 +941,17 @@ QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection
         return QString();
     return updateStatement(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = :settlement"),
                            [&](vdb::Query& q) { q.bind(QStringLiteral("settlement"), compromise); });
+}
+
+QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection& which,
+                                    const vdb::Variable& compromise)
+{
+    if (!vdb::isSafeName(compromise.name))
+        throw std::invalid_argument("a settlement number's variable is a plain name");
+    if (which.empty())
+        return QString();
+    return updateStatement(ctx, which, Ledger::Customer, QStringLiteral("applyx = 1, compromise = ") + compromise.name,
+                           [](vdb::Query&) {});
 }
 
 quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)

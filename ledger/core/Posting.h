@@ -134,6 +134,13 @@ public:
     // statement; a later call reads only accounts not read yet.
     const QHash<QString, AccountFacts>& accounts(const QStringList& more = {});
 
+    // The document's number and operation serial are not known before the
+    // statement that writes its rows draws them (writeDrawingEntry with the
+    // document's own draws, and the document number among its texts): every
+    // line and ledger row carries that statement's kDrawnDocno and
+    // kDrawnSerial in their place.
+    void keyDrawnInStatement() { keyDrawn_ = true; }
+
     // Facts of accounts the document has already read in a statement of its
     // own (one that checks more than the chart): check() takes them as read
     // and does not ask the chart again. Only `inChart` need be known.
@@ -209,6 +216,7 @@ private:
     QList<CustomerRow> customers_;
     QList<VendorRow> vendors_;
     QHash<QString, AccountFacts> accounts_;
+    bool keyDrawn_ = false;
 };
 
 // The remark and status a void gives one ledger's rows; a mark left out
@@ -350,6 +358,10 @@ quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, 
 // The same as a statement written out with its values (empty when nothing is
 // selected), for a save that sends it with its last statement.
 QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection& which, const QString& compromise);
+// The same under the settlement number the statement it is sent in makes
+// (the variable `compromise`, e.g. of a ledger::DrawingStatement's texts).
+QString settleCustomerRowsStatement(const core::Context& ctx, const RowSelection& which,
+                                    const vdb::Variable& compromise);
 // The same for vendor-ledger rows (applied, compromise).
 quint64 settleVendorRows(const core::Context& ctx, const RowSelection& which, const QString& compromise);
 

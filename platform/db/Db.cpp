@@ -1072,6 +1072,49 @@ Insert& Insert::set(const QString& column, const QVariant& value)
     return *this;
 }
 
+Insert& Insert::replace(const QString& column, const QVariant& value)
+{
+    closeRow();
+    qsizetype c = -1;
+    for (qsizetype k = 0; k < columns_.size() && c < 0; ++k)
+        if (columns_[k].compare(column, Qt::CaseInsensitive) == 0)
+            c = k;
+    if (c < 0)
+        throw std::logic_error("the rows of the insert into " + table_.toStdString() + " set no column " +
+                               column.toStdString());
+    if (value.metaType() == QMetaType::fromType<Variable>()) {
+        if (!isSafeName(value.value<Variable>().name))
+            throw std::invalid_argument("unsafe variable name in the insert into " + table_.toStdString());
+        variables_ = true;
+    }
+    const qsizetype width = columns_.size();
+    for (qsizetype k = c; k < values_.size(); k += width)
+        values_[k] = value;
+    return *this;
+}
+
+Insert& Insert::append(const Insert& other)
+{
+    closeRow();
+    other.closeRow();
+    if (other.rows_ == 0)
+        return *this;
+    if (rows_ == 0) {
+        if (other.table_.compare(table_, Qt::CaseInsensitive) != 0)
+            throw std::logic_error("rows of the insert into " + other.table_.toStdString() +
+                                   " added to the insert into " + table_.toStdString());
+        columns_ = other.columns_;
+    } else if (other.table_.compare(table_, Qt::CaseInsensitive) != 0 || other.columns_ != columns_) {
+        throw std::logic_error("rows added to the insert into " + table_.toStdString() +
+                               " set other columns or belong to another table");
+    }
+    values_ += other.values_;
+    rows_ += other.rows_;
+    column_ = int(columns_.size());
+    variables_ = variables_ || other.variables_;
+    return *this;
+}
+
 QString Insert::sql() const
 {
     QString s;

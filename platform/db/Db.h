@@ -339,6 +339,14 @@ public:
     // A value, or a vdb::Variable (then the insert can only be sent inside
     // the compound statement that declares it: expandedSql(), not exec()).
     Insert& set(const QString& column, const QVariant& value);
+    // Gives `column`, which the rows already set, the value `value` in every
+    // row: e.g. a number the statement draws, put on rows a writer built
+    // before it was known. std::logic_error for a column the rows do not set.
+    Insert& replace(const QString& column, const QVariant& value);
+    // Adds the rows of `other`, an insert into the same table that sets the
+    // same columns in the same order (std::logic_error otherwise): rows built
+    // one by one sent as one statement.
+    Insert& append(const Insert& other);
     int rows() const { return rows_; }
     bool isEmpty() const { return rows_ == 0; }
     // The statement with its ":vN" parameters (for the tests and benches).

@@ -250,42 +250,58 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
     return next;
 }
 
+QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable)
+{
+    const SequenceInfo& info = infoOf(seq);
+    checkScope(info, scope);
+    if (!info.routine)
+        throw std::invalid_argument("drawStatement: the sequence has no routine of its own");
+    if (!vdb::isSafeName(variable))
+        throw std::invalid_argument("drawStatement: the variable is no plain name");
+    vdb::Query q(ctx.company());
+    QStringList params;
+    const QVariantList& values = scope.values();
+    for (int k = 0; k < values.size(); ++k) {
+        params << QStringLiteral(":v%1").arg(k);
+        q.bind(QStringLiteral("v%1").arg(k), values[k]);
+    }
+    params << variable;
+    q.setSql(QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(') +
+             params.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    return q.expandedSql();
+}
+
+QString serialStatement(const QString& variable)
+{
+    if (!vdb::isSafeName(variable))
+        throw std::invalid_argument("serialStatement: the variable is no plain name");
+    return QStringLiteral("CALL spStepGenUSN(") + variable + QLatin1Char(')');
+}
+
 SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope,
                                     const QList<Draw>& first)
 {
     vdb::Connection& conn = ctx.company();
     if (!conn.inTransaction())
         throw std::logic_error("numbers are drawn inside the saving transaction");
-    vdb::Query q(conn);
     QString declared, calls, selected;
-    int bound = 0;
-    // One routine's call with the scope's values bound and the number into
+    // One routine's call with the scope's values and the number into
     // `variable`.
-    const auto call = [&](NumberSequence s, const NumberScope& sc, const QString& variable) {
-        const SequenceInfo& info = infoOf(s);
-        checkScope(info, sc);
-        if (!info.routine)
-            throw std::invalid_argument("drawSerialAndNumber: the sequence has no routine of its own");
-        QStringList params;
-        for (const QVariant& v : sc.values()) {
-            params << QStringLiteral(":v%1").arg(bound);
-            q.bind(QStringLiteral("v%1").arg(bound++), v);
-        }
-        params << variable;
+    const auto call = [&](const QString& statement, const QString& variable) {
         declared += QStringLiteral("DECLARE ") + variable + QStringLiteral(" BIGINT; ");
-        calls += QStringLiteral("CALL ") + QLatin1String(info.routine) + QLatin1Char('(') +
-                 params.join(QStringLiteral(", ")) + QStringLiteral("); ");
+        calls += statement + QStringLiteral("; ");
         selected += variable + QStringLiteral(", ");
     };
-    for (int k = 0; k < first.size(); ++k)
-        call(first[k].seq, first[k].scope, QStringLiteral("vFirst%1").arg(k));
-    declared += QStringLiteral("DECLARE vSerial BIGINT; ");
-    calls += QStringLiteral("CALL spStepGenUSN(vSerial); ");
-    selected += QStringLiteral("vSerial, ");
-    call(seq, scope, QStringLiteral("vDrawn"));
+    for (int k = 0; k < first.size(); ++k) {
+        const QString v = QStringLiteral("vFirst%1").arg(k);
+        call(drawStatement(ctx, first[k].seq, first[k].scope, v), v);
+    }
+    call(serialStatement(QStringLiteral("vSerial")), QStringLiteral("vSerial"));
+    call(drawStatement(ctx, seq, scope, QStringLiteral("vDrawn")), QStringLiteral("vDrawn"));
     selected.chop(2);
-    q.setSql(QStringLiteral("BEGIN NOT ATOMIC ") + declared + calls + QStringLiteral("SELECT ") + selected +
-             QStringLiteral("; END"));
+    vdb::Query q(conn);
+    q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC ") + declared + calls + QStringLiteral("SELECT ") + selected +
+                     QStringLiteral("; END"));
     q.open();
     SerialAndNumber out;
     for (int k = 0; k < first.size(); ++k)

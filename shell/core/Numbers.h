@@ -132,6 +132,16 @@ struct Draw {
 SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {},
                                     const QList<Draw>& first = {});
 
+// The statement that draws the next number of `seq` within `scope` into
+// `variable`, a BIGINT of the compound statement it is sent in, as
+// drawSerialAndNumber draws it (a save that draws its numbers in the
+// statement that writes its rows: ledger::DrawingStatement). Throws like
+// drawSerialAndNumber, and std::invalid_argument for a variable that is no
+// plain name.
+QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable);
+// The same for the program-wide operation serial.
+QString serialStatement(const QString& variable);
+
 // The number a form proposes before the save: the largest number in use
 // within the scope plus 1 (1 when none is used). A plain read, no lock.
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {});

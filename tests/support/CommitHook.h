@@ -30,7 +30,7 @@ struct TokensWithoutNotes {
     TokensWithoutNotes& operator=(const TokensWithoutNotes&) = delete;
     ~TokensWithoutNotes()
     {
-        c.execute(QStringLiteral("ALTER TABLE savetokens ADD COLUMN note VARCHAR(40) NULL AFTER savedat"));
+        c.execute(QStringLiteral("ALTER TABLE savetokens ADD COLUMN note VARCHAR(255) NULL AFTER savedat"));
         c.close();
     }
     vdb::Connection& c;

@@ -1,5 +1,6 @@
 #include "vouchers/core/PaidoutSave.h"
 #include "vouchers/core/PaymentRows.h"
+#include "vouchers/core/VoucherNumbers.h"
 
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
@@ -200,15 +201,17 @@ ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const S
 
 } // namespace
 
-vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s)
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool serialDrawn)
 {
     core::faultPoint("invmovement");
-    return ledger::movementInsert(ctx, movementRow(ctx, p, s));
+    ledger::MovementRow m = movementRow(ctx, p, s);
+    m.serialDrawn = serialDrawn;
+    return ledger::movementInsert(ctx, m);
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s)
 {
-    movementInsert(ctx, p, s).exec(ctx.company());
+    movementInsert(ctx, p, s, false).exec(ctx.company());
 }
 
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s)
@@ -275,12 +278,13 @@ std::optional<PaymentResult> check(const NewPayment& n)
     return std::nullopt;
 }
 
-vdb::Insert traceInsert(const core::Context& ctx, const SavedPayment& s, const QString& more1,
-                        const QString& cashAccount)
+// The audit row, its details the voucher's number and its serial as the
+// statement draws them.
+vdb::Insert traceInsert(const core::Context& ctx, const QString& more1, const QString& cashAccount)
 {
     core::faultPoint("traceop");
-    return core::traceRow(ctx, QStringLiteral("ايصال دفع"), core::sixDigits(s.returnNo), more1, cashAccount,
-                          QString::number(s.seqsn));
+    return core::traceRow(ctx, QStringLiteral("ايصال دفع"), drawnValue(kDrawnSixDigits), more1, cashAccount,
+                          drawnValue(ledger::kDrawnSerial));
 }
 
 // The code the operator is told when the server refuses one of the
@@ -398,43 +402,50 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         s.localValue = p.values.localValue;
         s.custody = p.custody;
         core::faultPoint("numbers");
-        // The voucher's serial and number first; the month's entry number is
-        // drawn in the statement that writes every row, so its counter row
-        // is held for that statement and the commit only. The box's counter
-        // is held from its draw to the commit: the save's token is written
-        // before it, with the transaction's start.
-        ctx.company().writeSaveTokenFirst();
-        const core::SerialAndNumber numbers = core::drawSerialAndNumber(
-            ctx, core::NumberSequence::Paidout,
-            core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency.trimmed(), n.cashAccount.trimmed()));
-        s.seqsn = numbers.serial;
-        s.returnNo = numbers.number;
-        s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.returnNo);
+        // One statement draws every number and writes every row: the
+        // operation serial, the box's number and the month's entry number,
+        // in that order, so that their counter rows are held for that
+        // statement and the commit only. It commits the save too, when the
+        // transaction is this save's own. The rows name the numbers by the
+        // statement's variables.
+        ledger::DrawingStatement last;
+        const int at = drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, n.cashAccount);
+        last.texts << ledger::DrawingStatement::Text{
+            QStringLiteral("vMove"),
+            QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(QStringLiteral(" صرف نقدية ايصال ")),
+                                                 kDrawnSixDigits)};
 
-        ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kPayment, date});
+        ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPayment, date});
+        posting.keyDrawnInStatement();
         posting.know(facts);
         paymentrows::addPosting(ctx, posting, p, s);
-        QList<vdb::Insert> rows{
-            paymentrows::paidoutRowInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};
+        QList<vdb::Insert>& rows = last.more;
+        const QVariant serial = drawnValue(ledger::kDrawnSerial), docno = drawnValue(ledger::kDrawnDocno);
+        rows << paymentrows::paidoutRowInsert(ctx, p, s, drawnValue(ledger::kDrawnEntry))
+                    .replace(QStringLiteral("returnno"), drawnValue(kDrawnBoxNo))
+                    .replace(QStringLiteral("seqsn"), serial);
         int movement = -1, custody = -1;
         if (n.kind == PartyKind::Customer) {
             movement = int(rows.size());
-            rows << paymentrows::movementInsert(ctx, p, s);
+            rows << paymentrows::movementInsert(ctx, p, s, true)
+                        .replace(QStringLiteral("Docno"), docno)
+                        .replace(QStringLiteral("description"), drawnValue(QStringLiteral("vMove")));
         }
         // The voucher's own custody movement, known by its document number.
         if (p.custody) {
             custody = int(rows.size());
-            rows << paymentrows::custodyInsert(ctx, p, s, s.docno, s.docno);
+            rows << paymentrows::custodyInsert(ctx, p, s, QString(), QString())
+                        .replace(QStringLiteral("pid"), docno)
+                        .replace(QStringLiteral("docno"), docno)
+                        .replace(QStringLiteral("seqsn"), serial);
         }
         // One audit row for the postings, one for the confirmed voucher.
-        rows << traceInsert(ctx, s, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed());
-        rows << traceInsert(ctx, s, n.partyName, n.cashAccount.trimmed());
-        // The last statement: it commits the save too, when the transaction
-        // is this save's own.
+        rows << traceInsert(ctx, QString::fromUtf8(payeeKinds[int(n.kind)]) + n.partyCode, n.cashAccount.trimmed())
+                    .append(traceInsert(ctx, n.partyName, n.cashAccount.trimmed()));
         const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
         core::Outcome<ledger::Written> written;
         try {
-            written = posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+            written = posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
         } catch (const ledger::DrawnRowsError& e) {
             // The operator is told which write failed, by its code; the
             // server's text goes to the log with it. The save rolls back whole.
@@ -444,10 +455,15 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         }
         if (written.refused())
             core::rollBackWith(PaymentResult::refusedAs(written));
+        const DrawnVoucher drawn = drawnVoucher(written.numbers.drawn, at, n.cashAccount);
+        s.seqsn = drawn.serial;
+        s.returnNo = drawn.number;
+        s.docno = drawn.docno;
         s.entry = written.numbers.entry;
         if (s.entry.entityNo == 0) {
-            // Saved, but the answer was lost with the connection: the entry
-            // number is the one the voucher's row keeps.
+            // Saved, but the answer was lost with the connection, and the
+            // token kept no note: the entry number is the one the voucher's
+            // row keeps.
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("SELECT invoce_no FROM paidout WHERE seqsn = :s"));
             q.bind(QStringLiteral("s"), s.seqsn);

@@ -43,7 +43,9 @@ vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const Save
 // A customer's row in the ledger by invoices, written, or rewritten in place
 // over the row whose key is `sn` (its settlement marks stay).
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& s);
-vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s);
+// serialDrawn: under the serial the statement that writes it draws
+// (ledger::kDrawnSerial).
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool serialDrawn = false);
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s);
 // The custody movement: the money handed to the custody, all of it still to
 // settle, in the custody's currency; `pid` is the custody it belongs to and

@@ -34,7 +34,9 @@ void writeReceiptRow(const core::Context& ctx, const Plan& p, const SavedReceipt
 vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, const QVariant& entry);
 // A customer's row in the ledger by invoices, written or as an insert.
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
-vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s);
+// serialDrawn: under the serial the statement that writes it draws
+// (ledger::kDrawnSerial).
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool serialDrawn = false);
 // The same row rewritten in place over the row whose key is `sn` (its
 // settlement marks stay).
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s);

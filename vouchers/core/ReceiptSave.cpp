@@ -1,5 +1,6 @@
 #include "vouchers/core/ReceiptSave.h"
 #include "vouchers/core/ReceiptRows.h"
+#include "vouchers/core/VoucherNumbers.h"
 
 #include "ledger/core/InvoiceLedger.h"
 #include "ledger/core/Posting.h"
@@ -201,10 +202,12 @@ ledger::MovementRow movementRow(const core::Context& ctx, const Plan& p, const S
 
 } // namespace
 
-vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
+vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool serialDrawn)
 {
     core::faultPoint("invmovement");
-    return ledger::movementInsert(ctx, movementRow(ctx, p, s));
+    ledger::MovementRow m = movementRow(ctx, p, s);
+    m.serialDrawn = serialDrawn;
+    return ledger::movementInsert(ctx, m);
 }
 
 void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s)
@@ -215,7 +218,7 @@ void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const S
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)
 {
-    movementInsert(ctx, p, s).exec(ctx.company());
+    movementInsert(ctx, p, s, false).exec(ctx.company());
 }
 
 namespace {
@@ -271,11 +274,13 @@ namespace {
 
 using receiptrows::Plan;
 
-vdb::Insert traceInsert(const core::Context& ctx, const NewReceipt& n, const SavedReceipt& s)
+// The audit row, its details the voucher's number as the statement makes
+// it (`number`).
+vdb::Insert traceInsert(const core::Context& ctx, const NewReceipt& n, const QVariant& number)
 {
     core::faultPoint("traceop");
-    return core::traceRow(ctx, QStringLiteral("استلام نقدية"), core::sixDigits(s.receiptNo) + QLatin1Char(' '),
-                          n.partyCode, n.amountText, QString::number(s.seqsn));
+    return core::traceRow(ctx, QStringLiteral("استلام نقدية"), number, n.partyCode, n.amountText,
+                          drawnValue(ledger::kDrawnSerial));
 }
 
 } // namespace
@@ -329,42 +334,54 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         s.date = date;
         s.localValue = values->localValue;
         core::faultPoint("numbers");
-        // The voucher's serial and number first; the month's entry number
-        // is drawn in the statement that writes every row, so its counter
-        // row is held for that statement and the commit only. The box's
-        // counter is held from its draw to the commit: the save's token
-        // is written before it, with the transaction's start.
-        ctx.company().writeSaveTokenFirst();
-        const core::SerialAndNumber numbers = core::drawSerialAndNumber(
-            ctx, core::NumberSequence::Receipt,
-            core::NumberScope::cashAccount(ctx.officeId, n.boxCurrency, n.cashAccount.trimmed()));
-        s.seqsn = numbers.serial;
-        s.receiptNo = numbers.number;
-        s.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(s.receiptNo);
+        // One statement draws every number and writes every row: the
+        // operation serial, the box's number and the month's entry number,
+        // in that order, so that their counter rows are held for that
+        // statement and the commit only. It commits the save too, when the
+        // transaction is this save's own. The rows name the numbers by the
+        // statement's variables.
+        ledger::DrawingStatement last;
+        const int at = drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, n.cashAccount);
+        last.texts << ledger::DrawingStatement::Text{
+            QStringLiteral("vMove"),
+            QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(QStringLiteral(" دفعة نقدية ايصال ")),
+                                                 kDrawnSixDigits)};
+        last.texts << ledger::DrawingStatement::Text{QStringLiteral("vTrace"),
+                                                     QStringLiteral("CONCAT(%1, ' ')").arg(kDrawnSixDigits)};
 
-        ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, 4, date});
+        ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 4, date});
+        posting.keyDrawnInStatement();
         posting.know(facts);
         receiptrows::addPosting(ctx, posting, p, s);
-        QList<vdb::Insert> rows{
-            receiptrows::receiptInsert(ctx, p, s, QVariant::fromValue(vdb::Variable{ledger::kDrawnEntry}))};
+        QList<vdb::Insert>& rows = last.more;
+        rows << receiptrows::receiptInsert(ctx, p, s, drawnValue(ledger::kDrawnEntry))
+                    .replace(QStringLiteral("receiptno"), drawnValue(kDrawnBoxNo))
+                    .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
+        const QVariant traced = drawnValue(QStringLiteral("vTrace"));
+        vdb::Insert traces = traceInsert(ctx, n, traced);
         if (n.kind == PartyKind::Customer) {
-            rows << receiptrows::movementInsert(ctx, p, s);
+            rows << receiptrows::movementInsert(ctx, p, s, true)
+                        .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                        .replace(QStringLiteral("description"), drawnValue(QStringLiteral("vMove")));
             // The customer's receipt has always left its audit row twice:
             // once with its postings and once when it is confirmed.
-            rows << traceInsert(ctx, n, s);
+            traces.append(traceInsert(ctx, n, traced));
         }
-        rows << traceInsert(ctx, n, s);
-        // The last statement: it commits the save too, when the
-        // transaction is this save's own.
+        rows << traces;
         const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
         const core::Outcome<ledger::Written> written =
-            posting.writeDrawingEntry(mon, yr, rows, ctx.company().mayCommitInStatement());
+            posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
         if (written.refused())
             core::rollBackWith(ReceiptResult::refusedAs(written));
+        const DrawnVoucher drawn = drawnVoucher(written.numbers.drawn, at, n.cashAccount);
+        s.seqsn = drawn.serial;
+        s.receiptNo = drawn.number;
+        s.docno = drawn.docno;
         s.entry = written.numbers.entry;
         if (s.entry.entityNo == 0) {
-            // Saved, but the answer was lost with the connection: the
-            // entry number is the one the voucher's row keeps.
+            // Saved, but the answer was lost with the connection, and the
+            // token kept no note: the entry number is the one the voucher's
+            // row keeps.
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
             q.bind(QStringLiteral("s"), s.seqsn);

@@ -131,6 +131,32 @@ TEST_F(DbTest, AnInsertNamingAVariableGoesInsideItsStatement)
     vdb::Insert bad(QStringLiteral("rt"));
     EXPECT_THROW(bad.set(QStringLiteral("n"), QVariant::fromValue(vdb::Variable{"1); DROP TABLE rt; --"})),
                  std::invalid_argument);
+
+    // A number drawn later, put on every row of rows built before it.
+    vdb::Insert two(QStringLiteral("rt"));
+    for (const char* t : {"later1", "later2"})
+        two.row().set(QStringLiteral("t"), QString::fromLatin1(t)).set(QStringLiteral("n"), 0);
+    two.replace(QStringLiteral("N"), QVariant::fromValue(vdb::Variable{"vNo"}));
+    EXPECT_THROW(two.replace(QStringLiteral("nothere"), 1), std::logic_error);
+    EXPECT_THROW(two.replace(QStringLiteral("n"), QVariant::fromValue(vdb::Variable{"v; x"})), std::invalid_argument);
+    q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vNo INT DEFAULT 78; ") + two.expandedSql(conn) +
+                     QStringLiteral("; END"));
+    q.exec();
+    EXPECT_EQ(vtest::value(db->name(), "select group_concat(n order by t) from rt where t like 'later%'").toString(),
+              QStringLiteral("78,78"));
+
+    // Rows built one by one, sent as one statement in their order; rows of
+    // other columns are refused.
+    vdb::Insert joined(QStringLiteral("rt"));
+    for (int k = 1; k <= 3; ++k)
+        joined.append(vdb::Insert(QStringLiteral("rt")).set(QStringLiteral("t"), QStringLiteral("joined")).set(QStringLiteral("n"), k));
+    EXPECT_EQ(joined.rows(), 3);
+    EXPECT_THROW(joined.append(vdb::Insert(QStringLiteral("rt")).set(QStringLiteral("n"), 4)), std::logic_error);
+    EXPECT_THROW(joined.append(vdb::Insert(QStringLiteral("savetokens")).set(QStringLiteral("t"), QStringLiteral("x")).set(QStringLiteral("n"), 4)),
+                 std::logic_error);
+    EXPECT_EQ(joined.exec(conn), 3u);
+    EXPECT_EQ(vtest::value(db->name(), "select group_concat(n order by id) from rt where t = 'joined'").toString(),
+              QStringLiteral("1,2,3"));
 }
 
 TEST_F(DbTest, NavigationOverRows)

@@ -1,0 +1,42 @@
+#include "vouchers/core/VoucherNumbers.h"
+
+namespace vouchers {
+
+QString sixDigitsOf(const QString& variable)
+{
+    if (!vdb::isSafeName(variable))
+        throw std::invalid_argument("sixDigitsOf: the variable is no plain name");
+    return QStringLiteral("LPAD(%1, GREATEST(6, CHAR_LENGTH(%1)), '0')").arg(variable);
+}
+
+int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
+                       const QString& currency, const QString& box)
+{
+    const int at = int(statement.draws.size());
+    statement.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                      core::serialStatement(ledger::kDrawnSerial)};
+    statement.draws << ledger::DrawingStatement::Draw{
+        kDrawnBoxNo, QStringLiteral("BIGINT"),
+        core::drawStatement(ctx, seq, core::NumberScope::cashAccount(ctx.officeId, currency.trimmed(), box.trimmed()),
+                            kDrawnBoxNo)};
+    statement.texts << ledger::DrawingStatement::Text{kDrawnSixDigits, sixDigitsOf(kDrawnBoxNo)};
+    statement.texts << ledger::DrawingStatement::Text{
+        ledger::kDrawnDocno,
+        QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(box.trimmed() + QLatin1Char('-')), kDrawnSixDigits)};
+    // Rows that cannot be found again without their serial.
+    statement.numbersOnlyInAnswer = true;
+    return at;
+}
+
+DrawnVoucher drawnVoucher(const QList<qint64>& drawn, int at, const QString& box)
+{
+    DrawnVoucher v;
+    if (at < 0 || drawn.size() < at + 2)
+        return v;
+    v.serial = drawn[at];
+    v.number = drawn[at + 1];
+    v.docno = box.trimmed() + QLatin1Char('-') + core::sixDigits(v.number);
+    return v;
+}
+
+} // namespace vouchers
