@@ -202,28 +202,47 @@ inline QString invoiceTypeStep(const QString& type, int year)
 }
 inline QString six(qint64 n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
-// A number drawn as the program draws it: its counter row stepped (and held
-// to the commit), then the largest number the table already keeps read with
-// a lock (`largestInUse`, a locking read of one value), so that a number
-// written around the counter is stepped over.
-inline qint64 drawChecked(BareClient& b, const QString& upsert, const QString& largestInUse)
-{
-    const qint64 next = b.step(upsert);
-    return std::max(next, b.value(largestInUse) + 1);
-}
-// The month's journal entry number, drawn and checked so.
-inline qint64 drawEntry(BareClient& b, const QString& mon = QStringLiteral("03"), const QString& yr = QStringLiteral("2025"))
-{
-    return drawChecked(b, counterStep(QStringLiteral("JournalEntry"), yr + QLatin1Char('-') + mon),
-                       QStringLiteral("SELECT MAX(EntityNo) FROM details WHERE Mon = '%1' AND Yr = '%2' FOR UPDATE")
-                           .arg(mon, yr));
-}
-// The save's token row, which the program writes with every save so that a
-// save whose answer was lost with the connection is found again.
-inline void writeSaveToken(BareClient& b)
-{
-    b.run(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
-}
+// A save sent as a plain client sends it at its fastest: one compound
+// statement, one round trip, its numbers drawn into session variables that
+// its later statements name, as the program draws them: each counter row
+// stepped (and held to the commit), then the largest number the table
+// already keeps read with a lock, so that a number written around the
+// counter is stepped over.
+class BareBlock {
+public:
+    BareBlock& add(const QString& statement)
+    {
+        sql_ += statement + QStringLiteral(";\n");
+        return *this;
+    }
+    // The counter row stepped by `upsert` into `var`; then, when given,
+    // the largest number in use read with a lock into @vtUsed (`largestInto`,
+    // a SELECT ... INTO @vtUsed ... FOR UPDATE) and stepped over.
+    BareBlock& draw(const QString& var, const QString& upsert, const QString& largestInto = {})
+    {
+        add(upsert);
+        add(QStringLiteral("SET %1 = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID())").arg(var));
+        if (!largestInto.isEmpty()) {
+            add(QStringLiteral("SET @vtUsed = NULL"));
+            add(largestInto);
+            add(QStringLiteral("SET %1 = GREATEST(%1, COALESCE(@vtUsed, 0) + 1)").arg(var));
+        }
+        return *this;
+    }
+    // The month's journal entry number, drawn and checked so.
+    BareBlock& drawEntry(const QString& var)
+    {
+        return draw(var, counterStep(QStringLiteral("JournalEntry"), QStringLiteral("2025-03")),
+                    QStringLiteral("SELECT MAX(EntityNo) INTO @vtUsed FROM details WHERE Mon = '03' AND Yr = '2025' "
+                                   "FOR UPDATE"));
+    }
+    void send(BareClient& b) const { b.run(QStringLiteral("BEGIN NOT ATOMIC ") + sql_ + QStringLiteral("END")); }
+
+private:
+    QString sql_;
+};
+// The six digits of a number in a session variable, as the program prints it.
+inline QString sixOf(const QString& var) { return QStringLiteral("LPAD(%1, GREATEST(6, CHAR_LENGTH(%1)), '0')").arg(var); }
 
 // ---------------------------------------------------------------- paired rounds
 

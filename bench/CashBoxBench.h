@@ -172,17 +172,17 @@ inline void bareVoucherChecks(BareClient& b, const char* right, int k = 0)
                .toUtf8());
 }
 // The box's next receipt (or payment) number, drawn and checked as the
-// program draws it.
-inline qint64 drawBoxNumber(BareClient& b, bool receipt)
+// program draws it, into `var` of a bare save's statement.
+inline void drawBoxNumber(BareBlock& b, const QString& var, bool receipt)
 {
-    return drawChecked(
-        b, counterStep(receipt ? QStringLiteral("Receipt") : QStringLiteral("Paidout"), QStringLiteral("1/LYD/") + kBox),
-        receipt ? QStringLiteral("SELECT receiptNo FROM receipt WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' "
-                                 "AND srvcode <> 22 ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE")
-                      .arg(kBox)
-                : QStringLiteral("SELECT returnno FROM paidout WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' "
-                                 "AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1 FOR UPDATE")
-                      .arg(kBox));
+    b.draw(var,
+           counterStep(receipt ? QStringLiteral("Receipt") : QStringLiteral("Paidout"), QStringLiteral("1/LYD/") + kBox),
+           receipt ? QStringLiteral("SELECT receiptNo INTO @vtUsed FROM receipt WHERE officeid = 1 AND xcurr = 'LYD' AND "
+                                    "fracc = '%1' AND srvcode <> 22 ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE")
+                         .arg(kBox)
+                   : QStringLiteral("SELECT returnno INTO @vtUsed FROM paidout WHERE officeid = 1 AND xcurr = 'LYD' AND "
+                                    "fracc = '%1' AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1 FOR UPDATE")
+                         .arg(kBox));
 }
 
 // A customer-ledger row with every column the program writes, the values to
@@ -194,10 +194,11 @@ inline const QString kCustomerRowInsert = QStringLiteral(
     "applyx, compromise) VALUES ");
 
 // A voucher's two journal lines on 10 March 2025, `debit` debited and
-// `credit` credited with `amount` LYD, sent bare.
-inline void bareVoucherLines(BareClient& b, const QString& entry, const QString& doc, const QString& seqsn,
-                             int srvcode, const QString& debit, const QString& credit, const QString& amount,
-                             const QString& description, const QString& moredesc)
+// `credit` credited with `amount` LYD, under the entry, document number and
+// serial the SQL expressions `entry`, `doc` and `seqsn` give.
+inline QString voucherLines(const QString& entry, const QString& doc, const QString& seqsn, int srvcode,
+                            const QString& debit, const QString& credit, const QString& amount,
+                            const QString& description, const QString& moredesc)
 {
     QStringList rows;
     for (const bool debitSide : {true, false}) {
@@ -205,15 +206,30 @@ inline void bareVoucherLines(BareClient& b, const QString& entry, const QString&
         const QString cr = debitSide ? QStringLiteral("0.000") : amount;
         rows << QStringLiteral("(NULL, ") + entry + QStringLiteral(", '03', '2025', '2025-03-10', '") +
                     (debitSide ? debit : credit) + QStringLiteral("', '") + dr + QStringLiteral("', '") + cr +
-                    QStringLiteral("', '") + description + QStringLiteral("', '") + moredesc + QStringLiteral("', '") +
-                    doc + QStringLiteral("', 1, ") + QString::number(srvcode) +
+                    QStringLiteral("', '") + description + QStringLiteral("', '") + moredesc + QStringLiteral("', ") +
+                    doc + QStringLiteral(", 1, ") + QString::number(srvcode) +
                     QStringLiteral(", 'LYD', '1.000000', '") + amount + QStringLiteral("', '") + dr +
                     QStringLiteral("', '") + cr + QStringLiteral("', 'LYD', 0, ") + seqsn + QStringLiteral(", 0, 0)");
     }
-    b.run(QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, "
-                         "moredesc, docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, "
-                         "seqsn, reconcil, tag1x) VALUES ") +
-          rows.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, "
+                          "moredesc, docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, "
+                          "seqsn, reconcil, tag1x) VALUES ") +
+           rows.join(QStringLiteral(", "));
+}
+
+// The first statements of a bare voucher's save: its transaction, its
+// token, the serial into @vtSeq, the box's number into @vtNo, the month's
+// entry into @vtEntry, and the voucher's document number into @vtDoc.
+inline BareBlock voucherStart(bool receipt)
+{
+    BareBlock b;
+    b.add(QStringLiteral("START TRANSACTION"));
+    b.add(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
+    b.draw(QStringLiteral("@vtSeq"), serialStep());
+    drawBoxNumber(b, QStringLiteral("@vtNo"), receipt);
+    b.drawEntry(QStringLiteral("@vtEntry"));
+    b.add(QStringLiteral("SET @vtDoc = CONCAT('%1-', %2)").arg(kBox, sixOf(QStringLiteral("@vtNo"))));
+    return b;
 }
 
 } // namespace bench

@@ -1,8 +1,8 @@
 // The save of a payment voucher: 250 LYD paid in cash out of the main box
 // to customer 12 through savePayment (checks, right on the box, three
 // numbers drawn, seven rows) against the same rows sent bare by a plain
-// client on an open connection, statement by statement in one transaction,
-// its numbers drawn from the same counter rows (the month's entry counter,
+// client on an open connection, in one statement that opens and commits its
+// transaction (as the program sends it), its numbers drawn from the same counter rows (the month's entry counter,
 // the operation serial, the box's payment counter). Rounds in turns; prints
 // both times and the median and spread of each round's own ratio (target:
 // at most 1.5).
@@ -19,48 +19,43 @@
 namespace {
 
 // The rows of one payment as the program writes them, after the same
-// checks (the customer's among them): the save's token, the serial, the
-// box's number and the entry drawn first, then the two journal lines, the
-// customer's ledger row, the voucher, its ledger-by-invoices row and its two
-// audit rows.
+// checks (the customer's among them), in one statement that opens and
+// commits the transaction: the save's token, the serial, the box's number
+// and the entry drawn, then the two journal lines, the customer's ledger
+// row, the voucher, its ledger-by-invoices row and its two audit rows.
 void bareSave(bench::BareClient& b)
 {
     bench::bareVoucherChecks(b, "xpaidout");
     b.run(QStringLiteral("SELECT 1 FROM agencies WHERE AgencyID = '12' LIMIT 1"));
-    b.run(QStringLiteral("START TRANSACTION"));
-    bench::writeSaveToken(b);
-    const QString seqsn = QString::number(b.step(bench::serialStep()));
-    const qint64 no = bench::drawBoxNumber(b, false);
-    const QString entry = QString::number(bench::drawEntry(b));
-    const QString doc = QStringLiteral("111011001-") + bench::six(no);
-    bench::bareVoucherLines(b, entry, doc, seqsn, 5, QStringLiteral("113011001"), bench::kBox,
-                            QStringLiteral("250.000"), QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم"));
-    b.run(bench::kCustomerRowInsert + QStringLiteral(
-              "(12, '113011001', '2025-03-10', '%1', '', "
+    bench::BareBlock s = bench::voucherStart(false);
+    s.add(bench::voucherLines(QStringLiteral("@vtEntry"), QStringLiteral("@vtDoc"), QStringLiteral("@vtSeq"), 5,
+                              QStringLiteral("113011001"), bench::kBox, QStringLiteral("250.000"),
+                              QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم")));
+    s.add(bench::kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', @vtDoc, '', "
               "'0.0000', '0.0000', '250.000', '0.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
               "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 5, 0, 'LYD', '250.000', '1.000000', '250.000', "
-              "'0.000', 0, %2, NULL, 0, 0, 0, NULL)")
-              .arg(doc, seqsn));
-    b.run(QStringLiteral(
-              "INSERT INTO paidout (returnno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
-              "fracc, toacc, opid, compid, officeid, usersign, cvstatus, invoce_no, status, glaccno, xcurr, xrate, "
-              "amount, toxcurr, seqsn, xstatus) VALUES (%1, '2025-03-10', '12:00:00', '0', 'سالم', "
-              "'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', 0, %2, 'CLN', "
-              "'113011001', 'LYD', '1.000000', '250.000', 'LYD', %3, 'NW')")
-              .arg(no)
-              .arg(entry, seqsn));
-    b.run(QStringLiteral(
+              "'0.000', 0, @vtSeq, NULL, 0, 0, 0, NULL)"));
+    s.add(QStringLiteral(
+        "INSERT INTO paidout (returnno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
+        "fracc, toacc, opid, compid, officeid, usersign, cvstatus, invoce_no, status, glaccno, xcurr, xrate, "
+        "amount, toxcurr, seqsn, xstatus) VALUES (@vtNo, '2025-03-10', '12:00:00', '0', 'سالم', "
+        "'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', 0, @vtEntry, 'CLN', "
+        "'113011001', 'LYD', '1.000000', '250.000', 'LYD', @vtSeq, 'NW')"));
+    const QString six = bench::sixOf(QStringLiteral("@vtNo"));
+    s.add(QStringLiteral(
               "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
               "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
-              "'2025-03-10', '%1', '250.000', '0.000', 0, 'دفعة على الحساب', 'سالم', ' صرف نقدية ايصال %2', "
-              "'0001', 1, 1, 2, 'LYD', '1.000000', '250.0000', %3)")
-              .arg(doc, bench::six(no), seqsn));
-    b.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
-                         "usn) VALUES ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', '%1', 'BENCH', 'لعميل 12', "
-                         "'111011001', '1', '%2'), ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', '%1', 'BENCH', "
-                         "'شركة النخيل 1', '111011001', '1', '%2')")
-              .arg(bench::six(no), seqsn));
-    b.run(QStringLiteral("COMMIT"));
+              "'2025-03-10', @vtDoc, '250.000', '0.000', 0, 'دفعة على الحساب', 'سالم', CONCAT(' صرف نقدية ايصال ', %1), "
+              "'0001', 1, 1, 2, 'LYD', '1.000000', '250.0000', @vtSeq)")
+              .arg(six));
+    s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', %1, 'BENCH', 'لعميل 12', "
+                         "'111011001', '1', @vtSeq), ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', %1, 'BENCH', "
+                         "'شركة النخيل 1', '111011001', '1', @vtSeq)")
+              .arg(six));
+    s.add(QStringLiteral("COMMIT"));
+    s.send(b);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The save of a receipt voucher. First one process: customer receipts saved
 // through saveReceipt (checks, right on the box, three numbers drawn, seven
 // rows) against the same rows sent bare by a plain client on an open
-// connection, statement by statement in one transaction, its numbers drawn
+// connection, in one statement that opens and commits its transaction (as
+// the program sends it), its numbers drawn
 // from the same counter rows (the operation serial, the box's receipt
 // counter, the month's entry counter); rounds in turns, the median and
 // spread of each round's own ratio printed (target: at most 1.5). Then 1
@@ -46,47 +47,43 @@ void failOn(const vouchers::ReceiptResult& r)
 }
 
 // The rows of one customer receipt of 250 LYD from customer 12, as the
-// program writes them, in one transaction, after the same checks: the save's
-// token, the serial, the box's number and the month's entry drawn first, then the two journal lines, the customer's
-// ledger row, the voucher, its ledger-by-invoices row and its two audit rows.
+// program writes them, after the same checks, in one statement that opens
+// and commits the transaction (the program's way, and a plain client's
+// fastest): the save's token, the serial, the box's number and the month's
+// entry drawn, then the two journal lines, the customer's ledger row, the
+// voucher, its ledger-by-invoices row and its two audit rows.
 void bareSave(bench::BareClient& b)
 {
     bench::bareVoucherChecks(b, "xreceipt");
-    b.run(QStringLiteral("START TRANSACTION"));
-    bench::writeSaveToken(b);
-    const QString seqsn = QString::number(b.step(bench::serialStep()));
-    const qint64 no = bench::drawBoxNumber(b, true);
-    const QString entry = QString::number(bench::drawEntry(b));
-    const QString doc = QStringLiteral("111011001-") + bench::six(no);
-    bench::bareVoucherLines(b, entry, doc, seqsn, 4, bench::kBox, QStringLiteral("113011001"),
-                            QStringLiteral("250.000"), QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم"));
-    b.run(bench::kCustomerRowInsert + QStringLiteral(
-              "(12, '113011001', '2025-03-10', '%1', '', "
+    bench::BareBlock s = bench::voucherStart(true);
+    s.add(bench::voucherLines(QStringLiteral("@vtEntry"), QStringLiteral("@vtDoc"), QStringLiteral("@vtSeq"), 4,
+                              bench::kBox, QStringLiteral("113011001"), QStringLiteral("250.000"),
+                              QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم")));
+    s.add(bench::kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', @vtDoc, '', "
               "'0.0000', '0.0000', '0.000', '250.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
               "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 4, 0, 'LYD', '-250.000', '1.000000', '0.000', "
-              "'250.000', 0, %2, NULL, 0, 0, 0, NULL)")
-              .arg(doc, seqsn));
-    b.run(QStringLiteral(
-              "INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
-              "fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, glaccno, amount, "
-              "duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) VALUES (%1, '2025-03-10', '12:00:00', "
-              "'Client', 'سالم', 'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', %2, "
-              "'LYD', '1.000000', '4', '113011001', '250.000', '2025-03-10', 'LYD', '', 0, %3, 'NW')")
-              .arg(no)
-              .arg(entry, seqsn));
-    b.run(QStringLiteral(
+              "'250.000', 0, @vtSeq, NULL, 0, 0, 0, NULL)"));
+    s.add(QStringLiteral(
+        "INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
+        "fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, glaccno, amount, "
+        "duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) VALUES (@vtNo, '2025-03-10', '12:00:00', "
+        "'Client', 'سالم', 'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', @vtEntry, "
+        "'LYD', '1.000000', '4', '113011001', '250.000', '2025-03-10', 'LYD', '', 0, @vtSeq, 'NW')"));
+    s.add(QStringLiteral(
               "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
               "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
-              "'2025-03-10', '%1', '0.000', '250.000', 0, 'دفعة على الحساب', 'سالم', ' دفعة نقدية ايصال %2', "
-              "'0001', 1, 1, 2, 'LYD', '1.000000', '-250.0000', %3)")
-              .arg(doc, bench::six(no), seqsn));
-    const QString trace = QStringLiteral("('BN', '2025-03-10', '12:00:00', 'استلام نقدية', '%1 ', 'BENCH', '12', "
-                                         "'250.000', '1', '%2')")
-                              .arg(bench::six(no), seqsn);
-    b.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+              "'2025-03-10', @vtDoc, '0.000', '250.000', 0, 'دفعة على الحساب', 'سالم', CONCAT(' دفعة نقدية ايصال ', %1), "
+              "'0001', 1, 1, 2, 'LYD', '1.000000', '-250.0000', @vtSeq)")
+              .arg(bench::sixOf(QStringLiteral("@vtNo"))));
+    const QString trace = QStringLiteral("('BN', '2025-03-10', '12:00:00', 'استلام نقدية', CONCAT(%1, ' '), 'BENCH', '12', "
+                                         "'250.000', '1', @vtSeq)")
+                              .arg(bench::sixOf(QStringLiteral("@vtNo")));
+    s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
                          "usn) VALUES ") +
           trace + QStringLiteral(", ") + trace);
-    b.run(QStringLiteral("COMMIT"));
+    s.add(QStringLiteral("COMMIT"));
+    s.send(b);
 }
 
 void oneProcess(const QString& db, int rounds)

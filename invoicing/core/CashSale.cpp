@@ -267,13 +267,16 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     // smaller one a debt the paid invoice no longer shows.
     if (s.amount.rounded(ctx.places) != s.toBePaid.rounded(ctx.places))
         return refuse("المبلغ المدفوع يجب ان يساوي قيمة الفاتورة", QStringLiteral("EE4"));
-    const QString table = chosenTable(ctx);
-    const QList<ChosenService> lines = chosenServices(ctx, ChosenFilter::WithDocument);
+    // The chosen rows, read once: the lines, the rows naming no service, the
+    // services the save settles and marks.
+    const ChosenRead chosen = readChosen(ctx, ChosenFilter::WithDocument);
+    const QString table = chosenTableName(ctx);
+    const QList<ChosenService>& lines = chosen.lines;
     if (lines.isEmpty())
         return refuse("لم يتم اختيار أي تذكرة في هذه الفاتورة");
     // A chosen line that is no service would reach no cashier or ledger row
     // of its own; the invoice is refused before anything is written.
-    if (chosenWithoutService(ctx) > 0)
+    if (chosen.withoutService > 0)
         return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
     if (!isLocal(ctx, s.currency) && s.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", cashbox::Currency);
@@ -285,12 +288,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     // any counter row.
     const QHash<QString, ledger::AccountFacts> facts = ledger::accountFacts(ctx, {p.box, s.custAccount.trimmed()});
     return core::saveInTransaction<CashSaleResult>(ctx.company(), [&] {
-        // The chosen services, locked until the sale ends: another
-        // workstation's sale of one of them waits here and then finds it
-        // sold.
-        const QList<qint64> usns = servicesListedIn(ctx, table);
-        if (const std::optional<QString> sold = firstInvoiced(ctx, usns))
-            core::rollBackWith(CashSaleResult::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+        const QList<qint64>& usns = chosen.services;
         SavedCashSale n;
         n.date = p.date;
         core::faultPoint("numbers");
@@ -304,6 +302,10 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         // this save's own. The rows name the numbers by its variables.
         using vouchers::drawnValue;
         ledger::DrawingStatement last;
+        // The chosen services, locked until the sale ends before any number
+        // is drawn: another workstation's sale of one of them waits there
+        // and then finds it sold.
+        last.first = invoicedCheck(usns);
         const auto draw = [&](const QString& variable, core::NumberSequence seq, const core::NumberScope& scope) {
             last.draws << ledger::DrawingStatement::Draw{variable, QStringLiteral("BIGINT"),
                                                          core::drawStatement(ctx, seq, scope, variable)};
@@ -349,8 +351,14 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         if (const QString settle = settleServices(ctx, usns, s); !settle.isEmpty())
             last.after << settle;
         last.after << markCashier(ctx, table, p) << clearChosenStatement(ctx);
-        const core::Outcome<ledger::Written> written =
-            posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
+        core::Outcome<ledger::Written> written;
+        try {
+            written = posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
+        } catch (const ledger::DrawnRowsError& e) {
+            if (const std::optional<QString> sold = soldIn(e))
+                core::rollBackWith(CashSaleResult::refuse(alreadyInvoicedText(*sold), {}, core::Severity::Error));
+            throw;
+        }
         if (written.refused())
             core::rollBackWith(CashSaleResult::refusedAs(written));
         const QList<qint64>& drawn = written.numbers.drawn;

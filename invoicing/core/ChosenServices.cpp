@@ -4,36 +4,67 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace invoicing {
 
-QString chosenTable(const core::Context& ctx)
+QString chosenTableName(const core::Context& ctx)
 {
     // The name comes from the workstation's configuration and goes into
     // the SQL text.
     const QString table = ctx.tempProforma;
     if (table.isEmpty() || !vdb::isSafeName(table))
         throw std::invalid_argument("unsafe scratch table name: \"" + table.toStdString() + '"');
+    return table;
+}
+
+QString chosenTable(const core::Context& ctx)
+{
+    const QString table = chosenTableName(ctx);
     if (!ctx.company().inTransaction())
         ctx.company().execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE temproforma").arg(table));
     return table;
 }
 
-QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filter)
+namespace {
+
+// What the server holds equal to '' (its collations pad with spaces).
+bool blankInSql(const QString& text)
 {
+    for (const QChar c : text)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+ChosenRead readChosenFrom(const core::Context& ctx, const QString& table, ChosenFilter filter)
+{
+    // Every row, each with whether its service code is known: the lists
+    // are taken from it here.
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
                  "SELECT a.id, a.xdate, a.srvcode, b.servname, a.custid, a.custname, a.docno, "
                  "CONCAT(IFNULL(a.airlineid, ''), '-', IFNULL(a.docno, '')) AS fulldoc, a.amount, a.opid, "
-                 "a.description, a.paxname, a.remarks, a.airlineid, a.tr, a.status, a.usn, a.seqsn "
-                 "FROM `%1` a JOIN services b ON b.servcode = a.srvcode ")
-                 .arg(chosenTable(ctx)) +
-             (filter == ChosenFilter::WithDocument ? QStringLiteral("WHERE IFNULL(a.docno, '') <> '' ") : QString()) +
-             QStringLiteral("ORDER BY a.id"));
+                 "a.description, a.paxname, a.remarks, a.airlineid, a.tr, a.status, a.usn, a.seqsn, "
+                 "b.servcode IS NOT NULL, CAST(IFNULL(a.usn, 0) AS SIGNED) "
+                 "FROM `%1` a LEFT JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
+                 .arg(table));
     q.open();
-    QList<ChosenService> out;
+    ChosenRead read;
     for (; !q.eof(); q.next()) {
+        const qint64 usn = q.field(19).asInt64();
+        if (usn <= 0)
+            ++read.withoutService;
+        else if (!read.services.contains(usn))
+            read.services << usn;
+        const QString docno = q.field(6).asString();
+        if (!q.field(18).asBoolean() || (filter == ChosenFilter::WithDocument && blankInSql(docno)))
+            continue;
         ChosenService c;
         c.id = q.field(0).asInt64();
         c.xdate = q.field(1).asDate();
@@ -41,7 +72,7 @@ QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filte
         c.servname = q.field(3).asString();
         c.custid = q.field(4).asInteger();
         c.custname = q.field(5).asString();
-        c.docno = q.field(6).asString();
+        c.docno = docno;
         c.fulldoc = q.field(7).asString();
         c.amount = money::Amount::of(q.field(8));
         c.opid = q.field(9).asString();
@@ -53,9 +84,32 @@ QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filte
         c.status = q.field(15).asString();
         c.usn = q.field(16).asInt64();
         c.seqsn = q.field(17).asInt64();
-        out.append(c);
+        read.lines.append(c);
     }
-    return out;
+    std::sort(read.services.begin(), read.services.end());
+    return read;
+}
+
+} // namespace
+
+ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter)
+{
+    // The table is read as it is, and made only when the workstation has
+    // none yet (the server's "no such table"), so that a save does not ask
+    // for it each time.
+    try {
+        return readChosenFrom(ctx, chosenTableName(ctx), filter);
+    } catch (const vdb::DbError& e) {
+        constexpr unsigned kNoSuchTable = 1146;
+        if (e.code() != kNoSuchTable || ctx.company().inTransaction())
+            throw;
+    }
+    return readChosenFrom(ctx, chosenTable(ctx), filter);
+}
+
+QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filter)
+{
+    return readChosen(ctx, filter).lines;
 }
 
 money::Amount sumOf(const QList<ChosenService>& lines, int places)

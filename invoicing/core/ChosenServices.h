@@ -42,9 +42,21 @@ enum class ChosenFilter { KnownService, WithDocument };
 // from its template when the workstation has none yet (outside any
 // transaction: DDL would end it).
 QString chosenTable(const core::Context& ctx);
+// Its name only, checked, for a caller that has just read the table.
+QString chosenTableName(const core::Context& ctx);
 
 // The listed rows, in the order they were chosen.
 QList<ChosenService> chosenServices(const core::Context& ctx, ChosenFilter filter);
+// The scratch table read once for an invoice's save: its listed rows (as
+// chosenServices lists them), how many of its rows name no service (as
+// chosenWithoutService counts them), and the services its rows name (as
+// servicesListedIn gives them).
+struct ChosenRead {
+    QList<ChosenService> lines;
+    int withoutService = 0;
+    QList<qint64> services;
+};
+ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter);
 
 // The sum of the listed amounts at the company's decimals.
 money::Amount sumOf(const QList<ChosenService>& lines, int places);

@@ -56,6 +56,39 @@ std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint6
     return std::nullopt;
 }
 
+namespace {
+// What the check's refusal starts with, before the service it names.
+const QString kSoldMark = QStringLiteral("vantoro-invoiced:");
+} // namespace
+
+QStringList invoicedCheck(const QList<qint64>& usns)
+{
+    QStringList ids;
+    for (qint64 usn : usns)
+        if (usn > 0)
+            ids << QString::number(usn);
+    if (ids.isEmpty())
+        return {};
+    const QString in = ids.join(QLatin1Char(','));
+    return {QStringLiteral("SELECT COUNT(*) INTO @vLocked FROM cashier WHERE usn IN (%1) FOR UPDATE").arg(in),
+            QStringLiteral("SET @vSold = NULL"),
+            QStringLiteral("SELECT CONCAT(TRIM(IFNULL(airlineid, '')), '-', TRIM(IFNULL(docno, ''))) INTO @vSold "
+                           "FROM cashier WHERE usn IN (%1) AND (invstatus <> 0 OR invno <> 0) ORDER BY sn LIMIT 1 "
+                           "FOR UPDATE")
+                .arg(in),
+            QStringLiteral("IF @vSold IS NOT NULL THEN BEGIN DECLARE vSoldText VARCHAR(128) DEFAULT CONCAT('%1', "
+                           "LEFT(@vSold, 100)); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vSoldText; END; END IF")
+                .arg(kSoldMark)};
+}
+
+std::optional<QString> soldIn(const vdb::DbError& error)
+{
+    constexpr unsigned kSignal = 1644;  // ER_SIGNAL_EXCEPTION
+    if (error.code() != kSignal || !error.message().startsWith(kSoldMark))
+        return std::nullopt;
+    return error.message().mid(kSoldMark.size());
+}
+
 QString alreadyInvoicedText(const QString& fulldoc)
 {
     return QStringLiteral("تمت فوترة هذه الخدمة سابقاً، لا يمكن فوترتها مرة اخرى ") + fulldoc;

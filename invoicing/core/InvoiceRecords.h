@@ -52,6 +52,14 @@ quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qin
 // already on an invoice (its carrier, "-" and document), so that two saves
 // choosing one service at once put it on one invoice only.
 std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint64>& usns);
+// The same lock and check as statements of the compound statement that
+// saves (ledger::DrawingStatement::first): the services' cashier rows locked
+// in the same order, and the statement refused, with the service named,
+// when one is invoiced already; none for no service. soldIn() reads the
+// refusal back: the service as firstInvoiced names it, none for another
+// error.
+QStringList invoicedCheck(const QList<qint64>& usns);
+std::optional<QString> soldIn(const vdb::DbError& error);
 // The refusal of a save naming the service already invoiced.
 QString alreadyInvoicedText(const QString& fulldoc);
 

@@ -356,6 +356,11 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
             drawnBefore << q.field(k).asInt64();
     }
     block += QStringLiteral("SET @vStep = 0; ");
+    if (!statement.first.isEmpty()) {
+        for (int k = 0; k < statement.first.size(); ++k)
+            block += stepTo({DrawnStep::Write::First, k}) + statement.first[k] + QStringLiteral("; ");
+        block += stepTo({DrawnStep::Write::Draw});
+    }
     for (int k = 0; k < statement.draws.size(); ++k)
         block += (drawnBefore.isEmpty() ? statement.draws[k].sql
                                         : QStringLiteral("SET %1 = %2").arg(statement.draws[k].variable).arg(drawnBefore[k])) +

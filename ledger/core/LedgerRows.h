@@ -206,6 +206,10 @@ struct DrawingStatement {
     // database whose tokens keep no notes has them drawn in a statement of
     // their own before, as drawnBefore() does.
     bool numbersOnlyInAnswer = false;
+    // Statements run before any number is drawn: checks that lock the
+    // document's own rows and refuse the save with SIGNAL (DrawnStep::First)
+    // before it holds any counter row.
+    QStringList first;
     // Columns of the posting's rows that carry one of the statement's
     // variables in every row of their table ("details", "agentmove" or
     // "vendorstatment"): e.g. the document number and serial the statement
@@ -259,9 +263,9 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
 
 // Which write of writeDocumentRowsDrawing's statement the server refused.
 struct DrawnStep {
-    enum class Write { Draw, Journal, Customers, Vendors, More, After };
+    enum class Write { Draw, Journal, Customers, Vendors, More, After, First };
     Write write = Write::Draw;
-    int more = -1;  // More, After: the index in `more` or `after` of the refused statement
+    int more = -1;  // More, After, First: the index in `more`, `after` or `first` of the refused statement
     bool operator==(const DrawnStep&) const = default;
 };
 

@@ -315,6 +315,7 @@ int writeCode(const ledger::DrawnStep& step, PartyKind kind, int movement, int c
         return payeeLine;
     case W::Draw:
     case W::After:
+    case W::First:
         return 0;
     }
     return 0;
