@@ -45,10 +45,7 @@ CREATE TABLE IF NOT EXISTS agentmove (
   xcurr          VARCHAR(10) NULL,
   amount         DECIMAL(18,4) NOT NULL DEFAULT 0,
   xrate          DECIMAL(18,6) NOT NULL DEFAULT 0,
-  PRIMARY KEY (sn),
-  KEY ix_agentmove_docno (Docno),
-  KEY ix_agentmove_agentid (agentid),
-  KEY ix_agentmove_genaccno (GenAccno)
+  PRIMARY KEY (sn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The vendor ledger: `vendorid` holds the vendor's account number
@@ -73,9 +70,7 @@ CREATE TABLE IF NOT EXISTS vendorstatment (
   tr          INT NOT NULL DEFAULT 0,
   officeid    INT NULL,
   compromise  VARCHAR(20) NULL,
-  PRIMARY KEY (sn),
-  KEY ix_vendorstatment_docno (Docno),
-  KEY ix_vendorstatment_vendorid (vendorid)
+  PRIMARY KEY (sn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- ---------------------------------------------------------------- sold services
@@ -168,7 +163,6 @@ CREATE TABLE IF NOT EXISTS foretax (
   fare      DECIMAL(18,4) NOT NULL DEFAULT 0,
   seqsn     BIGINT NOT NULL DEFAULT 0,
   PRIMARY KEY (sn),
-  KEY ix_foretax_usn (usn),
   KEY ix_foretax_doc (docno, Status, airlineid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -198,7 +192,6 @@ CREATE TABLE IF NOT EXISTS foredetails (
   papertkt  INT NOT NULL DEFAULT 0,
   seqsn     BIGINT NOT NULL DEFAULT 0,
   PRIMARY KEY (sn),
-  KEY ix_foredetails_usn (usn),
   KEY ix_foredetails_doc (docno, Status, airlineid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -272,7 +265,6 @@ ALTER TABLE agentmove
   ADD COLUMN IF NOT EXISTS chqflg     TINYINT(1) NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS requested  INT NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS flg        INT NOT NULL DEFAULT 0;
-CREATE INDEX IF NOT EXISTS ix_agentmove_usn ON agentmove (usn);
 CREATE INDEX IF NOT EXISTS ix_agentmove_balance ON agentmove (GenAccno, xcurr);
 CREATE INDEX IF NOT EXISTS ix_agentmove_ticket ON agentmove (Docno, Status, airlineid);
 
@@ -286,4 +278,3 @@ ALTER TABLE vendorstatment
   ADD COLUMN IF NOT EXISTS airlineid VARCHAR(20) NULL,
   ADD COLUMN IF NOT EXISTS applied   TINYINT(1) NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS chqflg    TINYINT(1) NOT NULL DEFAULT 0;
-CREATE INDEX IF NOT EXISTS ix_vendorstatment_usn ON vendorstatment (usn);

@@ -144,7 +144,6 @@ ALTER TABLE invdetails
   ADD COLUMN IF NOT EXISTS xrate       DECIMAL(18,6) NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS invsign     VARCHAR(1) NULL,
   ADD COLUMN IF NOT EXISTS Sprcn       DECIMAL(18,4) NOT NULL DEFAULT 0;
-CREATE INDEX IF NOT EXISTS ix_invdetails_usn ON invdetails (usn);
 CREATE INDEX IF NOT EXISTS ix_invdetails_doc ON invdetails (docno, airlineid);
 
 -- The customer's ledger by invoices. optype: 1 invoice postings (invoices,

@@ -34,5 +34,4 @@ CREATE TABLE IF NOT EXISTS pettydetails (
 
 -- The picker lists one currency's items of a period, of one branch or of
 -- all, and of one customer when asked.
-CREATE INDEX IF NOT EXISTS ix_cashier_pick ON cashier (xcurr, xdate);
 CREATE INDEX IF NOT EXISTS ix_cashier_pick_customer ON cashier (custid, xcurr, xdate);

@@ -5,9 +5,6 @@
 -- Every statement may run again on an existing database.
 CREATE INDEX IF NOT EXISTS ix_foreigntrans_xdate ON foreigntrans (xdate);
 CREATE INDEX IF NOT EXISTS ix_foreigntrans_vendor_carrier ON foreigntrans (vendglaccno, carrier, xdate);
-CREATE INDEX IF NOT EXISTS ix_foretax_usn ON foretax (usn);
-CREATE INDEX IF NOT EXISTS ix_foredetails_usn ON foredetails (usn);
-CREATE INDEX IF NOT EXISTS ix_invdetails_usn ON invdetails (usn);
 -- The marks the settlement filter tests and a sorted report shows, read from
 -- the index without the ledger rows themselves.
 CREATE INDEX IF NOT EXISTS ix_agentmove_usn_applyx ON agentmove (usn, applyx);

@@ -92,6 +92,5 @@ CREATE TABLE IF NOT EXISTS tempinvrequest (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- The claimed lines of a customer are looked up by the claim forms and the
--- balance repairs read a party's lines in date order.
-CREATE INDEX IF NOT EXISTS ix_agentmove_party_date ON agentmove (agentid, xcurr, XDate, sn);
-CREATE INDEX IF NOT EXISTS ix_vendorstatment_party_date ON vendorstatment (vendorid, xcurr, XDate, sn);
+-- balance repairs read a party's lines in date order, by the statements'
+-- indexes (agentid or vendorid, currency, date, key).
