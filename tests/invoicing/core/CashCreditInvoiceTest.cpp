@@ -323,6 +323,34 @@ TEST_F(CashCreditInvoiceTest, EightWorkstationsSellingOneServiceSellItOnce)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM invdetails"), QStringList{"2"});
 }
 
+// Another workstation holds its own chosen service (customer 13's ticket)
+// in a sale not yet committed: this sale marks and settles only its own
+// services and does not wait for that one.
+TEST_F(CashCreditInvoiceTest, ASaleWaitsForNoOtherWorkstationsService)
+{
+    vdb::Connection other;
+    vtest::configure(other, db->name());
+    other.startTransaction();
+    vdb::Query held(other);
+    held.setSql(QStringLiteral("SELECT sn FROM cashier WHERE usn = 301 FOR UPDATE"));
+    held.open();
+    ASSERT_FALSE(held.isEmpty());
+
+    ctx.company().execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    choose(201, "1111111111", "300", 1);
+    CashSale s = sale500();
+    s.amountText = QStringLiteral("300.000");
+    s.amount = s.equivalent = s.toBePaid = a("300");
+    const CashSaleResult r = saveCashSale(ctx, s);
+    ctx.company().execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    other.rollback();
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
+              (QStringList{"201|1|1", "202|0|0", "301|0|0"}));
+    EXPECT_EQ(rows("SELECT usn, applyx FROM agentmove WHERE usn > 0 ORDER BY usn"),
+              (QStringList{"201|1", "202|0", "301|0"}));
+}
+
 TEST_F(CashCreditInvoiceTest, ACreditInvoiceTakesTheSalesOrTheReturnsRoad)
 {
     chooseBoth();
