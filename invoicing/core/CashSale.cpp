@@ -316,10 +316,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         const int at = vouchers::drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, s.currency, p.box);
         last.texts << ledger::DrawingStatement::Text{kDrawnSettlementText, vouchers::sixDigitsOf(kDrawnSettlement)}
                    << ledger::DrawingStatement::Text{kDrawnInvoiceText, vouchers::sixDigitsOf(kDrawnInvoice)}
-                   << ledger::DrawingStatement::Text{
-                          kDrawnMovementText,
-                          QStringLiteral("CONCAT(%1, %2)")
-                              .arg(ctx.company().quote(QStringLiteral(" دفعة نقدية ايصال ")), vouchers::kDrawnSixDigits)};
+                   << vouchers::numberedText(ctx, kDrawnMovementText, QStringLiteral(" دفعة نقدية ايصال "));
         last.columns << ledger::DrawingStatement::Column{QStringLiteral("agentmove"), QStringLiteral("compromise"),
                                                          kDrawnSettlementText};
 
@@ -372,16 +369,8 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         n.receiptNo = voucher.number;
         n.docno = voucher.docno;
         n.entry = written.numbers.entry;
-        if (n.entry.entityNo == 0) {
-            // Saved, but the answer was lost with the connection, and the
-            // token kept no note: the entry number is the one the receipt's
-            // row keeps.
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
-            q.bind(QStringLiteral("s"), n.seqsn);
-            q.open();
-            n.entry = {q.field(0).asInt64(), mon, yr};
-        }
+        if (n.entry.entityNo == 0)  // saved, its answer lost, and no note on the token
+            n.entry = vouchers::entryKept(ctx, QStringLiteral("receipt"), n.seqsn, mon, yr);
         return CashSaleResult::done(n);
     });
 }

@@ -48,4 +48,25 @@ bool waitUntilLockWait(const std::atomic<quint64>& id, const std::atomic<bool>& 
     return false;
 }
 
+RowsHeldElsewhere::RowsHeldElsewhere(const QString& database, const QString& lockingRead, vdb::Connection& waiting)
+    : waiting_(waiting)
+{
+    configure(other_, database);
+    other_.startTransaction();
+    vdb::Query q(other_);
+    q.setSql(lockingRead);
+    q.open();
+    held_ = !q.isEmpty();
+    waiting_.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+}
+
+RowsHeldElsewhere::~RowsHeldElsewhere()
+{
+    try {
+        waiting_.execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+        other_.rollback();
+    } catch (...) {
+    }
+}
+
 } // namespace vtest

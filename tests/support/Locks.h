@@ -28,4 +28,24 @@ quint64 sessionId(vdb::Connection& connection);
 bool waitUntilLockWait(const std::atomic<quint64>& id, const std::atomic<bool>& finished,
                        std::chrono::milliseconds limit = std::chrono::seconds(20));
 
+// Another workstation's transaction holding the rows its locking read
+// (`lockingRead`, a SELECT ... FOR UPDATE) takes in `database`, for the
+// life of the object; meanwhile a lock wait of `waiting` ends after a
+// second, so that a statement that would wait for those rows fails at once
+// rather than pass once the other workstation lets go.
+class RowsHeldElsewhere {
+public:
+    RowsHeldElsewhere(const QString& database, const QString& lockingRead, vdb::Connection& waiting);
+    ~RowsHeldElsewhere();
+    RowsHeldElsewhere(const RowsHeldElsewhere&) = delete;
+    RowsHeldElsewhere& operator=(const RowsHeldElsewhere&) = delete;
+    // Whether the read found rows to hold.
+    bool held() const { return held_; }
+
+private:
+    vdb::Connection other_;
+    vdb::Connection& waiting_;
+    bool held_ = false;
+};
+
 } // namespace vtest

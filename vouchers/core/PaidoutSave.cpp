@@ -411,10 +411,7 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         // statement's variables.
         ledger::DrawingStatement last;
         const int at = drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, n.cashAccount);
-        last.texts << ledger::DrawingStatement::Text{
-            QStringLiteral("vMove"),
-            QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(QStringLiteral(" صرف نقدية ايصال ")),
-                                                 kDrawnSixDigits)};
+        last.texts << numberedText(ctx, QStringLiteral("vMove"), QStringLiteral(" صرف نقدية ايصال "));
 
         ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPayment, date});
         posting.keyDrawnInStatement();
@@ -461,16 +458,8 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
         s.returnNo = drawn.number;
         s.docno = drawn.docno;
         s.entry = written.numbers.entry;
-        if (s.entry.entityNo == 0) {
-            // Saved, but the answer was lost with the connection, and the
-            // token kept no note: the entry number is the one the voucher's
-            // row keeps.
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT invoce_no FROM paidout WHERE seqsn = :s"));
-            q.bind(QStringLiteral("s"), s.seqsn);
-            q.open();
-            s.entry = {q.field(0).asInt64(), mon, yr};
-        }
+        if (s.entry.entityNo == 0)  // saved, its answer lost, and no note on the token
+            s.entry = entryKept(ctx, QStringLiteral("paidout"), s.seqsn, mon, yr);
         return PaymentResult::done(s);
     });
 }

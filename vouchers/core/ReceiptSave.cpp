@@ -342,10 +342,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         // statement's variables.
         ledger::DrawingStatement last;
         const int at = drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, n.cashAccount);
-        last.texts << ledger::DrawingStatement::Text{
-            QStringLiteral("vMove"),
-            QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(QStringLiteral(" دفعة نقدية ايصال ")),
-                                                 kDrawnSixDigits)};
+        last.texts << numberedText(ctx, QStringLiteral("vMove"), QStringLiteral(" دفعة نقدية ايصال "));
         last.texts << ledger::DrawingStatement::Text{QStringLiteral("vTrace"),
                                                      QStringLiteral("CONCAT(%1, ' ')").arg(kDrawnSixDigits)};
 
@@ -378,16 +375,8 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         s.receiptNo = drawn.number;
         s.docno = drawn.docno;
         s.entry = written.numbers.entry;
-        if (s.entry.entityNo == 0) {
-            // Saved, but the answer was lost with the connection, and the
-            // token kept no note: the entry number is the one the voucher's
-            // row keeps.
-            vdb::Query q(ctx.company());
-            q.setSql(QStringLiteral("SELECT invoce_no FROM receipt WHERE seqsn = :s"));
-            q.bind(QStringLiteral("s"), s.seqsn);
-            q.open();
-            s.entry = {q.field(0).asInt64(), mon, yr};
-        }
+        if (s.entry.entityNo == 0)  // saved, its answer lost, and no note on the token
+            s.entry = entryKept(ctx, QStringLiteral("receipt"), s.seqsn, mon, yr);
         return ReceiptResult::done(s);
     });
 }

@@ -1,5 +1,7 @@
 #include "vouchers/core/VoucherNumbers.h"
 
+#include <stdexcept>
+
 namespace vouchers {
 
 QString sixDigitsOf(const QString& variable)
@@ -26,6 +28,23 @@ int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& state
     // Rows that cannot be found again without their serial.
     statement.numbersOnlyInAnswer = true;
     return at;
+}
+
+ledger::DrawingStatement::Text numberedText(const core::Context& ctx, const QString& variable, const QString& prefix)
+{
+    return {variable, QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(prefix), kDrawnSixDigits)};
+}
+
+ledger::EntryKey entryKept(const core::Context& ctx, const QString& table, qint64 seqsn, const QString& mon,
+                           const QString& yr)
+{
+    if (table != QLatin1String("receipt") && table != QLatin1String("paidout"))
+        throw std::invalid_argument("entryKept: a voucher table");
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT invoce_no FROM %1 WHERE seqsn = :s").arg(table));
+    q.bind(QStringLiteral("s"), seqsn);
+    q.open();
+    return {q.field(0).asInt64(), mon, yr};
 }
 
 DrawnVoucher drawnVoucher(const QList<qint64>& drawn, int at, const QString& box)

@@ -34,12 +34,23 @@ QString sixDigitsOf(const QString& variable);
 int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
                        const QString& currency, const QString& box);
 
+// A text of the statement: `prefix` then the box's number in six digits
+// (e.g. the ledger-by-invoices row's " دفعة نقدية ايصال 000042").
+ledger::DrawingStatement::Text numberedText(const core::Context& ctx, const QString& variable, const QString& prefix);
+
+// The entry number the voucher row of `table` ("receipt" or "paidout") with
+// the serial `seqsn` keeps: a save whose answer was lost, on a database
+// whose tokens keep no notes, finds its entry so.
+ledger::EntryKey entryKept(const core::Context& ctx, const QString& table, qint64 seqsn, const QString& mon,
+                           const QString& yr);
+
 // The numbers a voucher's statement drew, from where drawVoucherNumbers put
-// them; all 0 when the statement's answer was lost and the numbers with it.
+// them (after a lost answer, from the token's note or the draw made before
+// the statement); all 0 and empty when `drawn` does not hold them.
 struct DrawnVoucher {
     qint64 serial = 0;
     qint64 number = 0;
-    QString docno;  // "<box>-000042"; empty with the numbers lost
+    QString docno;  // "<box>-000042"
 };
 DrawnVoucher drawnVoucher(const QList<qint64>& drawn, int at, const QString& box);
 

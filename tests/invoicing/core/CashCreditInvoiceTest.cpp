@@ -10,6 +10,7 @@
 #include "shell/core/RowWriters.h"
 #include "support/CommitHook.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 #include "support/Workstations.h"
 
 #include <gtest/gtest.h>
@@ -328,22 +329,17 @@ TEST_F(CashCreditInvoiceTest, EightWorkstationsSellingOneServiceSellItOnce)
 // services and does not wait for that one.
 TEST_F(CashCreditInvoiceTest, ASaleWaitsForNoOtherWorkstationsService)
 {
-    vdb::Connection other;
-    vtest::configure(other, db->name());
-    other.startTransaction();
-    vdb::Query held(other);
-    held.setSql(QStringLiteral("SELECT sn FROM cashier WHERE usn = 301 FOR UPDATE"));
-    held.open();
-    ASSERT_FALSE(held.isEmpty());
-
-    ctx.company().execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
     choose(201, "1111111111", "300", 1);
     CashSale s = sale500();
     s.amountText = QStringLiteral("300.000");
     s.amount = s.equivalent = s.toBePaid = a("300");
-    const CashSaleResult r = saveCashSale(ctx, s);
-    ctx.company().execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
-    other.rollback();
+    CashSaleResult r;
+    {
+        const vtest::RowsHeldElsewhere other(db->name(), QStringLiteral("SELECT sn FROM cashier WHERE usn = 301 FOR UPDATE"),
+                                             ctx.company());
+        ASSERT_TRUE(other.held());
+        r = saveCashSale(ctx, s);
+    }
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows("SELECT usn, invstatus, invno FROM cashier ORDER BY usn"),
               (QStringList{"201|1|1", "202|0|0", "301|0|0"}));

@@ -7,6 +7,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 #include "support/CoreContext.h"
+#include "support/Locks.h"
 
 #include <gtest/gtest.h>
 
@@ -95,19 +96,14 @@ protected:
 // cashier rows are marked and stamped, and nothing waits for that one.
 TEST_F(PaidRefundTest, APaymentWaitsForNoOtherService)
 {
-    vdb::Connection other;
-    vtest::configure(other, db->name());
-    other.startTransaction();
-    vdb::Query held(other);
-    held.setSql(QStringLiteral("SELECT sn FROM cashier WHERE usn = 500 FOR UPDATE"));
-    held.open();
-    ASSERT_FALSE(held.isEmpty());
-
-    ctx.company().execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
     chooseFromLedger();
-    const PaidRefundResult res = savePaidRefund(ctx, refund140());
-    ctx.company().execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
-    other.rollback();
+    PaidRefundResult res;
+    {
+        const vtest::RowsHeldElsewhere other(db->name(), QStringLiteral("SELECT sn FROM cashier WHERE usn = 500 FOR UPDATE"),
+                                             ctx.company());
+        ASSERT_TRUE(other.held());
+        res = savePaidRefund(ctx, refund140());
+    }
     ASSERT_TRUE(res.saved()) << res.message.toStdString();
     EXPECT_EQ(rows("SELECT sn, invstatus, receiptno FROM cashier ORDER BY sn"),
               (QStringList{"5|1|000001", "6|1|000001", "71|0|NULL"}));
