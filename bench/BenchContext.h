@@ -6,7 +6,19 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace bench {
+
+// Empties the tables a run wrote, afresh rather than row by row: the rows a
+// delete leaves marked until the server purges them would slow the next
+// run's draws (its counters start again at 1 below thousands of such rows,
+// which the locking reads of the largest number in use step over one by one).
+inline void emptyTables(vdb::Connection& c, std::initializer_list<const char*> tables)
+{
+    for (const char* t : tables)
+        c.execute(QStringLiteral("TRUNCATE TABLE ") + QLatin1String(t));
+}
 
 inline core::Context contextOn(vdb::Connection& c, int workstation = -1)
 {

@@ -12,6 +12,7 @@
 //
 //   build/bench/ReceiptSaveBench [rounds] [seconds]
 #include "BareClient.h"
+#include "BenchContext.h"
 #include "CashBoxBench.h"
 #include "shell/core/Context.h"
 #include "support/TestDb.h"
@@ -34,8 +35,7 @@ void prepare(const QString& db)
 {
     vdb::Connection c;
     vtest::configure(c, db);
-    for (const char* t : {"receipt", "agentmove", "invmovement", "details", "traceop", "numbercounter", "genusn"})
-        c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    bench::emptyTables(c, {"receipt", "agentmove", "invmovement", "details", "traceop", "numbercounter", "genusn"});
 }
 
 void failOn(const vouchers::ReceiptResult& r)

@@ -80,9 +80,8 @@ void prepare(const QString& db)
     connectTo(c, db);
     c.execute(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn) VALUES ('LYD', 1)"));
     c.execute(QStringLiteral("INSERT IGNORE INTO acclist (ano) VALUES ('113011001'), ('211011001'), ('412011001')"));
-    for (const char* t : {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
-                          "details", "traceop", "trsn", "numbercounter", "invnoseq", "genusn"})
-        c.execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    bench::emptyTables(c, {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
+                           "details", "traceop", "trsn", "numbercounter", "invnoseq", "genusn"});
 }
 
 // Time spent drawing the numbers: the statement that draws them all (and
