@@ -103,7 +103,6 @@ Outcome refusedPosting(const core::Outcome<>& p)
 // The columns every scratch read starts with, and the line they make.
 const QString kScratchColumns = QStringLiteral(
     "AccNo, madeen, daeen, moredesc, docno, costcenter, xcurr, xrate, amount, xmadeen, xdaeen");
-const int kScratchColumnCount = 11;
 ledger::JournalLine scratchLine(const core::Context& ctx, const vdb::Query& q, const Posting& p)
 {
     ledger::JournalLine l;
@@ -155,22 +154,20 @@ QList<ledger::JournalLine> readLines(const core::Context& ctx, const QString& ta
     return lines;
 }
 
-// The new-entry scratch's lines taken out of it (the save empties it), with
-// the facts of their accounts, in one statement: the save's first, which
-// also carries the transaction's start. The transaction's rollback puts them
-// back when the save is refused or fails.
-QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& table, const Posting& p,
-                                     QHash<QString, ledger::AccountFacts>& facts)
+// The new-entry scratch's lines taken out of it (the save empties it), in
+// one statement: the save's first, which also carries the transaction's
+// start. The transaction's rollback puts them back when the save is refused
+// or fails. Their accounts' facts are read after, once per account, by the
+// posting's one read (a look-up per line costs more than that round trip
+// from a few lines on).
+QList<ledger::JournalLine> takeLines(const core::Context& ctx, const QString& table, const Posting& p)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" ORDER BY sn RETURNING ") + kScratchColumns +
-             QStringLiteral(", ") + ledger::accountFactsSelect(QStringLiteral("AccNo")));
+    q.setSql(QStringLiteral("DELETE FROM ") + safe(table) + QStringLiteral(" ORDER BY sn RETURNING ") + kScratchColumns);
     q.open();
     QList<ledger::JournalLine> lines;
-    for (; !q.eof(); q.next()) {
+    for (; !q.eof(); q.next())
         lines << scratchLine(ctx, q, p);
-        facts.insert(lines.last().accno.trimmed(), ledger::accountFactsAt(q, kScratchColumnCount));
-    }
     return lines;
 }
 
@@ -346,8 +343,7 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
     checkPosting(posting);
     const QString& t = safe(scratch);
     return core::saveInTransaction<Outcome>(ctx.company(), [&]() -> Outcome {
-        QHash<QString, ledger::AccountFacts> facts;
-        const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting, facts);
+        const QList<ledger::JournalLine> lines = takeLines(ctx, t, posting);
         const Totals sums = totalsOf(lines);
         if (const Refusal why = check(sums, false); why != Refusal::None)
             core::rollBackWith(refuse(why, false));
@@ -358,9 +354,7 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
         // locked for that statement and the commit only (another
         // workstation's save waits on it meanwhile, and on a cluster a
         // save on another node aborts this one while it is held).
-        // The facts of the lines' accounts came with the lines.
         ledger::Posting entry = manualPosting(ctx, lines, posting);
-        entry.know(facts);
         if (auto refusal = entry.check())
             core::rollBackWith(refusedPosting(*refusal));
         Saved r;

@@ -284,18 +284,6 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first)
     return f;
 }
 
-QString accountFactsSelect(const QString& accno)
-{
-    // A look-up on a key each, one value per row read: a database made
-    // before a customer's account was unique may give two customers one
-    // account, and the account is then the first one's.
-    const QString a = QStringLiteral("TRIM(") + accno + QLatin1Char(')');
-    return QStringLiteral("EXISTS (SELECT 1 FROM acclist WHERE ano = %1), (SELECT aname FROM acclist WHERE ano = %1), "
-                          "(SELECT MIN(CAST(agencyid AS SIGNED)) FROM agencies WHERE GenAccNo = %1), "
-                          "EXISTS (SELECT 1 FROM vendors WHERE GLaccno = %1)")
-        .arg(a);
-}
-
 QHash<QString, AccountFacts> accountFacts(const core::Context& ctx, const QStringList& accnos)
 {
     QHash<QString, AccountFacts> facts;

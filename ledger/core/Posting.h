@@ -66,12 +66,9 @@ struct AccountFacts {
     bool vendor = false;              // a vendor's account (vendors.GLaccno)
 };
 
-// The facts of the account that `accno` names (a column or expression of
-// the rows a statement reads or hands back), as select expressions that the
-// statement carries beside its own columns: one look-up on a key each, so a document reads its lines and their accounts' facts in one
-// statement (then Posting::know). accountFactsAt reads them back from the
-// query's columns from `first` on.
-QString accountFactsSelect(const QString& accno);
+// The facts of an account read back from a query's columns from `first`
+// on: in the chart (1), its name, the customer whose account it is, a
+// vendor's account (1).
 AccountFacts accountFactsAt(const vdb::Query& q, int first);
 
 // Whether a journal line's `amount` in its own currency times its `rate`
