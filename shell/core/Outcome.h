@@ -28,7 +28,10 @@
 
 namespace core {
 
-enum class Severity { Warning, Error };
+// The kind of box a message is shown in. A refusal is a Warning or an Error;
+// a question may say it is a Confirmation (a plain Yes/No question rather
+// than a warning); a completion text may say Information or Confirmation.
+enum class Severity { Warning, Error, Information, Confirmation };
 
 // The numbers of a document that has none to give back.
 struct NoNumbers {};
@@ -80,12 +83,14 @@ struct Outcome {
         o.reason = static_cast<int>(code);
         return o;
     }
-    static Outcome ask(QString question, std::function<Outcome(bool yes)> then)
+    static Outcome ask(QString question, std::function<Outcome(bool yes)> then,
+                       Severity severity = Severity::Warning)
     {
         Outcome o;
         o.kind = Kind::Question;
         o.message = std::move(question);
         o.continuation = std::move(then);
+        o.severity = severity;
         return o;
     }
     // The same refusal or question carried into another document's Outcome
