@@ -314,7 +314,7 @@ void NoteIssueForm::B1Click()
         return;
     const core::Context& ctx = context();
     L1->setText(r.numbers.docno);
-    vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(r);
     NotePrintData print = printData(ctx.operatorId + QStringLiteral(" - ") + loginName(ctx, ctx.userSign));
     if (printNote(ctx, print)) {
         unprinted_.reset();
@@ -462,26 +462,33 @@ void NoteChangeForm::openFromStatement(const QString& docno, const QString& curr
 void NoteChangeForm::B1Click()
 {
     if (!loaded_) {
-        if (L1->text().trimmed().isEmpty()) {
-            vui::messageDlg(u("يجب تحديد رقم الاشعار"), vui::MsgType::Error, vui::mbOK);
-            L1->setFocus();
-        }
+        // A number that loaded nothing: the boxes are checked all the same,
+        // and with nothing loaded nothing is written.
+        auto checked = checkFilledBoxes(gathered(NoteParty::Customer));
+        if (!vui::showOutcome(this, checked))
+            return;
+        emptyAfterModify();
         return;
     }
     auto r = modifyNote(context(), *loaded_, gathered(loaded_->party));
     if (!vui::showOutcome(this, r))
         return;
     loaded_ = r.numbers;
-    vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(r);
     if (chk1->isChecked())
         B3Click();
+    emptyAfterModify();
+    loaded_.reset();
+}
+
+void NoteChangeForm::emptyAfterModify()
+{
     EE1->setFocus();
     L1->clear();
     emptyParty();
     EE4->clear();
     EE5->setEditText(QString());
     Edit1->clear();
-    loaded_.reset();
 }
 
 void NoteChangeForm::B2Click()
@@ -503,21 +510,9 @@ void NoteChangeForm::B2Click()
 
 void NoteChangeForm::B3Click()
 {
-    const NoteInput n = gathered(loaded_ ? loaded_->party : NoteParty::Customer);
-    const std::pair<const QString&, QString> checks[] = {
-        {n.number, QStringLiteral("L1")},
-        {n.partyName, QStringLiteral("EE1")},
-        {n.amountText, QStringLiteral("EE4")},
-        {n.statement, QStringLiteral("EE5")},
-    };
-    const QString messages[] = {u("يجب تحديد رقم الاشعار"), u("يجب  تحديد جهة المستفيدة"), u("يجب  تحديد المبلغ القيمة"),
-                                u("يجب  تحديد البيــان")};
-    for (int i = 0; i < 4; ++i)
-        if (checks[i].first.isEmpty()) {
-            vui::messageDlg(messages[i], vui::MsgType::Error, vui::mbOK);
-            vui::focusBox(this, checks[i].second);
-            return;
-        }
+    auto checked = checkFilledBoxes(gathered(loaded_ ? loaded_->party : NoteParty::Customer));
+    if (!vui::showOutcome(this, checked))
+        return;
     const core::Context& ctx = context();
     const QString sign = loaded_ ? loaded_->userSign : ctx.userSign;
     const QString name = loginName(ctx, sign);

@@ -122,6 +122,9 @@ protected:
 
 private:
     void clearLoaded();
+    // After a modification: the number, the party, the amount, the words
+    // and the statement emptied, the cursor on the party.
+    void emptyAfterModify();
     std::optional<LoadedNote> loaded_;
 };
 

@@ -43,7 +43,8 @@ void body(vrep::Band& b, const NotePrintData& n)
     row(QStringLiteral("اسم الجهـة"), n.partyNo + QStringLiteral(" - ") + n.partyName + QStringLiteral(" - ") + n.account);
     if (n.kind == NoteKind::Debit)
         row(QStringLiteral("الاســـم"), n.partyName);
-    row(QStringLiteral("القيمة"), vrep::ltr(n.amount.formatted(true)));
+    // At the note currency's places, without grouping, as the amount box shows it.
+    row(QStringLiteral("القيمة"), vrep::ltr(n.amount.format(money::formatOf(n.amount.places()))));
     row(QStringLiteral("بالحروف"), n.words);
     row(QStringLiteral("وذلك عن"), n.statement);
     y += 11;

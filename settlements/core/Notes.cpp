@@ -101,9 +101,9 @@ bool partyKnown(const core::Context& ctx, const NoteInput& in)
     return !q.eof() && q.field(0).asString().trimmed() == account;
 }
 
-// The checks of the boxes, in the forms' order; with the amount read at the
-// currency's places when they pass.
-std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, bool issuing, Amount& amount)
+// The first of the boxes every action needs filled (the number, the party,
+// the amount, the statement) that is empty.
+std::optional<Check> emptyBox(const NoteInput& in, bool issuing)
 {
     if (in.number.trimmed().isEmpty())
         return Check{u("يجب تحديد رقم الاشعار"), QStringLiteral("L1")};
@@ -114,6 +114,31 @@ std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, b
         return Check{u("يجب  تحديد المبلغ القيمة"), QStringLiteral("EE4")};
     if (in.statement.trimmed().isEmpty())
         return Check{u("يجب  تحديد البيــان"), QStringLiteral("EE5")};
+    return std::nullopt;
+}
+
+// A box that failed its check: an error box, the cursor on the box.
+template <class R>
+R checkRefusal(const Check& check)
+{
+    return refusal<R>(NoteRefusal::Check, check.message, check.focus, core::Severity::Error);
+}
+
+// A note saved or modified: its completion text in a confirmation box.
+template <class Numbers>
+core::Outcome<Numbers> confirmed(Numbers numbers, const QString& text)
+{
+    auto r = core::Outcome<Numbers>::done(std::move(numbers), text);
+    r.severity = core::Severity::Confirmation;
+    return r;
+}
+
+// The checks of the boxes, in the forms' order; with the amount read at the
+// currency's places when they pass.
+std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, bool issuing, Amount& amount)
+{
+    if (auto empty = emptyBox(in, issuing))
+        return empty;
     // Both kinds of note: a row without its currency belongs to no
     // currency's statement.
     if (in.currency.trimmed().isEmpty())
@@ -503,7 +528,7 @@ core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in
 {
     Amount amount;
     if (const auto check = checkBoxes(ctx, in, true, amount))
-        return refusal<Refused>(NoteRefusal::Check, check->message, check->focus);
+        return checkRefusal<Refused>(*check);
     const bool credit = isCredit(in.kind);
     return core::saveInTransaction<Refused>(ctx.company(), [&] {
         SavedNote s;
@@ -533,7 +558,13 @@ core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in
         case NoteParty::Vendor: {
             writeRegisterRow(ctx, in, v, s.number);
             ledger::Posting posting(ctx, {s.docno, s.seqsn, noteCode(in.kind), v.date});
-            posting.add(vendorRow(v));
+            ledger::VendorRow row = vendorRow(v);
+            // The vendor statement in a foreign currency reads this column;
+            // a note in the local currency keeps it at nothing so that no
+            // foreign statement counts it.
+            if (v.currency.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0)
+                row.amount = Amount::fromInt(0, v.amount.places());
+            posting.add(row);
             const auto written = posting.write(ledger::EntryKey{});
             if (written.refused())
                 core::rollBackWith(Refused::refusedAs(written));
@@ -548,7 +579,7 @@ core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in
                                      : in.partyName.trimmed();
         core::WriteTrace(ctx, credit ? u("اشعار دائن") : u("اشعار مدين"), s.docno, more1, in.amountText.trimmed(),
                          QStringLiteral("0"));
-        return Refused::done(s, savedMessage(in.kind));
+        return confirmed(s, savedMessage(in.kind));
     });
 }
 
@@ -593,6 +624,13 @@ core::Outcome<LoadedNote> loadNote(const core::Context& ctx, NoteKind kind, qint
     return R::done(n);
 }
 
+core::Outcome<> checkFilledBoxes(const NoteInput& in)
+{
+    if (const auto empty = emptyBox(in, false))
+        return checkRefusal<core::Outcome<>>(*empty);
+    return core::Outcome<>::done({});
+}
+
 QString modifiedMessage(const LoadedNote& note)
 {
     return isCredit(note.kind) ? u("تمت عملية تسجيل اشعار الاضافة بنجاح") : u("تمت عملية تعديل الاشعار المدين  بنجاح");
@@ -607,9 +645,9 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
     in.kind = note.kind;
     Amount amount;
     if (const auto check = checkBoxes(ctx, in, false, amount))
-        return refusal<R>(NoteRefusal::Check, check->message, check->focus);
+        return checkRefusal<R>(*check);
     if (in.party != note.party)
-        return refusal<R>(NoteRefusal::Check, u("لا يمكن تغيير نوع الجهة في الاشعار"), QStringLiteral("EE1"));
+        return checkRefusal<R>(Check{u("لا يمكن تغيير نوع الجهة في الاشعار"), QStringLiteral("EE1")});
     return core::saveInTransaction<R>(ctx.company(), [&] {
         const NoteRows rows = lockedRows<R>(ctx, note);
         const QString settlement = settlementOf(rows);
@@ -652,7 +690,7 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
         after.currency = v.currency;
         after.statement = v.statement;
         after.seqsn = seqsn;
-        return R::done(after, modifiedMessage(note));
+        return confirmed(after, modifiedMessage(note));
     });
 }
 

@@ -121,6 +121,11 @@ struct LoadedNote {
 // modify or cancel: its amount lives in a receipt row of its own.
 core::Outcome<LoadedNote> loadNote(const core::Context& ctx, NoteKind kind, qint64 number);
 
+// The boxes a modification and a print need filled: refused, in an error
+// box with the cursor on it, at the first empty one of the number, the
+// party, the amount and the statement.
+core::Outcome<> checkFilledBoxes(const NoteInput& in);
+
 // The completion text of a modification.
 QString modifiedMessage(const LoadedNote& note);
 

@@ -15,9 +15,11 @@
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
+#include "support/PdfText.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -160,6 +162,84 @@ TEST_F(NoteFormsTest, AStatementLineOpensTheDebitNoteWhichIsCancelledAndThenOnly
                                           Q_ARG(QString, QStringLiteral("LYD")), Q_ARG(int, 3)));
     EXPECT_TRUE(qobject_cast<TModifyDebitNote*>(byName)->loaded().has_value());
     delete byName;
+}
+
+TEST_F(NoteFormsTest, ChecksShowInErrorBoxesAndSavesAndModificationsInConfirmationBoxes)
+{
+    for (const NoteKind kind : {NoteKind::Credit, NoteKind::Debit}) {
+        SCOPED_TRACE(kind == NoteKind::Credit ? "credit" : "debit");
+        db->reset();
+        boxes->clear();
+        vrep::OutputRecorder printed;
+        NoteIssueForm* f = kind == NoteKind::Credit ? static_cast<NoteIssueForm*>(open(CreditNote))
+                                                    : static_cast<NoteIssueForm*>(open(DebitNote));
+        fill(f, QStringLiteral("60"), QString());
+        f->B1Click();
+        ASSERT_EQ(boxes->boxes().size(), 1);
+        EXPECT_EQ(boxes->boxes()[0].text, QStringLiteral("يجب  تحديد البيــان"));
+        EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM crdbtlist"), 0);
+
+        boxes->clear();
+        f->EE5->setEditText(QStringLiteral("فرق سعر"));
+        f->B1Click();
+        ASSERT_EQ(boxes->boxes().size(), 1);
+        EXPECT_EQ(boxes->boxes()[0].text, savedMessage(kind));
+        EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation);
+
+        boxes->clear();
+        NoteChangeForm* m = kind == NoteKind::Credit ? static_cast<NoteChangeForm*>(open(ModifyCreditNote))
+                                                     : static_cast<NoteChangeForm*>(open(ModifyDebitNote));
+        m->chk1->setChecked(false);
+        m->L1->setText(QStringLiteral("1"));
+        m->L1Exit();
+        ASSERT_TRUE(m->loaded().has_value());
+        m->EE4->setText(QStringLiteral("70"));
+        m->EE4Exit();
+        m->B1Click();
+        ASSERT_EQ(boxes->boxes().size(), 1);
+        EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation) << boxes->boxes()[0].text.toStdString();
+        EXPECT_EQ(rows("SELECT amount FROM crdbtlist"), QStringList{"70.0000"});
+        deleteForms(CreditNote, DebitNote, ModifyCreditNote, ModifyDebitNote);
+    }
+}
+
+TEST_F(NoteFormsTest, AModifyOfANumberThatLoadedNothingRunsTheChecksAndWritesNothing)
+{
+    TModifyCreditNote* f = openActive(ModifyCreditNote);
+    f->L1->setText(QStringLiteral("5"));
+    f->L1Exit();
+    EXPECT_FALSE(f->loaded().has_value());
+    EXPECT_TRUE(boxes->texts().isEmpty());
+    f->EE4->setText(QStringLiteral("30"));
+    f->B1Click();
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].text, QStringLiteral("يجب  تحديد جهة المستفيدة"));
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_EQ(QApplication::focusWidget(), f->EE1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM traceop"), 0);
+}
+
+TEST_F(NoteFormsTest, AVendorDollarNoteIsPrintedAndAuditedAtTheDollarsPlaces)
+{
+    TDebitNote* f = open(DebitNote);
+    f->RB2->setChecked(true);
+    f->RBClick(NoteParty::Vendor);
+    f->XE7->setEditText(QStringLiteral("USD"));
+    f->XE7Exit();
+    f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("7")));
+    f->EE4->setText(QStringLiteral("1250"));
+    f->EE4Exit();
+    EXPECT_EQ(f->EE4->text(), "1250.00");
+    f->EE5->setEditText(QStringLiteral("فرق سعر"));
+    vrep::OutputRecorder printed;
+    f->B1Click();
+    ASSERT_EQ(printed.outputs().size(), 1);
+    EXPECT_EQ(rows("SELECT Operation, more1, more2 FROM traceop ORDER BY sn"),
+              (QStringList{"اشعار مدين|الافريقية|1250.00", "طباعة اشعار مدين|الافريقية|1250.00"}));
+    const QString text = vtest::pdfText(printed.outputs()[0].pdfPath);
+    EXPECT_TRUE(text.contains(QStringLiteral("1250.00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1,250.00"))) << text.toStdString();
 }
 
 TEST_F(NoteFormsTest, TheCreditNoteModificationRefusesACashBoxNote)

@@ -142,6 +142,29 @@ TEST_F(NotesTest, AVendorDebitNoteInDollarsWritesTheVendorRowWithItsSignedAmount
     EXPECT_EQ(count("SELECT COUNT(*) FROM agentmove") + count("SELECT COUNT(*) FROM invmovement"), 0);
 }
 
+TEST_F(NotesTest, AVendorNoteKeepsItsCurrencyAmountOnlyOutsideTheLocalCurrency)
+{
+    // The foreign vendor statement reads `amount`: a local note leaves it at 0.
+    struct Case {
+        NoteKind kind;
+        const char* amount;
+        const char* currency;
+        const char* row;
+    };
+    const Case cases[] = {
+        {NoteKind::Credit, "250", "LYD", "LYD|0.0000|250.0000|0.0000"},
+        {NoteKind::Debit, "40", "LYD", "LYD|40.0000|0.0000|0.0000"},
+        {NoteKind::Credit, "250", "USD", "USD|0.0000|250.0000|250.0000"},
+        {NoteKind::Debit, "40", "usd", "USD|40.0000|0.0000|-40.0000"},
+    };
+    for (const Case& c : cases) {
+        db->reset();
+        issued(vendorNote(c.kind, c.amount, c.currency));
+        EXPECT_EQ(rows("SELECT xcurr, Debit, Credit, amount FROM vendorstatment"), QStringList{c.row})
+            << c.amount << ' ' << c.currency;
+    }
+}
+
 TEST_F(NotesTest, ACashBoxCreditNoteIsAnOpeningReceiptUnderTheSharedNumberAndTheModifyFormsRefuseIt)
 {
     NoteInput n = customerNote(NoteKind::Credit, "1000");
