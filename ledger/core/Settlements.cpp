@@ -397,8 +397,10 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 del.bind(QStringLiteral("n"), n);
                 del.exec();
                 vdb::Query lines(ctx.company());
+                // One row per line of a known service: a line whose code is
+                // in no service list names nothing and is released unnamed.
                 lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, s.servname FROM agentmove a "
-                                            "LEFT JOIN services s ON s.servcode = a.srvcode "
+                                            "JOIN services s ON s.servcode = a.srvcode "
                                             "WHERE a.compromise = :n ORDER BY a.sn FOR UPDATE"));
                 lines.bind(QStringLiteral("n"), n);
                 lines.open();

@@ -165,7 +165,8 @@ TEST_F(SettlementsTest, UndoAnsweredNoChangesNothingAndYesDropsTheDifferenceAndR
          "ON DUPLICATE KEY UPDATE servname = VALUES(servname)");
     customerLine(1, "0", "100");
     customerLine(2, "100", "0");
-    ASSERT_TRUE(ledger::settle(ctx, customerRequest({1, 2})).saved());
+    customerLine(4, "0", "0", "0", "NW", "0", 31);  // a code of no service list
+    ASSERT_TRUE(ledger::settle(ctx, customerRequest({1, 2, 4})).saved());
     customerLine(3, "0", "5", "0", "NW", "0", 9, "000001");  // the carried difference
     exec("UPDATE agentmove SET compromise = '000001' WHERE sn = 3");
     exec("DELETE FROM traceop");
@@ -180,8 +181,8 @@ TEST_F(SettlementsTest, UndoAnsweredNoChangesNothingAndYesDropsTheDifferenceAndR
 
     const auto yes = o.answer(true);
     ASSERT_TRUE(yes.saved()) << yes.message.toStdString();
-    EXPECT_EQ(yes.numbers, 2);
-    EXPECT_EQ(marks(), (QStringList{"1|0|", "2|0|"}));
+    EXPECT_EQ(yes.numbers, 3);
+    EXPECT_EQ(marks(), (QStringList{"1|0|", "2|0|", "4|0|"}));
     EXPECT_EQ(rows("SELECT Operation, details, more1, more2 FROM traceop ORDER BY sn"),
               (QStringList{"الغاء تسوية|وكالة|000001|0", "فك تسوية|000001|تذاكر|15", "فك تسوية|000001|تذاكر|15"}));
 
