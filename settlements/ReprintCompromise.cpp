@@ -5,7 +5,9 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
+#include "refdata/core/Lookups.h"
 #include "shell/MF.h"
+#include "shell/StatusBar.h"
 #include "vouchers/CashFormParts.h"
 
 #include <QComboBox>
@@ -118,11 +120,7 @@ void TReprintCompromise::FormShow()
     // The list of currencies; a currency an opener already chose stays.
     const QString chosen = ComboBox2->currentText().trimmed();
     ComboBox2->clear();
-    vdb::Query q(context().company());
-    q.setSql(QStringLiteral("SELECT xcurr FROM currnsz ORDER BY sn"));
-    q.open();
-    for (; !q.eof(); q.next())
-        ComboBox2->addItem(q.field(0).asString());
+    ComboBox2->addItems(lookups::currencyCodes(context().company()));
     ComboBox2->setCurrentText(chosen.isEmpty() ? context().localCurrency : chosen);
 }
 
@@ -178,7 +176,8 @@ settlements::SettlementLetterData TReprintCompromise::letter() const
     l.addressee = EE2->text();
     l.account = EE1->text();
     l.places = ctx.places;
-    l.operatorName = ctx.userSign;
+    // The operator's user name, as the main window's status bar shows it.
+    l.operatorName = MF && MF->SB1 ? MF->SB1->panelText(6) : QString();
     l.printedAt = ctx.workstationNow();
     if (copy_.foreign) {
         // One amount column with its sum; the second column is for remarks.

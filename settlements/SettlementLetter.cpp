@@ -9,6 +9,8 @@ using money::Amount;
 
 vrep::Report settlementLetter(const SettlementLetterData& l)
 {
+    // The lines as the grid shows them, the sums grouped.
+    const QString lineMask = QStringLiteral("0.000");
     const QString mask = QStringLiteral("###,###,##0.000");
     vrep::DocumentFrame f;
     f.title = (l.copy ? QStringLiteral("نسخة من تسوية ") : QStringLiteral("نموذج تسوية ")) + l.number;
@@ -36,12 +38,12 @@ vrep::Report settlementLetter(const SettlementLetterData& l)
     f.headings = {"ر.م", "رقم المستند", "تاريخ الاصدار", "البيـــــــــــــــــــــــــــــــــــان",
                   vrep::Cell(l.firstHeading), vrep::Cell(l.oneColumn ? QString() : l.secondHeading)};
     f.rowCount = static_cast<int>(l.lines.size());
-    f.row = [l, mask](int r) {
+    f.row = [l, lineMask](int r) {
         const LetterLine& x = l.lines[r];
         return QList<vrep::Cell>{QString::number(r + 1), vrep::ltr(x.docno),
                                  vrep::ltr(x.date.toString(QStringLiteral("dd/MM/yyyy"))), x.description,
-                                 vrep::ltr(x.first.format(mask)),
-                                 l.oneColumn || !l.secondSum ? QString() : vrep::ltr(x.second.format(mask))};
+                                 vrep::ltr(x.first.format(lineMask)),
+                                 l.oneColumn || !l.secondSum ? QString() : vrep::ltr(x.second.format(lineMask))};
     };
     const vrep::Columns columns = f.columns;
     f.closing = [l, mask, columns](vrep::Band& b) {

@@ -13,9 +13,11 @@
 #include "settlements/ModifyDebitNote.h"
 #include "settlements/ReprintCompromise.h"
 #include "settlements/SettlementForms.h"
+#include "settlements/SettlementLetter.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
 #include "shell/PickList.h"
+#include "shell/StatusBar.h"
 #include "statements/Comp_Rep.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
@@ -186,6 +188,9 @@ TEST_F(SettlementFormsTest, AVendorSettlementIsReprintedWithItsVendorAndADollarO
     EXPECT_TRUE(r->loaded().foreign);
     const settlements::SettlementLetterData l = r->letter();
     EXPECT_EQ(l.firstHeading, "القيمة");
+    // The copy is signed with the operator's user name, not his sign.
+    EXPECT_EQ(l.operatorName, MF->SB1->panelText(6));
+    EXPECT_EQ(l.operatorName, "مشغل الاختبار");
     money::Amount sum;
     for (const settlements::LetterLine& x : l.lines)
         sum += x.first;
@@ -199,6 +204,23 @@ TEST_F(SettlementFormsTest, AVendorSettlementIsReprintedWithItsVendorAndADollarO
     EXPECT_TRUE(text.contains(QStringLiteral("80.000"))) << text.toStdString();
     QFile::remove(QStringLiteral("/tmp/settlement-copy.pdf"));
     QFile::copy(printed.outputs()[0].pdfPath, QStringLiteral("/tmp/settlement-copy.pdf"));
+}
+
+TEST_F(SettlementFormsTest, TheLetterShowsItsLinesAsTheGridDoesAndGroupsItsSums)
+{
+    settlements::SettlementLetterData l;
+    l.number = QStringLiteral("000004");
+    l.date = D(1, 3);
+    l.addressee = QStringLiteral("شركة النور");
+    l.account = QStringLiteral("15");
+    l.lines = {{QStringLiteral("T1"), D(1, 3), QStringLiteral("راكب"), money::Amount::fromInt(1250), {}},
+               {QStringLiteral("T2"), D(2, 3), QStringLiteral("دفعة"), {}, money::Amount::fromInt(1250)}};
+    vrep::OutputRecorder printed;
+    vrep::preview(vrep::render(settlements::settlementLetter(l)), nullptr);
+    ASSERT_EQ(printed.outputs().size(), 1);
+    const QString text = vtest::pdfText(printed.outputs()[0].pdfPath);
+    EXPECT_EQ(text.count(QStringLiteral("1250.000")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("1,250.000")), 2) << text.toStdString();
 }
 
 TEST_F(SettlementFormsTest, AVendorDollarSettlementOnTheSignedAmountPrintsOneAmountColumn)
