@@ -71,8 +71,9 @@ void writeClaimRows(vdb::Connection& conn, qint64 number, const QDate& date, con
             .set(QStringLiteral("grandtot"), l.grandtot.toVariant())
             .set(QStringLiteral("xname"), h.printedName)
             .set(QStringLiteral("status"), l.status)
-            .set(QStringLiteral("remarks"),
-                 (keepLineRemarks && !l.remarks.isEmpty() ? l.remarks : h.remarks).left(75))
+            // A modification keeps each line's own remarks: a line added
+            // since the load has none, and never takes another line's.
+            .set(QStringLiteral("remarks"), (keepLineRemarks ? l.remarks : h.remarks).left(75))
             .set(QStringLiteral("srvcode"), l.srvcode)
             .set(QStringLiteral("movesn"), l.sn);
     }

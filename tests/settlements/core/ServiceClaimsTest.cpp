@@ -170,6 +170,10 @@ TEST_F(ServiceClaimsTest, ModificationKeepsTheClaimsNumberDateAndLineColumns)
                        .arg(no)),
               QStringList({QStringLiteral("2025-03-10|1234567890|TK|%1").arg(sale),
                            QStringLiteral("2025-03-10|777|QR|%1").arg(added)}));
+    // The loaded line keeps its remarks; the line added since has none of
+    // its own and takes no other line's (nor the remarks box's).
+    EXPECT_EQ(rows(QStringLiteral("SELECT tktno, remarks FROM finalrequest WHERE requestno = %1 ORDER BY sn").arg(no)),
+              QStringList({"1234567890|يرجى السداد", "777|"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT tktno, movesn FROM finalrequest WHERE requestno = %1").arg(other)),
               QStringList({QStringLiteral("555|%1").arg(later)}));
     EXPECT_EQ(rows(QStringLiteral("SELECT requested FROM agentmove WHERE sn = %1").arg(added)), QStringList({"1"}));
