@@ -28,9 +28,27 @@ QList<ClaimsStatementRow> claimsOfCustomer(const core::Context& ctx, qint64 cust
     return rows;
 }
 
+namespace {
+
+// The lines the claims' correction runs its balances over: the customer's
+// lines of every service code but a refund awaiting approval, each at its
+// local credit less its local debit (no extra commission), in every
+// currency alike; the unsettled view takes the unsettled lines alone.
+Descriptor claimsLedger()
+{
+    Descriptor d = customerLedger();
+    d.exclusions = {QStringLiteral("a.rfstatus = 0")};
+    d.local = d.foreign = {QStringLiteral("a.Credit"), QStringLiteral("a.Debit"), QString()};
+    d.views = {QString(), QStringLiteral("a.applyx = 0"), QString()};
+    return d;
+}
+
+} // namespace
+
 int repairCustomerBalances(const core::Context& ctx, qint64 customer, bool unsettledOnly)
 {
-    return repairStoredBalances(ctx, customerLedger(), customer, unsettledOnly ? View::Unsettled : View::All);
+    static const Descriptor d = claimsLedger();
+    return repairStoredBalances(ctx, d, customer, unsettledOnly ? View::Unsettled : View::All);
 }
 
 } // namespace statements

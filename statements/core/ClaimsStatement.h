@@ -1,7 +1,7 @@
 // The customer statement by claims: the claims of services addressed to one
 // customer in a period, one row per claim and issue date with its total,
 // the claims in the order their lines were saved; and the repair of the
-// customer's stored running balances that its "ضبط" runs.
+// customer's stored running balances that its "ضبط" runs by its own rule.
 #pragma once
 
 #include "shell/core/Context.h"
@@ -26,11 +26,11 @@ struct ClaimsStatementRow {
 QList<ClaimsStatementRow> claimsOfCustomer(const core::Context& ctx, qint64 customer, const QDate& from,
                                            const QDate& to);
 
-// Rewrites the stored running balance of every ledger line the customer
-// statement counts, currency by currency (each its own running balance,
-// the extra commission counted with the credit, as the customer statement
-// counts them), only the unsettled lines when `unsettledOnly`. Returns the
-// lines written.
+// Rewrites the stored running balance of the customer's ledger lines,
+// currency by currency (each its own running balance), each line counting
+// its local credit less its local debit, without the extra commission, of
+// every service code; a refund awaiting approval counts nowhere. Only the
+// unsettled lines when `unsettledOnly`. Returns the lines written.
 int repairCustomerBalances(const core::Context& ctx, qint64 customer, bool unsettledOnly);
 
 } // namespace statements
