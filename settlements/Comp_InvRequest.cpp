@@ -30,7 +30,7 @@ namespace claims {
 vrep::Report invoiceClaimReport(const InvoiceClaimPrint& p, const core::CompanySettings& company, bool servicesOnly)
 {
     const QString day = QStringLiteral("dd/MM/yyyy");
-    auto amount = [&p](const money::Amount& a) { return vrep::ltr(money::shown(a, p.places)); };
+    auto amount = [&p](const money::Amount& a) { return vrep::ltr(money::shown(a, p.places, money::Shown::Plain)); };
     ClaimLetter l;
     l.letterhead = tickets::companyLetterhead(company);
     l.number = p.number;
@@ -132,11 +132,11 @@ TComp_InvRequest::TComp_InvRequest(QWidget* parent) : reportui::ReportWindow(par
         {QStringLiteral("xdate"), QStringLiteral("التاريخ"), [cl, day](int r) { return cl(r).date.toString(day); }},
         {QStringLiteral("invno"), QStringLiteral("رقم الفاتورة"), [cl](int r) { return QString::number(cl(r).invno); }},
         {QStringLiteral("amount"), QStringLiteral("قيمة الفاتورة"),
-         [cl, this](int r) { return money::shown(cl(r).amount, places()); }, true},
+         [cl, this](int r) { return money::shown(cl(r).amount, places(), money::Shown::Plain); }, true},
         {QStringLiteral("srvsmony"), QStringLiteral("الخدمات"),
-         [cl, this](int r) { return money::shown(cl(r).services, places()); }, true},
+         [cl, this](int r) { return money::shown(cl(r).services, places(), money::Shown::Plain); }, true},
         {QStringLiteral("total"), QStringLiteral("الاجمالي"),
-         [cl, this](int r) { return money::shown(cl(r).total, places()); }, true},
+         [cl, this](int r) { return money::shown(cl(r).total, places(), money::Shown::Plain); }, true},
     });
 
     const claims::ClaimMenu menu = claims::claimMenu(this, DBGrid1, QStringLiteral("الغاء مطالبة فاتورة"), [this] { N2Click(); },
@@ -347,8 +347,8 @@ void TComp_InvRequest::ExporttoExcel1Click()
     QVector<QVariantList> rows;
     for (const InvoiceClaimLine& l : lines_)
         rows.append({l.date.toString(QStringLiteral("dd/MM/yyyy")), QString::number(l.invno),
-                     money::shown(l.amount, places()), money::shown(l.services, places()),
-                     money::shown(l.total, places())});
+                     money::shown(l.amount, places(), money::Shown::Plain), money::shown(l.services, places(), money::Shown::Plain),
+                     money::shown(l.total, places(), money::Shown::Plain)});
     exportRows(rows, cash::textSheet(QStringLiteral("InvoiceClaim"),
                                      {QStringLiteral("التاريخ"), QStringLiteral("رقم الفاتورة"),
                                       QStringLiteral("قيمة الفاتورة"), QStringLiteral("الخدمات"),

@@ -47,7 +47,7 @@ vrep::Report serviceClaimReport(const ServiceClaimPrint& p)
     for (int i = 0; i < p.lines.size(); ++i) {
         const ClaimLine& c = p.lines[i];
         l.rows.append({QString::number(i + 1), c.serviceName, vrep::ltr(c.tktno), vrep::ltr(c.issueDate.toString(day)),
-                       c.paxname, c.route, vrep::ltr(money::shown(c.grandtot, 3))});
+                       c.paxname, c.route, vrep::ltr(money::shown(c.grandtot, p.places, money::Shown::Plain))});
     }
     l.totals = {vrep::Cell(QStringLiteral("الاجمالي"), 6), vrep::ltr(p.total)};
     l.words = p.words;
@@ -115,7 +115,7 @@ TComp_Request::TComp_Request(QWidget* parent) : reportui::ReportWindow(parent)
         {QStringLiteral("docno"), QStringLiteral("docno"), [led](int r) { return led(r).docno; }},
         {QStringLiteral("status"), QStringLiteral("status"), [led](int r) { return led(r).status; }},
         {QStringLiteral("grandtot"), QStringLiteral("grandtot"),
-         [led, this](int r) { return money::shown(led(r).grandtot, places()); }, true},
+         [led, this](int r) { return money::shown(led(r).grandtot, places(), money::Shown::Plain); }, true},
         {QStringLiteral("paxname"), QStringLiteral("paxname"), [led](int r) { return led(r).paxname; }},
         {QStringLiteral("issuedate"), QStringLiteral("issuedate"), [led, day](int r) { return led(r).issueDate.toString(day); }},
         {QStringLiteral("routex"), QStringLiteral("routex"), [led](int r) { return led(r).route; }},
@@ -133,7 +133,7 @@ TComp_Request::TComp_Request(QWidget* parent) : reportui::ReportWindow(parent)
         {QStringLiteral("paxname"), QStringLiteral("الاسم"), [cl](int r) { return cl(r).paxname; }},
         {QStringLiteral("routex"), QStringLiteral("المسار"), [cl](int r) { return cl(r).route; }},
         {QStringLiteral("grandtot"), QStringLiteral("الاجمالي"),
-         [cl, this](int r) { return money::shown(cl(r).grandtot, places()); }, true},
+         [cl, this](int r) { return money::shown(cl(r).grandtot, places(), money::Shown::Plain); }, true},
     });
 
     const claims::ClaimMenu menu = claims::claimMenu(this, DBGrid1, QStringLiteral("الغاء مطالبة تذكرة"), [this] { N2Click(); },
@@ -293,6 +293,7 @@ void TComp_Request::BitBtn1Click()
     p.remarks = Edit3->text();
     p.lines = lines_;
     p.total = Label4->text();
+    p.places = places();
     p.words = money::Convert_Number_To_Money_Word(ctx.company(), claims::claimTotal(lines_, places()), ctx.localCurrency);
     print(claims::serviceClaimReport(p));
 }
@@ -325,7 +326,7 @@ void TComp_Request::ExporttoExcel1Click()
     QVector<QVariantList> rows;
     for (const ClaimLine& l : lines_)
         rows.append({l.tktno, l.paxname, l.issueDate.toString(QStringLiteral("dd/MM/yyyy")), l.route,
-                     money::shown(l.grandtot, places())});
+                     money::shown(l.grandtot, places(), money::Shown::Plain)});
     vsheet::ExportOptions o;
     o.title = QStringLiteral("Claim");
     o.headingRow = 0;

@@ -36,6 +36,7 @@ struct ServiceClaimPrint {
     QString remarks;
     QList<ClaimLine> lines;
     QString total;  // as the total box shows it
+    int places = 3;  // the lines' amounts, at the company's places
     QString words;
 };
 vrep::Report serviceClaimReport(const ServiceClaimPrint& print);

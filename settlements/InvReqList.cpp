@@ -22,7 +22,8 @@ vui::FormRef<TInvReqList> InvReqList;
 namespace claims {
 
 vrep::Report invoiceClaimsListReport(const QList<InvoiceClaimSummary>& rows, const QString& office, const QDate& from,
-                                     const QDate& to, const QDateTime& printedAt, const QString& customerName)
+                                     const QDate& to, const QDateTime& printedAt, const QString& customerName,
+                                     int places)
 {
     const QString day = QStringLiteral("dd/MM/yyyy");
     vrep::ListFrame f;
@@ -37,11 +38,11 @@ vrep::Report invoiceClaimsListReport(const QList<InvoiceClaimSummary>& rows, con
                     .fitted(190);
     f.headings = {"ر. م", "رقم الجهة ", "التاريخ", "رقم المطالبة", "عدد الفواتير", "اجمالي المطالبة"};
     const vrep::Columns columns = f.columns;
-    vrep::Report r = vrep::listReport(f, int(rows.size()), [rows, day](int i) {
+    vrep::Report r = vrep::listReport(f, int(rows.size()), [rows, day, places](int i) {
         const InvoiceClaimSummary& s = rows[i];
         return QList<vrep::Cell>{QString::number(i + 1), QString::number(s.customer), vrep::ltr(s.date.toString(day)),
                                  QString::number(s.number), QString::number(s.invoices),
-                                 vrep::ltr(s.total.format(QStringLiteral("###,##0.000")))};
+                                 vrep::ltr(money::shown(s.total, places, money::Shown::Plain))};
     });
     Amount sum = Amount::fromInt(0);
     for (const InvoiceClaimSummary& s : rows)
@@ -87,7 +88,7 @@ TInvReqList::TInvReqList(QWidget* parent) : reportui::ReportWindow(parent)
         {QStringLiteral("requestno"), QStringLiteral("رقم المطالبة"), [at](int r) { return QString::number(at(r).number); }},
         {QStringLiteral("invcount"), QStringLiteral("عدد الفواتير"), [at](int r) { return QString::number(at(r).invoices); }},
         {QStringLiteral("total"), QStringLiteral("اجمالي الفواتير"),
-         [at, this](int r) { return money::shown(at(r).total, places()); }, true},
+         [at, this](int r) { return money::shown(at(r).total, places(), money::Shown::Plain); }, true},
         {QStringLiteral("requestdate"), QStringLiteral("تاريخ المطالبة"), [at, day](int r) { return at(r).date.toString(day); }},
     });
 
@@ -149,5 +150,6 @@ void TInvReqList::BitBtn3Click()
     const QDate from = from_.isValid() ? from_ : DTP1->date();
     const QDate to = to_.isValid() ? to_ : DTP2->date();
     const core::Context& ctx = context();
-    print(claims::invoiceClaimsListReport(rows_, ctx.settings.PrnOfficeName, from, to, ctx.serverNow(), E2->text()));
+    print(claims::invoiceClaimsListReport(rows_, ctx.settings.PrnOfficeName, from, to, ctx.serverNow(), E2->text(),
+                                          places()));
 }

@@ -24,7 +24,8 @@ namespace claims {
 
 // "قائمة بارقام المطالبات ": one line per claim, the sum of their totals.
 vrep::Report invoiceClaimsListReport(const QList<InvoiceClaimSummary>& rows, const QString& office, const QDate& from,
-                                     const QDate& to, const QDateTime& printedAt, const QString& customerName);
+                                     const QDate& to, const QDateTime& printedAt, const QString& customerName,
+                                     int places = 3);
 
 } // namespace claims
 

@@ -30,7 +30,7 @@ namespace statements {
 
 vrep::Report claimsStatementReport(const QList<ClaimsStatementRow>& rows, const QString& office, const QDate& printed,
                                    const QString& account, const QString& name, const QString& before,
-                                   const QString& credit, const QString& debit, const QString& closing)
+                                   const QString& credit, const QString& debit, const QString& closing, int places)
 {
     const QString day = QStringLiteral("dd/MM/yyyy");
     vrep::ListFrame f;
@@ -46,11 +46,11 @@ vrep::Report claimsStatementReport(const QList<ClaimsStatementRow>& rows, const 
                     .fitted(190);
     f.headings = {"ر.م", "رقم المطالبة", "تاريخ المطالبة", "تاريخ الاصدار", "الاجمالي"};
     const vrep::Columns columns = f.columns;
-    vrep::Report r = vrep::listReport(f, int(rows.size()), [rows, day](int i) {
+    vrep::Report r = vrep::listReport(f, int(rows.size()), [rows, day, places](int i) {
         const ClaimsStatementRow& c = rows[i];
         return QList<vrep::Cell>{QString::number(i + 1), QString::number(c.requestNo),
                                  vrep::ltr(c.requestDate.toString(day)), vrep::ltr(c.issueDate.toString(day)),
-                                 vrep::ltr(money::shown(c.total, 3))};
+                                 vrep::ltr(money::shown(c.total, places, money::Shown::Plain))};
     });
     const QString figures = QStringLiteral("دائن  %1    مدين  %2    الرصيد النهائي  %3").arg(credit, debit, vrep::ltr(closing));
     r.summary = [columns, figures](vrep::Band& b) {
@@ -112,7 +112,7 @@ TComp_Rep_requests::TComp_Rep_requests(QWidget* parent) : reportui::ReportWindow
         {QStringLiteral("agentid"), QStringLiteral("رقم الجهة"), [at](int r) { return QString::number(at(r).customer); }},
         {QStringLiteral("issuedate"), QStringLiteral("تاريخ الاصدار"), [at, day](int r) { return at(r).issueDate.toString(day); }},
         {QStringLiteral("grandtot"), QStringLiteral("الاجمالي"),
-         [at, this](int r) { return money::shown(at(r).total, places()); }, true},
+         [at, this](int r) { return money::shown(at(r).total, places(), money::Shown::Plain); }, true},
     });
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -227,5 +227,5 @@ void TComp_Rep_requests::BitBtn2Click()
     const core::Context& ctx = context();
     print(statements::claimsStatementReport(rows_, ctx.settings.PrnOfficeName, ctx.serverNow().date(),
                                             CB2->currentText(), CB1->currentText(), Before, L01->text(), L02->text(),
-                                            L03->text()));
+                                            L03->text(), places()));
 }

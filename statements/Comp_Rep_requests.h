@@ -29,7 +29,8 @@ namespace statements {
 // dates and totals; the closing figures under them.
 vrep::Report claimsStatementReport(const QList<ClaimsStatementRow>& rows, const QString& office, const QDate& printed,
                                    const QString& account, const QString& name, const QString& before,
-                                   const QString& credit, const QString& debit, const QString& closing);
+                                   const QString& credit, const QString& debit, const QString& closing,
+                                   int places = 3);
 
 } // namespace statements
 

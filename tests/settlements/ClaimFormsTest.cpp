@@ -146,6 +146,11 @@ TEST_F(ClaimFormsTest, AClaimOfInvoicesIsModifiedUnderTheNumberLoaded)
     EXPECT_EQ(f->Label4->text(), "1000.000");
     EXPECT_EQ(f->Label6->text(), "100.000");
     EXPECT_EQ(f->Label7->text(), "1100.000");
+    // The claim's lines at the company's places, without grouping; the
+    // invoice list groups its totals.
+    EXPECT_EQ(f->DBGrid2->text(0, QStringLiteral("amount")), "1000.000");
+    EXPECT_EQ(f->DBGrid2->text(0, QStringLiteral("total")), "1100.000");
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("total")), "1,100.000");
     f->resize(1100, 700);
     f->grab().save(QStringLiteral("/tmp/Comp_InvRequest.png"));
     f->B4Click();
@@ -161,6 +166,10 @@ TEST_F(ClaimFormsTest, AClaimOfInvoicesIsModifiedUnderTheNumberLoaded)
     f->E1->setText(QStringLiteral("7"));
     f->B5Click();
     ASSERT_EQ(f->GenOldRequestNo, 7);
+    // The loaded claim's letter: its amounts at the company's places, not grouped.
+    const QString invoicesLetter = printed([f] { f->BitBtn1Click(); });
+    EXPECT_TRUE(invoicesLetter.contains(QStringLiteral("1100.000"))) << invoicesLetter.toStdString();
+    EXPECT_FALSE(invoicesLetter.contains(QStringLiteral("1,100.000"))) << invoicesLetter.toStdString();
     f->E1->setText(QStringLiteral("9"));
     boxes->clear();
     f->BitBtn2Click();
@@ -185,10 +194,11 @@ TEST_F(ClaimFormsTest, TheListOfClaimsShowsAndPrintsAPeriod)
     f->b1Click();
     ASSERT_EQ(f->DBGrid1->rowCount(), 1);
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("invcount")), "2");
-    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("total")), "1,300.000");
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("total")), "1300.000");
     const QString list = printed([f] { f->BitBtn3Click(); });
     EXPECT_TRUE(list.contains(vtest::withoutSpaces(QStringLiteral("قائمة بارقام المطالبات")))) << list.toStdString();
     EXPECT_TRUE(list.contains(QStringLiteral("1300.000")));
+    EXPECT_FALSE(list.contains(QStringLiteral("1,300.000"))) << list.toStdString();
 }
 
 } // namespace

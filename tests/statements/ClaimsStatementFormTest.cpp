@@ -44,7 +44,7 @@ TEST_F(ClaimsStatementFormTest, ListsPrintsAndRepairs)
 {
     const QString today = MF->context().serverNow().date().toString(Qt::ISODate);
     exec(QStringLiteral("INSERT INTO finalrequest (sn, requestno, requestdate, agentid, issuedate, grandtot) VALUES "
-                        "(10, 12, '%1', 15, '%1', 100), (11, 12, '%1', 15, '%1', -40), (20, 11, '%1', 15, '%1', 30)")
+                        "(10, 12, '%1', 15, '%1', 1100), (11, 12, '%1', 15, '%1', -40), (20, 11, '%1', 15, '%1', 30)")
              .arg(today));
     TComp_Rep_requests* f = open(Comp_Rep_requests);
     f->BitBtn5Click();  // no customer: nothing
@@ -54,6 +54,7 @@ TEST_F(ClaimsStatementFormTest, ListsPrintsAndRepairs)
     f->BitBtn5Click();
     ASSERT_EQ(f->DBGrid1->rowCount(), 2);
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("requestno")), "12");
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("grandtot")), "1060.000");
     EXPECT_EQ(f->DBGrid1->currentRow(), 1);
     EXPECT_EQ(f->L03->text(), "30.000");
     EXPECT_EQ(auditRows(), QStringList({"كشف حساب|شركة الواحة|15|0|0"}));
@@ -65,14 +66,15 @@ TEST_F(ClaimsStatementFormTest, ListsPrintsAndRepairs)
     ASSERT_EQ(out.outputs().size(), 1);
     const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
     EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("كشف حساب شركات")))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("60.000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1060.000"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1,060.000")));
 
     exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, Debit, Credit, xcredit, extracomm, srvcode) VALUES "
                         "(15, '2025-03-01', 'LYD', 0, 100, 0, 0, 1), (15, '2025-03-02', 'USD', 0, 240, 50, 0, 1), "
                         "(15, '2025-03-03', 'LYD', 20, 0, 0, 5, 1)"));
     f->qf1Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove ORDER BY sn")),
-              QStringList({"100.0000", "50.0000", "85.0000"}));
+              QStringList({"100.0000", "240.0000", "80.0000"}));
 
     // A customer picked in the search lands in this statement's boxes.
     f->N6Click();
