@@ -202,6 +202,12 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
     columns[cDocno].text = [this](int r) {
         return statement_.text(rows_[r], local_ ? QStringLiteral("docnox") : QStringLiteral("docno"));
     };
+    // The rate at the company's places, as the amounts.
+    columns[cRate].text = [this](int r) {
+        return statements::shownAmount(
+            money::Amount::parse(statement_.lines[rows_[r]].rate.toString(), places_).value_or(money::Amount()),
+            places_);
+    };
     for (int c = 0; c < columns.size(); ++c) {
         const int field = gridColumns()[c].field;
         if (field >= 0)
@@ -304,7 +310,9 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
     vui::connect(ComboBox1, qOverload<int>(&QComboBox::currentIndexChanged), this,
                  [this](int i) { cbbXE73->setCurrentIndex(i); });
     vui::onExit(ComboBox1, [this] {
-        statements::leaveCurrency(ComboBox1, cbbXE73, places_);
+        // The listing keeps the company's places whatever the currency.
+        int currencyPlaces = places_;
+        statements::leaveCurrency(ComboBox1, cbbXE73, currencyPlaces);
         BitBtn2->setEnabled(false);
         BitBtn6->setEnabled(false);
     });
@@ -380,7 +388,8 @@ void TComp_Rep3::FormShow()
     }
     ComboBox2->setCurrentIndex(-1);
     statements::fillCurrencies(ctx, ComboBox1, cbbXE73);
-    places_ = statements::decimalsOf(ComboBox1, cbbXE73, ctx.places);
+    // Every amount of this statement, in any currency, at the company's places.
+    places_ = ctx.places;
     for (QLabel* l : {L01, L02, L03})
         l->setText(money::formatOf(places()));
     const QDate today = reportui::today();
@@ -462,7 +471,7 @@ void TComp_Rep3::BitBtn5Click()
         parties_.selectBy(&PartyEntry::number, number);
     const core::Context& ctx = context();
     const statements::Request r = request();
-    auto o = statements::stored(ctx, statements::customerLedger(), r);
+    auto o = statements::correctionStatement(ctx, r);
     if (o.refused()) {
         clearListing();
         vui::showOutcome(this, o);
@@ -470,7 +479,7 @@ void TComp_Rep3::BitBtn5Click()
     }
     statement_ = std::move(o.numbers);
     local_ = r.amounts == Amounts::Local;
-    places_ = statements::decimalsOf(ComboBox1, cbbXE73, ctx.places);
+    places_ = ctx.places;
     // The local columns (debit, credit, balance) or the line's own
     // (description, amount, rate).
     for (int c : {cPaxname, cAmount, cRate})
@@ -480,17 +489,20 @@ void TComp_Rep3::BitBtn5Click()
     showRows();
 
     const QString zero = money::formatOf(places_);
+    // The figures in the statement's mask, but for the stored balance of
+    // the last line, shown as the grid shows it.
+    auto figure = [](const money::Amount& a) { return a.format(QStringLiteral("###,###,##0.000")); };
     if (local_) {
         Before = shown(statement_.opening);
         BitBtn6->setEnabled(false);
         BitBtn2->setEnabled(true);
         Label3->setText(QStringLiteral("مدين"));
         Label2->setText(QStringLiteral("دائن"));
-        L02->setText(shown(statement_.debit));
-        L01->setText(shown(statement_.credit));
+        L02->setText(figure(statement_.debit));
+        L01->setText(figure(statement_.credit));
         switch (r.view) {
         case View::All: L03->setText(shown(statement_.lastStored)); break;
-        case View::Unsettled: L03->setText(shown(statement_.movement())); break;
+        case View::Unsettled: L03->setText(figure(statement_.movement())); break;
         case View::Settled:
             for (QLabel* l : {L01, L02, L03})
                 l->setText(zero);
@@ -501,9 +513,9 @@ void TComp_Rep3::BitBtn5Click()
         BitBtn2->setEnabled(false);
         Label3->setText(QStringLiteral("الرصيد السابق"));
         Label2->setText(QStringLiteral("حركة الفترة"));
-        L02->setText(shown(statement_.opening));
-        L01->setText(shown(statement_.movement()));
-        L03->setText(shown(statement_.closing()));
+        L02->setText(figure(statement_.opening));
+        L01->setText(figure(statement_.movement()));
+        L03->setText(figure(statement_.closing()));
     }
     Label4->setText(QStringLiteral("الرصيد النهائي"));
     statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), QStringLiteral("0"));
@@ -794,6 +806,7 @@ statements::ShownStatement TComp_Rep3::shownStatement() const
     s.closing = L03->text();
     s.userSign = context().userSign;
     s.printedAt = context().workstationNow();
+    s.office = context().settings.PrnOfficeName;
     return s;
 }
 

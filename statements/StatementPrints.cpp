@@ -406,6 +406,7 @@ vrep::Report customerArabicStatement(const core::Context& ctx, const ShownStatem
                   : s.view == View::Settled ? QStringLiteral("كشف بالتذاكر المسواة")
                                             : QStringLiteral("كشف بالتذاكر الغير مسواة");
     p.letterhead = companyLetterhead(ctx, {});
+    p.letterhead.office = s.office;
     p.fields = {{QStringLiteral("اســم الجهـــــة"), partyLine(s)},
                 {QStringLiteral("تاريخ الكشف"), vrep::ltr(day(s.printedAt.date()))},
                 {QStringLiteral("رصيد ماقبله"), all ? vrep::ltr(s.opening) : QString()},

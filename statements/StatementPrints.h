@@ -155,6 +155,7 @@ struct ShownStatement {
     QString userSign;
     QDateTime printedAt;
     Variant variant = Variant::Ordinary;
+    QString office;                // the company line under the letterhead (PrnOfficeName); empty: none
 };
 
 // The Arabic statement: titled by the view, zero amounts blank.

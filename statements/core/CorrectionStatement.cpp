@@ -8,13 +8,49 @@
 
 namespace statements {
 
+namespace {
+
+// The customer ledger as the correction lists it: its settled view takes
+// the carried settlement differences (code 9) as well.
+const Descriptor& correctionLedger()
+{
+    static const Descriptor d = [] {
+        Descriptor c = customerLedger();
+        c.views[size_t(View::Settled)] = QStringLiteral("(a.applyx = 1 or a.srvcode = 9)");
+        return c;
+    }();
+    return d;
+}
+
+} // namespace
+
+core::Outcome<Statement> correctionStatement(const core::Context& ctx, const Request& r)
+{
+    if (r.view != View::Settled)
+        return stored(ctx, customerLedger(), r);
+    auto o = stored(ctx, correctionLedger(), r);
+    if (!o.saved())
+        return o;
+    // The opening of the settled lines alone: the same request over the
+    // days before the period, which holds no line.
+    Request before = r;
+    before.to = r.from.addDays(-1);
+    const auto settled = stored(ctx, customerLedger(), before);
+    const money::Amount shift = settled.numbers.opening - o.numbers.opening;
+    o.numbers.opening = settled.numbers.opening;
+    if (r.amounts == Amounts::Signed)
+        for (Line& l : o.numbers.lines)
+            l.balance += shift;
+    return o;
+}
+
 core::Outcome<int> correctStoredBalances(const core::Context& ctx, const QString& customer, const QString& currency,
                                          View view, ledger::RepairRun run)
 {
     using R = core::Outcome<int>;
     const QString code = currency.trimmed().toUpper();
     if (code.isEmpty())
-        return R::refuse(QString::fromUtf8(kNoCurrency), QStringLiteral("ComboBox1"));
+        return R::refuse(QString::fromUtf8(kNoCurrency), QStringLiteral("CheckBox3"), core::Severity::Error);
     bool ok = false;
     const qint64 party = customer.trimmed().toLongLong(&ok);
     if (!ok || party == 0)

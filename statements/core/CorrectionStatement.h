@@ -16,6 +16,12 @@
 
 namespace statements {
 
+// The statement's lines over the stored balances (statements::stored over
+// the customer ledger). The settled view lists the settled lines together
+// with the carried settlement differences (code 9, settled or still open)
+// and totals them all, while its opening counts the settled lines alone.
+core::Outcome<Statement> correctionStatement(const core::Context& ctx, const Request& request);
+
 // Recomputes the stored balances of the customer's lines in `currency`
 // that the statement counts in `view` (the settled view recomputes the
 // lines of every view: a settled line's balance is the account's), and
@@ -23,8 +29,9 @@ namespace statements {
 // starts from zero and clears the marks; the incremental one goes on after
 // the last corrected line in date and key order and marks what it writes.
 // One transaction. Refused, with nothing written, without a currency
-// (kNoCurrency) and, saying nothing, without a customer. Answers the lines
-// written.
+// (kNoCurrency, an error on the currency switch "CheckBox3", the box the
+// clerk reaches when the currency list is off) and, saying nothing,
+// without a customer. Answers the lines written.
 core::Outcome<int> correctStoredBalances(const core::Context& ctx, const QString& customer, const QString& currency,
                                          View view, ledger::RepairRun run);
 

@@ -19,6 +19,7 @@
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -227,8 +228,13 @@ TEST_F(CorrectionFormsTest, ViewsAndTheFullCorrectionOfTheShownCurrencyOnly)
     EXPECT_TRUE(f->ComboBox1->currentText().isEmpty());
     exec(QStringLiteral("UPDATE agentmove SET Balance = 1 WHERE sn = 2"));
     boxes->clear();
+    activateMain();
     f->N3Click();
     EXPECT_EQ(boxes->texts(), (QStringList{"يجب تحديد نوع العملة"}));
+    // An error, the cursor on the switch that opens the currency list.
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_EQ(QApplication::focusWidget(), f->CheckBox3);
     EXPECT_EQ(stored(), (QStringList{"1|100.0000|0", "2|1.0000|0", "3|20.0000|0", "4|77.0000|1"}));
 }
 
@@ -359,9 +365,10 @@ TEST_F(CorrectionFormsTest, ForeignListingSettlementAndWorkbook)
     EXPECT_TRUE(f->BitBtn6->isEnabled());
     EXPECT_FALSE(f->BitBtn2->isEnabled());
     EXPECT_EQ(f->Label3->text(), "الرصيد السابق");
-    EXPECT_EQ(f->L02->text(), "20.00");
-    EXPECT_EQ(f->L01->text(), "0.00");
-    EXPECT_EQ(f->L03->text(), "20.00");
+    // The company's places, whatever the currency's.
+    EXPECT_EQ(f->L02->text(), "20.000");
+    EXPECT_EQ(f->L01->text(), "0.000");
+    EXPECT_EQ(f->L03->text(), "20.000");
     EXPECT_TRUE(f->DBGrid1->isColumnHidden(f->DBGrid1->gridModel()->columnIndex(QStringLiteral("balance"))));
     EXPECT_FALSE(f->DBGrid1->isColumnHidden(f->DBGrid1->gridModel()->columnIndex(QStringLiteral("amount"))));
 
@@ -381,8 +388,56 @@ TEST_F(CorrectionFormsTest, ForeignListingSettlementAndWorkbook)
     EXPECT_EQ(sheet.cell(5, 1).valueText(), "Sn");
     EXPECT_EQ(sheet.cell(5, 13).valueText(), "amount");
     EXPECT_EQ(sheet.cell(6, 1).valueText(), "2");
-    EXPECT_EQ(sheet.cell(7, 13).valueText(), "-100.00");
+    EXPECT_EQ(sheet.cell(7, 13).valueText(), "-100.000");
     EXPECT_EQ(sheet.rowCount(), 7);
+}
+
+TEST_F(CorrectionFormsTest, AForeignLineSettledPrintsItsLetterAndTheSettledViewCarriesTheOpenDifference)
+{
+    const QString office = MF->PrnOfficeName;
+    MF->PrnOfficeName = QStringLiteral("مكتب الاختبار");
+    line(1, D(1, 3), "0", "0", "xcurr='USD';xdebit=1250;amount=1250;xrate=4.83");
+    line(2, D(2, 3), "0", "0", "xcurr='USD';xcredit=1250;amount=-1250;xrate=4.83");
+    // The open difference of an earlier settlement.
+    line(3, D(3, 3), "0", "0", "xcurr='USD';srvcode=9;Docno='000009';xcredit=7;amount=-7");
+    TComp_Rep3* f = statementOn(D(1, 3), D(31, 3));
+    f->CheckBox3->setChecked(true);
+    f->ComboBox1->setCurrentText(QStringLiteral("USD"));
+    f->BitBtn5Click();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 2);
+    // Amounts and rates at the company's places, as plain numbers.
+    EXPECT_EQ(gridColumn(f->DBGrid1, "amount"), (QStringList{"1250.000", "-1250.000"}));
+    EXPECT_EQ(gridColumn(f->DBGrid1, "xrate"), (QStringList{"4.830", "4.830"}));
+
+    select(f->DBGrid1, {0, 1});
+    f->BB1Click();
+    ASSERT_TRUE(tktcompromiseFr);
+    boxes->clear();
+    boxes->answer(vui::mrYes);
+    boxes->answer(vui::mrYes);
+    {
+        vrep::OutputRecorder out;
+        tktcompromiseFr->B1Click();
+        ASSERT_EQ(out.outputs().size(), 1) << boxes->texts().join('\n').toStdString();
+        const QString letter = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+        EXPECT_TRUE(letter.contains(vtest::withoutSpaces(QStringLiteral("مكتب الاختبار")))) << letter.toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT sn, applyx FROM agentmove ORDER BY sn")),
+              (QStringList{"1|1", "2|1", "3|0"}));
+
+    // The settled view lists the settled lines with the open difference and
+    // counts it in the period's movement; its print carries the company line.
+    f->RB3->setChecked(true);
+    f->BitBtn5Click();
+    EXPECT_EQ(gridColumn(f->DBGrid1, "sn"), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(f->L01->text(), "-7.000");
+    vrep::OutputRecorder out;
+    f->N13Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("مكتب الاختبار")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("000009"))) << text.toStdString();
+    MF->PrnOfficeName = office;
 }
 
 TEST_F(CorrectionFormsTest, ArabicPrintRunsTheIncrementalCorrectionFirst)
