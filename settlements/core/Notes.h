@@ -92,9 +92,12 @@ struct SavedNote {
 QString savedMessage(NoteKind kind);
 
 // Checks the boxes (the number, the party, the amount, the statement and
-// the currency, in that order, each with its message and box), then saves
-// the note in one transaction: serial, number, the party's rows, the
-// register row and the audit row. A refusal writes nothing.
+// the currency, in that order, each with its message and box, refused as
+// an error), then saves the note in one transaction: serial, number, the
+// party's rows, the register row and the audit row. A refusal writes
+// nothing; the completion text is a confirmation. A vendor note keeps its
+// amount in the vendor ledger's currency column only in a foreign
+// currency (0 in the local one), which the foreign vendor statement reads.
 core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& input);
 
 // A saved note as the modify forms show it.
