@@ -559,8 +559,6 @@ QList<int> TUnitedRep::selectedRows() const
         if (i.row() < rows_.size())
             out << i.row();
     std::sort(out.begin(), out.end());
-    if (out.isEmpty() && DBGrid1->currentRow() >= 0 && DBGrid1->currentRow() < rows_.size())
-        out << DBGrid1->currentRow();
     return out;
 }
 

@@ -102,7 +102,7 @@ public:
     const QList<reports::ServiceRow>& rows() const { return rows_; }
     // The filter the rows were listed under; none before the first run.
     const std::optional<reports::ServicesFilter>& listedFilter() const { return listed_; }
-    // The rows selected in the grid, else the current row, by index into rows().
+    // The rows selected in the grid, by index into rows(), in the grid's order.
     QList<int> selectedRows() const;
 
     // ---- the imports of a sales report (UnitedRepImports.cpp)
