@@ -950,6 +950,60 @@ TEST_F(SalesImportTest, StaffReportMapKeepsTheCustomerCellAsRead)
               (QStringList{"[ 501 ]|501", "[]|998899"}));
 }
 
+TEST_F(SalesImportTest, RefundOwesTheVendorItsFareAndTaxesWhateverTheirSign)
+{
+    // Posted to the vendor a refund is given back fare and taxes (less the
+    // commission), whether the sheet gave its fare positive or negative.
+    const QDate day(2025, 3, 10);
+    struct Case {
+        const char* fare;
+        const char* comm;
+        const char* debit;
+    };
+    for (const Case& c : {Case{"100", "0", "120.0000"}, Case{"-100", "0", "120.0000"}, Case{"100", "7", "113.0000"}}) {
+        SCOPED_TRACE(c.fare);
+        db->reset();
+        SetUp();
+        Line refund;
+        refund.status = QStringLiteral("REFUND");
+        refund.fare = QString::fromLatin1(c.fare);
+        refund.comm = QString::fromLatin1(c.comm);
+        const auto r = importAndPost(ctx, sheet({refund}), QStringLiteral("2101075"), day, day, options());
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit FROM vendorstatment")),
+                  QStringList{QStringLiteral("%1|0.0000").arg(QLatin1String(c.debit))});
+    }
+}
+
+TEST_F(SalesImportTest, ImportAndPostCashierItemNamesTheOperatorsOfficeAndTheRemarks)
+{
+    ctx.officeId = 7;
+    const auto imported = importSheet(ctx, sheet({Line()}), options());
+    ASSERT_TRUE(imported.saved());
+    exec("UPDATE foreigntrans SET remarks = 'paid at the airport'");
+    // The service's own office (the staff's, 2) and route stay on the
+    // service; the command's cashier item takes the operator's.
+    const auto posted = posting::postServices(ctx, imported.numbers.usns);
+    ASSERT_TRUE(posted.saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(c.genofficeid, '|', c.description, '|', c.remarks, '|', s.officeid, "
+                                  "'|', s.description) FROM cashier c JOIN foreigntrans s ON s.sn = c.usn")),
+              QStringList{"7|paid at the airport|paid at the airport|2|TIP-IST"});
+}
+
+TEST_F(SalesImportTest, ServiceWithoutATaxRowIsPostedWithItsTaxesAsZero)
+{
+    const auto imported = importSheet(ctx, sheet({Line()}), options());
+    ASSERT_TRUE(imported.saved());
+    exec("DELETE FROM foretax");
+    const auto posted = posting::postServices(ctx, imported.numbers.usns);
+    ASSERT_TRUE(posted.saved());
+    EXPECT_EQ(posted.numbers.customerRows, 1);
+    EXPECT_EQ(posted.numbers.vendorRows, 1);
+    EXPECT_EQ(posted.numbers.cashierRows, 1);
+    // The vendor is owed the fare less its commission: 100 - 7.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit FROM vendorstatment")), QStringList{"93.0000"});
+}
+
 TEST_F(SalesImportTest, ImportAndPostThatRegistersNothingSaysSoAndWhy)
 {
     QList<Line> lines;
