@@ -81,8 +81,8 @@ double importSeconds(const core::Context& ctx, const vsheet::Sheet& sheet, int t
     const auto r = reports::salesimport::importSheet(ctx, sheet, o);
     const double s = t.nsecsElapsed() / 1e9;
     if (!r.saved() || r.numbers.registered != tickets) {
-        std::fprintf(stderr, "import failed: %s %s (%d registered)\n", qPrintable(r.message),
-                     qPrintable(r.numbers.failure), r.numbers.registered);
+        std::fprintf(stderr, "import failed: %s %s %s (%d registered)\n", qPrintable(r.message),
+                     qPrintable(r.numbers.failure), qPrintable(r.numbers.failureDetail), r.numbers.registered);
         std::exit(1);
     }
     return s;

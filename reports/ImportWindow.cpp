@@ -3,6 +3,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/ShowOutcome.h"
 #include "shell/LogThread.h"
 
 #include <QCoreApplication>
@@ -40,18 +41,21 @@ runSalesImport(QProgressBar* bar, salesimport::ImportOptions options,
     };
     if (!options.log && options.logDuplicates)
         options.log = [](const QString& line) { WriteLog(line); };
+    // What the reading meets line by line is told as it comes, each in its
+    // own box, before the summary.
+    if (!options.notice)
+        options.notice = [](const QString& text, core::Severity severity) {
+            vui::messageDlg(text, vui::boxKind(severity), vui::mbOK);
+        };
     auto r = run(options);
     if (bar) {
         bar->setValue(100);
         bar->hide();
     }
-    if (r.refused()) {
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message,
-                            r.severity == core::Severity::Warning ? vui::MsgType::Warning : vui::MsgType::Error,
-                            vui::mbOK);
+    if (!vui::showOutcome(bar ? bar->window() : nullptr, r))
         return r;
-    }
+    if (!r.numbers.failureDetail.isEmpty())
+        WriteLog(QStringLiteral("Import From Excel Error: ") + r.numbers.failureDetail);
     showImportSummary(r.numbers);
     return r;
 }
@@ -59,6 +63,9 @@ runSalesImport(QProgressBar* bar, salesimport::ImportOptions options,
 QString importSummaryText(const salesimport::ImportSummary& s)
 {
     QStringList text;
+    // An import that registered nothing says so first.
+    if (s.registered == 0)
+        text << salesimport::nothingRegisteredMessage();
     text << QStringLiteral("Total Tickets %1").arg(s.tickets);
     text << QStringLiteral("تذاكر تم تسجيلها: %1").arg(s.registered);
     if (s.duplicates > 0) {
@@ -89,7 +96,9 @@ QString importSummaryText(const salesimport::ImportSummary& s)
 void showImportSummary(const salesimport::ImportSummary& s)
 {
     const QString text = importSummaryText(s);
-    const vui::MsgType type = s.failure.isEmpty() ? vui::MsgType::Information : vui::MsgType::Error;
+    const vui::MsgType type = !s.failure.isEmpty() ? vui::MsgType::Error
+                              : s.registered == 0  ? vui::MsgType::Warning
+                                                   : vui::MsgType::Information;
     if (s.unmatched.isEmpty()) {
         vui::messageDlg(text, type, vui::mbOK);
         return;

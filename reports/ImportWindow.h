@@ -19,9 +19,12 @@ QString pickSalesReport(QWidget* parent);
 
 // Runs `run` (an import of the window-free core) with `bar` showing its
 // progress (none: no bar), writing each log line of a ticket already
-// registered to the program's log when `options.log` is not set. A refusal
-// is shown in its box; a run that went through shows its summary. Returns
-// the outcome for the caller to go on with.
+// registered to the program's log when `options.log` is not set, and
+// showing each notice of the reading in its box as it comes when
+// `options.notice` is not set. A refusal is shown in its box; a run that
+// went through logs the server's text of a failed batch and shows its
+// summary (headed by "nothing registered" when it registered no ticket).
+// Returns the outcome for the caller to go on with.
 core::Outcome<salesimport::ImportSummary>
 runSalesImport(QProgressBar* bar, salesimport::ImportOptions options,
                const std::function<core::Outcome<salesimport::ImportSummary>(const salesimport::ImportOptions&)>& run);

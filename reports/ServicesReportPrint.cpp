@@ -9,7 +9,9 @@ using money::Amount;
 
 namespace {
 
+// The period's dates; the lines show theirs as the report's grid does.
 const QString kDay = QStringLiteral("dd/MM/yyyy");
+const QString kLineDay = QStringLiteral("dd/MM/yy");
 const QString kTotalMask = QStringLiteral("###,###,###,##0.000");
 
 // The columns of a line, in reading order.
@@ -45,6 +47,19 @@ vrep::Columns lineColumns()
                          {12, vrep::AlignAmount}, // due from the customer
                          centred}                 // sign
         .fitted(277);
+}
+
+// A column title of several words on two lines, broken between words at
+// the space nearest its middle: a narrow column then shrinks the longest
+// word to fit rather than cut it in two ("المستح" / "ق").
+QString twoLines(const QString& title)
+{
+    const QString t = title.trimmed();
+    int best = -1;
+    for (int i = 0; i < t.size(); ++i)
+        if (t[i] == QLatin1Char(' ') && (best < 0 || std::abs(i - t.size() / 2) < std::abs(best - t.size() / 2)))
+            best = i;
+    return best < 0 ? t : t.left(best).trimmed() + QLatin1Char('\n') + t.mid(best + 1).trimmed();
 }
 
 QList<vrep::Cell> headings()
@@ -86,21 +101,26 @@ vrep::Report servicesReportPrint(const QList<ServiceRow>& rows, const ServicesPr
     };
     r.columnHeader = [columns](vrep::Band& b, const vrep::PageInfo&) {
         vrep::Style group = vrep::headingStyle();
-        vrep::Style heading = vrep::headingStyle();
-        heading.wrap = true;
+        // Titles break between words only, then shrink to their column.
+        const vrep::Style heading = vrep::headingStyle();
         QList<vrep::Cell> groups(9);
         groups << vrep::Cell(QStringLiteral("عملة المزود"), 12, group)
                << vrep::Cell(QStringLiteral("بالعملة المحلية"), 5, group);
         b.row(columns, groups);
-        b.row(columns, headings(), heading);
+        QList<vrep::Cell> titles = headings();
+        for (vrep::Cell& t : titles)
+            t.text = twoLines(t.text);
+        b.row(columns, titles, heading);
     };
     const int places = head.places;
     r.detail = [rows, columns, places](vrep::Band& b, int i) {
         const ServiceRow& s = rows[i];
-        auto amount = [places](const Amount& v) { return vrep::ltr(money::shown(v, places)); };
+        // The grid's formats: the company's amount format ("0.000", no
+        // separators), percents "0.00", dates "dd/mm/yy".
+        auto amount = [places](const Amount& v) { return vrep::ltr(money::shown(v, places, money::Shown::Plain)); };
         auto two = [](const Amount& v) { return vrep::ltr(money::shown(v, 2, money::Shown::Plain)); };
         b.row(columns,
-              {QString::number(i + 1), QString::number(s.tr), vrep::ltr(s.xdate.toString(kDay)), s.agencyid, s.code,
+              {QString::number(i + 1), QString::number(s.tr), vrep::ltr(s.xdate.toString(kLineDay)), s.agencyid, s.code,
                s.servname, s.carrier, vrep::ltr(s.docno), s.status, amount(s.fcrvendprice), amount(s.vendortax),
                amount(s.basic), amount(s.fcvendcamount), two(s.vdiscount), amount(s.vdisvalue), amount(s.vendue),
                amount(s.localvendue), amount(s.fccompcamount), two(s.fcagentdvalue), amount(s.fcagentdamount),

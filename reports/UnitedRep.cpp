@@ -242,7 +242,10 @@ TUnitedRep::TUnitedRep(QWidget* parent) : reportui::ReportWindow(parent)
     };
     auto amount = [this, at](const char* name, const char* caption, Amount ServiceRow::*member) {
         return vui::RowGridModel::Column(QLatin1String(name), QString::fromUtf8(caption),
-                                         [this, at, member](int r) { return money::shown(at(r).*member, places()); },
+                                         [this, at, member](int r) {
+                                             // The company's amount format ("0.000"): no thousands separators.
+                                             return money::shown(at(r).*member, places(), money::Shown::Plain);
+                                         },
                                          true);
     };
     auto percent = [at](const char* name, const char* caption, Amount ServiceRow::*member) {
@@ -559,8 +562,6 @@ QList<int> TUnitedRep::selectedRows() const
         if (i.row() < rows_.size())
             out << i.row();
     std::sort(out.begin(), out.end());
-    if (out.isEmpty() && DBGrid1->currentRow() >= 0 && DBGrid1->currentRow() < rows_.size())
-        out << DBGrid1->currentRow();
     return out;
 }
 
@@ -608,7 +609,7 @@ void TUnitedRep::ExporttoExcel1Click()
 {
     if (rows_.isEmpty())
         return;
-    exportRows(reports::servicesExportRows(rows_), reports::servicesExportOptions());
+    exportRows(reports::servicesExportRows(rows_, places()), reports::servicesExportOptions());
     DBGrid1->setCurrentRow(int(rows_.size()) - 1);
 }
 

@@ -102,7 +102,7 @@ public:
     const QList<reports::ServiceRow>& rows() const { return rows_; }
     // The filter the rows were listed under; none before the first run.
     const std::optional<reports::ServicesFilter>& listedFilter() const { return listed_; }
-    // The rows selected in the grid, else the current row, by index into rows().
+    // The rows selected in the grid, by index into rows(), in the grid's order.
     QList<int> selectedRows() const;
 
     // ---- the imports of a sales report (UnitedRepImports.cpp)
@@ -160,6 +160,9 @@ private:
     // The import actions, their button and progress bar (UnitedRepImports.cpp).
     void makeImportActions();
     bool importSalesReport(int installation, reports::salesimport::Layout layout, bool postAfter);
+    // What the last import of the window registered (none after a refused or
+    // abandoned one): the import button's end tells by it.
+    reports::salesimport::ImportSummary lastImport_;
     // The action items and buttons of UnitedRepActions.cpp.
     void buildActionItems(QBoxLayout* buttons);
     // The current row, by index into rows(); -1 for none.

@@ -111,7 +111,7 @@ void TUnitedRep8::ExporttoExcel1Click()
 {
     if (rows().isEmpty())
         return;
-    QVector<QVariantList> table = reports::servicesExportRows(rows());
+    QVector<QVariantList> table = reports::servicesExportRows(rows(), places());
     for (QVariantList& row : table)
         row = row.mid(0, kExportColumns);
     vsheet::ExportOptions options = reports::servicesExportOptions();

@@ -255,22 +255,31 @@ void TUnitedRep::btn1Click()
                         vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
         return;
     auto o = actions::invoiceServices(ctx, chosen, shown);
-    if (!vui::showOutcome(this, o)) {
-        if (o.message == actions::invoiceNumbersMessage()) {
-            // The rows must be listed again with their invoice numbers.
-            QPalette red = chk2->palette();
-            red.setColor(QPalette::WindowText, Qt::red);
-            chk2->setPalette(red);
-            clearRows();
-        }
+    const bool appended = vui::showOutcome(this, o);
+    if (!appended && o.message == actions::invoiceNumbersMessage()) {
+        // The rows must be listed again with their invoice numbers.
+        QPalette red = chk2->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        chk2->setPalette(red);
+        clearRows();
         return;
     }
+    // With nothing selected no line is added (the current row is not taken
+    // for a choice): the invoice opens on the current row's customer with
+    // what the workstation's invoice already holds.
+    const int current = currentIndex();
+    if (!appended && (!chosen.isEmpty() || current < 0))
+        return;
+    const ServiceRow& on = appended ? chosen.last() : rows_[current];
     auto* f = new TNewInvoice;
     connect(this, &QObject::destroyed, f, [f] { f->deleteLater(); });
     NewInvoice = f;
     f->showEmbedded();
-    f->E8->setCurrentText(chosen.last().salecurr);
-    f->servicesAdded(QString::number(o.numbers.customer), o.numbers.customerName);
+    f->E8->setCurrentText(on.salecurr);
+    if (appended)
+        f->servicesAdded(QString::number(o.numbers.customer), o.numbers.customerName);
+    else
+        f->servicesAdded(on.agencyid, on.agency);
 }
 
 void TUnitedRep::CashReport1Click() { btn2Click(); }

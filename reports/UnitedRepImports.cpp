@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/ui/ShowOutcome.h"
 #include "reports/ImportWindow.h"
 #include "reports/core/ServiceActions.h"
 #include "reports/core/ServicePosting.h"
@@ -50,15 +51,13 @@ constexpr int kConsolidatorInstallation = 156;
 // Posts every service the report lists that is not yet posted to both
 // ledgers and the cashier file, without a question; false (told) when the
 // posting was refused.
-bool postListed(const core::Context& ctx, const QList<reports::ServiceRow>& rows)
+bool postListed(QWidget* form, const core::Context& ctx, const QList<reports::ServiceRow>& rows)
 {
     QList<qint64> usns;
     for (const reports::ServiceRow& row : rows)
         usns << row.sn;
-    const auto posted = reports::posting::postServices(ctx, usns);
-    if (posted.refused())
-        vui::messageDlg(posted.message, vui::MsgType::Error, vui::mbOK);
-    return !posted.refused();
+    auto posted = reports::posting::postServices(ctx, usns);
+    return vui::showOutcome(form, posted);
 }
 
 } // namespace
@@ -115,7 +114,8 @@ bool TUnitedRep::importSalesReport(int installation, salesimport::Layout layout,
     o.layout = layout;
     o.unknownCustomerAccount = GLNoFT;
     bool refusedSheet = false;
-    reports::runSalesImport(pb1, o, [&](const salesimport::ImportOptions& options) {
+    lastImport_ = {};
+    const auto imported = reports::runSalesImport(pb1, o, [&](const salesimport::ImportOptions& options) {
         auto r = salesimport::importFile(ctx, path, options);
         // A sheet the reader refuses, unlike a run without tickets or with
         // too many, ends the command that ran the import.
@@ -123,6 +123,8 @@ bool TUnitedRep::importSalesReport(int installation, salesimport::Layout layout,
                        r.message != salesimport::tooManyMessage();
         return r;
     });
+    if (imported.saved())
+        lastImport_ = imported.numbers;
     if (!postAfter)
         return !refusedSheet;
     B1Click();
@@ -157,11 +159,22 @@ void TUnitedRep::SpeedButton1Click()
     SpeedButton1->setEnabled(false);
     const bool read = N9Click();
     if (read) {
-        vui::messageDlg(QStringLiteral("تم جمع البيانات بنجاح"), vui::MsgType::Information, vui::mbOK);
+        // The period is listed and posted whatever the import did; only an
+        // import that registered tickets is called a success, and one that
+        // registered none says so at the end, with why.
+        const bool registered = lastImport_.registered > 0;
+        if (registered)
+            vui::messageDlg(QStringLiteral("تم جمع البيانات بنجاح"), vui::MsgType::Information, vui::mbOK);
         B1Click();
-        if (postListed(ctx, rows()))
-            vui::messageDlg(QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح"), vui::MsgType::Information,
-                            vui::mbOK);
+        if (postListed(this, ctx, rows())) {
+            if (!registered)
+                vui::messageDlg(salesimport::nothingRegisteredText(lastImport_), vui::MsgType::Warning, vui::mbOK);
+            else if (!lastImport_.failure.isEmpty())
+                vui::messageDlg(lastImport_.failure, vui::MsgType::Error, vui::mbOK);
+            else
+                vui::messageDlg(QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح"),
+                                vui::MsgType::Information, vui::mbOK);
+        }
     }
     SpeedButton1->setEnabled(true);
 }
@@ -185,7 +198,11 @@ void TUnitedRep::I1Click()
     // The vendor of the report's filter; none chosen: the placeholder vendor.
     if (!CB11->currentText().trimmed().isEmpty())
         o.vendorAccount = CB33->currentText().trimmed();
-    reports::runSalesImport(pb1, o, [&](const salesimport::ImportOptions& options) {
+    const auto r = reports::runSalesImport(pb1, o, [&](const salesimport::ImportOptions& options) {
         return salesimport::importFile(ctx, path, options);
     });
+    // The run's end after its last row, once it registered tickets (the
+    // summary has said what it did not register).
+    if (r.saved() && r.numbers.registered > 0 && r.numbers.failure.isEmpty())
+        vui::messageDlg(QStringLiteral("Ok"), vui::MsgType::Information, vui::mbOK);
 }

@@ -494,7 +494,7 @@ void finishSheet(Sheet& sheet, const QString& path)
     for (int r = 0; r < sheet.rows.size(); ++r) {
         const auto& row = sheet.rows[r];
         for (int c = static_cast<int>(row.size()) - 1; c >= 0; --c) {
-            if (!row[c].isEmpty()) {
+            if (!row[c].isEmpty() || row[c].formulaWithoutValue) {
                 lastRow = r + 1;
                 lastColumn = std::max(lastColumn, c + 1);
                 break;

@@ -38,7 +38,8 @@ public:
         Encrypted,    // protected by a password
         Damaged,      // truncated or corrupt
         NoWorksheet,  // a workbook without any worksheet
-        TooLarge,     // more cells than can be held or written
+        TooLarge,     // more cells than can be held or written, or more data
+                      // than a workbook may unpack to
         CannotWrite,  // the export could not be written
     };
     SheetError(Reason reason, const QString& message);
@@ -65,6 +66,10 @@ struct Cell {
     double number = 0;  // Number; Boolean as 1/0
     QDate date;         // Date: invalid for a time of day alone
     QTime time;         // Date: the time of day (00:00:00 for a plain date)
+    // A formula whose result the file does not keep (the writing program
+    // never calculated it): the cell reads empty, though its value is not
+    // known to be nothing. An importer that needs the value stops there.
+    bool formulaWithoutValue = false;
 
     bool isEmpty() const { return kind == Kind::Empty; }
     // The value for a program that stores it: text as is, a number in its
@@ -82,8 +87,9 @@ struct Sheet {
     QString name;
     QVector<QVector<Cell>> rows;  // rows[0] is row 1
     // Formulas that the writing program saved without their result (it never
-    // calculated them): their cells read as empty. A form may warn that the
-    // file should be opened and saved in a spreadsheet program first.
+    // calculated them): their cells read as empty and say so
+    // (Cell::formulaWithoutValue). A form may warn that the file should be
+    // opened and saved in a spreadsheet program first.
     int formulasWithoutValue = 0;
 
     int rowCount() const { return static_cast<int>(rows.size()); }

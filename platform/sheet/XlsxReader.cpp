@@ -22,9 +22,14 @@ using Reason = SheetError::Reason;
 
 namespace {
 
-// No part of a workbook that an agency exchanges comes near this; a larger
-// one is refused rather than unpacked into memory.
-constexpr zip_uint64_t maxPartSize = zip_uint64_t(512) << 20;
+// What the parts read from one workbook may unpack to together. A sales
+// report of twenty thousand lines unpacks to a few tens of megabytes; a
+// small file that unpacks past this (a shared-strings part of hundreds of
+// megabytes packed into one) is refused from the sizes its directory
+// declares, before anything is unpacked, rather than held in memory for
+// many seconds. libzip stops a part at its declared size, so a part that
+// holds more than it declares is damaged, not larger.
+constexpr zip_uint64_t maxUnpackedSize = zip_uint64_t(128) << 20;
 
 class Archive {
 public:
@@ -60,8 +65,13 @@ public:
         zip_stat_init(&st);
         if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             fail(Reason::Damaged, path_, name);
-        if (st.size > maxPartSize)
-            fail(Reason::TooLarge, path_, QStringLiteral("the part %1 unpacks to %2 bytes").arg(name).arg(st.size));
+        if (st.size > maxUnpackedSize - unpacked_)
+            fail(Reason::TooLarge, path_,
+                 QStringLiteral("the workbook unpacks to more than %1 MiB (the part %2 alone to %3 bytes)")
+                     .arg(maxUnpackedSize >> 20)
+                     .arg(name)
+                     .arg(st.size));
+        unpacked_ += st.size;
         zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
         if (!file) {
             const int code = zip_error_code_zip(zip_get_error(zip_));
@@ -97,6 +107,8 @@ public:
 private:
     QString path_;
     zip_t* zip_ = nullptr;
+    // What the parts read so far unpack to.
+    mutable zip_uint64_t unpacked_ = 0;
 };
 
 // One parsed XML part; pugixml parses in place, so the text stays with it.
@@ -328,7 +340,7 @@ public:
 
     void place(int row, int column, Cell&& cell)
     {
-        if (cell.isEmpty())
+        if (cell.isEmpty() && !cell.formulaWithoutValue)
             return;
         if (sheet_.rows.size() < row)
             sheet_.rows.resize(row);
@@ -393,8 +405,10 @@ void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& p
             } else if (!v || (!*raw && type != "str")) {
                 // A formula whose result was never calculated: an empty <v>
                 // cannot be a number, only an empty text result ("str").
-                if (child(c, "f"))
+                if (child(c, "f")) {
                     ++sheet.formulasWithoutValue;
+                    cell.formulaWithoutValue = true;
+                }
             } else if (type == "s") {
                 bool ok = false;
                 const int index = QByteArray(raw).trimmed().toInt(&ok);

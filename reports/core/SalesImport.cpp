@@ -5,6 +5,7 @@
 #include "shell/core/FaultHook.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 
@@ -216,7 +217,11 @@ private:
 
 // ---------------------------------------------------------------- cells
 
-std::optional<QDate> issueDate(const vsheet::Cell& cell)
+// The issue date of a cell: a date cell, or a text in the workstation's
+// short date, day first, with four digits of year or two ("15/3/24"). A
+// two-digit year is taken within fifty years of `thisYear` either side, as
+// the workstation reads a typed date: "24" is 2024, "80" 1980 in 2026.
+std::optional<QDate> issueDate(const vsheet::Cell& cell, int thisYear)
 {
     if (cell.kind == vsheet::Cell::Kind::Date && cell.date.isValid())
         return cell.date;
@@ -227,7 +232,35 @@ std::optional<QDate> issueDate(const vsheet::Cell& cell)
         if (d.isValid())
             return d;
     }
+    static const QRegularExpression shortYear(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{2})$"));
+    const QRegularExpressionMatch m = shortYear.match(day);
+    if (m.hasMatch()) {
+        const int base = thisYear - 50;
+        int year = m.captured(4).toInt() + base / 100 * 100;
+        if (year < base)
+            year += 100;
+        const QDate d(year, m.captured(3).toInt(), m.captured(1).toInt());
+        if (d.isValid())
+            return d;
+    }
     return std::nullopt;
+}
+
+// Whether a cell the row reads holds a formula whose result the file does
+// not keep: its value is unknown, and taking it for nothing would register
+// a tax or a commission of 0.
+bool unreadCell(const vsheet::Sheet& sheet, int row, const QList<int>& columns)
+{
+    for (int c : columns)
+        if (c > 0 && sheet.cell(row, c).formulaWithoutValue)
+            return true;
+    return false;
+}
+
+QString unreadReason()
+{
+    return QStringLiteral("خلية محسوبة بمعادلة لم تحفظ قيمتها في الملف، يجب فتح الملف وحفظه في برنامج الجداول "
+                          "ثم اعادة الاستيراد");
 }
 
 std::optional<Amount> amountOf(const vsheet::Cell& cell, int places)
@@ -326,10 +359,21 @@ QStringList routeCodes(const QString& joined)
 
 namespace {
 
-ReadResult readByHeader(const core::Context& ctx, const vsheet::Sheet& sheet, Layout layout)
+// Tells the operator at once what the run meets line by line (the notices
+// of ImportOptions); the summary lists it again.
+void tell(const ImportOptions& o, const QString& text, core::Severity severity)
 {
+    if (o.notice)
+        o.notice(text, severity);
+}
+
+ReadResult readByHeader(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& options)
+{
+    const Layout layout = options.layout;
+    const int thisYear = ctx.workstationNow().date().year();
     ReadResult r;
     const QVector<int> col = headerColumns(sheet);
+    const QList<int> readColumns(col.begin(), col.end());
     if (layout == Layout::Cut) {
         r.refusal = missingColumn(sheet, col);
         if (!r.refusal.isEmpty())
@@ -342,12 +386,24 @@ ReadResult readByHeader(const core::Context& ctx, const vsheet::Sheet& sheet, La
         auto text = [&](Field f) { return cellText(sheet, row, col[f]); };
         const QString ticket = text(Ticket);
         const QString docno = ticketNo(layout, ticket.trimmed()).trimmed();
-        if (ticket.trimmed().isEmpty() || docno.isEmpty()) {
-            // A totals row or a blank line below the table: no service.
-            ++r.blankTickets;
+        const bool noTicket = ticket.trimmed().isEmpty() || docno.isEmpty();
+        // A line whose cells include a formula of unknown value stops there;
+        // a totals line below the table (its sums unknown too) has no ticket.
+        if (unreadCell(sheet, row, noTicket ? QList<int>{col[Ticket]} : readColumns)) {
+            r.unmatched.append({row, ticket, unreadReason()});
             continue;
         }
-        const std::optional<QDate> date = col[IssueDate] ? issueDate(sheet.cell(row, col[IssueDate])) : std::nullopt;
+        if (noTicket) {
+            // A totals row or a blank line below the table: no service. The
+            // Cut layout tells the operator at once that the sheet has extra
+            // lines to delete, and goes on.
+            ++r.blankTickets;
+            if (layout == Layout::Cut)
+                tell(options, extraRowsMessage(), core::Severity::Error);
+            continue;
+        }
+        const std::optional<QDate> date =
+            col[IssueDate] ? issueDate(sheet.cell(row, col[IssueDate]), thisYear) : std::nullopt;
         if (!date) {
             r.unmatched.append({row, ticket, reasonText("تاريخ الاصدار غير صحيح")});
             continue;
@@ -389,8 +445,13 @@ ReadResult readByHeader(const core::Context& ctx, const vsheet::Sheet& sheet, La
             who = look.agent(staff, w.carrier);
         } else {
             who = look.user(staff);
-            if (!who.found && !r.warnings.contains(unknownStaffMessage()))
-                r.warnings << unknownStaffMessage();
+            if (!who.found) {
+                // The line goes on under the unknown sign; the operator is
+                // warned for each such line.
+                tell(options, unknownStaffMessage(), core::Severity::Warning);
+                if (!r.warnings.contains(unknownStaffMessage()))
+                    r.warnings << unknownStaffMessage();
+            }
         }
         w.opid = who.sign;
         w.bid = who.branch;
@@ -399,6 +460,7 @@ ReadResult readByHeader(const core::Context& ctx, const vsheet::Sheet& sheet, La
         w.vendorid = look.vendorAccount(vendorCode.isEmpty() ? kPlaceholderParty : vendorCode);
         const QString client = text(Client).trimmed();
         w.ft = client.isEmpty() ? kPlaceholderParty : client;
+        w.mapFt = w.ft;
         w.clientid = look.customerAccount(w.ft);
         r.lines.append(w);
     }
@@ -424,9 +486,15 @@ ReadResult readConsolidator(const core::Context& ctx, const vsheet::Sheet& sheet
         const QString a = look.customerAccount(kPlaceholderParty);
         return a == QLatin1String("0") ? QString() : a;
     }();
+    const QList<int> readColumns{fcm::Customer, fcm::Carrier, fcm::Ticket, fcm::Total, fcm::Tax,
+                                 fcm::Pax,      fcm::Status,  fcm::Pnr,    fcm::Route, fcm::Comm};
     for (int row = fcm::kFirstRow; row <= sheet.rowCount(); ++row) {
         auto text = [&](int column) { return cellText(sheet, row, column); };
         const QString ticket = text(fcm::Ticket).trimmed();
+        if (unreadCell(sheet, row, ticket.isEmpty() ? QList<int>{fcm::Ticket} : readColumns)) {
+            r.unmatched.append({row, ticket, unreadReason()});
+            continue;
+        }
         if (ticket.isEmpty()) {
             // A totals row or a blank line below the table: no service.
             ++r.blankTickets;
@@ -442,6 +510,8 @@ ReadResult readConsolidator(const core::Context& ctx, const vsheet::Sheet& sheet
         const QString vendor =
             !o.vendorAccount.trimmed().isEmpty() ? o.vendorAccount.trimmed() : look.vendorAccount(kPlaceholderParty);
         if (vendor.isEmpty()) {
+            // Told for each such line, which is not imported; the others are.
+            tell(o, noVendorDeterminedMessage(), core::Severity::Error);
             r.unmatched.append({row, ticket, noVendorDeterminedMessage()});
             continue;
         }
@@ -490,15 +560,25 @@ ReadResult readStaffReport(const core::Context& ctx, const vsheet::Sheet& sheet,
     Lookups look(ctx);
     const QString vendor =
         !o.vendorAccount.trimmed().isEmpty() ? o.vendorAccount.trimmed() : look.vendorAccount(kPlaceholderParty);
+    const int thisYear = ctx.workstationNow().date().year();
+    const QList<int> readColumns{staff::Customer, staff::Pax,  staff::Pnr, staff::Class, staff::Ticket,
+                                 staff::IssueDate, staff::FlightNo, staff::Status, staff::Fare, staff::Tax,
+                                 staff::Comm,     staff::Staff, staff::Route};
     for (int row = staff::kFirstRow; row <= sheet.rowCount(); ++row) {
         auto text = [&](int column) { return cellText(sheet, row, column); };
         const QString ticket = text(staff::Ticket).trimmed();
         const QString docno = ticketNo(Layout::Cut, ticket).trimmed();
-        if (docno.isEmpty()) {
-            ++r.blankTickets;
+        if (unreadCell(sheet, row, docno.isEmpty() ? QList<int>{staff::Ticket} : readColumns)) {
+            r.unmatched.append({row, ticket, unreadReason()});
             continue;
         }
-        const std::optional<QDate> date = issueDate(sheet.cell(row, staff::IssueDate));
+        if (docno.isEmpty()) {
+            // A totals line below the table: told at once, then skipped.
+            ++r.blankTickets;
+            tell(o, extraRowsMessage(), core::Severity::Error);
+            continue;
+        }
+        const std::optional<QDate> date = issueDate(sheet.cell(row, staff::IssueDate), thisYear);
         if (!date) {
             r.unmatched.append({row, ticket, reasonText("تاريخ الاصدار غير صحيح")});
             continue;
@@ -527,12 +607,18 @@ ReadResult readStaffReport(const core::Context& ctx, const vsheet::Sheet& sheet,
         w.comm = comm->toString();
         w.routex = text(staff::Route);
         const Lookups::Staff who = look.byCode(text(staff::Staff));
-        if (!who.found && !r.warnings.contains(unknownStaffMessage()))
-            r.warnings << unknownStaffMessage();
+        if (!who.found) {
+            tell(o, unknownStaffMessage(), core::Severity::Warning);
+            if (!r.warnings.contains(unknownStaffMessage()))
+                r.warnings << unknownStaffMessage();
+        }
         w.opid = who.sign;
         w.vendorid = vendor;
         const QString client = text(staff::Customer).trimmed();
         w.ft = client.isEmpty() ? kPlaceholderParty : client;
+        // The ticket-to-customer map keeps the customer cell as the sheet
+        // has it.
+        w.mapFt = text(staff::Customer);
         w.clientid = look.customerAccount(w.ft);
         r.lines.append(w);
     }
@@ -549,7 +635,7 @@ ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, const
     case Layout::Staff:
         return readStaffReport(ctx, sheet, options);
     default:
-        return readByHeader(ctx, sheet, options.layout);
+        return readByHeader(ctx, sheet, options);
     }
 }
 
@@ -565,6 +651,11 @@ QString consolidatorStatus(const QString& word)
 }
 
 QString noVendorDeterminedMessage() { return QStringLiteral("لم يتمكن البرنامج من تحديد المزود بصورة صحيحة"); }
+
+QString extraRowsMessage()
+{
+    return QStringLiteral("يوجد خطـأ في ملف الاكسل، لا يمكن الاستمرار يجب مسح اسطر اضافية اسفل جدول الاكسل");
+}
 
 QString unknownStaffMessage()
 {
@@ -614,9 +705,11 @@ QString newRunKey() { return QUuid::createUuid().toString(QUuid::Id128); }
 // once per customer, so the work rows go to the server as they end.
 void applyMap(QList<WorkLine>& lines, QStringList& glaccnos, const QString& unknownCustomerAccount)
 {
+    // The sheet's status is compared trimmed and in capitals: "void" or
+    // "VOID " is still a void, never an exchange that keeps its amounts.
     QSet<QString> voided;
     for (const WorkLine& w : lines)
-        if (w.sheetStatus == QLatin1String("VOID"))
+        if (w.sheetStatus.trimmed().toUpper() == QLatin1String("VOID"))
             voided.insert(w.docno);
     glaccnos.clear();
     glaccnos.reserve(lines.size());
@@ -675,7 +768,7 @@ void writeWorkLines(const core::Context& ctx, const QString& runKey, const QList
                 ft.set(QStringLiteral("runkey"), runKey)
                     .set(QStringLiteral("line"), w.line)
                     .set(QStringLiteral("docno"), w.docno)
-                    .set(QStringLiteral("ft"), w.ft)
+                    .set(QStringLiteral("ft"), w.mapFt)
                     .set(QStringLiteral("status"), w.sheetStatus)
                     .set(QStringLiteral("glaccno"), glaccnos[i]);
             }
@@ -1097,7 +1190,10 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
                         options.log(line);
                 }
         } catch (const std::exception& e) {
-            s.failure = QString::fromUtf8(e.what());
+            // The operator reads the program's words; the server's own text
+            // goes to the log for whoever looks into it.
+            s.failure = batchFailedMessage();
+            s.failureDetail = QString::fromUtf8(e.what());
             break;
         }
         done += count;
@@ -1112,12 +1208,55 @@ core::Outcome<ImportSummary> importSheet(const core::Context& ctx, const vsheet:
     return Result::done(s);
 }
 
+QString batchFailedMessage()
+{
+    return QStringLiteral("تعذر حفظ مجموعة من التذاكر في قاعدة البيانات، لم يحفظ منها شيء");
+}
+
+QString nothingRegisteredMessage() { return QStringLiteral("لم يتم تسجيل اي تذكرة من ملف الاكسل"); }
+
+QString nothingRegisteredText(const ImportSummary& s)
+{
+    constexpr int kShown = 15;
+    QStringList text{nothingRegisteredMessage()};
+    for (int i = 0; i < s.unmatched.size() && i < kShown; ++i) {
+        const Unmatched& u = s.unmatched[i];
+        text << QStringLiteral("%1  %2  %3").arg(u.line).arg(u.ticket, u.reason);
+    }
+    if (s.unmatched.size() > kShown)
+        text << QStringLiteral("...");
+    if (s.duplicates > 0)
+        text << QStringLiteral("تذاكر مسجلة من قبل: %1").arg(s.duplicates);
+    if (s.blankTickets > 0)
+        text << QStringLiteral("اسطر بدون رقم تذكرة لم تستورد: %1").arg(s.blankTickets);
+    if (!s.failure.isEmpty())
+        text << s.failure;
+    return text.join(QLatin1Char('\n'));
+}
+
+QString sheetRefusal(const vsheet::SheetError& e)
+{
+    using R = vsheet::SheetError::Reason;
+    switch (e.reason()) {
+    case R::CannotOpen: return QStringLiteral("لا يمكن فتح ملف الاكسل");
+    case R::Empty: return QStringLiteral("ملف الاكسل فارغ");
+    case R::NotWorkbook: return QStringLiteral("الملف ليس ملف اكسل (xlsx او xls)");
+    case R::Encrypted: return QStringLiteral("ملف الاكسل محمي بكلمة مرور، يجب حفظه بدون كلمة مرور ثم اعادة الاستيراد");
+    case R::Damaged: return QStringLiteral("ملف الاكسل تالف او غير مكتمل");
+    case R::NoWorksheet: return QStringLiteral("لا توجد ورقة عمل في ملف الاكسل");
+    case R::TooLarge:
+        return QStringLiteral("حجم بيانات ملف الاكسل اكبر مما يمكن ان يحويه تقرير مبيعات، لا يمكن استيراده");
+    case R::CannotWrite: break;
+    }
+    return e.message();
+}
+
 core::Outcome<ImportSummary> importFile(const core::Context& ctx, const QString& path, const ImportOptions& options)
 {
     try {
         return importSheet(ctx, vsheet::readSheet(path), options);
     } catch (const vsheet::SheetError& e) {
-        return core::Outcome<ImportSummary>::refuse(e.message(), {}, core::Severity::Error);
+        return core::Outcome<ImportSummary>::refuse(sheetRefusal(e), {}, core::Severity::Error);
     }
 }
 
@@ -1162,7 +1301,20 @@ core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const v
     if (posted.refused())
         return Result::refusedAs(posted);
     out.posted = posted.numbers;
-    return Result::done(out, QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح"));
+    if (!imported.refused() && out.import.registered > 0 && out.import.failure.isEmpty())
+        return Result::done(out, QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح"));
+    // The period was posted all the same; the end says what the sheet did
+    // not give, and why, rather than that everything was imported.
+    QString end;
+    if (imported.refused())
+        end = nothingRegisteredMessage() + QLatin1Char('\n') + out.importRefusal;
+    else if (out.import.registered == 0)
+        end = nothingRegisteredText(out.import);
+    else
+        end = out.import.failure;
+    Result r = Result::done(out, end);
+    r.severity = core::Severity::Error;
+    return r;
 }
 
 core::Outcome<ImportedAndPosted> importAndPostFile(const core::Context& ctx, const QString& path,
@@ -1176,7 +1328,7 @@ core::Outcome<ImportedAndPosted> importAndPostFile(const core::Context& ctx, con
     try {
         return importAndPost(ctx, vsheet::readSheet(path), vendorAccount, from, to, std::move(options));
     } catch (const vsheet::SheetError& e) {
-        return core::Outcome<ImportedAndPosted>::refuse(e.message(), {}, core::Severity::Error);
+        return core::Outcome<ImportedAndPosted>::refuse(sheetRefusal(e), {}, core::Severity::Error);
     }
 }
 

@@ -48,6 +48,7 @@
 
 namespace vsheet {
 struct Sheet;
+class SheetError;
 }
 
 namespace reports::salesimport {
@@ -75,6 +76,7 @@ struct WorkLine {
     QString fare, tax, comm;  // exact decimal texts
     QString opid, vendorid, ft, carrier, routex, clientid, bid, srvcode;
     QString sheetStatus;      // the Status cell unmapped (`lwtempft.status`)
+    QString mapFt;            // the customer number of the map (`lwtempft.ft`)
 };
 
 // A line the import does not register, and why (shown and exportable at the
@@ -140,6 +142,14 @@ struct ImportOptions {
     // responsive), and with each log line of a ticket already registered.
     std::function<void(int done, int total)> progress;
     std::function<void(const QString& line)> log;
+    // Called as the sheet is read, once for each line the operator is told
+    // of at once (the summary lists them again): a line below the table
+    // without a ticket number (the Cut layout and the staff report: an
+    // error, the line is skipped), a staff code found among no issuing staff
+    // (the Whole layout and the staff report: a warning, the line goes on
+    // under the sign "ZQ"), a line whose vendor cannot be determined (the
+    // consolidator: an error, the line is not imported).
+    std::function<void(const QString& text, core::Severity severity)> notice;
     // Whether a ticket already registered makes a log line.
     bool logDuplicates = true;
     // Keep the run's work rows after the run (tests read them); otherwise
@@ -174,6 +184,8 @@ QString consolidatorStatus(const QString& word);
 // staff code found among no issuing staff.
 QString noVendorDeterminedMessage();
 QString unknownStaffMessage();
+// The message of a line below the table without a ticket number.
+QString extraRowsMessage();
 
 struct ImportSummary {
     QString runKey;
@@ -187,8 +199,16 @@ struct ImportSummary {
     QList<Unmatched> unmatched;
     QStringList warnings;
     QStringList logLines;   // "Import From Excel Error, Duplicate Ticket ==> ..."
-    QString failure;        // a batch that failed: what the server said
+    QString failure;        // a batch that failed: the program's message
+    QString failureDetail;  // and what the server said, for the log
 };
+
+// "لم يتم تسجيل اي تذكرة من ملف الاكسل", and the end of an import that
+// registered no ticket: says so, and why (the
+// lines not registered with their reasons, the tickets registered before,
+// the lines without a ticket number, a failed batch).
+QString nothingRegisteredMessage();
+QString nothingRegisteredText(const ImportSummary& s);
 
 // Writes the unmatched lines to a workbook (line, ticket, reason) for the
 // operator to correct the sheet; returns the file written.
@@ -200,6 +220,13 @@ QString duplicateLine(const QString& status, const QString& carrier, const QStri
 // The message of a sheet that yields no ticket, and of too many tickets.
 QString noTicketMessage();
 QString tooManyMessage();
+// The message of a batch the server refused (its own text: failureDetail).
+QString batchFailedMessage();
+
+// The refusal of a workbook that cannot be read, in the operator's words:
+// missing, empty, not a workbook, protected, damaged, without a worksheet,
+// or unpacking to more than a sales report ever holds.
+QString sheetRefusal(const vsheet::SheetError& e);
 
 // Reads the workbook and imports it. Refused with the reader's message (a
 // missing column), for a file that cannot be read, a sheet without a ticket
@@ -233,7 +260,9 @@ struct ImportedAndPosted {
 // of the vendor account `vendorAccount` dated in [from, to] that is not yet
 // posted, to both ledgers and the cashier file. Refused before anything is
 // read for an operator below level 3 or without a vendor, and with the
-// reader's message for a sheet it refuses.
+// reader's message for a sheet it refuses. Done with the success text only
+// when tickets were registered; otherwise (an error box) with what the
+// sheet did not give and why.
 core::Outcome<ImportedAndPosted> importAndPost(const core::Context& ctx, const vsheet::Sheet& sheet,
                                                const QString& vendorAccount, const QDate& from, const QDate& to,
                                                ImportOptions options);

@@ -187,10 +187,10 @@ core::Outcome<InvoiceStart> invoiceServices(const core::Context& ctx, const QLis
                                             bool invoiceNumbersShown)
 {
     using Result = core::Outcome<InvoiceStart>;
-    if (selected.isEmpty())
-        return silently<InvoiceStart>();
     if (!invoiceNumbersShown)
         return error<InvoiceStart>(invoiceNumbersMessage(), QStringLiteral("chk2"));
+    if (selected.isEmpty())
+        return silently<InvoiceStart>();
     const ServiceRow& first = selected.first();
     for (const ServiceRow& r : selected) {
         if (r.agencyid != first.agencyid)

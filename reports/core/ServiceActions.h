@@ -67,9 +67,9 @@ struct InvoiceStart {
 QString invoiceNumbersMessage();
 // Puts the rows `selected` (in the grid's order) on the workstation's
 // invoice table ("tempinv" + suffix), emptied first: one line per service
-// with its customer's due and its key. Refused with nothing written when
-// nothing is selected (no message), without the invoice numbers, for rows
-// of more than one customer or sale currency, or a row already invoiced.
+// with its customer's due and its key. Refused with nothing written without
+// the invoice numbers, when nothing is selected (no message), for rows of
+// more than one customer or sale currency, or a row already invoiced.
 core::Outcome<InvoiceStart> invoiceServices(const core::Context& ctx, const QList<ServiceRow>& selected,
                                             bool invoiceNumbersShown);
 

@@ -36,9 +36,16 @@ const char* const kServiceSelect =
     "SELECT a.sn, a.seqsn, a.tr, a.xdate, g.agencyid, g.agency, a.clientglaccno, a.vendglaccno, a.srvscode, "
     "a.carrier, a.docno, a.status, a.Paxname, a.paxage, a.usersign, a.officeid, a.remarks, a.xcurr, a.xrate, "
     "a.salecurr, a.evrate, a.clientdue, t.usn IS NOT NULL, "
-    // what is due to the vendor from the stored columns; a refund's taxes
-    // are kept positive on its tax row and count against the vendor
-    "a.fcrvendprice + a.fcvendcamount + IF(a.status = 'RF', -1, 1) * COALESCE(t.taxes, 0) + a.fcvndfix - a.vdisvalue, "
+    // What is due to the vendor from the stored columns. A refund is given
+    // back its fare and its taxes (kept positive on its tax row) less the
+    // commission, whether its fare was registered negative, as the sign
+    // correction leaves refunds, or positive, as a sheet may give it: read
+    // as the sign correction would leave it, a refund of fare 100 and taxes
+    // 20 owes the vendor 120 either way, never 100 - 20. A service without
+    // a tax row counts its taxes as 0.
+    "IF(a.status = 'RF', "
+    "-ABS(a.fcrvendprice) + a.fcvendcamount - ABS(COALESCE(t.taxes, 0)) + a.fcvndfix + ABS(a.vdisvalue), "
+    "a.fcrvendprice + a.fcvendcamount + COALESCE(t.taxes, 0) + a.fcvndfix - a.vdisvalue), "
     "a.description "
     "FROM foreigntrans a "
     "LEFT JOIN agencies g ON g.GenAccNo = a.clientglaccno "
@@ -204,8 +211,14 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Service& s)
     return r;
 }
 
-void writeCashierRow(const core::Context& ctx, const Service& s)
+// Whose cashier item it is: the single posting's carries the service's
+// office and description; the import-and-post command's (the batch's) the
+// operator's office and the service's remarks.
+enum class CashierOf { Single, Batch };
+
+void writeCashierRow(const core::Context& ctx, const Service& s, CashierOf of)
 {
+    const bool batch = of == CashierOf::Batch;
     core::faultPoint("cashier");
     const Amount total = refund(s) ? -s.clientdue.abs() : s.clientdue;
     const QTime now = ctx.serverNow().time();
@@ -225,12 +238,12 @@ void writeCashierRow(const core::Context& ctx, const Service& s)
         .set(QStringLiteral("opid"), s.usersign)
         .set(QStringLiteral("cashierid"), QStringLiteral("00"))
         .set(QStringLiteral("Gencompid"), ctx.compId)
-        .set(QStringLiteral("genofficeid"), s.officeId)
+        .set(QStringLiteral("genofficeid"), batch ? ctx.officeId : s.officeId)
         .set(QStringLiteral("genaccno"), s.clientAccount)
         .set(QStringLiteral("status"), refund(s) ? 2 : 1)
         .set(QStringLiteral("agentname"), s.agency)
         .set(QStringLiteral("extstatus"), QStringLiteral("0"))
-        .set(QStringLiteral("description"), s.description)
+        .set(QStringLiteral("description"), batch ? s.remarks : s.description)
         .set(QStringLiteral("invstatus"), 0)
         .set(QStringLiteral("tr"), s.tr)
         .set(QStringLiteral("remarks"), s.remarks)
@@ -258,18 +271,17 @@ core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>
     for (qint64 usn : usns) {
         struct One {
             int c = 0, v = 0, k = 0;
-            bool noTax = false, found = false;
+            bool found = false;
         };
+        // A service without a tax row is posted with its taxes as 0, as the
+        // report shows it; leaving it out while the run says every service
+        // was posted would lose it from both ledgers unseen.
         const One one = vdb::runInTransaction(ctx.company(), [&] {
             One o;
             const std::optional<Service> s = loadService(ctx, usn);
             if (!s)
                 return o;
             o.found = true;
-            if (!s->hasTax) {
-                o.noTax = true;
-                return o;
-            }
             ledger::Posting p(ctx, {s->docno, s->seqsn, s->srvcode, s->date});
             if (sides.customer && !posted(ctx, kCustomerTable, *s)) {
                 p.add(customerRow(ctx, *s));
@@ -286,7 +298,7 @@ core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>
                     throw std::runtime_error(written.message.toStdString());
             }
             if (cashier) {
-                writeCashierRow(ctx, *s);
+                writeCashierRow(ctx, *s, CashierOf::Batch);
                 o.k = 1;
             }
             return o;
@@ -294,8 +306,6 @@ core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>
         if (!one.found)
             continue;
         ++total.services;
-        if (one.noTax)
-            total.withoutTax << usn;
         total.customerRows += one.c;
         total.vendorRows += one.v;
         total.cashierRows += one.k;
@@ -327,7 +337,7 @@ core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side)
         if (const std::optional<Found> found = postedRow(ctx, tableOf(side), *s))
             core::rollBackWith(Result::refuse(duplicateMessage(side, *found), {}, core::Severity::Error));
         if (side == Side::Cashier) {
-            writeCashierRow(ctx, *s);
+            writeCashierRow(ctx, *s, CashierOf::Single);
         } else {
             ledger::Posting p(ctx, {s->docno, s->seqsn, s->srvcode, s->date});
             if (side == Side::Customer)

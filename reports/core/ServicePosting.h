@@ -37,7 +37,6 @@ struct Posted {
     int customerRows = 0;     // rows written
     int vendorRows = 0;
     int cashierRows = 0;
-    QList<qint64> withoutTax; // services that cannot be posted until their tax row is rebuilt
 };
 
 // The refusal of an operator below level 3.
@@ -69,7 +68,11 @@ QString duplicateMessage(Side side, const Found& found);
 core::Outcome<> postSingle(const core::Context& ctx, qint64 usn, Side side);
 
 // Posts the services `usns`, in the order given, each in a transaction of
-// its own; a side already posted (as postSingle tests it) is skipped. Refused (nothing written) for an operator below level 3.
+// its own; a side already posted (as postSingle tests it) is skipped, and a
+// service without a tax row is posted with its taxes as 0. The cashier item
+// (the import-and-post command's) names the operator's office and carries
+// the service's remarks as its description. Refused (nothing written) for
+// an operator below level 3.
 core::Outcome<Posted> postServices(const core::Context& ctx, const QList<qint64>& usns, Sides sides = {});
 inline core::Outcome<Posted> postService(const core::Context& ctx, qint64 usn, Sides sides = {})
 {

@@ -443,20 +443,24 @@ ExportKind servicesExportKind(int index)
     return index >= 0 && index < kExportColumns ? kExport[index].kind : ExportKind::Text;
 }
 
-QVector<QVariantList> servicesExportRows(const QList<ServiceRow>& rows)
+QVector<QVariantList> servicesExportRows(const QList<ServiceRow>& rows, int places)
 {
     QVector<QVariantList> out;
     out.reserve(rows.size());
     auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    // Amounts with the company's decimals and percents with two, as the
+    // grid shows them: the workbook's number keeps as many as its text has.
+    auto amount = [places](const Amount& a) { return a.rounded(places).toString(); };
+    auto percent = [](const Amount& a) { return a.rounded(2).toString(); };
     for (const ServiceRow& r : rows) {
         QVariantList v;
         v.reserve(kExportColumns);
         v << QString::number(r.tr) << date(r.xdate) << r.agencyid << r.code << r.servname << r.carrier << r.docno
-          << r.status << r.refno << r.fcrvendprice.toString() << r.vendortax.toString() << r.basic.toString()
-          << r.fcvendcamount.toString() << r.vdiscount.toString() << r.vdisvalue.toString() << r.vendue.toString()
-          << r.localvendue.toString() << r.fccompcamount.toString() << r.fcagentdvalue.toString()
-          << r.fcagentdamount.toString() << r.fcagentdue.toString() << r.xcurr << r.evrate.toString()
-          << r.saleaddamount.toString() << r.saledisamount.toString() << r.clientdue.toString() << r.usersign
+          << r.status << r.refno << amount(r.fcrvendprice) << amount(r.vendortax) << amount(r.basic)
+          << amount(r.fcvendcamount) << percent(r.vdiscount) << amount(r.vdisvalue) << amount(r.vendue)
+          << amount(r.localvendue) << amount(r.fccompcamount) << percent(r.fcagentdvalue)
+          << amount(r.fcagentdamount) << amount(r.fcagentdue) << r.xcurr << r.evrate.toString()
+          << amount(r.saleaddamount) << amount(r.saledisamount) << amount(r.clientdue) << r.usersign
           << r.paxage << r.paxname << r.description << r.remarks << r.agency << r.vendorname << r.clientglaccno
           << r.vendglaccno << r.flightno << date(r.xfrom) << date(r.xto);
         out.append(std::move(v));

@@ -158,8 +158,9 @@ QStringList servicesExportHeadings();
 enum class ExportKind { Text, Number, Date };
 ExportKind servicesExportKind(int index);
 // One export row per result row, in the result's order: texts, amounts as
-// their plain decimal text, dates as dates.
-QVector<QVariantList> servicesExportRows(const QList<ServiceRow>& rows);
+// their plain decimal text with `places` decimals (the company's, as the
+// grid shows them; percents with two), dates as dates.
+QVector<QVariantList> servicesExportRows(const QList<ServiceRow>& rows, int places = money::kMaxPlaces);
 
 // ---- what the filter boxes offer
 

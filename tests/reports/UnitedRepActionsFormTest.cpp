@@ -135,6 +135,28 @@ TEST_F(UnitedRepActionsFormTest, InvoiceOfTheSelectedRowsOpensTheBuilderOnTheirC
     f->grab().save(QStringLiteral("/tmp/unitedrep-actions.png"));
 }
 
+TEST_F(UnitedRepActionsFormTest, InvoiceWithNothingSelectedAddsNoLine)
+{
+    vtest::ReportService s = vtest::workedReportService(12);
+    s.customer = QStringLiteral("113011015");
+    add(s);
+    TUnitedRep* f = listed();
+    f->chk2->setChecked(true);
+    f->B1Click();
+    ASSERT_EQ(f->rows().size(), 1);
+    // The current row is not a choice: no line is added, and the invoice
+    // opens on its customer with what the workstation's invoice holds.
+    f->DBGrid1->setCurrentRow(0);
+    f->DBGrid1->selectionModel()->clearSelection();
+    ASSERT_TRUE(f->selectedRows().isEmpty());
+    boxes->clear();
+    f->btn1Click();
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tempinv01")), 0);
+    ASSERT_FALSE(NewInvoice.isNull());
+    EXPECT_EQ(NewInvoice->EE1->text(), QStringLiteral("15"));
+}
+
 TEST_F(UnitedRepActionsFormTest, DeleteNeedsTheRightThenListsAgain)
 {
     add(vtest::workedReportService(21));

@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 
 using money::Amount;
 
@@ -296,6 +297,35 @@ TEST_F(UnitedRepFormTest, PrintSumsPerCurrencyAndExportReadsBack)
     EXPECT_EQ(f->DBGrid1->currentRow(), 1);
 }
 
+TEST_F(UnitedRepFormTest, GridPrintAndWorkbookShowTheCompanysFormats)
+{
+    // Fare 2500.575 and taxes 35: a total of 2535.575 in the company's
+    // three decimals, without thousands separators ("0.000").
+    vtest::ReportService s = vtest::workedReportService(1);
+    s.fare = QStringLiteral("2500.575");
+    add(s);
+    TUnitedRep* f = openReport();
+    f->B1Click();
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("basic")), QStringLiteral("2535.575"));
+    EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("fcrvendprice")), QStringLiteral("2500.575"));
+
+    // The print's lines as the grid: the amount ungrouped, the day as
+    // dd/mm/yy (the period keeps its four-digit years).
+    const QString printed = vtest::previewedText([f] { f->BitBtn2Click(); });
+    EXPECT_TRUE(printed.contains(QStringLiteral("2535.575"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("10/03/25"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("10/03/2025")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("01/03/2025")));
+
+    // The workbook's amounts with the grid's three decimals (in the
+    // spreadsheet's own amount format).
+    f->ExporttoExcel1Click();
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(sheet.cell(6, 12).text, QStringLiteral("2,535.575"));
+    EXPECT_EQ(sheet.cell(6, 10).text, QStringLiteral("2,500.575"));
+}
+
 TEST_F(UnitedRepFormTest, EveryPageCarriesThePageCount)
 {
     // Rows enough for three pages, found by laying the report out.
@@ -341,6 +371,19 @@ TEST_F(UnitedRepFormTest, EveryPageCarriesThePageCount)
     // An empty result still prints its head and a line of zeros.
     const vrep::Document empty = vrep::render(reports::servicesReportPrint({}, head));
     EXPECT_EQ(empty.pageCount(), 1);
+
+    // The column titles break between words, never inside one: every word
+    // of the narrow columns' titles reads whole.
+    const QString titles = QDir::temp().filePath(QStringLiteral("unitedrep-titles.pdf"));
+    ASSERT_TRUE(empty.writePdf(titles));
+    const QString text = vtest::pdfText(titles);
+    QFile::remove(titles);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const char* word : {"العملة", "المستحق", "المعاملة", "للعميل"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+    // The pieces a break inside "العملة" or "المستحق" would leave.
+    for (const char* piece : {"العمل", "المستح", "ة", "ق"})
+        EXPECT_FALSE(words.contains(QString::fromUtf8(piece))) << piece << "\n" << text.toStdString();
 }
 
 } // namespace

@@ -169,6 +169,44 @@ TEST_F(UnitedRepImportsTest, ImportButtonChecksTheVendorImportsListsAndPosts)
     EXPECT_TRUE(shown(reports::posting::levelMessage()));
 }
 
+TEST_F(UnitedRepImportsTest, ImportButtonThatRegistersNothingSaysSoAndWhy)
+{
+    TUnitedRep* f = openReport();
+    f->CHB5->setChecked(true);
+    f->CB22->setCurrentIndex(f->CB22->findText(QStringLiteral("Ajniha")));
+    QList<QVariantList> lines;
+    for (int i = 0; i < 8; ++i)
+        lines << line("76", QStringLiteral("075-900000000%1-1").arg(i));
+    vui::FileDialogRecorder files;
+    files.answer(workbook(lines));
+    boxes->answer(vui::mrYes);
+    f->SpeedButton1->click();
+    ASSERT_EQ(files.asked().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), 0);
+    EXPECT_FALSE(shown(QStringLiteral("تم جمع البيانات بنجاح"))) << boxes->texts().join('\n').toStdString();
+    EXPECT_FALSE(shown(QStringLiteral("تم الانتهاء من استيراد جميع البيانات بنجاح")));
+    // The last box says nothing was registered, and why.
+    ASSERT_FALSE(boxes->boxes().isEmpty());
+    const vui::ShownBox& end = boxes->boxes().last();
+    EXPECT_TRUE(end.text.startsWith(reports::salesimport::nothingRegisteredMessage())) << end.text.toStdString();
+    EXPECT_TRUE(end.text.contains(QStringLiteral("لا يوجد مزود بهذا الرقم")));
+}
+
+TEST_F(UnitedRepImportsTest, LinesBelowTheTableAreToldAsTheSheetIsRead)
+{
+    TUnitedRep* f = openReport();
+    QVariantList totals = line("", "");
+    totals[10] = QStringLiteral("200");
+    vui::FileDialogRecorder files;
+    files.answer(workbook({line("75", "075-1234567890-1"), totals}));
+    EXPECT_TRUE(f->N9Click());
+    ASSERT_EQ(boxes->boxes().size(), 2) << boxes->texts().join('\n').toStdString();
+    EXPECT_EQ(boxes->boxes().first().text, reports::salesimport::extraRowsMessage());
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->boxes().last().text.contains(QStringLiteral("Total Tickets 1")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), 1);
+}
+
 TEST_F(UnitedRepImportsTest, EgyptianItemsRunOnTheirInstallationsAndPostWithoutAsking)
 {
     exec(QStringLiteral("INSERT INTO operators (userid, usersign, officeID) VALUES ('0001', 'AH', 4)"));
@@ -276,6 +314,9 @@ TEST_F(UnitedRepImportsTest, ConsolidatorReportOnItsInstallationForOneDay)
                                    "foreigntrans"))
                   .toString(),
               QStringLiteral("2025-03-12|2101088|EUR|305.0000"));
+    // After its last row the run says "Ok".
+    ASSERT_FALSE(boxes->boxes().isEmpty());
+    EXPECT_EQ(boxes->boxes().last().text, QStringLiteral("Ok"));
 }
 
 TEST_F(UnitedRepImportsTest, StaffImportRegistersUnderTheChosenVendor)

@@ -152,10 +152,43 @@ using vtest::put16;
 using vtest::put32;
 using vtest::putDouble;
 
+// A FORMULA record of the cell (row, col from 0) with its stored result:
+// `result` the eight bytes of the value, and the formula "=1" after it.
+void formula(Biff& b, int r, int c, int xf, const QByteArray& result)
+{
+    QByteArray p = Biff::cellHead(r, c, xf);
+    p += result;
+    put16(p, 0);     // flags
+    put32(p, 0);     // chn
+    put16(p, 3);     // cce
+    p.append(char(0x1E));  // ptgInt 1
+    put16(p, 1);
+    b.record(0x0006, p);
+}
+QByteArray numberResult(double v)
+{
+    QByteArray r;
+    putDouble(r, v);
+    return r;
+}
+// A result that is not a number: 0 a text (in the STRING record that
+// follows), 1 a Boolean, 2 an error, 3 an empty text.
+QByteArray specialResult(quint8 kind, quint8 value = 0)
+{
+    QByteArray r;
+    r.append(char(kind));
+    r.append(char(0));
+    r.append(char(value));
+    r.append(3, '\0');
+    put16(r, 0xFFFF);
+    return r;
+}
+
 // A workbook of one sheet "ورقة1" (and a second sheet that must not be
 // read). XF 1: built-in date format 14; XF 2: custom "dd/mm/yyyy"; XF 3:
-// built-in date-time format 22.
-QByteArray xlsWorkbook(bool withPassword)
+// built-in date-time format 22. With `formulas`, row 4 holds formula cells
+// with their stored results (freexl itself reads no formula).
+QByteArray xlsWorkbook(bool withPassword, bool formulas = false)
 {
     const QStringList sst = {QStringLiteral("رقم"), QStringLiteral("Name"), QStringLiteral("الصندوق"),
                              QStringLiteral("last"), QStringLiteral("not me")};
@@ -216,6 +249,14 @@ QByteArray xlsWorkbook(bool withPassword)
             number(b, 1, 4, 3, 45731.4375);
             number(b, 2, 0, 0, -0.5);
             number(b, 2, 3, 2, 45657);
+            if (formulas) {
+                formula(b, 3, 0, 0, numberResult(20.125));
+                formula(b, 3, 1, 0, specialResult(0));
+                b.record(0x0207, Biff::unicodeString(QStringLiteral("ضريبة")));
+                formula(b, 3, 2, 1, numberResult(45731));
+                formula(b, 3, 3, 0, specialResult(1, 1));
+                formula(b, 3, 4, 0, specialResult(2, 0x07));
+            }
             label(b, 4, 4, 3);
         },
         5, 5);
@@ -755,6 +796,7 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     expectCell(s, 3, 7, Kind::Error, QStringLiteral("#DIV/0!"));
     for (int col = 1; col <= 8; ++col)
         EXPECT_TRUE(s.cell(4, col).isEmpty()) << col;  // F4's formula was never calculated
+    EXPECT_TRUE(s.cell(4, 6).formulaWithoutValue);
     EXPECT_EQ(s.formulasWithoutValue, 1);
     expectCell(s, 5, 8, Kind::Text, QStringLiteral("last"));
     EXPECT_TRUE(s.cell(6, 1).isEmpty());
@@ -832,6 +874,36 @@ TEST_F(SheetTest, ReadsAnXlsWorkbook)
     for (int col = 1; col <= 5; ++col)
         EXPECT_TRUE(s.cell(4, col).isEmpty());
     expectCell(s, 5, 5, Kind::Text, QStringLiteral("last"));
+}
+
+TEST_F(SheetTest, FormulasReadTheirStoredResults)
+{
+    // .xls: every FORMULA record keeps its result (a number, a date by its
+    // cell's format, a text, a Boolean, an error); none reads as empty.
+    const vsheet::Sheet xls = vsheet::readSheet(writeFile(file(QStringLiteral("formulas.xls")), xlsWorkbook(false, true)));
+    ASSERT_EQ(xls.rowCount(), 5);
+    expectCell(xls, 4, 1, Kind::Number, QStringLiteral("20.125"), 20.125);
+    expectCell(xls, 4, 2, Kind::Text, QStringLiteral("ضريبة"));
+    expectCell(xls, 4, 3, Kind::Date, QStringLiteral("15/03/2025"), QDate(2025, 3, 15));
+    expectCell(xls, 4, 4, Kind::Boolean, QStringLiteral("TRUE"), true);
+    expectCell(xls, 4, 5, Kind::Error, QStringLiteral("#DIV/0!"));
+    expectCell(xls, 2, 3, Kind::Number, QStringLiteral("1234.567"), 1234.567);
+    EXPECT_EQ(xls.formulasWithoutValue, 0);
+
+    // .xlsx: a formula saved with its result reads it; one saved without,
+    // even in the last column, reads empty and says its value is unknown.
+    const QString path = file(QStringLiteral("formulas.xlsx"));
+    makeMinimalXlsx(path, "<worksheet xmlns=\"" + mainNs + "\"><sheetData><row r=\"1\">"
+                          "<c r=\"A1\"><v>100</v></c><c r=\"B1\"><f>A1/5</f><v>20</v></c>"
+                          "<c r=\"C1\"><f>A1*0.07</f></c></row></sheetData></worksheet>");
+    const vsheet::Sheet xlsx = vsheet::readSheet(path);
+    ASSERT_EQ(xlsx.columnCount(), 3);
+    expectCell(xlsx, 1, 2, Kind::Number, QStringLiteral("20"), 20.0);
+    EXPECT_FALSE(xlsx.cell(1, 2).formulaWithoutValue);
+    EXPECT_TRUE(xlsx.cell(1, 3).isEmpty());
+    EXPECT_TRUE(xlsx.cell(1, 3).formulaWithoutValue);
+    EXPECT_FALSE(xlsx.cell(1, 1).formulaWithoutValue);
+    EXPECT_EQ(xlsx.formulasWithoutValue, 1);
 }
 
 TEST_F(SheetTest, BrokenFilesRaiseClearErrors)

@@ -7,6 +7,7 @@
 #include "reports/core/SalesImport.h"
 #include "reports/core/ServicePosting.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/sheet/Sheet.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
@@ -18,12 +19,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QtEndian>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
+#include <zip.h>
+
+#include <cstring>
 #include <thread>
 
 using namespace reports::salesimport;
@@ -85,6 +93,94 @@ QVariantList staffRow(const QString& customer, const QString& ticket, const QStr
     return {QStringLiteral("99"), customer.isEmpty() ? QVariant() : QVariant(customer), QStringLiteral("ALI/MR"),
             QStringLiteral("ABC123"), QStringLiteral("EY"), ticket, QDate(2025, 3, 10), QStringLiteral("123"),
             QDate(2025, 3, 11), status, fare, tax, comm, code, route};
+}
+
+// ---- workbooks changed after they are written
+
+// The entries of a zip package, in order.
+QList<std::pair<QString, QByteArray>> zipEntries(const QString& path)
+{
+    QList<std::pair<QString, QByteArray>> out;
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out.append({QString::fromUtf8(st.name), data});
+    }
+    zip_discard(za);
+    return out;
+}
+
+void addEntry(zip_t* za, const QString& name, const QByteArray& data)
+{
+    void* copy = malloc(size_t(data.size()) + 1);
+    std::memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t* src = zip_source_buffer(za, copy, zip_uint64_t(data.size()), 1);
+    zip_file_add(za, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+}
+
+// The .xlsx at `path` with cells of its worksheet replaced: each key a cell
+// reference ("L3"), each value the cell's new XML.
+void replaceCells(const QString& path, const QHash<QString, QString>& cells)
+{
+    auto entries = zipEntries(path);
+    for (auto& [name, data] : entries) {
+        if (name != QLatin1String("xl/worksheets/sheet1.xml"))
+            continue;
+        QString xml = QString::fromUtf8(data);
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*?(/>|>.*?</c>)").arg(it.key()));
+            ASSERT_TRUE(xml.contains(cell)) << it.key().toStdString();
+            xml.replace(cell, it.value());
+        }
+        data = xml.toUtf8();
+    }
+    QFile::remove(path);
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, data] : entries)
+        addEntry(za, name, data);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// The .xls at `path` (written by vtest::writeXls) with the number cell at
+// (row, col), counted from 0, made a formula whose stored result is `value`.
+void numberToFormula(const QString& path, int row, int col, double value)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    f.close();
+    // vtest::compoundFile: header, FAT and directory sectors, then the one
+    // stream, whose size the directory's second entry holds.
+    const quint32 size = qFromLittleEndian<quint32>(file.constData() + 1024 + 128 + 0x78);
+    QByteArray stream = file.mid(1536, size);
+    QByteArray number;
+    vtest::put16(number, 0x0203);
+    vtest::put16(number, 14);
+    number += vtest::Biff::cellHead(row, col, 0);
+    const qsizetype at = stream.indexOf(number);
+    ASSERT_GE(at, 0);
+    QByteArray payload = vtest::Biff::cellHead(row, col, 0);
+    vtest::putDouble(payload, value);
+    vtest::put16(payload, 0);
+    vtest::put32(payload, 0);
+    vtest::put16(payload, 3);
+    payload.append(char(0x1E));  // =1, whatever: the stored result is read
+    vtest::put16(payload, 1);
+    vtest::Biff formula;
+    formula.record(0x0006, payload);
+    stream.replace(at, 4 + 14, formula.data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(vtest::compoundFile({{QStringLiteral("Workbook"), stream}}));
 }
 
 class SalesImportTest : public ::testing::Test {
@@ -616,7 +712,10 @@ TEST_F(SalesImportTest, FailureInTheSecondBatchKeepsTheFirstWhole)
     });
     const auto r = importSheet(ctx, sheet(lines), o);
     ASSERT_TRUE(r.saved());
-    EXPECT_FALSE(r.numbers.failure.isEmpty());
+    // The program's own words for the operator; the server's for the log.
+    EXPECT_EQ(r.numbers.failure, batchFailedMessage());
+    EXPECT_TRUE(r.numbers.failureDetail.contains(QStringLiteral("broken on purpose")))
+        << r.numbers.failureDetail.toStdString();
     EXPECT_EQ(r.numbers.registered, 4);
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "4");
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foretax")), "4");
@@ -701,6 +800,289 @@ TEST_F(SalesImportTest, TooManyTicketsAndNoTicket)
     const auto none = importSheet(ctx, sheet({blank}), options());
     ASSERT_TRUE(none.refused());
     EXPECT_EQ(none.message, noTicketMessage());
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "0");
+}
+
+TEST_F(SalesImportTest, FormulaCellsGiveTheirStoredResultOrStopTheirLine)
+{
+    // The first line's tax is a formula whose result (20) the file keeps
+    // (its cell is written as 999 first, then made the formula); the second
+    // line's commission a formula saved without its result.
+    Line taxed, uncalculated;
+    taxed.tax = 999;
+    uncalculated.ticket = QStringLiteral("075-8100000002-1");
+    struct Case {
+        const char* kind;
+        bool withoutResult;  // the .xls format always keeps a result
+    };
+    for (const Case& c : {Case{"xlsx", true}, Case{"xls", false}}) {
+        SCOPED_TRACE(c.kind);
+        db->reset();
+        SetUp();
+        const QString path = dir->filePath(QStringLiteral("formulas.%1").arg(QLatin1String(c.kind)));
+        if (c.withoutResult) {
+            writeSheet(path, {taxed, uncalculated});
+            replaceCells(path, {{QStringLiteral("L3"), QStringLiteral("<c r=\"L3\"><f>K3/5</f><v>20</v></c>")},
+                                {QStringLiteral("M4"), QStringLiteral("<c r=\"M4\"><f>K4*0.07</f></c>")}});
+        } else {
+            writeXlsSheet(path, {taxed});
+            numberToFormula(path, 2, 11, 20);
+        }
+        const auto r = importFile(ctx, path, options());
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT docno, vendtax FROM foreigntrans")),
+                  QStringList{"1234567890|20.0000"});
+        if (c.withoutResult) {
+            ASSERT_EQ(r.numbers.unmatched.size(), 1);
+            EXPECT_EQ(r.numbers.unmatched[0].line, 4);
+            EXPECT_TRUE(r.numbers.unmatched[0].reason.contains(QStringLiteral("معادلة")))
+                << r.numbers.unmatched[0].reason.toStdString();
+        }
+    }
+}
+
+TEST_F(SalesImportTest, StatusVoidIsReadTrimmedAndInCapitals)
+{
+    QList<Line> lines;
+    int n = 0;
+    for (const char* status : {"VOID", "void", "VOID ", " Void"}) {
+        Line l;
+        l.ticket = QStringLiteral("075-820000000%1-1").arg(++n);
+        l.status = QString::fromLatin1(status);
+        lines << l;
+    }
+    const auto r = importSheet(ctx, sheet(lines), options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(status, '|', fcrvendprice, '|', vendtax, '|', clientdue) "
+                                  "FROM foreigntrans ORDER BY docno")),
+              QStringList(4, QStringLiteral("VO|0.0000|0.0000|0.0000")));
+}
+
+TEST_F(SalesImportTest, IssueDateInTheWorkstationsShortDate)
+{
+    // The workstation's clock stands in 2026: a two-digit year lies within
+    // fifty years of it either side.
+    vclock::setOverride(QDateTime(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC));
+    struct Case {
+        const char* cell;
+        QDate date;
+    };
+    const Case cases[] = {{"15/3/24", QDate(2024, 3, 15)},
+                          {"01/12/80", QDate(1980, 12, 1)},
+                          {"5-6-75", QDate(2075, 6, 5)},
+                          {"15/03/2024", QDate(2024, 3, 15)}};
+    QList<Line> lines;
+    int n = 0;
+    for (const Case& c : cases) {
+        Line l;
+        l.ticket = QStringLiteral("075-830000000%1-1").arg(++n);
+        l.date = QString::fromLatin1(c.cell);
+        lines << l;
+    }
+    Line bad;
+    bad.ticket = QStringLiteral("075-8300000009-1");
+    bad.date = QStringLiteral("31/2/24");
+    lines << bad;
+    const auto r = importSheet(ctx, sheet(lines), options());
+    vclock::clearOverride();
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    QStringList expected;
+    for (const Case& c : cases)
+        expected << c.date.toString(Qt::ISODate);
+    EXPECT_EQ(rows(QStringLiteral("SELECT xdate FROM foreigntrans ORDER BY docno")), expected);
+    ASSERT_EQ(r.numbers.unmatched.size(), 1);
+    EXPECT_EQ(r.numbers.unmatched[0].reason, QStringLiteral("تاريخ الاصدار غير صحيح"));
+}
+
+TEST_F(SalesImportTest, LinesTheOperatorIsToldOfAsTheSheetIsRead)
+{
+    Line good, totals, stranger;
+    totals.ticket.clear();
+    stranger.ticket = QStringLiteral("075-8400000002-1");
+    stranger.agent = QStringLiteral("9999QQ");
+    Line known = good;
+    known.agent = QStringLiteral("0031XY");
+    ImportOptions whole = options();
+    whole.layout = Layout::Whole;
+    const QVariantList fcm = fcmRow("501", "7100000001", "300", "20", "0", "TKTT");
+    struct Case {
+        const char* name;
+        vsheet::Sheet sheet;
+        ImportOptions options;
+        QList<std::pair<QString, core::Severity>> told;
+    };
+    const auto error = core::Severity::Error, warning = core::Severity::Warning;
+    const QList<Case> cases = {
+        // A totals line below the table: told once for each such line.
+        {"cut", sheet({good, totals, totals}), options(),
+         {{extraRowsMessage(), error}, {extraRowsMessage(), error}}},
+        // Every line of an unknown staff code is warned of; it goes on.
+        {"whole", sheet({known, stranger, stranger}), whole,
+         {{unknownStaffMessage(), warning}, {unknownStaffMessage(), warning}}},
+        // No vendor chosen and no placeholder vendor: every line is told.
+        {"consolidator", fixedSheet(6, {fcm, fcm}), consolidator(QString()),
+         {{noVendorDeterminedMessage(), error}, {noVendorDeterminedMessage(), error}}},
+        {"staff",
+         fixedSheet(3, {staffRow("501", "075-8400000003-1", "ETKT", "100", "20", "0", "NOPE"),
+                        staffRow("", "", "", "", "", "", "")}),
+         staffReport(),
+         {{unknownStaffMessage(), warning}, {extraRowsMessage(), error}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportOptions o = c.options;
+        QList<std::pair<QString, core::Severity>> told;
+        o.notice = [&](const QString& text, core::Severity severity) { told.append({text, severity}); };
+        importSheet(ctx, c.sheet, o);
+        EXPECT_EQ(told, c.told);
+    }
+}
+
+TEST_F(SalesImportTest, StaffReportMapKeepsTheCustomerCellAsRead)
+{
+    const vsheet::Sheet s = fixedSheet(3, {staffRow(" 501 ", "075-8500000001-1", "ETKT", "100", "20", "0", "XY1"),
+                                           staffRow("", "075-8500000002-1", "ETKT", "100", "20", "0", "XY1")});
+    const auto r = importSheet(ctx, s, staffReport());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT('[', l.ft, ']|', w.ft) FROM lwtempft l JOIN templw w "
+                                  "ON w.runkey = l.runkey AND w.line = l.line WHERE l.runkey = '%1' ORDER BY l.line")
+                       .arg(r.numbers.runKey)),
+              (QStringList{"[ 501 ]|501", "[]|998899"}));
+}
+
+TEST_F(SalesImportTest, RefundOwesTheVendorItsFareAndTaxesWhateverTheirSign)
+{
+    // Posted to the vendor a refund is given back fare and taxes (less the
+    // commission), whether the sheet gave its fare positive or negative.
+    const QDate day(2025, 3, 10);
+    struct Case {
+        const char* fare;
+        const char* comm;
+        const char* debit;
+    };
+    for (const Case& c : {Case{"100", "0", "120.0000"}, Case{"-100", "0", "120.0000"}, Case{"100", "7", "113.0000"}}) {
+        SCOPED_TRACE(c.fare);
+        db->reset();
+        SetUp();
+        Line refund;
+        refund.status = QStringLiteral("REFUND");
+        refund.fare = QString::fromLatin1(c.fare);
+        refund.comm = QString::fromLatin1(c.comm);
+        const auto r = importAndPost(ctx, sheet({refund}), QStringLiteral("2101075"), day, day, options());
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit FROM vendorstatment")),
+                  QStringList{QStringLiteral("%1|0.0000").arg(QLatin1String(c.debit))});
+    }
+}
+
+TEST_F(SalesImportTest, ImportAndPostCashierItemNamesTheOperatorsOfficeAndTheRemarks)
+{
+    ctx.officeId = 7;
+    const auto imported = importSheet(ctx, sheet({Line()}), options());
+    ASSERT_TRUE(imported.saved());
+    exec("UPDATE foreigntrans SET remarks = 'paid at the airport'");
+    // The service's own office (the staff's, 2) and route stay on the
+    // service; the command's cashier item takes the operator's.
+    const auto posted = posting::postServices(ctx, imported.numbers.usns);
+    ASSERT_TRUE(posted.saved());
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(c.genofficeid, '|', c.description, '|', c.remarks, '|', s.officeid, "
+                                  "'|', s.description) FROM cashier c JOIN foreigntrans s ON s.sn = c.usn")),
+              QStringList{"7|paid at the airport|paid at the airport|2|TIP-IST"});
+}
+
+TEST_F(SalesImportTest, ServiceWithoutATaxRowIsPostedWithItsTaxesAsZero)
+{
+    const auto imported = importSheet(ctx, sheet({Line()}), options());
+    ASSERT_TRUE(imported.saved());
+    exec("DELETE FROM foretax");
+    const auto posted = posting::postServices(ctx, imported.numbers.usns);
+    ASSERT_TRUE(posted.saved());
+    EXPECT_EQ(posted.numbers.customerRows, 1);
+    EXPECT_EQ(posted.numbers.vendorRows, 1);
+    EXPECT_EQ(posted.numbers.cashierRows, 1);
+    // The vendor is owed the fare less its commission: 100 - 7.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit FROM vendorstatment")), QStringList{"93.0000"});
+}
+
+TEST_F(SalesImportTest, ImportAndPostThatRegistersNothingSaysSoAndWhy)
+{
+    QList<Line> lines;
+    for (int i = 0; i < 8; ++i) {
+        Line l;
+        l.vendor = QStringLiteral("76");
+        l.ticket = QStringLiteral("075-860000000%1-1").arg(i);
+        lines << l;
+    }
+    const QDate day(2025, 3, 10);
+    const auto r = importAndPost(ctx, sheet(lines), QStringLiteral("2101075"), day, day, options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.numbers.import.registered, 0);
+    EXPECT_TRUE(r.message.startsWith(nothingRegisteredMessage())) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("لا يوجد مزود بهذا الرقم")));
+    EXPECT_FALSE(r.message.contains(QStringLiteral("بنجاح")));
+    EXPECT_EQ(r.severity, core::Severity::Error);
+}
+
+TEST_F(SalesImportTest, WorkbookUnpackingPastItsBoundIsRefusedAtOnce)
+{
+    // A small file whose shared strings unpack to 480 MiB.
+    const QString path = dir->filePath(QStringLiteral("bomb.xlsx"));
+    writeSheet(path, {Line()});
+    auto entries = zipEntries(path);
+    QFile::remove(path);
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [name, data] : entries)
+        if (name != QLatin1String("xl/sharedStrings.xml"))
+            addEntry(za, name, data);
+    struct Strings {
+        qint64 size = qint64(480) << 20, done = 0;
+        QByteArray block;
+    } strings;
+    strings.block = QByteArray("<si><t>") + QByteArray(4081, 'A') + QByteArray("</t></si>");
+    auto feed = [](void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) -> zip_int64_t {
+        auto* s = static_cast<Strings*>(state);
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN: s->done = 0; return 0;
+        case ZIP_SOURCE_READ: {
+            const qint64 n = std::min<qint64>(qint64(length), s->size - s->done);
+            auto* out = static_cast<char*>(data);
+            for (qint64 i = 0; i < n; ++i)
+                out[i] = s->block[(s->done + i) % s->block.size()];
+            s->done += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = zip_uint64_t(s->size);
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: return -1;
+        }
+    };
+    zip_source_t* src = zip_source_function(za, feed, &strings);
+    const zip_int64_t index = zip_file_add(za, "xl/sharedStrings.xml", src, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0);
+    zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(za), 0);
+    ASSERT_LT(QFileInfo(path).size(), qint64(8) << 20);
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto r = importFile(ctx, path, options());
+    const qint64 ms = timer.elapsed();
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.message, QStringLiteral("حجم بيانات ملف الاكسل اكبر مما يمكن ان يحويه تقرير مبيعات، لا يمكن استيراده"));
+    EXPECT_LT(ms, 1000);
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM foreigntrans")), "0");
 }
 

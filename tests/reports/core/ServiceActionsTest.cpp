@@ -106,12 +106,14 @@ TEST_F(ServiceActionsTest, RefundPostsEachSideOnceUnderItsKey)
     ASSERT_TRUE(answered(actions::postToCustomer(ctx, 5)).saved());
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, amount, xcurr, usn FROM agentmove")),
               QStringList{"0.0000|115.0000|-115.0000|LYD|5"});
-    // due to the vendor: fare 100, less taxes 35 (a refund's), less commission 7
+    // given back by the vendor: fare 100 and taxes 35, less its commission 7
+    // (the refund's fare registered positive counts as the sign correction
+    // would leave it)
     const auto vendor = answered(actions::postToVendor(ctx, 5));
     ASSERT_TRUE(vendor.saved());
     EXPECT_EQ(vendor.message, QStringLiteral("Ok"));
     EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Credit, amount, xcurr, usn FROM vendorstatment")),
-              QStringList{"58.0000|0.0000|-58.0000|LYD|5"});
+              QStringList{"128.0000|0.0000|-128.0000|LYD|5"});
 
     // Each audit row names the service by its key; no posting writes a journal line.
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop ORDER BY sn")),
