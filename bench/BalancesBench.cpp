@@ -4,11 +4,14 @@
 // second argument in thousands of lines, or VANTORO_BENCH_LINES; the first
 // the rounds, 10 by default), and a receipt for every tenth customer line
 // (the customers' last payments). The list (statements::customerBalances,
-// vendorBalances) is timed against the best bare grouped query for the
-// same figures (party, name, debit and credit): the ledger summed by party
-// over its covering balance index in one statement, the names joined to
-// the sums. Rounds run in turns; medians and the ratio are printed, with
-// the bare query's plan (targets: each list under 1 s). The carry-forward
+// vendorBalances) is timed against the fastest bare way to the same figures
+// (party, name, debit and credit): the ledger summed by party over its
+// covering balance index, the names joined to the sums, split as the
+// program splits it (the currency's first and last party read, then four
+// slices of party numbers summed at the same time, each on a connection of
+// its own, kept open as a plain client keeps them). Rounds run in turns;
+// medians and the ratio are printed, with the bare query's plan (targets:
+// each list under 1 s, ratio at most 1.2). The carry-forward
 // of the customers is timed over the same rounds, the target emptied before
 // each (target: under 2 s for 10,000 parties).
 //
@@ -19,6 +22,10 @@
 #include "support/TestDb.h"
 
 #include <QElapsedTimer>
+
+#include <array>
+#include <memory>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +71,53 @@ void printPlan(bench::BareClient& bare, const char* what, const QByteArray& sql)
 void report(const char* what, qint64 listed, const bench::Paired& p)
 {
     const double program = bench::percentile(p.program, 0.5), plain = bench::percentile(p.bare, 0.5);
-    std::printf("%s: %lld listed, list %.1f ms, bare grouped query %.1f ms, ratio %.2f (target: list < 1000 ms)\n",
+    std::printf("%s: %lld listed, list %.1f ms, bare grouped query in slices %.1f ms, ratio %.2f (target: list < "
+                "1000 ms, ratio <= 1.2)\n",
                 what, static_cast<long long>(listed), program, plain, program / plain);
+    bench::printPaired("  ", p, 1.2);
 }
+
+// The grouped query of a list split as the program splits it: the
+// currency's first and last party, then four slices read at once, one on
+// each of four connections kept open. `sums` holds "%1" for the slice's
+// condition on the party; `party` names the ledger's party column.
+class SlicedBare {
+public:
+    explicit SlicedBare(const QString& db)
+    {
+        for (auto& c : clients_)
+            c = std::make_unique<bench::BareClient>(db);
+    }
+    qint64 read(const QByteArray& range, const QString& sums, const char* party)
+    {
+        qint64 first = 0, last = 0;
+        clients_[0]->each(range, [&](MYSQL_ROW row, const unsigned long*) {
+            first = row[0] ? QByteArray(row[0]).toLongLong() : 0;
+            last = row[1] ? QByteArray(row[1]).toLongLong() : 0;
+        });
+        const qint64 width = (last - first) / kSlices + 1;
+        std::array<qint64, kSlices> rows{};
+        std::vector<std::thread> workers;
+        for (int k = 0; k < kSlices; ++k)
+            workers.emplace_back([&, k] {
+                const qint64 from = first + k * width, to = k + 1 == kSlices ? last : first + (k + 1) * width - 1;
+                const QByteArray sql =
+                    sums.arg(QStringLiteral(" and a.%1 between %2 and %3").arg(QLatin1String(party)).arg(from).arg(to))
+                        .toUtf8();
+                rows[std::size_t(k)] = clients_[std::size_t(k)]->read(sql, 2, 3).rows;
+            });
+        for (std::thread& w : workers)
+            w.join();
+        qint64 all = 0;
+        for (qint64 r : rows)
+            all += r;
+        return all;
+    }
+
+private:
+    static constexpr int kSlices = 4;
+    std::array<std::unique_ptr<bench::BareClient>, kSlices> clients_;
+};
 
 } // namespace
 
@@ -114,16 +165,32 @@ int main(int argc, char** argv)
         " join vendors v on v.GLaccno = b.vendorid";
     printPlan(bare, "customers", customerSums);
     printPlan(bare, "vendors", vendorSums);
+    // The same sums, a slice of parties each.
+    const QString customerSlice = QStringLiteral(
+        "select g.agencyid, g.agency, b.c, b.d from (select a.agentid, sum(a.Credit + a.extracomm) c, sum(a.Debit) d"
+        " from agentmove a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' and a.RFstatus <> 1 and a.chqflg = 0"
+        " and not (a.srvcode <=> 9)%1 group by a.agentid) b join agencies g on g.agencyid = b.agentid");
+    const QString vendorSlice = QStringLiteral(
+        "select v.code, v.vendorname, b.c, b.d from (select a.vendorid, sum(a.Credit) c, sum(a.Debit) d"
+        " from vendorstatment a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31'%1 group by a.vendorid) b"
+        " join vendors v on v.GLaccno = b.vendorid");
+    SlicedBare sliced(db.name());
     const bench::Paired customers = bench::inTurnsPaired(
         rounds, [&](int) { listed = statements::customerBalances(ctx, q).numbers.size(); },
-        [&](int) { bare.read(customerSums, 2, 3); });
+        [&](int) {
+            sliced.read("select min(agentid), max(agentid) from agentmove where xcurr = 'LYD'", customerSlice,
+                        "agentid");
+        });
     report("customers", listed, customers);
     statements::VendorBalanceQuery vq;
     vq.currency = QStringLiteral("LYD");
     vq.to = day;
     const bench::Paired vendors = bench::inTurnsPaired(
         rounds, [&](int) { listed = statements::vendorBalances(ctx, vq).numbers.size(); },
-        [&](int) { bare.read(vendorSums, 2, 3); });
+        [&](int) {
+            sliced.read("select min(vendorid), max(vendorid) from vendorstatment where xcurr = 'LYD'", vendorSlice,
+                        "vendorid");
+        });
     report("vendors", listed, vendors);
 
     // The carry-forward into an emptied target each round: the first

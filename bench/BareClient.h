@@ -236,7 +236,8 @@ public:
                     QStringLiteral("SELECT MAX(EntityNo) INTO @vtUsed FROM details WHERE Mon = '03' AND Yr = '2025' "
                                    "FOR UPDATE"));
     }
-    void send(BareClient& b) const { b.run(QStringLiteral("BEGIN NOT ATOMIC ") + sql_ + QStringLiteral("END")); }
+    QString text() const { return QStringLiteral("BEGIN NOT ATOMIC ") + sql_ + QStringLiteral("END"); }
+    void send(BareClient& b) const { b.run(text()); }
 
 private:
     QString sql_;

@@ -232,4 +232,177 @@ inline BareBlock voucherStart(bool receipt)
     return b;
 }
 
+
+// A bare save's text for customer `k` (the first customer's number, account
+// and name written in it replaced by customer k's).
+inline QString forCustomer(QString sql, int k)
+{
+    if (k == 0)
+        return sql;
+    const QString no = QString::number(customerNo(k));
+    sql.replace(QStringLiteral("'113011001'"), QLatin1Char('\'') + customerAccount(k) + QLatin1Char('\''));
+    sql.replace(QStringLiteral("12, '%1'").arg(customerName(0)), no + QStringLiteral(", '") + customerName(k) + QLatin1Char('\''));
+    sql.replace(QStringLiteral("'%1'").arg(customerName(0)), QLatin1Char('\'') + customerName(k) + QLatin1Char('\''));
+    sql.replace(QStringLiteral("'12'"), QLatin1Char('\'') + no + QLatin1Char('\''));
+    sql.replace(QStringLiteral("(12, "), QLatin1Char('(') + no + QStringLiteral(", "));
+    sql.replace(QStringLiteral("custid = 12"), QStringLiteral("custid = ") + no);
+    sql.replace(QStringLiteral("agentid = 12"), QStringLiteral("agentid = ") + no);
+    sql.replace(QStringLiteral("لعميل 12"), QStringLiteral("لعميل ") + no);
+    return sql;
+}
+
+// The rows of one customer receipt of 250 LYD from a customer (12, the first), as the
+// program writes them, after the same checks, in one statement that opens
+// and commits the transaction (the program's way, and a plain client's
+// fastest): the save's token, the serial, the box's number and the month's
+// entry drawn, then the two journal lines, the customer's ledger row, the
+// voucher, its ledger-by-invoices row and its two audit rows.
+inline void bareReceipt(BareClient& b, int k = 0)
+{
+    bareVoucherChecks(b, "xreceipt", k);
+    BareBlock s = voucherStart(true);
+    s.add(voucherLines(QStringLiteral("@vtEntry"), QStringLiteral("@vtDoc"), QStringLiteral("@vtSeq"), 4,
+                              kBox, QStringLiteral("113011001"), QStringLiteral("250.000"),
+                              QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم")));
+    s.add(kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', @vtDoc, '', "
+              "'0.0000', '0.0000', '0.000', '250.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
+              "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 4, 0, 'LYD', '-250.000', '1.000000', '0.000', "
+              "'250.000', 0, @vtSeq, NULL, 0, 0, 0, NULL)"));
+    s.add(QStringLiteral(
+        "INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
+        "fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, glaccno, amount, "
+        "duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) VALUES (@vtNo, '2025-03-10', '12:00:00', "
+        "'Client', 'سالم', 'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', @vtEntry, "
+        "'LYD', '1.000000', '4', '113011001', '250.000', '2025-03-10', 'LYD', '', 0, @vtSeq, 'NW')"));
+    s.add(QStringLiteral(
+              "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
+              "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
+              "'2025-03-10', @vtDoc, '0.000', '250.000', 0, 'دفعة على الحساب', 'سالم', CONCAT(' دفعة نقدية ايصال ', %1), "
+              "'0001', 1, 1, 2, 'LYD', '1.000000', '-250.0000', @vtSeq)")
+              .arg(sixOf(QStringLiteral("@vtNo"))));
+    const QString trace = QStringLiteral("('BN', '2025-03-10', '12:00:00', 'استلام نقدية', CONCAT(%1, ' '), 'BENCH', '12', "
+                                         "'250.000', '1', @vtSeq)")
+                              .arg(sixOf(QStringLiteral("@vtNo")));
+    s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ") +
+          trace + QStringLiteral(", ") + trace);
+    s.add(QStringLiteral("COMMIT"));
+    b.run(forCustomer(s.text(), k));
+}
+
+// The rows of one payment as the program writes them, after the same
+// checks (the customer's among them), in one statement that opens and
+// commits the transaction: the save's token, the serial, the box's number
+// and the entry drawn, then the two journal lines, the customer's ledger
+// row, the voucher, its ledger-by-invoices row and its two audit rows.
+inline void barePayment(BareClient& b, int k = 0)
+{
+    bareVoucherChecks(b, "xpaidout", k);
+    b.run(forCustomer(QStringLiteral("SELECT 1 FROM agencies WHERE AgencyID = '12' LIMIT 1"), k));
+    BareBlock s = voucherStart(false);
+    s.add(voucherLines(QStringLiteral("@vtEntry"), QStringLiteral("@vtDoc"), QStringLiteral("@vtSeq"), 5,
+                              QStringLiteral("113011001"), kBox, QStringLiteral("250.000"),
+                              QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم")));
+    s.add(kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', @vtDoc, '', "
+              "'0.0000', '0.0000', '250.000', '0.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
+              "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 5, 0, 'LYD', '250.000', '1.000000', '250.000', "
+              "'0.000', 0, @vtSeq, NULL, 0, 0, 0, NULL)"));
+    s.add(QStringLiteral(
+        "INSERT INTO paidout (returnno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
+        "fracc, toacc, opid, compid, officeid, usersign, cvstatus, invoce_no, status, glaccno, xcurr, xrate, "
+        "amount, toxcurr, seqsn, xstatus) VALUES (@vtNo, '2025-03-10', '12:00:00', '0', 'سالم', "
+        "'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', 0, @vtEntry, 'CLN', "
+        "'113011001', 'LYD', '1.000000', '250.000', 'LYD', @vtSeq, 'NW')"));
+    const QString six = sixOf(QStringLiteral("@vtNo"));
+    s.add(QStringLiteral(
+              "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
+              "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
+              "'2025-03-10', @vtDoc, '250.000', '0.000', 0, 'دفعة على الحساب', 'سالم', CONCAT(' صرف نقدية ايصال ', %1), "
+              "'0001', 1, 1, 2, 'LYD', '1.000000', '250.0000', @vtSeq)")
+              .arg(six));
+    s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', %1, 'BENCH', 'لعميل 12', "
+                         "'111011001', '1', @vtSeq), ('BN', '2025-03-10', '12:00:00', 'ايصال دفع', %1, 'BENCH', "
+                         "'شركة النخيل 1', '111011001', '1', @vtSeq)")
+              .arg(six));
+    s.add(QStringLiteral("COMMIT"));
+    b.run(forCustomer(s.text(), k));
+}
+
+inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
+{
+    bareVoucherChecks(b, "xreceipt", k);
+    BareBlock s;
+    s.add(QStringLiteral("START TRANSACTION"));
+    s.add(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
+    s.draw(QStringLiteral("@vtComp"), counterStep(QStringLiteral("Compromise")),
+           QStringLiteral("SELECT MAX(sn) INTO @vtUsed FROM compromisn FOR UPDATE"));
+    s.add(QStringLiteral("INSERT INTO compromisn (sn) VALUES (@vtComp)"));
+    s.draw(QStringLiteral("@vtInv"), counterStep(QStringLiteral("Invoice")),
+           QStringLiteral("SELECT MAX(invno) INTO @vtUsed FROM invno FOR UPDATE"));
+    s.add(QStringLiteral("INSERT INTO invno (invno) VALUES (@vtInv)"));
+    s.draw(QStringLiteral("@vtSub"), counterStep(QStringLiteral("SubInvoice"), QStringLiteral("12")),
+           QStringLiteral("SELECT MAX(subinvno) INTO @vtUsed FROM invoices WHERE custid = 12 FOR UPDATE"));
+    s.draw(QStringLiteral("@vtSeq"), serialStep());
+    drawBoxNumber(s, QStringLiteral("@vtNo"), true);
+    s.drawEntry(QStringLiteral("@vtEntry"));
+    const QString no = sixOf(QStringLiteral("@vtNo")), inv = sixOf(QStringLiteral("@vtInv"));
+    s.add(QStringLiteral("SET @vtDoc = CONCAT('111011001-', %1), @vtInv6 = %2, @vtNo6 = %1").arg(no, inv));
+    const QString service = QString::number(usn);
+
+    s.add(QStringLiteral("UPDATE cashier SET paid = 300, invno = @vtInv, invstatus = 1, dueamount = 0, cashierid = 'BN', "
+                         "receiptno = @vtDoc, cashdate = '2025-03-10' WHERE usn = %1")
+              .arg(service));
+    s.add(QStringLiteral("INSERT INTO invdetails (xdate, srvcode, invno, custid, custname, docno, amount, opid, "
+                         "gencompid, description, paxname, remarks, airlineid, tr, usn, seqsn) VALUES ('2025-03-10', 1, "
+                         "@vtInv, 12, 'شركة النخيل 1', '%1', '300.000', 'BN', 1, 'طرابلس - تونس', 'سالم علي', '', '148', "
+                         "'000017', %1, 7)")
+              .arg(service));
+    s.add(QStringLiteral("INSERT INTO receipt (receiptno, xdate, duedate, xtime, docno, name, description, xmoney, "
+                         "amount, PType, bank, chequeno, fracc, toacc, glaccno, opid, compid, officeid, usersign, "
+                         "invoce_no, servcode, xcurr, toxcurr, xrate, seqsn, xstatus) VALUES (@vtNo, '2025-03-10', "
+                         "'2025-03-10', '12:00:00', @vtInv6, 'سالم علي', 'سداد قيمة تذكرة', '300.0000', '300.0000', 0, '', "
+                         "'', '111011001', '12', '113011001', 1, 1, 1, 'BN', @vtEntry, '4', 'LYD', 'LYD', '1.000000', "
+                         "@vtSeq, 'NW')"));
+    s.add(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = %1 WHERE usn IN (%2) AND agentid = 12")
+              .arg(sixOf(QStringLiteral("@vtComp")), service));
+    s.add(voucherLines(QStringLiteral("@vtEntry"), QStringLiteral("@vtDoc"), QStringLiteral("@vtSeq"), 4,
+                              kBox, QStringLiteral("113011001"), QStringLiteral("300.000"),
+                              QStringLiteral("سداد قيمة تذكرة"), QStringLiteral("سالم علي")));
+    s.add(kCustomerRowInsert + QStringLiteral(
+              "(12, '113011001', '2025-03-10', @vtDoc, '', "
+              "'0.0000', '0.0000', '0.000', '300.000', 0, '0', 1, 1, 1, '', '', '', '0.0000', '-300.0000', "
+              "'سداد قيمة تذكرة', 'نقدي  ', '', '0.0000', 4, 0, 'LYD', '-300.0000', '1.000000', '0.000', '300.0000', "
+              "0, @vtSeq, NULL, 0, 0, 1, %1)")
+              .arg(sixOf(QStringLiteral("@vtComp"))));
+    s.add(QStringLiteral(
+        "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
+        "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
+        "'2025-03-10', @vtInv6, '300.000', '0.000', 0, 'سداد قيمة تذكرة', 'سالم علي', 'فاتورة مبيعات نقدية', "
+        "'0001', 1, 1, 1, 'LYD', '1.000000', '300.0000', @vtSeq), ('12', '113011001', '2025-03-10', @vtInv6, '0.000', "
+        "'300.000', 0, 'سداد قيمة تذكرة', 'سالم علي', CONCAT(' دفعة نقدية ايصال ', @vtNo6), '0001', 1, 1, 2, 'LYD', "
+        "'1.000000', '-300.0000', @vtSeq)"));
+    s.add(QStringLiteral(
+        "INSERT INTO invoices (invno, subinvno, XDate, custid, custname, Docno, amount, total, sprcn, DiscPrcn, "
+        "company, remarks, Description, OpID, GenCompID, xcurr, xrate, Commission, TaxPrcn, TaxAmount, "
+        "StampPrcn, StampAmount, GrandTotal, invsign, paid, paidamount, dueamount, receiptno, Srvcode) VALUES "
+        "(@vtInv, @vtSub, '2025-03-10', 12, 'شركة النخيل 1', @vtInv6, '300.000', '0.000', '0.0000', '0.0000', '', '', '', "
+        "'BN', 1, 'LYD', '1.000000', '0.000', '0.0000', '0.000', '0.000', '0.000', '0.000', 'L', 1, '300.000', "
+        "'0.000', @vtNo6, NULL)"));
+    QStringList traces;
+    for (const auto& [op, what] : {std::pair{"Start Cash Invoice", "@vtInv6"}, std::pair{"Start receipt", "@vtNo6"},
+                                   std::pair{"Finish receipt", "@vtNo6"}, std::pair{"Finish Cash Invoice", "@vtInv6"}})
+        traces << QStringLiteral("('BN', '2025-03-10', '12:00:00', '%1', %2, 'BENCH', 'LYD', '300.000', '1', @vtSeq)")
+                      .arg(QLatin1String(op), QLatin1String(what));
+    traces << QStringLiteral("('BN', '2025-03-10', '12:00:00', 'استلام نقدية', @vtNo6, 'BENCH', '300.000', '12', '1', "
+                             "@vtSeq)");
+    s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                         "usn) VALUES ") +
+          traces.join(QStringLiteral(", ")));
+    s.add(QStringLiteral("COMMIT"));
+    b.run(forCustomer(s.text(), k));
+}
+
 } // namespace bench

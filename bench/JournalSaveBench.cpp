@@ -1,9 +1,10 @@
 // Saving a journal entry of 2, 10 and 50 lines through the program (the
 // scratch lines of a workstation, saved by journal::saveNewEntry) against the
-// same rows sent bare by a plain client on an open connection: one
-// transaction that steps the month's counter row (the one the program draws
-// its entry numbers from), inserts the lines, the customer- and
-// vendor-ledger rows and the audit row, and commits. Rounds are interleaved
+// same rows sent bare by a plain client on an open connection, as the
+// program sends them: the accounts checked, then one statement that opens
+// the transaction, draws the month's entry number (from the counter row the
+// program draws from, by the same procedure), inserts the lines, the
+// customer- and vendor-ledger rows and the audit row, and commits. Rounds are interleaved
 // (200 by default, or the first argument); the medians and their ratio are
 // printed for each size, and the median of each round's own ratio with its
 // 10th and 90th percentiles (a round's two saves run back to back, so a
@@ -72,11 +73,14 @@ void fillScratch(const core::Context& ctx, const QString& table, int lines)
 
 QString text(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
-// The same rows as the program writes, sent by a plain client, in the
-// program's month, after the same checks of the accounts and with the
-// save's token row: the entry number drawn from the month's counter row the
-// program draws from and checked against the largest in use, so the two
-// take turns on one sequence.
+// The same rows as the program writes, sent by a plain client as the
+// program sends them: the check of the lines' accounts, then one compound
+// statement that opens the transaction, draws the month's entry number from
+// the counter row the program draws from (by the same procedure, which
+// checks it against the largest in use), writes the lines, the customer-
+// and vendor-ledger rows, the audit row and the save's token, and commits.
+// The lines are the client's own (a plain client has no scratch table to
+// read them back from).
 void bareSave(MYSQL* h, int lines, int round)
 {
     auto run = [&](const QString& sql) {
@@ -85,44 +89,20 @@ void bareSave(MYSQL* h, int lines, int round)
             std::fprintf(stderr, "%s\n", mysql_error(h));
             std::exit(1);
         }
-        if (MYSQL_RES* r = mysql_store_result(h))
-            mysql_free_result(r);
-    };
-    auto value = [&](const QString& sql) {
-        run(sql);
-        return qint64(mysql_affected_rows(h) == 1 ? 1 : qint64(mysql_insert_id(h)));
-    };
-    auto largest = [&](const QString& sql) {
-        const QByteArray b = sql.toUtf8();
-        if (mysql_real_query(h, b.constData(), b.size()) != 0) {
-            std::fprintf(stderr, "%s\n", mysql_error(h));
-            std::exit(1);
-        }
-        MYSQL_RES* r = mysql_store_result(h);
-        MYSQL_ROW row = r ? mysql_fetch_row(r) : nullptr;
-        const qint64 v = row && row[0] ? QByteArray(row[0]).toLongLong() : 0;
-        if (r)
-            mysql_free_result(r);
-        return v;
+        do {
+            if (MYSQL_RES* r = mysql_store_result(h))
+                mysql_free_result(r);
+        } while (mysql_next_result(h) == 0);
     };
     // The program's checks of the lines' accounts: in the chart, and whose
     // they are among the customers and the vendors.
-    run(QStringLiteral("SELECT a.ano, a.aname, g.agencyid, v.GLaccno FROM acclist a "
+    run(QStringLiteral("SELECT a.ano, 1, a.aname, CAST(g.agencyid AS SIGNED), v.GLaccno IS NOT NULL FROM acclist a "
                        "LEFT JOIN agencies g ON g.GenAccNo = a.ano LEFT JOIN vendors v ON v.GLaccno = a.ano "
-                       "WHERE a.ano IN ('113011001', '111011001', '211011001', '411011001')"));
-    run(QStringLiteral("START TRANSACTION"));
-    run(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
-    // The month's number, checked against the largest the journal keeps.
-    const qint64 drawn = value(bench::counterStep(QStringLiteral("JournalEntry"), QStringLiteral("2025-03")));
-    const QString no = QString::number(std::max(
-        drawn, largest(QStringLiteral("SELECT MAX(EntityNo) FROM details WHERE Mon = '03' AND Yr = '2025' FOR UPDATE")) + 1));
-    const QString ref = no + QStringLiteral(" / 03 / 2025");
+                       "WHERE a.ano IN ('113011001', '211011001', '111011001', '411011001')"));
     QString details = QStringLiteral(
-        "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
         "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) VALUES ");
-    // The ledger rows with every column the program writes (the program
-    // gives each its value; a shorter list would leave the server its
-    // defaults to fill and be a smaller statement than the program's).
+    // The ledger rows with every column the program writes.
     QString customers = QStringLiteral(
         "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, Balance, "
         "Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, routex, "
@@ -137,39 +117,44 @@ void bareSave(MYSQL* h, int lines, int round)
         const bool debit = k % 2 == 0;
         const QString acc = QLatin1String(debit ? kDebit[(k / 2) % 2] : kCredit[(k / 2) % 2]);
         const QString amount = QString::number(100 + k / 2) + QStringLiteral(".000");
-        const QString dr = debit ? amount : QStringLiteral("0"), cr = debit ? QStringLiteral("0") : amount;
+        const QString dr = debit ? amount : QStringLiteral("0.000"), cr = debit ? QStringLiteral("0.000") : amount;
         const QString moredesc = text(QStringLiteral("سطر %1").arg(k)), docno = text(QStringLiteral("D%1").arg(k));
-        details += (k ? QStringLiteral(", (") : QStringLiteral("(")) + no +
-                   QStringLiteral(", '03', '2025', '2025-03-10', ") + text(acc) + QStringLiteral(", ") + dr +
-                   QStringLiteral(", ") + cr + QStringLiteral(", 'bare', ") + moredesc + QStringLiteral(", ") + docno +
-                   QStringLiteral(", 1, NULL, 'LYD', 1, ") + amount + QStringLiteral(", ") + dr + QStringLiteral(", ") +
-                   cr + QStringLiteral(", 'LYD', 0, NULL, 0, 0)");
+        details += (k ? QStringLiteral(", (") : QStringLiteral("(")) +
+                   QStringLiteral("NULL, vEntry, '03', '2025', '2025-03-10', ") + text(acc) + QStringLiteral(", '") +
+                   dr + QStringLiteral("', '") + cr + QStringLiteral("', 'bare', ") + moredesc + QStringLiteral(", ") +
+                   docno + QStringLiteral(", 1, NULL, 'LYD', '1.000000', '") + amount + QStringLiteral("', '") + dr +
+                   QStringLiteral("', '") + cr + QStringLiteral("', 'LYD', 0, NULL, 0, 0)");
         if (acc == QLatin1String("113011001")) {
             customers += (firstC ? QStringLiteral("(") : QStringLiteral(", (")) +
-                         QStringLiteral("12, '113011001', '2025-03-10', ") + text(ref) + QStringLiteral(", ") + docno +
-                         QStringLiteral(", 0, 0, ") + dr + QStringLiteral(", ") + cr +
-                         QStringLiteral(", 0, 'bare', 1, 35, 1, 'GL', '', '', 0, 0, ") + moredesc +
-                         QStringLiteral(", '', '0', 0, 19, 0, 'LYD', ") + amount +
-                         QStringLiteral(", 1, 0, 0, 0, 0, NULL, 0, 0, 0, NULL)");
+                         QStringLiteral("12, '113011001', '2025-03-10', vRef, ") + docno +
+                         QStringLiteral(", '0.0000', '0.0000', '") + dr + QStringLiteral("', '") + cr +
+                         QStringLiteral("', 0, 'bare', 1, 35, 1, 'GL', '', '', '0.0000', '0.0000', ") + moredesc +
+                         QStringLiteral(", '', '0', '0.0000', 19, 0, 'LYD', '") + amount +
+                         QStringLiteral("', '1.000000', '0.0000', '0.0000', 0, 0, NULL, 0, 0, 0, NULL)");
             firstC = false;
         }
         if (acc == QLatin1String("211011001")) {
             vendors += (firstV ? QStringLiteral("(") : QStringLiteral(", (")) +
-                       QStringLiteral("211011001, 0, 19, '2025-03-10', ") + text(ref) + QStringLiteral(", 0, 'GL', ") +
-                       dr + QStringLiteral(", ") + cr + QStringLiteral(", 0, 'bare', 'LYD', 1, ") + amount +
-                       QStringLiteral(", 0, 1, '0', 0, 0, 0, 0, NULL, 0)");
+                       QStringLiteral("211011001, 0, 19, '2025-03-10', vRef, 0, 'GL', '") + dr + QStringLiteral("', '") +
+                       cr + QStringLiteral("', 0, 'bare', 'LYD', '1.000000', '") + amount +
+                       QStringLiteral("', 0, 1, '0', '0.0000', '0.0000', 0, 0, NULL, 0)");
             firstV = false;
         }
     }
-    run(details);
+    QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE vEntry BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); "
+                                   "DECLARE vFirst BIGINT DEFAULT 0; START TRANSACTION; "
+                                   "CALL spDrawEntry('03', '2025', vEntry); SET vRef = CONCAT(vEntry, ' / 03 / 2025'); ") +
+                    details + QStringLiteral("; SET vFirst = LAST_INSERT_ID(); ");
     if (!firstC)
-        run(customers);
+        block += customers + QStringLiteral("; ");
     if (!firstV)
-        run(vendors);
-    run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) "
-                       "VALUES ('AH', '2025-03-10', '10:00:00', 'Insert MJ', ") +
-        text(ref) + QStringLiteral(", 'WS', 'b%1', '', 35, '0')").arg(round));
-    run(QStringLiteral("COMMIT"));
+        block += vendors + QStringLiteral("; ");
+    block += QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
+                            "usn) VALUES ('AH', '2025-03-10', '10:00:00', 'Insert MJ', vRef, 'WS', 'b%1', '', '35', '0'); "
+                            "insert into savetokens (token, savedat, note) values (UUID(), utc_timestamp(), vEntry); "
+                            "SELECT vEntry, vFirst; COMMIT; END")
+                 .arg(round);
+    run(block);
 }
 
 // Binding and expanding the parameters of a 50-line insert of `details`.

@@ -1,14 +1,20 @@
-// Receipts, payments and cash sales mixed on one cash box from 8
-// workstations: 8 threads, each with its own connection and its own
-// customer, take turns through the three kinds (receipt, payment, cash sale,
-// each workstation starting at another kind) until a fixed count of saves is
-// reached (target: at least 800 documents per second). Prints documents per
-// second, the mean call time of each kind, the conflicts the saves retried,
-// and checks the box's receipt and payment numbers and the month's entry
-// numbers: each given once and none skipped (PASS or FAIL).
+// Receipts, payments and cash sales mixed on one cash box: each workstation
+// a thread with its own connection and its own customer, taking turns
+// through the three kinds (receipt, payment, cash sale, each workstation
+// starting at another kind) until a fixed count of saves is reached, with 1,
+// 4 and 8 workstations; then the same saves sent bare by 1, 2, 4 and 8 plain
+// clients (a process and a connection each, the statements the program
+// sends, nothing between their saves) in the same run. Prints documents per
+// second (target: at least 800 with 8 workstations), the mean call time of
+// each kind, the conflicts the saves retried, the server's row-lock waits,
+// the program's rate against the plain clients' at each count (target: at
+// least 0.9 at 8), and checks the box's receipt and payment numbers and the
+// month's entry numbers after each of the program's runs: each given once
+// and none skipped (PASS or FAIL).
 //
 //   build/bench/MixedCashBoxBench [saves] [workstations]
 #include "CashBoxBench.h"
+#include "Scaling.h"
 #include "invoicing/core/CashSale.h"
 #include "invoicing/core/ChosenServices.h"
 #include "support/TestDb.h"
@@ -99,59 +105,20 @@ void workstation(const QString& db, int id, int saves, Tally& t, std::latch& rea
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The tables the three saves write, emptied before each run, and the
+// services each workstation sells for cash put back.
+void freshBox(vdb::Connection& c, int stations, int each)
 {
-    const int total = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1200;
-    const int stations = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 8;
-    const int each = (total + stations - 1) / stations;
-
-    bench::BoxBench box(QStringLiteral("mixbench"), stations);
-    vdb::Connection& c = box.c;
+    bench::emptyTables(c, {"receipt", "paidout", "agentmove", "invmovement", "details", "traceop", "numbercounter",
+                           "genusn", "invoices", "invdetails", "invno", "compromisn", "cashier", "savetokens"});
     for (int k = 0; k < stations; ++k)
         bench::addServices(c, k, firstService(k), firstService(k) + each / Kinds + 1);
+}
 
-    std::vector<Tally> tallies(static_cast<std::size_t>(stations));
-    const long long retriesBefore = vdb::retryCount();
-    QElapsedTimer clock;
-    {
-        std::latch ready(stations + 1);
-        std::vector<std::thread> threads;
-        for (int k = 0; k < stations; ++k)
-            threads.emplace_back(workstation, box.db.name(), k, each, std::ref(tallies[std::size_t(k)]),
-                                 std::ref(ready));
-        ready.arrive_and_wait();
-        clock.start();
-        for (std::thread& t : threads)
-            t.join();
-    }
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    const long long retries = vdb::retryCount() - retriesBefore;
-
-    Tally all;
-    for (const Tally& t : tallies)
-        for (int k = 0; k < Kinds; ++k) {
-            all.saved[k] += t.saved[k];
-            all.failed[k] += t.failed[k];
-            all.ns[k] += t.ns[k];
-            if (all.firstFailure.isEmpty())
-                all.firstFailure = t.firstFailure;
-        }
-    const int saved = all.saved[Receipt] + all.saved[Payment] + all.saved[Sale];
-    const int failed = all.failed[Receipt] + all.failed[Payment] + all.failed[Sale];
-    std::printf("mixed vouchers on one cash box, %d workstations (threads, a connection each): %d documents saved "
-                "in %.2f s, %.0f per second (target >= 800); %lld conflicts retried, %d failed%s%s\n",
-                stations, saved, seconds, saved / seconds, retries, failed,
-                all.firstFailure.isEmpty() ? "" : ", first: ", qPrintable(all.firstFailure));
-    for (int k = 0; k < Kinds; ++k) {
-        const int calls = all.saved[k] + all.failed[k];
-        std::printf("  %-9s %5d saved, mean call %.1f ms\n", kKindNames[k], all.saved[k],
-                    calls ? all.ns[k] / calls / 1e6 : 0.0);
-    }
-
-    // Each number once and none skipped: the box's receipts (vouchers and
-    // cash sales), its payments, the month's entries (one per document).
+// Each number once and none skipped: the box's receipts (vouchers and cash
+// sales), its payments, the month's entries (one per document).
+bool numbersHold(vdb::Connection& c, const Tally& all)
+{
     auto one = [&](const QString& sql) {
         vdb::Query q(c);
         q.setSql(sql);
@@ -163,6 +130,7 @@ int main(int argc, char** argv)
         const char* source;  // one row per document, its number in `n`
         qint64 documents;
     };
+    const int saved = all.saved[Receipt] + all.saved[Payment] + all.saved[Sale];
     const Check checks[] = {
         {"receipt numbers of the box",
          "SELECT receiptno AS n FROM receipt WHERE officeid = 1 AND xcurr = 'LYD' AND fracc = '111011001'",
@@ -181,7 +149,7 @@ int main(int argc, char** argv)
         const qint64 skipped = one(QStringLiteral("SELECT COALESCE(MAX(n), 0)") + from) - distinct;
         const bool ok = rows == distinct && skipped == 0 && rows == k.documents;
         pass = pass && ok;
-        std::printf("  %s: %lld for %lld documents, %lld given twice, %lld skipped: %s\n", k.what,
+        std::printf("    %s: %lld for %lld documents, %lld given twice, %lld skipped: %s\n", k.what,
                     static_cast<long long>(rows), static_cast<long long>(k.documents),
                     static_cast<long long>(rows - distinct), static_cast<long long>(skipped), ok ? "PASS" : "FAIL");
     }
@@ -189,9 +157,101 @@ int main(int argc, char** argv)
     // operation serials.
     const qint64 shared = one(QStringLiteral("SELECT COUNT(*) FROM (SELECT EntityNo FROM details WHERE Mon = '03' AND "
                                              "Yr = '2025' GROUP BY EntityNo HAVING COUNT(DISTINCT seqsn) > 1) x"));
-    std::printf("  entries shared by two documents: %lld: %s\n", static_cast<long long>(shared),
+    std::printf("    entries shared by two documents: %lld: %s\n", static_cast<long long>(shared),
                 shared == 0 ? "PASS" : "FAIL");
-    pass = pass && shared == 0;
-    std::printf("numbers: %s\n", pass ? "PASS" : "FAIL");
-    return pass ? 0 : 1;
+    return pass && shared == 0;
+}
+
+// The program's workstations, `total` saves shared out among them.
+bench::Run programRun(bench::BoxBench& box, int stations, int total, bool& numbersPass)
+{
+    const int each = (total + stations - 1) / stations;
+    freshBox(box.c, stations, each);
+    bench::BareClient probe(box.db.name());
+    const bench::LockWaits before = bench::serverLockWaits(probe);
+    std::vector<Tally> tallies(static_cast<std::size_t>(stations));
+    const long long retriesBefore = vdb::retryCount();
+    QElapsedTimer clock;
+    {
+        std::latch ready(stations + 1);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < stations; ++k)
+            threads.emplace_back(workstation, box.db.name(), k, each, std::ref(tallies[std::size_t(k)]),
+                                 std::ref(ready));
+        ready.arrive_and_wait();
+        clock.start();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    bench::Run r;
+    r.savers = stations;
+    r.seconds = double(clock.nsecsElapsed()) / 1e9;
+    r.waits = bench::serverLockWaits(probe) - before;
+    const long long retries = vdb::retryCount() - retriesBefore;
+
+    Tally all;
+    for (const Tally& t : tallies)
+        for (int k = 0; k < Kinds; ++k) {
+            all.saved[k] += t.saved[k];
+            all.failed[k] += t.failed[k];
+            all.ns[k] += t.ns[k];
+            if (all.firstFailure.isEmpty())
+                all.firstFailure = t.firstFailure;
+        }
+    r.saves = all.saved[Receipt] + all.saved[Payment] + all.saved[Sale];
+    r.failed = all.failed[Receipt] + all.failed[Payment] + all.failed[Sale];
+    r.saverSeconds = (all.ns[Receipt] + all.ns[Payment] + all.ns[Sale]) / 1e9;
+    bench::printRun(stations == 1 ? "workstation" : "workstations", r);
+    std::printf("    %lld conflicts retried%s%s\n", retries, all.firstFailure.isEmpty() ? "" : ", first failure: ",
+                qPrintable(all.firstFailure));
+    for (int k = 0; k < Kinds; ++k) {
+        const int calls = all.saved[k] + all.failed[k];
+        std::printf("    %-9s %5d saved, mean call %.1f ms\n", kKindNames[k], all.saved[k],
+                    calls ? all.ns[k] / calls / 1e6 : 0.0);
+    }
+    numbersPass = numbersHold(box.c, all) && numbersPass;
+    return r;
+}
+
+// The same saves sent bare by `clients` plain clients, each as a customer
+// of its own, taking turns through the kinds as the workstations do.
+bench::Run plainRun(bench::BoxBench& box, int clients, int total)
+{
+    const int each = (total + clients - 1) / clients;
+    freshBox(box.c, clients, each);
+    const bench::Run r = bench::plainClients(box.db.name(), clients, total, 0,
+                                             [](bench::BareClient& b, int k, int i) {
+                                                 switch (Kind((i + k) % Kinds)) {
+                                                 case Receipt: bench::bareReceipt(b, k); break;
+                                                 case Payment: bench::barePayment(b, k); break;
+                                                 default: bench::bareCashSale(b, firstService(k) + i / Kinds, k);
+                                                 }
+                                                 return true;
+                                             });
+    bench::printRun(clients == 1 ? "plain client" : "plain clients", r);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int total = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1200;
+    const int stations = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 8;
+
+    bench::BoxBench box(QStringLiteral("mixbench"), stations);
+    std::printf("mixed vouchers on one cash box, %d saves a run\n", total);
+    bool numbersPass = true;
+    std::map<int, bench::Run> program, plain;
+    for (int n : {1, 4, stations})
+        if (!program.count(n) && n <= stations)
+            program[n] = programRun(box, n, total, numbersPass);
+    for (int n : {1, 2, 4, stations})
+        if (!plain.count(n) && n <= stations)
+            plain[n] = plainRun(box, n, total);
+    const bench::Run& most = program.rbegin()->second;
+    std::printf("%d workstations: %.0f documents per second (target >= 800)\n", most.savers, most.perSecond());
+    bench::printCeiling("mixed cash box", program, plain);
+    std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
+    return numbersPass ? 0 : 1;
 }

@@ -46,46 +46,6 @@ void failOn(const vouchers::ReceiptResult& r)
     }
 }
 
-// The rows of one customer receipt of 250 LYD from customer 12, as the
-// program writes them, after the same checks, in one statement that opens
-// and commits the transaction (the program's way, and a plain client's
-// fastest): the save's token, the serial, the box's number and the month's
-// entry drawn, then the two journal lines, the customer's ledger row, the
-// voucher, its ledger-by-invoices row and its two audit rows.
-void bareSave(bench::BareClient& b)
-{
-    bench::bareVoucherChecks(b, "xreceipt");
-    bench::BareBlock s = bench::voucherStart(true);
-    s.add(bench::voucherLines(QStringLiteral("@vtEntry"), QStringLiteral("@vtDoc"), QStringLiteral("@vtSeq"), 4,
-                              bench::kBox, QStringLiteral("113011001"), QStringLiteral("250.000"),
-                              QStringLiteral("دفعة على الحساب"), QStringLiteral("سالم")));
-    s.add(bench::kCustomerRowInsert + QStringLiteral(
-              "(12, '113011001', '2025-03-10', @vtDoc, '', "
-              "'0.0000', '0.0000', '0.000', '250.000', 0, '0', 1, 1, 1, 'NW', '', '', '0.0000', '-250.000', "
-              "'دفعة على الحساب سالم', 'نقدا  ', '', '0.0000', 4, 0, 'LYD', '-250.000', '1.000000', '0.000', "
-              "'250.000', 0, @vtSeq, NULL, 0, 0, 0, NULL)"));
-    s.add(QStringLiteral(
-        "INSERT INTO receipt (receiptno, xdate, xtime, docno, name, description, xmoney, PType, bank, chequeno, "
-        "fracc, toacc, opid, compid, officeid, usersign, invoce_no, xcurr, xrate, servcode, glaccno, amount, "
-        "duedate, toxcurr, clientbankaccno, chqflg, seqsn, xstatus) VALUES (@vtNo, '2025-03-10', '12:00:00', "
-        "'Client', 'سالم', 'دفعة على الحساب', '250.000', 0, '', '', '111011001', '12', 0, 1, 1, 'BN', @vtEntry, "
-        "'LYD', '1.000000', '4', '113011001', '250.000', '2025-03-10', 'LYD', '', 0, @vtSeq, 'NW')"));
-    s.add(QStringLiteral(
-              "INSERT INTO invmovement (agencyid, GenAccno, XDate, Docno, Debit, Credit, Balance, Remarks, paxname, "
-              "description, OpID, GenCompID, Status, optype, xcurr, xrate, amount, seqsn) VALUES ('12', '113011001', "
-              "'2025-03-10', @vtDoc, '0.000', '250.000', 0, 'دفعة على الحساب', 'سالم', CONCAT(' دفعة نقدية ايصال ', %1), "
-              "'0001', 1, 1, 2, 'LYD', '1.000000', '-250.0000', @vtSeq)")
-              .arg(bench::sixOf(QStringLiteral("@vtNo"))));
-    const QString trace = QStringLiteral("('BN', '2025-03-10', '12:00:00', 'استلام نقدية', CONCAT(%1, ' '), 'BENCH', '12', "
-                                         "'250.000', '1', @vtSeq)")
-                              .arg(bench::sixOf(QStringLiteral("@vtNo")));
-    s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
-                         "usn) VALUES ") +
-          trace + QStringLiteral(", ") + trace);
-    s.add(QStringLiteral("COMMIT"));
-    s.send(b);
-}
-
 void oneProcess(const QString& db, int rounds)
 {
     prepare(db);
@@ -95,7 +55,7 @@ void oneProcess(const QString& db, int rounds)
     const core::Context ctx = bench::boxContext(c, 0);
     const vouchers::NewReceipt n = bench::receiptFrom(0);
     const bench::Paired p = bench::inTurnsPaired(
-        rounds, [&](int) { failOn(vouchers::saveReceipt(ctx, n)); }, [&](int) { bareSave(bare); });
+        rounds, [&](int) { failOn(vouchers::saveReceipt(ctx, n)); }, [&](int) { bench::bareReceipt(bare); });
     bench::printPaired("receipt save, one process", p);
 }
 

@@ -1,20 +1,23 @@
 // The save of a sold service. First one process: services saved through
 // saveNewService (checks, duplicate and reference reads, thirteen rows, the
 // four numbers drawn in the statement that writes all but the service row
-// and commits) against the same rows
-// sent bare by a plain client on an open connection, its numbers drawn with
-// plain statements from the same counter rows; rounds in turns, the median
-// and spread of each round's own ratio printed (target: at most 1.3). Then
-// 1, 4 and 8 processes (workstations, a connection each) saving services at
-// once into one company for a few seconds: services per second in all and
-// per process, the share of the save spent drawing the numbers, and of that
-// the waiting for the counter rows other saves hold until their commit (the
-// drawing time beyond what one process alone needs); and 8 workstations'
-// rate against 4's (target: at least 1).
+// and commits) against the same statements sent bare by a plain client on
+// an open connection, round trip for round trip as the program sends them;
+// rounds in turns, the median and spread of each round's own ratio printed
+// (target: at most 1.3). Then 1, 4 and 8 processes (workstations, a
+// connection each) saving services at once into one company for a few
+// seconds, and 1, 2, 4 and 8 plain clients sending the same statements with
+// nothing between their saves, in the same run: services per second, the
+// share of the save spent in the statement that draws the numbers, the
+// server's own count of row-lock waits and the time they took (the waiting
+// for counter rows other saves hold until their commit), and the program's
+// rate against the plain clients' at each count (target: at least 0.9 at 8);
+// also 8 workstations' rate against 4's.
 //
 //   build/bench/ServiceSaveBench [rounds] [seconds]
 #include "BareClient.h"
 #include "BenchContext.h"
+#include "Scaling.h"
 #include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
@@ -81,7 +84,7 @@ void prepare(const QString& db)
     c.execute(QStringLiteral("INSERT IGNORE INTO currnsz (xcurr, sn) VALUES ('LYD', 1)"));
     c.execute(QStringLiteral("INSERT IGNORE INTO acclist (ano) VALUES ('113011001'), ('211011001'), ('412011001')"));
     bench::emptyTables(c, {"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment",
-                           "details", "traceop", "trsn", "numbercounter", "invnoseq", "genusn"});
+                           "details", "traceop", "trsn", "numbercounter", "invnoseq", "genusn", "savetokens"});
 }
 
 // Time spent drawing the numbers: the statement that draws them all (and
@@ -108,23 +111,21 @@ struct DrawTimer {
 
 // ---------------------------------------------------------------- one process
 
-// The rows the save writes, sent bare by a plain client in one transaction:
-// its four numbers drawn first with plain statements from the counter rows
-// the program draws from (the invoice type's year, the operation serial,
-// the TR counter with its number-table row, the month's entry counter),
-// then the service row, the duplicate and reference reads the save makes,
-// the other rows with their numbers, the audit row and the journal lines,
-// and the commit.
-void bareSave(bench::BareClient& b, int i, int year)
+// The save sent bare by a plain client, round trip for round trip as the
+// program sends it: the read of the references, the transaction's start,
+// the service row (written first, for the duplicate test), the duplicate
+// test with its lock, then one compound statement that draws the four
+// numbers from the counter rows the program draws from (by the same
+// procedures), writes every other row with them and commits.
+void bareSave(bench::BareClient& b, qint64 i, int year)
 {
     const QString doc = QStringLiteral("8%1").arg(i, 10, 10, QLatin1Char('0'));
+    b.run(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM currnsz WHERE xcurr = 'LYD'), (SELECT COUNT(*) FROM currnsz WHERE xcurr = "
+        "'LYD'), (SELECT COUNT(*) FROM agencies WHERE agencyid = '12'), (SELECT COUNT(*) FROM vendors WHERE GLaccno "
+        "= '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '113011001'), (SELECT COUNT(*) FROM acclist "
+        "WHERE ano = '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '412011001')"));
     b.run(QStringLiteral("START TRANSACTION"));
-    const QString invno = QString::number(b.step(bench::invoiceTypeStep(QStringLiteral("Inv"), year)));
-    const QString seqsn = QString::number(b.step(bench::serialStep()));
-    const QString tr = QString::number(b.step(bench::counterStep(QStringLiteral("TR"))));
-    b.run(QStringLiteral("INSERT INTO trsn (trsn) VALUES (%1)").arg(tr));
-    const QString entry = QString::number(b.step(bench::counterStep(QStringLiteral("JournalEntry"),
-                                                                    QStringLiteral("2025-03"))));
     b.run(QStringLiteral(
               "INSERT INTO foreigntrans (xdate, vendglaccno, clientglaccno, srvscode, docno, status, paxage, "
               "Paxname, xfrom, xto, remarks, xcurr, xrate, fcrvendprice, fcvendctype, fcvendcvalue, fcvendcamount, "
@@ -132,63 +133,69 @@ void bareSave(bench::BareClient& b, int i, int year)
               "lcagentdamount, clientdue, description, usersign, refno, vendtax, vdiscount, vdiscountype, vdisvalue, "
               "carrier, salecurr, salexrate, saleaddamount, saledisamount, fcvndfix, evrate, exchangetkt, paytype, "
               "tr, isair, invno, invType, invstatus, js, opid, officeid, seqsn) VALUES ('2025-03-10', '211011001', "
-              "'113011001', '1', '%1', 'NW', 'ADT', 'SALEM/ALI MR', '2025-03-10', '2025-03-10', '', 'LYD', 1, 1000, "
-              "0, 0, 0, 0, 15, 15, 1, 2, 20, 0, 0, 1245, 'طرابلس - اسطنبول', 'MS', '', 250, 7, 1, 70, '148', 'LYD', 1, "
-              "0, 0, 0, 1, '', 0, %2, 0, %3, 0, 1, 0, 'BN', 1, %4)")
-              .arg(doc, tr, invno, seqsn));
+              "'113011001', '1', '%1', 'NW', 'ADT', 'SALEM/ALI MR', '2025-03-10', '2025-03-10', '', 'LYD', "
+              "'1.000000', '1000.000', 0, '0.0000', '0.0000', 0, '15.0000', '15.0000', 1, '2.0000', '20.0000', "
+              "'0.000', '0.000', '1245.000', 'طرابلس - اسطنبول', 'MS', '', '250.000', '7.0000', 1, '70.0000', '148', "
+              "'LYD', '1.000000', '0.000', '0.000', '0.000', '1.000000', '', 0, 0, 0, 0, 1, 1, 0, 'BN', 1, 0)")
+              .arg(doc));
     const QString usn = QString::number(b.insertId());
-    b.run(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans WHERE docno = '%1' AND "
-                         "status = 'NW' AND carrier = '148' AND srvscode = '1' AND sn <> %2 FOR UPDATE")
+    b.run(QStringLiteral("SELECT xdate, clientglaccno, vendglaccno FROM foreigntrans WHERE docno = '%1' AND status = "
+                         "'NW' AND carrier = '148' AND srvscode = '1' AND sn <> %2 FOR UPDATE")
               .arg(doc, usn));
+    QString lines;
+    const char* accounts[][4] = {{"113011001", "1245.000", "0.000", "طرابلس - اسطنبول"},
+                                 {"412011001", "20.000", "0.000", "طرابلس - اسطنبول"},
+                                 {"211011001", "0.000", "1180.000", "MS"},
+                                 {"211011001", "0.000", "85.000", "MS"}};
+    for (const auto& l : accounts) {
+        const QString dr = QString::fromUtf8(l[1]), cr = QString::fromUtf8(l[2]);
+        lines += (lines.isEmpty() ? QString() : QStringLiteral(", ")) +
+                 QStringLiteral("(NULL, vEntry, '03', '2025', '2025-03-10', '%1', '%2', '%3', 'اثبات مبيعات تذاكر "
+                                "طيران', '%4', '148-%5', 1, 1, 'LYD', '1.000000', '%6', '%2', '%3', 'LYD', 0, vSeq, 0, 0)")
+                     .arg(QLatin1String(l[0]), dr, cr, QString::fromUtf8(l[3]), doc,
+                          dr == QLatin1String("0.000") ? cr : dr);
+    }
     b.run(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM currnsz WHERE xcurr = 'LYD'), (SELECT COUNT(*) FROM currnsz WHERE xcurr = "
-        "'LYD'), (SELECT COUNT(*) FROM agencies WHERE agencyid = '12'), (SELECT COUNT(*) FROM vendors WHERE GLaccno "
-        "= '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '113011001'), (SELECT COUNT(*) FROM acclist "
-        "WHERE ano = '211011001'), (SELECT COUNT(*) FROM acclist WHERE ano = '412011001')"));
-    b.run(QStringLiteral(
-              "INSERT INTO cashier (xdate, custid, servcode, airlineid, docno, paxname, total, grandtot, dueamount, "
-              "genaccno, status, agentname, description, remarks, docstatus, xcurr, xrate, amount, vendorglaccno, "
-              "xtime, officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, extstatus, invstatus, tr, usn, "
-              "seqsn) VALUES ('2025-03-10', 12, 1, 148, '%2', 'SALEM/ALI MR', 1245, 1245, 1245, '113011001', 1, "
-              "'شركة النخيل', 'طرابلس - اسطنبول', '', 'NW', 'LYD', 1, 1245, '211011001', '12:00:00', 0, 0, 'MS', "
-              "'00', 1, 1, '0', 0, %3, %1, %4)")
-              .arg(usn, doc, tr, seqsn));
-    b.run(QStringLiteral("INSERT INTO foretax (airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, fare, usn, "
-                         "seqsn) VALUES ('148', '%2', 'NW', 0, 0, 0, 250, 0, 0, 0, 1000, %1, %3)")
-              .arg(usn, doc, seqsn));
-    b.run(QStringLiteral("INSERT INTO foredetails (airlineid, docno, Status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, "
-                         "r11, r12, tktype, tktclass, flightno, papertkt, usn, seqsn) VALUES ('148', '%2', 'NW', "
-                         "'TIP', 'IST', '', '', '', '', '', '', '', '', '', '', 0, '', '', 0, %1, %3)")
-              .arg(usn, doc, seqsn));
-    b.run(QStringLiteral(
+              "BEGIN NOT ATOMIC DECLARE vEntry BIGINT DEFAULT 0; DECLARE vRef VARCHAR(40); DECLARE vFirst BIGINT "
+              "DEFAULT 0; DECLARE vInv INT; DECLARE vSeq BIGINT; DECLARE vTr BIGINT; SET @vStep = 0; "
+              "CALL spStepInvNo('Inv', %3, vInv); CALL spStepGenUSN(vSeq); CALL spDrawTR(vTr); "
+              "CALL spDrawEntry('03', '2025', vEntry); SET vRef = CONCAT(vEntry, ' / 03 / 2025'); SET @vStep = 1; "
+              "INSERT INTO details (sn, EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+              "costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, reconcil, tag1x) "
+              "VALUES %4; SET vFirst = LAST_INSERT_ID(); SET @vStep = 2; "
               "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, PrcComm, MonyComm, Debit, Credit, "
               "Balance, Remarks, OpID, GenCompID, GenOfficeID, Status, paxage, exchangetkt, fare, grandtot, paxname, "
               "routex, airlineid, exchangeamount, srvcode, tr, xcurr, amount, xrate, xdebit, xcredit, usn, seqsn, "
-              "oldagentid, rfstatus) VALUES (12, '113011001', '2025-03-10', '%2', '0', 0, 0, 1245, 0, 0, '', 1, 1, 1, "
-              "'NW', 'ADT', '', 0, 0, 'SALEM/ALI MR', '', '148', 0, 1, %3, 'LYD', 1245, 1, 1245, 0, %1, %4, NULL, 0)")
-              .arg(usn, doc, tr, seqsn));
-    b.run(QStringLiteral(
-              "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, Credit, "
-              "Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, seqsn, "
-              "airlineid) VALUES (211011001, 113011001, 1, '2025-03-10', '%2', 0, 'NW', 0, 1180, 0, 'SALEM/ALI MR', "
-              "'LYD', 1, 1180, %3, 1, '0', 0, 1180, %1, %4, '148')")
-              .arg(usn, doc, tr, seqsn));
-    b.run(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
-                         "usn) VALUES ('BN', '2025-03-10', '12:00:00', 'تسجيل خدمة تذاكر طيران', '%1', 'BENCH', "
-                         "'Vnd=7', 'Cust=12', '1', %2)")
-              .arg(doc, seqsn));
-    QStringList lines;
-    const char* accounts[][3] = {{"113011001", "1245", "0"}, {"412011001", "20", "0"}, {"211011001", "0", "1180"},
-                                 {"211011001", "0", "85"}};
-    for (const auto& l : accounts)
-        lines << QStringLiteral("(%5, '03', '2025', '2025-03-10', '%2', %3, %4, 'اثبات مبيعات تذاكر طيران', 'MS', "
-                                "'148-%1', 1, 1, 'LYD', 1, %3 + %4, %3, %4, 'LYD', 0, %6, 0, 0)")
-                     .arg(doc, QLatin1String(l[0]), QLatin1String(l[1]), QLatin1String(l[2]), entry, seqsn);
-    b.run(QStringLiteral("INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, "
-                         "docno, costcenter, srvcode, xcurr, xrate, amount, xmadeen, xdaeen, glxcurr, chqflg, seqsn, "
-                         "reconcil, tag1x) VALUES ") +
-          lines.join(QStringLiteral(", ")));
-    b.run(QStringLiteral("COMMIT"));
+              "oldagentid, rfstatus, chqflg, applyx, compromise) VALUES (12, '113011001', '2025-03-10', '%1', '0', "
+              "'0.0000', '0.0000', '1245.000', '0.000', 0, '', 1, 1, 1, 'NW', 'ADT', '', '0.0000', '0.0000', "
+              "'SALEM/ALI MR', '', '148', '0.0000', 1, vTr, 'LYD', '1245.000', '1.000000', '1245.000', '0.000', %2, "
+              "vSeq, NULL, 0, 0, 0, NULL); SET @vStep = 3; "
+              "INSERT INTO vendorstatment (vendorid, Agentid, srvstype, XDate, Docno, invoiceno, status, Debit, "
+              "Credit, Balance, Description, xcurr, xrate, amount, tr, officeid, compromise, xdebit, xcredit, usn, "
+              "seqsn, airlineid, chqflg) VALUES (211011001, 113011001, 1, '2025-03-10', '%1', 0, 'NW', '0.000', "
+              "'1180.000', 0, 'SALEM/ALI MR', 'LYD', '1.000000', '1180.000', vTr, 1, '0', '0.000', '1180.000', %2, "
+              "vSeq, '148', 0); SET @vStep = 4; "
+              "INSERT INTO cashier (xdate, custid, servcode, airlineid, docno, paxname, total, grandtot, dueamount, "
+              "genaccno, status, agentname, description, remarks, docstatus, xcurr, xrate, amount, vendorglaccno, "
+              "xtime, officecomm, paidcomm, opid, cashierid, Gencompid, genofficeid, extstatus, invstatus, tr, usn, "
+              "seqsn) VALUES ('2025-03-10', 12, 1, 148, '%1', 'SALEM/ALI MR', '1245.000', '1245.000', '1245.000', "
+              "'113011001', 1, 'شركة النخيل', 'طرابلس - اسطنبول', '', 'NW', 'LYD', '1.000000', '1245.000', "
+              "'211011001', '12:00:00', 0, 0, 'MS', '00', 1, 1, '0', 0, vTr, %2, vSeq); SET @vStep = 5; "
+              "INSERT INTO foretax (airlineid, docno, Status, wv, yr, yq, xt, libya, cp, penalty, fare, usn, seqsn) "
+              "VALUES ('148', '%1', 'NW', '0.000', '0.000', '0.000', '250.000', '0.000', '0.000', '0.000', "
+              "'1000.000', %2, vSeq); SET @vStep = 6; "
+              "INSERT INTO foredetails (airlineid, docno, Status, r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, r12, "
+              "tktype, tktclass, flightno, papertkt, usn, seqsn) VALUES ('148', '%1', 'NW', 'TIP', 'IST', '', '', '', "
+              "'', '', '', '', '', '', '', 0, '', '', 0, %2, vSeq); SET @vStep = 7; "
+              "INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, usn) VALUES "
+              "('BN', '2025-03-10', '12:00:00', 'تسجيل خدمة تذاكر طيران', '%1', 'BENCH', 'Vnd=7', 'Cust=12', '1', "
+              "vSeq); SET @vStep = 8; "
+              "UPDATE foreigntrans SET tr = vTr, invno = vInv, seqsn = vSeq WHERE sn = %2; SET @vStep = 9; "
+              "insert into savetokens (token, savedat, note) values (UUID(), utc_timestamp(), CONCAT_WS(' ', vEntry, "
+              "vInv, vSeq, vTr)); SELECT vEntry, vFirst, vInv, vSeq, vTr; COMMIT; END")
+              .arg(doc, usn)
+              .arg(year)
+              .arg(lines));
 }
 
 // Rounds in turns, a save of each; the median and spread of each round's
@@ -260,18 +267,13 @@ void worker(const QString& db, int id, double seconds, const QString& report)
                       .toUtf8());
 }
 
-struct Throughput {
-    double drawNs = 0;  // per save
-    double perSecond = 0;
-};
-
-// Returns the time one save spends drawing its numbers (ns), and the saves
-// per second: with one process the drawing time is the drawing itself,
-// without waiting, which the run with several processes takes off its own
-// to tell the waiting apart.
-Throughput processes(const QString& db, int count, double seconds, double uncontendedDrawNs = 0)
+// `count` workstations saving at once for `seconds`; the run's figures, the
+// row-lock waits the server counted meanwhile among them.
+bench::Run processes(const QString& db, int count, double seconds)
 {
     prepare(db);
+    bench::BareClient probe(db);
+    const bench::LockWaits before = bench::serverLockWaits(probe);
     QTemporaryDir dir;
     QList<pid_t> children;
     for (int id = 1; id <= count; ++id) {
@@ -284,6 +286,7 @@ Throughput processes(const QString& db, int count, double seconds, double uncont
     }
     for (pid_t pid : children)
         waitpid(pid, nullptr, 0);
+    const bench::LockWaits waits = bench::serverLockWaits(probe) - before;
     int saves = 0, failed = 0, retries = 0;
     double drawing = 0, total = 0;
     for (int id = 1; id <= count; ++id) {
@@ -309,15 +312,39 @@ Throughput processes(const QString& db, int count, double seconds, double uncont
                                   "HAVING SUM(madeen) <> SUM(daeen)) x");
     const qint64 trTwice = one("SELECT COUNT(*) - COUNT(DISTINCT tr) FROM foreigntrans");
     const qint64 invTwice = one("SELECT COUNT(*) - COUNT(DISTINCT invno) FROM foreigntrans");
-    const double waiting = uncontendedDrawNs > 0 ? std::max(0.0, drawing - saves * uncontendedDrawNs) : 0.0;
     std::printf("%d process%s, %.0f s: %d services, %.0f/s in all, %.0f/s per process; %.0f%% of the save time "
-                "drawing numbers, %.0f%% waiting for counter rows; %d conflicts retried, %d failed, "
-                "%lld unbalanced entries, %lld TR and %lld invoice numbers given twice\n",
+                "in the statement that draws the numbers; %lld row-lock waits, %.2f ms a save waiting for rows "
+                "others hold (%.0f%% of the save time); %d conflicts retried, %d failed, %lld unbalanced entries, "
+                "%lld TR and %lld invoice numbers given twice\n",
                 count, count == 1 ? "" : "es", seconds, saves, saves / seconds, saves / seconds / count,
-                total > 0 ? 100.0 * drawing / total : 0.0, total > 0 ? 100.0 * waiting / total : 0.0, retries,
-                failed, static_cast<long long>(unbalanced), static_cast<long long>(trTwice),
+                total > 0 ? 100.0 * drawing / total : 0.0, static_cast<long long>(waits.waits),
+                saves > 0 ? double(waits.ms) / saves : 0.0, total > 0 ? 100.0 * double(waits.ms) * 1e6 / total : 0.0,
+                retries, failed, static_cast<long long>(unbalanced), static_cast<long long>(trTwice),
                 static_cast<long long>(invTwice));
-    return {saves > 0 ? drawing / saves : 0.0, saves / seconds};
+    std::fflush(stdout);
+    bench::Run t;
+    t.savers = count;
+    t.saves = saves;
+    t.failed = failed;
+    // The rate over the time given: the workers count their saves in it.
+    t.seconds = seconds;
+    t.saverSeconds = total / 1e9;
+    t.waits = waits;
+    return t;
+}
+
+// The same statements sent by `count` plain clients with nothing between
+// their saves, each its own documents.
+bench::Run plainClients(const QString& db, int count, double seconds)
+{
+    prepare(db);
+    const int year = QDate::currentDate().year();
+    const bench::Run r = bench::plainClients(db, count, 0, seconds, [year](bench::BareClient& b, int k, int i) {
+        bareSave(b, (k + 1) * 10000000 + i, year);
+        return true;
+    });
+    bench::printRun(count == 1 ? "plain client" : "plain clients", r);
+    return r;
 }
 
 } // namespace
@@ -338,10 +365,14 @@ int main(int argc, char** argv)
         c.execute(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الليبية', '211011001')"));
     }
     oneProcess(db.name(), rounds);
-    const double drawNs = processes(db.name(), 1, seconds).drawNs;
-    const double four = processes(db.name(), 4, seconds, drawNs).perSecond;
-    const double eight = processes(db.name(), 8, seconds, drawNs).perSecond;
+    std::map<int, bench::Run> program, plain;
+    for (int n : {1, 4, 8})
+        program[n] = processes(db.name(), n, seconds);
+    for (int n : {1, 2, 4, 8})
+        plain[n] = plainClients(db.name(), n, seconds);
+    const double four = program[4].perSecond(), eight = program[8].perSecond();
     std::printf("8 workstations against 4: %.0f/s against %.0f/s, %.2f (target >= 1)\n", eight, four,
                 four > 0 ? eight / four : 0.0);
+    bench::printCeiling("services", program, plain);
     return 0;
 }

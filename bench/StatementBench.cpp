@@ -3,11 +3,12 @@
 // 2,000,000 lines of 2,000 parties, spread over five years as postings are.
 // The statement's show (statements::computed: the opening, the period's
 // lines with their texts, each line's running balance and the totals) is
-// timed against the best bare statement for the same rows on a bare client
-// kept open: one window-function query over the party's lines from the
-// first, the period taken outside it, its rows read whole. Rounds taken in
+// timed against the fastest bare way to the same rows on a plain client
+// kept open: the opening as one sum over the party's index of the rows
+// before the period, the period's rows as one range read down the same
+// index, read whole, each line's balance run on the client. Rounds taken in
 // turns (20 by default, or the first argument); medians, the ratio (target:
-// at most 1.5) and the statement's lines per second (target: the show
+// at most 1.2) and the statement's lines per second (target: the show
 // under 0.3 s).
 //
 // The size is the second argument in thousands of ledger lines (2000 by
@@ -66,25 +67,68 @@ void addRows(vdb::Connection& c, bool customers, qint64 from, qint64 to)
                   + select);
 }
 
-// The best bare statement for the same rows: the running balance by a
-// window over the party's lines from the first, the period outside it.
-QByteArray bareSql(bool customers)
+// The party's rows of the statement, without the date (a condition on the
+// date follows).
+const char* partyRows(bool customers)
+{
+    return customers ? " from agentmove a where a.agentid = 15 and a.xcurr = 'LYD' and a.RFstatus <> 1 and a.chqflg = 0"
+                       " and not (a.srvcode <=> 9)"
+                     : " from vendorstatment a where a.vendorid = 2101001 and a.xcurr = 'LYD'";
+}
+
+// The opening: the credits and the debits before the period, one sum.
+QByteArray openingSql(bool customers)
+{
+    return QByteArray(customers ? "select coalesce(sum(a.Credit + a.extracomm), 0), coalesce(sum(a.Debit), 0)"
+                                : "select coalesce(sum(a.Credit), 0), coalesce(sum(a.Debit), 0)") +
+           partyRows(customers) + " and a.xdate < '2025-01-01'";
+}
+
+// The period's lines with their figures and texts, in date and key order.
+QByteArray periodSql(bool customers)
 {
     if (customers)
-        return "select x.* from (select a.sn, a.xdate, a.srvcode, s.servname, a.Status, a.applyx, a.amount, a.xrate,"
-               " a.Balance, a.Credit + a.extracomm as credit, a.Debit, a.Docno, a.tr, a.paxname, a.routex, a.Remarks,"
-               " a.compromise, a.seqsn, a.airlineid, a.usn,"
-               " sum(a.Credit + a.extracomm - a.Debit) over (order by a.xdate, a.sn) as running"
-               " from agentmove a left join services s on s.servcode = a.srvcode"
-               " where a.agentid = 15 and a.xcurr = 'LYD' and a.RFstatus <> 1 and a.chqflg = 0"
-               " and not (a.srvcode <=> 9)) x"
-               " where x.xdate between '2025-01-01' and '2025-12-31' order by x.xdate, x.sn";
-    return "select x.* from (select a.sn, a.xdate, a.srvstype, s.servname, a.status, a.applied, a.amount, a.xrate,"
-           " a.Balance, a.Credit, a.Debit, a.Docno, a.Description, a.compromise, a.airlineid, a.officeid, a.usn,"
-           " sum(a.Credit - a.Debit) over (order by a.xdate, a.sn) as running"
-           " from vendorstatment a left join services s on s.servcode = a.srvstype"
-           " where a.vendorid = 2101001 and a.xcurr = 'LYD') x"
-           " where x.xdate between '2025-01-01' and '2025-12-31' order by x.xdate, x.sn";
+        return QByteArray("select a.sn, a.xdate, a.srvcode, s.servname, a.Status, a.applyx, a.amount, a.xrate,"
+                          " a.Balance, a.Credit + a.extracomm as credit, a.Debit, a.Docno, a.tr, a.paxname, a.routex,"
+                          " a.Remarks, a.compromise, a.seqsn, a.airlineid, a.usn"
+                          " from agentmove a left join services s on s.servcode = a.srvcode"
+                          " where a.agentid = 15 and a.xcurr = 'LYD' and a.RFstatus <> 1 and a.chqflg = 0"
+                          " and not (a.srvcode <=> 9) and a.xdate between '2025-01-01' and '2025-12-31'"
+                          " order by a.xdate, a.sn");
+    return QByteArray("select a.sn, a.xdate, a.srvstype, s.servname, a.status, a.applied, a.amount, a.xrate,"
+                      " a.Balance, a.Credit, a.Debit, a.Docno, a.Description, a.compromise, a.airlineid, a.officeid,"
+                      " a.usn from vendorstatment a left join services s on s.servcode = a.srvstype"
+                      " where a.vendorid = 2101001 and a.xcurr = 'LYD' and a.xdate between '2025-01-01' and"
+                      " '2025-12-31' order by a.xdate, a.sn");
+}
+
+struct BareStatement {
+    qint64 rows = 0, credit = 0, debit = 0, last = 0, chars = 0;
+};
+
+// The statement as a plain client reads it at its fastest: the opening sum,
+// then the period's rows, every column read into a value, each line's
+// balance run from the opening (amounts in ten-thousandths).
+BareStatement bareStatement(bench::BareClient& b, bool customers)
+{
+    BareStatement s;
+    qint64 balance = 0;
+    b.each(openingSql(customers), [&](MYSQL_ROW row, const unsigned long*) {
+        balance = bench::minorOf(row[0]) - bench::minorOf(row[1]);
+    });
+    const int columns = customers ? 20 : 17;
+    b.each(periodSql(customers), [&](MYSQL_ROW row, const unsigned long* len) {
+        for (int i = 0; i < columns; ++i)
+            if (row[i])
+                s.chars += QString::fromUtf8(row[i], qsizetype(len[i])).size();
+        const qint64 credit = bench::minorOf(row[9]), debit = bench::minorOf(row[10]);
+        s.credit += credit;
+        s.debit += debit;
+        balance += credit - debit;
+        ++s.rows;
+    });
+    s.last = balance;
+    return s;
 }
 
 void measure(const char* what, const core::Context& ctx, bench::BareClient& bare, bool customers, int rounds)
@@ -96,24 +140,23 @@ void measure(const char* what, const core::Context& ctx, bench::BareClient& bare
     r.to = kTo;
     const statements::Descriptor& d = customers ? statements::customerLedger() : statements::vendorLedger();
     statements::Statement s;
-    bench::BareClient::Read read;
-    const QByteArray sql = bareSql(customers);
+    BareStatement read;
     const bench::Paired p = bench::inTurnsPaired(
         rounds, [&](int) { s = statements::computed(ctx, d, r).numbers; },
-        [&](int) { read = bare.read(sql, 9, 10, customers ? 20 : 17); });
+        [&](int) { read = bareStatement(bare, customers); });
     // Both must read the same statement: its lines, credits, debits and the
     // last balance.
-    if (s.lines.size() != read.rows || s.credit.units() != read.sum[0] || s.debit.units() != read.sum[1]
+    if (s.lines.size() != read.rows || s.credit.units() != read.credit || s.debit.units() != read.debit
         || s.lines.constLast().balance.units() != read.last) {
         std::fprintf(stderr, "%s: the statement and the bare statement read different figures\n", what);
         std::exit(1);
     }
     const double program = bench::percentile(p.program, 0.5), plain = bench::percentile(p.bare, 0.5);
-    std::printf("%s: %lld lines of %s in the period, show %.1f ms, bare window statement %.1f ms, ratio %.2f"
-                " (target <= 1.5, show < 300 ms); %.0f lines/s\n",
+    std::printf("%s: %lld lines of %s in the period, show %.1f ms, bare opening sum and range read %.1f ms, ratio %.2f"
+                " (target <= 1.2, show < 300 ms); %.0f lines/s\n",
                 what, static_cast<long long>(s.lines.size()), customers ? "agentmove" : "vendorstatment", program,
                 plain, program / plain, double(s.lines.size()) / (program / 1000));
-    bench::printPaired("  ", p, 1.5);
+    bench::printPaired("  ", p, 1.2);
 }
 
 } // namespace

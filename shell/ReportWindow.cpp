@@ -5,6 +5,7 @@
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/clock/Clock.h"
 #include "platform/win/Win.h"
 #include "shell/MF.h"
 
@@ -34,7 +35,9 @@ QDate today()
 {
     if (MF && MF->ServerDate.isValid())
         return MF->ServerDate.date();
-    return vwin::nowLocal().date();
+    // The day the saves stamp their rows with: late in the evening the
+    // workstation's own date may already lie a day behind it.
+    return vclock::serverNow().date();
 }
 
 QPushButton* button(QWidget* form, const char* name, const QString& caption)

@@ -166,6 +166,13 @@ MainArea* mainArea() { return mainArea_; }
 
 // ---------------------------------------------------------------- form
 
+namespace {
+// Set while the form is open: from the show that ran its opening step to
+// the close that put it away. Minimising, maximising and restoring its
+// frame hide and show the form again without either.
+const char* const kOpened = "vui_opened";
+} // namespace
+
 Form::Form(QWidget* parent) : QWidget(parent)
 {
     setLayoutDirection(Qt::RightToLeft);
@@ -232,6 +239,8 @@ void Form::showEmbedded()
 
 int Form::ShowModal()
 {
+    if (!isVisible())
+        setProperty(kOpened, false);  // hidden by code since it was last shown
     modalResult_ = mrNone;
     closedInLoop_ = false;
     freeAfterModal_ = false;
@@ -348,6 +357,7 @@ void Form::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    setProperty(kOpened, false);
     if (loop_) {
         if (modalResult_ == mrNone)
             modalResult_ = mrCancel;
@@ -374,8 +384,10 @@ void Form::scheduleFree()
 void Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        runGuarded([this] { FormShow(); }, this);
+    if (event->spontaneous() || property(kOpened).toBool())
+        return;
+    setProperty(kOpened, true);
+    runGuarded([this] { FormShow(); }, this);
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

@@ -26,6 +26,8 @@ MainWindow::MainWindow(const QString& database)
     vui::resetTerminated();
     configure(MF->MyConnection1, database);
     configure(MF->MyConnection2, database);
+    // What the login sets: the day the forms open on.
+    MF->ServerDate = MF->GetServerDateTime();
     MF->GenxDataBase = database;
     MF->GenVTXDataBase = database;
     MF->GenTempFileNo = QStringLiteral("01");

@@ -363,6 +363,30 @@ TEST_F(EmbeddedTest, KeptFormShowsAgainInItsFrameAndTakesItAlongWhenDeleted)
     EXPECT_TRUE(area->subWindowList().isEmpty());
 }
 
+// Minimising, maximising and restoring a form's frame changes its window,
+// not the form: its opening step (which clears its boxes and fills its
+// lists) runs once, and the boxes keep what the clerk chose.
+TEST_F(EmbeddedTest, FrameStatesDoNotOpenTheFormAgain)
+{
+    FormRef<TestForm> f = new TestForm;
+    f->onShow = [&] { f->Edit1->clear(); };
+    f->showEmbedded();
+    f->Edit1->setText("111011001");
+    QMdiSubWindow* frame = f->subWindow();
+    frame->showMinimized();
+    frame->showNormal();
+    frame->showMaximized();
+    frame->showNormal();
+    frame->showMaximized();
+    frame->showMinimized();
+    frame->showMaximized();
+    frame->showNormal();
+    EXPECT_EQ(f->shows, 1);
+    EXPECT_EQ(f->Edit1->text(), "111011001");
+    EXPECT_TRUE(f->isVisible());
+    f->Close();
+}
+
 // ---------------------------------------------------------------- keys
 
 TEST_F(EmbeddedTest, FormSeesKeysOnceBeforeItsBoxes)

@@ -1,0 +1,172 @@
+// How saves on one company scale with the workstations saving at once, and
+// where the ceiling lies: the program's rate at a count of workstations set
+// beside the rate of plain clients sending the same statements with nothing
+// between their saves, at the same count and in the same run, so that what
+// the server itself cannot do at that count is not charged to the program.
+// The time saves spend waiting for each other's counter rows is taken from
+// the server's own row-lock figures (InnoDB counts every wait and the time
+// it lasted), not from the time spent inside the drawing statement, which
+// counts the machine's processors being busy too.
+#pragma once
+
+#include "BareClient.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bench {
+
+// The server's row-lock waits since it started: how many, and how long in
+// all (ms).
+struct LockWaits {
+    qint64 waits = 0;
+    qint64 ms = 0;
+    LockWaits operator-(const LockWaits& o) const { return {waits - o.waits, ms - o.ms}; }
+};
+
+inline LockWaits serverLockWaits(BareClient& b)
+{
+    LockWaits w;
+    b.each("SHOW GLOBAL STATUS WHERE Variable_name IN ('Innodb_row_lock_waits', 'Innodb_row_lock_time')",
+           [&](MYSQL_ROW row, const unsigned long*) {
+               const qint64 v = row[1] ? QByteArray(row[1]).toLongLong() : 0;
+               if (qstrcmp(row[0], "Innodb_row_lock_waits") == 0)
+                   w.waits = v;
+               else
+                   w.ms = v;
+           });
+    return w;
+}
+
+// One run of several savers at once.
+struct Run {
+    int savers = 0;
+    qint64 saves = 0, failed = 0;
+    double seconds = 0;  // the run's wall-clock time
+    double saverSeconds = 0;  // the savers' own times, added up
+    LockWaits waits;
+    double perSecond() const { return seconds > 0 ? double(saves) / seconds : 0; }
+};
+
+// "4 plain clients: 612 saves/s; 1234 row-lock waits, 0.41 ms a save
+// waiting, 25% of the save time"
+inline void printRun(const char* who, const Run& r)
+{
+    const double waitPerSave = r.saves > 0 ? double(r.waits.ms) / double(r.saves) : 0;
+    const double share = r.saverSeconds > 0 ? 100.0 * double(r.waits.ms) / (r.saverSeconds * 1e3) : 0;
+    std::printf("  %d %s: %lld saved in %.2f s, %.0f/s (%lld failed); %lld row-lock waits, %.2f ms a save waiting "
+                "for rows others hold, %.0f%% of the save time\n",
+                r.savers, who, static_cast<long long>(r.saves), r.seconds, r.perSecond(),
+                static_cast<long long>(r.failed), static_cast<long long>(r.waits.waits), waitPerSave, share);
+    std::fflush(stdout);
+}
+
+// Runs `count` plain clients at once, each in a process of its own with its
+// own connection, each calling `save(client, i)` for i = 0, 1, … with
+// nothing in between, until `saves` saves (in all, shared out) are made or,
+// when `saves` is 0, for `seconds`. `save` answers whether it saved.
+inline Run plainClients(const QString& db, int count, int saves, double seconds,
+                        const std::function<bool(BareClient& b, int client, int i)>& save)
+{
+    Run r;
+    r.savers = count;
+    BareClient probe(db);
+    const LockWaits before = serverLockWaits(probe);
+    QTemporaryDir dir;
+    // Every client connects before the clock starts: a pipe each, written
+    // once connected; the clock then starts with a byte to each.
+    std::vector<int> ready(std::size_t(count) * 2), go(std::size_t(count) * 2);
+    QList<pid_t> children;
+    for (int k = 0; k < count; ++k) {
+        if (pipe(&ready[std::size_t(k) * 2]) != 0 || pipe(&go[std::size_t(k) * 2]) != 0)
+            std::exit(1);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            qint64 n = 0, failed = 0;
+            QElapsedTimer clock;
+            {
+                BareClient b(db);
+                char c = 1;
+                if (write(ready[std::size_t(k) * 2 + 1], &c, 1) != 1 || read(go[std::size_t(k) * 2], &c, 1) != 1)
+                    _exit(1);
+                clock.start();
+                const int mine = saves > 0 ? (saves + count - 1) / count : 0;
+                for (int i = 0; saves > 0 ? i < mine : clock.elapsed() < seconds * 1000; ++i) {
+                    if (save(b, k, i))
+                        ++n;
+                    else
+                        ++failed;
+                }
+            }
+            QFile out(dir.filePath(QString::number(k)));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(QStringLiteral("%1 %2 %3\n").arg(n).arg(failed).arg(clock.nsecsElapsed()).toUtf8());
+            out.close();
+            _exit(0);
+        }
+        children << pid;
+    }
+    for (int k = 0; k < count; ++k) {
+        char c = 0;
+        if (read(ready[std::size_t(k) * 2], &c, 1) != 1)
+            std::exit(1);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < count; ++k) {
+        const char c = 1;
+        if (write(go[std::size_t(k) * 2 + 1], &c, 1) != 1)
+            std::exit(1);
+    }
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+    r.seconds = double(clock.nsecsElapsed()) / 1e9;
+    for (int k = 0; k < count; ++k) {
+        ::close(ready[std::size_t(k) * 2]);
+        ::close(ready[std::size_t(k) * 2 + 1]);
+        ::close(go[std::size_t(k) * 2]);
+        ::close(go[std::size_t(k) * 2 + 1]);
+        QFile f(dir.filePath(QString::number(k)));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList n = QString::fromUtf8(f.readAll()).trimmed().split(QLatin1Char(' '));
+        r.saves += n.value(0).toLongLong();
+        r.failed += n.value(1).toLongLong();
+        r.saverSeconds += n.value(2).toDouble() / 1e9;
+    }
+    r.waits = serverLockWaits(probe) - before;
+    return r;
+}
+
+// The program's rate against the plain clients' at each count of savers
+// both ran, and the target at the largest.
+inline void printCeiling(const char* what, const std::map<int, Run>& program, const std::map<int, Run>& plain,
+                         double target = 0.9)
+{
+    std::printf("%s: the program's rate against plain clients sending the same statements\n", what);
+    for (const auto& [count, p] : program) {
+        const auto b = plain.find(count);
+        if (b == plain.end() || b->second.perSecond() <= 0)
+            continue;
+        const bool last = count == program.rbegin()->first;
+        std::printf("  %d at once: program %.0f/s, plain %.0f/s, ratio %.2f", count, p.perSecond(),
+                    b->second.perSecond(), p.perSecond() / b->second.perSecond());
+        if (last)
+            std::printf(" (target >= %.1f)", target);
+        std::printf("\n");
+    }
+    for (const auto& [count, b] : plain)
+        if (count > 1 && plain.count(1) && plain.at(1).perSecond() > 0)
+            std::printf("  plain clients, %d against 1: %.2f\n", count, b.perSecond() / plain.at(1).perSecond());
+    std::fflush(stdout);
+}
+
+} // namespace bench
