@@ -55,8 +55,9 @@ void postBare(bench::BareClient& bare, qint64 sn)
                   "SELECT a.sn, a.seqsn, a.tr, a.xdate, g.agencyid, g.agency, a.clientglaccno, a.vendglaccno, "
                   "a.srvscode, a.carrier, a.docno, a.status, a.Paxname, a.paxage, a.usersign, a.officeid, a.remarks, "
                   "a.xcurr, a.xrate, a.salecurr, a.evrate, a.clientdue, t.usn IS NOT NULL, "
-                  "a.fcrvendprice + a.fcvendcamount + IF(a.status = 'RF', -1, 1) * COALESCE(t.taxes, 0) + a.fcvndfix "
-                  "- a.vdisvalue FROM foreigntrans a LEFT JOIN agencies g ON g.GenAccNo = a.clientglaccno "
+                  "IF(a.status = 'RF', -ABS(a.fcrvendprice) + a.fcvendcamount - ABS(COALESCE(t.taxes, 0)) + "
+                  "a.fcvndfix + ABS(a.vdisvalue), a.fcrvendprice + a.fcvendcamount + COALESCE(t.taxes, 0) + "
+                  "a.fcvndfix - a.vdisvalue) FROM foreigntrans a LEFT JOIN agencies g ON g.GenAccNo = a.clientglaccno "
                   "LEFT JOIN (SELECT usn, SUM(wv + yr + yq + libya + xt - cp + penalty) AS taxes FROM foretax "
                   "WHERE usn = %1 GROUP BY usn) t ON t.usn = a.sn WHERE a.sn = %1 FOR UPDATE")
                   .arg(sn)
