@@ -287,6 +287,33 @@ TEST_F(CashCreditInvoiceTest, AReceiptNumberTakenMeanwhileGivesTheSaleTheNextOne
     EXPECT_EQ(rows("SELECT DISTINCT receiptno FROM cashier WHERE invstatus = 1"), QStringList{"110101-000002"});
 }
 
+// An opening balance's receipt (code 22, numbered 99999) does not raise the
+// box's numbering, but its number is never given again: the box's own
+// receipts that reach it go past it.
+TEST_F(CashCreditInvoiceTest, AnOpeningBalancesReceiptNumberIsNeverGivenAgain)
+{
+    const struct {
+        const char* before;
+        qint64 drawn;
+    } cases[] = {
+        {"(5, 1, 'LYD', '110101', 4), (99999, 1, 'LYD', '110101', 22)", 6},
+        {"(99998, 1, 'LYD', '110101', 4), (99999, 1, 'LYD', '110101', 22)", 100000},
+        {"(99998, 1, 'LYD', '110101', 4), (99999, 1, 'LYD', '110101', 22), (100000, 1, 'LYD', '110101', 22)", 100001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        SetUp();
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES ") +
+             QString::fromLatin1(c.before));
+        chooseBoth();
+        const CashSaleResult r = saveCashSale(ctx, sale500());
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.receiptNo, c.drawn);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM receipt GROUP BY receiptno HAVING COUNT(*) > 1")),
+                  QStringList{});
+    }
+}
+
 // Eight workstations choose the same two services and save their cash sales
 // at the same moment: the services are sold and paid for once.
 TEST_F(CashCreditInvoiceTest, EightWorkstationsSellingOneServiceSellItOnce)
