@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPrinterInfo>
@@ -78,6 +80,41 @@ protected:
         f->cbb2->setCurrentIndex(0);
     }
 };
+
+// Each empty box in turn, the earlier ones filled: its message, its focus,
+// nothing printed and no audit row.
+TEST_F(GLreceiptFormTest, ThePrintChecksItsBoxesBeforeItPrints)
+{
+    TGLreceipt* f = form();
+    f->RB1->click();
+    chooseBox(f, "111011001");
+    f->EE5->setEditText(QString());
+    vrep::OutputRecorder printed;
+    struct Case {
+        std::function<void()> fill;
+        const char* message;
+        QWidget* focus;
+    };
+    const Case cases[] = {
+        {[] {}, "الرجاء تحديد جهة الدفع", f->EE1},
+        {[f] { f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("12"))); }, "الرجاء تحديد المبلغ المدفوع",
+         f->EE4},
+        {[f] { f->EE4->setText(QStringLiteral("500.000")); }, "الرجاء تحديد طريقة الدفع", nullptr},
+        {[f] { f->cbb2->setCurrentIndex(1); }, "الرجاء تحديد البيــان", f->EE5},
+        {[f] { f->EE5->setEditText(QStringLiteral("دفعة على الحساب")); }, "الرجاء تحديد اسم المصرف", f->EE8},
+    };
+    for (const Case& c : cases) {
+        c.fill();
+        boxes->clear();
+        boxes->answer(vui::mrOk);
+        EXPECT_FALSE(f->B3Click()) << c.message;
+        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
+        if (c.focus)
+            EXPECT_TRUE(c.focus->hasFocus()) << c.message;
+    }
+    EXPECT_TRUE(printed.outputs().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"0"});
+}
 
 TEST_F(GLreceiptFormTest, LeavingTheAccountCurrencyFetchesTheRateAndTheEquivalentAtItsDecimals)
 {
