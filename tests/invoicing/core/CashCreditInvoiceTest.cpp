@@ -250,6 +250,18 @@ TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
         {"a line of no service",
          [](CashSale&) { choose(0, "3333333333", "50", 3); },
          "يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة"},
+        // Texts longer than a column they are written to (the statement is
+        // also the payment's passenger text in the customer's ledger).
+        {"a statement too long", [](CashSale& s) { s.statement = QString(151, QChar(0x0628)); },
+         "البيان اطول من 150 حرفاً"},
+        {"a payer too long", [](CashSale& s) { s.payer = QString(151, QChar(0x0633)); }, "اسم الشخص اطول من 150 حرفاً"},
+        {"a bank too long",
+         [](CashSale& s) {
+             s.paymentType = 1;
+             s.chequeNo = "1";
+             s.bank = QString(151, QChar(0x0645));
+         },
+         "اسم المصرف اطول من 150 حرفاً"},
     };
     for (const Case& c : cases) {
         clear({"casarights", "receipt", "temproforma01"});
