@@ -41,7 +41,10 @@ void releaseVendorSettlement(const core::Context& ctx, const QString& compromise
 
 ledger::VoidMarks leftBehind(const QString& mark)
 {
-    return {std::nullopt, QStringLiteral("VO"), mark, mark, mark, ledger::LedgerMarks{mark, QStringLiteral("VO")}};
+    // The customer's row left behind keeps no grand total: a balance or
+    // statement that reads it would count the old voucher beside the new.
+    return {std::nullopt, QStringLiteral("VO"), mark, mark, mark, ledger::LedgerMarks{mark, QStringLiteral("VO")},
+            true};
 }
 
 void voidFormerRows(const core::Context& ctx, const FormerRows& f, const ledger::VoidMarks& marks,
@@ -175,14 +178,20 @@ QString writeAgainQuestion() { return QStringLiteral("هل تريد اعادة �
 void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
                          const QString& more1, const QString& more2)
 {
+    // A posting of the party's rows alone: the voucher's journal lines are
+    // in the books already and stay as they are.
+    ledger::Posting rows(ctx, posting.key());
     for (ledger::CustomerRow row : posting.takeCustomerRows()) {
         row.officeId = officeId;
-        ledger::writeCustomerRow(ctx, row);
+        rows.add(row);
     }
     for (ledger::VendorRow row : posting.takeVendorRows()) {
         row.officeId = officeId;
-        ledger::writeVendorRow(ctx, row);
+        rows.add(row);
     }
+    const core::Outcome<ledger::Written> written = rows.write(ledger::EntryKey{});
+    if (written.refused())  // a posting without journal lines has nothing to refuse
+        throw std::logic_error(written.message.toStdString());
     core::faultPoint("traceop");
     core::WriteTrace(ctx, operation, posting.key().docno, more1, more2, posting.key().seqsn.toString());
 }

@@ -280,8 +280,9 @@ TEST_F(ReceiptChangeTest, AnotherBoxVoidsTheOldRowsAndWritesTheVoucherUnderTheNe
                            "110101-000016|113011012|0.0000|0.0000|Void Receipt",
                            "110102-000001|110102|100.0000|0.0000|دفعة على الحساب",
                            "110102-000001|113011012|0.0000|100.0000|دفعة على الحساب"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, Status FROM agentmove ORDER BY sn")),
-              (QStringList{"110101-000016|0.0000|VO", "110102-000001|100.0000|NW"}));
+    // The row left behind keeps no grand total: a balance would count it twice.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, grandtot, Status FROM agentmove ORDER BY sn")),
+              (QStringList{"110101-000016|0.0000|0.0000|VO", "110102-000001|100.0000|-100.0000|NW"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, xstatus FROM invmovement ORDER BY sn")),
               (QStringList{"110101-000016|0.0000|VO", "110102-000001|100.0000|NULL"}));
     // The number the form showed did not change: no audit row of it.
@@ -387,7 +388,8 @@ TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, xcredit, paxname, Status FROM agentmove")),
               QStringList{"0.0000|0.0000|0.0000|VOID RECEIPT|VO"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, xstatus FROM invmovement")), QStringList{"0.0000|0.0000|VO"});
+    // A voided receipt pays no invoice: its row by invoices is gone.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM invmovement")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) + SUM(daeen) FROM details")), QStringList{"0.0000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno FROM cashier")), QStringList{"0.0000|"});
 }
@@ -439,10 +441,17 @@ TEST_F(ReceiptChangeTest, AVoidThatMissesARowOfTheVoucherChangesNothingAndNamesI
         const char* message;
     };
     const Case cases[] = {
-        {"DELETE FROM invmovement", "Not Exist In invmovement"},
         {"DELETE FROM agentmove", "#16077"},
         {"INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, xcurr, seqsn) SELECT agentid, "
          "GenOfficeID, srvcode, Docno, Debit, xcurr, seqsn FROM agentmove",
+         "#16078"},
+        // A second row of the document under another serial, or none, would
+        // keep its credit beside the zeroed voucher.
+        {"INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, seqsn) SELECT "
+         "agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, seqsn + 1 FROM agentmove",
+         "#16078"},
+        {"INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, seqsn) SELECT "
+         "agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, 0 FROM agentmove",
          "#16078"},
         {"DELETE FROM details", "Not Exist In details"},
     };
@@ -459,6 +468,22 @@ TEST_F(ReceiptChangeTest, AVoidThatMissesARowOfTheVoucherChangesNothingAndNamesI
         EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.message))) << r.message.toStdString();
         EXPECT_EQ(everything(), before);
     }
+}
+
+// A customer's receipt that lost its row by invoices (as the receipts
+// without a ledger account often have) is voided all the same; another
+// receipt's row by invoices stays.
+TEST_F(ReceiptChangeTest, AReceiptWithoutItsRowByInvoicesIsVoidedAndTheRowOfAnotherStays)
+{
+    save(customer("100"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
+                        "('12', '110101-000015', 0, 40, 2, 999)"));
+    const auto r = voidIt(load(customer("100")));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xstatus FROM receipt WHERE receiptno = 16")), QStringList{"0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, Status FROM agentmove")), QStringList{"0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit FROM invmovement")), QStringList{"110101-000015|40.0000"});
 }
 
 TEST_F(ReceiptChangeTest, WhatAnotherWorkstationDidAfterTheLoadIsRefusedOnTheStoredRows)
