@@ -4,6 +4,7 @@
 // in words, its audit row).
 #include "vouchers/GLreceipt.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
@@ -13,10 +14,9 @@
 #include "support/FormTesting.h"
 #include "support/PastedAmounts.h"
 #include "support/PdfText.h"
+#include "support/VoucherPrintChecks.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimeZone>
 #include <QToolButton>
 
 namespace {
@@ -51,12 +52,17 @@ protected:
     void SetUp() override
     {
         db->reset();
+        // Today at ten: the server's clock runs two hours ahead of the
+        // workstation's UTC one, and late in the evening it would already be
+        // tomorrow on the server, past the due date the form proposes.
+        vclock::setOverride(QDateTime(QDateTime::currentDateTimeUtc().date(), QTime(10, 0), QTimeZone::utc()));
         FormTest::SetUp();
     }
     void TearDown() override
     {
         deleteForms(GLReceipt);
         FormTest::TearDown();
+        vclock::clearOverride();
     }
 
     static TGLreceipt* form() { return open(GLReceipt); }
@@ -88,30 +94,8 @@ TEST_F(GLreceiptFormTest, ThePrintChecksItsBoxesBeforeItPrints)
     TGLreceipt* f = form();
     f->RB1->click();
     chooseBox(f, "111011001");
-    f->EE5->setEditText(QString());
     vrep::OutputRecorder printed;
-    struct Case {
-        std::function<void()> fill;
-        const char* message;
-        QWidget* focus;
-    };
-    const Case cases[] = {
-        {[] {}, "الرجاء تحديد جهة الدفع", f->EE1},
-        {[f] { f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("12"))); }, "الرجاء تحديد المبلغ المدفوع",
-         f->EE4},
-        {[f] { f->EE4->setText(QStringLiteral("500.000")); }, "الرجاء تحديد طريقة الدفع", nullptr},
-        {[f] { f->cbb2->setCurrentIndex(1); }, "الرجاء تحديد البيــان", f->EE5},
-        {[f] { f->EE5->setEditText(QStringLiteral("دفعة على الحساب")); }, "الرجاء تحديد اسم المصرف", f->EE8},
-    };
-    for (const Case& c : cases) {
-        c.fill();
-        boxes->clear();
-        boxes->answer(vui::mrOk);
-        EXPECT_FALSE(f->B3Click()) << c.message;
-        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
-        if (c.focus)
-            EXPECT_TRUE(c.focus->hasFocus()) << c.message;
-    }
+    vtest::expectPrintChecks(f, *boxes, QStringLiteral("12"));
     EXPECT_TRUE(printed.outputs().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"0"});
 }
