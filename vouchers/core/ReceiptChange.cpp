@@ -8,6 +8,7 @@
 #include "shell/core/Numbers.h"
 #include "vouchers/core/ReceiptRows.h"
 #include "vouchers/core/VoucherChanges.h"
+#include "vouchers/core/VoucherNumbers.h"
 
 #include <utility>
 
@@ -22,6 +23,10 @@ using namespace changes;
 
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QString u(const char* text) { return QString::fromUtf8(text); }
+
+// The audit row of a settlement a modification releases.
+const char* const kReleased = "الغاء تسوية";
+const char* const kReleasedBy = "بسبب الغاء ايصال قبض";
 
 // A modified receipt's row carries the receipts' code whatever its party.
 const QString kModifiedServcode = QStringLiteral("4");
@@ -372,6 +377,93 @@ std::optional<core::Outcome<>> checkBoxes(const core::Context& ctx, const Loaded
     return std::nullopt;
 }
 
+// A voucher moved to another box, branch or currency, inside the
+// modification's transaction once its former rows are voided and a
+// settlement it no longer keeps is released (`m.released`): written anew
+// under the new box's number. The number, a serial for a voucher that had
+// none and the month's entry number are drawn in the statement that writes
+// its rows (and commits the modification), so that their counter rows are
+// held for that statement and the commit only; the rows and audit rows name
+// them by the statement's variables. `keep`: its new ledger row takes the
+// settlement the voucher keeps.
+ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
+                                const Stored& s, const CurrencyCase& values, bool keep, ModifiedReceipt m)
+{
+    using vouchers::drawnValue;
+    const NewReceipt& n = now.voucher;
+    const QString box = n.cashAccount.trimmed();
+    const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+    core::faultPoint("numbers");
+    ledger::DrawingStatement last;
+    const bool drawSerial = l.seqsn <= 0;
+    const int at = drawSerial ? drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box)
+                              : drawBoxNumber(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box, l.seqsn);
+    const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
+    last.texts << numberedText(ctx, moved, QStringLiteral(" دفعة نقدية ايصال "))
+               << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+    const PartyKind was = l.shown.voucher.kind;
+    if (keep) {
+        const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
+        last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
+                   << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
+        const QString table = was == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+        last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
+                     << ledger::DrawingStatement::Column{
+                            table, was == PartyKind::Customer ? QStringLiteral("applyx") : QStringLiteral("applied"),
+                            settled};
+    }
+
+    SavedReceipt saved;
+    saved.seqsn = l.seqsn;
+    saved.date = n.date;
+    saved.localValue = values.localValue;
+    const receiptrows::Plan p{n, values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 4, n.date});
+    posting.keyDrawnInStatement();
+    receiptrows::addPosting(ctx, posting, p, saved);
+    if (!posting.lines().isEmpty()) {
+        // The cash line carries its marks to its new rows.
+        posting.lines().first().tag1x = s.cashTag;
+        posting.lines().first().reconcil = s.cashReconcil;
+    }
+    QList<vdb::Insert>& rows = last.more;
+    rows << receiptrows::receiptInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
+                .replace(QStringLiteral("receiptno"), drawnValue(kDrawnBoxNo))
+                .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
+    if (n.kind == PartyKind::Customer)
+        rows << receiptrows::movementInsert(ctx, p, saved, true)
+                    .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                    .replace(QStringLiteral("description"), drawnValue(moved));
+    core::faultPoint("traceop");
+    const QVariant docno = drawnValue(ledger::kDrawnDocno);
+    vdb::Insert traces = core::traceRow(ctx, u("قبض تعديل"), docno, n.partyCode, n.amountText, QStringLiteral("0"));
+    if (m.released)
+        traces = core::traceRow(ctx, u(kReleased), s.compromise, u(kReleasedBy), QString(),
+                                QStringLiteral("0"))
+                     .replace(QStringLiteral("more2"), drawnValue(tracedDocno))
+                     .append(traces);
+    const vdb::Insert fields = fieldAuditRows(ctx, docno, auditedValues(l.shown), auditedValues(now));
+    if (!fields.isEmpty())
+        traces.append(fields);
+    rows << traces;
+
+    const core::Outcome<ledger::Written> written =
+        posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
+    if (written.refused())
+        rollBack<core::Outcome<ModifiedReceipt>>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+    const QList<qint64>& drawn = written.numbers.drawn;
+    const int numberAt = drawSerial ? at + 1 : at;
+    m.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
+    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : l.seqsn;
+    m.docno = m.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.receiptNo) : QString();
+    m.entry = written.numbers.entry;
+    if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
+        m.entry = entryKept(ctx, QStringLiteral("receipt"), serial, mon, yr);
+    m.auditedFields = fields.rows();
+    m.renumbered = true;
+    return m;
+}
+
 core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
                                       bool withoutLedgerRow)
 {
@@ -447,25 +539,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         else
             voidFormerRows(ctx, former, left, QString());
 
-        SavedReceipt saved;
-        core::faultPoint("numbers");
-        saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 4);
-        saved.receiptNo = sameKey ? l.key.number
-                                  : core::drawNumber(ctx, core::NumberSequence::Receipt,
-                                                     core::NumberScope::cashAccount(now.branch, n.boxCurrency.trimmed(),
-                                                                                    n.cashAccount.trimmed()));
-        saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
-        saved.date = n.date;
-        saved.localValue = values->localValue;
-        // The entry stays while the month does; a date in another month
-        // takes a number of that month.
         const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
-        saved.entry = inPlace && s.entry->mon == mon && s.entry->yr == yr
-                          ? *s.entry
-                          : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                              core::NumberScope::month(mon, yr)),
-                                             mon, yr};
-
         // The settlement stays on the voucher when it still posts what
         // was settled: the same party, account currency and amount in it
         // (the local value for a local account). Otherwise every row of
@@ -482,10 +556,27 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                 releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
             else
                 releaseVendorSettlement(ctx, s.compromise);
-            core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب الغاء ايصال قبض"), saved.docno,
-                             QStringLiteral("0"));
             m.released = true;
         }
+        if (!sameKey)
+            return Result::done(writeRenumbered(ctx, l, now, s, *values, keep, m));
+
+        SavedReceipt saved;
+        core::faultPoint("numbers");
+        saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 4);
+        saved.receiptNo = l.key.number;
+        saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
+        saved.date = n.date;
+        saved.localValue = values->localValue;
+        // The entry stays while the month does; a date in another month
+        // takes a number of that month.
+        saved.entry = inPlace && s.entry->mon == mon && s.entry->yr == yr
+                          ? *s.entry
+                          : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                                              core::NumberScope::month(mon, yr)),
+                                             mon, yr};
+        if (m.released)
+            core::WriteTrace(ctx, u(kReleased), s.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
 
         const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
         ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
@@ -501,10 +592,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
         if (written.refused())
             rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
-        if (sameKey)
-            rewriteReceiptRow(ctx, s.sn, p, saved);
-        else
-            receiptrows::writeReceiptRow(ctx, p, saved);
+        rewriteReceiptRow(ctx, s.sn, p, saved);
         if (kept.movement)
             receiptrows::rewriteMovement(ctx, *kept.movement, p, saved);
         else if (n.kind == PartyKind::Customer)
@@ -524,7 +612,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));
         m.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(l.shown), auditedValues(now));
         m.receiptNo = saved.receiptNo;
-        m.renumbered = !sameKey;
+        m.renumbered = false;
         m.entry = saved.entry;
         m.docno = saved.docno;
         return Result::done(m);

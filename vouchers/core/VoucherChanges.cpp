@@ -145,17 +145,29 @@ const char* const kAuditOperations[24] = {
 
 } // namespace
 
-int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& q, const QStringList& w)
+vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, const QStringList& q, const QStringList& w)
 {
-    int written = 0;
+    vdb::Insert rows(QStringLiteral("traceop"));
     for (int k = 0; k < 24 && k < q.size() && k < w.size(); ++k) {
         const bool numeric = k >= 10 && k <= 12;
         if (numeric ? sameNumber(q[k], w[k], k == 10) : q[k] == w[k])
             continue;
-        core::WriteTrace(ctx, QString::fromUtf8(kAuditOperations[k]), docno, q[k], w[k], QStringLiteral("0"));
-        ++written;
+        const vdb::Insert row =
+            core::traceRow(ctx, QString::fromUtf8(kAuditOperations[k]), docno, q[k], w[k], QStringLiteral("0"));
+        if (rows.isEmpty())
+            rows = row;
+        else
+            rows.append(row);
     }
-    return written;
+    return rows;
+}
+
+int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& q, const QStringList& w)
+{
+    vdb::Insert rows = fieldAuditRows(ctx, docno, q, w);
+    if (!rows.isEmpty())
+        rows.exec(ctx.company());
+    return rows.rows();
 }
 
 QString voidedAlready() { return QStringLiteral("تم الغاء هذا الايصال سابقاً"); }

@@ -120,6 +120,10 @@ QString operatorNo(const core::Context& ctx);
 // value and the new one, and the operation serial "0". Returns the rows
 // written.
 int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& was, const QStringList& now);
+// The same rows as one insert not yet sent (empty when no value differs),
+// `docno` a text or a vdb::Variable of the statement it is sent in.
+vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, const QStringList& was,
+                           const QStringList& now);
 
 // A voided voucher voided again, or modified.
 QString voidedAlready();

@@ -289,6 +289,44 @@ TEST_F(ReceiptChangeTest, AnotherBoxVoidsTheOldRowsAndWritesTheVoucherUnderTheNe
     EXPECT_EQ(audit(), (QStringList{"قبض تعديل|110102-000001|12|100.000|0", "تعديل الخزينة|110102-000001|110101|110102|0"}));
 }
 
+// A voucher moved to another box takes the box's number and the month's
+// entry number in the statement that writes its rows: their counter rows
+// are free while the rest of the modification is written.
+TEST_F(ReceiptChangeTest, AVoucherMovedToAnotherBoxHoldsNoCounterBeforeItsLastStatement)
+{
+    save(customer("100"));
+    const LoadedReceipt l = load(customer("100"));
+    exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Receipt', '1/LYD/110102', 0), "
+                        "('JournalEntry', '2025-03', 0) ON DUPLICATE KEY UPDATE lastno = lastno"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.cashAccount = QStringLiteral("110102");
+    now.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
+    QStringList held;
+    {
+        core::ScopedFaultHook hook([&held](const QString& step) {
+            if (step != QLatin1String("traceop"))
+                return;
+            for (const char* counter : {"seq = 'Receipt' AND scope = '1/LYD/110102'",
+                                        "seq = 'JournalEntry' AND scope = '2025-03'"}) {
+                try {
+                    rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE %1 FOR UPDATE NOWAIT")
+                             .arg(QLatin1String(counter)));
+                } catch (const vdb::DbError&) {
+                    held << QString::fromLatin1(counter);
+                }
+            }
+        });
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.receiptNo, 1);
+    }
+    EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT fracc, receiptno, invoce_no = %1 FROM receipt WHERE xstatus = 'NW' AND seqsn = %2")
+                       .arg(rows(QStringLiteral("SELECT MAX(EntityNo) FROM details")).value(0))
+                       .arg(l.seqsn)),
+              QStringList{"110102|1|1"});
+}
+
 TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWhenTheRateMovesIt)
 {
     save(customer("100"));
