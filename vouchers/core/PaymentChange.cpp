@@ -303,14 +303,14 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
             core::rollBackWith(Result::refusedAs(*r));
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
-                                                          u(" Not Exist In details"));
+                                                         u(" Not Exist In details"));
         if (kind == PartyKind::Customer && !s.ledgerSn)
             rollBack<Result>(PaymentRefusal::MissingRow, customerMissing());
         if (kind == PartyKind::Vendor && !s.ledgerSn)
             rollBack<Result>(PaymentRefusal::MissingRow, vendorMissing());
         if (kind == PartyKind::Customer && !s.movementSn)
             rollBack<Result>(PaymentRefusal::MissingRow, u("هذا الايصال غير موجود في كشف حساب الجهة بالفواتير") +
-                                                          kLines + u(" Not Exist In invmovement"));
+                                                         kLines + u(" Not Exist In invmovement"));
 
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("حذف ايصال دفع"), l.shown.number, QString(), QStringLiteral("0"),
@@ -439,7 +439,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             core::rollBackWith(Result::refusedAs(*r));
         if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(PaymentRefusal::NoLedgerRow,
-                          was == PartyKind::Customer ? customerMissing() : vendorMissing());
+                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
         const QString seqsnText = QString::number(l.seqsn);
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),

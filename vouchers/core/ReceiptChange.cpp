@@ -515,7 +515,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             core::rollBackWith(Result::refusedAs(*r));
         if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow,
-                          was == PartyKind::Customer ? customerMissing() : vendorMissing());
+                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
 
         const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
                              now.branch == l.key.officeId;
@@ -631,13 +631,13 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, customerMissing());
         if (kind == PartyKind::Customer && (s.ledgerRows > 1 || s.documentRows > 1))
             rollBack<Result>(ReceiptRefusal::DoubleLedgerRow, u("يوجد اكثر من ايصال في كشف حساب الجهة") + kLines +
-                                                               u("   #16078 More Than One record In Agent move"));
+                                                              u("   #16078 More Than One record In Agent move"));
         if (kind == PartyKind::Vendor && s.ledgerRows == 0)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, vendorMissing());
         // Every row of the voucher must be there to be voided.
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(ReceiptRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
-                                                          u(" Not Exist In details"));
+                                                         u(" Not Exist In details"));
 
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
