@@ -253,6 +253,8 @@ bool PartyForm::XlsChartOfAccounts_To_MySQL(const QString& AXLSFile)
     }
     pbImport->hide();
     if (!outcome.ok()) {
+        if (!outcome.serverText.isEmpty())
+            vui::logLine(QStringLiteral("Party import, row %1: %2").arg(outcome.failedRow).arg(outcome.serverText));
         vui::messageDlg(QStringLiteral("لم يتم استيراد اي سجل، خطأ في السطر %1: %2")
                             .arg(outcome.failedRow)
                             .arg(outcome.reason),

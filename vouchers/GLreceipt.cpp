@@ -370,6 +370,8 @@ void TGLreceipt::B1Click()
 
 bool TGLreceipt::B3Click()
 {
+    if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
+        return false;
     vouchers::VoucherData v = vouchers::receiptVoucher(MF->context());
     fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = v.partyName;

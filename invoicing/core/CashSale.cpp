@@ -280,6 +280,11 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         return refuse("يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة");
     if (!isLocal(ctx, s.currency) && s.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", cashbox::Currency);
+    // The statement is also the payment's passenger text in the customer's ledger.
+    if (const std::optional<core::Outcome<>> tooLong =
+            vouchers::textsTooLong(ctx, QStringLiteral("receipt"), vouchers::PartyKind::Customer,
+                                   {s.statement, s.payer, s.bank}, {QStringLiteral("agentmove.paxname")}))
+        return CashSaleResult::refusedAs(*tooLong);
 
     Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};
     p.local = isLocal(ctx, s.currency) ? s.equivalent.rounded(ctx.places)

@@ -1,6 +1,7 @@
 #include "refdata/core/Parties.h"
 
 #include "shell/core/Audit.h"
+#include "shell/core/SaveRun.h"
 
 
 #include <QHash>
@@ -245,10 +246,12 @@ struct ImportRow {
     QString number, name, account, tel, type;
 };
 
-struct RowRefused {
-    int row;
-    QString reason;
-};
+// Ends the import, rolling back whatever it wrote, with the sheet's row
+// `row` refused for `reason`.
+[[noreturn]] void refuseRow(int row, const QString& reason)
+{
+    core::rollBackWith(ImportOutcome{0, row, reason, {}});
+}
 
 QString cellText(const Cells& sheet, int row, int column)
 {
@@ -258,7 +261,7 @@ QString cellText(const Cells& sheet, int row, int column)
 }
 
 // Reads rows 3 onwards and checks each on its own and against the rows
-// above it; throws RowRefused at the first row that cannot be stored.
+// above it; the first row that cannot be stored ends the import (refuseRow).
 QList<ImportRow> readImportRows(const Cells& sheet, bool vendors)
 {
     QList<ImportRow> rows;
@@ -270,32 +273,32 @@ QList<ImportRow> readImportRows(const Cells& sheet, bool vendors)
             && row.type.isEmpty())
             continue;
         if (row.number.isEmpty())
-            throw RowRefused{r, QStringLiteral("الرقم فارغ")};
+            refuseRow(r, QStringLiteral("الرقم فارغ"));
         if (vendors && !isDigits(row.number))
-            throw RowRefused{r, QStringLiteral("رقم المزود يجب ان يكون ارقاماً فقط")};
+            refuseRow(r, QStringLiteral("رقم المزود يجب ان يكون ارقاماً فقط"));
         if (row.number.size() > 10)
-            throw RowRefused{r, QStringLiteral("الرقم اطول من 10 خانات")};
+            refuseRow(r, QStringLiteral("الرقم اطول من 10 خانات"));
         if (row.name.isEmpty())
-            throw RowRefused{r, QStringLiteral("الاسم فارغ")};
+            refuseRow(r, QStringLiteral("الاسم فارغ"));
         if (row.name.size() > 50)
-            throw RowRefused{r, QStringLiteral("الاسم اطول من 50 حرفاً")};
+            refuseRow(r, QStringLiteral("الاسم اطول من 50 حرفاً"));
         if (!isDigits(row.account) || row.account.size() > 10)
-            throw RowRefused{r, QStringLiteral("رقم الحساب غير صحيح")};
+            refuseRow(r, QStringLiteral("رقم الحساب غير صحيح"));
         if (row.tel.size() > 20)
-            throw RowRefused{r, QStringLiteral("رقم الهاتف اطول من 20 خانة")};
+            refuseRow(r, QStringLiteral("رقم الهاتف اطول من 20 خانة"));
         if (!row.type.isEmpty() && (!isDigits(row.type) || row.type.size() > 10))
-            throw RowRefused{r, QStringLiteral("النوع غير صحيح")};
+            refuseRow(r, QStringLiteral("النوع غير صحيح"));
         const QString key = isDigits(row.number) ? QString::number(row.number.toULongLong()) : row.number;
         if (numbers.contains(key))
-            throw RowRefused{r, QStringLiteral("الرقم مكرر في الملف")};
+            refuseRow(r, QStringLiteral("الرقم مكرر في الملف"));
         if (accounts.contains(row.account))
-            throw RowRefused{r, QStringLiteral("رقم الحساب مكرر في الملف")};
+            refuseRow(r, QStringLiteral("رقم الحساب مكرر في الملف"));
         numbers.insert(key);
         accounts.insert(row.account);
         rows.append(row);
     }
     if (rows.isEmpty())
-        throw RowRefused{3, QStringLiteral("لا توجد بيانات للاستيراد")};
+        refuseRow(3, QStringLiteral("لا توجد بيانات للاستيراد"));
     return rows;
 }
 
@@ -305,17 +308,16 @@ ImportOutcome importRows(vdb::Connection& company, const Cells& sheet, bool vend
 {
     int current = 0;
     try {
-        const QList<ImportRow> rows = readImportRows(sheet, vendors);
-        // Checking and writing each count as half of the work.
-        const int total = static_cast<int>(rows.size()) * 2;
-        int done = 0;
-        auto step = [&] {
-            ++done;
-            if (progress && (done % 100 == 0 || done == total))
-                progress(done, total);
-        };
-        vdb::runInTransaction(company, [&] {
-            done = 0;
+        return core::saveInTransaction<ImportOutcome>(company, [&] {
+            const QList<ImportRow> rows = readImportRows(sheet, vendors);
+            // Checking and writing each count as half of the work.
+            const int total = static_cast<int>(rows.size()) * 2;
+            int done = 0;
+            auto step = [&] {
+                ++done;
+                if (progress && (done % 100 == 0 || done == total))
+                    progress(done, total);
+            };
             for (const ImportRow& row : rows) {
                 current = row.sheetRow;
                 check(row);
@@ -326,14 +328,16 @@ ImportOutcome importRows(vdb::Connection& company, const Cells& sheet, bool vend
                 insert(row);
                 step();
             }
+            return ImportOutcome{static_cast<int>(rows.size()), 0, QString(), {}};
         });
-        return {static_cast<int>(rows.size()), 0, QString()};
-    } catch (const RowRefused& refused) {
-        return {0, refused.row, refused.reason};
     } catch (const vdb::DbError& e) {
         if (company.inTransaction())
             throw;
-        return {0, current, e.message()};
+        // The clerk is told in the program's words; the server's own text
+        // is kept for the log.
+        return {0, current,
+                QStringLiteral("تعذر حفظ هذا السطر في قاعدة البيانات (رمز الخطأ %1)").arg(e.code()),
+                QString::fromUtf8(e.what())};
     }
 }
 
@@ -660,9 +664,9 @@ ImportOutcome importCustomers(vdb::Connection& company, const Cells& sheet, int 
         company, sheet, false,
         [&](const ImportRow& row) {
             if (customerNumberTaken(company, row.number, 0))
-                throw RowRefused{row.sheetRow, QStringLiteral("توجد شركة بنفس الرقم")};
+                refuseRow(row.sheetRow, QStringLiteral("توجد شركة بنفس الرقم"));
             if (customerAccountTaken(company, row.account, 0))
-                throw RowRefused{row.sheetRow, QStringLiteral("توجد شركة بنفس رقم الحساب")};
+                refuseRow(row.sheetRow, QStringLiteral("توجد شركة بنفس رقم الحساب"));
         },
         [&](const ImportRow& row) {
             run(company,
@@ -680,9 +684,9 @@ ImportOutcome importVendors(vdb::Connection& company, const Cells& sheet, const 
         company, sheet, true,
         [&](const ImportRow& row) {
             if (vendorNumberTaken(company, row.number.toLongLong(), 0))
-                throw RowRefused{row.sheetRow, QStringLiteral("يوجد مزود بنفس رقم المزود")};
+                refuseRow(row.sheetRow, QStringLiteral("يوجد مزود بنفس رقم المزود"));
             if (vendorAccountTaken(company, row.account, 0))
-                throw RowRefused{row.sheetRow, QStringLiteral("يوجد  مزود بنفس الرقم")};
+                refuseRow(row.sheetRow, QStringLiteral("يوجد  مزود بنفس الرقم"));
         },
         [&](const ImportRow& row) {
             run(company,

@@ -144,6 +144,7 @@ struct ImportOutcome {
     int rows = 0;
     int failedRow = 0;
     QString reason;
+    QString serverText;  // a write the server refused: its own words, for the log
     bool ok() const { return failedRow == 0; }
 };
 

@@ -110,11 +110,15 @@ END$$
 -- counter row is stepped and held, then the largest number the box keeps is
 -- read down its index with a lock (the counter never falls behind numbers
 -- written around it). One call, so a save holds the box's counter for one
--- round trip less. Vouchers of kind 22 keep numbers of their own.
+-- round trip less. Receipts of kind 22 (opening balances, numbered 99999)
+-- do not raise the box's numbering, but their number is still taken: a box
+-- whose own receipts reach it goes past it, so no number is given twice.
 CREATE PROCEDURE spDrawBoxNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
                              OUT pNo BIGINT)
 BEGIN
   DECLARE vInUse BIGINT DEFAULT 0;
+  DECLARE vTaken INT DEFAULT 0;
+  DECLARE vStepped BOOLEAN DEFAULT FALSE;
   DECLARE vScope VARCHAR(255) DEFAULT CONCAT(pOffice, '/', pCurr, '/', pAcc);
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET vInUse = 0;
   INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 1)
@@ -131,6 +135,19 @@ BEGIN
   END IF;
   IF COALESCE(vInUse, 0) >= pNo THEN
     SET pNo = vInUse + 1;
+    SET vStepped = TRUE;
+  END IF;
+  IF pSeq = 'Receipt' THEN
+    SELECT COUNT(*) INTO vTaken FROM receipt
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
+    WHILE vTaken > 0 DO
+      SET pNo = pNo + 1;
+      SET vStepped = TRUE;
+      SELECT COUNT(*) INTO vTaken FROM receipt
+        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
+    END WHILE;
+  END IF;
+  IF vStepped THEN
     UPDATE numbercounter SET lastno = pNo WHERE seq = pSeq AND scope = vScope;
   END IF;
 END$$

@@ -823,6 +823,27 @@ TEST_F(PartiesTest, ImportRefusesTheFirstBadRow)
               QStringList{QStringLiteral("50|مزود|211011101|0")});
 }
 
+// A row the server refuses while the import writes: nothing is kept, and
+// the row is told in the program's words; the server's own text is only
+// for the log.
+TEST_F(PartiesTest, ARowTheServerRefusesIsToldInTheProgramsWords)
+{
+    exec("CREATE TRIGGER refuse_vendor BEFORE INSERT ON vendors FOR EACH ROW "
+         "IF NEW.code = 51 THEN SIGNAL SQLSTATE '22001' SET MESSAGE_TEXT = 'Data too long for column ''vendorName'''; "
+         "END IF");
+    const Workbook book({{"50", QStringLiteral("مزود"), "211011101", "", "211011"},
+                         {"51", QStringLiteral("مزود ب"), "211011102", "", "211011"}});
+    const parties::ImportOutcome out = parties::importVendors(MF->MyConnection1, vsheet::readSheet(book.path));
+    exec("DROP TRIGGER refuse_vendor");
+    EXPECT_FALSE(out.ok());
+    EXPECT_EQ(out.failedRow, 4);
+    EXPECT_TRUE(out.reason.startsWith(QStringLiteral("تعذر حفظ هذا السطر في قاعدة البيانات"))) << out.reason.toStdString();
+    EXPECT_FALSE(out.reason.contains(QStringLiteral("Data too long")));
+    EXPECT_TRUE(out.serverText.contains(QStringLiteral("Data too long for column 'vendorName'")))
+        << out.serverText.toStdString();
+    EXPECT_TRUE(rows("select code from vendors").isEmpty());
+}
+
 // ---------------------------------------------------------------- print and export
 
 TEST_F(PartiesTest, PrintAndExportFollowTheFilter)

@@ -14,6 +14,7 @@
 #include "shell/MF.h"
 #include "shell/core/FaultHook.h"
 #include "support/FormTesting.h"
+#include "support/VoucherPrintChecks.h"
 #include "support/PastedAmounts.h"
 #include "support/PdfText.h"
 
@@ -248,32 +249,7 @@ TEST_F(GLPaidoutCAFormTest, ThePrintChecksItsBoxesAndPrintsOnlyAVoucherTheBooksH
     vrep::OutputRecorder printed;
     // Each empty box in turn, the earlier ones filled: its message, its
     // focus, nothing printed and no audit row.
-    struct Case {
-        std::function<void()> fill;
-        const char* message;
-        QWidget* focus;
-    };
-    const Case cases[] = {
-        {[] {}, "الرجاء تحديد جهة الدفع", f->EE1},
-        {[f] { f->EE1->setCurrentIndex(f->EE1->findText(QStringLiteral("12"))); }, "الرجاء تحديد المبلغ المدفوع",
-         f->EE4},
-        {[f] { f->EE4->setText(QStringLiteral("500.000")); }, "الرجاء تحديد طريقة الدفع", nullptr},
-        {[f] {
-             f->cbb2->setCurrentIndex(1);
-             f->EE5->setEditText(QString());
-         },
-         "الرجاء تحديد البيــان", f->EE5},
-        {[f] { f->EE5->setEditText(QStringLiteral("دفعة على الحساب")); }, "الرجاء تحديد اسم المصرف", f->EE8},
-    };
-    for (const Case& c : cases) {
-        c.fill();
-        boxes->clear();
-        boxes->answer(vui::mrOk);
-        f->B3Click();
-        EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(c.message)});
-        if (c.focus)
-            EXPECT_TRUE(c.focus->hasFocus()) << c.message;
-    }
+    vtest::expectPrintChecks(f, *boxes, QStringLiteral("12"));
     f->EE8->setEditText(QStringLiteral("مصرف الجمهورية"));
     // Every box filled, but no voucher of that number in the box: nothing.
     boxes->clear();

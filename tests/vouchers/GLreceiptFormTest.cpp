@@ -4,6 +4,7 @@
 // in words, its audit row).
 #include "vouchers/GLreceipt.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
@@ -13,6 +14,7 @@
 #include "support/FormTesting.h"
 #include "support/PastedAmounts.h"
 #include "support/PdfText.h"
+#include "support/VoucherPrintChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimeZone>
 #include <QToolButton>
 
 namespace {
@@ -49,12 +52,17 @@ protected:
     void SetUp() override
     {
         db->reset();
+        // Today at ten: the server's clock runs two hours ahead of the
+        // workstation's UTC one, and late in the evening it would already be
+        // tomorrow on the server, past the due date the form proposes.
+        vclock::setOverride(QDateTime(QDateTime::currentDateTimeUtc().date(), QTime(10, 0), QTimeZone::utc()));
         FormTest::SetUp();
     }
     void TearDown() override
     {
         deleteForms(GLReceipt);
         FormTest::TearDown();
+        vclock::clearOverride();
     }
 
     static TGLreceipt* form() { return open(GLReceipt); }
@@ -78,6 +86,19 @@ protected:
         f->cbb2->setCurrentIndex(0);
     }
 };
+
+// Each empty box in turn, the earlier ones filled: its message, its focus,
+// nothing printed and no audit row.
+TEST_F(GLreceiptFormTest, ThePrintChecksItsBoxesBeforeItPrints)
+{
+    TGLreceipt* f = form();
+    f->RB1->click();
+    chooseBox(f, "111011001");
+    vrep::OutputRecorder printed;
+    vtest::expectPrintChecks(f, *boxes, QStringLiteral("12"));
+    EXPECT_TRUE(printed.outputs().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop")), QStringList{"0"});
+}
 
 TEST_F(GLreceiptFormTest, LeavingTheAccountCurrencyFetchesTheRateAndTheEquivalentAtItsDecimals)
 {

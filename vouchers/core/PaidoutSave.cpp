@@ -392,6 +392,10 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     const paymentrows::Plan& p = *plan;
     if (const std::optional<core::Outcome<>> wrong = paymentAmountRefusal(ctx, p))
         return PaymentResult::refusedAs(*wrong);
+    if (const std::optional<core::Outcome<>> tooLong =
+            textsTooLong(ctx, QStringLiteral("paidout"), n.kind, {n.statement, n.payee, n.bank},
+                         p.custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
+        return PaymentResult::refusedAs(*tooLong);
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};
     // The chart's facts of the two accounts, read before the save holds
     // any counter row.

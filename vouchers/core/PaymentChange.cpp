@@ -157,7 +157,7 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
 
 // The refusals that depend on what is stored: gone, locked, settled and
 // changed, a tagged voucher's date changed.
-std::optional<Refusal> storedRefusal(const Stored& s, const LoadedPayment& l, const PaymentBoxes& now,
+std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedPayment& l, const PaymentBoxes& now,
                                      bool voiding = true)
 {
     if (!s.found)
@@ -182,7 +182,7 @@ std::optional<Refusal> storedRefusal(const Stored& s, const LoadedPayment& l, co
     return std::nullopt;
 }
 
-std::optional<Refusal> checkBoxes(const PaymentBoxes& b)
+std::optional<core::Outcome<>> checkBoxes(const PaymentBoxes& b)
 {
     using R = PaymentRefusal;
     const auto warn = core::Severity::Warning;
@@ -295,47 +295,44 @@ FormerRows formerOf(const LoadedPayment& l, const Stored& s)
 
 core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
 {
+    using Result = core::Outcome<>;
     const PartyKind kind = l.shown.kind;
-    try {
-        vdb::runInTransaction(ctx.company(), [&] {
-            const Stored s = readStored(ctx, l, true);
-            if (const std::optional<Refusal> r = storedRefusal(s, l, now))
-                throw *r;
-            if (s.journalLines == 0 || !s.entry)
-                throw refusal(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
-                                                              u(" Not Exist In details"));
-            if (kind == PartyKind::Customer && !s.ledgerSn)
-                throw refusal(PaymentRefusal::MissingRow, customerMissing());
-            if (kind == PartyKind::Vendor && !s.ledgerSn)
-                throw refusal(PaymentRefusal::MissingRow, vendorMissing());
-            if (kind == PartyKind::Customer && !s.movementSn)
-                throw refusal(PaymentRefusal::MissingRow, u("هذا الايصال غير موجود في كشف حساب الجهة بالفواتير") +
-                                                              kLines + u(" Not Exist In invmovement"));
+    return core::saveInTransaction<Result>(ctx.company(), [&] {
+        const Stored s = readStored(ctx, l, true);
+        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now))
+            core::rollBackWith(Result::refusedAs(*r));
+        if (s.journalLines == 0 || !s.entry)
+            rollBack<Result>(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
+                                                         u(" Not Exist In details"));
+        if (kind == PartyKind::Customer && !s.ledgerSn)
+            rollBack<Result>(PaymentRefusal::MissingRow, customerMissing());
+        if (kind == PartyKind::Vendor && !s.ledgerSn)
+            rollBack<Result>(PaymentRefusal::MissingRow, vendorMissing());
+        if (kind == PartyKind::Customer && !s.movementSn)
+            rollBack<Result>(PaymentRefusal::MissingRow, u("هذا الايصال غير موجود في كشف حساب الجهة بالفواتير") +
+                                                         kLines + u(" Not Exist In invmovement"));
 
-            core::faultPoint("traceop");
-            core::WriteTrace(ctx, u("حذف ايصال دفع"), l.shown.number, QString(), QStringLiteral("0"),
-                             QString::number(l.seqsn));
-            core::faultPoint("paidout");
-            exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), s.sn}});
-            // The settlement is released before its rows are zeroed.
-            if (kind == PartyKind::Customer && settledBy(s.compromise))
-                releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-            if (kind == PartyKind::Vendor && settledBy(s.compromise))
-                releaseVendorSettlement(ctx, s.compromise);
-            // The customer's row "VOID" with status "VO", the vendor's "VOID"
-            // with its status kept.
-            voidFormerRows(ctx, formerOf(l, s),
-                           {QStringLiteral("VOID"), QStringLiteral("VO"), u("قيد ايصال دفع ملغي رقم  ") + l.shown.number,
-                            {}, {}, ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}},
-                           QStringLiteral("VOID"));
-            // The custody no longer holds money that was never handed out.
-            zeroCustody(ctx, s.custody, s.custodies);
-        });
-    } catch (const Refusal& r) {
-        return r.as<core::NoNumbers>();
-    }
-    return core::Outcome<>::done({}, paymentVoidedMessage());
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, u("حذف ايصال دفع"), l.shown.number, QString(), QStringLiteral("0"),
+                         QString::number(l.seqsn));
+        core::faultPoint("paidout");
+        exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
+             {{QStringLiteral("sn"), s.sn}});
+        // The settlement is released before its rows are zeroed.
+        if (kind == PartyKind::Customer && settledBy(s.compromise))
+            releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
+        if (kind == PartyKind::Vendor && settledBy(s.compromise))
+            releaseVendorSettlement(ctx, s.compromise);
+        // The customer's row "VOID" with status "VO", the vendor's "VOID"
+        // with its status kept.
+        voidFormerRows(ctx, formerOf(l, s),
+                       {QStringLiteral("VOID"), QStringLiteral("VO"), u("قيد ايصال دفع ملغي رقم  ") + l.shown.number,
+                        {}, {}, ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt}, true},
+                       QStringLiteral("VOID"));
+        // The custody no longer holds money that was never handed out.
+        zeroCustody(ctx, s.custody, s.custodies);
+        return Result::done({}, paymentVoidedMessage());
+    });
 }
 
 // The boxes of a payment as the payment's rows are written from them.
@@ -436,140 +433,136 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
     using Result = core::Outcome<ModifiedPayment>;
     const NewPayment n = paymentOf(now);
     const PartyKind was = l.shown.kind;
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] {
-            const Stored s = readStored(ctx, l, true);
-            if (const std::optional<Refusal> r = storedRefusal(s, l, now, false))
-                throw *r;
-            if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
-                throw refusal(PaymentRefusal::NoLedgerRow,
-                              was == PartyKind::Customer ? customerMissing() : vendorMissing());
-            const QString seqsnText = QString::number(l.seqsn);
-            core::faultPoint("traceop");
-            core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),
-                             QStringLiteral("Branch:") + QString::number(now.branch) + QStringLiteral(" CasaNo:") +
-                                 n.cashAccount + QStringLiteral("Curr: ") + n.boxCurrency +
-                                 QStringLiteral("PaidoutNo:") + now.number,
-                             now.amountText, ctx.userSign, seqsnText);
+    return core::saveInTransaction<Result>(ctx.company(), [&] {
+        const Stored s = readStored(ctx, l, true);
+        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
+            core::rollBackWith(Result::refusedAs(*r));
+        if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
+            rollBack<Result>(PaymentRefusal::NoLedgerRow,
+                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
+        const QString seqsnText = QString::number(l.seqsn);
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),
+                         QStringLiteral("Branch:") + QString::number(now.branch) + QStringLiteral(" CasaNo:") +
+                             n.cashAccount + QStringLiteral("Curr: ") + n.boxCurrency +
+                             QStringLiteral("PaidoutNo:") + now.number,
+                         now.amountText, ctx.userSign, seqsnText);
 
-            const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
-                                 now.branch == l.key.officeId;
-            // In place: the journal lines keep their rows and marks; a voucher
-            // without a serial (or without lines) is written anew.
-            const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
-            // Under its own number the voucher's `paidout` row, its party's
-            // ledger row and its row by invoices keep their keys (keepInPlace).
-            FormerRows former = formerOf(l, s);
-            const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
+        const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
+                             now.branch == l.key.officeId;
+        // In place: the journal lines keep their rows and marks; a voucher
+        // without a serial (or without lines) is written anew.
+        const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+        // Under its own number the voucher's `paidout` row, its party's
+        // ledger row and its row by invoices keep their keys (keepInPlace).
+        FormerRows former = formerOf(l, s);
+        const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
 
-            core::faultPoint("paidout");
-            if (!sameKey)
-                exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), s.sn}});
-            core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
-                             now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
-                             seqsnText);
+        core::faultPoint("paidout");
+        if (!sameKey)
+            exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
+                 {{QStringLiteral("sn"), s.sn}});
+        core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
+                         now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
+                         seqsnText);
 
-            // The voucher keeps its entry, also when its date moves; one
-            // without journal lines takes a number of its date's month.
-            SavedPayment saved;
-            const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
-            core::faultPoint("numbers");
-            saved.entry = s.entry ? *s.entry
-                                  : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                                      core::NumberScope::month(mon, yr)),
-                                                     mon, yr};
-            // The rows of the voucher as it was: removed, or kept voided
-            // under the old number.
-            const ledger::VoidMarks left = leftBehind(QStringLiteral("Void receipt"));
-            if (sameKey)
-                removeFormerRows(ctx, former, inPlace, left);
+        // The voucher keeps its entry, also when its date moves; one
+        // without journal lines takes a number of its date's month.
+        SavedPayment saved;
+        const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+        core::faultPoint("numbers");
+        saved.entry = s.entry ? *s.entry
+                              : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                                                  core::NumberScope::month(mon, yr)),
+                                                 mon, yr};
+        // The rows of the voucher as it was: removed, or kept voided
+        // under the old number.
+        const ledger::VoidMarks left = leftBehind(QStringLiteral("Void receipt"));
+        if (sameKey)
+            removeFormerRows(ctx, former, inPlace, left);
+        else
+            voidFormerRows(ctx, former, left, left.journalRemark);
+
+        saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
+        saved.returnNo = sameKey ? l.key.number
+                                 : core::drawNumber(ctx, core::NumberSequence::Paidout,
+                                                    core::NumberScope::cashAccount(now.branch, n.boxCurrency,
+                                                                                   n.cashAccount));
+        saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
+        saved.date = n.date;
+        const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, now.branch, l.userSign);
+        if (!plan)
+            rollBack<Result>(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
+        const paymentrows::Plan& p = *plan;
+        if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, p))
+            rollBack<Result>(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
+        saved.localValue = p.values.localValue;
+        saved.custody = p.custody;
+
+        // The settlement stays on the voucher while it still posts what
+        // was settled: the same party, account currency and amount in it.
+        // Otherwise every row of the settlement is released, before the
+        // voucher's own row (which keeps its marks in place) moves to
+        // another party.
+        const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
+        const bool keep = settled && sameParty(l.shown, n) && same(s.ledgerCurrency, n.accountCurrency) &&
+                          n.equivalent == s.ledgerAmount.abs();
+        if (settled && !keep) {
+            if (was == PartyKind::Customer)
+                releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
             else
-                voidFormerRows(ctx, former, left, left.journalRemark);
+                releaseVendorSettlement(ctx, s.compromise);
+            core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
+                             QStringLiteral("0"));
+        }
 
-            saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
-            saved.returnNo = sameKey ? l.key.number
-                                     : core::drawNumber(ctx, core::NumberSequence::Paidout,
-                                                        core::NumberScope::cashAccount(now.branch, n.boxCurrency,
-                                                                                       n.cashAccount));
-            saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
-            saved.date = n.date;
-            const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, now.branch, l.userSign);
-            if (!plan)
-                throw refusal(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
-            const paymentrows::Plan& p = *plan;
-            if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, p))
-                throw refusal(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
-            saved.localValue = p.values.localValue;
-            saved.custody = p.custody;
-
-            // The settlement stays on the voucher while it still posts what
-            // was settled: the same party, account currency and amount in it.
-            // Otherwise every row of the settlement is released, before the
-            // voucher's own row (which keeps its marks in place) moves to
-            // another party.
-            const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
-            const bool keep = settled && sameParty(l.shown, n) && same(s.ledgerCurrency, n.accountCurrency) &&
-                              n.equivalent == s.ledgerAmount.abs();
-            if (settled && !keep) {
-                if (was == PartyKind::Customer)
-                    releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-                else
-                    releaseVendorSettlement(ctx, s.compromise);
-                core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
-                                 QStringLiteral("0"));
-            }
-
-            ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
-            paymentrows::addPosting(ctx, posting, p, saved);
-            if (!inPlace) {
-                // The box's line carries its marks to its new row.
-                for (ledger::JournalLine& line : posting.lines()) {
-                    if (line.accno == n.cashAccount && !line.credit.isZero()) {
-                        line.tag1x = s.cashTag;
-                        line.reconcil = s.cashReconcil;
-                    }
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
+        paymentrows::addPosting(ctx, posting, p, saved);
+        if (!inPlace) {
+            // The box's line carries its marks to its new row.
+            for (ledger::JournalLine& line : posting.lines()) {
+                if (line.accno == n.cashAccount && !line.credit.isZero()) {
+                    line.tag1x = s.cashTag;
+                    line.reconcil = s.cashReconcil;
                 }
             }
-            if (kept.ledger)
-                rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
-            const core::Outcome<ledger::Written> written =
-                inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
-            if (written.refused())
-                throw refusal(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
-            if (sameKey)
-                rewritePaidoutRow(ctx, s.sn, p, saved);
+        }
+        if (kept.ledger)
+            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
+        const core::Outcome<ledger::Written> written =
+            inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
+        if (written.refused())
+            rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+        if (sameKey)
+            rewritePaidoutRow(ctx, s.sn, p, saved);
+        else
+            paymentrows::writePaidoutRow(ctx, p, saved);
+        if (kept.movement)
+            paymentrows::rewriteMovement(ctx, *kept.movement, p, saved);
+        else if (n.kind == PartyKind::Customer)
+            paymentrows::writeMovement(ctx, p, saved);
+
+        // A row written anew takes the settlement it keeps.
+        if (keep) {
+            const ledger::RowSelection own =
+                ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 5, saved.date});
+            if (was == PartyKind::Customer)
+                ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.toLongLong()), s.compromise);
             else
-                paymentrows::writePaidoutRow(ctx, p, saved);
-            if (kept.movement)
-                paymentrows::rewriteMovement(ctx, *kept.movement, p, saved);
-            else if (n.kind == PartyKind::Customer)
-                paymentrows::writeMovement(ctx, p, saved);
+                ledger::settleVendorRows(ctx, own, s.compromise);
+        }
 
-            // A row written anew takes the settlement it keeps.
-            if (keep) {
-                const ledger::RowSelection own =
-                    ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 5, saved.date});
-                if (was == PartyKind::Customer)
-                    ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.toLongLong()), s.compromise);
-                else
-                    ledger::settleVendorRows(ctx, own, s.compromise);
-            }
-
-            ModifiedPayment m;
-            m.pettyId = rewriteCustody(ctx, p, saved, s);
-            core::faultPoint("traceop");
-            core::WriteTrace(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText);
-            m.auditedFields = writeFieldAudit(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
-            m.returnNo = saved.returnNo;
-            m.renumbered = !sameKey;
-            m.entry = saved.entry;
-            m.docno = saved.docno;
-            return Result::done(m);
-        });
-    } catch (const Refusal& r) {
-        return r.as<ModifiedPayment>();
-    }
+        ModifiedPayment m;
+        m.pettyId = rewriteCustody(ctx, p, saved, s);
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText);
+        m.auditedFields = writeFieldAudit(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
+        m.returnNo = saved.returnNo;
+        m.renumbered = !sameKey;
+        m.entry = saved.entry;
+        m.docno = saved.docno;
+        return Result::done(m);
+    });
 }
 
 // After the questions of a changed key: the refusals of a settled or tagged
@@ -578,8 +571,8 @@ core::Outcome<ModifiedPayment> modifyAsked(const core::Context& ctx, const Loade
 {
     using Result = core::Outcome<ModifiedPayment>;
     const Stored before = readStored(ctx, l, false);
-    if (const std::optional<Refusal> r = storedRefusal(before, l, now, false))
-        return r->as<ModifiedPayment>();
+    if (const std::optional<core::Outcome<>> r = storedRefusal(before, l, now, false))
+        return core::Outcome<ModifiedPayment>::refusedAs(*r);
     const PartyKind was = l.shown.kind;
     // Asked only of a voucher that stays of its kind.
     if (was != PartyKind::Other && now.kind == was && !before.ledgerSn) {
@@ -826,9 +819,9 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
     if (!before.found || before.voided || before.casaClosed)
-        return storedRefusal(before, l, now, false)->as<ModifiedPayment>();
-    if (const std::optional<Refusal> r = checkBoxes(now))
-        return r->as<ModifiedPayment>();
+        return core::Outcome<ModifiedPayment>::refusedAs(*storedRefusal(before, l, now, false));
+    if (const std::optional<core::Outcome<>> r = checkBoxes(now))
+        return core::Outcome<ModifiedPayment>::refusedAs(*r);
     // Without a rate the equivalent, and with it the payee's ledgers, would
     // be nothing.
     if (now.rate.isZero())
@@ -840,6 +833,10 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
         return Result::refuse(PaymentRefusal::NoRate, noRate(), paymentBox::Rate, core::Severity::Error);
     if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, *plan))
         return Result::refuse(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
+    if (const std::optional<core::Outcome<>> tooLong =
+            textsTooLong(ctx, QStringLiteral("paidout"), now.kind, {now.statement, now.payee, now.bank},
+                         plan->custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
+        return Result::refuse(PaymentRefusal::Check, tooLong->message, tooLong->focus, tooLong->severity);
     const core::Context* c = &ctx;
     const LoadedPayment loaded = l;
     const PaymentBoxes boxes = now;
@@ -860,17 +857,17 @@ core::Outcome<> voidPayment(const core::Context& ctx, const LoadedPayment& l, co
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
     if (!before.found || before.voided || before.casaClosed)
-        return storedRefusal(before, l, now)->as<core::NoNumbers>();
-    if (const std::optional<Refusal> r = checkBoxes(now))
-        return r->as<core::NoNumbers>();
+        return core::Outcome<core::NoNumbers>::refusedAs(*storedRefusal(before, l, now));
+    if (const std::optional<core::Outcome<>> r = checkBoxes(now))
+        return core::Outcome<core::NoNumbers>::refusedAs(*r);
     // A changed key is asked about; the void still acts on the loaded one.
     const QStringList questions = keyQuestions(l, now);
     const core::Context* c = &ctx;
     const LoadedPayment loaded = l;
     const PaymentBoxes boxes = now;
     return askInTurn<core::NoNumbers>(questions, [c, loaded, boxes, before]() -> Result {
-        if (const std::optional<Refusal> r = storedRefusal(before, loaded, boxes))
-            return r->as<core::NoNumbers>();
+        if (const std::optional<core::Outcome<>> r = storedRefusal(before, loaded, boxes))
+            return core::Outcome<core::NoNumbers>::refusedAs(*r);
         return Result::ask(u("هل أنت متأكد من إجراء عملية الغاء الايصال"), [c, loaded, boxes](bool yes) {
             if (!yes)
                 return Result::refuse(PaymentRefusal::Declined, QString());

@@ -8,6 +8,9 @@
 #include "shell/core/Numbers.h"
 #include "vouchers/core/ReceiptRows.h"
 #include "vouchers/core/VoucherChanges.h"
+#include "vouchers/core/VoucherNumbers.h"
+
+#include <utility>
 
 namespace vouchers {
 
@@ -20,6 +23,10 @@ using namespace changes;
 
 bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 QString u(const char* text) { return QString::fromUtf8(text); }
+
+// The audit row of a settlement a modification releases.
+const char* const kReleased = "الغاء تسوية";
+const char* const kReleasedBy = "بسبب الغاء ايصال قبض";
 
 // A modified receipt's row carries the receipts' code whatever its party.
 const QString kModifiedServcode = QStringLiteral("4");
@@ -50,6 +57,10 @@ struct Stored {
 
     // The party's ledger row (customer or vendor), as the load finds it.
     int ledgerRows = 0;
+    // The customer's rows of the voucher's document whatever their serial:
+    // a second one (a twin written under another serial, or none) would
+    // keep its credit when the voucher's own row is zeroed.
+    int documentRows = 0;
     std::optional<qint64> ledgerSn;
     QString compromise;
     QString ledgerCurrency;
@@ -82,15 +93,15 @@ QString journalWhere(vdb::Query& q, const LoadedReceipt& l)
 
 // The customer's ledger row: the customer, the voucher's branch, the
 // receipts' code, the document, the credit side and the account currency,
-// and the serial when the voucher has one.
-QString customerWhere(vdb::Query& q, const LoadedReceipt& l)
+// and the serial when the voucher has one (`bySerial`).
+QString customerWhere(vdb::Query& q, const LoadedReceipt& l, bool bySerial = true)
 {
     q.bind(QStringLiteral("ca"), l.shown.voucher.partyCode.trimmed().toLongLong());
     q.bind(QStringLiteral("cb"), l.key.officeId).bind(QStringLiteral("cd"), l.key.docno());
     q.bind(QStringLiteral("cx"), l.accountCurrency);
     QString where = QStringLiteral(" WHERE agentid = :ca AND GenOfficeID = :cb AND srvcode = 4 AND Docno = :cd "
                                    "AND Debit = 0 AND xcurr = :cx");
-    if (l.seqsn > 0) {
+    if (bySerial && l.seqsn > 0) {
         q.bind(QStringLiteral("cs"), l.seqsn);
         where += QStringLiteral(" AND seqsn = :cs");
     }
@@ -162,6 +173,13 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
             s.ledgerAmount = Amount::of(q.field(4));
         }
     }
+    if (kind == PartyKind::Customer) {
+        vdb::Query q(ctx.company());
+        const QString where = customerWhere(q, l, false);
+        q.setSql(QStringLiteral("SELECT sn FROM agentmove") + where + QStringLiteral(" ORDER BY sn") + lockClause(lock));
+        q.open();
+        s.documentRows = q.recordCount();
+    }
     {
         vdb::Query q(ctx.company());
         const QString where = journalWhere(q, l);
@@ -197,7 +215,7 @@ Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
 
 // The refusals that depend on what is stored: gone, locked, settled and
 // changed, tagged and changed. `voiding` picks the void's messages and rules.
-std::optional<Refusal> storedRefusal(const Stored& s, const LoadedReceipt& l, const ReceiptBoxes& now, bool voiding)
+std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedReceipt& l, const ReceiptBoxes& now, bool voiding)
 {
     if (!s.found)
         return refusal(ReceiptRefusal::NotFound, u("لا يوجد ايصال قبض بهذا الرقم للفرع ونفس خزينة العملة المحددة"));
@@ -320,7 +338,7 @@ void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::P
           {QStringLiteral("sn"), sn}});
 }
 
-std::optional<Refusal> checkBoxes(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
+std::optional<core::Outcome<>> checkBoxes(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
 {
     const NewReceipt& n = now.voucher;
     using R = ReceiptRefusal;
@@ -359,6 +377,93 @@ std::optional<Refusal> checkBoxes(const core::Context& ctx, const LoadedReceipt&
     return std::nullopt;
 }
 
+// A voucher moved to another box, branch or currency, inside the
+// modification's transaction once its former rows are voided and a
+// settlement it no longer keeps is released (`m.released`): written anew
+// under the new box's number. The number, a serial for a voucher that had
+// none and the month's entry number are drawn in the statement that writes
+// its rows (and commits the modification), so that their counter rows are
+// held for that statement and the commit only; the rows and audit rows name
+// them by the statement's variables. `keep`: its new ledger row takes the
+// settlement the voucher keeps.
+ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
+                                const Stored& s, const CurrencyCase& values, bool keep, ModifiedReceipt m)
+{
+    using vouchers::drawnValue;
+    const NewReceipt& n = now.voucher;
+    const QString box = n.cashAccount.trimmed();
+    const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+    core::faultPoint("numbers");
+    ledger::DrawingStatement last;
+    const bool drawSerial = l.seqsn <= 0;
+    const int at = drawSerial ? drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box)
+                              : drawBoxNumber(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box, l.seqsn);
+    const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
+    last.texts << numberedText(ctx, moved, QStringLiteral(" دفعة نقدية ايصال "))
+               << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+    const PartyKind was = l.shown.voucher.kind;
+    if (keep) {
+        const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
+        last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
+                   << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
+        const QString table = was == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+        last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
+                     << ledger::DrawingStatement::Column{
+                            table, was == PartyKind::Customer ? QStringLiteral("applyx") : QStringLiteral("applied"),
+                            settled};
+    }
+
+    SavedReceipt saved;
+    saved.seqsn = l.seqsn;
+    saved.date = n.date;
+    saved.localValue = values.localValue;
+    const receiptrows::Plan p{n, values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 4, n.date});
+    posting.keyDrawnInStatement();
+    receiptrows::addPosting(ctx, posting, p, saved);
+    if (!posting.lines().isEmpty()) {
+        // The cash line carries its marks to its new rows.
+        posting.lines().first().tag1x = s.cashTag;
+        posting.lines().first().reconcil = s.cashReconcil;
+    }
+    QList<vdb::Insert>& rows = last.more;
+    rows << receiptrows::receiptInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
+                .replace(QStringLiteral("receiptno"), drawnValue(kDrawnBoxNo))
+                .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
+    if (n.kind == PartyKind::Customer)
+        rows << receiptrows::movementInsert(ctx, p, saved, true)
+                    .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                    .replace(QStringLiteral("description"), drawnValue(moved));
+    core::faultPoint("traceop");
+    const QVariant docno = drawnValue(ledger::kDrawnDocno);
+    vdb::Insert traces = core::traceRow(ctx, u("قبض تعديل"), docno, n.partyCode, n.amountText, QStringLiteral("0"));
+    if (m.released)
+        traces = core::traceRow(ctx, u(kReleased), s.compromise, u(kReleasedBy), QString(),
+                                QStringLiteral("0"))
+                     .replace(QStringLiteral("more2"), drawnValue(tracedDocno))
+                     .append(traces);
+    const vdb::Insert fields = fieldAuditRows(ctx, docno, auditedValues(l.shown), auditedValues(now));
+    if (!fields.isEmpty())
+        traces.append(fields);
+    rows << traces;
+
+    const core::Outcome<ledger::Written> written =
+        posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
+    if (written.refused())
+        rollBack<core::Outcome<ModifiedReceipt>>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+    const QList<qint64>& drawn = written.numbers.drawn;
+    const int numberAt = drawSerial ? at + 1 : at;
+    m.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
+    const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : l.seqsn;
+    m.docno = m.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.receiptNo) : QString();
+    m.entry = written.numbers.entry;
+    if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
+        m.entry = entryKept(ctx, QStringLiteral("receipt"), serial, mon, yr);
+    m.auditedFields = fields.rows();
+    m.renumbered = true;
+    return m;
+}
+
 core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now,
                                       bool withoutLedgerRow)
 {
@@ -371,12 +476,15 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         throw std::invalid_argument("a receipt needs its date and due date");
     const Stored before = readStored(ctx, l, false);
     if (!before.found || before.voided || before.casaClosed)
-        return storedRefusal(before, l, now, false)->as<ModifiedReceipt>();
+        return core::Outcome<ModifiedReceipt>::refusedAs(*storedRefusal(before, l, now, false));
     if (now.branch != ctx.officeId)
         return Result::refuse(ReceiptRefusal::OtherBranch, u("لا يمكن تعديل ايصال في فرع غير الذي تم تسجيل الدخول به"),
                               {}, core::Severity::Error);
-    if (const std::optional<Refusal> r = checkBoxes(ctx, l, now))
-        return r->as<ModifiedReceipt>();
+    if (const std::optional<core::Outcome<>> r = checkBoxes(ctx, l, now))
+        return core::Outcome<ModifiedReceipt>::refusedAs(*r);
+    if (const std::optional<core::Outcome<>> tooLong =
+            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, {n.statement, n.payer, n.bank}))
+        return Result::refuse(ReceiptRefusal::Check, tooLong->message, tooLong->focus, tooLong->severity);
     const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
     if (!values)
         return Result::refuse(ReceiptRefusal::NoRate,
@@ -386,8 +494,8 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             amountRefusal(n.boxCurrency, n.accountCurrency, n.amount, n.rate, n.equivalent, *values,
                           u("يجب  تحديد المبلغ المدفوع")))
         return Result::refuse(ReceiptRefusal::Check, wrong->message, wrong->focus, core::Severity::Error);
-    if (const std::optional<Refusal> r = storedRefusal(before, l, now, false))
-        return r->as<ModifiedReceipt>();
+    if (const std::optional<core::Outcome<>> r = storedRefusal(before, l, now, false))
+        return core::Outcome<ModifiedReceipt>::refusedAs(*r);
     const PartyKind was = l.shown.voucher.kind;
     if (was != PartyKind::Other && !before.ledgerSn && !withoutLedgerRow) {
         const LoadedReceipt loaded = l;
@@ -401,180 +509,173 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                            });
     }
 
-    try {
-        return vdb::runInTransaction(ctx.company(), [&] {
-            const Stored s = readStored(ctx, l, true);
-            if (const std::optional<Refusal> r = storedRefusal(s, l, now, false))
-                throw *r;
-            if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
-                throw refusal(ReceiptRefusal::NoLedgerRow,
-                              was == PartyKind::Customer ? customerMissing() : vendorMissing());
+    return core::saveInTransaction<Result>(ctx.company(), [&] {
+        const Stored s = readStored(ctx, l, true);
+        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
+            core::rollBackWith(Result::refusedAs(*r));
+        if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow,
+                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
 
-            const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
-                                 now.branch == l.key.officeId;
-            // In place: the journal lines keep their rows and marks; a voucher
-            // without a serial (or without lines) is written anew.
-            const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
-            // Under its own number the voucher's rows keep their keys: the
-            // `receipt` row, the party's ledger row while the party kind stays
-            // (and the voucher has the serial its rows are found by), the row by
-            // invoices while the party is a customer. The rest go and are written anew.
-            FormerRows former = formerOf(l, s);
-            const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
+        const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
+                             now.branch == l.key.officeId;
+        // In place: the journal lines keep their rows and marks; a voucher
+        // without a serial (or without lines) is written anew.
+        const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
+        // Under its own number the voucher's rows keep their keys: the
+        // `receipt` row, the party's ledger row while the party kind stays
+        // (and the voucher has the serial its rows are found by), the row by
+        // invoices while the party is a customer. The rest go and are written anew.
+        FormerRows former = formerOf(l, s);
+        const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
 
-            core::faultPoint("receipt");
-            if (!sameKey)
-                exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                     {{QStringLiteral("sn"), s.sn}});
-            const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
-            if (sameKey)
-                removeFormerRows(ctx, former, inPlace, left);
+        core::faultPoint("receipt");
+        if (!sameKey)
+            exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
+                 {{QStringLiteral("sn"), s.sn}});
+        const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
+        if (sameKey)
+            removeFormerRows(ctx, former, inPlace, left);
+        else
+            voidFormerRows(ctx, former, left, QString());
+
+        const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
+        // The settlement stays on the voucher when it still posts what
+        // was settled: the same party, account currency and amount in it
+        // (the local value for a local account). Otherwise every row of
+        // the settlement is released, before the voucher's own row
+        // (which keeps its marks in place) moves to another party.
+        ModifiedReceipt m;
+        const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
+        const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
+        const bool keep = settled && sameParty(l.shown.voucher, n) &&
+                          same(s.ledgerCurrency, n.accountCurrency) &&
+                          (accountLocal ? n.equivalent == s.ledgerCredit : n.equivalent == s.ledgerAmount.abs());
+        if (settled && !keep) {
+            if (was == PartyKind::Customer)
+                releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
             else
-                voidFormerRows(ctx, former, left, QString());
+                releaseVendorSettlement(ctx, s.compromise);
+            m.released = true;
+        }
+        if (!sameKey)
+            return Result::done(writeRenumbered(ctx, l, now, s, *values, keep, m));
 
-            SavedReceipt saved;
-            core::faultPoint("numbers");
-            saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 4);
-            saved.receiptNo = sameKey ? l.key.number
-                                      : core::drawNumber(ctx, core::NumberSequence::Receipt,
-                                                         core::NumberScope::cashAccount(now.branch, n.boxCurrency.trimmed(),
-                                                                                        n.cashAccount.trimmed()));
-            saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
-            saved.date = n.date;
-            saved.localValue = values->localValue;
-            // The entry stays while the month does; a date in another month
-            // takes a number of that month.
-            const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
-            saved.entry = inPlace && s.entry->mon == mon && s.entry->yr == yr
-                              ? *s.entry
-                              : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                                  core::NumberScope::month(mon, yr)),
-                                                 mon, yr};
+        SavedReceipt saved;
+        core::faultPoint("numbers");
+        saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 4);
+        saved.receiptNo = l.key.number;
+        saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
+        saved.date = n.date;
+        saved.localValue = values->localValue;
+        // The entry stays while the month does; a date in another month
+        // takes a number of that month.
+        saved.entry = inPlace && s.entry->mon == mon && s.entry->yr == yr
+                          ? *s.entry
+                          : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
+                                                              core::NumberScope::month(mon, yr)),
+                                             mon, yr};
+        if (m.released)
+            core::WriteTrace(ctx, u(kReleased), s.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
 
-            // The settlement stays on the voucher when it still posts what
-            // was settled: the same party, account currency and amount in it
-            // (the local value for a local account). Otherwise every row of
-            // the settlement is released, before the voucher's own row
-            // (which keeps its marks in place) moves to another party.
-            ModifiedReceipt m;
-            const bool settled = settledBy(s.compromise) && was != PartyKind::Other;
-            const bool accountLocal = same(n.accountCurrency, ctx.localCurrency);
-            const bool keep = settled && sameParty(l.shown.voucher, n) &&
-                              same(s.ledgerCurrency, n.accountCurrency) &&
-                              (accountLocal ? n.equivalent == s.ledgerCredit : n.equivalent == s.ledgerAmount.abs());
-            if (settled && !keep) {
-                if (was == PartyKind::Customer)
-                    releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
-                else
-                    releaseVendorSettlement(ctx, s.compromise);
-                core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب الغاء ايصال قبض"), saved.docno,
-                                 QStringLiteral("0"));
-                m.released = true;
-            }
+        const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
+        receiptrows::addPosting(ctx, posting, p, saved);
+        if (!inPlace && !posting.lines().isEmpty()) {
+            // The cash line carries its marks to its new rows.
+            posting.lines().first().tag1x = s.cashTag;
+            posting.lines().first().reconcil = s.cashReconcil;
+        }
+        if (kept.ledger)
+            rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown.voucher, n));
+        const core::Outcome<ledger::Written> written =
+            inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
+        if (written.refused())
+            rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+        rewriteReceiptRow(ctx, s.sn, p, saved);
+        if (kept.movement)
+            receiptrows::rewriteMovement(ctx, *kept.movement, p, saved);
+        else if (n.kind == PartyKind::Customer)
+            receiptrows::writeMovement(ctx, p, saved);
 
-            const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
-            ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
-            receiptrows::addPosting(ctx, posting, p, saved);
-            if (!inPlace && !posting.lines().isEmpty()) {
-                // The cash line carries its marks to its new rows.
-                posting.lines().first().tag1x = s.cashTag;
-                posting.lines().first().reconcil = s.cashReconcil;
-            }
-            if (kept.ledger)
-                rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown.voucher, n));
-            const core::Outcome<ledger::Written> written =
-                inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
-            if (written.refused())
-                throw refusal(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
-            if (sameKey)
-                rewriteReceiptRow(ctx, s.sn, p, saved);
+        // A row written anew takes the settlement it keeps.
+        if (keep) {
+            const ledger::RowSelection own =
+                ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 4, saved.date});
+            if (was == PartyKind::Customer)
+                ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.trimmed().toLongLong()), s.compromise);
             else
-                receiptrows::writeReceiptRow(ctx, p, saved);
-            if (kept.movement)
-                receiptrows::rewriteMovement(ctx, *kept.movement, p, saved);
-            else if (n.kind == PartyKind::Customer)
-                receiptrows::writeMovement(ctx, p, saved);
+                ledger::settleVendorRows(ctx, own, s.compromise);
+        }
 
-            // A row written anew takes the settlement it keeps.
-            if (keep) {
-                const ledger::RowSelection own =
-                    ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 4, saved.date});
-                if (was == PartyKind::Customer)
-                    ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.trimmed().toLongLong()), s.compromise);
-                else
-                    ledger::settleVendorRows(ctx, own, s.compromise);
-            }
-
-            core::faultPoint("traceop");
-            core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));
-            m.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(l.shown), auditedValues(now));
-            m.receiptNo = saved.receiptNo;
-            m.renumbered = !sameKey;
-            m.entry = saved.entry;
-            m.docno = saved.docno;
-            return Result::done(m);
-        });
-    } catch (const Refusal& r) {
-        return r.as<ModifiedReceipt>();
-    }
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));
+        m.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(l.shown), auditedValues(now));
+        m.receiptNo = saved.receiptNo;
+        m.renumbered = false;
+        m.entry = saved.entry;
+        m.docno = saved.docno;
+        return Result::done(m);
+    });
 }
 
 core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, const ReceiptBoxes& now)
 {
     using Result = core::Outcome<>;
     const PartyKind kind = l.shown.voucher.kind;
-    try {
-        vdb::runInTransaction(ctx.company(), [&] {
-            const Stored s = readStored(ctx, l, true);
-            if (const std::optional<Refusal> r = storedRefusal(s, l, now, true))
-                throw *r;
-            if (kind == PartyKind::Customer && s.ledgerRows == 0)
-                throw refusal(ReceiptRefusal::NoLedgerRow, customerMissing());
-            if (kind == PartyKind::Customer && s.ledgerRows > 1)
-                throw refusal(ReceiptRefusal::DoubleLedgerRow, u("يوجد اكثر من ايصال في كشف حساب الجهة") + kLines +
-                                                                   u("   #16078 More Than One record In Agent move"));
-            if (kind == PartyKind::Vendor && s.ledgerRows == 0)
-                throw refusal(ReceiptRefusal::NoLedgerRow, vendorMissing());
-            // Every row of the voucher must be there to be voided.
-            if (s.journalLines == 0 || !s.entry)
-                throw refusal(ReceiptRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
-                                                              u(" Not Exist In details"));
-            if (kind == PartyKind::Customer && !s.movementSn)
-                throw refusal(ReceiptRefusal::MissingRow, u("هذا الايصال غير موجود في كشف حساب الجهة بالفواتير") +
-                                                              kLines + u(" Not Exist In invmovement"));
+    return core::saveInTransaction<Result>(ctx.company(), [&] {
+        const Stored s = readStored(ctx, l, true);
+        if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, true))
+            core::rollBackWith(Result::refusedAs(*r));
+        if (kind == PartyKind::Customer && s.ledgerRows == 0)
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow, customerMissing());
+        if (kind == PartyKind::Customer && (s.ledgerRows > 1 || s.documentRows > 1))
+            rollBack<Result>(ReceiptRefusal::DoubleLedgerRow, u("يوجد اكثر من ايصال في كشف حساب الجهة") + kLines +
+                                                              u("   #16078 More Than One record In Agent move"));
+        if (kind == PartyKind::Vendor && s.ledgerRows == 0)
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow, vendorMissing());
+        // Every row of the voucher must be there to be voided.
+        if (s.journalLines == 0 || !s.entry)
+            rollBack<Result>(ReceiptRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
+                                                         u(" Not Exist In details"));
 
-            core::faultPoint("traceop");
-            core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
-                             QStringLiteral("0"));
-            core::faultPoint("receipt");
-            exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), s.sn}});
-            // The settlement is released before its rows are zeroed.
-            if (kind == PartyKind::Customer && settledBy(s.compromise))
-                releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
-            if (kind == PartyKind::Vendor && settledBy(s.compromise))
-                releaseVendorSettlement(ctx, s.compromise);
-            // The customer's row "VOID RECEIPT" with status "VO" (its remark
-            // kept), the vendor's "VOID" with its status kept.
-            voidFormerRows(ctx, formerOf(l, s),
-                           {std::nullopt, QStringLiteral("VO"),
-                            u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, {},
-                            QStringLiteral("VOID RECEIPT"), ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt},
-                            true},
-                           QString());
-            // A cashier item paid by this voucher is unpaid again.
-            core::faultPoint("cashier");
-            exec(ctx,
-                 QStringLiteral("UPDATE cashier SET invstatus = 0, paid = 0, receiptno = '' WHERE receiptno = :d AND "
-                                "genofficeid = :b AND xcurr = :x"),
-                 {{QStringLiteral("d"), l.key.docno()},
-                  {QStringLiteral("b"), l.key.officeId},
-                  {QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency}});
-        });
-    } catch (const Refusal& r) {
-        return r.as<core::NoNumbers>();
-    }
-    return Result::done({}, voidedMessage());
+        core::faultPoint("traceop");
+        core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
+                         QStringLiteral("0"));
+        core::faultPoint("receipt");
+        exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
+             {{QStringLiteral("sn"), s.sn}});
+        // The settlement is released before its rows are zeroed.
+        if (kind == PartyKind::Customer && settledBy(s.compromise))
+            releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
+        if (kind == PartyKind::Vendor && settledBy(s.compromise))
+            releaseVendorSettlement(ctx, s.compromise);
+        // The customer's row "VOID RECEIPT" with status "VO" (its remark
+        // kept), the vendor's "VOID" with its status kept. Its row by
+        // invoices goes: a voided receipt pays no invoice (a receipt that
+        // lost that row is voided all the same).
+        FormerRows former = formerOf(l, s);
+        const std::optional<qint64> movement = std::exchange(former.movementSn, std::nullopt);
+        voidFormerRows(ctx, former,
+                       {std::nullopt, QStringLiteral("VO"),
+                        u("قيد ايصال قبض ملغي رقم  ") + l.shown.voucher.proposedNo, {},
+                        QStringLiteral("VOID RECEIPT"), ledger::LedgerMarks{QStringLiteral("VOID"), std::nullopt},
+                        true},
+                       QString());
+        if (movement) {
+            core::faultPoint("invmovement");
+            exec(ctx, QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"), {{QStringLiteral("sn"), *movement}});
+        }
+        // A cashier item paid by this voucher is unpaid again.
+        core::faultPoint("cashier");
+        exec(ctx,
+             QStringLiteral("UPDATE cashier SET invstatus = 0, paid = 0, receiptno = '' WHERE receiptno = :d AND "
+                            "genofficeid = :b AND xcurr = :x"),
+             {{QStringLiteral("d"), l.key.docno()},
+              {QStringLiteral("b"), l.key.officeId},
+              {QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency}});
+        return Result::done({}, voidedMessage());
+    });
 }
 
 } // namespace
@@ -765,8 +866,8 @@ core::Outcome<> voidReceipt(const core::Context& ctx, const LoadedReceipt& l, co
         return Result::refuse(ReceiptRefusal::NoRight, u("انت غير مخول بالعمل على هذه الخزينة او المصرف"), {},
                               core::Severity::Error);
     const Stored before = readStored(ctx, l, false);
-    if (const std::optional<Refusal> r = storedRefusal(before, l, now, true))
-        return r->as<core::NoNumbers>();
+    if (const std::optional<core::Outcome<>> r = storedRefusal(before, l, now, true))
+        return core::Outcome<core::NoNumbers>::refusedAs(*r);
     const core::Context* c = &ctx;
     const LoadedReceipt loaded = l;
     const ReceiptBoxes boxes = now;

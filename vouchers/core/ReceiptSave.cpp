@@ -291,6 +291,9 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
         throw std::invalid_argument("a receipt needs its date and due date");
     if (std::optional<ReceiptResult> refused = check(n))
         return *refused;
+    if (const std::optional<core::Outcome<>> tooLong =
+            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, {n.statement, n.payer, n.bank}))
+        return ReceiptResult::refusedAs(*tooLong);
 
     // The operator must hold the receipt right on the box (the rights keep
     // the operator number in its "0000" form).

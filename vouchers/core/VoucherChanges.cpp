@@ -41,7 +41,10 @@ void releaseVendorSettlement(const core::Context& ctx, const QString& compromise
 
 ledger::VoidMarks leftBehind(const QString& mark)
 {
-    return {std::nullopt, QStringLiteral("VO"), mark, mark, mark, ledger::LedgerMarks{mark, QStringLiteral("VO")}};
+    // The customer's row left behind keeps no grand total: a balance or
+    // statement that reads it would count the old voucher beside the new.
+    return {std::nullopt, QStringLiteral("VO"), mark, mark, mark, ledger::LedgerMarks{mark, QStringLiteral("VO")},
+            true};
 }
 
 void voidFormerRows(const core::Context& ctx, const FormerRows& f, const ledger::VoidMarks& marks,
@@ -142,17 +145,29 @@ const char* const kAuditOperations[24] = {
 
 } // namespace
 
-int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& q, const QStringList& w)
+vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, const QStringList& q, const QStringList& w)
 {
-    int written = 0;
+    vdb::Insert rows(QStringLiteral("traceop"));
     for (int k = 0; k < 24 && k < q.size() && k < w.size(); ++k) {
         const bool numeric = k >= 10 && k <= 12;
         if (numeric ? sameNumber(q[k], w[k], k == 10) : q[k] == w[k])
             continue;
-        core::WriteTrace(ctx, QString::fromUtf8(kAuditOperations[k]), docno, q[k], w[k], QStringLiteral("0"));
-        ++written;
+        const vdb::Insert row =
+            core::traceRow(ctx, QString::fromUtf8(kAuditOperations[k]), docno, q[k], w[k], QStringLiteral("0"));
+        if (rows.isEmpty())
+            rows = row;
+        else
+            rows.append(row);
     }
-    return written;
+    return rows;
+}
+
+int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& q, const QStringList& w)
+{
+    vdb::Insert rows = fieldAuditRows(ctx, docno, q, w);
+    if (!rows.isEmpty())
+        rows.exec(ctx.company());
+    return rows.rows();
 }
 
 QString voidedAlready() { return QStringLiteral("تم الغاء هذا الايصال سابقاً"); }
@@ -175,14 +190,20 @@ QString writeAgainQuestion() { return QStringLiteral("هل تريد اعادة �
 void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
                          const QString& more1, const QString& more2)
 {
+    // A posting of the party's rows alone: the voucher's journal lines are
+    // in the books already and stay as they are.
+    ledger::Posting rows(ctx, posting.key());
     for (ledger::CustomerRow row : posting.takeCustomerRows()) {
         row.officeId = officeId;
-        ledger::writeCustomerRow(ctx, row);
+        rows.add(row);
     }
     for (ledger::VendorRow row : posting.takeVendorRows()) {
         row.officeId = officeId;
-        ledger::writeVendorRow(ctx, row);
+        rows.add(row);
     }
+    const core::Outcome<ledger::Written> written = rows.write(ledger::EntryKey{});
+    if (written.refused())  // a posting without journal lines has nothing to refuse
+        throw std::logic_error(written.message.toStdString());
     core::faultPoint("traceop");
     core::WriteTrace(ctx, operation, posting.key().docno, more1, more2, posting.key().seqsn.toString());
 }

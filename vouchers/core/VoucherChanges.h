@@ -1,11 +1,12 @@
 // What the modification and the void of saved receipts and payments share:
-// the refusal carried out of a transaction, the settlement rules and the
-// messages of a missing ledger row.
+// their refusals, the settlement rules and the messages of a missing ledger
+// row.
 #pragma once
 
 #include "ledger/core/Posting.h"
 #include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
+#include "shell/core/SaveRun.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QList>
@@ -19,25 +20,21 @@
 
 namespace vouchers::changes {
 
-// A refusal found on the way, carried out of the transaction (which rolls
-// back) into the operation's own Outcome.
-struct Refusal {
-    int why = 0;
-    QString message;
-    QString focus;
-    core::Severity severity = core::Severity::Error;
-
-    template <class Numbers>
-    core::Outcome<Numbers> as() const
-    {
-        return core::Outcome<Numbers>::refuse(why, message, focus, severity);
-    }
-};
+// A refusal of a change of a saved voucher (an error unless told
+// otherwise), carried into the change's own Outcome by refusedAs.
 template <class Why>
-Refusal refusal(Why why, const QString& message, const QString& focus = {},
-                core::Severity severity = core::Severity::Error)
+core::Outcome<> refusal(Why why, const QString& message, const QString& focus = {},
+                        core::Severity severity = core::Severity::Error)
 {
-    return Refusal{static_cast<int>(why), message, focus, severity};
+    return core::Outcome<>::refuse(why, message, focus, severity);
+}
+// The same found inside the change's transaction: the change ends there,
+// its transaction rolled back whole (core::saveInTransaction<Result>).
+template <class Result, class Why>
+[[noreturn]] void rollBack(Why why, const QString& message, const QString& focus = {},
+                           core::Severity severity = core::Severity::Error)
+{
+    core::rollBackWith(Result::refuse(why, message, focus, severity));
 }
 
 // A settlement number that names a settlement ("0" and empty name none).
@@ -92,7 +89,8 @@ bool sameParty(const Was& was, const Now& now)
 
 // The marks of a voucher's rows a modification leaves behind voided: the
 // journal lines' description and note, the customer's row's passenger
-// name, the vendor's row's description, all `mark`, and status "VO".
+// name, the vendor's row's description, all `mark`, and status "VO"; the
+// customer's row's grand total zeroed with its amounts.
 ledger::VoidMarks leftBehind(const QString& mark);
 
 // A voucher voided, or left behind under its old number by a modification
@@ -122,6 +120,10 @@ QString operatorNo(const core::Context& ctx);
 // value and the new one, and the operation serial "0". Returns the rows
 // written.
 int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& was, const QStringList& now);
+// The same rows as one insert not yet sent (empty when no value differs),
+// `docno` a text or a vdb::Variable of the statement it is sent in.
+vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, const QStringList& was,
+                           const QStringList& now);
 
 // A voided voucher voided again, or modified.
 QString voidedAlready();

@@ -17,6 +17,16 @@ int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& state
     const int at = int(statement.draws.size());
     statement.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
                                                       core::serialStatement(ledger::kDrawnSerial)};
+    drawBoxNumber(ctx, statement, seq, currency, box);
+    return at;
+}
+
+int drawBoxNumber(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
+                  const QString& currency, const QString& box, qint64 keptSerial)
+{
+    if (keptSerial > 0)
+        statement.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(keptSerial)};
+    const int at = int(statement.draws.size());
     statement.draws << ledger::DrawingStatement::Draw{
         kDrawnBoxNo, QStringLiteral("BIGINT"),
         core::drawStatement(ctx, seq, core::NumberScope::cashAccount(ctx.officeId, currency.trimmed(), box.trimmed()),
@@ -25,7 +35,7 @@ int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& state
     statement.texts << ledger::DrawingStatement::Text{
         ledger::kDrawnDocno,
         QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(box.trimmed() + QLatin1Char('-')), kDrawnSixDigits)};
-    // Rows that cannot be found again without their serial.
+    // Rows that cannot be found again without their numbers.
     statement.numbersOnlyInAnswer = true;
     return at;
 }

@@ -34,6 +34,13 @@ QString sixDigitsOf(const QString& variable);
 int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
                        const QString& currency, const QString& box);
 
+// Only the box's number and the texts made of it (drawVoucherNumbers'
+// without the serial): for a voucher that keeps its serial `keptSerial`,
+// which the statement's serial variable then holds (0: the caller draws
+// the serial). Returns where the number is in the statement's drawn numbers.
+int drawBoxNumber(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
+                  const QString& currency, const QString& box, qint64 keptSerial = 0);
+
 // A text of the statement: `prefix` then the box's number in six digits
 // (e.g. the ledger-by-invoices row's " دفعة نقدية ايصال 000042").
 ledger::DrawingStatement::Text numberedText(const core::Context& ctx, const QString& variable, const QString& prefix);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "refdata/core/Lookups.h"
+#include "shell/core/ColumnTexts.h"
 
 namespace vouchers {
 
@@ -138,6 +139,26 @@ std::optional<AmountRefusal> amountRefusal(const QString& boxCurrency, const QSt
 }
 
 QString joinedText(const QStringList& parts, int width) { return parts.join(QLatin1Char(' ')).left(width); }
+
+std::optional<core::Outcome<>> textsTooLong(const core::Context& ctx, const QString& table, PartyKind kind,
+                                            const VoucherTexts& texts, const QStringList& statementAlso,
+                                            const QStringList& personAlso)
+{
+    QStringList statement{table + QStringLiteral(".description"), QStringLiteral("details.description")};
+    QStringList person{table + QStringLiteral(".name"), QStringLiteral("details.moredesc")};
+    if (kind == PartyKind::Customer) {
+        statement << QStringLiteral("invmovement.Remarks");
+        person << QStringLiteral("invmovement.paxname");
+    } else if (kind == PartyKind::Vendor) {
+        statement << QStringLiteral("vendorstatment.Description");
+    }
+    return core::textTooLong(ctx, {{texts.statement, QStringLiteral("البيان"), QStringLiteral("EE5"),
+                                    statement + statementAlso},
+                                   {texts.person, QStringLiteral("اسم الشخص"), QStringLiteral("Edit5"),
+                                    person + personAlso},
+                                   {texts.bank, QStringLiteral("اسم المصرف"), QStringLiteral("EE8"),
+                                    {table + QStringLiteral(".bank")}}});
+}
 
 int currencyPlaces(const core::Context& ctx, const QString& currency)
 {

@@ -5,6 +5,7 @@
 
 #include "shell/core/Context.h"
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,23 @@ inline bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 QString joinedText(const QStringList& parts, int width);
 inline constexpr int kPaxnameWidth = 150;  // agentmove.paxname
 inline constexpr int kRoutexWidth = 100;   // agentmove.routex
+
+// The texts a box voucher writes as typed: its statement (EE5), the person
+// who paid or was paid (Edit5) and the bank (EE8); the cheque number and
+// the customer's bank account are cut at their columns.
+struct VoucherTexts {
+    QString statement;
+    QString person;
+    QString bank;
+};
+// The voucher's texts checked against every column its save writes them to
+// (core::textTooLong): the voucher row of `table` ("receipt" or "paidout"),
+// the journal lines, the party's ledger rows of `kind`, and any further
+// columns of the statement (`statementAlso`) or of the person
+// (`personAlso`) a save writes besides. The refusal names the box.
+std::optional<core::Outcome<>> textsTooLong(const core::Context& ctx, const QString& table, PartyKind kind,
+                                            const VoucherTexts& texts, const QStringList& statementAlso = {},
+                                            const QStringList& personAlso = {});
 
 // The places a currency keeps (currnsz.decimalplace); the company's when
 // the list does not know the currency.

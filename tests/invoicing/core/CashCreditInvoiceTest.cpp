@@ -250,6 +250,18 @@ TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
         {"a line of no service",
          [](CashSale&) { choose(0, "3333333333", "50", 3); },
          "يوجد في الفاتورة سطر لا يخص خدمة مسجلة، لا يمكن اصدار الفاتورة"},
+        // Texts longer than a column they are written to (the statement is
+        // also the payment's passenger text in the customer's ledger).
+        {"a statement too long", [](CashSale& s) { s.statement = QString(151, QChar(0x0628)); },
+         "البيان اطول من 150 حرفاً"},
+        {"a payer too long", [](CashSale& s) { s.payer = QString(151, QChar(0x0633)); }, "اسم الشخص اطول من 150 حرفاً"},
+        {"a bank too long",
+         [](CashSale& s) {
+             s.paymentType = 1;
+             s.chequeNo = "1";
+             s.bank = QString(151, QChar(0x0645));
+         },
+         "اسم المصرف اطول من 150 حرفاً"},
     };
     for (const Case& c : cases) {
         clear({"casarights", "receipt", "temproforma01"});
@@ -285,6 +297,33 @@ TEST_F(CashCreditInvoiceTest, AReceiptNumberTakenMeanwhileGivesTheSaleTheNextOne
     EXPECT_EQ(r.numbers.docno, "110101-000002");
     EXPECT_EQ(rows("SELECT receiptno FROM receipt ORDER BY receiptno"), (QStringList{"1", "2"}));
     EXPECT_EQ(rows("SELECT DISTINCT receiptno FROM cashier WHERE invstatus = 1"), QStringList{"110101-000002"});
+}
+
+// An opening balance's receipt (code 22, numbered 99999) does not raise the
+// box's numbering, but its number is never given again: the box's own
+// receipts that reach it go past it.
+TEST_F(CashCreditInvoiceTest, AnOpeningBalancesReceiptNumberIsNeverGivenAgain)
+{
+    const struct {
+        const char* before;
+        qint64 drawn;
+    } cases[] = {
+        {"(5, 1, 'LYD', '110101', 4), (99999, 1, 'LYD', '110101', 22)", 6},
+        {"(99998, 1, 'LYD', '110101', 4), (99999, 1, 'LYD', '110101', 22)", 100000},
+        {"(99998, 1, 'LYD', '110101', 4), (99999, 1, 'LYD', '110101', 22), (100000, 1, 'LYD', '110101', 22)", 100001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        SetUp();
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES ") +
+             QString::fromLatin1(c.before));
+        chooseBoth();
+        const CashSaleResult r = saveCashSale(ctx, sale500());
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.receiptNo, c.drawn);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM receipt GROUP BY receiptno HAVING COUNT(*) > 1")),
+                  QStringList{});
+    }
 }
 
 // Eight workstations choose the same two services and save their cash sales

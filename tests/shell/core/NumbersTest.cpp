@@ -381,12 +381,14 @@ TEST_F(NumbersTest, ABoxsLargestNumberIsReadWithoutReadingTheWholeBox)
         q.open();
         return q.field(0).asInt64();
     };
-    for (const auto& [seq, next] : {std::pair{NumberSequence::Receipt, 3000}, std::pair{NumberSequence::Paidout, 3001}}) {
+    // The receipts' opening balance (22) on top does not count as the box's
+    // largest, but its number is not given again.
+    for (const auto& [seq, next] : {std::pair{NumberSequence::Receipt, 3001}, std::pair{NumberSequence::Paidout, 3001}}) {
         vdb::runInTransaction(*c, [&] {
             const qint64 start = rowsStepped();
             const qint64 reading = rowsStepped() - start;
             const qint64 before = rowsStepped();
-            EXPECT_EQ(drawNumber(*c, seq, box), next);  // the opening balance (22) on top is stepped over
+            EXPECT_EQ(drawNumber(*c, seq, box), next);
             EXPECT_LT(rowsStepped() - before - reading, 50);
         });
     }

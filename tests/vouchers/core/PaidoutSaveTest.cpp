@@ -357,6 +357,38 @@ TEST_F(PaidoutSaveTest, AmountsRatesBlankBoxesAndUnknownCustomersAreRefusedBefor
     }
 }
 
+// A text longer than a column it is written to is refused in the clerk's
+// words, naming its box, before anything is written.
+TEST_F(PaidoutSaveTest, ATextLongerThanItsColumnIsRefusedNamingItsBox)
+{
+    struct Case {
+        const char* what;
+        NewPayment n;
+        const char* message;
+        QString focus;
+    };
+    NewPayment statement = customer250(), payee = to(PartyKind::Vendor, "2101005", "100"),
+               bank = customer250();
+    statement.statement = QString(256, QChar(0x0628));
+    payee.payee = QString(151, QChar(0x0633));
+    bank.paymentType = 1;
+    bank.chequeNo = QStringLiteral("777");
+    bank.bank = QString(151, QChar(0x0645));
+    const Case cases[] = {
+        {"statement", statement, "البيان اطول من 255 حرفاً", paymentBox::Statement},
+        {"payee", payee, "اسم الشخص اطول من 150 حرفاً", QStringLiteral("Edit5")},
+        {"bank", bank, "اسم المصرف اطول من 150 حرفاً", paymentBox::Bank},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PaymentResult res = savePayment(ctx, c.n);
+        ASSERT_TRUE(res.refused());
+        EXPECT_EQ(res.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(res.focus, c.focus);
+        expectNothingWritten(c.what);
+    }
+}
+
 TEST_F(PaidoutSaveTest, ANonAdministratorsPaymentTakesTheServersDateAndItsMonth)
 {
     NewPayment n = customer250();

@@ -127,9 +127,9 @@ protected:
                             "(45, '03', '2024', '110101', 50, 0, '110101-000003', 4, 12, 1, 'ايصال قبض')")
                  .arg(customer ? QStringLiteral("113011012") : QStringLiteral("115011001")));
         if (customer) {
-            exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, srvcode, xcurr, "
-                                "GenOfficeID, Status, seqsn) VALUES (12, '113011012', '110101-000009', 200, 0, 5, "
-                                "'LYD', 1, 'NW', 77)"));
+            exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, Docno, Debit, Credit, grandtot, srvcode, "
+                                "xcurr, GenOfficeID, Status, seqsn) VALUES (12, '113011012', '110101-000009', 200, 0, "
+                                "200, 5, 'LYD', 1, 'NW', 77)"));
             exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
                                 "('12', '110101-000009', 200, 0, 2, 77), ('12', '110101-000009', 80, 0, 1, 5)"));
         } else {
@@ -181,7 +181,9 @@ TEST_F(PaymentChangeTest, AVoidZeroesTheVouchersOwnRowsOnly)
               (QStringList{"110101-000009|0.0000|0.0000|قيد ايصال دفع ملغي رقم  000009",
                            "110101-000009|0.0000|0.0000|قيد ايصال دفع ملغي رقم  000009",
                            "110101-000003|50.0000|0.0000|ايصال قبض"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, Remarks, Status FROM agentmove")), QStringList{"0.0000|VOID|VO"});
+    // No grand total of the voided payment is left for a balance to count.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, grandtot, Remarks, Status FROM agentmove")),
+              QStringList{"0.0000|0.0000|VOID|VO"});
     EXPECT_EQ(rows(QStringLiteral("SELECT optype, Debit, description FROM invmovement ORDER BY sn")),
               (QStringList{"2|0.0000|VOID", "1|80.0000|NULL"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Operation, details, more1, more2, usn FROM traceop")),

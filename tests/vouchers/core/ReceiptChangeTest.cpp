@@ -280,12 +280,51 @@ TEST_F(ReceiptChangeTest, AnotherBoxVoidsTheOldRowsAndWritesTheVoucherUnderTheNe
                            "110101-000016|113011012|0.0000|0.0000|Void Receipt",
                            "110102-000001|110102|100.0000|0.0000|دفعة على الحساب",
                            "110102-000001|113011012|0.0000|100.0000|دفعة على الحساب"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, Status FROM agentmove ORDER BY sn")),
-              (QStringList{"110101-000016|0.0000|VO", "110102-000001|100.0000|NW"}));
+    // The row left behind keeps no grand total: a balance would count it twice.
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, grandtot, Status FROM agentmove ORDER BY sn")),
+              (QStringList{"110101-000016|0.0000|0.0000|VO", "110102-000001|100.0000|-100.0000|NW"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit, xstatus FROM invmovement ORDER BY sn")),
               (QStringList{"110101-000016|0.0000|VO", "110102-000001|100.0000|NULL"}));
     // The number the form showed did not change: no audit row of it.
     EXPECT_EQ(audit(), (QStringList{"قبض تعديل|110102-000001|12|100.000|0", "تعديل الخزينة|110102-000001|110101|110102|0"}));
+}
+
+// A voucher moved to another box takes the box's number and the month's
+// entry number in the statement that writes its rows: their counter rows
+// are free while the rest of the modification is written.
+TEST_F(ReceiptChangeTest, AVoucherMovedToAnotherBoxHoldsNoCounterBeforeItsLastStatement)
+{
+    save(customer("100"));
+    const LoadedReceipt l = load(customer("100"));
+    exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Receipt', '1/LYD/110102', 0), "
+                        "('JournalEntry', '2025-03', 0) ON DUPLICATE KEY UPDATE lastno = lastno"));
+    ReceiptBoxes now = l.shown;
+    now.voucher.cashAccount = QStringLiteral("110102");
+    now.voucher.cashAccountName = QStringLiteral("خزينة الفرع");
+    QStringList held;
+    {
+        core::ScopedFaultHook hook([&held](const QString& step) {
+            if (step != QLatin1String("traceop"))
+                return;
+            for (const char* counter : {"seq = 'Receipt' AND scope = '1/LYD/110102'",
+                                        "seq = 'JournalEntry' AND scope = '2025-03'"}) {
+                try {
+                    rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE %1 FOR UPDATE NOWAIT")
+                             .arg(QLatin1String(counter)));
+                } catch (const vdb::DbError&) {
+                    held << QString::fromLatin1(counter);
+                }
+            }
+        });
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.receiptNo, 1);
+    }
+    EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT fracc, receiptno, invoce_no = %1 FROM receipt WHERE xstatus = 'NW' AND seqsn = %2")
+                       .arg(rows(QStringLiteral("SELECT MAX(EntityNo) FROM details")).value(0))
+                       .arg(l.seqsn)),
+              QStringList{"110102|1|1"});
 }
 
 TEST_F(ReceiptChangeTest, TheSettlementStaysWithAnUnchangedAmountAndIsReleasedWhenTheRateMovesIt)
@@ -387,7 +426,8 @@ TEST_F(ReceiptChangeTest, VoidingZeroesEveryRowOfTheVoucherInItsOwnCurrency)
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, xcredit, paxname, Status FROM agentmove")),
               QStringList{"0.0000|0.0000|0.0000|VOID RECEIPT|VO"});
-    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount, xstatus FROM invmovement")), QStringList{"0.0000|0.0000|VO"});
+    // A voided receipt pays no invoice: its row by invoices is gone.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM invmovement")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("SELECT SUM(madeen) + SUM(daeen) FROM details")), QStringList{"0.0000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT paid, receiptno FROM cashier")), QStringList{"0.0000|"});
 }
@@ -439,10 +479,17 @@ TEST_F(ReceiptChangeTest, AVoidThatMissesARowOfTheVoucherChangesNothingAndNamesI
         const char* message;
     };
     const Case cases[] = {
-        {"DELETE FROM invmovement", "Not Exist In invmovement"},
         {"DELETE FROM agentmove", "#16077"},
         {"INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, xcurr, seqsn) SELECT agentid, "
          "GenOfficeID, srvcode, Docno, Debit, xcurr, seqsn FROM agentmove",
+         "#16078"},
+        // A second row of the document under another serial, or none, would
+        // keep its credit beside the zeroed voucher.
+        {"INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, seqsn) SELECT "
+         "agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, seqsn + 1 FROM agentmove",
+         "#16078"},
+        {"INSERT INTO agentmove (agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, seqsn) SELECT "
+         "agentid, GenOfficeID, srvcode, Docno, Debit, Credit, amount, xcurr, 0 FROM agentmove",
          "#16078"},
         {"DELETE FROM details", "Not Exist In details"},
     };
@@ -459,6 +506,22 @@ TEST_F(ReceiptChangeTest, AVoidThatMissesARowOfTheVoucherChangesNothingAndNamesI
         EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.message))) << r.message.toStdString();
         EXPECT_EQ(everything(), before);
     }
+}
+
+// A customer's receipt that lost its row by invoices (as the receipts
+// without a ledger account often have) is voided all the same; another
+// receipt's row by invoices stays.
+TEST_F(ReceiptChangeTest, AReceiptWithoutItsRowByInvoicesIsVoidedAndTheRowOfAnotherStays)
+{
+    save(customer("100"));
+    exec(QStringLiteral("DELETE FROM invmovement"));
+    exec(QStringLiteral("INSERT INTO invmovement (agencyid, Docno, Debit, Credit, optype, seqsn) VALUES "
+                        "('12', '110101-000015', 0, 40, 2, 999)"));
+    const auto r = voidIt(load(customer("100")));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT xmoney, xstatus FROM receipt WHERE receiptno = 16")), QStringList{"0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Credit, Status FROM agentmove")), QStringList{"0.0000|VO"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT Docno, Credit FROM invmovement")), QStringList{"110101-000015|40.0000"});
 }
 
 TEST_F(ReceiptChangeTest, WhatAnotherWorkstationDidAfterTheLoadIsRefusedOnTheStoredRows)

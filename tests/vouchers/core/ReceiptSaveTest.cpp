@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <functional>
 #include <QTimeZone>
 
 #include <stdexcept>
@@ -337,6 +338,60 @@ TEST_F(ReceiptSaveTest, TextsJoinedIntoOneLedgerColumnAreCutToItAndKeptWholeInTh
     EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(description), CHAR_LENGTH(name), CHAR_LENGTH(bank), "
                                   "CHAR_LENGTH(chequeno) FROM receipt")),
               QStringList{"100|60|60|40"});
+}
+
+// A text longer than a column it is written to is refused in the clerk's
+// words, naming its box, before anything is written; at the column's width
+// it is taken (a letter outside the basic plane counts as one).
+TEST_F(ReceiptSaveTest, ATextLongerThanItsColumnIsRefusedNamingItsBox)
+{
+    struct Case {
+        const char* what;
+        PartyKind kind;
+        std::function<void(NewReceipt&)> lengthen;
+        const char* message;
+        QString focus;
+    };
+    const Case cases[] = {
+        {"statement of a vendor", PartyKind::Vendor, [](NewReceipt& n) { n.statement = QString(256, QChar(0x0628)); },
+         "البيان اطول من 255 حرفاً", box::Statement},
+        {"payer of a customer", PartyKind::Customer, [](NewReceipt& n) { n.payer = QString(151, QChar(0x0633)); },
+         "اسم الشخص اطول من 150 حرفاً", QStringLiteral("Edit5")},
+        {"payer of another account (its journal note)", PartyKind::Other,
+         [](NewReceipt& n) { n.payer = QString(151, QChar(0x0633)); }, "اسم الشخص اطول من 150 حرفاً",
+         QStringLiteral("Edit5")},
+        {"bank", PartyKind::Vendor,
+         [](NewReceipt& n) {
+             n.paymentType = 1;
+             n.chequeNo = QStringLiteral("777");
+             n.bank = QString(151, QChar(0x0645));
+         },
+         "اسم المصرف اطول من 150 حرفاً", box::Bank},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewReceipt n = c.kind == PartyKind::Customer ? customer("100") : vendor500();
+        if (c.kind == PartyKind::Other) {
+            n.kind = PartyKind::Other;
+            n.partyCode = n.partyAccount = QStringLiteral("3101001");
+        }
+        c.lengthen(n);
+        const ReceiptResult res = saveReceipt(ctx, n);
+        ASSERT_TRUE(res.refused());
+        EXPECT_EQ(res.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(res.focus, c.focus);
+        EXPECT_EQ(res.severity, core::Severity::Error);
+        for (const char* t : {"receipt", "details", "agentmove", "vendorstatment", "invmovement", "traceop"})
+            EXPECT_EQ(count(t), 0) << t;
+    }
+    // At the widths: saved whole.
+    NewReceipt n = customer("100");
+    n.statement = QString(254, QChar(0x0628)) + QString::fromUcs4(U"\U0001F600");
+    n.payer = QString(150, QChar(0x0633));
+    const ReceiptResult res = saveReceipt(ctx, n);
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(description), CHAR_LENGTH(name) FROM receipt")),
+              QStringList{"255|150"});
 }
 
 TEST_F(ReceiptSaveTest, AChequeNumberOfAnotherLiveReceiptIsRefusedAndAVoidedOneIsFree)

@@ -1,0 +1,89 @@
+#include "shell/core/ColumnTexts.h"
+
+#include "platform/db/Db.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+#include <stdexcept>
+
+namespace core {
+
+namespace {
+
+// The widths in characters of the columns of `tables`, as the company
+// database defines them, keyed "table.column" in lower case. Read once per
+// database and table: a column's width changes only with the database's
+// scripts, which run before the program opens it.
+QHash<QString, qint64> widthsOf(const Context& ctx, const QSet<QString>& tables)
+{
+    static QMutex mutex;
+    static QHash<QString, QHash<QString, qint64>> known;  // database, then "table.column"
+    static QHash<QString, QSet<QString>> read;           // database, then its tables read
+    vdb::Connection& c = ctx.company();
+    const QString database = c.server + QLatin1Char(':') + QString::number(c.port) + QLatin1Char('/') + c.database;
+    QStringList missing;
+    {
+        const QMutexLocker lock(&mutex);
+        for (const QString& t : tables)
+            if (!read[database].contains(t))
+                missing << t;
+        if (missing.isEmpty())
+            return known.value(database);
+    }
+    vdb::Query q(c);
+    QStringList names;
+    for (int k = 0; k < missing.size(); ++k) {
+        names << QStringLiteral(":t%1").arg(k);
+        q.bind(QStringLiteral("t%1").arg(k), missing[k]);
+    }
+    q.setSql(QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME), CHARACTER_MAXIMUM_LENGTH "
+                            "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                            "CHARACTER_MAXIMUM_LENGTH IS NOT NULL AND LOWER(TABLE_NAME) IN (") +
+             names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    q.open();
+    QHash<QString, qint64> found;
+    for (; !q.eof(); q.next())
+        found.insert(q.field(0).asString() + QLatin1Char('.') + q.field(1).asString(), q.field(2).asInt64());
+    const QMutexLocker lock(&mutex);
+    known[database].insert(found);
+    for (const QString& t : missing)
+        read[database] << t;
+    return known.value(database);
+}
+
+} // namespace
+
+std::optional<Outcome<>> textTooLong(const Context& ctx, const QList<ColumnText>& texts)
+{
+    QSet<QString> tables;
+    for (const ColumnText& t : texts) {
+        for (const QString& c : t.columns) {
+            const qsizetype dot = c.indexOf(QLatin1Char('.'));
+            if (dot <= 0 || !vdb::isSafeName(c.left(dot)) || !vdb::isSafeName(c.mid(dot + 1)))
+                throw std::invalid_argument("textTooLong: a column is named \"table.column\"");
+            tables << c.left(dot).toLower();
+        }
+    }
+    if (tables.isEmpty())
+        return std::nullopt;
+    const QHash<QString, qint64> widths = widthsOf(ctx, tables);
+    for (const ColumnText& t : texts) {
+        // The columns count characters; a letter outside the basic plane is
+        // one character in two UTF-16 units.
+        const qint64 length = t.text.toUcs4().size();
+        std::optional<qint64> narrowest;
+        for (const QString& c : t.columns) {
+            const auto w = widths.constFind(c.toLower());
+            if (w != widths.cend() && (!narrowest || *w < *narrowest))
+                narrowest = *w;
+        }
+        if (narrowest && length > *narrowest)
+            return Outcome<>::refuse(QStringLiteral("%1 اطول من %2 حرفاً").arg(t.caption).arg(*narrowest), t.focus,
+                                     Severity::Error);
+    }
+    return std::nullopt;
+}
+
+} // namespace core

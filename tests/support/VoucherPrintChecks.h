@@ -1,0 +1,49 @@
+// The checks a new receipt or payment voucher's print makes before it
+// prints, in their order: each box left empty in turn (the earlier ones
+// filled) gives its message and focus, and nothing is printed. The form
+// has been given a box (cash account) and the customer kind; `customer` is
+// a code in its party list.
+#pragma once
+
+#include "platform/ui/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace vtest {
+
+template <class Form>
+void expectPrintChecks(Form* f, vui::DialogRecorder& boxes, const QString& customer)
+{
+    struct Case {
+        std::function<void()> fill;
+        const char* message;
+        QWidget* focus;
+    };
+    const Case cases[] = {
+        {[f] { f->EE5->setEditText(QString()); }, "الرجاء تحديد جهة الدفع", f->EE1},
+        {[f, customer] { f->EE1->setCurrentIndex(f->EE1->findText(customer)); }, "الرجاء تحديد المبلغ المدفوع",
+         f->EE4},
+        {[f] { f->EE4->setText(QStringLiteral("500.000")); }, "الرجاء تحديد طريقة الدفع", nullptr},
+        {[f] { f->cbb2->setCurrentIndex(1); }, "الرجاء تحديد البيــان", f->EE5},
+        {[f] { f->EE5->setEditText(QStringLiteral("دفعة على الحساب")); }, "الرجاء تحديد اسم المصرف", f->EE8},
+    };
+    for (const Case& c : cases) {
+        c.fill();
+        boxes.clear();
+        boxes.answer(vui::mrOk);
+        EXPECT_FALSE(f->B3Click()) << c.message;
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.message)});
+        if (c.focus)
+            EXPECT_TRUE(c.focus->hasFocus()) << c.message;
+    }
+}
+
+} // namespace vtest
