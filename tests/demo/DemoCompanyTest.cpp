@@ -1,0 +1,238 @@
+// The demo company as scripts/run makes it: its few weeks of documents are
+// all saved by the program's own saves, seeding happens once, and every list,
+// statement and report of the menus shows rows on its first Show with its
+// default filters. The day it is made is the first of a month, when a window
+// whose period starts on the month's first day sees only that day's
+// documents.
+#include "demo/core/DemoCompany.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/RowGrid.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "shell/MenuTree.h"
+#include "shell/core/CompanySettings.h"
+#include "support/FormTesting.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <memory>
+
+using vtest::TempDatabase;
+
+namespace {
+
+const QDate madeOn(2026, 6, 1);
+
+class DemoCompanyTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vclock::setOverride(QDateTime(madeOn, QTime(8, 0), QTimeZone::utc()));
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("demo"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        ctx = clerk(*company);
+        report = new demo::SeedReport(demo::seedCompany(ctx, madeOn));
+        // The seeding leaves the clock to the workstation; the windows open
+        // later on the day the company was made.
+        vclock::setOverride(QDateTime(madeOn, QTime(15, 0), QTimeZone::utc()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete report;
+        delete company;
+        delete db;
+        vclock::clearOverride();
+    }
+
+    // The counter clerk 0001 of the demo operators on its workstation, as
+    // the demo tool saves under him.
+    static core::Context clerk(vdb::Connection& c)
+    {
+        core::Context x;
+        x.connection = &c;
+        x.operatorsConnection = &c;
+        x.operatorId = QStringLiteral("0001");
+        x.userSign = QStringLiteral("AS");
+        x.operatorLevel = 2;
+        x.officeId = 1;
+        x.pcName = QStringLiteral("DEMO");
+        x.scratchSuffix = QStringLiteral("99");
+        x.tempProforma = QStringLiteral("temproforma99");
+        x.tempurProforma = QStringLiteral("tempurchproforma99");
+        x.setSettings(*core::readCompanySettings(c, c));
+        return x;
+    }
+    static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
+    static int count(const QString& sql) { return vtest::value(db->name(), sql).toInt(); }
+
+    static TempDatabase* db;
+    static vdb::Connection* company;
+    static core::Context ctx;
+    static demo::SeedReport* report;
+};
+
+TempDatabase* DemoCompanyTest::db = nullptr;
+vdb::Connection* DemoCompanyTest::company = nullptr;
+core::Context DemoCompanyTest::ctx;
+demo::SeedReport* DemoCompanyTest::report = nullptr;
+
+TEST_F(DemoCompanyTest, EveryDocumentIsSavedByTheProgramWithBalancedEntriesOverTheWeeksBeforeTheDay)
+{
+    EXPECT_EQ(report->refused, QStringList{}) << report->refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(report->skipped);
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, Yr FROM details GROUP BY EntityNo, Mon, Yr "
+                                  "HAVING SUM(madeen) <> SUM(daeen)")),
+              QStringList{});
+    // What the demo is there to show, each at least once.
+    const struct {
+        const char* what;
+        const char* sql;
+    } kinds[] = {
+        {"a sale in dinars", "SELECT COUNT(*) FROM foreigntrans WHERE xcurr = 'LYD' AND status = 'NW'"},
+        {"a sale in dollars", "SELECT COUNT(*) FROM foreigntrans WHERE xcurr = 'USD' AND status = 'NW'"},
+        {"a refund", "SELECT COUNT(*) FROM foreigntrans WHERE status = 'RF'"},
+        {"a void", "SELECT COUNT(*) FROM foreigntrans WHERE status = 'VO'"},
+        {"a credit invoice and a cash sale", "SELECT COUNT(DISTINCT paid) - 1 FROM invoices"},
+        {"a receipt in a box", "SELECT COUNT(*) FROM receipt WHERE fracc LIKE '111%'"},
+        {"a receipt in a bank", "SELECT COUNT(*) FROM receipt WHERE fracc LIKE '112%'"},
+        {"a payment", "SELECT COUNT(*) FROM paidout"},
+        {"a cheque held", "SELECT COUNT(*) FROM receipt WHERE chqflg = 1"},
+        {"a settlement", "SELECT COUNT(*) FROM agentmove WHERE applyx = 1"},
+        {"a debit note", "SELECT COUNT(*) FROM crdbtlist WHERE xtype = 'Debit'"},
+        {"a credit note", "SELECT COUNT(*) FROM crdbtlist WHERE xtype = 'Credit'"},
+        {"a claim", "SELECT COUNT(*) FROM finalrequest"},
+        {"a bank fee", "SELECT COUNT(*) FROM bankfees"},
+        {"a custody settlement", "SELECT COUNT(*) FROM multipettysn"},
+    };
+    for (const auto& k : kinds)
+        EXPECT_GT(count(QString::fromLatin1(k.sql)), 0) << k.what;
+    // Dated over the three weeks up to the day it was made, that day included.
+    EXPECT_EQ(rows(QStringLiteral("SELECT MIN(XDate) >= '2026-05-11', MAX(XDate) FROM details")),
+              QStringList{QStringLiteral("1|2026-06-01")});
+}
+
+TEST_F(DemoCompanyTest, ASecondRunFindsTheDocumentsAndWritesNothing)
+{
+    const int lines = count(QStringLiteral("SELECT COUNT(*) FROM details"));
+    const int audit = count(QStringLiteral("SELECT COUNT(*) FROM traceop"));
+    ASSERT_GT(lines, 0);
+    EXPECT_TRUE(demo::holdsDocuments(ctx));
+    const demo::SeedReport again = demo::seedCompany(ctx, madeOn);
+    EXPECT_TRUE(again.skipped);
+    EXPECT_EQ(again.saved, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details")), lines);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop")), audit);
+}
+
+// The rows a window shows: its grids' rows (without a totals row), or the
+// rows of any other list or tree it holds.
+int shownRows(const QWidget* form)
+{
+    int n = 0;
+    for (const QAbstractItemView* v : form->findChildren<QAbstractItemView*>()) {
+        if (!v->isVisibleTo(form) || !v->model())
+            continue;
+        if (const auto* g = qobject_cast<const vui::RowGrid*>(v))
+            n += g->rowCount();
+        else if (const auto* g = qobject_cast<const vui::Grid*>(v))
+            n += g->rowCount();
+        else
+            n += v->model()->rowCount();
+    }
+    return n;
+}
+
+QAbstractButton* showButton(const QWidget* form)
+{
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (b->text().trimmed() == QStringLiteral("عرض") && b->isVisibleTo(form) && b->isEnabled())
+            return b;
+    }
+    return nullptr;
+}
+
+TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
+{
+    vtest::MainWindow mw(db->name());
+    // The demo company's settings, and the clerk logged in.
+    {
+        vdb::Query q(MF->MyConnection2);
+        q.add(QStringLiteral("SELECT * FROM geninfo"));
+        q.open();
+        MF->LoadCompanySettings(q);
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->GenUserSign = QStringLiteral("AS");
+    MF->show();
+    MF->IsVantoroAdmin = true;
+
+    const QStringList built = registeredForms();
+    QStringList empty;
+    int shown = 0;
+    vui::DialogRecorder boxes;
+    // A window that opens a dialog of its own on Show would wait for a
+    // click: the dialog is closed and named instead.
+    QStringList dialogs;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogs << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
+            modal->close();
+        }
+    });
+    closer.start(200);
+    for (const MenuItemDef& d : menuItems()) {
+        const QString form = QString::fromLatin1(d.form);
+        if (form.isEmpty() || (d.flags & MenuModal) || !built.contains(form))
+            continue;
+        const QString item = QLatin1String(d.name) + QLatin1Char(' ') + QString::fromUtf8(d.caption).trimmed() +
+                             QLatin1Char(' ') + form;
+        boxes.clear();
+        dialogs.clear();
+        fprintf(stderr, "%s\n", qPrintable(item));
+        MF->MenuItemClick(QString::fromLatin1(d.name));
+        QApplication::processEvents();
+        vui::Form* opened = nullptr;
+        for (vui::Form* f : MF->area->forms()) {
+            if (QString::fromLatin1(f->metaObject()->className()) == form)
+                opened = f;
+        }
+        if (opened) {
+            if (QAbstractButton* show = showButton(opened)) {
+                show->click();
+                QApplication::processEvents();
+                ++shown;
+                if (getenv("DEMO_DEBUG"))
+                    for (const QAbstractItemView* v : opened->findChildren<QAbstractItemView*>())
+                        fprintf(stderr, "  view %s %s visible=%d rows=%d\n", v->metaObject()->className(),
+                                qPrintable(v->objectName()), int(v->isVisibleTo(opened)),
+                                v->model() ? v->model()->rowCount() : -1);
+                if (shownRows(opened) == 0)
+                    empty << item + QStringLiteral(" | ") + (boxes.texts() + dialogs).join(QLatin1Char('|'));
+            }
+        }
+        for (vui::Form* f : MF->area->forms())
+            f->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(shown, 30);
+    EXPECT_EQ(empty, QStringList{}) << empty.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
