@@ -129,3 +129,8 @@ INSERT IGNORE INTO acclist (ano, aname, acclevel, acctype, xcurr, accgroup) VALU
  ('511011002', 'مصروفات المكتب', 6, 0, 'LYD', '-1');
 -- Opening balances are entered against the company's capital.
 INSERT IGNORE INTO openbalset (id, offsetacc) VALUES (1, '311011001');
+-- The refunds account the company's settings name (RFAccFT and RFAccGL of
+-- geninfo, 113011099): a registered refund is owed to it until approved,
+-- so it is a customer of its own.
+INSERT IGNORE INTO agencies (agencyid, agency, ename, tel1, maxdebit, GenCompID, GenAccNo, custype, xcurr) VALUES
+ ('113011099', 'حساب المردودات', 'Refunds Account', '', 0, 1, '113011099', '1', 'LYD');

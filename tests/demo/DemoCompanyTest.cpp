@@ -26,7 +26,8 @@
 #include <QTimeZone>
 #include <QTimer>
 
-#include <cstdio>
+#include <algorithm>
+#include <iterator>
 
 #include <memory>
 
@@ -140,6 +141,43 @@ TEST_F(DemoCompanyTest, ASecondRunFindsTheDocumentsAndWritesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop")), audit);
 }
 
+// Menu items whose first Show cannot have rows whatever the company holds:
+// the window asks first for what it is about (one party, account, custody,
+// month or currency, a typed search), or shows what it finds elsewhere
+// than in a grid.
+const char* const needsAChoice[] = {
+    "C12",  // the receipts and payments of one box: "يجب تحديدالخزينة المطلوبة"
+    "C13",  // the movement of one box's currency: "يجب تحديد العملة المطلوبة"
+    "N211", // the same for the period lock
+    "C15", "C16", "AC6", "AC7",  // one account's ledger
+    "R13", "R19", "G9", "N67", "R21", "N15", "N6",  // one party's statement
+    "R18",  // one customer's refunds account
+    "I10", "N48",  // a claim is prepared for one customer
+    "AC4", "AC5",  // one custody's movement
+    "N53",  // the journal of one month
+    "l1",   // the trial balance of one currency
+    "R1",   // the sales summary of one status
+    "R4",   // the airline summary of one currency
+    "R7", "N28",  // one carrier's reports
+    "S1", "S3", "N57", "S5", "V5",  // a typed ticket, amount or invoice number
+    "J15",  // the administrator's test form
+};
+
+// Lists of faults in the books: empty on the demo company, whose every row
+// the program's own saves wrote.
+const char* const faultLists[] = {
+    "r5",   // entries that do not balance
+    "N137", // receipts that contradict each other
+    "R8",   // commissions recorded unlike the vendor's
+};
+
+template <std::size_t N>
+bool listed(const char* const (&names)[N], const QString& name)
+{
+    return std::find_if(std::begin(names), std::end(names), [&](const char* n) { return name == QLatin1String(n); }) !=
+           std::end(names);
+}
+
 // The rows a window shows: its grids' rows (without a totals row), or the
 // rows of any other list or tree it holds.
 int shownRows(const QWidget* form)
@@ -199,13 +237,14 @@ TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
     closer.start(200);
     for (const MenuItemDef& d : menuItems()) {
         const QString form = QString::fromLatin1(d.form);
-        if (form.isEmpty() || (d.flags & MenuModal) || !built.contains(form))
+        const QString name = QString::fromLatin1(d.name);
+        if (form.isEmpty() || (d.flags & (MenuModal | MenuHidden)) || !built.contains(form) ||
+            listed(needsAChoice, name))
             continue;
         const QString item = QLatin1String(d.name) + QLatin1Char(' ') + QString::fromUtf8(d.caption).trimmed() +
                              QLatin1Char(' ') + form;
         boxes.clear();
         dialogs.clear();
-        fprintf(stderr, "%s\n", qPrintable(item));
         MF->MenuItemClick(QString::fromLatin1(d.name));
         QApplication::processEvents();
         vui::Form* opened = nullptr;
@@ -218,12 +257,10 @@ TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
                 show->click();
                 QApplication::processEvents();
                 ++shown;
-                if (getenv("DEMO_DEBUG"))
-                    for (const QAbstractItemView* v : opened->findChildren<QAbstractItemView*>())
-                        fprintf(stderr, "  view %s %s visible=%d rows=%d\n", v->metaObject()->className(),
-                                qPrintable(v->objectName()), int(v->isVisibleTo(opened)),
-                                v->model() ? v->model()->rowCount() : -1);
-                if (shownRows(opened) == 0)
+                const int rows = shownRows(opened);
+                if (listed(faultLists, name))
+                    EXPECT_EQ(rows, 0) << item.toStdString();
+                else if (rows == 0)
                     empty << item + QStringLiteral(" | ") + (boxes.texts() + dialogs).join(QLatin1Char('|'));
             }
         }
@@ -232,6 +269,9 @@ TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_GT(shown, 30);
+    // Every item the tables name is a menu item of a built window.
+    for (const char* n : needsAChoice)
+        EXPECT_TRUE(findMenuItem(QString::fromLatin1(n)) && built.contains(QString::fromLatin1(findMenuItem(QString::fromLatin1(n))->form))) << n;
     EXPECT_EQ(empty, QStringList{}) << empty.join(QLatin1Char('\n')).toStdString();
 }
 
