@@ -81,8 +81,19 @@ public:
     }
     QDate day() const { return day_; }
 
+    // A saved document, counted; nullopt when the program refused it.
     template <class N>
     std::optional<N> done(const QString& what, core::Outcome<N> r)
+    {
+        std::optional<N> numbers = step(what, std::move(r));
+        if (numbers)
+            ++report.saved;
+        return numbers;
+    }
+    // A step towards a document (a line chosen, a line added): the refusal
+    // is kept, the step is not counted.
+    template <class N>
+    std::optional<N> step(const QString& what, core::Outcome<N> r)
     {
         for (int asked = 0; r.asking() && asked < 5; ++asked)
             r = r.answer(true);
@@ -90,7 +101,6 @@ public:
             report.refused << what + QStringLiteral(": ") + (r.message.isEmpty() ? QStringLiteral("-") : r.message);
             return std::nullopt;
         }
-        ++report.saved;
         return r.numbers;
     }
 
@@ -279,7 +289,7 @@ void creditInvoice(Seeder& s, const Party& customer, int daysBack)
     const QList<invoicing::CashierFileRow> rows = uninvoiced(s, customer, daysBack);
     if (rows.isEmpty())
         return;
-    if (!s.done(QStringLiteral("اختيار خدمات فاتورة"),
+    if (!s.step(QStringLiteral("اختيار خدمات فاتورة"),
                 invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Credit, rows, true)))
         return;
     invoicing::CreditInvoice inv;
@@ -299,7 +309,7 @@ void cashSale(Seeder& s, const Party& customer)
     const QList<invoicing::CashierFileRow> rows = uninvoiced(s, customer, 0);
     if (rows.isEmpty())
         return;
-    const auto chosen = s.done(QStringLiteral("اختيار خدمات بيع نقدي"),
+    const auto chosen = s.step(QStringLiteral("اختيار خدمات بيع نقدي"),
                                invoicing::prepareCashierInvoice(s.ctx(), invoicing::CashierButton::Cash, rows, true));
     if (!chosen)
         return;
@@ -371,7 +381,7 @@ void serviceClaim(Seeder& s, const Party& customer, int daysBack)
     claims::ensureServiceClaimTable(ctx);
     claims::clearServiceClaim(ctx);
     for (const claims::LedgerLine& l : claims::customerLedgerLines(ctx, id, s.day().addDays(-daysBack), s.day()))
-        claims::addClaimLine(ctx, l);
+        s.step(QStringLiteral("سطر مطالبة"), claims::addClaimLine(ctx, l));
     s.done(QStringLiteral("مطالبة بالخدمات"),
            claims::saveServiceClaim(ctx, {s.day(), id, QStringLiteral("السيد المدير المالي"),
                                           QStringLiteral("يرجى السداد خلال أسبوع")}));
@@ -387,7 +397,7 @@ void invoiceClaim(Seeder& s, const Party& customer, int daysBack)
     if (invoices.isEmpty())
         return;
     for (const claims::InvoiceRow& i : invoices)
-        claims::addInvoiceToClaim(ctx, i);
+        s.step(QStringLiteral("فاتورة مطالبة"), claims::addInvoiceToClaim(ctx, i));
     s.done(QStringLiteral("مطالبة بالفواتير"),
            claims::saveInvoiceClaim(ctx, {s.day(), id, QStringLiteral("فواتير الشهر")}));
 }
@@ -432,9 +442,8 @@ void spendCustody(Seeder& s, const QString& custody)
         in.accountName = QStringLiteral("مصروفات المكتب");
         in.description = text(line.description);
         in.docno = text(line.docno);
-        if (!s.done(QStringLiteral("سطر تسوية عهدة"), custody::addLine(ctx, in)))
+        if (!s.step(QStringLiteral("سطر تسوية عهدة"), custody::addLine(ctx, in)))
             return;
-        --s.report.saved;  // a line, not a document
     }
     s.done(QStringLiteral("تسوية عهدة"), custody::saveSettlement(ctx, {s.day(), custody::lines(ctx)}));
 }
@@ -483,9 +492,8 @@ void refundRequest(Seeder& s, const Party& customer, const char* airline, const 
     in.issueDate = s.day().addDays(-12);
     in.route = QString::fromLatin1(route);
     in.pnr = QStringLiteral("DMO") + in.ticketNo.right(3);
-    if (!s.done(QStringLiteral("تذكرة طلب ترجيع"), tickets::addRefundTicket(ctx, in)))
+    if (!s.step(QStringLiteral("تذكرة طلب ترجيع"), tickets::addRefundTicket(ctx, in)))
         return;
-    --s.report.saved;  // a line, not a document
     tickets::RfRequestHeader h;
     h.customerNo = text(customer.number);
     h.shownNumber = core::sixDigits(tickets::nextRefundRequestNumber(ctx));
