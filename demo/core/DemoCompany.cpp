@@ -339,8 +339,9 @@ void note(Seeder& s, settlements::NoteKind kind, const Party& customer, const ch
     settlements::NoteInput n;
     n.kind = kind;
     n.party = settlements::NoteParty::Customer;
-    n.number = core::sixDigits(core::nextNumber(
-        s.ctx(), kind == settlements::NoteKind::Credit ? core::NumberSequence::CreditNote : core::NumberSequence::DebitNote));
+    const bool credit = kind == settlements::NoteKind::Credit;
+    n.number = core::sixDigits(
+        core::nextNumber(s.ctx(), credit ? core::NumberSequence::CreditNote : core::NumberSequence::DebitNote));
     n.partyNo = text(customer.number);
     n.partyName = text(customer.name);
     n.partyAccount = text(customer.account);
@@ -546,7 +547,8 @@ SeedReport seedCompany(const core::Context& ctx, const QDate& today)
     opening(s, Party::Customer, nakheel.number, "LYD", "1200", ledger::Side::Debit);
     opening(s, Party::Customer, madar.number, "USD", "850", ledger::Side::Debit);
     opening(s, Party::Vendor, libyan.number, "LYD", "4300", ledger::Side::Credit);
-    const auto first = saveService(s, {libyan, nakheel, "148", "1482100000101", "SALEM/ALI MR", tipIst, "LYD", "900", "180"});
+    const auto first =
+        saveService(s, {libyan, nakheel, "148", "1482100000101", "SALEM/ALI MR", tipIst, "LYD", "900", "180"});
     saveService(s, {qatar, waha, "157", "1572100000102", "OMAR/HUDA MRS", tipDoh, "LYD", "1450", "310"});
     const auto custody = pay(s, PartyKind::Other, {custodyAccount, "عهدة المكتب الرئيسي", custodyAccount, "LYD"},
                              mainBox, "LYD", Amount::fromInt(1000), false, "عهدة مصروفات المكتب");
@@ -572,7 +574,7 @@ SeedReport seedCompany(const core::Context& ctx, const QDate& today)
     pay(s, PartyKind::Vendor, libyan, bank, "LYD", Amount::fromInt(900), true, "دفعة من حساب التذاكر");
     s.on(12);
     saveService(s, {turkish, nakheel, "235", "2352100000108", "NAJI/TAREK MR", tipIst, "LYD", "1100", "240"});
-    // The ticket of the 17th refunded, a sale voided on the day it was made.
+    // A ticket sold a week before refunded, a sale voided on the day it was made.
     s.on(10);
     saveService(s, {libyan, waha, "148", "1482100000105", "KHALED/SARA MS", tipCai, "LYD", "780", "150", "RF"});
     saveService(s, {afriqiyah, waha, "569", "5692100000109", "ALI/MONA MS", misTun, "LYD", "260", "60"});

@@ -270,8 +270,10 @@ TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
     }
     EXPECT_GT(shown, 30);
     // Every item the tables name is a menu item of a built window.
-    for (const char* n : needsAChoice)
-        EXPECT_TRUE(findMenuItem(QString::fromLatin1(n)) && built.contains(QString::fromLatin1(findMenuItem(QString::fromLatin1(n))->form))) << n;
+    for (const char* n : needsAChoice) {
+        const MenuItemDef* d = findMenuItem(QString::fromLatin1(n));
+        EXPECT_TRUE(d && built.contains(QString::fromLatin1(d->form))) << n;
+    }
     EXPECT_EQ(empty, QStringList{}) << empty.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -110,8 +110,9 @@ TEST(ReadmeCommands, TheLoginsTheReadmeNamesAreTheDemoOperatorsWithThosePassword
         const QRegularExpression row(QStringLiteral("\\('%1', '[^']*', SHA1\\('%2'\\)")
                                          .arg(QRegularExpression::escape(id), QRegularExpression::escape(password)));
         EXPECT_TRUE(row.match(operators).hasMatch()) << "no demo operator with that password";
-        const QRegularExpression printed(QStringLiteral("%1 \\([^)]*password %2\\)")
-                                             .arg(QRegularExpression::escape(id), QRegularExpression::escape(password)));
+        const QRegularExpression printed(
+            QStringLiteral("%1 \\([^)]*password %2\\)")
+                .arg(QRegularExpression::escape(id), QRegularExpression::escape(password)));
         EXPECT_TRUE(printed.match(run).hasMatch()) << "scripts/run prints another login";
     }
     EXPECT_EQ(named, 2);
