@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -184,7 +185,8 @@ int shownRows(const QWidget* form)
 {
     int n = 0;
     for (const QAbstractItemView* v : form->findChildren<QAbstractItemView*>()) {
-        if (!v->isVisibleTo(form) || !v->model())
+        // A grid's headers read the grid's own model (its totals row too).
+        if (!v->isVisibleTo(form) || !v->model() || qobject_cast<const QHeaderView*>(v))
             continue;
         if (const auto* g = qobject_cast<const vui::RowGrid*>(v))
             n += g->rowCount();
