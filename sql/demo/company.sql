@@ -116,3 +116,21 @@ INSERT IGNORE INTO extspcomm (vendorid, airlineid, VendorComm) VALUES
 INSERT IGNORE INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES
  ('0001', '111011001', 1, 1, 1), ('0001', '111011002', 1, 1, 1),
  ('0001', '112011001', 1, 1, 1), ('0001', '112011002', 1, 1, 1);
+
+-- The administrator works the same boxes and banks as the clerk; a hotel
+-- service beside the air tickets; an expense account that the custody and
+-- the petty payments of the demo documents are spent on.
+INSERT IGNORE INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES
+ ('0000', '111011001', 1, 1, 1), ('0000', '111011002', 1, 1, 1),
+ ('0000', '112011001', 1, 1, 1), ('0000', '112011002', 1, 1, 1);
+INSERT IGNORE INTO services (servcode, servname, servename, incomegl, expensgl, catag, sn) VALUES
+ (2, 'حجز فنادق', 'Hotel Booking', '', '', 1, 2);
+INSERT IGNORE INTO acclist (ano, aname, acclevel, acctype, xcurr, accgroup) VALUES
+ ('511011002', 'مصروفات المكتب', 6, 0, 'LYD', '-1');
+-- Opening balances are entered against the company's capital.
+INSERT IGNORE INTO openbalset (id, offsetacc) VALUES (1, '311011001');
+-- The refunds account the company's settings name (RFAccFT and RFAccGL of
+-- geninfo, 113011099): a registered refund is owed to it until approved,
+-- so it is a customer of its own.
+INSERT IGNORE INTO agencies (agencyid, agency, ename, tel1, maxdebit, GenCompID, GenAccNo, custype, xcurr) VALUES
+ ('113011099', 'حساب المردودات', 'Refunds Account', '', 0, 1, '113011099', '1', 'LYD');

@@ -1,4 +1,6 @@
--- Demo data of the operators database "vtx".
+-- Demo data of the operators database "vtx". The demo company holds a
+-- receipt by cheque until the bank approves it (onhold), so that the
+-- approval window has something to show.
 INSERT INTO geninfo (genCompID, compname, compename, footer, at1, at2, at3, at4, et1, et2, et3, et4,
                      af1, af2, af3, af4, ef1, ef2, ef3, ef4, iataid, amadeusid, logo, url,
                      airfilepath, airfileformat, AirFileSuffix, trprint, RFAccFT, RFAccGL,
@@ -11,7 +13,7 @@ SELECT 1, 'شركة فانتورو للسياحة والسفر', 'Vantoro Travel
        'Noto Sans', 'Noto Sans', 'Noto Sans', 'Noto Sans',
        '12345678', 'TIPVT2100', 'vantoro', 'www.vantoro.example',
        'C:_AirFiles', 'AIR', 'AIR', 1, '113011099', '113011099',
-       0, 'LYD', 'دينار', 'درهم', 3, 0, 0
+       1, 'LYD', 'دينار', 'درهم', 3, 0, 0
 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM geninfo);
 
 INSERT IGNORE INTO branches (bid, bname) VALUES

@@ -19,7 +19,8 @@ namespace {
 const QStringList floors = {QStringLiteral("platform"),   QStringLiteral("shell"),       QStringLiteral("refdata"),
                             QStringLiteral("ledger"),     QStringLiteral("services"),    QStringLiteral("vouchers"),
                             QStringLiteral("invoicing"),  QStringLiteral("tickets"),     QStringLiteral("cash"),
-                            QStringLiteral("statements"), QStringLiteral("settlements"), QStringLiteral("reports")};
+                            QStringLiteral("statements"), QStringLiteral("settlements"), QStringLiteral("reports"),
+                            QStringLiteral("demo")};
 
 const QString formTable = QStringLiteral("shell/app/Forms.cpp");
 

@@ -1,0 +1,282 @@
+// The demo company as scripts/run makes it: its few weeks of documents are
+// all saved by the program's own saves, seeding happens once, and every list,
+// statement and report of the menus shows rows on its first Show with its
+// default filters. The day it is made is the first of a month, when a window
+// whose period starts on the month's first day sees only that day's
+// documents.
+#include "demo/core/DemoCompany.h"
+#include "platform/clock/Clock.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/RowGrid.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "shell/MenuTree.h"
+#include "shell/core/CompanySettings.h"
+#include "support/FormTesting.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+#include <memory>
+
+using vtest::TempDatabase;
+
+namespace {
+
+const QDate madeOn(2026, 6, 1);
+
+class DemoCompanyTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        vclock::setOverride(QDateTime(madeOn, QTime(8, 0), QTimeZone::utc()));
+        db = new TempDatabase(TempDatabase::Both, QStringLiteral("demo"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/operators.sql"));
+        vtest::loadScript(db->name(), QStringLiteral("demo/company.sql"));
+        company = new vdb::Connection;
+        vtest::configure(*company, db->name());
+        ctx = clerk(*company);
+        report = new demo::SeedReport(demo::seedCompany(ctx, madeOn));
+        // The seeding leaves the clock to the workstation; the windows open
+        // later on the day the company was made.
+        vclock::setOverride(QDateTime(madeOn, QTime(15, 0), QTimeZone::utc()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete report;
+        delete company;
+        delete db;
+        vclock::clearOverride();
+    }
+
+    // The counter clerk 0001 of the demo operators on its workstation, as
+    // the demo tool saves under him.
+    static core::Context clerk(vdb::Connection& c)
+    {
+        core::Context x;
+        x.connection = &c;
+        x.operatorsConnection = &c;
+        x.operatorId = QStringLiteral("0001");
+        x.userSign = QStringLiteral("AS");
+        x.operatorLevel = 2;
+        x.officeId = 1;
+        x.pcName = QStringLiteral("DEMO");
+        x.scratchSuffix = QStringLiteral("99");
+        x.tempProforma = QStringLiteral("temproforma99");
+        x.tempurProforma = QStringLiteral("tempurchproforma99");
+        x.setSettings(*core::readCompanySettings(c, c));
+        return x;
+    }
+    static QStringList rows(const QString& sql) { return vtest::rows(db->name(), sql); }
+    static int count(const QString& sql) { return vtest::value(db->name(), sql).toInt(); }
+
+    static TempDatabase* db;
+    static vdb::Connection* company;
+    static core::Context ctx;
+    static demo::SeedReport* report;
+};
+
+TempDatabase* DemoCompanyTest::db = nullptr;
+vdb::Connection* DemoCompanyTest::company = nullptr;
+core::Context DemoCompanyTest::ctx;
+demo::SeedReport* DemoCompanyTest::report = nullptr;
+
+TEST_F(DemoCompanyTest, EveryDocumentIsSavedByTheProgramWithBalancedEntriesOverTheWeeksBeforeTheDay)
+{
+    EXPECT_EQ(report->refused, QStringList{}) << report->refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(report->skipped);
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, Yr FROM details GROUP BY EntityNo, Mon, Yr "
+                                  "HAVING SUM(madeen) <> SUM(daeen)")),
+              QStringList{});
+    // What the demo is there to show, each at least once.
+    const struct {
+        const char* what;
+        const char* sql;
+    } kinds[] = {
+        {"a sale in dinars", "SELECT COUNT(*) FROM foreigntrans WHERE xcurr = 'LYD' AND status = 'NW'"},
+        {"a sale in dollars", "SELECT COUNT(*) FROM foreigntrans WHERE xcurr = 'USD' AND status = 'NW'"},
+        {"a refund", "SELECT COUNT(*) FROM foreigntrans WHERE status = 'RF'"},
+        {"a void", "SELECT COUNT(*) FROM foreigntrans WHERE status = 'VO'"},
+        {"a credit invoice and a cash sale", "SELECT COUNT(DISTINCT paid) - 1 FROM invoices"},
+        {"a receipt in a box", "SELECT COUNT(*) FROM receipt WHERE fracc LIKE '111%'"},
+        {"a receipt in a bank", "SELECT COUNT(*) FROM receipt WHERE fracc LIKE '112%'"},
+        {"a payment", "SELECT COUNT(*) FROM paidout"},
+        {"a cheque held", "SELECT COUNT(*) FROM receipt WHERE chqflg = 1"},
+        {"a settlement", "SELECT COUNT(*) FROM agentmove WHERE applyx = 1"},
+        {"a debit note", "SELECT COUNT(*) FROM crdbtlist WHERE xtype = 'Debit'"},
+        {"a credit note", "SELECT COUNT(*) FROM crdbtlist WHERE xtype = 'Credit'"},
+        {"a claim", "SELECT COUNT(*) FROM finalrequest"},
+        {"a bank fee", "SELECT COUNT(*) FROM bankfees"},
+        {"a custody settlement", "SELECT COUNT(*) FROM multipettysn"},
+    };
+    for (const auto& k : kinds)
+        EXPECT_GT(count(QString::fromLatin1(k.sql)), 0) << k.what;
+    // Dated over the three weeks up to the day it was made, that day included.
+    EXPECT_EQ(rows(QStringLiteral("SELECT MIN(XDate) >= '2026-05-11', MAX(XDate) FROM details")),
+              QStringList{QStringLiteral("1|2026-06-01")});
+}
+
+TEST_F(DemoCompanyTest, ASecondRunFindsTheDocumentsAndWritesNothing)
+{
+    const int lines = count(QStringLiteral("SELECT COUNT(*) FROM details"));
+    const int audit = count(QStringLiteral("SELECT COUNT(*) FROM traceop"));
+    ASSERT_GT(lines, 0);
+    EXPECT_TRUE(demo::holdsDocuments(ctx));
+    const demo::SeedReport again = demo::seedCompany(ctx, madeOn);
+    EXPECT_TRUE(again.skipped);
+    EXPECT_EQ(again.saved, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details")), lines);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop")), audit);
+}
+
+// Menu items whose first Show cannot have rows whatever the company holds:
+// the window asks first for what it is about (one party, account, custody,
+// month or currency, a typed search), or shows what it finds elsewhere
+// than in a grid.
+const char* const needsAChoice[] = {
+    "C12",  // the receipts and payments of one box: "يجب تحديدالخزينة المطلوبة"
+    "C13",  // the movement of one box's currency: "يجب تحديد العملة المطلوبة"
+    "N211", // the same for the period lock
+    "C15", "C16", "AC6", "AC7",  // one account's ledger
+    "R13", "R19", "G9", "N67", "R21", "N15", "N6",  // one party's statement
+    "R18",  // one customer's refunds account
+    "I10", "N48",  // a claim is prepared for one customer
+    "AC4", "AC5",  // one custody's movement
+    "N53",  // the journal of one month
+    "l1",   // the trial balance of one currency
+    "R1",   // the sales summary of one status
+    "R4",   // the airline summary of one currency
+    "R7", "N28",  // one carrier's reports
+    "S1", "S3", "N57", "S5", "V5",  // a typed ticket, amount or invoice number
+    "J15",  // the administrator's test form
+};
+
+// Lists of faults in the books: empty on the demo company, whose every row
+// the program's own saves wrote.
+const char* const faultLists[] = {
+    "r5",   // entries that do not balance
+    "N137", // receipts that contradict each other
+    "R8",   // commissions recorded unlike the vendor's
+};
+
+template <std::size_t N>
+bool listed(const char* const (&names)[N], const QString& name)
+{
+    return std::find_if(std::begin(names), std::end(names), [&](const char* n) { return name == QLatin1String(n); }) !=
+           std::end(names);
+}
+
+// The rows a window shows: its grids' rows (without a totals row), or the
+// rows of any other list or tree it holds.
+int shownRows(const QWidget* form)
+{
+    int n = 0;
+    for (const QAbstractItemView* v : form->findChildren<QAbstractItemView*>()) {
+        // A grid's headers read the grid's own model (its totals row too).
+        if (!v->isVisibleTo(form) || !v->model() || qobject_cast<const QHeaderView*>(v))
+            continue;
+        if (const auto* g = qobject_cast<const vui::RowGrid*>(v))
+            n += g->rowCount();
+        else if (const auto* g = qobject_cast<const vui::Grid*>(v))
+            n += g->rowCount();
+        else
+            n += v->model()->rowCount();
+    }
+    return n;
+}
+
+QAbstractButton* showButton(const QWidget* form)
+{
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        if (b->text().trimmed() == QStringLiteral("عرض") && b->isVisibleTo(form) && b->isEnabled())
+            return b;
+    }
+    return nullptr;
+}
+
+TEST_F(DemoCompanyTest, EveryListAndReportOfTheMenusShowsRowsOnItsFirstShow)
+{
+    vtest::MainWindow mw(db->name());
+    // The demo company's settings, and the clerk logged in.
+    {
+        vdb::Query q(MF->MyConnection2);
+        q.add(QStringLiteral("SELECT * FROM geninfo"));
+        q.open();
+        MF->LoadCompanySettings(q);
+    }
+    MF->OperatorIDNo = QStringLiteral("0001");
+    MF->GenUserSign = QStringLiteral("AS");
+    MF->show();
+    MF->IsVantoroAdmin = true;
+
+    const QStringList built = registeredForms();
+    QStringList empty;
+    int shown = 0;
+    vui::DialogRecorder boxes;
+    // A window that opens a dialog of its own on Show would wait for a
+    // click: the dialog is closed and named instead.
+    QStringList dialogs;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogs << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
+            modal->close();
+        }
+    });
+    closer.start(200);
+    for (const MenuItemDef& d : menuItems()) {
+        const QString form = QString::fromLatin1(d.form);
+        const QString name = QString::fromLatin1(d.name);
+        if (form.isEmpty() || (d.flags & (MenuModal | MenuHidden)) || !built.contains(form) ||
+            listed(needsAChoice, name))
+            continue;
+        const QString item = QLatin1String(d.name) + QLatin1Char(' ') + QString::fromUtf8(d.caption).trimmed() +
+                             QLatin1Char(' ') + form;
+        boxes.clear();
+        dialogs.clear();
+        MF->MenuItemClick(QString::fromLatin1(d.name));
+        QApplication::processEvents();
+        vui::Form* opened = nullptr;
+        for (vui::Form* f : MF->area->forms()) {
+            if (QString::fromLatin1(f->metaObject()->className()) == form)
+                opened = f;
+        }
+        if (opened) {
+            if (QAbstractButton* show = showButton(opened)) {
+                show->click();
+                QApplication::processEvents();
+                ++shown;
+                const int rows = shownRows(opened);
+                if (listed(faultLists, name))
+                    EXPECT_EQ(rows, 0) << item.toStdString();
+                else if (rows == 0)
+                    empty << item + QStringLiteral(" | ") + (boxes.texts() + dialogs).join(QLatin1Char('|'));
+            }
+        }
+        for (vui::Form* f : MF->area->forms())
+            f->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(shown, 30);
+    // Every item the tables name is a menu item of a built window.
+    for (const char* n : needsAChoice) {
+        const MenuItemDef* d = findMenuItem(QString::fromLatin1(n));
+        EXPECT_TRUE(d && built.contains(QString::fromLatin1(d->form))) << n;
+    }
+    EXPECT_EQ(empty, QStringList{}) << empty.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
