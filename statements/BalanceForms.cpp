@@ -544,7 +544,8 @@ void TComp_Madionia::N4Click()
         return;
     }
     mail.Attachments = {pdf.numbers};
-    TSender::SendEmail(mail, this, &TComp_Madionia::CallBack);
+    TSender::SendEmail(mail, this, [this](TSender* s, const QString& m) { CallBack(s, m); },
+                       statements::mailOutcome());
 }
 
 void TComp_Madionia::CallBack(TSender*, const QString& AMessage) { Memo1->appendPlainText(AMessage); }

@@ -372,6 +372,7 @@ void TComp_Rep::btn1Click()
         return;
     statement_ = std::move(o.numbers);
     storedShown_ = false;
+    shownAny_ = true;
     places_ = CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(places_);
     showLines(true);
@@ -415,6 +416,7 @@ void TComp_Rep::showStored(const QString& sortColumn)
         return;
     statement_ = std::move(o.numbers);
     storedShown_ = true;
+    shownAny_ = true;
     places_ = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
     // The final balance is taken in date order, before any sort.
     money::Amount closing;

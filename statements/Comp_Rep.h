@@ -156,6 +156,7 @@ private:
     int places_ = 3;
     int sortedColumn_ = -1;
     bool storedShown_ = false;  // the last show was over the stored balances
+    bool shownAny_ = false;     // a statement is on screen (none before the first show)
 
     // The statement's index of the current line and of the selected ones
     // (grid order); -1 / empty when none.
