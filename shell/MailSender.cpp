@@ -210,14 +210,14 @@ void TSender::WriteReminder(const QString& status)
 
 void TSender::run()
 {
-    struct Done {
-        ~Done()
+    struct LeaveFlight {
+        ~LeaveFlight()
         {
             std::lock_guard<std::mutex> lock(flightCs);
             --inFlight;
             flightDone.notify_all();
         }
-    } done;
+    } leaveFlight;
 
     Report(StartSend);
     if (isInterruptionRequested())

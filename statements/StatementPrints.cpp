@@ -20,6 +20,7 @@ namespace {
 QString day(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QString amountText(const Amount& a, int places) { return money::shown(a, places, money::Shown::Plain); }
+QString groupedText(const Amount& a, int places) { return money::shown(a, places, money::Shown::Grouped); }
 
 // A figure left blank where it prints as the currency's zero.
 QString blankZero(const QString& text, int places) { return text == money::formatOf(places) ? QString() : text; }
@@ -186,16 +187,19 @@ StatementPrint customerStatementPrint(const core::Context& ctx, const CustomerSt
                           s->text(r, QStringLiteral("paxname")),
                           vrep::ltr(amountText(l.debit, places)),
                           vrep::ltr(amountText(l.shownCredit, places)),
-                          vrep::ltr(amountText(l.balance, places))};
+                          vrep::ltr(groupedText(l.balance, places))};
         if (ordinary)
             cells << s->text(r, QStringLiteral("triproute"));
         return cells;
     };
-    p.totals = {{QStringLiteral("مجموع المدين"), amountText(st.debit, places)},
-                {QStringLiteral("مجموع الدائن"), amountText(st.credit, places)},
-                {QStringLiteral("رصيد الفترة"), amountText(st.movement(), places)},
+    // The balances and the sums are grouped in thousands; the debit and the
+    // credit of a line are not, nor the opening, which shows as the window
+    // shows it.
+    p.totals = {{QStringLiteral("مجموع المدين"), groupedText(st.debit, places)},
+                {QStringLiteral("مجموع الدائن"), groupedText(st.credit, places)},
+                {QStringLiteral("رصيد الفترة"), groupedText(st.movement(), places)},
                 {QStringLiteral("رصيد ماقبله"), amountText(st.opening, places)},
-                {QStringLiteral("الرصيد الاجمالي"), amountText(st.closing(), places)}};
+                {QStringLiteral("الرصيد الاجمالي"), groupedText(st.closing(), places)}};
     p.pageFormat = QStringLiteral("Page %1 of %2");
     p.printedBy = vrep::ltr(ctx.workstationNow().toString(QStringLiteral("dd/MM/yyyy hh:mm"))) + QStringLiteral("  ")
                   + request.userSign;

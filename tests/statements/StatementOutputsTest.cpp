@@ -205,6 +205,21 @@ TEST_F(StatementOutputsTest, PdfTakesItsFiguresFromTheLedgerNotTheStoredBalances
     EXPECT_TRUE(QFile::exists(written.numbers));
 }
 
+TEST_F(StatementOutputsTest, TheStatementReportGroupsItsBalancesAndSumsInThousands)
+{
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (sn, XDate, Debit, Credit, xcurr, Status, agentid, srvcode, Docno, chqflg, Balance) "
+        "VALUES (1, '2026-02-02', 12345.5, 0, 'LYD', 'NW', 15, 1, 'D1', 0, 0), "
+        "(2, '2026-02-03', 0, 2000.25, 'LYD', 'NW', 15, 1, 'D2', 0, 0)"));
+    const auto o = statements::exportCustomerStatementPdf(MF->context(), request(), desktop.path());
+    ASSERT_TRUE(o.saved()) << o.message.toStdString();
+    const QString text = vtest::withoutSpaces(vtest::pdfText(o.numbers));
+    EXPECT_TRUE(text.contains(QStringLiteral("-12,345.500"))) << "the first balance: " << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-10,345.250"))) << "the last balance and the closing";
+    EXPECT_TRUE(text.contains(QStringLiteral("12,345.500"))) << "the sum of the debits";
+    EXPECT_TRUE(text.contains(QStringLiteral("2,000.250"))) << "the sum of the credits";
+}
+
 TEST_F(StatementOutputsTest, MailCarriesExactlyTheFileItsOwnActionWrote)
 {
     workedCase();
@@ -333,6 +348,44 @@ TEST_F(StatementOutputsTest, AMailTheServerDoesNotTakeIsToldAndRecordedAsFail)
         }
         delete f;
     }
+}
+
+// The preview's mail refuses what the statement's own mail button refuses.
+TEST_F(StatementOutputsTest, ThePreviewsMailRefusesWhatTheMailButtonRefuses)
+{
+    workedCase();
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain);
+    ASSERT_TRUE(sink.running());
+    mailServer(sink.port());
+    TComp_Rep* f = customerForm();
+
+    // Nothing shown yet: nothing to mail.
+    f->previewMailClick();
+    // Another currency, another view: the mail button's own messages.
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("USD")));
+    f->btn1Click();
+    boxes->clear();
+    f->previewMailClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(statements::kOnlyLocalCurrency)});
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("LYD")));
+    f->RB1->setChecked(true);
+    f->btn1Click();
+    boxes->clear();
+    f->previewMailClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(statements::kOnlyAllLines)});
+    settle();
+    EXPECT_EQ(sink.received(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from reminder")), 0);
+    EXPECT_TRUE(QDir(dayFolder()).entryList(QDir::Files).isEmpty());
+
+    // The statement of all lines in the local currency goes.
+    f->RB2->setChecked(true);
+    f->btn1Click();
+    boxes->clear();
+    f->previewMailClick();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList());
+    EXPECT_EQ(sink.messages(1).size(), 1);
 }
 
 TEST_F(StatementOutputsTest, SummaryByRegistrationNumber)
