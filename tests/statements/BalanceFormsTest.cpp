@@ -159,6 +159,33 @@ TEST_F(BalanceFormsTest, ReminderMailsTheDebtorOnly)
     EXPECT_EQ(count(QStringLiteral("select count(*) from reminder")), 1);
 }
 
+TEST_F(BalanceFormsTest, AReminderTheServerRefusesIsToldAndRecordedAsFail)
+{
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain, {}, {}, vtest::SmtpSink::Refuse::Recipient);
+    ASSERT_TRUE(sink.running());
+    MF->wserver = QStringLiteral("127.0.0.1");
+    MF->wport = QString::number(sink.port());
+    MF->wuser = QStringLiteral("office@x.ly");
+    MF->wpassword.clear();
+    MF->WUseTLS = 0;
+    TComp_Madionia* f = openList();
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    f->desktopFolder = desktop.path();
+    f->B1Click();
+    f->DBGrid1->setCurrentRow(0);  // 15 owes 1,195
+    boxes->clear();
+    f->N4Click();
+    ASSERT_TRUE(TSender::WaitForAll(30000));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(boxes->boxes().size(), 1) << boxes->texts().join(" / ").toStdString();
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->boxes()[0].text.contains(QStringLiteral("رفض خادم البريد عنوان المستلم noor@x.ly")))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select agencyid, status from reminder")), QStringList{"15|Fail"});
+    EXPECT_FALSE(f->Memo1->toPlainText().contains(TSender::MessageSentOK));
+}
+
 TEST_F(BalanceFormsTest, VendorsAndDebtsOverTheLimit)
 {
     exec(QStringLiteral("INSERT INTO vendors (code, vendorname, GLaccno) VALUES (7, 'مزود', 2101007)"));
