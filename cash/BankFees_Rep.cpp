@@ -184,7 +184,11 @@ void TBankFees_Rep::btn3Click()
 {
     if (rows_.isEmpty())
         return;
-    exportRows(cash::bankFeeExportRows(rows_), cash::textSheet(QStringLiteral("BankFees"), cash::bankFeeExportHeadings()));
+    // The day as a date and the amounts as numbers, so that the clerk can sum them.
+    vsheet::ExportOptions options = cash::textSheet(QStringLiteral("BankFees"), cash::bankFeeExportHeadings());
+    options.kinds[5] = vsheet::ColumnKind::Date;
+    options.kinds[7] = options.kinds[8] = vsheet::ColumnKind::Number;
+    exportRows(cash::bankFeeExportRows(rows_), options);
 }
 
 void TBankFees_Rep::copytoExtmovement1Click()

@@ -437,7 +437,11 @@ void TvouchersRep::ExporttoExcel1Click()
 {
     if (showingSummary_ || list_.rows.isEmpty())
         return;
-    exportRows(cash::voucherExportRows(list_.rows), cash::textSheet(QStringLiteral("Vouchers"), cash::voucherExportHeadings()));
+    // The day as a date, the amounts and the rate as numbers, so that the clerk can sum them.
+    vsheet::ExportOptions options = cash::textSheet(QStringLiteral("Vouchers"), cash::voucherExportHeadings());
+    options.kinds[2] = options.kinds[4] = options.kinds[5] = vsheet::ColumnKind::Number;
+    options.kinds[7] = vsheet::ColumnKind::Date;
+    exportRows(cash::voucherExportRows(list_.rows), options);
 }
 
 void TvouchersRep::N5Click()

@@ -199,9 +199,7 @@ TComp_Rep3::TComp_Rep3(QWidget* parent) : reportui::ReportWindow(parent)
         specs << c.spec;
     QList<vui::RowGridModel::Column> columns = statements::statementColumns(specs, &statement_, &rows_, &places_);
     // The document as stored in a local listing, with its carrier in any other.
-    columns[cDocno].text = [this](int r) {
-        return statement_.text(rows_[r], local_ ? QStringLiteral("docnox") : QStringLiteral("docno"));
-    };
+    columns[cDocno].text = [this](int r) { return shownDocument(rows_[r]); };
     // The rate at the company's places, as the amounts.
     columns[cRate].text = [this](int r) {
         return statements::shownAmount(
@@ -569,6 +567,11 @@ bool TComp_Rep3::editLine(int row, int field, const QString& text)
 
 // ---------------------------------------------------------------- actions on lines
 
+QString TComp_Rep3::shownDocument(int line) const
+{
+    return statement_.text(line, local_ ? QStringLiteral("docnox") : QStringLiteral("docno"));
+}
+
 int TComp_Rep3::currentLine() const { return statements::currentLine(DBGrid1, rows_); }
 
 QList<int> TComp_Rep3::selectedLines() const { return statements::selectedLines(DBGrid1, rows_); }
@@ -704,8 +707,7 @@ void TComp_Rep3::N18Click()
     if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء هذا السجل"), vui::MsgType::Warning, vui::mbYesNo) !=
         vui::mrYes)
         return;
-    auto o = ledger::deleteCustomerLines(ctx, {{statement_.lines[i].sn, statement_.text(i, QStringLiteral("docno"))}},
-                                         CB1->currentText());
+    auto o = ledger::deleteCustomerLines(ctx, {{statement_.lines[i].sn, shownDocument(i)}}, CB1->currentText());
     if (!vui::showOutcome(this, o))
         return;
     showAgain();
@@ -728,7 +730,7 @@ void TComp_Rep3::DBGrid1Delete()
         return;
     QList<ledger::DeletedLine> lines;
     for (int i : chosen)
-        lines.append({statement_.lines[i].sn, statement_.text(i, QStringLiteral("docno"))});
+        lines.append({statement_.lines[i].sn, shownDocument(i)});
     auto o = ledger::deleteCustomerLines(ctx, lines, CB1->currentText());
     if (vui::showOutcome(this, o))
         showAgain();

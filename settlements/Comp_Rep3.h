@@ -81,6 +81,8 @@ public:
 
     // The statement's index of the current line and of the selected ones
     // (grid order); -1 / empty when none.
+    // The line's document as the grid shows it (and its audit rows keep it).
+    QString shownDocument(int line) const;
     int currentLine() const;
     QList<int> selectedLines() const;
 

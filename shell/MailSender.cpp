@@ -138,6 +138,12 @@ void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack AC
 void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack,
                         const ReminderDatabase& database)
 {
+    SendEmail(AEmail, receiver, std::move(ACallBack), TDoneCallBack(), database);
+}
+
+void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack, TDoneCallBack done,
+                        const ReminderDatabase& database)
+{
     watchProgramEnd();
     auto* sender = new TSender(AEmail, database);
     // Queued: the thread never waits for the main thread, and the texts of
@@ -146,6 +152,13 @@ void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack AC
     if (receiver && ACallBack)
         connect(sender, &TSender::Status, receiver,
                 [cb = std::move(ACallBack)](TSender* s, const QString& m) { vui::runGuarded([&] { cb(s, m); }); },
+                Qt::QueuedConnection);
+    // Queued after the status texts, so the form hears the end last.
+    if (receiver && done)
+        connect(sender, &TSender::Done, receiver,
+                [cb = std::move(done)](bool sent, const QString& message) {
+                    vui::runGuarded([&] { cb(TSendResult{sent, message}); });
+                },
                 Qt::QueuedConnection);
     connect(sender, &QThread::finished, sender, &QObject::deleteLater);
     {
@@ -197,14 +210,14 @@ void TSender::WriteReminder(const QString& status)
 
 void TSender::run()
 {
-    struct Done {
-        ~Done()
+    struct LeaveFlight {
+        ~LeaveFlight()
         {
             std::lock_guard<std::mutex> lock(flightCs);
             --inFlight;
             flightDone.notify_all();
         }
-    } done;
+    } leaveFlight;
 
     Report(StartSend);
     if (isInterruptionRequested())
@@ -238,8 +251,14 @@ void TSender::run()
         m.charset = FEmail.CharSet;
         m.priority = priorityOf(FEmail.Priority);
         m.date = vclock::nowLocal();
-        for (const QString& path : FEmail.Attachments)
-            m.attachments << vmail::attachmentFromFile(path);
+        for (const QString& path : FEmail.Attachments) {
+            try {
+                m.attachments << vmail::attachmentFromFile(path);
+            } catch (const vmail::MailError& e) {
+                Failed(e, QStringLiteral("تعذر قراءة الملف المرفق ") + path);
+                return;
+            }
+        }
         for (const QList<vmail::Address>* list : {&m.to, &m.cc, &m.bcc})
             for (const vmail::Address& a : *list)
                 if (!recipients.contains(a.address, Qt::CaseInsensitive))
@@ -247,8 +266,11 @@ void TSender::run()
         if (recipients.isEmpty())
             throw vmail::MailError(vmail::Stage::Build, QStringLiteral("No recipient address"));
         data = vmail::buildMessage(m);
+    } catch (const vmail::MailError& e) {
+        Failed(e);
+        return;
     } catch (const std::exception& e) {
-        Report(QString::fromUtf8(e.what()));
+        Failed(vmail::MailError(vmail::Stage::Build, QString::fromUtf8(e.what())));
         return;
     }
 
@@ -258,24 +280,61 @@ void TSender::run()
             Report(MessageCreatedOK);
         });
     } catch (const vmail::MailError& e) {
-        switch (e.stage()) {
-        case vmail::Stage::Connect:
-            Report(e.text());
-            WriteReminder(QStringLiteral("Fail"));
-            return;
-        case vmail::Stage::Authenticate:
-            Report(e.loginRefused() ? AuthenticationFailed : e.text());
-            return;
-        case vmail::Stage::Build:
-        case vmail::Stage::Send:
-        case vmail::Stage::Cancelled:
-            Report(e.text());
-            return;
-        }
+        Failed(e);
+        return;
     } catch (const std::exception& e) {
-        Report(QString::fromUtf8(e.what()));
+        Failed(vmail::MailError(vmail::Stage::Send, QString::fromUtf8(e.what())));
         return;
     }
     WriteReminder(QStringLiteral("OK"));
     Report(MessageSentOK);
+    emit Done(true, QString());
+}
+
+QString TSender::failureText(const vmail::MailError& e) const
+{
+    QString why;
+    switch (e.refused()) {
+    case vmail::Refused::Greeting: why = QStringLiteral("رفض خادم البريد الاتصال"); break;
+    case vmail::Refused::Login: why = QStringLiteral("رفض خادم البريد اسم المستخدم أو كلمة المرور"); break;
+    case vmail::Refused::Sender: why = QStringLiteral("رفض خادم البريد عنوان المرسل ") + FEmail.From.trimmed(); break;
+    case vmail::Refused::Recipient: {
+        // "RCPT TO:<client@x.ly>": the address the server would not take.
+        const QString c = e.command();
+        const qsizetype open = c.indexOf(QLatin1Char('<')), close = c.lastIndexOf(QLatin1Char('>'));
+        why = QStringLiteral("رفض خادم البريد عنوان المستلم ")
+              + (open >= 0 && close > open ? c.mid(open + 1, close - open - 1) : FEmail.To_.trimmed());
+        break;
+    }
+    case vmail::Refused::Message: why = QStringLiteral("رفض خادم البريد الرسالة"); break;
+    case vmail::Refused::Unknown:
+        switch (e.stage()) {
+        case vmail::Stage::Build: why = QStringLiteral("تعذر تجهيز الرسالة: عنوان المرسل أو المستلم غير صحيح"); break;
+        case vmail::Stage::Connect:
+            why = QStringLiteral("تعذر الاتصال بخادم البريد ") + FEmail.Server.trimmed() + QLatin1Char(':')
+                  + QString::number(FEmail.Port);
+            break;
+        case vmail::Stage::Authenticate: why = QStringLiteral("تعذر تسجيل الدخول الى خادم البريد"); break;
+        case vmail::Stage::Send: why = QStringLiteral("انقطع الاتصال بخادم البريد قبل أن يقبل الرسالة"); break;
+        case vmail::Stage::Cancelled: why = QStringLiteral("توقف الارسال لاغلاق البرنامج"); break;
+        }
+        break;
+    }
+    return why;
+}
+
+void TSender::Failed(const vmail::MailError& e, const QString& why)
+{
+    // The status texts keep their English wording for the form's memo; the
+    // clerk is told in Arabic, and the log keeps what the server answered.
+    Report(e.stage() == vmail::Stage::Authenticate && e.loginRefused() ? AuthenticationFailed : e.text());
+    WriteLog(QStringLiteral("Mail to %1 not sent: %2 (last command: %3; server reply: %4)")
+                 .arg(FEmail.To_, e.text(), e.command().isEmpty() ? QStringLiteral("none") : e.command(),
+                      e.reply().isEmpty() ? QStringLiteral("none") : e.reply()));
+    // A mail given up because the program closes was never refused: no row
+    // is written on a database the program is leaving.
+    if (e.stage() != vmail::Stage::Cancelled)
+        WriteReminder(QStringLiteral("Fail"));
+    emit Done(false, QStringLiteral("لم يتم ارسال البريد الى ") + FEmail.To_.trimmed() + QLatin1Char('\n')
+                         + (why.isEmpty() ? failureText(e) : why));
 }

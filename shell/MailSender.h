@@ -18,6 +18,9 @@
 namespace vdb {
 class Connection;
 }
+namespace vmail {
+class MailError;
+}
 
 class TMF;
 
@@ -75,10 +78,19 @@ struct ReminderDatabase {
     static ReminderDatabase ofMainWindow();
 };
 
+// How one mail ended: sent only when the server accepted it; otherwise the
+// text that tells the clerk, in Arabic, which mail failed and what the
+// server or the network refused (the server's own reply goes to the log).
+struct TSendResult {
+    bool sent = false;
+    QString message;
+};
+
 class TSender : public QThread {
     Q_OBJECT
 public:
     using TCallBack = std::function<void(TSender* Sender, const QString& AMessage)>;
+    using TDoneCallBack = std::function<void(const TSendResult& result)>;
 
     // Sends the mail on a new thread, which frees itself when done. The
     // status texts reach `ACallBack` on the main thread, in order, as long
@@ -87,6 +99,10 @@ public:
     static void SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack);
     static void SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack,
                           const ReminderDatabase& database);
+    // The same, and `done` once the mail has gone or failed (on the main
+    // thread, after the last status text, as long as `receiver` lives).
+    static void SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack, TDoneCallBack done,
+                          const ReminderDatabase& database = ReminderDatabase::ofMainWindow());
     template <class T>
     static void SendEmail(const TEmailRec& AEmail, T* form, void (T::*method)(TSender*, const QString&))
     {
@@ -104,6 +120,7 @@ public:
 
 signals:
     void Status(TSender* Sender, const QString& AMessage);
+    void Done(bool sent, const QString& message);
 
 protected:
     void run() override;  // Execute
@@ -112,6 +129,11 @@ private:
     TSender(const TEmailRec& AEmail, const ReminderDatabase& database);
     void Report(const QString& text);
     void WriteReminder(const QString& status);
+    // A mail that did not go: its status text, the log line with the
+    // server's reply, the "Fail" row and the clerk's message.
+    void Failed(const vmail::MailError& error, const QString& why = QString());
+    // What failed, in the clerk's words.
+    QString failureText(const vmail::MailError& error) const;
 
     TEmailRec FEmail;
     QString FLastMessage;

@@ -9,6 +9,7 @@
 #include "platform/win/Win.h"
 #include "shell/MF.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -154,8 +155,18 @@ void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& 
         vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
         return;
     }
+    // A workbook that could not go where it belongs is still written: the
+    // clerk is told where it went, or would look for it in vain.
+    if (!result.unwritableFolder.isEmpty())
+        vui::messageDlg(exportMovedText(result.unwritableFolder, result.path), vui::MsgType::Warning, vui::mbOK);
     if (result.open == vsheet::OpenState::Failed)
         vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+}
+
+QString exportMovedText(const QString& unwritableFolder, const QString& path)
+{
+    return QStringLiteral("تعذر الحفظ في المجلد ") + unwritableFolder + QLatin1Char('\n')
+           + QStringLiteral("تم حفظ الملف في ") + QDir::toNativeSeparators(path);
 }
 
 void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result)

@@ -106,6 +106,8 @@ void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& 
 void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result);
 // The failure of a workbook export, in the operator's words.
 QString exportFailedText();
+// The warning of a workbook written to another folder than its own.
+QString exportMovedText(const QString& unwritableFolder, const QString& path);
 
 // ---------------------------------------------------------------- the window
 

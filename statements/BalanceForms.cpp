@@ -8,6 +8,7 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
+#include "shell/core/AmountText.h"
 #include "shell/core/MoneyWords.h"
 #include "statements/Comp_Rep.h"
 #include "statements/StatementFormParts.h"
@@ -227,8 +228,10 @@ TComp_Madionia::TComp_Madionia(QWidget* parent) : reportui::ReportWindow(parent)
     column()->addWidget(Memo1);
 
     auto text = [this](auto f) { return [this, f](int r) { return f(rows_[r]); }; };
+    // Debit and credit at the company's places (the currency's are for the
+    // statements), the balance in its fixed mask.
     auto money = [this](Amount PartyBalance::*m) {
-        return [this, m](int r) { return statements::shownAmount(rows_[r].*m, CasaDecimalp); };
+        return [this, m](int r) { return statements::shownAmount(rows_[r].*m, places()); };
     };
     DBGrid1->gridModel()->setColumns({
         {QStringLiteral("AgencyID"), QStringLiteral("رقم الجهة"), text([](const PartyBalance& p) { return QString::number(p.party); })},
@@ -544,7 +547,8 @@ void TComp_Madionia::N4Click()
         return;
     }
     mail.Attachments = {pdf.numbers};
-    TSender::SendEmail(mail, this, &TComp_Madionia::CallBack);
+    TSender::SendEmail(mail, this, [this](TSender* s, const QString& m) { CallBack(s, m); },
+                       statements::mailOutcome());
 }
 
 void TComp_Madionia::CallBack(TSender*, const QString& AMessage) { Memo1->appendPlainText(AMessage); }
@@ -581,8 +585,10 @@ TVendorStatementAll::TVendorStatementAll(QWidget* parent) : reportui::ReportWind
                {QString(), chk1}, {QString(), dtp2}, {QString(), CheckBox1}, {QString(), cbb3}},
               {B1, B2, B4, B5});
     addBody(DBGrid1);
+    // Debit and credit at the company's places (the currency's are for the
+    // statements), the balance in its fixed mask.
     auto money = [this](Amount PartyBalance::*m) {
-        return [this, m](int r) { return statements::shownAmount(rows_[r].*m, CasaDecimalp); };
+        return [this, m](int r) { return statements::shownAmount(rows_[r].*m, places()); };
     };
     DBGrid1->gridModel()->setColumns({
         {QStringLiteral("code"), QStringLiteral("رقم المزود"), [this](int r) { return rows_[r].code; }},
@@ -755,7 +761,7 @@ TMaxDebitRep::TMaxDebitRep(QWidget* parent) : reportui::ReportWindow(parent)
     addBody(DBGrid1);
     const int places = this->places();
     auto money = [this, places](Amount statements::DebtOverLimit::*m) {
-        return [this, m, places](int r) { return statements::shownAmount(rows_[r].*m, places); };
+        return [this, m, places](int r) { return money::shown(rows_[r].*m, places, money::Shown::Grouped); };
     };
     DBGrid1->gridModel()->setColumns({
         {QStringLiteral("AgencyID"), QStringLiteral("رقم الجهة"), [this](int r) { return QString::number(rows_[r].party); }},

@@ -304,14 +304,23 @@ void TComp_Rep::FormShow()
     if (CallerCode == 1 && callerdecimalp >= 0) {
         CasaDecimalp = std::clamp(callerdecimalp, 0, money::kMaxPlaces);
         CasaDecimalFormat = callercasaformat.isEmpty() ? money::formatOf(CasaDecimalp) : callercasaformat;
+        // The caller's format holds until the clerk chooses a currency.
+        callerPlaces_ = callercasaformat.isEmpty() ? CasaDecimalp : money::placesOf(callercasaformat);
+        CasaDecimalp = *callerPlaces_;
     }
     BitBtn5Click();
 }
 
 QString TComp_Rep::shown(const money::Amount& a) const { return statements::shownAmount(a, places_); }
 
+int TComp_Rep::shownPlaces() const
+{
+    return callerPlaces_ ? *callerPlaces_ : statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
+}
+
 void TComp_Rep::ComboBox1Exit()
 {
+    callerPlaces_.reset();
     statements::leaveCurrency(ComboBox1, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(CasaDecimalp);
 }
@@ -372,7 +381,8 @@ void TComp_Rep::btn1Click()
         return;
     statement_ = std::move(o.numbers);
     storedShown_ = false;
-    places_ = CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
+    shownAny_ = true;
+    places_ = CasaDecimalp = shownPlaces();
     CasaDecimalFormat = money::formatOf(places_);
     showLines(true);
 
@@ -385,6 +395,12 @@ void TComp_Rep::btn1Click()
     L02->setText(shown(statement_.debit));
     L01->setText(shown(statement_.credit));
     L03->setText(shown(statement_.closing()));
+    if (r.view == View::Settled) {
+        // The settled lines balance one another: their sums read as zero,
+        // in the amounts' own format; the final balance stays the last line's.
+        for (QLabel* l : {L01, L02})
+            l->setText(money::formatOf(places_));
+    }
     showSummaries(true, false);
     statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), r.currency);
 }
@@ -415,7 +431,8 @@ void TComp_Rep::showStored(const QString& sortColumn)
         return;
     statement_ = std::move(o.numbers);
     storedShown_ = true;
-    places_ = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
+    shownAny_ = true;
+    places_ = shownPlaces();
     // The final balance is taken in date order, before any sort.
     money::Amount closing;
     if (local) {
@@ -439,6 +456,9 @@ void TComp_Rep::showStored(const QString& sortColumn)
         Label2->setText(QStringLiteral("دائن"));
         L02->setText(shown(statement_.debit));
         L01->setText(shown(statement_.credit));
+        if (r.view == View::Settled)
+            for (QLabel* l : {L01, L02})
+                l->setText(money::formatOf(places_));
     } else {
         Label3->setText(QStringLiteral("الرصيد السابق"));
         Label2->setText(QStringLiteral("حركة الفترة"));
@@ -449,8 +469,12 @@ void TComp_Rep::showStored(const QString& sortColumn)
     L03->setText(shown(closing));
     if (sortColumn.isEmpty())
         showSummaries(local, !local);
-    statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(),
-                               sortColumn.isEmpty() ? r.currency : QStringLiteral("0"));
+    // A show writes its row with the currency; a title click in the local
+    // currency is that show and one more row of its own.
+    if (sortColumn.isEmpty() || local)
+        statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), r.currency);
+    if (!sortColumn.isEmpty())
+        statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), QStringLiteral("0"));
 }
 
 void TComp_Rep::statusFilter(const QString& status)

@@ -17,6 +17,8 @@
 // The form shows the statement as soon as it is shown.
 #pragma once
 
+#include <optional>
+
 #include "shell/ReportWindow.h"
 #include "statements/StatementFormParts.h"
 #include "statements/StatementPrints.h"
@@ -156,6 +158,10 @@ private:
     int places_ = 3;
     int sortedColumn_ = -1;
     bool storedShown_ = false;  // the last show was over the stored balances
+    bool shownAny_ = false;     // a statement is on screen (none before the first show)
+    // The places of the format a caller passed, kept until a currency is chosen.
+    std::optional<int> callerPlaces_;
+    int shownPlaces() const;
 
     // The statement's index of the current line and of the selected ones
     // (grid order); -1 / empty when none.

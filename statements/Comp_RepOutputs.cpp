@@ -8,10 +8,12 @@
 #include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
 #include "statements/Comp_Rep.h"
+#include "statements/StatementFormParts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -106,9 +108,12 @@ void TComp_Rep::previewMailClick()
     if (CB2->currentText().trimmed().isEmpty() || !MF)
         return;
     customerChosen();
-    auto o = statements::mailPreviewedStatement(context(), OperatorMailRecord(*MF), typedParty(),
-                                                      statementDocument(), desktopFolder, this,
-                                                      [this](TSender* s, const QString& m) { CallBack(s, m); });
+    statements::ShownStatement shown = shownStatement();
+    if (!shownAny_)
+        shown.statement = nullptr;  // nothing on screen: nothing to mail
+    auto o = statements::mailPreviewedCustomerStatement(
+        context(), OperatorMailRecord(*MF), shown, statementDocument(), desktopFolder, this,
+        [this](TSender* s, const QString& m) { CallBack(s, m); }, statements::mailOutcome());
     vui::showOutcome(this, o);
 }
 
@@ -141,15 +146,21 @@ void TComp_Rep::BitBtn4Click()
                                              QDate(today.year(), 1, 1), today, views_.view(), context().userSign};
     FullFileName.clear();
     GenFolderName = context().workstationNow().date().toString(QStringLiteral("yyyyMMdd"));
-    auto o = statements::mailCustomerStatement(context(), OperatorMailRecord(*MF), request, desktopFolder, this,
-                                                     [this](TSender* s, const QString& m) { CallBack(s, m); });
+    // Once the server has taken the mail, the window shows the period it
+    // carries; a mail that failed leaves the window as the clerk had it.
+    QPointer<TComp_Rep> self(this);
+    auto o = statements::mailCustomerStatement(
+        context(), OperatorMailRecord(*MF), request, desktopFolder, this,
+        [this](TSender* s, const QString& m) { CallBack(s, m); }, statements::mailOutcome([self, request] {
+            if (!self)
+                return;
+            self->DTP1->setDate(request.from);
+            self->DTP2->setDate(request.to);
+            self->btn1Click();
+        }));
     if (!vui::showOutcome(this, o))
         return;
     FullFileName = o.numbers;
-    // The window shows the period the mail carries.
-    DTP1->setDate(request.from);
-    DTP2->setDate(request.to);
-    btn1Click();
 }
 
 void TComp_Rep::CallBack(TSender*, const QString& AMessage) { mmo1.append(AMessage); }
@@ -187,6 +198,7 @@ void TComp_Rep::N21Click()
     s.party.name = CB1->currentText();
     // The summary stands in the grid's place until the next show.
     statement_ = {};
+    shownAny_ = false;
     rows_.clear();
     DBGrid1->gridModel()->reset(0);
     if (const auto summary = statements::registrationSummaryOf(context(), s))
@@ -197,11 +209,5 @@ void TComp_Rep::N4Click()
 {
     if (rows_.isEmpty())
         return;
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("Statement");
-    options.headings = statements::customerSheetHeadings();
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 1;
-    exportRows(statements::customerSheetRows(shownStatement()), options);
+    exportRows(statements::customerSheetRows(shownStatement()), statements::customerSheet());
 }

@@ -353,6 +353,8 @@ void TComp_RepPelmar::BitBtn5Click()
     if (!vui::showOutcome(this, o))
         return;
     statement_ = std::move(o.numbers);
+    shownRequest_ = r;
+    shownSource_ = source;
     localShown_ = r.currency == ctx.localCurrency;
     places_ = CasaDecimalp = statements::decimalsOf(ComboBox1, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(places_);
@@ -487,17 +489,30 @@ void TComp_RepPelmar::BB1Click()
                             localShown_ ? 1 : 2);
 }
 
+void TComp_RepPelmar::refreshLines()
+{
+    // The lines of the last Show read again as they now stand; the figures
+    // wait for the next Show, which alone writes its audit row.
+    if (!shownRequest_)
+        return;
+    auto o = statements::installationStatement(context(), *shownRequest_, shownSource_);
+    if (!vui::showOutcome(this, o))
+        return;
+    statement_ = std::move(o.numbers);
+    statements::showStatusRows(DBGrid1, statement_, status_, rows_);
+}
+
 void TComp_RepPelmar::N8Click()
 {
     if (statements::undoSettlementOf(this, context(), statement_, currentLine(), CB1->currentText(), places_))
-        BitBtn5Click();
+        refreshLines();
 }
 
 void TComp_RepPelmar::N18Click()
 {
     if (!statements::deleteLine(this, context(), statement_, currentLine(), CB1->currentText()))
         return;
-    BitBtn5Click();
+    refreshLines();
     vui::messageDlg(QStringLiteral("Ok"), vui::MsgType::Information, vui::mbOK);
 }
 
@@ -507,8 +522,10 @@ void TComp_RepPelmar::N13Click()
 {
     if (statement_.lines.isEmpty() || !boxes_.parties.chosen())
         return;
+    // The installation's invoice takes each line's debit and its route.
     statements::invoiceLines(context(), statement_, selectedLines(), boxes_.parties.chosen()->number.toLongLong(),
-                             boxes_.parties.chosen()->name, request().currency);
+                             boxes_.parties.chosen()->name, request().currency,
+                             statements::InvoiceHandOver{QStringLiteral("routex"), true});
 }
 
 void TComp_RepPelmar::DBGrid1DblClick()

@@ -14,6 +14,8 @@
 // last Show left (statement(), the shown rows, Before and the boxes).
 #pragma once
 
+#include <optional>
+
 #include "shell/ReportWindow.h"
 #include "statements/StatementFormParts.h"
 #include "statements/StatementPrints.h"
@@ -123,6 +125,10 @@ private:
     bool customerChosen();
     statements::Request request() const;
     void showLines();
+    // After an undo or a delete: the shown lines read again, nothing else.
+    void refreshLines();
+    std::optional<statements::Request> shownRequest_;  // the last Show's
+    QString shownSource_;
     void showFigures(statements::View view);
     void clearShown();
     QString shown(const money::Amount& a) const;

@@ -11,10 +11,12 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/ShowOutcome.h"
 #include "shell/MF.h"
+#include "statements/StatementFormParts.h"
 #include "statements/core/StatementOutputs.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -108,7 +110,8 @@ void TComp_RepPelmar::previewMailClick()
         return;
     auto o = statements::mailPreviewedPelmarStatement(context(), OperatorMailRecord(*MF), shownStatement(),
                                                       desktopFolder, this,
-                                                      [this](TSender* s, const QString& m) { CallBack(s, m); });
+                                                      [this](TSender* s, const QString& m) { CallBack(s, m); },
+                                                      statements::mailOutcome());
     if (vui::showOutcome(this, o))
         FullFileName = o.numbers;
 }
@@ -117,13 +120,7 @@ void TComp_RepPelmar::exportSheet()
 {
     if (rows_.isEmpty())
         return;
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("Statement");
-    options.headings = statements::customerSheetHeadings(statements::Variant::Pelmar);
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 1;
-    exportRows(statements::customerSheetRows(shownStatement()), options);
+    exportRows(statements::customerSheetRows(shownStatement()), statements::customerSheet(statements::Variant::Pelmar));
 }
 
 void TComp_RepPelmar::savePdf()
@@ -152,16 +149,21 @@ void TComp_RepPelmar::mailReminder()
         return;
     FullFileName.clear();
     GenFolderName = context().workstationNow().date().toString(QStringLiteral("yyyyMMdd"));
-    auto o = statements::mailPelmarStatement(context(), OperatorMailRecord(*MF), shownParty(),
-                                             ComboBox1->currentText(), views_.view(), desktopFolder, this,
-                                             [this](TSender* s, const QString& m) { CallBack(s, m); });
+    // Once the server has taken the mail, the window shows the statement it
+    // carries; a mail that failed leaves the window as the clerk had it.
+    QPointer<TComp_RepPelmar> self(this);
+    auto o = statements::mailPelmarStatement(
+        context(), OperatorMailRecord(*MF), shownParty(), ComboBox1->currentText(), views_.view(), desktopFolder,
+        this, [this](TSender* s, const QString& m) { CallBack(s, m); }, statements::mailOutcome([self] {
+            if (!self)
+                return;
+            self->DTP1->setDate(statements::kPelmarReminderFrom);
+            self->DTP2->setDate(reportui::today());
+            self->BitBtn5Click();
+        }));
     if (!vui::showOutcome(this, o))
         return;
     FullFileName = o.numbers;
-    // The window shows the statement the mail carries.
-    DTP1->setDate(statements::kPelmarReminderFrom);
-    DTP2->setDate(reportui::today());
-    BitBtn5Click();
 }
 
 void TComp_RepPelmar::CallBack(TSender*, const QString& AMessage) { mmo1.append(AMessage); }

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Handlers.h"
 #include "platform/ui/ShowOutcome.h"
+#include "refdata/core/Lookups.h"
 #include "refdata/Search_Agency.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
@@ -198,12 +199,8 @@ void TInvComp_Rep::FormShow()
     SVS = ledger::settlementScratch(ctx, ledger::SettlementBook::Invoice);
     parties_.fill(statements::customers(ctx));
     if (kind_ == Kind::Statement) {
-        vdb::Query q(company());
-        q.setSql(QStringLiteral("SELECT xcurr FROM currnsz ORDER BY sn"));
-        q.open();
         cbbXE7->clear();
-        for (; !q.eof(); q.next())
-            cbbXE7->addItem(q.field(0).asString());
+        cbbXE7->addItems(lookups::currencyCodes(ctx.company()));
         cbbXE7->setCurrentIndex(cbbXE7->count() > 0 ? 0 : -1);
     }
     places_ = ctx.places;
@@ -265,13 +262,8 @@ void TInvComp_Rep::showStatement()
     if (!customerChosen())
         return;
     const core::Context& ctx = context();
-    const statements::Request r = request();
-    // The one-currency statement repairs the balances it shows first.
-    auto o = kind_ == Kind::InCurrency ? statements::invoiceStatementInCurrency(ctx, r)
-                                       : statements::stored(ctx, statements::invoiceLedger(), r);
-    if (!vui::showOutcome(this, o))
+    if (!readLines(Shown::Statement))
         return;
-    statement_ = std::move(o.numbers);
     shown_ = Shown::Statement;
     showLines();
     Before = kind_ == Kind::InCurrency ? shown(statement_.opening) : QString();
@@ -287,11 +279,12 @@ void TInvComp_Rep::showDetails()
         return;
     const core::Context& ctx = context();
     details_ = statements::invoiceDetails(ctx, CB2->currentText().trimmed().toLongLong(), DTP1->date(), DTP2->date());
+    // The total is the account's balance before; the final figure is left
+    // as it stood.
     Before = shown(details_.total);
     reportui::showRows(DBGrid2, details_.lines.size());
     L01->setText(QString());
     L02->setText(QString());
-    L03->setText(shown(details_.total));
     statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), QStringLiteral("0"));
 }
 
@@ -301,9 +294,8 @@ void TInvComp_Rep::showSide(bool debitSide)
         return;
     const core::Context& ctx = context();
     Before = shown(Amount());
-    statement_ = statements::sideView(ctx, CB2->currentText().trimmed().toLongLong(), DTP1->date(), DTP2->date(),
-                                      debitSide, RB1->isChecked());
     shown_ = debitSide ? Shown::DebitSide : Shown::CreditSide;
+    readLines(shown_);
     showLines();
     L01->setText(shown(statement_.credit));
     L02->setText(shown(statement_.debit));
@@ -317,13 +309,37 @@ void TInvComp_Rep::sideClick(bool debitSide)
         showSide(debitSide);
 }
 
+bool TInvComp_Rep::readLines(Shown which)
+{
+    const core::Context& ctx = context();
+    switch (which) {
+    case Shown::DebitSide:
+    case Shown::CreditSide:
+        statement_ = statements::sideView(ctx, CB2->currentText().trimmed().toLongLong(), DTP1->date(), DTP2->date(),
+                                          which == Shown::DebitSide, RB1->isChecked());
+        return true;
+    case Shown::Statement: {
+        // The one-currency statement repairs the balances it shows first.
+        const statements::Request r = request();
+        auto o = kind_ == Kind::InCurrency ? statements::invoiceStatementInCurrency(ctx, r)
+                                           : statements::stored(ctx, statements::invoiceLedger(), r);
+        if (!vui::showOutcome(this, o))
+            return false;
+        statement_ = std::move(o.numbers);
+        return true;
+    }
+    case Shown::None: break;
+    }
+    return false;
+}
+
 void TInvComp_Rep::showAgain()
 {
-    switch (shown_) {
-    case Shown::DebitSide: showSide(true); break;
-    case Shown::CreditSide: showSide(false); break;
-    default: BitBtn5Click(); break;
-    }
+    // After an undo or a delete the shown lines are read again as they now
+    // stand; the figures wait for the next Show, which alone writes its
+    // audit row.
+    if (customerChosen() && readLines(shown_))
+        showLines();
 }
 
 void TInvComp_Rep::N6Click()

@@ -87,6 +87,9 @@ private:
     QVector<int> rows_;
     int places_ = 3;
     enum class Shown { None, Statement, DebitSide, CreditSide } shown_ = Shown::None;
+    // The lines of the statement or side view `which` read into statement_;
+    // false when refused.
+    bool readLines(Shown which);
 };
 
 class TInvComp_Rep88 : public TInvComp_Rep {

@@ -47,7 +47,7 @@ bool undoSettlementOf(QWidget* form, const core::Context& ctx, const Statement& 
         return false;
     }
     const QString number = s.text(line, QStringLiteral("compromise")).trimmed();
-    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء عملية التسوية"), vui::MsgType::Warning,
+    if (vui::messageDlg(QStringLiteral("هل انت متأكد من الغاء عملية التسوية"), vui::MsgType::Confirmation,
                         vui::mbYesNo) != vui::mrYes)
         return false;
     auto o = ledger::undoSettlement(ctx, ledger::SettlementBook::Customer, number, customerName, places);
@@ -80,7 +80,7 @@ void showSettlementOf(const Statement& s, int line)
 }
 
 void invoiceLines(const core::Context& ctx, const Statement& s, const QList<int>& chosen, qint64 customer,
-                  const QString& name, const QString& currency)
+                  const QString& name, const QString& currency, const InvoiceHandOver& how)
 {
     // The workstation's invoice rows are other windows' too: they go only
     // when the operator says so.
@@ -88,7 +88,7 @@ void invoiceLines(const core::Context& ctx, const Statement& s, const QList<int>
         vui::messageDlg(QStringLiteral("توجد خدمات لم يتم حفظها في هذه الفاتورة، هل ترغب في استبعادها؟"),
                         vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
         return;
-    handToInvoice(ctx, s, chosen, customer, name, currency == ctx.localCurrency);
+    handToInvoice(ctx, s, chosen, customer, name, currency == ctx.localCurrency, how);
     auto* f = new TNewInvoice;
     NewInvoice = f;
     f->showEmbedded();

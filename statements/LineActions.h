@@ -8,6 +8,7 @@
 
 #include "shell/core/Context.h"
 #include "statements/core/Statement.h"
+#include "statements/core/StatementActions.h"
 #include "statements/core/StatementLists.h"
 
 #include <QList>
@@ -41,7 +42,7 @@ void showSettlementOf(const Statement& s, int line);
 // the workstation's invoice holds rows of another window) and the invoice
 // form shown.
 void invoiceLines(const core::Context& ctx, const Statement& s, const QList<int>& chosen, qint64 customer,
-                  const QString& name, const QString& currency);
+                  const QString& name, const QString& currency, const InvoiceHandOver& how = {});
 
 // The document of a voucher line: its cash or bank box and its number
 // ("112001-000009": box "112001", number 9).

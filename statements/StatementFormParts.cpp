@@ -436,4 +436,14 @@ Request CustomerBoxes::request(View view) const
     return r;
 }
 
+TSender::TDoneCallBack mailOutcome(std::function<void()> sent)
+{
+    return [sent = std::move(sent)](const TSendResult& r) {
+        if (!r.sent)
+            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+        else if (sent)
+            sent();
+    };
+}
+
 } // namespace statements

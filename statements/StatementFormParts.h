@@ -7,6 +7,7 @@
 
 #include "ledger/core/Settlements.h"
 #include "platform/ui/RowGrid.h"
+#include "shell/MailSender.h"
 #include "statements/core/Statement.h"
 #include "statements/core/StatementLists.h"
 
@@ -190,5 +191,10 @@ struct CustomerBoxes {
     // in capitals, the period, the filters whose boxes are filled.
     Request request(View view) const;
 };
+
+// What a statement window does once its mail has gone or failed: a mail
+// the server did not take is told to the clerk in an error box naming what
+// failed; `sent` runs only once the server has taken it.
+TSender::TDoneCallBack mailOutcome(std::function<void()> sent = {});
 
 } // namespace statements

@@ -20,6 +20,7 @@ namespace {
 QString day(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QString amountText(const Amount& a, int places) { return money::shown(a, places, money::Shown::Plain); }
+QString groupedText(const Amount& a, int places) { return money::shown(a, places, money::Shown::Grouped); }
 
 // A figure left blank where it prints as the currency's zero.
 QString blankZero(const QString& text, int places) { return text == money::formatOf(places) ? QString() : text; }
@@ -186,16 +187,19 @@ StatementPrint customerStatementPrint(const core::Context& ctx, const CustomerSt
                           s->text(r, QStringLiteral("paxname")),
                           vrep::ltr(amountText(l.debit, places)),
                           vrep::ltr(amountText(l.shownCredit, places)),
-                          vrep::ltr(amountText(l.balance, places))};
+                          vrep::ltr(groupedText(l.balance, places))};
         if (ordinary)
             cells << s->text(r, QStringLiteral("triproute"));
         return cells;
     };
-    p.totals = {{QStringLiteral("مجموع المدين"), amountText(st.debit, places)},
-                {QStringLiteral("مجموع الدائن"), amountText(st.credit, places)},
-                {QStringLiteral("رصيد الفترة"), amountText(st.movement(), places)},
+    // The balances and the sums are grouped in thousands; the debit and the
+    // credit of a line are not, nor the opening, which shows as the window
+    // shows it.
+    p.totals = {{QStringLiteral("مجموع المدين"), groupedText(st.debit, places)},
+                {QStringLiteral("مجموع الدائن"), groupedText(st.credit, places)},
+                {QStringLiteral("رصيد الفترة"), groupedText(st.movement(), places)},
                 {QStringLiteral("رصيد ماقبله"), amountText(st.opening, places)},
-                {QStringLiteral("الرصيد الاجمالي"), amountText(st.closing(), places)}};
+                {QStringLiteral("الرصيد الاجمالي"), groupedText(st.closing(), places)}};
     p.pageFormat = QStringLiteral("Page %1 of %2");
     p.printedBy = vrep::ltr(ctx.workstationNow().toString(QStringLiteral("dd/MM/yyyy hh:mm"))) + QStringLiteral("  ")
                   + request.userSign;
@@ -285,7 +289,8 @@ namespace {
 
 // One mail of a statement file to the customer from the operator's account.
 void sendStatement(const core::Context& ctx, const TEmailRec& account, const PartyEntry& party, const QString& path,
-                   const QString& subject, const QString& body, QObject* receiver, TSender::TCallBack callBack)
+                   const QString& subject, const QString& body, QObject* receiver, TSender::TCallBack callBack,
+                   TSender::TDoneCallBack done)
 {
     TEmailRec mail = account;
     mail.To_ = party.email.trimmed();
@@ -300,14 +305,15 @@ void sendStatement(const core::Context& ctx, const TEmailRec& account, const Par
     mail.Agencyid = party.number.trimmed();
     mail.UserSign = ctx.userSign;
     mail.RType = QString::fromUtf8(kReminderKind);
-    TSender::SendEmail(mail, receiver, std::move(callBack));
+    TSender::SendEmail(mail, receiver, std::move(callBack), std::move(done));
 }
 
 } // namespace
 
 core::Outcome<QString> mailCustomerStatement(const core::Context& ctx, const TEmailRec& account,
                                              const CustomerStatementPdf& request, const QString& desktop,
-                                             QObject* receiver, TSender::TCallBack callBack)
+                                             QObject* receiver, TSender::TCallBack callBack,
+                                             TSender::TDoneCallBack done)
 {
     using Result = core::Outcome<QString>;
     if (request.party.email.trimmed().isEmpty())
@@ -316,13 +322,14 @@ core::Outcome<QString> mailCustomerStatement(const core::Context& ctx, const TEm
     if (!written.saved())
         return written;
     sendStatement(ctx, account, request.party, written.numbers, QString::fromUtf8(kReminderSubject),
-                  coveringLetter(request.party.name, ctx.settings), receiver, std::move(callBack));
+                  coveringLetter(request.party.name, ctx.settings), receiver, std::move(callBack), std::move(done));
     return written;
 }
 
 core::Outcome<QString> mailPreviewedStatement(const core::Context& ctx, const TEmailRec& account,
                                               const PartyEntry& party, const vrep::Document& document,
-                                              const QString& desktop, QObject* receiver, TSender::TCallBack callBack)
+                                              const QString& desktop, QObject* receiver, TSender::TCallBack callBack,
+                                              TSender::TDoneCallBack done)
 {
     using Result = core::Outcome<QString>;
     if (party.email.trimmed().isEmpty())
@@ -334,8 +341,36 @@ core::Outcome<QString> mailPreviewedStatement(const core::Context& ctx, const TE
     if (!document.writePdf(path))
         return Result::refuse(QStringLiteral("تعذر حفظ الملف") + QLatin1Char('\n') + path, {}, core::Severity::Error);
     sendStatement(ctx, account, party, path, QStringLiteral("كشف حساب جهة - ") + party.name,
-                  coveringLetter(party.name, ctx.settings, 1), receiver, std::move(callBack));
+                  coveringLetter(party.name, ctx.settings, 1), receiver, std::move(callBack), std::move(done));
     return Result::done(path);
+}
+
+namespace {
+
+// Why a previewed statement is not mailed; empty when it may go.
+core::Outcome<QString> previewMailRefusal(const core::Context& ctx, const ShownStatement& shown)
+{
+    using Result = core::Outcome<QString>;
+    if (shown.party.number.trimmed().isEmpty() || !shown.statement)
+        return Result::refuse({});
+    const QString refusal = pdfRefusal(ctx, shown.currency, shown.view);
+    if (!refusal.isEmpty())
+        return Result::refuse(refusal, {}, core::Severity::Error);
+    return Result::done({});
+}
+
+} // namespace
+
+core::Outcome<QString> mailPreviewedCustomerStatement(const core::Context& ctx, const TEmailRec& account,
+                                                      const ShownStatement& shown, const vrep::Document& document,
+                                                      const QString& desktop, QObject* receiver,
+                                                      TSender::TCallBack callBack, TSender::TDoneCallBack done)
+{
+    const core::Outcome<QString> refused = previewMailRefusal(ctx, shown);
+    if (!refused.saved())
+        return refused;
+    return mailPreviewedStatement(ctx, account, shown.party, document, desktop, receiver, std::move(callBack),
+                                  std::move(done));
 }
 
 // ---------------------------------------------------------------- installation 172
@@ -368,21 +403,20 @@ vrep::Report pelmarStatementReport(const core::Context& ctx, const ShownStatemen
 
 core::Outcome<QString> mailPreviewedPelmarStatement(const core::Context& ctx, const TEmailRec& account,
                                                     const ShownStatement& shown, const QString& desktop,
-                                                    QObject* receiver, TSender::TCallBack callBack)
+                                                    QObject* receiver, TSender::TCallBack callBack,
+                                                    TSender::TDoneCallBack done)
 {
-    using Result = core::Outcome<QString>;
-    if (shown.party.number.trimmed().isEmpty() || !shown.statement)
-        return Result::refuse({});
-    const QString refusal = pdfRefusal(ctx, shown.currency, shown.view);
-    if (!refusal.isEmpty())
-        return Result::refuse(refusal, {}, core::Severity::Error);
+    const core::Outcome<QString> refused = previewMailRefusal(ctx, shown);
+    if (!refused.saved())
+        return refused;
     return mailPreviewedStatement(ctx, account, shown.party, vrep::render(pelmarStatementReport(ctx, shown)), desktop,
-                                  receiver, std::move(callBack));
+                                  receiver, std::move(callBack), std::move(done));
 }
 
 core::Outcome<QString> mailPelmarStatement(const core::Context& ctx, const TEmailRec& account,
                                            const PartyEntry& party, const QString& currency, View view,
-                                           const QString& desktop, QObject* receiver, TSender::TCallBack callBack)
+                                           const QString& desktop, QObject* receiver, TSender::TCallBack callBack,
+                                           TSender::TDoneCallBack done)
 {
     CustomerStatementPdf r;
     r.party = party;
@@ -392,7 +426,7 @@ core::Outcome<QString> mailPelmarStatement(const core::Context& ctx, const TEmai
     r.view = view;
     r.userSign = ctx.userSign;
     r.variant = Variant::Pelmar;
-    return mailCustomerStatement(ctx, account, r, desktop, receiver, std::move(callBack));
+    return mailCustomerStatement(ctx, account, r, desktop, receiver, std::move(callBack), std::move(done));
 }
 
 // ---------------------------------------------------------------- customer printouts
@@ -556,7 +590,7 @@ QVector<QVariantList> customerSheetRows(const ShownStatement& s)
         const Line& l = lineOf(s, r);
         const int i = s.rows[r];
         const Statement& st = *s.statement;
-        out.append({QString::number(l.sn), day(l.date), l.serviceName, st.text(i, QStringLiteral("docno")),
+        out.append({QString::number(l.sn), l.date, l.serviceName, st.text(i, QStringLiteral("docno")),
                     st.text(i, QStringLiteral("paxname")), amountText(l.debit, s.places),
                     amountText(l.shownCredit, s.places), amountText(l.balance, s.places),
                     st.text(i, QStringLiteral("compromise")), st.text(i, QStringLiteral("tr")),
@@ -565,6 +599,34 @@ QVector<QVariantList> customerSheetRows(const ShownStatement& s)
             out.last().append(st.text(i, QStringLiteral("triproute")));
     }
     return out;
+}
+
+namespace {
+
+// Export options whose columns `numbers` hold amounts and `dates` days.
+vsheet::ExportOptions sheetOf(const QString& title, const QStringList& headings, int firstColumn,
+                              std::initializer_list<int> dates, std::initializer_list<int> numbers)
+{
+    vsheet::ExportOptions o;
+    o.title = title;
+    o.headings = headings;
+    o.headingRow = 5;
+    o.firstRow = 6;
+    o.firstColumn = firstColumn;
+    o.kinds = QVector<vsheet::ColumnKind>(headings.size(), vsheet::ColumnKind::Text);
+    for (int c : dates)
+        o.kinds[c] = vsheet::ColumnKind::Date;
+    for (int c : numbers)
+        o.kinds[c] = vsheet::ColumnKind::Number;
+    return o;
+}
+
+} // namespace
+
+vsheet::ExportOptions customerSheet(Variant variant)
+{
+    // Date; debit, credit, balance; rate and amount.
+    return sheetOf(QStringLiteral("Statement"), customerSheetHeadings(variant), 1, {1}, {5, 6, 7, 11, 12});
 }
 
 // ---------------------------------------------------------------- vendor printouts
@@ -678,6 +740,15 @@ QStringList vendorSheetHeadings(Variant variant)
             QStringLiteral("Amount"), QStringLiteral("Ex Rate")};
 }
 
+vsheet::ExportOptions vendorSheet(Variant variant)
+{
+    // Date; debit, credit, balance; amount and rate (the installation's
+    // workbook has no airline column, one to the left from the debit on).
+    if (variant == Variant::Pelmar)
+        return sheetOf(QStringLiteral("VendorStatement"), vendorSheetHeadings(variant), 2, {0}, {3, 4, 5, 8, 9});
+    return sheetOf(QStringLiteral("VendorStatement"), vendorSheetHeadings(variant), 2, {0}, {4, 5, 6, 9, 10});
+}
+
 QVector<QVariantList> vendorSheetRows(const ShownStatement& s)
 {
     QVector<QVariantList> out;
@@ -685,7 +756,7 @@ QVector<QVariantList> vendorSheetRows(const ShownStatement& s)
     // Every line of the statement from its first, whatever the grid shows.
     for (int i = 0; i < st.lines.size(); ++i) {
         const Line& l = st.lines[i];
-        out.append({day(l.date), l.serviceName, st.text(i, QStringLiteral("airlineid")),
+        out.append({l.date, l.serviceName, st.text(i, QStringLiteral("airlineid")),
                     st.text(i, QStringLiteral("docno")), amountText(l.debit, s.places),
                     amountText(l.shownCredit, s.places), amountText(l.balance, s.places),
                     st.text(i, QStringLiteral("description")), st.text(i, QStringLiteral("xcurr")),

@@ -22,6 +22,8 @@
 // nothing else: a caller attaches exactly that file.
 #pragma once
 
+#include "platform/sheet/Sheet.h"
+
 #include "platform/report/DocumentReport.h"
 #include "platform/report/Report.h"
 #include "shell/MailSender.h"
@@ -122,12 +124,14 @@ QString desktopFolder();
 // Writes the statement of the year up to today as a PDF and mails it, with
 // its covering letter, from `account` (the operator's mail settings) to the
 // customer's e-mail, on the sender's thread; the status texts reach
-// `callBack`. The mail carries exactly the file this call wrote. Refused,
-// nothing sent, without an e-mail or when no PDF can be made. Answers the
-// file attached.
+// `callBack`, and `done` hears whether the server took the mail (with the
+// clerk's message when it did not). The mail carries exactly the file this
+// call wrote. Refused, nothing sent, without an e-mail or when no PDF can be
+// made. Answers the file attached.
 core::Outcome<QString> mailCustomerStatement(const core::Context& ctx, const TEmailRec& account,
                                              const CustomerStatementPdf& request, const QString& desktop,
-                                             QObject* receiver, TSender::TCallBack callBack);
+                                             QObject* receiver, TSender::TCallBack callBack,
+                                             TSender::TDoneCallBack done = {});
 
 // Why a statement in `currency` and `view` makes no PDF file (and so no
 // mail); empty when it makes one.
@@ -137,7 +141,8 @@ QString pdfRefusal(const core::Context& ctx, const QString& currency, View view)
 // name in the day's folder, the subject "كشف حساب جهة - " and the name.
 core::Outcome<QString> mailPreviewedStatement(const core::Context& ctx, const TEmailRec& account,
                                               const PartyEntry& party, const vrep::Document& document,
-                                              const QString& desktop, QObject* receiver, TSender::TCallBack callBack);
+                                              const QString& desktop, QObject* receiver, TSender::TCallBack callBack,
+                                              TSender::TDoneCallBack done = {});
 
 // ---- the customer statement's printouts and workbook
 
@@ -158,6 +163,15 @@ struct ShownStatement {
     QString office;                // the company line under the letterhead (PrnOfficeName); empty: none
 };
 
+// The customer statement report as previewed (`document`, made from
+// `shown`), mailed from the preview: refused, nothing written or sent, as
+// the statement's own mail refuses (no customer or no statement shown,
+// another currency, a view other than all lines, no e-mail).
+core::Outcome<QString> mailPreviewedCustomerStatement(const core::Context& ctx, const TEmailRec& account,
+                                                      const ShownStatement& shown, const vrep::Document& document,
+                                                      const QString& desktop, QObject* receiver,
+                                                      TSender::TCallBack callBack, TSender::TDoneCallBack done = {});
+
 // The Arabic statement: titled by the view, zero amounts blank.
 vrep::Report customerArabicStatement(const core::Context& ctx, const ShownStatement& s);
 // The English client statement: "previous Due" is the opening balance.
@@ -172,6 +186,10 @@ std::optional<vrep::Report> registrationSummaryOf(const core::Context& ctx, cons
 // The customer statement's workbook rows (Sn, Date ... Route).
 QStringList customerSheetHeadings(Variant variant = Variant::Ordinary);
 QVector<QVariantList> customerSheetRows(const ShownStatement& s);
+// The workbook of the customer statement: its headings in row 5 from the
+// first column, the lines below, dates as dates and amounts as numbers, so
+// that the clerk can sum them.
+vsheet::ExportOptions customerSheet(Variant variant = Variant::Ordinary);
 
 // ---- installation 172's customer statement (TComp_RepPelmar)
 //
@@ -198,7 +216,8 @@ vrep::Report pelmarStatementReport(const core::Context& ctx, const ShownStatemen
 // currency, a view other than all lines) or a customer without an e-mail.
 core::Outcome<QString> mailPreviewedPelmarStatement(const core::Context& ctx, const TEmailRec& account,
                                                     const ShownStatement& shown, const QString& desktop,
-                                                    QObject* receiver, TSender::TCallBack callBack);
+                                                    QObject* receiver, TSender::TCallBack callBack,
+                                                    TSender::TDoneCallBack done = {});
 
 // The reminder: the customer's statement from kPelmarReminderFrom to today
 // in `currency`, written as the day's PDF after the balances are brought
@@ -208,7 +227,8 @@ core::Outcome<QString> mailPreviewedPelmarStatement(const core::Context& ctx, co
 // lines. Answers the file attached.
 core::Outcome<QString> mailPelmarStatement(const core::Context& ctx, const TEmailRec& account,
                                            const PartyEntry& party, const QString& currency, View view,
-                                           const QString& desktop, QObject* receiver, TSender::TCallBack callBack);
+                                           const QString& desktop, QObject* receiver, TSender::TCallBack callBack,
+                                           TSender::TDoneCallBack done = {});
 
 // ---- the vendor statement
 
@@ -216,5 +236,7 @@ vrep::Report vendorArabicStatement(const core::Context& ctx, const ShownStatemen
 vrep::Report vendorEnglishStatement(const core::Context& ctx, const ShownStatement& s);
 QStringList vendorSheetHeadings(Variant variant = Variant::Ordinary);
 QVector<QVariantList> vendorSheetRows(const ShownStatement& s);
+// The same for the vendor statement, from the second column.
+vsheet::ExportOptions vendorSheet(Variant variant = Variant::Ordinary);
 
 } // namespace statements

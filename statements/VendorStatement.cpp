@@ -212,6 +212,8 @@ TVendorStatement::~TVendorStatement() = default;
 
 void TVendorStatement::FormShow()
 {
+    // The format a caller passed (the properties are set before the show).
+    const QString callerFormat = CasaDecimalFormat;
     const core::Context& ctx = context();
     N13->setEnabled(ctx.rights.GenDeleteRecord);
     parties_.fill(statements::vendors(ctx));
@@ -254,7 +256,20 @@ void TVendorStatement::FormShow()
     cbbXE73->setCurrentIndex(i);
     if (i < 0)
         XE7->setEditText(GenXcurr);
+    if (CallerCode == 1) {
+        // A list opens the statement in its own format (three places unless
+        // it says otherwise), whatever the currency's, until the clerk
+        // chooses a currency.
+        callerPlaces_ = money::placesOf(callerFormat);
+        CasaDecimalp = *callerPlaces_;
+        CasaDecimalFormat = money::formatOf(CasaDecimalp);
+    }
     B6Click();
+}
+
+int TVendorStatement::shownPlaces() const
+{
+    return callerPlaces_ ? *callerPlaces_ : statements::decimalsOf(XE7, cbbXE73, CasaDecimalp);
 }
 
 void TVendorStatement::refreshTickText()
@@ -284,6 +299,7 @@ QList<int> TVendorStatement::tickedServices() const
 
 void TVendorStatement::XE7Exit()
 {
+    callerPlaces_.reset();
     statements::leaveCurrency(XE7, cbbXE73, CasaDecimalp);
     CasaDecimalFormat = money::formatOf(CasaDecimalp);
 }
@@ -344,7 +360,7 @@ void TVendorStatement::B6Click()
     if (!vui::showOutcome(this, o))
         return;
     statement_ = std::move(o.numbers);
-    places_ = CasaDecimalp = statements::decimalsOf(XE7, cbbXE73, CasaDecimalp);
+    places_ = CasaDecimalp = shownPlaces();
     CasaDecimalFormat = money::formatOf(places_);
     showLines(true);
     Before = statements::shownAmount(statement_.opening, places_);
@@ -367,7 +383,7 @@ void TVendorStatement::DBGrid1TitleClick(int column)
     if (!vui::showOutcome(this, o))
         return;
     statement_ = std::move(o.numbers);
-    places_ = statements::decimalsOf(XE7, cbbXE73, CasaDecimalp);
+    places_ = shownPlaces();
     statements::sortLines(statement_, columns[column].name);
     DBGrid1->gridModel()->setHighlightedColumn(column);
     showLines(local);

@@ -13,6 +13,8 @@
 // soon as it is shown.
 #pragma once
 
+#include <optional>
+
 #include "shell/ReportWindow.h"
 #include "statements/StatementFormParts.h"
 #include "statements/StatementPrints.h"
@@ -116,6 +118,9 @@ protected:
     static bool menuItemsEnabled(std::initializer_list<const char*> items);
 
 private:
+    // The places of the format a caller passed, kept until a currency is chosen.
+    std::optional<int> callerPlaces_;
+    int shownPlaces() const;
     void XE7Exit();
     void vendorBoxExit(QComboBox* box);
     void showLines(bool localColumns);

@@ -186,14 +186,8 @@ void TVendorStatement::B4Click()
 {
     if (statement_.lines.isEmpty())
         return;
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("VendorStatement");
     const statements::ShownStatement shown = shownStatement();
-    options.headings = statements::vendorSheetHeadings(shown.variant);
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 2;
-    exportRows(statements::vendorSheetRows(shown), options);
+    exportRows(statements::vendorSheetRows(shown), statements::vendorSheet(shown.variant));
 }
 
 void TVendorStatement::N13Click()

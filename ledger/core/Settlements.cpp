@@ -390,7 +390,10 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
 
     auto release = [ctx, book, n, partyName, b]() {
         return core::saveInTransaction<R>(ctx.company(), [&] {
-            core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"), QStringLiteral("0"));
+            // The invoice statements' undo keeps no audit row of its own.
+            if (book != SettlementBook::Invoice)
+                core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"),
+                                 QStringLiteral("0"));
             if (book == SettlementBook::Customer) {
                 vdb::Query del(ctx.company());
                 del.setSql(QStringLiteral("DELETE FROM agentmove WHERE Docno = :n AND srvcode = 9"));

@@ -138,6 +138,17 @@ enum class Stage {
     Cancelled,     // given up on request (Server::cancel)
 };
 
+// What the server was answering when the send failed, so that the sender
+// can tell the clerk what was refused.
+enum class Refused {
+    Unknown,    // no answer to tell by (lost connection, time-out, not reached)
+    Greeting,   // the server turned the connection away before any command
+    Login,      // AUTH
+    Sender,     // MAIL FROM
+    Recipient,  // RCPT TO
+    Message,    // DATA, or the message after it
+};
+
 class MailError : public std::runtime_error {
 public:
     MailError(Stage stage, const QString& text, bool loginRefused = false);
@@ -146,9 +157,23 @@ public:
     bool loginRefused() const { return loginRefused_; }
     QString text() const { return QString::fromUtf8(what()); }
 
+    // The last command sent and the server's last reply, as they went over
+    // the wire (the password never: AUTH is kept as its first word); empty
+    // when the session never got that far.
+    QString command() const { return command_; }
+    QString reply() const { return reply_; }
+    Refused refused() const;
+    MailError& withSession(const QString& command, const QString& reply)
+    {
+        command_ = command;
+        reply_ = reply;
+        return *this;
+    }
+
 private:
     Stage stage_;
     bool loginRefused_;
+    QString command_, reply_;
 };
 
 // Sends the message: the envelope is its sender and every To, Cc and Bcc

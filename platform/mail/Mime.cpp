@@ -387,4 +387,25 @@ MailError::MailError(Stage stage, const QString& text, bool loginRefused)
 {
 }
 
+Refused MailError::refused() const
+{
+    if (loginRefused_)
+        return Refused::Login;
+    // Without an answer nothing was refused: the connection failed or was lost.
+    if (reply_.isEmpty())
+        return Refused::Unknown;
+    const QString c = command_.trimmed().toUpper();
+    if (c.isEmpty())
+        return Refused::Greeting;
+    if (c.startsWith(QLatin1String("AUTH")))
+        return Refused::Login;
+    if (c.startsWith(QLatin1String("MAIL FROM")))
+        return Refused::Sender;
+    if (c.startsWith(QLatin1String("RCPT TO")))
+        return Refused::Recipient;
+    if (c.startsWith(QLatin1String("DATA")) || c == QLatin1String("."))
+        return Refused::Message;
+    return Refused::Unknown;
+}
+
 } // namespace vmail

@@ -27,6 +27,9 @@ struct Transfer {
     qsizetype sent = 0;
     bool authStarted = false;  // an AUTH command went out
     bool connected = false;    // MAIL FROM went out: the session is open and logged in
+    QByteArray lastCommand;    // the last command sent (AUTH without its credentials)
+    QByteArray lastReply;      // the server's last reply line
+    bool quitting = false;     // QUIT went out: what follows is the goodbye
     std::function<void()> onConnected;
     std::exception_ptr callbackError;
 };
@@ -48,10 +51,26 @@ size_t readData(char* buffer, size_t size, size_t count, void* user)
 // reached, login refused, refused after the login).
 int watchCommands(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
+    auto* t = static_cast<Transfer*>(user);
+    if (type == CURLINFO_HEADER_IN) {
+        // A reply of several lines ends with its last: that one is kept. The
+        // goodbye after a failure is not what was refused.
+        const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+        if (!line.isEmpty() && !t->quitting)
+            t->lastReply = line;
+        return 0;
+    }
     if (type != CURLINFO_HEADER_OUT)
         return 0;
-    auto* t = static_cast<Transfer*>(user);
     const QByteArray command = QByteArray::fromRawData(data, qsizetype(size));
+    if (command.startsWith("QUIT")) {
+        t->quitting = true;
+        return 0;
+    }
+    // The command the next reply answers; a login keeps only its first word,
+    // so that no credential reaches an error or the log.
+    t->lastCommand = command.startsWith("AUTH ") ? QByteArray("AUTH") : command.trimmed();
+    t->lastReply.clear();
     if (command.startsWith("AUTH ")) {
         t->authStarted = true;
     } else if (command.startsWith("MAIL FROM:") && !t->connected) {
@@ -213,13 +232,16 @@ void sendRaw(const Server& server, const QString& envelopeFrom, const QStringLis
     if (code == CURLE_OK)
         return;
     const QString text = errors[0] ? QString::fromUtf8(errors).trimmed() : QString::fromUtf8(curl_easy_strerror(code));
+    const QString command = QString::fromUtf8(t.lastCommand);
+    const QString reply = QString::fromUtf8(t.lastReply);
     if (code == CURLE_ABORTED_BY_CALLBACK && server.cancel && server.cancel->load())
-        throw MailError(Stage::Cancelled, QStringLiteral("Sending cancelled: the program is closing"));
+        throw MailError(Stage::Cancelled, QStringLiteral("Sending cancelled: the program is closing"))
+            .withSession(command, reply);
     if (code == CURLE_LOGIN_DENIED)
-        throw MailError(Stage::Authenticate, text, true);
+        throw MailError(Stage::Authenticate, text, true).withSession(command, reply);
     if (!t.connected)
-        throw MailError(t.authStarted ? Stage::Authenticate : Stage::Connect, text);
-    throw MailError(Stage::Send, text);
+        throw MailError(t.authStarted ? Stage::Authenticate : Stage::Connect, text).withSession(command, reply);
+    throw MailError(Stage::Send, text).withSession(command, reply);
 }
 
 void send(const Server& server, const Message& message, const std::function<void()>& connected)

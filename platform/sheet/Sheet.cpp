@@ -539,13 +539,17 @@ Sheet readSheet(const QString& path)
 
 // ---------------------------------------------------------------- exports: folder and opening
 
-QString exportFolder()
+QString exportFolder(QString* unwritable)
 {
+    if (unwritable)
+        unwritable->clear();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty()) {
         const QString folder = QDir(documents).filePath(QStringLiteral("Vantoro"));
         if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
             return folder;
+        if (unwritable)
+            *unwritable = QDir::toNativeSeparators(folder);
     }
     return QDir::tempPath();
 }

@@ -156,6 +156,10 @@ struct ExportResult {
     QString path;  // the file written
     int rows = 0;  // list rows written (headings not counted)
     OpenState open = OpenState::NotAsked;
+    // The folder an export without a path belongs in when it could not be
+    // written there (the file then went to the temporary folder); empty
+    // when it went where it belongs.
+    QString unwritableFolder;
 };
 
 // Plain rows: each QVariantList is one list row, its values in source
@@ -171,8 +175,9 @@ ExportResult exportModel(const QAbstractItemModel& model, const ExportOptions& o
 ExportResult exportGrid(const vui::Grid& grid, const ExportOptions& options = {});
 
 // Where exports without a path go: "<documents>/Vantoro", or the temporary
-// folder when no documents folder can be made.
-QString exportFolder();
+// folder when no documents folder can be made; `unwritable` (when given)
+// then names the folder that could not be written, and is emptied otherwise.
+QString exportFolder(QString* unwritable = nullptr);
 
 // Whether finished exports are handed to the desktop. Unless set here, it is
 // off when VANTORO_NO_OPEN is set (to anything but "0") and on the offscreen

@@ -179,9 +179,9 @@ QString fileStem(const QString& title)
     return stem.left(100);
 }
 
-QString newFilePath(const ExportOptions& options)
+QString newFilePath(const ExportOptions& options, QString* unwritable)
 {
-    const QString folder = options.folder.isEmpty() ? exportFolder() : options.folder;
+    const QString folder = options.folder.isEmpty() ? exportFolder(unwritable) : options.folder;
     if (!QDir().mkpath(folder))
         fail(Reason::CannotWrite, folder, QStringLiteral("the folder cannot be made"));
     const QString base = fileStem(options.title) + QLatin1Char('_')
@@ -221,7 +221,7 @@ public:
         }
         widths_.resize(sourceColumns);
 
-        path_ = options.path.isEmpty() ? newFilePath(options) : options.path;
+        path_ = options.path.isEmpty() ? newFilePath(options, &unwritableFolder_) : options.path;
         const QString folder = QFileInfo(path_).absolutePath();
         if (!QDir().mkpath(folder))
             fail(Reason::CannotWrite, path_, QStringLiteral("the folder cannot be made"));
@@ -292,6 +292,7 @@ public:
         ExportResult result;
         result.path = path_;
         result.rows = rows_;
+        result.unwritableFolder = unwritableFolder_;
         if (!options_.open)
             result.open = OpenState::NotAsked;
         else if (!openAfterExport())
@@ -496,6 +497,7 @@ private:
     QVector<int> targets_;
     QVector<qsizetype> widths_;
     QString path_;
+    QString unwritableFolder_;  // where the file belonged, when it could not go there
     // Freed without writing when the export stops half-way.
     std::unique_ptr<lxw_workbook, void (*)(lxw_workbook*)> workbook_{nullptr, lxw_workbook_free};
     lxw_worksheet* sheet_ = nullptr;

@@ -33,7 +33,10 @@ Descriptor makeCustomerLedger()
     d.signedAmount = {QStringLiteral("a.amount"), QStringLiteral("0"), QString()};
     d.views = {QStringLiteral("not (a.srvcode <=> 9)"), QStringLiteral("a.applyx = 0"), QStringLiteral("a.applyx = 1")};
     d.texts = {
-        {QStringLiteral("docno"), QStringLiteral("concat_ws('-', nullif(a.airlineid, ''), a.Docno)")},
+        // An empty airline still shows its hyphen, as every other list of
+        // these lines shows the document; a missing one (NULL) shows the
+        // number alone rather than losing it.
+        {QStringLiteral("docno"), QStringLiteral("concat_ws('-', a.airlineid, a.Docno)")},
         {QStringLiteral("docnox"), QStringLiteral("a.Docno")},
         {QStringLiteral("tr"), QStringLiteral("a.tr")},
         {QStringLiteral("paxname"), QStringLiteral("a.paxname")},

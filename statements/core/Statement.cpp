@@ -110,6 +110,7 @@ Statement readLines(vdb::Connection& c, const Descriptor& d, const Request& r, q
     q.open();
 
     Statement s;
+    s.amounts = r.amounts;
     s.texts = d.texts;
     s.lines.reserve(q.recordCount());
     const int firstText = 12;

@@ -129,6 +129,7 @@ struct Line {
 
 struct Statement {
     QVector<Line> lines;  // in date and key order
+    Amounts amounts = Amounts::Local;  // what the lines count (the request's)
     Amount opening;
     Amount debit, credit;  // the period's totals of the lines
     // The stored statement: the stored balance of the last line in date

@@ -19,15 +19,19 @@ bool isSoldService(const core::Context& ctx, int code)
 namespace {
 
 // What every handed line carries: the key, the document as shown, the
-// counted debit and credit and the date.
+// counted debit and credit and the date. A statement of signed amounts (a
+// foreign currency) counts each line's amount on one side only; the
+// settlement form's one-amount layout reads it from both, so the amount
+// goes on both (a letter that prints the debit column would print 0).
 ledger::HandedLine handedLine(const Statement& s, int i)
 {
     const Line& l = s.lines[i];
     ledger::HandedLine h;
     h.sn = l.sn;
     h.docno = s.text(i, QStringLiteral("docno"));
-    h.debit = l.debit;
-    h.credit = l.credit;
+    const bool signedAmounts = s.amounts == Amounts::Signed;
+    h.debit = signedAmounts ? l.amount : l.debit;
+    h.credit = signedAmounts ? l.amount : l.credit;
     h.xdate = l.date;
     return h;
 }
@@ -61,7 +65,7 @@ QList<ledger::HandedLine> vendorHandedLines(const Statement& s, const QList<int>
 }
 
 void handToInvoice(const core::Context& ctx, const Statement& s, const QList<int>& indexes, qint64 customer,
-                   const QString& name, bool local)
+                   const QString& name, bool local, const InvoiceHandOver& how)
 {
     const QString table = invoicing::scratchTable(ctx);
     vdb::runInTransaction(ctx.company(), [&] {
@@ -78,10 +82,11 @@ void handToInvoice(const core::Context& ctx, const Statement& s, const QList<int
                 .set(QStringLiteral("custid"), customer)
                 .set(QStringLiteral("custname"), name)
                 .set(QStringLiteral("docno"), s.text(i, QStringLiteral("docnox")))
-                .set(QStringLiteral("amount"), (local ? l.debit - l.credit : l.amount).toVariant())
+                .set(QStringLiteral("amount"),
+                     (!local ? l.amount : how.debitOnly ? l.debit : l.debit - l.credit).toVariant())
                 .set(QStringLiteral("opid"), ctx.userSign)
                 .set(QStringLiteral("gencompid"), ctx.compId)
-                .set(QStringLiteral("description"), s.text(i, QStringLiteral("triproute")))
+                .set(QStringLiteral("description"), s.text(i, how.description))
                 .set(QStringLiteral("paxname"), s.text(i, QStringLiteral("paxname")))
                 .set(QStringLiteral("airlineid"), s.text(i, QStringLiteral("airlineid")))
                 .set(QStringLiteral("tr"), s.text(i, QStringLiteral("tr")));

@@ -17,8 +17,9 @@ bool isSoldService(const core::Context& ctx, int code);
 
 // The statement's lines `indexes` as a settlement form receives them: the
 // passenger or description, the document as shown, the counted debit and
-// credit (the line value the statement's balances count), the date, the
-// service and the operation serial.
+// credit (the line value the statement's balances count; a statement of
+// signed amounts hands each line's amount as both), the date, the service
+// and the operation serial.
 // `description` names the text column the form shows as the description.
 QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& indexes,
                                       const QString& description = QStringLiteral("paxname"));
@@ -26,12 +27,21 @@ QList<ledger::HandedLine> handedLines(const Statement& s, const QList<int>& inde
 // the vendor's account `vendor` instead of the operation serials.
 QList<ledger::HandedLine> vendorHandedLines(const Statement& s, const QList<int>& indexes, qint64 vendor);
 
+// What an invoice row takes from a statement line: its description from
+// the text column `description`, and in the local currency the debit less
+// the credit, or the debit alone (`debitOnly`: installation 172's
+// statement, whose credit lines add nothing to an invoice).
+struct InvoiceHandOver {
+    QString description = QStringLiteral("triproute");
+    bool debitOnly = false;
+};
+
 // The lines `indexes` onto the workstation's invoice scratch table, which
 // is emptied first: one row each for the new invoice of the customer, its
-// amount the debit less the credit in the local currency (`local`), else
-// the line's signed amount.
+// amount taken as `how` says in the local currency (`local`), else the
+// line's signed amount.
 void handToInvoice(const core::Context& ctx, const Statement& s, const QList<int>& indexes, qint64 customer,
-                   const QString& name, bool local);
+                   const QString& name, bool local, const InvoiceHandOver& how = {});
 
 // Why a line cannot go onto a cash sales invoice; empty when it can.
 QString cashSaleRefusal(const Line& line);

@@ -185,7 +185,10 @@ TEST_F(BankFeesFormsTest, TheReportListsPrintsExportsAndDeletesAFee)
     EXPECT_EQ(sheet.cell(5, 2).valueText(), "ر.م");
     EXPECT_EQ(sheet.cell(5, 16).valueText(), "الوقت");
     EXPECT_EQ(sheet.cell(6, 3).valueText(), "113011015");
-    EXPECT_EQ(sheet.cell(6, 9).valueText(), "12.500");
+    // The amount is a number the clerk can sum, the day a date.
+    EXPECT_EQ(sheet.cell(6, 9).kind, vsheet::Cell::Kind::Number);
+    EXPECT_EQ(sheet.cell(6, 9).text, "12.500");
+    EXPECT_EQ(sheet.cell(6, 7).kind, vsheet::Cell::Kind::Date);
 
     boxes->clear();
     boxes->answer(vui::mrYes);
@@ -223,7 +226,10 @@ TEST_F(BankFeesFormsTest, TheListShowsTotalsSummarisesAndOpensTheVoucherOfARow)
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(sheet.cell(5, 2).valueText(), "usersign");
     EXPECT_EQ(sheet.cell(5, 14).valueText(), "docno");
-    EXPECT_EQ(sheet.cell(7, 4).valueText(), "50.500");
+    // The amounts are numbers the clerk can sum, the day a date.
+    EXPECT_EQ(sheet.cell(7, 4).kind, vsheet::Cell::Kind::Number);
+    EXPECT_DOUBLE_EQ(sheet.cell(6, 4).number + sheet.cell(7, 4).number, 150.5);
+    EXPECT_EQ(sheet.cell(7, 9).kind, vsheet::Cell::Kind::Date);
 
     // Without the right to modify vouchers the row opens nothing.
     MF->setMenuItemEnabled(QStringLiteral("V3"), false);

@@ -173,7 +173,7 @@ TEST_F(MailSenderTest, UnreachableServerGivesFailAndTheErrorText)
     ::close(silentFd);
 }
 
-TEST_F(MailSenderTest, RefusedLoginAndUnreadableAttachmentWriteNoRow)
+TEST_F(MailSenderTest, RefusedLoginAndUnreadableAttachmentAreToldAndRecordedAsFail)
 {
     SmtpSink sink(SmtpSink::Mode::Plain, QStringLiteral("accounts@agency.ly"), QStringLiteral("pw"));
     TEmailRec wrong = mail(sink.port());
@@ -184,13 +184,25 @@ TEST_F(MailSenderTest, RefusedLoginAndUnreadableAttachmentWriteNoRow)
     missing.Attachments << files.filePath(QStringLiteral("gone.pdf"));
 
     Receiver r1, r2;
-    TSender::SendEmail(wrong, &r1, &Receiver::CallBack);
-    TSender::SendEmail(missing, &r2, &Receiver::CallBack);
+    QList<TSendResult> ends1, ends2;
+    TSender::SendEmail(wrong, &r1, [&r1](TSender* s, const QString& m) { r1.CallBack(s, m); },
+                       [&ends1](const TSendResult& r) { ends1 << r; });
+    TSender::SendEmail(missing, &r2, [&r2](TSender* s, const QString& m) { r2.CallBack(s, m); },
+                       [&ends2](const TSendResult& r) { ends2 << r; });
     settle();
     EXPECT_EQ(r1.texts, (QStringList{"Start Send", "Authentication failed!"}));
     ASSERT_EQ(r2.texts.size(), 2);
     EXPECT_TRUE(r2.texts[1].contains(QStringLiteral("gone.pdf"))) << r2.texts[1].toStdString();
-    EXPECT_TRUE(reminderRows().isEmpty());
+    // Neither mail went: each is told in Arabic and recorded as failed.
+    ASSERT_EQ(ends1.size(), 1);
+    EXPECT_FALSE(ends1[0].sent);
+    EXPECT_TRUE(ends1[0].message.contains(QStringLiteral("رفض خادم البريد اسم المستخدم أو كلمة المرور")))
+        << ends1[0].message.toStdString();
+    ASSERT_EQ(ends2.size(), 1);
+    EXPECT_FALSE(ends2[0].sent);
+    EXPECT_TRUE(ends2[0].message.contains(QStringLiteral("تعذر قراءة الملف المرفق")));
+    EXPECT_TRUE(ends2[0].message.contains(QStringLiteral("gone.pdf")));
+    EXPECT_EQ(rows("select status from reminder"), (QStringList{"Fail", "Fail"}));
     EXPECT_EQ(sink.received(), 0);
 }
 

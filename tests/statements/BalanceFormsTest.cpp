@@ -8,7 +8,9 @@
 #include "shell/MF.h"
 #include "shell/MailSender.h"
 #include "statements/BalanceForms.h"
+#include "shell/FormTable.h"
 #include "statements/Comp_Rep.h"
+#include "statements/VendorStatement.h"
 #include "support/FormTesting.h"
 #include "support/SmtpSink.h"
 
@@ -18,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -156,6 +159,33 @@ TEST_F(BalanceFormsTest, ReminderMailsTheDebtorOnly)
     EXPECT_EQ(count(QStringLiteral("select count(*) from reminder")), 1);
 }
 
+TEST_F(BalanceFormsTest, AReminderTheServerRefusesIsToldAndRecordedAsFail)
+{
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain, {}, {}, vtest::SmtpSink::Refuse::Recipient);
+    ASSERT_TRUE(sink.running());
+    MF->wserver = QStringLiteral("127.0.0.1");
+    MF->wport = QString::number(sink.port());
+    MF->wuser = QStringLiteral("office@x.ly");
+    MF->wpassword.clear();
+    MF->WUseTLS = 0;
+    TComp_Madionia* f = openList();
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    f->desktopFolder = desktop.path();
+    f->B1Click();
+    f->DBGrid1->setCurrentRow(0);  // 15 owes 1,195
+    boxes->clear();
+    f->N4Click();
+    ASSERT_TRUE(TSender::WaitForAll(30000));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(boxes->boxes().size(), 1) << boxes->texts().join(" / ").toStdString();
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->boxes()[0].text.contains(QStringLiteral("رفض خادم البريد عنوان المستلم noor@x.ly")))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select agencyid, status from reminder")), QStringList{"15|Fail"});
+    EXPECT_FALSE(f->Memo1->toPlainText().contains(TSender::MessageSentOK));
+}
+
 TEST_F(BalanceFormsTest, VendorsAndDebtsOverTheLimit)
 {
     exec(QStringLiteral("INSERT INTO vendors (code, vendorname, GLaccno) VALUES (7, 'مزود', 2101007)"));
@@ -173,6 +203,50 @@ TEST_F(BalanceFormsTest, VendorsAndDebtsOverTheLimit)
     m->B1Click();
     EXPECT_EQ(column(m->DBGrid1, "AgencyID"), QStringList{"15"});
     EXPECT_EQ(column(m->DBGrid1, "Excess"), QStringList{"195.000"});
+    // The amounts of the debts list are grouped in thousands.
+    EXPECT_EQ(column(m->DBGrid1, "Debt"), QStringList{"1,195.000"});
+    EXPECT_EQ(column(m->DBGrid1, "maxdebit"), QStringList{"1,000.000"});
+}
+
+// The balance lists show debit and credit at the company's places, whatever
+// the currency's; a statement opened from a list keeps the list's format.
+TEST_F(BalanceFormsTest, ListsShowTheCompanysPlacesAndTheStatementTheCallersFormat)
+{
+    MF->GenDecimalplaces = QStringLiteral("0.000");
+    exec(QStringLiteral("INSERT INTO vendors (code, vendorname, GLaccno) VALUES (7, 'مزود', 2101007)"));
+    exec(QStringLiteral("INSERT INTO vendorstatment (vendorid, XDate, Debit, Credit, xdebit, xcredit, xcurr, srvstype) "
+                        "VALUES (2101007, '2026-01-05', 0, 0, 0, 1000, 'USD', 1)"));
+    TComp_Madionia* f = openList();
+    f->ComboBox1->setCurrentText(QStringLiteral("USD"));
+    f->B1Click();
+    ASSERT_EQ(f->rows().size(), 1);
+    EXPECT_EQ(column(f->DBGrid1, "Debit"), QStringList{"30.000"});
+    TVendorStatementAll* v = open(VendorStatementAll);
+    v->ComboBox1->setCurrentText(QStringLiteral("USD"));
+    v->B1Click();
+    EXPECT_EQ(column(v->DBGrid1, "Credit"), QStringList{"1000.000"});
+
+    // A USD statement opened by a caller in "0.000" shows three places.
+    TComp_Rep* c = statements::openCustomerStatement({1, 15, QStringLiteral("USD"), 3, {}, {}, {}});
+    ASSERT_TRUE(c);
+    for (QLabel* l : {c->L01, c->L02, c->L03})
+        EXPECT_EQ(l->text().section(QLatin1Char('.'), 1).size(), 3) << l->objectName().toStdString() << " "
+                                                                     << l->text().toStdString();
+    c->DBGrid1TitleClick(0);
+    EXPECT_EQ(c->L03->text().section(QLatin1Char('.'), 1).size(), 3) << c->L03->text().toStdString();
+
+    // The vendor statement opened the same way keeps "0.000" too.
+    vui::Form* form = createForm(QStringLiteral("TVendorStatement"));
+    ASSERT_NE(form, nullptr);
+    form->setProperty("CallerCode", 1);
+    form->setProperty("GenVendorGL", 2101007);
+    form->setProperty("GenXcurr", QStringLiteral("USD"));
+    form->setProperty("CasaDecimalFormat", QStringLiteral("0.000"));
+    form->showEmbedded();
+    ASSERT_TRUE(VendorStatement);
+    EXPECT_EQ(VendorStatement->L03->text().section(QLatin1Char('.'), 1).size(), 3)
+        << VendorStatement->L03->text().toStdString();
+    delete VendorStatement.data();
 }
 
 } // namespace

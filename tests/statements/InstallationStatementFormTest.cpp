@@ -234,10 +234,17 @@ TEST_F(InstallationStatementFormTest, UndoWithNoChangesNothingAndWithYesTakesThe
     EXPECT_TRUE(boxes->texts().contains(QStringLiteral("يوجد فرق تسوية بقيمة 10.000")));
     EXPECT_EQ(rows("SELECT sn, applyx, compromise FROM agentmove ORDER BY sn"), before);
     current(f, 0);
+    boxes->clear();
     boxes->answer(vui::mrYes);
     boxes->answer(vui::mrYes);
     f->N8Click();
     EXPECT_EQ(rows("SELECT sn, applyx, compromise FROM agentmove ORDER BY sn"), (QStringList{"1|0|", "2|0|"}));
+    // The undo is asked as a confirmation; afterwards the lines are read
+    // again (the difference line gone) without a Show's audit row.
+    ASSERT_FALSE(boxes->boxes().isEmpty());
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation);
+    EXPECT_EQ(f->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM traceop WHERE Operation = 'كشف حساب'"), 1);
 }
 
 TEST_F(InstallationStatementFormTest, ForeignLinesGoToTheSettlementOnTheirSignedAmounts)
@@ -251,7 +258,9 @@ TEST_F(InstallationStatementFormTest, ForeignLinesGoToTheSettlementOnTheirSigned
     ASSERT_NE(tktcompromiseFr.data(), nullptr);
     EXPECT_EQ(tktcompromiseFr->WhoCallme, 2);
     EXPECT_EQ(tktcompromiseFr->Edit5->text(), "USD");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM tempcompromise01"), 2);
+    // Each line's amount on both sides, as the one-amount layout reads it.
+    EXPECT_EQ(rows("SELECT sn, debit, credit FROM tempcompromise01 ORDER BY sn"),
+              (QStringList{"1|20.0000|20.0000", "2|-20.0000|-20.0000"}));
 }
 
 TEST_F(InstallationStatementFormTest, DoubleClickOpensTheReceiptWithItsRightsAndThePaymentWithout)
@@ -291,6 +300,7 @@ TEST_F(InstallationStatementFormTest, DeleteSearchStatusAndInvoiceWorkOnTheShown
     line(2, D(6), "50", "0");
     line(3, D(7), "0", "30", ", applyx, compromise", ", 1, '000004'");
     exec("UPDATE agentmove SET Status = 'EX' WHERE sn = 1");
+    exec("UPDATE agentmove SET routex = CONCAT('TIP-IST ', sn)");
     TComp_RepPelmar* f = open(Comp_RepPelmar);
     f->DTP1->setDate(D(1));
     f->DTP2->setDate(D(31));
@@ -323,16 +333,31 @@ TEST_F(InstallationStatementFormTest, DeleteSearchStatusAndInvoiceWorkOnTheShown
     boxes->answer(vui::mrYes);
     f->N18Click();
     EXPECT_EQ(rows("SELECT sn FROM agentmove ORDER BY sn"), (QStringList{"1", "3"}));
-    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop WHERE Operation <> 'كشف حساب'"),
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"),
               QStringList{"حذف من كشف حساب|شركة النور للسياحة|D2"});
     EXPECT_EQ(f->DBGrid1->rowCount(), 2);
 
-    // The selected lines onto a new invoice, their debit in the local currency.
+    // The selected lines onto a new invoice: each line's debit in the local
+    // currency (a credit line adds nothing) and its route as the description.
     current(f, 0);
     f->DBGrid1->selectionModel()->select(f->DBGrid1->model()->index(0, 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->DBGrid1->selectionModel()->select(f->DBGrid1->model()->index(1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     f->N13Click();
-    EXPECT_EQ(rows("SELECT docno, amount, custid FROM tempinv01"), QStringList{"D1|100.0000|15"});
+    EXPECT_EQ(rows("SELECT docno, amount, custid, description FROM tempinv01 ORDER BY docno"),
+              (QStringList{"D1|100.0000|15|TIP-IST 1", "D3|0.0000|15|TIP-IST 3"}));
+}
+
+TEST_F(InstallationStatementFormTest, TheLocalViewOfAllLinesListsTheCarriedDifferences)
+{
+    line(1, D(5), "100", "0", ", applyx, compromise, Balance", ", 1, '000007', -100");
+    line(2, D(6), "0", "90", ", applyx, compromise, Balance", ", 1, '000007', -10");
+    line(3, D(6), "0", "10", ", Docno, Balance", ", '000007', 0", 9);
+    TComp_RepPelmar* f = statement();
+    EXPECT_EQ(shown(f), (QStringList{"1|-100.000", "2|-10.000", "3|0.000"}));
+    EXPECT_EQ(f->L01->text(), "90.000");  // the totals leave the carried difference out
+    EXPECT_EQ(f->L02->text(), "100.000");
 }
 
 } // namespace

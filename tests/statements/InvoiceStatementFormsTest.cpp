@@ -134,9 +134,14 @@ TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDiffer
     s->DBGrid2->setCurrentIndex(s->DBGrid2->model()->index(0, 0));
     boxes->clear();
     boxes->answer(vui::mrYes);
+    const QStringList audit = rows("SELECT Operation FROM traceop ORDER BY sn");
     s->N8Click();
     EXPECT_EQ(rows("SELECT sn, applyx, compromise FROM invmovement ORDER BY sn"),
               (QStringList{"1|0|0", "2|0|0", "3|0|0"}));
+    // The lines are read again (the carried line gone) with no audit row:
+    // neither a Show's nor one of the undo's own.
+    EXPECT_EQ(s->DBGrid2->rowCount(), 2);
+    EXPECT_EQ(rows("SELECT Operation FROM traceop ORDER BY sn"), audit);
 }
 
 TEST_F(InvoiceStatementFormsTest, TheOneCurrencyStatementNeedsACurrencyAndRepairsBeforeItShows)
@@ -171,6 +176,7 @@ TEST_F(InvoiceStatementFormsTest, TheDetailedAccountListsTheInvoiceLinesWithThei
     TInvComp_Rep2* f = shown(InvComp_Rep2);
     EXPECT_EQ(f->DBGrid2->rowCount(), 2);
     EXPECT_EQ(f->Before, "150.500");
+    EXPECT_EQ(f->L03->text(), "0.000");  // the final figure is left as it stood
     EXPECT_FALSE(f->BB1->isVisibleTo(f));
     vrep::OutputRecorder out;
     f->BitBtn2Click();

@@ -558,6 +558,34 @@ TEST_F(PelmarStatementsTest, CustomerWindowMailsItsReminderAndRefusesAForeignOne
     EXPECT_EQ(count(QStringLiteral("select count(*) from reminder")), 0);
 }
 
+TEST_F(PelmarStatementsTest, CustomerWindowTellsAReminderTheServerRefused)
+{
+    customerLines();
+    using vtest::SmtpSink;
+    for (const auto refuse : {SmtpSink::Refuse::Recipient, SmtpSink::Refuse::Data}) {
+        exec(QStringLiteral("delete from reminder"));
+        SmtpSink sink(SmtpSink::Mode::Plain, QStringLiteral("accounts@agency.ly"), QStringLiteral("s3cret"), refuse);
+        ASSERT_TRUE(sink.running());
+        mailServer(sink.port());
+        TComp_RepPelmar* f = customerForm();
+        const QDate from = f->DTP1->date();
+        boxes->clear();
+        f->BitBtn4->click();
+        settle();
+        ASSERT_EQ(boxes->boxes().size(), 1) << boxes->texts().join(" / ").toStdString();
+        EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+        EXPECT_TRUE(boxes->boxes()[0].text.contains(refuse == SmtpSink::Refuse::Recipient
+                                                        ? QStringLiteral("رفض خادم البريد عنوان المستلم a@b.c")
+                                                        : QStringLiteral("رفض خادم البريد الرسالة")))
+            << boxes->boxes()[0].text.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select agencyid, status from reminder")), QStringList{"15|Fail"});
+        EXPECT_FALSE(f->mmo1.contains(TSender::MessageSentOK));
+        EXPECT_EQ(f->DTP1->date(), from);
+        EXPECT_EQ(sink.received(), 0);
+        delete f;
+    }
+}
+
 TEST_F(PelmarStatementsTest, CustomerWindowEnglishStatementInDollars)
 {
     exec(QStringLiteral(

@@ -194,6 +194,38 @@ TEST_F(StatementFormsTest, EveryViewOfBothStatementsEndsOnItsLastBalance)
     }
 }
 
+TEST_F(StatementFormsTest, TheSettledViewReadsZeroAndALocalTitleClickWritesTwoAuditRows)
+{
+    customerRow(1, D(2, 2), "100", "0", "applyx=1");
+    customerRow(2, D(3, 2), "0", "100", "applyx=1");
+    TComp_Rep* f = customerOn(D(1, 2), D(28, 2));
+    f->RB3->setChecked(true);
+    // The computed and the stored show alike: the figures read as the
+    // format's zero, whatever the settled lines add up to.
+    for (const char* show : {"computed", "stored"}) {
+        if (QLatin1String(show) == QLatin1String("computed"))
+            f->btn1Click();
+        else
+            f->BitBtn5Click();
+        ASSERT_EQ(f->DBGrid1->rowCount(), 2) << show;
+        for (QLabel* l : {f->L01, f->L02, f->L03})
+            EXPECT_EQ(l->text(), QStringLiteral("0.000")) << show << " " << l->objectName().toStdString();
+    }
+
+    // A title click in the local currency is a show and a sort: two audit
+    // rows; in another currency one.
+    exec(QStringLiteral("DELETE FROM traceop"));
+    f->RB2->setChecked(true);
+    f->DBGrid1TitleClick(0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, more1, more2 FROM traceop ORDER BY sn")),
+              (QStringList{"كشف حساب|15|LYD", "كشف حساب|15|0"}));
+    exec(QStringLiteral("DELETE FROM traceop"));
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("USD")));
+    f->DBGrid1TitleClick(0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Operation, more1, more2 FROM traceop ORDER BY sn")),
+              QStringList{"كشف حساب|15|0"});
+}
+
 TEST_F(StatementFormsTest, VendorFebruary)
 {
     vendorRow(1, D(1, 1), "0", "500");

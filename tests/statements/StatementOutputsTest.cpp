@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/mail/Mail.h"
 #include "platform/report/Output.h"
+#include "platform/sheet/Sheet.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/MF.h"
@@ -28,6 +29,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <memory>
 
 namespace {
 
@@ -202,6 +205,21 @@ TEST_F(StatementOutputsTest, PdfTakesItsFiguresFromTheLedgerNotTheStoredBalances
     EXPECT_TRUE(QFile::exists(written.numbers));
 }
 
+TEST_F(StatementOutputsTest, TheStatementReportGroupsItsBalancesAndSumsInThousands)
+{
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (sn, XDate, Debit, Credit, xcurr, Status, agentid, srvcode, Docno, chqflg, Balance) "
+        "VALUES (1, '2026-02-02', 12345.5, 0, 'LYD', 'NW', 15, 1, 'D1', 0, 0), "
+        "(2, '2026-02-03', 0, 2000.25, 'LYD', 'NW', 15, 1, 'D2', 0, 0)"));
+    const auto o = statements::exportCustomerStatementPdf(MF->context(), request(), desktop.path());
+    ASSERT_TRUE(o.saved()) << o.message.toStdString();
+    const QString text = vtest::withoutSpaces(vtest::pdfText(o.numbers));
+    EXPECT_TRUE(text.contains(QStringLiteral("-12,345.500"))) << "the first balance: " << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-10,345.250"))) << "the last balance and the closing";
+    EXPECT_TRUE(text.contains(QStringLiteral("12,345.500"))) << "the sum of the debits";
+    EXPECT_TRUE(text.contains(QStringLiteral("2,000.250"))) << "the sum of the credits";
+}
+
 TEST_F(StatementOutputsTest, MailCarriesExactlyTheFileItsOwnActionWrote)
 {
     workedCase();
@@ -279,6 +297,97 @@ TEST_F(StatementOutputsTest, UnreachableServerIsRecordedAsFail)
     exec(QStringLiteral("update agencies set Email = 'client@nour.ly' where agencyid = '15'"));
 }
 
+// A mail that does not go is told to the clerk, naming what failed, and
+// recorded as "Fail"; the window stays on the period the clerk had.
+TEST_F(StatementOutputsTest, AMailTheServerDoesNotTakeIsToldAndRecordedAsFail)
+{
+    workedCase();
+    using vtest::SmtpSink;
+    const struct {
+        const char* step;
+        SmtpSink::Refuse refuse;
+        bool wrongPassword;
+        bool down;
+        QString told;
+    } cases[] = {
+        {"recipient", SmtpSink::Refuse::Recipient, false, false,
+         QStringLiteral("رفض خادم البريد عنوان المستلم client@nour.ly")},
+        {"message", SmtpSink::Refuse::Data, false, false, QStringLiteral("رفض خادم البريد الرسالة")},
+        {"login", SmtpSink::Refuse::Nothing, true, false, QStringLiteral("رفض خادم البريد اسم المستخدم أو كلمة المرور")},
+        {"greeting", SmtpSink::Refuse::Greeting, false, false, QStringLiteral("رفض خادم البريد الاتصال")},
+        {"down", SmtpSink::Refuse::Nothing, false, true, QStringLiteral("تعذر الاتصال بخادم البريد 127.0.0.1:")},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("delete from reminder"));
+        std::unique_ptr<SmtpSink> sink;
+        if (!c.down) {
+            sink = std::make_unique<SmtpSink>(SmtpSink::Mode::Plain, QStringLiteral("accounts@agency.ly"),
+                                              QStringLiteral("pw"), c.refuse);
+            ASSERT_TRUE(sink->running()) << c.step;
+        }
+        mailServer(c.down ? vtest::closedPort() : sink->port());
+        MF->wAuthType = 1;
+        MF->wpassword = c.wrongPassword ? QStringLiteral("not it") : QStringLiteral("pw");
+        TComp_Rep* f = customerForm();
+        boxes->clear();
+        f->BitBtn4Click();
+        settle();
+
+        ASSERT_EQ(boxes->boxes().size(), 1) << c.step << ": " << boxes->texts().join(" / ").toStdString();
+        const vui::ShownBox& box = boxes->boxes()[0];
+        EXPECT_EQ(box.type, vui::MsgType::Error) << c.step;
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("لم يتم ارسال البريد الى client@nour.ly"))) << c.step;
+        EXPECT_TRUE(box.text.contains(c.told)) << c.step << ": " << box.text.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("select agencyid, status, receiverx from reminder")),
+                  QStringList{"15|Fail|client@nour.ly"})
+            << c.step;
+        EXPECT_FALSE(f->mmo1.contains(TSender::MessageSentOK)) << c.step;
+        EXPECT_EQ(f->DTP1->date(), D(1, 2)) << c.step << ": the window is not shown as after a sent mail";
+        if (sink) {
+            EXPECT_EQ(sink->received(), 0) << c.step;
+        }
+        delete f;
+    }
+}
+
+// The preview's mail refuses what the statement's own mail button refuses.
+TEST_F(StatementOutputsTest, ThePreviewsMailRefusesWhatTheMailButtonRefuses)
+{
+    workedCase();
+    vtest::SmtpSink sink(vtest::SmtpSink::Mode::Plain);
+    ASSERT_TRUE(sink.running());
+    mailServer(sink.port());
+    TComp_Rep* f = customerForm();
+
+    // Nothing shown yet: nothing to mail.
+    f->previewMailClick();
+    // Another currency, another view: the mail button's own messages.
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("USD")));
+    f->btn1Click();
+    boxes->clear();
+    f->previewMailClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(statements::kOnlyLocalCurrency)});
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("LYD")));
+    f->RB1->setChecked(true);
+    f->btn1Click();
+    boxes->clear();
+    f->previewMailClick();
+    EXPECT_EQ(boxes->texts(), QStringList{QString::fromUtf8(statements::kOnlyAllLines)});
+    settle();
+    EXPECT_EQ(sink.received(), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from reminder")), 0);
+    EXPECT_TRUE(QDir(dayFolder()).entryList(QDir::Files).isEmpty());
+
+    // The statement of all lines in the local currency goes.
+    f->RB2->setChecked(true);
+    f->btn1Click();
+    boxes->clear();
+    f->previewMailClick();
+    settle();
+    EXPECT_EQ(boxes->texts(), QStringList());
+    EXPECT_EQ(sink.messages(1).size(), 1);
+}
+
 TEST_F(StatementOutputsTest, SummaryByRegistrationNumber)
 {
     exec(QStringLiteral("INSERT INTO foreigntrans (sn, refno) VALUES (1, '7001')"));
@@ -339,6 +448,96 @@ TEST_F(StatementOutputsTest, EnglishStatementPrintsTheOpeningAsPreviousDue)
     EXPECT_EQ(sheet.cell(5, 14).text, QStringLiteral("Route"));
     EXPECT_EQ(sheet.cell(6, 4).text, QStringLiteral("D3"));
     EXPECT_EQ(sheet.cell(6, 8).text, QStringLiteral("-120.000"));
+}
+
+// The workbooks of both statements: amounts a clerk can sum, days as days.
+TEST_F(StatementOutputsTest, WorkbooksHoldAmountsAsNumbersAndDaysAsDates)
+{
+    workedCase();
+    exec(QStringLiteral("INSERT INTO vendorstatment (sn, XDate, Debit, Credit, xcurr, Status, vendorid, srvstype, Docno) "
+                        "VALUES (1, '2026-02-02', 0, 1300.25, 'LYD', 'NW', 2101001, 1, 'T123'), "
+                        "(2, '2026-02-03', 100.5, 0, 'LYD', 'NW', 2101001, 1, 'T124')"));
+    TComp_Rep* c = customerForm();
+    c->DTP1->setDate(D(1, 1));
+    c->btn1Click();
+    c->N4Click();
+    TVendorStatement* v = open(VendorStatement);
+    v->DTP1->setDate(D(1, 2));
+    v->DTP2->setDate(D(28, 2));
+    emit v->CB11->activated(0);
+    v->B6Click();
+    v->B4Click();
+
+    const struct {
+        const char* window;
+        QString path;
+        int dateColumn, debitColumn, creditColumn;
+        int lines;
+        QDate firstDay;
+        double debit, credit;
+    } cases[] = {
+        {"customer", c->lastExport.path, 2, 6, 7, 4, D(1, 1), 150, 35},
+        {"vendor", v->lastExport.path, 2, 6, 7, 2, D(2, 2), 100.5, 1300.25},
+    };
+    for (const auto& w : cases) {
+        const vsheet::Sheet sheet = vsheet::readSheet(w.path);
+        QFile::remove(w.path);
+        double debit = 0, credit = 0;
+        for (int r = 6; r < 6 + w.lines; ++r) {
+            const vsheet::Cell& day = sheet.cell(r, w.dateColumn);
+            EXPECT_EQ(day.kind, vsheet::Cell::Kind::Date) << w.window << " row " << r << ": " << day.text.toStdString();
+            for (int column : {w.debitColumn, w.creditColumn}) {
+                const vsheet::Cell& amount = sheet.cell(r, column);
+                EXPECT_EQ(amount.kind, vsheet::Cell::Kind::Number) << w.window << " row " << r << " column " << column;
+            }
+            debit += sheet.cell(r, w.debitColumn).number;
+            credit += sheet.cell(r, w.creditColumn).number;
+        }
+        EXPECT_EQ(sheet.cell(6, w.dateColumn).date, w.firstDay) << w.window;
+        EXPECT_DOUBLE_EQ(debit, w.debit) << w.window;
+        EXPECT_DOUBLE_EQ(credit, w.credit) << w.window;
+    }
+}
+
+// A workbook that cannot go where it belongs is written to the temporary
+// folder, and the clerk is told both folders.
+TEST_F(StatementOutputsTest, AWorkbookMovedToTheTemporaryFolderIsTold)
+{
+    workedCase();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // Documents "inside" a plain file: no folder can be made there.
+    QFile blocker(home.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1/docs\"\n").arg(blocker.fileName()).toUtf8());
+    dirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QString unwritable;
+    vsheet::exportFolder(&unwritable);
+
+    TComp_Rep* f = customerForm();
+    f->btn1Click();
+    boxes->clear();
+    f->N4Click();
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+
+    ASSERT_FALSE(unwritable.isEmpty()) << "the documents folder must be unwritable for this test";
+    ASSERT_FALSE(f->lastExport.path.isEmpty());
+    EXPECT_TRUE(QFile::exists(f->lastExport.path));
+    EXPECT_EQ(QFileInfo(f->lastExport.path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    ASSERT_EQ(boxes->boxes().size(), 1) << boxes->texts().join(" / ").toStdString();
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Warning);
+    EXPECT_TRUE(boxes->boxes()[0].text.contains(unwritable)) << boxes->boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes->boxes()[0].text.contains(QDir::toNativeSeparators(f->lastExport.path)));
+    QFile::remove(f->lastExport.path);
 }
 
 TEST_F(StatementOutputsTest, VendorLineDeletedWithItsAuditRow)

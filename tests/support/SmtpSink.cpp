@@ -43,7 +43,7 @@ void makeCertificate(const QString& dir)
 
 } // namespace
 
-SmtpSink::SmtpSink(Mode mode, const QString& user, const QString& password)
+SmtpSink::SmtpSink(Mode mode, const QString& user, const QString& password, Refuse refuse)
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder for the SMTP sink");
@@ -59,6 +59,12 @@ SmtpSink::SmtpSink(Mode mode, const QString& user, const QString& password)
     }
     if (!user.isEmpty())
         args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
+    switch (refuse) {
+    case Refuse::Nothing: break;
+    case Refuse::Greeting: args << QStringLiteral("--refuse") << QStringLiteral("greeting"); break;
+    case Refuse::Recipient: args << QStringLiteral("--refuse") << QStringLiteral("rcpt"); break;
+    case Refuse::Data: args << QStringLiteral("--refuse") << QStringLiteral("data"); break;
+    }
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(python, args);

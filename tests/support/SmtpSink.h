@@ -21,8 +21,12 @@ namespace vtest {
 class SmtpSink {
 public:
     enum class Mode { Plain, StartTls, Implicit };
+    // Where the server says no: nowhere, at its greeting (554, then it
+    // hangs up), to every recipient (550), to every message after its DATA (554).
+    enum class Refuse { Nothing, Greeting, Recipient, Data };
     // `user`: the one login the server accepts (any login when empty).
-    explicit SmtpSink(Mode mode, const QString& user = {}, const QString& password = {});
+    explicit SmtpSink(Mode mode, const QString& user = {}, const QString& password = {},
+                      Refuse refuse = Refuse::Nothing);
     ~SmtpSink();
     SmtpSink(const SmtpSink&) = delete;
     SmtpSink& operator=(const SmtpSink&) = delete;

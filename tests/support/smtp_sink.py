@@ -11,6 +11,9 @@ undone) with <out>/NNNN.env beside it (the envelope: "from <addr>" and one
 --tls starttls  STARTTLS offered and required before MAIL and AUTH
 --tls implicit  TLS from the first byte (SMTPS)
 --user/--password  the one account AUTH accepts; without them any login passes
+--refuse greeting  answers every connection with 554 and closes it
+--refuse rcpt      refuses every recipient (550)
+--refuse data      refuses every message after its DATA (554)
 """
 import argparse
 import asyncio
@@ -23,11 +26,21 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Sink:
-    def __init__(self, out):
+    def __init__(self, out, refuse=None):
         self.out = out
         self.count = 0
+        self.refuse = refuse
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if self.refuse == "rcpt":
+            return "550 5.1.1 <%s>: mailbox unavailable" % address
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.refuse == "data":
+            return "554 5.6.0 message refused as spam"
         self.count += 1
         base = os.path.join(self.out, "%04d" % self.count)
         with open(base + ".env", "w", encoding="utf-8") as f:
@@ -62,6 +75,7 @@ async def main():
     p.add_argument("--key")
     p.add_argument("--user")
     p.add_argument("--password", default="")
+    p.add_argument("--refuse", choices=["greeting", "rcpt", "data"])
     a = p.parse_args()
 
     context = None
@@ -69,10 +83,17 @@ async def main():
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(a.cert, a.key)
 
-    sink = Sink(a.out)
+    sink = Sink(a.out, a.refuse)
     loop = asyncio.get_running_loop()
 
+    class NoService(asyncio.Protocol):
+        def connection_made(self, transport):
+            transport.write(b"554 5.3.2 sink.test no service for you\r\n")
+            transport.close()
+
     def factory():
+        if a.refuse == "greeting":
+            return NoService()
         return SMTP(sink,
                     hostname="sink.test",
                     tls_context=context if a.tls == "starttls" else None,

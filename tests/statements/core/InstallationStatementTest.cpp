@@ -61,20 +61,21 @@ TEST_F(InstallationStatementTest, FullThenIncrementalRepairOfOneCurrency)
     line(3, "2026-01-03", "20", "0", ", extracomm", ", 5");
     exec("INSERT INTO agentmove (sn, agentid, XDate, xcurr, Debit, Credit, xcredit, srvcode, Balance, adj) "
          "VALUES (4, 15, '2026-01-01', 'USD', 0, 500, 100, 1, 77, 1)");
-    // A carried difference and a refund awaiting approval are never counted.
-    line(7, "2026-01-02", "0", "9", ", Balance", ", 3");
+    // A carried difference and a refund awaiting approval are never counted:
+    // the full repair leaves them no balance of an earlier run.
+    line(7, "2026-01-02", "0", "9", ", Balance, adj", ", 3, 1");
     exec("UPDATE agentmove SET srvcode = 9 WHERE sn = 7");
-    line(8, "2026-01-02", "0", "40", ", RFstatus", ", 1");
+    line(8, "2026-01-02", "0", "40", ", RFstatus, Balance", ", 1, 4");
 
     EXPECT_EQ(repair("LYD", View::All, RepairRun::Full), 3);
-    EXPECT_EQ(stored(), (QStringList{"1|100.0000|0", "2|70.0000|0", "3|55.0000|0", "7|3.0000|0", "8|0.0000|0"}));
+    EXPECT_EQ(stored(), (QStringList{"1|100.0000|0", "2|70.0000|0", "3|55.0000|0", "7|0.0000|0", "8|0.0000|0"}));
     EXPECT_EQ(stored("xcurr = 'USD'"), QStringList{"4|77.0000|1"});
 
     // A new line: the incremental repair finds nothing marked after a full
     // one and runs every line from zero, marking them.
     line(5, "2026-01-04", "0", "10");
     EXPECT_EQ(repair("LYD", View::All, RepairRun::Incremental), 4);
-    EXPECT_EQ(stored(), (QStringList{"1|100.0000|1", "2|70.0000|1", "3|55.0000|1", "5|65.0000|1", "7|3.0000|0",
+    EXPECT_EQ(stored(), (QStringList{"1|100.0000|1", "2|70.0000|1", "3|55.0000|1", "5|65.0000|1", "7|0.0000|0",
                                      "8|0.0000|0"}));
     // Once more with a further line: it goes on from the last marked one;
     // again with nothing new: nothing written.
@@ -161,6 +162,38 @@ TEST_F(InstallationStatementTest, AfterEitherRepairTheLastStoredBalanceIsTheComp
                 ASSERT_FALSE(stored.numbers.lines.isEmpty());
                 EXPECT_EQ(stored.numbers.lastStored.toString(), computed.numbers.closing().toString());
             }
+}
+
+TEST_F(InstallationStatementTest, LocalAllLinesListTheCarriedDifferencesForeignLinesGoByRegistration)
+{
+    // Local: a carried difference (code 9) among the lines of all lines,
+    // left out of the totals and the closing; the unsettled view as before.
+    line(1, "2026-01-02", "50", "0", ", Balance", ", -50");
+    line(2, "2026-01-03", "0", "9", ", Balance", ", 0");
+    exec("UPDATE agentmove SET srvcode = 9 WHERE sn = 2");
+    line(3, "2026-01-04", "0", "20", ", Balance", ", -30");
+    const auto all = statements::installationStatement(ctx, request(QStringLiteral("LYD"), View::All));
+    ASSERT_TRUE(all.saved());
+    QList<qint64> keys;
+    for (const auto& l : all.numbers.lines)
+        keys << l.sn;
+    EXPECT_EQ(keys, (QList<qint64>{1, 2, 3}));
+    EXPECT_EQ(all.numbers.credit.toString(), QStringLiteral("20.0000"));
+    EXPECT_EQ(all.numbers.debit.toString(), QStringLiteral("50.0000"));
+    EXPECT_EQ(all.numbers.lastStored.toString(), QStringLiteral("-30.0000"));
+
+    // Foreign: by the registration number of the line's service, then by date.
+    exec("INSERT INTO foreigntrans (sn, refno) VALUES (501, '7002'), (502, '7001')");
+    exec("INSERT INTO agentmove (sn, agentid, XDate, xcurr, amount, xcredit, srvcode, Status, usn) VALUES "
+         "(11, 15, '2026-01-02', 'USD', 10, 10, 1, 'NW', 501), (12, 15, '2026-01-03', 'USD', 20, 20, 1, 'NW', 502), "
+         "(13, 15, '2026-01-04', 'USD', 30, 30, 1, 'NW', 501), (14, 15, '2026-01-01', 'USD', 40, 40, 1, 'NW', 502)");
+    const auto usd = statements::installationStatement(ctx, request(QStringLiteral("USD"), View::All));
+    ASSERT_TRUE(usd.saved());
+    keys.clear();
+    for (const auto& l : usd.numbers.lines)
+        keys << l.sn;
+    EXPECT_EQ(keys, (QList<qint64>{14, 12, 11, 13}));
+    EXPECT_EQ(usd.numbers.closing().toString(), QStringLiteral("100.0000"));
 }
 
 TEST_F(InstallationStatementTest, SourceCustomerNarrowsTheLinesOnly)

@@ -100,6 +100,8 @@ TEST_F(InvoiceLedgerTest, ADifferenceIsCarriedAsOneOpenLineInTheLinesCurrencyAnd
     const auto undo = ledger::undoSettlement(ctx, SettlementBook::Invoice, QStringLiteral("000001"), "x", 3);
     ASSERT_TRUE(undo.saved()) << undo.message.toStdString();
     EXPECT_EQ(marks(), (QStringList{"1|0|0", "2|0|0"}));
+    // The invoice statements' undo writes no audit row.
+    EXPECT_EQ(rows("SELECT Operation FROM traceop WHERE Operation = 'الغاء تسوية'"), QStringList());
 }
 
 TEST_F(InvoiceLedgerTest, TheCarriedSideFollowsTheDifferenceAndNothingIsCarriedWithoutOne)

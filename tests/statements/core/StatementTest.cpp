@@ -328,6 +328,28 @@ TEST_F(StatementViews, TheStoredViewKeepsItsFiguresInDateOrderWhateverTheSort)
     EXPECT_EQ(s.debit, debit);
 }
 
+TEST_F(StatementTest, TheDocumentShowsItsAirlineAndHyphenUnlessTheAirlineIsMissing)
+{
+    const struct {
+        int sn;
+        const char* airline;  // SQL
+        const char* shown;
+    } cases[] = {
+        {1, "'LY'", "LY-D1"},
+        {2, "''", "-D2"},  // an empty airline keeps its hyphen, as the other lists show it
+        {3, "NULL", "D3"}, // no airline at all: the number is not lost
+    };
+    for (const auto& c : cases) {
+        customerRow(15, {c.sn, D(c.sn, 2), "10", "0"});
+        exec(QStringLiteral("UPDATE agentmove SET airlineid = %1 WHERE sn = %2").arg(QLatin1String(c.airline)).arg(c.sn));
+    }
+    const statements::Statement s =
+        show(statements::customerLedger(), request(15, QStringLiteral("LYD"), D(1, 2), D(28, 2)));
+    ASSERT_EQ(s.lines.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s.text(i, QStringLiteral("docno")), QLatin1String(cases[i].shown)) << cases[i].airline;
+}
+
 TEST_F(StatementTest, NoCurrencyIsRefusedAndNoPartyShowsNothing)
 {
     statements::Request r = request(15, QString(), D(1, 2), D(28, 2));
