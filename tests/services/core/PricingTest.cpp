@@ -185,9 +185,10 @@ TEST(Pricing, RoundingAtThreeAndFourDecimals)
         const char *commissionBox, *vendorDue, *netDue, *vendorDueLocal;
     } cases[] = {
         // 7.5 % of 1234.567 is 92.592525: kept exact as 92.5925, shown rounded.
-        // Due to the vendor 1327.1595, sold at 4.8525: 6440.04147375 rounded
-        // once; the local vendor due is the shown due times the rate.
-        {3, "92.593", "1327.160", "6440.041", "6440.044"},
+        // Due to the vendor 1327.1595, sold at 4.8525: 6440.04147375, kept
+        // at four places (6440.0415), then shown at three (6440.042); the
+        // local vendor due is the shown due times the rate.
+        {3, "92.593", "1327.160", "6440.042", "6440.044"},
         {4, "92.5925", "1327.1595", "6440.0415", "6440.0415"},
     };
     for (const auto& c : cases) {
