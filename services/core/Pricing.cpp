@@ -224,8 +224,11 @@ Pricing price(const PricingInput& in)
     p.saleLocalRate = in.saleLocalRate;
 
     const Amount zero = zeroAt(places);
+    // A refund's fare and taxes are taken by their size: typed negative, as
+    // the money going back, they are the same refund, and a sign mixed
+    // between them would take the taxes off the fare.
     const Amount base = exact(in.isRefund() ? in.baseFare.abs() : in.baseFare);
-    const Amount taxes = exact(in.taxes);
+    const Amount taxes = exact(in.isRefund() ? in.taxes.abs() : in.taxes);
     const Amount fixed = exact(in.vendorFixed);
     p.vendorCommission = amountOf(in.vendorCommission, base);
     p.vendorDiscount = amountOf(in.vendorDiscount, base);
