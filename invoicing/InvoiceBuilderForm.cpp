@@ -297,7 +297,7 @@ void InvoiceBuilderForm::qtyPriceExit(const QString& emptyQuantity)
 {
     if (edt2->text().trimmed().isEmpty())
         edt2->setText(emptyQuantity);
-    SE5->setText(shown(lineAmount(edt2->text().toInt(), read(edt1))));
+    SE5->setText(shown(lineAmount(edt2->text().toInt(), read(edt1), context().places)));
     SE7Exit();
 }
 

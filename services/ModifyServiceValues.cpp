@@ -1,6 +1,7 @@
 #include "services/ModifyServiceValues.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/ShowOutcome.h"
 #include "services/RegistrationValues.h"
 #include "services/core/ModifyService.h"
 #include "services/core/Pricing.h"
@@ -268,8 +269,9 @@ ModifyReply replyOf(const ModifyOutcome& r, bool postButton)
     ModifyReply reply;
     reply.ok = r.saved();
     reply.message = r.message;
-    reply.type = r.saved() ? vui::MsgType::Information : error ? vui::MsgType::Error : vui::MsgType::Warning;
+    reply.type = r.saved() ? vui::MsgType::Information : vui::boxKind(r.severity);
     reply.focusBox = r.focus;
+    reply.outcome = r;
     reply.quiet = isQuiet(r);
     // Missing data (a warning) is corrected on the screen. A change that a
     // settled row forbids (an error) is dropped at the post button and kept

@@ -170,6 +170,8 @@ struct ModifyReply {
     bool reload = false;
     // The next load of the form tells nothing (WhoCallMe), reload or not.
     bool quiet = false;
+    // The outcome itself, which the form shows through vui::showOutcome.
+    ModifyOutcome outcome;
 };
 
 // One entry of a lookup: the stored key and the text shown.

@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
+#include "platform/ui/ShowOutcome.h"
 #include "refdata/Search_Agency.h"
 #include "refdata/Search_vendors.h"
 #include "services/RegistrationValues.h"
@@ -39,9 +40,6 @@ const QString kNotInList = QStringLiteral("هذا الاختيار غير موج
 const QString kNotFound = QStringLiteral("لم يتم العثور على اي معاملة وفق شروط البحث المحددة");
 const QString kBadRate = QStringLiteral("سعر الصرف غير صحيح");
 const QString kZeroKey = QStringLiteral("لا يمكن تعديل معاملة برقم مرجعي يساوي صفر");
-// The completion texts of a modification, a refund's apart.
-const QString kModified = QStringLiteral("تم التعديل بنجاح22");
-const QString kRefundModified = QStringLiteral("تم التعديل بنجاح33");
 const QString kOneRate = QStringLiteral("1.000000");
 const QString kRateFormat = QStringLiteral("0.000000");
 
@@ -889,11 +887,11 @@ bool TModifyUnitedform::Post(bool postButton)
     request.loaded = shown_;
     request.edited = gather(&bad);
     if (!bad.isEmpty()) {
-        services::ModifyReply r;
-        r.message = services::badAmountMessage(services::boxCaption(bad), findChild<QLineEdit*>(bad)->text());
-        r.type = vui::MsgType::Error;
-        r.focusBox = bad;
-        showReply(r);
+        showReply(services::replyOf(
+            services::ModifyOutcome::refuse(
+                services::badAmountMessage(services::boxCaption(bad), findChild<QLineEdit*>(bad)->text()), bad,
+                core::Severity::Error),
+            postButton));
         return false;
     }
     request.places = places();
@@ -933,7 +931,7 @@ bool TModifyUnitedform::Post(bool postButton)
     // A refund's reload tells the count again; any other stays quiet on the
     // changed service.
     const bool refund = request.edited.isRefund();
-    vui::messageDlg(refund ? kRefundModified : kModified, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(result);
     if (!refund)
         IsDisplayed = 1;
     BB1Click();
@@ -969,10 +967,8 @@ std::optional<std::pair<services::LoadedService, services::ServiceFields>> TModi
 
 void TModifyUnitedform::showReply(const services::ModifyReply& reply)
 {
-    if (reply.message.isEmpty())
-        return;
-    vui::messageDlg(reply.message, reply.type, vui::mbOK);
-    vui::focusBox(this, reply.focusBox);
+    services::ModifyOutcome shown = reply.outcome;
+    vui::showOutcome(this, shown);
 }
 
 // ---------------------------------------------------------------- reset

@@ -133,7 +133,8 @@ void TCloseKRM::btn1Click()
         mf.MyStoredProc1.procName = QStringLiteral("DoIt");
         mf.MyStoredProc1.execProc();
     } catch (const vdb::DbError& e) {
-        vui::showMessage(e.message());
+        // The day's closing routine failed; the dump is still worth taking.
+        vui::reportError(e, QStringLiteral("TCloseKRM DoIt"));
     }
 
     const QString second = documentsTarget(dump::fileName(mf.GencompEName, vclock::nowLocal()));

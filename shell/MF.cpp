@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
 #include "shell/Authenitication.h"
 #include "shell/LogThread.h"
@@ -532,7 +533,7 @@ void TMF::UploadPicture(const QString& table, const QString& column)
             MyQuery7.exec();
         });
     } catch (const vdb::DbError& e) {
-        vui::showMessage(QStringLiteral("Error: ") + e.message());
+        vui::reportError(QStringLiteral("لم يتم حفظ الصورة"), e, QStringLiteral("TMF picture"));
         return;
     }
     vui::showMessage(QStringLiteral("OK"));

@@ -127,9 +127,8 @@ void Txdatabase::B1Click()
         operators.open();
         settings = core::readCompanySettings(operators, company);
     } catch (const vdb::DbError& e) {
-        vui::messageDlg(QStringLiteral("لا يمكن الانتقال الى قاعدة البيانات ") + chosen + QStringLiteral("\n") +
-                            e.message(),
-                        vui::MsgType::Error, vui::mbOK);
+        vui::reportError(QStringLiteral("لا يمكن الانتقال الى قاعدة البيانات ") + chosen, e,
+                         QStringLiteral("Txdatabase"));
         CB1->setFocus();
         return;
     }

@@ -104,16 +104,19 @@ bool awaitingApproval(const core::Context& ctx, qint64 usn)
 // A refund item at its approved amount: the approval takes its commission
 // off the customer's ledger row and leaves the item as the registration
 // wrote it, so what the customer is owed is the row's credit with its extra
-// commission (what the refunds account pays), never the item's total. An
-// item of another currency, or one whose refund has no approved row, keeps
-// its own amounts.
+// commission (what the refunds account pays), never the item's total. The
+// item is in the refund's own currency: a local refund is owed the row's
+// credit, one in another currency its own-currency credit less the
+// commission the approval took (kept beside the row), never its registered
+// amount. A refund with no approved row keeps its own amounts.
 CashierFileRow atApprovedAmount(const core::Context& ctx, CashierFileRow r)
 {
-    if (!r.refund() || r.usn == 0 || !sameCurrency(r.xcurr, ctx.localCurrency))
+    if (!r.refund() || r.usn == 0)
         return r;
+    const bool local = sameCurrency(r.xcurr, ctx.localCurrency);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COUNT(*), SUM(Credit + extracomm) FROM agentmove WHERE usn = :u "
-                            "AND Status = 'RF' AND rfstatus = 0"));
+    q.setSql(QStringLiteral("SELECT COUNT(*), SUM(%1) FROM agentmove WHERE usn = :u AND Status = 'RF' AND rfstatus = 0")
+                 .arg(local ? QStringLiteral("Credit + extracomm") : QStringLiteral("xcredit - rfcomm + extracomm")));
     q.bind(QStringLiteral("u"), r.usn);
     q.open();
     if (q.field(0).asInteger() == 0)

@@ -127,9 +127,12 @@ bool scratchHasRows(const core::Context& ctx)
     return !q.eof();
 }
 
-Amount lineAmount(int qty, const Amount& price)
+Amount lineAmount(int qty, const Amount& price, int places)
 {
-    return (price.at(money::kMaxPlaces) * qty).rounded(money::kMaxPlaces);
+    // The product at four places first, as every amount is kept, then at the
+    // company's: a line of 37.035 in a two-place company is 37.04, as the
+    // invoice's total and the customer's ledger carry it.
+    return (price.at(money::kMaxPlaces) * qty).rounded(money::kMaxPlaces).rounded(places);
 }
 
 QList<LineService> typedLineServices(const core::Context& ctx, bool registeredOnly)
@@ -148,7 +151,7 @@ core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& l)
 {
     if (l.srvcode <= 0)
         return core::Outcome<>::refuse(QStringLiteral("يجب تحديد نوع الخدمة"), QStringLiteral("cb11"));
-    const Amount amount = l.qty ? lineAmount(*l.qty, l.price) : l.amount;
+    const Amount amount = l.qty ? lineAmount(*l.qty, l.price, ctx.places) : l.amount;
     vdb::Insert ins(scratchTable(ctx));
     ins.row()
         .set(QStringLiteral("xdate"), l.xdate)

@@ -122,8 +122,8 @@ struct ManualLine : TypedLineBoxes {
 };
 // Refused without a chosen service (focus on the service list).
 core::Outcome<> addManualLine(const core::Context& ctx, const ManualLine& line);
-// amount = quantity × price, at four decimals.
-money::Amount lineAmount(int qty, const money::Amount& price);
+// amount = quantity × price, at four decimals, then at the company's `places`.
+money::Amount lineAmount(int qty, const money::Amount& price, int places);
 
 void removeScratchLine(const core::Context& ctx, qint64 id);
 // The services (usn) of the picked lines among `lines`; typed lines have none.

@@ -104,6 +104,29 @@ struct Plan {
     int extstatus = 0;
 };
 
+// Inside the save's transaction, before anything is written or drawn: the
+// chosen refunds' cashier rows locked until the save ends, and the first of
+// them already paid (invoiced, or with a payment recorded), named by its
+// carrier and document. Two cashiers choosing one refund at once: the
+// second waits here for the first's save and then finds it paid, so the
+// customer is paid once.
+std::optional<QString> firstPaidRefund(const core::Context& ctx, const QList<RefundLine>& lines)
+{
+    QStringList ids;
+    for (const RefundLine& l : lines)
+        ids << QString::number(l.usn);
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT airlineid, docno, invstatus <> 0 OR COALESCE(paid, 0) <> 0 OR "
+                            "COALESCE(paidout, 0) <> 0 FROM cashier WHERE usn IN (%1) AND status = 2 "
+                            "ORDER BY sn FOR UPDATE")
+                 .arg(ids.join(QLatin1Char(','))));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (q.field(2).asBoolean())
+            return q.field(0).asString().trimmed() + QLatin1Char('-') + q.field(1).asString().trimmed();
+    return std::nullopt;
+}
+
 qint64 returnsInvoiceNo(const core::Context& ctx, const QDate& date)
 {
     vdb::Query q(ctx.company());
@@ -275,6 +298,10 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
     Plan p{r, table, r.cashAccount.trimmed(), ctx.serverNow().date(), r.amount.abs(), {}, lines.first().extstatus};
     p.local = local ? p.amount.rounded(ctx.places) : p.amount.times(r.rate, money::kMaxPlaces).rounded(ctx.places);
     return core::saveInTransaction<PaidRefundResult>(ctx.company(), [&] {
+        if (const std::optional<QString> paid = firstPaidRefund(ctx, lines))
+            core::rollBackWith(PaidRefundResult::refuse(
+                QStringLiteral("تم سداد هذا الترجيع سابقاً، لا يمكن سداده مرة اخرى ") + *paid, {},
+                core::Severity::Error));
         SavedPaidRefund n;
         n.date = p.date;
         n.localValue = p.local;

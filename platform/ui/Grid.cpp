@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "Dialogs.h"
+#include "Guard.h"
 
 #include "platform/db/Db.h"
 
@@ -242,7 +243,9 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
         if (!q.eof())
             rows_[row][column] = q.field(0).asVariant();
     } catch (const vdb::DbError& e) {
-        messageDlg(e.message(), MsgType::Error, mbOK);
+        // The operator is told in Arabic that the cell was not written; the
+        // server's text goes to the log.
+        reportError(e, QStringLiteral("Grid %1.%2").arg(table_, name));
         return false;
     }
     emit dataChanged(index, index);

@@ -90,4 +90,11 @@ void reportError(const std::exception& e, const QString& where)
     messageDlg(shown, MsgType::Error, mbOK);
 }
 
+void reportError(const QString& lead, const std::exception& e, const QString& where)
+{
+    const QString text = QString::fromUtf8(e.what());
+    logLine(where.isEmpty() ? QStringLiteral("Error: %1").arg(text) : QStringLiteral("Error in %1: %2").arg(where, text));
+    messageDlg(lead + QLatin1Char('\n') + clerkText(e), MsgType::Error, mbOK);
+}
+
 } // namespace vui

@@ -30,6 +30,10 @@ void logLine(const QString& line);
 // or component whose handler failed; may be empty).
 void reportError(const QString& text, const QString& where = {});
 void reportError(const std::exception& e, const QString& where = {});
+// The same for a failure the form answers with its own message: `lead` (the
+// program's Arabic text) over what the operator is told of `e`; the log
+// keeps the server's text.
+void reportError(const QString& lead, const std::exception& e, const QString& where);
 // The name a log line gives to the handler's owner.
 QString describe(const QObject* owner);
 

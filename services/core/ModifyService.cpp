@@ -151,6 +151,12 @@ ServiceFields effective(const core::Context& ctx, const ServiceFields& given)
     ServiceFields f = given;
     f.pricing.places = ctx.places;
     f.pricing.modifyForm = true;
+    // A refund typed with a negative base or taxes is the same refund: both
+    // are taken by their size, as it is priced, and written with its sign.
+    if (f.pricing.isRefund()) {
+        f.pricing.baseFare = f.pricing.baseFare.abs();
+        f.pricing.taxes = f.pricing.taxes.abs();
+    }
     if (f.pricing.isVoid()) {
         PricingInput& in = f.pricing;
         in.baseFare = in.taxes = in.vendorFixed = in.saleExtra = in.saleDiscount = Amount();

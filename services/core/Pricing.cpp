@@ -201,6 +201,19 @@ QString readBoxes(const BoxTexts& b, PricingInput& in)
     return bad;
 }
 
+namespace {
+
+// An amount times a rate as a box shows it: at four places first, as every
+// amount is kept, then at the company's. Rounding the product once to the
+// company's places loses the carry of the fourth decimal (605 x 0.208333 is
+// 126.041465: 126.0415 kept, 126.042 shown, not 126.041).
+Amount shownProduct(const Amount& amount, const money::Rate& rate, int places)
+{
+    return amount.times(rate, money::kMaxPlaces).rounded(places);
+}
+
+} // namespace
+
 Pricing price(const PricingInput& in)
 {
     Pricing p;
@@ -211,8 +224,11 @@ Pricing price(const PricingInput& in)
     p.saleLocalRate = in.saleLocalRate;
 
     const Amount zero = zeroAt(places);
+    // A refund's fare and taxes are taken by their size: typed negative, as
+    // the money going back, they are the same refund, and a sign mixed
+    // between them would take the taxes off the fare.
     const Amount base = exact(in.isRefund() ? in.baseFare.abs() : in.baseFare);
-    const Amount taxes = exact(in.taxes);
+    const Amount taxes = exact(in.isRefund() ? in.taxes.abs() : in.taxes);
     const Amount fixed = exact(in.vendorFixed);
     p.vendorCommission = amountOf(in.vendorCommission, base);
     p.vendorDiscount = amountOf(in.vendorDiscount, base);
@@ -242,19 +258,19 @@ Pricing price(const PricingInput& in)
     p.saleExtra = twoCurrencies ? in.saleExtra.rounded(places) : zero;
     p.saleDiscount = twoCurrencies ? in.saleDiscount.rounded(places) : zero;
 
-    // One rounding of the product, then the sale-currency amounts, which are
-    // already at the company's decimals.
-    const Amount converted = customerDue.times(in.saleRate, places);
+    // The product at four places, then at the company's (shownProduct),
+    // then the sale-currency amounts, which are already at its decimals.
+    const Amount converted = shownProduct(customerDue, in.saleRate, places);
     p.netDue = in.isRefund() ? converted - p.saleExtra + p.saleDiscount : converted + p.saleExtra - p.saleDiscount;
 
     // Local amounts from what the boxes show, so that a ledger row's local
     // and own-currency columns agree with its rate.
-    p.vendorDueLocal = p.vendorDue.times(in.purchaseRate, places);
-    p.saleExtraLocal = p.saleExtra.times(in.saleLocalRate, places);
-    p.saleDiscountLocal = p.saleDiscount.times(in.saleLocalRate, places);
-    p.customerExtraLocal = p.customerExtraBox.times(in.purchaseRate, places);
-    p.customerDiscountLocal = p.customerDiscountBox.times(in.purchaseRate, places);
-    p.netDueLocal = p.netDue.times(in.saleLocalRate, places);
+    p.vendorDueLocal = shownProduct(p.vendorDue, in.purchaseRate, places);
+    p.saleExtraLocal = shownProduct(p.saleExtra, in.saleLocalRate, places);
+    p.saleDiscountLocal = shownProduct(p.saleDiscount, in.saleLocalRate, places);
+    p.customerExtraLocal = shownProduct(p.customerExtraBox, in.purchaseRate, places);
+    p.customerDiscountLocal = shownProduct(p.customerDiscountBox, in.purchaseRate, places);
+    p.netDueLocal = shownProduct(p.netDue, in.saleLocalRate, places);
     return p;
 }
 

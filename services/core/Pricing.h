@@ -164,9 +164,9 @@ struct Pricing {
 // here, so that the operator sees what a void would still charge. A refund
 // reverses the customer's side: the agency's extra reduces the refund, the
 // customer's discount is given back. Throws std::overflow_error only for
-// amounts beyond what an amount column holds. A refund's base fare is
-// taken by its size: typed negative, as the money going back, it is the
-// same refund (its rows carry the refund's sign).
+// amounts beyond what an amount column holds. A refund's base fare and
+// taxes are taken by their size: typed negative, as the money going back,
+// they are the same refund (its rows carry the refund's sign).
 Pricing price(const PricingInput& input);
 
 // The tax breakdown of a ticket (route-and-tax panel), purchase currency.

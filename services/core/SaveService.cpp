@@ -374,10 +374,12 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
 
     NewService s = given;
     s.pricing.places = ctx.places;
-    // A refund typed with a negative base, the money going back, is the
-    // same refund: its base is taken by its size, as it is priced.
-    if (s.pricing.isRefund())
+    // A refund typed with a negative base or taxes, the money going back, is
+    // the same refund: both are taken by their size, as it is priced.
+    if (s.pricing.isRefund()) {
         s.pricing.baseFare = s.pricing.baseFare.abs();
+        s.pricing.taxes = s.pricing.taxes.abs();
+    }
     // The void step: the amounts typed for a void are cleared before
     // anything is read from them, the local ones included.
     const Pricing typed = price(s.pricing);

@@ -722,6 +722,28 @@ TEST_F(ModifyFormSaveTest, ARefundModifiedOnTheFormKeepsItsSigns)
     EXPECT_FALSE(f->modified());
 }
 
+// The new fare and the taxes typed negative, as the money going back, are
+// the same refund as typed positive: shown, priced and written with the
+// refund's signs once.
+TEST_F(ModifyFormSaveTest, ARefundTypedNegativeOnTheFormIsTheRefundOfItsSize)
+{
+    modtest::sell(modtest::worked(services::kRefund));
+    TModifyUnitedform* f = findDoc();
+    ASSERT_EQ(f->rowCount(), 1);
+    f->CE1->setText(QStringLiteral("-1100"));
+    f->CE14->setText(QStringLiteral("-250.5"));
+    f->calOp();
+    EXPECT_EQ(f->CE3->text(), "1273.500");
+    EXPECT_EQ(f->CE17->text(), "1280.500");
+    boxes->clear();
+    EXPECT_TRUE(f->Post());
+    EXPECT_EQ(rows(QStringLiteral("select status, fcrvendprice, clientdue, vendtax from foreigntrans")),
+              QStringList{QStringLiteral("RF|-1100.0000|-1280.5000|-250.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select total from cashier")), QStringList{QStringLiteral("-1280.5000")});
+    EXPECT_EQ(rows(QStringLiteral("select Debit, Credit, amount from vendorstatment")),
+              QStringList{QStringLiteral("1273.5000|0.0000|-1273.5000")});
+}
+
 // A sale rate with six significant decimals: the form shows and prices it
 // as stored, so the net due shown before the post is the one written (a
 // four-decimal rate on screen was a few thousandths off what the save wrote).

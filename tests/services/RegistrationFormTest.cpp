@@ -1107,8 +1107,8 @@ TEST_F(RegistrationFormSaveTest, AVoidShownAsZeroSaves)
               QStringList{QStringLiteral("10.0000|200.0000|30.5000|10.0000|0.0000")});
 }
 
-// A refund typed with a negative base, the money going back, is priced and
-// saved as the same refund typed positive.
+// A refund typed with a negative base, and negative taxes, the money going
+// back, is priced and saved as the same refund typed positive.
 TEST_F(RegistrationFormSaveTest, ARefundTypedWithANegativeBaseSaves)
 {
     TUnitedNewAWS* f = openForm();
@@ -1116,10 +1116,14 @@ TEST_F(RegistrationFormSaveTest, ARefundTypedWithANegativeBaseSaves)
     pick(f->cbbstatus, "RF");
     f->cbbstatusExit();
     f->calOp();
-    const QString positive = f->CE17->text();
+    const QString positive = f->CE17->text(), vendorDue = f->CE3->text();
     f->CE1->setText("-1000.125");
     f->calOp();
     EXPECT_EQ(f->CE17->text(), positive);
+    f->CE14->setText("-250.5");
+    f->calOp();
+    EXPECT_EQ(f->CE17->text(), positive);
+    EXPECT_EQ(f->CE3->text(), vendorDue);
     boxes->clear();
     boxes->answer(vui::mrNo);
     f->B1->click();

@@ -320,7 +320,13 @@ TEST_F(CompDataTest, RefusedInsertKeepsTheOldPicture)
     MF->upload_QRpic();
     exec("drop trigger complogoqr_refuse");
 
-    EXPECT_EQ(boxes->texts(), QStringList{"Error: no more pictures"});
+    // The operator reads the program's own message; the server's text is
+    // for the log.
+    ASSERT_EQ(boxes->boxes().size(), 1);
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->boxes()[0].text.startsWith(QString::fromUtf8("لم يتم حفظ الصورة\n")))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_FALSE(boxes->boxes()[0].text.contains("no more pictures"));
     EXPECT_EQ(value("select count(*) from complogoqr").toInt(), 1);
     EXPECT_EQ(bytes("select compqr from complogoqr"), png);
     EXPECT_FALSE(MF->MyConnection2.inTransaction());

@@ -278,6 +278,27 @@ TEST_F(ExitAndSwitchTest, AFailedDumpKeepsTheProgramUnlessTheOperatorLeavesWitho
     EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 0);
 }
 
+TEST_F(ExitAndSwitchTest, AFailedClosingRoutineIsToldInArabicAndTheDumpIsStillTaken)
+{
+    const auto setDoIt = [this](const char* body) {
+        vtest::exec(db->name(), "DROP PROCEDURE IF EXISTS DoIt");
+        vtest::exec(db->name(), QStringLiteral("CREATE PROCEDURE DoIt() BEGIN %1; END").arg(QLatin1String(body)));
+    };
+    setDoIt("SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'closing routine broke'");
+    MF->ServerDate = vclock::serverNow();
+    boxes.answer(vui::mrYes);  // the exit question
+    boxes.answer(vui::mrOk);   // the routine's error
+    MF->MenuItemClick("A6");
+    setDoIt("DO 0");
+    ASSERT_EQ(boxes.boxes().size(), 2);
+    EXPECT_EQ(boxes.boxes()[1].type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes.boxes()[1].text.startsWith(QString::fromUtf8("حدث خطأ في قاعدة البيانات")))
+        << boxes.boxes()[1].text.toStdString();
+    EXPECT_FALSE(boxes.boxes()[1].text.contains("closing routine broke"));
+    EXPECT_TRUE(vui::terminated());
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from backups").toInt(), 1);
+}
+
 // The day is the start-up day: a program left running past midnight finds
 // the dump it wrote on the day it started.
 TEST_F(ExitAndSwitchTest, TheDayOfTheDumpIsTheStartupDay)
@@ -406,6 +427,15 @@ TEST_F(ExitAndSwitchTest, ASwitchThatCannotOpenTheNewDatabaseChangesNothing)
     f->B1Click();
     ASSERT_EQ(boxes.boxes().size(), 1);
     EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Error);
+    // The program's own message names the database; the server's English
+    // text is for the log.
+    EXPECT_TRUE(boxes.boxes()[0].text.startsWith(
+        QString::fromUtf8("لا يمكن الانتقال الى قاعدة البيانات vt_no_such_database\n")))
+        << boxes.boxes()[0].text.toStdString();
+    EXPECT_FALSE(boxes.boxes()[0].text.contains("Unknown database", Qt::CaseInsensitive))
+        << boxes.boxes()[0].text.toStdString();
+    EXPECT_FALSE(boxes.boxes()[0].text.contains("denied", Qt::CaseInsensitive))
+        << boxes.boxes()[0].text.toStdString();
     EXPECT_EQ(MF->GenxDataBase, db->name());
     EXPECT_EQ(MF->MyConnection1.database, db->name());
     EXPECT_EQ(MF->MyConnection2.database, db->name());

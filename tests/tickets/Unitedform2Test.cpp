@@ -187,6 +187,12 @@ TEST_F(Unitedform2Test, ThePricingShown)
     EXPECT_EQ(f->CE33->text(), "7.000");
     EXPECT_EQ(f->CE3->text(), "121.000");
     EXPECT_EQ(f->CE6->text(), "116.000");
+    // The fare and taxes typed negative, as the money going back: the same refund.
+    f->CE1->setText("-100");
+    f->CE14->setText("-20");
+    f->calOp();
+    EXPECT_EQ(f->CE3->text(), "121.000");
+    EXPECT_EQ(f->CE6->text(), "116.000");
     // A box that is no number is refused before anything is computed.
     f->CE1->setText("1.2.3");
     f->CE3->setText("x");

@@ -246,6 +246,32 @@ TEST_F(CashierFileTest, ForeignButtonsChooseTheForeignAmounts)
               QStringList{QStringLiteral("100.0000|480.0000|USD")});
 }
 
+// A dollar refund of 100 approved with a commission of 5: the customer is
+// owed 95 dollars, and the foreign buttons take it at that, beside the
+// dollar sale of 100, whichever road it goes.
+TEST_F(CashierFileTest, AnApprovedForeignRefundIsTakenAtItsApprovedAmountInItsCurrency)
+{
+    exec(QStringLiteral(
+        "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, grandtot, "
+        "dueamount, amount, xrate, xcurr, status, docstatus, invstatus, paid, opid, genofficeid, tr) VALUES "
+        "(10, 110, '2025-03-10', '13:00:00', 12, 'النخيل', 1, 148, '1000000010', -100, -100, -100, -100, 4.8, 'USD', "
+        "2, 'RF', 0, 0, 'AH', 1, 26)"));
+    // As the approval leaves it: the commission off the local credit (480
+    // less the commission) and kept beside the row.
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, usn, Docno, Status, xcurr, xrate, Credit, xcredit, amount, "
+                        "rfcomm, rfstatus) VALUES (12, 110, '1000000010', 'RF', 'USD', 4.8, 475, 100, -100, 5, 0)"));
+    for (CashierButton b : {CashierButton::CashForeign, CashierButton::CreditForeign}) {
+        clear({"temproforma01"});
+        const CashierInvoiceResult r = prepareCashierInvoice(ctx, b, pickUsd(), true);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.target, b == CashierButton::CashForeign ? CashierTarget::CashSale : CashierTarget::Credit);
+        EXPECT_EQ(r.numbers.sum, Amount::fromInt(5)) << int(b);
+        EXPECT_EQ(rows(QStringLiteral("SELECT docno, amount, xcurr FROM temproforma01 ORDER BY id")),
+                  (QStringList{QStringLiteral("1000000006|100.0000|USD"), QStringLiteral("1000000010|-95.0000|USD")}))
+            << int(b);
+    }
+}
+
 TEST_F(CashierFileTest, RefundsOnAccountMakeAReturnsInvoice)
 {
     const CashierInvoiceResult r = prepareCashierInvoice(ctx, CashierButton::Credit, pick({3, 4}), true);

@@ -210,6 +210,39 @@ TEST_F(InvoiceBuilderTest, TypedLinesGetTheInvoicesCustomerAndMarkNoService)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM cashier WHERE invstatus = 1"), QStringList{"0"});
 }
 
+// A quantity-price line is kept at the company's places, as the invoice's
+// total and the customer's ledger carry it: the product at four places first.
+TEST_F(InvoiceBuilderTest, AQuantityPriceLineIsKeptAtTheCompanysPlaces)
+{
+    const struct {
+        int places;
+        int qty;
+        const char *price, *stored;
+    } cases[] = {
+        {2, 3, "12.345", "37.0400"},
+        {3, 3, "12.345", "37.0350"},
+        {3, 3, "12.5", "37.5000"},
+        {0, 3, "12.5", "38.0000"},
+        {2, 7, "0.0007", "0.0000"},
+        {2, 1, "0.0050", "0.0100"},
+    };
+    const int places = ctx.places;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.qty) + " x " + c.price + " at " + std::to_string(c.places));
+        clear({"tempinv01"});
+        ctx.places = c.places;
+        EXPECT_EQ(lineAmount(c.qty, a(c.price), c.places), a(c.stored));
+        ManualLine q;
+        q.xdate = QDate(2025, 3, 11);
+        q.srvcode = 8;
+        q.qty = c.qty;
+        q.price = a(c.price);
+        EXPECT_TRUE(addManualLine(ctx, q).saved());
+        EXPECT_EQ(rows("SELECT amount FROM tempinv01"), QStringList{QString::fromLatin1(c.stored)});
+    }
+    ctx.places = places;
+}
+
 TEST_F(InvoiceBuilderTest, RefusalsWriteNothing)
 {
     picked(201, "1111111111", "1000");

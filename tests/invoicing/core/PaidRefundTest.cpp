@@ -8,6 +8,7 @@
 #include "shell/core/RowWriters.h"
 #include "support/CoreContext.h"
 #include "support/Locks.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,10 @@ protected:
         choose(71, "1111111111", "90", 401);
         choose(72, "2222222222", "50", 402);
     }
-    static void choose(int sn, const char* docno, const char* amount, qint64 usn)
+    static void choose(int sn, const char* docno, const char* amount, qint64 usn) { chooseOn(ctx, sn, docno, amount, usn); }
+    static void chooseOn(const core::Context& c, int sn, const char* docno, const char* amount, qint64 usn)
     {
-        core::AddTempurProforma(ctx, QDateTime(QDate(2025, 3, 9), QTime(9, 0)), 1, 0, 12,
+        core::AddTempurProforma(c, QDateTime(QDate(2025, 3, 9), QTime(9, 0)), 1, 0, 12,
                                 QStringLiteral("شركة النخيل"), QString::fromLatin1(docno), a(amount),
                                 QStringLiteral("AH"), QStringLiteral("ترجيع تذكرة"), QStringLiteral("سالم علي"),
                                 QString::fromLatin1(docno), 0, QStringLiteral("LYD"), Rate::one(), a(amount), sn,
@@ -212,6 +214,77 @@ TEST_F(PaidRefundTest, AForeignRefundPostsLocalAmountsAndAFailureLeavesNothing)
                            "110101|0.0000|672.0000|0.0000|140.0000|USD|4.800000"}));
     EXPECT_EQ(rows("SELECT Debit, amount, xcurr FROM agentmove WHERE srvcode = 5"), QStringList{"672.0000|140.0000|USD"});
     EXPECT_EQ(rows("SELECT xmoney, amount, xcurr FROM paidout"), QStringList{"672.0000|140.0000|USD"});
+}
+
+// A refund already paid (another cashier's save, or one before) is refused
+// by name before anything is written, on either road.
+TEST_F(PaidRefundTest, ARefundAlreadyPaidIsRefusedByNameAndNothingIsWritten)
+{
+    const struct {
+        const char* name;
+        const char* paidBy;
+    } cases[] = {
+        {"invoiced", "UPDATE cashier SET invstatus = 1 WHERE usn = 402"},
+        {"paid", "UPDATE cashier SET paid = 50, dueamount = 0 WHERE usn = 402"},
+        {"paid out", "UPDATE cashier SET paidout = 50 WHERE usn = 402"},
+    };
+    for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount})
+        for (const auto& c : cases) {
+            SetUp();
+            chooseFromLedger();
+            exec(QString::fromLatin1(c.paidBy));
+            const PaidRefundResult res = savePaidRefund(ctx, refund140(road));
+            ASSERT_TRUE(res.refused()) << c.name;
+            EXPECT_EQ(res.message, QStringLiteral("تم سداد هذا الترجيع سابقاً، لا يمكن سداده مرة اخرى 148-2222222222"))
+                << c.name;
+            for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn", "traceop"})
+                EXPECT_EQ(count(t), 0) << c.name << ' ' << t;
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1 OR srvcode IN (5, 23)"), QStringList{"0"})
+                << c.name;
+            EXPECT_EQ(rows("SELECT receiptno FROM cashier WHERE usn = 401"), QStringList{"NULL"}) << c.name;
+            EXPECT_EQ(count("tempurchproforma01"), 2) << c.name;
+        }
+}
+
+// Eight cashiers choose the same two refunds in the cashier file and pay
+// them at the same moment: the customer is paid once, and every other save
+// is refused naming the refund, with nothing written for it.
+TEST_F(PaidRefundTest, EightWorkstationsPayingOneRefundPayItOnce)
+{
+    constexpr int kStations = 8;
+    for (int w = 0; w < kStations; ++w)
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tempurchproforma_w%1 LIKE tempurchproforma").arg(w));
+    std::vector<PaidRefundResult> results(kStations);
+    const std::vector<std::string> failures = vtest::atOnce(db->name(), kStations, [&](const core::Context& c, int w) {
+        core::Context station = c;
+        station.places = 3;
+        station.tempurProforma = QStringLiteral("tempurchproforma_w%1").arg(w);
+        station.company().execute(QStringLiteral("DELETE FROM `%1`").arg(station.tempurProforma));
+        chooseOn(station, 5, "1111111111", "90", 401);
+        chooseOn(station, 6, "2222222222", "50", 402);
+        PaidRefund r = refund140();
+        r.proposedNo = QString::number(100 + w);
+        results[size_t(w)] = savePaidRefund(station, r);
+    });
+    int saved = 0;
+    for (int w = 0; w < kStations; ++w) {
+        EXPECT_EQ(failures[size_t(w)], "") << w;
+        if (results[size_t(w)].saved()) {
+            ++saved;
+            continue;
+        }
+        EXPECT_EQ(results[size_t(w)].message,
+                  QStringLiteral("تم سداد هذا الترجيع سابقاً، لا يمكن سداده مرة اخرى 148-1111111111"))
+            << w;
+    }
+    EXPECT_EQ(saved, 1);
+    for (const char* t : {"paidout", "purchno", "compromisn", "traceop"})
+        EXPECT_EQ(count(t), 1) << t;
+    EXPECT_EQ(rows("SELECT COUNT(*), SUM(madeen) FROM details"), QStringList{"2|140.0000"});
+    EXPECT_EQ(rows("SELECT COUNT(*), SUM(Debit) FROM agentmove WHERE srvcode = 5"), QStringList{"1|140.0000"});
+    EXPECT_EQ(count("invmovement"), 2);
+    EXPECT_EQ(rows("SELECT usn, invstatus, paid FROM cashier WHERE status = 2 ORDER BY usn"),
+              (QStringList{"401|1|90.0000", "402|1|50.0000"}));
 }
 
 // The payment's audit row is the save's own, written in its transaction:

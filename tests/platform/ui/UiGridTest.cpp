@@ -1,6 +1,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Guard.h"
 #include "support/QtApp.h"
 #include "support/TestDb.h"
 
@@ -187,10 +188,19 @@ TEST_F(GridTest, LiveGridWritesAChangedCellBack)
     EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('|').toStdString();
 
     // Refused by the server or by the date reader: the operator is told, the cell stays.
+    QStringList logged;
+    setErrorLogger([&logged](const QString& line) { logged << line; });
     EXPECT_FALSE(m.setData(m.index(2, 2), "abc"));
+    setErrorLogger({});
     EXPECT_FALSE(m.setData(m.index(2, 3), "2025-02-01"));
     ASSERT_EQ(rec.boxes().size(), 2);
     EXPECT_EQ(rec.boxes()[0].type, MsgType::Error);
+    // The server's English text goes to the log, the operator reads Arabic.
+    EXPECT_TRUE(rec.boxes()[0].text.startsWith(QString::fromUtf8("حدث خطأ في قاعدة البيانات")))
+        << rec.boxes()[0].text.toStdString();
+    EXPECT_FALSE(rec.boxes()[0].text.contains("abc"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains("abc")) << logged[0].toStdString();
     EXPECT_EQ(cellText(m, 2, "Balance"), "-7.125");
     EXPECT_EQ(stored(103, "Balance").toString(), "-7.125");
     EXPECT_EQ(stored(103, "Opened").toDate(), QDate(2025, 2, 1));

@@ -397,8 +397,12 @@ TEST_F(ModifyServiceTest, TheJournalMovesWithTheDateAndLeavesWithAForeignSale)
 
 TEST_F(ModifyServiceTest, ARefundModifiedKeepsItsSignsAndItsBooking)
 {
+    // The new fare and the taxes typed as the money going back (negative)
+    // are the same refund as typed positive.
+    for (const bool typedNegative : {false, true})
     for (const bool refundsAccount : {false, true}) {
-        SCOPED_TRACE(refundsAccount);
+        SCOPED_TRACE(std::string(refundsAccount ? "refunds account" : "customer") +
+                     (typedNegative ? ", typed negative" : ""));
         SetUp();
         NewService rf = worked(kRefund);
         if (refundsAccount) {
@@ -415,7 +419,9 @@ TEST_F(ModifyServiceTest, ARefundModifiedKeepsItsSignsAndItsBooking)
         EXPECT_EQ(priceModified(ctx, loaded.fields).netDue, a("1185.619"));
 
         ServiceFields f = loaded.fields;
-        f.pricing.baseFare = a("1100");
+        f.pricing.baseFare = a(typedNegative ? "-1100" : "1100");
+        if (typedNegative)
+            f.pricing.taxes = -f.pricing.taxes;
         f.remarks = QStringLiteral("ترجيع معدل");
         const ModifyOutcome m = saveModification(ctx, loaded, f);
         ASSERT_TRUE(m.saved()) << m.message.toStdString();

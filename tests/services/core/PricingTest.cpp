@@ -113,25 +113,42 @@ TEST(Pricing, TheModesAndTheStatuses)
     EXPECT_EQ(p.vendorDue, a("20"));
 }
 
-// A refund's base is taken by its size: typed negative, as the money going
-// back, it prices as typed positive, percentages included. A sale's is not.
+// A refund's base and taxes are taken by their size: typed negative, as the
+// money going back, they price as typed positive, percentages included. A
+// sale's are not.
 TEST(Pricing, ARefundsBaseIsTakenByItsSize)
 {
-    for (const bool modifyForm : {false, true}) {
-        SCOPED_TRACE(modifyForm);
-        PricingInput positive = worked(kRefund);
-        positive.modifyForm = modifyForm;
-        positive.baseFare = a("100.125");
-        PricingInput negative = positive;
-        negative.baseFare = a("-100.125");
-        const Pricing p = price(positive), n = price(negative);
-        EXPECT_EQ(n.vendorCommission, p.vendorCommission);
-        EXPECT_EQ(n.customerExtra, p.customerExtra);
-        EXPECT_EQ(n.vendorDue, p.vendorDue);
-        EXPECT_EQ(n.customerDue, p.customerDue);
-        EXPECT_EQ(n.netDue, p.netDue);
-        EXPECT_EQ(n.netDueLocal, p.netDueLocal);
-    }
+    for (const bool modifyForm : {false, true})
+        for (const bool negativeTaxes : {false, true}) {
+            SCOPED_TRACE(std::string(modifyForm ? "modify form" : "registration") +
+                         (negativeTaxes ? ", negative taxes" : ""));
+            PricingInput positive = worked(kRefund);
+            positive.modifyForm = modifyForm;
+            positive.baseFare = a("100.125");
+            PricingInput negative = positive;
+            negative.baseFare = a("-100.125");
+            if (negativeTaxes)
+                negative.taxes = -positive.taxes;
+            const Pricing p = price(positive), n = price(negative);
+            EXPECT_EQ(n.vendorCommission, p.vendorCommission);
+            EXPECT_EQ(n.customerExtra, p.customerExtra);
+            EXPECT_EQ(n.vendorDue, p.vendorDue);
+            EXPECT_EQ(n.customerDue, p.customerDue);
+            EXPECT_EQ(n.netDue, p.netDue);
+            EXPECT_EQ(n.netDueLocal, p.netDueLocal);
+        }
+    // Fare -500 and taxes -100 in the local currency: a refund of 600.
+    PricingInput lyd;
+    lyd.status = kRefund;
+    lyd.baseFare = a("-500");
+    lyd.taxes = a("-100");
+    lyd.purchaseCurrency = lyd.saleCurrency = QStringLiteral("LYD");
+    lyd.saleRate = lyd.purchaseRate = lyd.saleLocalRate = money::Rate::one();
+    const Pricing p = price(lyd);
+    EXPECT_EQ(p.vendorDue, a("600"));
+    EXPECT_EQ(p.netDue, a("600"));
+    EXPECT_EQ(p.vendorDueLocal, a("600"));
+    EXPECT_EQ(p.netDueLocal, a("600"));
     PricingInput sale = worked(kSale);
     sale.baseFare = a("-100");
     // -100 + 20 - 10 (10 % of -100) - 5 + 3
@@ -185,9 +202,10 @@ TEST(Pricing, RoundingAtThreeAndFourDecimals)
         const char *commissionBox, *vendorDue, *netDue, *vendorDueLocal;
     } cases[] = {
         // 7.5 % of 1234.567 is 92.592525: kept exact as 92.5925, shown rounded.
-        // Due to the vendor 1327.1595, sold at 4.8525: 6440.04147375 rounded
-        // once; the local vendor due is the shown due times the rate.
-        {3, "92.593", "1327.160", "6440.041", "6440.044"},
+        // Due to the vendor 1327.1595, sold at 4.8525: 6440.04147375, kept
+        // at four places (6440.0415), then shown at three (6440.042); the
+        // local vendor due is the shown due times the rate.
+        {3, "92.593", "1327.160", "6440.042", "6440.044"},
         {4, "92.5925", "1327.1595", "6440.0415", "6440.0415"},
     };
     for (const auto& c : cases) {

@@ -303,18 +303,21 @@ TEST_F(SaveServiceTest, TheSameTicketRefundedAndVoided)
 
 // ---------------------------------------------------------------- checks
 
-// A refund typed with a negative base, as the money going back, is saved
-// as the same refund typed positive: its rows carry the refund's sign once,
-// the cashier's total negative. (A sale's negative base is refused below.)
+// A refund typed with a negative base, or a negative base and negative
+// taxes, as the money going back, is saved as the same refund typed
+// positive: its rows carry the refund's sign once, the cashier's total
+// negative. (A sale's negative base is refused below.)
 TEST_F(SaveServiceTest, ARefundTypedWithANegativeBaseSavesAsTheSameRefund)
 {
-    QStringList saved[2];
-    for (const bool negative : {false, true}) {
-        SCOPED_TRACE(negative);
+    QStringList saved[3];
+    for (const int negative : {0, 1, 2}) {
+        SCOPED_TRACE(negative == 0 ? "positive" : negative == 1 ? "negative base" : "negative base and taxes");
         clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment"});
         NewService rf = worked(kRefund);
-        if (negative)
+        if (negative > 0)
             rf.pricing.baseFare = -rf.pricing.baseFare;
+        if (negative > 1)
+            rf.pricing.taxes = -rf.pricing.taxes;
         const SaveOutcome r = save(rf);
         ASSERT_TRUE(r.saved()) << r.message.toStdString();
         for (const char* sql : {"SELECT fcrvendprice, fcagentdamount, clientdue, vendtax, vdisvalue FROM foreigntrans",
@@ -323,6 +326,7 @@ TEST_F(SaveServiceTest, ARefundTypedWithANegativeBaseSavesAsTheSameRefund)
             saved[negative] << rows(QLatin1String(sql));
     }
     EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_EQ(saved[2], saved[0]);
     EXPECT_EQ(saved[0].value(0), QStringLiteral("-1000.1250|-20.0025|-1185.6190|-250.5000|-70.0088"));
     EXPECT_EQ(saved[0].value(1), QStringLiteral("-1185.6190|-1185.6190"));
 }

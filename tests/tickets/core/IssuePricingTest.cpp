@@ -83,6 +83,37 @@ TEST(IssuePricing, ForeignPurchaseInLocalAmounts)
     EXPECT_EQ(p.customerDiscountLocal, a("9.6"));
 }
 
+// An amount times a rate is kept at four places, then shown at the
+// company's: the fourth decimal's carry is not lost (605 x 0.208333 is
+// 126.041465, kept 126.0415, shown 126.042).
+TEST(IssuePricing, AProductOfARateIsKeptAtFourPlacesThenShown)
+{
+    const struct {
+        int places;
+        const char *base, *rate, *shown;
+    } cases[] = {
+        {3, "605", "0.208333", "126.042"},
+        {2, "1", "0.00495", "0.01"},
+        {2, "605", "0.208333", "126.04"},
+        {3, "100", "4.8", "480"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " x " + c.rate + " at " + std::to_string(c.places));
+        PricingInput in;
+        in.places = c.places;
+        in.status = kSale;
+        in.baseFare = a(c.base);
+        in.purchaseCurrency = QStringLiteral("USD");
+        in.saleCurrency = QStringLiteral("EUR");
+        in.saleRate = in.purchaseRate = r(c.rate);
+        in.saleLocalRate = Rate::one();
+        const Pricing p = priceIssue(in);
+        EXPECT_EQ(p.netDue, a(c.shown));
+        EXPECT_EQ(p.netDueLocal, a(c.shown));
+        EXPECT_EQ(p.vendorDueLocal, a(c.shown));
+    }
+}
+
 TEST(IssuePricing, TaxTotalAndTheSplitOfATransactionTotal)
 {
     const Taxes t{a("10"), a("0"), a("0"), a("5"), a("0"), a("2"), a("0")};

@@ -167,6 +167,29 @@ TEST_F(IssueSaveTest, ARefundGoesToTheRefundsCustomerAwaitingApproval)
     EXPECT_EQ(count("trlist"), 1);
 }
 
+// A refund typed with fare -500 and taxes -100, as the money going back, is
+// a refund of 600: its register row carries the fare and taxes negative
+// once, the cashier item minus the net, the ledgers 600.
+TEST_F(IssueSaveTest, ARefundTypedNegativeIsTheRefundOfItsSize)
+{
+    for (const bool negative : {false, true}) {
+        SCOPED_TRACE(negative ? "typed negative" : "typed positive");
+        clear({"foreigntrans", "foretax", "foredetails", "cashier", "agentmove", "vendorstatment", "trlist"});
+        NewService s = sale(kRefund);
+        s.docno = negative ? QStringLiteral("1482345680") : QStringLiteral("1482345681");
+        s.pricing.baseFare = a(negative ? "-500" : "500");
+        s.pricing.taxes = a(negative ? "-100" : "100");
+        const SaveOutcome o = tickets::saveIssue(ctx, s);
+        ASSERT_TRUE(o.saved()) << o.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT fcrvendprice, vendtax, clientdue FROM foreigntrans")),
+                  QStringList{"-500.0000|-100.0000|-600.0000"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT total, grandtot, dueamount, amount FROM cashier")),
+                  QStringList{"-600.0000|-600.0000|-600.0000|-600.0000"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT Credit, amount FROM agentmove")), QStringList{"600.0000|-600.0000"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT Debit, amount FROM vendorstatment")), QStringList{"600.0000|-600.0000"});
+    }
+}
+
 TEST_F(IssueSaveTest, AnAccountOfNoPartyOrAZeroRateIsRefusedAndNothingWritten)
 {
     NewService noCustomer = sale();
