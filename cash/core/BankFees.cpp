@@ -301,6 +301,41 @@ BankFeeDelete deleteBankFee(const core::Context& ctx, qint64 id)
 
 namespace {
 
+// The rows a fee without a serial wrote: the journal lines and the
+// customer-ledger row under its document number that carry no serial (at
+// most the three lines and the one row a fee writes), locked.
+struct UnserialFeeRows {
+    QList<qint64> lines, customer;
+};
+
+UnserialFeeRows unserialFeeRows(const core::Context& ctx, const QString& docno)
+{
+    UnserialFeeRows out;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM details WHERE docno = :d AND COALESCE(seqsn, 0) = 0 "
+                            "AND COALESCE(srvcode, 0) IN (0, :c) ORDER BY sn LIMIT 3 FOR UPDATE"));
+    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("c"), kBankFeeCode);
+    q.open();
+    for (; !q.eof(); q.next())
+        out.lines.append(q.field(0).asInt64());
+    q.close();
+    q.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = :d AND srvcode = :c AND COALESCE(seqsn, 0) = 0 "
+                            "ORDER BY sn LIMIT 1 FOR UPDATE"));
+    q.clearParams();
+    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("c"), kBankFeeCode);
+    q.open();
+    for (; !q.eof(); q.next())
+        out.customer.append(q.field(0).asInt64());
+    return out;
+}
+
+BankFeeDelete deletedFee(const DeletedBankFee& d)
+{
+    BankFeeDelete r = BankFeeDelete::done(d, deletedText(d.docno));
+    r.severity = core::Severity::Confirmation;
+    return r;
+}
+
 BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
 {
     return core::saveInTransaction<BankFeeDelete>(ctx.company(), [&] {
@@ -313,7 +348,7 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
         q.open();
         // Deleted meanwhile on another workstation: nothing is left to do.
         if (q.isEmpty())
-            return BankFeeDelete::done(d, deletedText(d.docno));
+            return deletedFee(d);
         const QString frAcc = q.field(0).asString(), toAcc = q.field(1).asString();
         const qint64 seqsn = q.field(2).asInt64();
         const ledger::EntryKey entry{q.field(3).asInt64(), q.field(4).asString(), q.field(5).asString()};
@@ -331,6 +366,14 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
                 d.journalLines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofLines(sns)));
             }
             d.customerRows = int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofDocument(key)));
+        } else {
+            // A fee saved without a serial (every fee written before the
+            // serials) is known by its document number alone; its rows
+            // carry no serial either. Left behind, they would keep in the
+            // books a fee that no longer exists.
+            const UnserialFeeRows older = unserialFeeRows(ctx, d.docno);
+            d.journalLines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofLines(older.lines)));
+            d.customerRows = int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofRows(older.customer)));
         }
 
         core::faultPoint("bankfees");
@@ -341,7 +384,7 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
 
         core::faultPoint("traceop");
         core::WriteTrace(ctx, QStringLiteral("حذف معاملة مصرفية"), d.docno, frAcc, toAcc, QString::number(seqsn));
-        return BankFeeDelete::done(d, deletedText(d.docno));
+        return deletedFee(d);
     });
 }
 

@@ -148,8 +148,10 @@ QString deleteQuestion(qint64 id);
 QString deletedText(const QString& docno);
 
 // Deletes the fee `id` with its own journal lines and customer-ledger row
-// (found by its key, never by a document number another fee may share) and
-// writes the audit row "حذف معاملة مصرفية", all in one transaction.
+// (found by its key; a fee without a serial, by its document number among
+// the rows that carry no serial) and writes the audit row
+// "حذف معاملة مصرفية", all in one transaction; done with its completion
+// text as a confirmation.
 // Refused for an operator below level 3; otherwise it first asks
 // deleteQuestion (No: refused without a message). A fee deleted meanwhile
 // elsewhere is done with nothing removed.

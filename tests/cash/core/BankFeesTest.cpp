@@ -274,10 +274,50 @@ TEST_F(BankFeesTest, DeletingAFeePastSixDigitsLeavesTheFeeItsCutNumberNamed)
     EXPECT_EQ(rows("SELECT Operation, details, more1, more2 FROM traceop WHERE Operation = 'حذف معاملة مصرفية'"),
               QStringList{"حذف معاملة مصرفية|BF-1234567|1130015|112001"});
     EXPECT_EQ(d.message, "تم حذف المعاملة رقم\n\rBF-1234567");
+    EXPECT_EQ(d.severity, core::Severity::Confirmation);
 
     // Deleted meanwhile elsewhere: nothing more goes.
     EXPECT_TRUE(deleteBankFee(ctx, second.id).answer(true).saved());
     EXPECT_EQ(count("details"), 2);
+}
+
+// A fee written before the serials (its row and its rows without one) is
+// deleted with its journal lines and its customer's ledger row, found by its
+// document number; another fee's rows, and rows of the same number that
+// carry a serial, stay.
+TEST_F(BankFeesTest, AFeeSavedWithoutASerialIsDeletedWithAllItsRows)
+{
+    numberFrom(1);
+    const SavedBankFee kept = save(fee("4"));
+    exec(QStringLiteral(
+        "INSERT INTO bankfees (id, FrAcc, ToAcc, xdate, xcurr, xmoney, xadd, bankName, chequeno, description) "
+        "VALUES (7, '1130015', '112001', '2025-03-10', 'LYD', 12.5, 2.5, 'مصرف الوحدة', 'C7', 'عمولة')"));
+    exec(QStringLiteral(
+        "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "costcenter, xcurr, xrate, amount, xmadeen, xdaeen) VALUES "
+        "(90, '03', '2025', '2025-03-10', '1130015', 15, 0, 'عمولة', 'C7', 'BF-000007', 1, 'LYD', 1, 0, 0, 0), "
+        "(90, '03', '2025', '2025-03-10', '112001', 0, 12.5, 'عمولة', 'C7', 'BF-000007', 1, 'LYD', 1, 0, 0, 0), "
+        "(90, '03', '2025', '2025-03-10', '42002', 0, 2.5, 'عمولة', 'C7', 'BF-000007', 1, 'LYD', 1, 0, 0, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, Debit, Credit, Remarks, Status, srvcode, "
+        "xcurr, xrate, amount, seqsn) VALUES (15, '1130015', '2025-03-10', 'BF-000007', '0', 15, 0, 'عمولة', 'NW', "
+        "101, 'LYD', 1, 0, 0)"));
+    // Under the same number, a row that belongs to an operation with a serial.
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, Debit, Credit, Remarks, Status, srvcode, "
+        "xcurr, xrate, amount, seqsn) VALUES (15, '1130015', '2025-03-11', 'BF-000007', '0', 1, 0, 'اخرى', 'NW', "
+        "101, 'LYD', 1, 0, 999)"));
+
+    const BankFeeDelete d = deleteBankFee(ctx, 7).answer(true);
+    ASSERT_TRUE(d.saved()) << d.message.toStdString();
+    EXPECT_EQ(d.numbers.journalLines, 3);
+    EXPECT_EQ(d.numbers.customerRows, 1);
+    EXPECT_EQ(rows("SELECT id FROM bankfees"), QStringList{QString::number(kept.id)});
+    EXPECT_EQ(rows("SELECT DISTINCT docno FROM details"), QStringList{kept.docno});
+    EXPECT_EQ(count("details"), 2);
+    EXPECT_EQ(rows("SELECT Docno, seqsn FROM agentmove ORDER BY sn"),
+              (QStringList{kept.docno + QStringLiteral("|%1").arg(kept.seqsn), "BF-000007|999"}));
+    EXPECT_EQ(rows("SELECT details FROM traceop WHERE Operation = 'حذف معاملة مصرفية'"), QStringList{"BF-000007"});
 }
 
 TEST_F(BankFeesTest, TheDeleteNeedsLevelThreeAndFailsWhole)
