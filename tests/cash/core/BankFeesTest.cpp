@@ -4,7 +4,9 @@
 // of a period and currency, and the delete of one fee taking only its own
 // rows, with numbers past six digits.
 #include "cash/core/BankFees.h"
+#include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "support/CommitHook.h"
 #include "support/CoreContext.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@ protected:
     {
         db->reset();
         ctx.operatorLevel = 4;
+        ctx.places = 3;
         ctx.settings.GenMIChequeCollect = QStringLiteral("42002");
     }
 
@@ -74,7 +77,11 @@ protected:
 TEST_F(BankFeesTest, ACustomersFeeWritesItsRowLedgerRowAndBalancedEntry)
 {
     numberFrom(1);
-    const SavedBankFee s = save(fee("7.500"));
+    const BankFeeResult r = saveBankFee(ctx, fee("7.500"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.message, bankFeeSavedText());
+    EXPECT_EQ(r.severity, core::Severity::Confirmation);
+    const SavedBankFee s = r.numbers;
     EXPECT_EQ(s.id, 1);
     EXPECT_EQ(s.docno, "BF-000001");
 
@@ -151,6 +158,50 @@ TEST_F(BankFeesTest, TheEntryFollowsTheFeeTheAddedAmountAndTheCurrency)
     }
 }
 
+// In a company of two decimals every amount the fee writes is rounded as
+// its journal lines are: the fee row, the customer's ledger row in both its
+// currencies and the lines, which balance in both columns.
+TEST_F(BankFeesTest, ACompanyOfTwoDecimalsKeepsEveryAmountOfTheFeeAtTwo)
+{
+    struct Case {
+        const char* name;
+        const char* fee;
+        const char* added;
+        const char* currency;
+        QString feeRow;        // xmoney|xadd
+        QString customer;      // Debit|amount|xdebit
+        QStringList lines;     // AccNo|madeen|daeen|xmadeen|xdaeen, debit first
+    };
+    const Case cases[] = {
+        {"fee alone", "13.456", "", "LYD", "13.4600|0.0000", "13.4600|13.4600|13.4600",
+         {"1130015|13.4600|0.0000|13.4600|0.0000", "112001|0.0000|13.4600|0.0000|13.4600"}},
+        {"fee and added, a half each", "1.005", "1.005", "LYD", "1.0100|1.0100", "2.0200|2.0200|2.0200",
+         {"1130015|2.0200|0.0000|2.0200|0.0000", "112001|0.0000|1.0100|0.0000|1.0100",
+          "42002|0.0000|1.0100|0.0000|1.0100"}},
+        {"foreign currency", "13.456", "1.005", "USD", "13.4600|1.0100", "69.4600|14.4700|14.4700",
+         {"1130015|69.4600|0.0000|14.4700|0.0000", "112001|0.0000|64.6100|0.0000|13.4600",
+          "42002|0.0000|4.8500|0.0000|1.0100"}},
+    };
+    ctx.places = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        save(fee(c.fee, c.added, c.currency));
+        EXPECT_EQ(rows("SELECT xmoney, xadd FROM bankfees"), QStringList{c.feeRow});
+        EXPECT_EQ(rows("SELECT Debit, amount, xdebit FROM agentmove"), QStringList{c.customer});
+        EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, xmadeen, xdaeen FROM details ORDER BY madeen DESC, AccNo"),
+                  c.lines);
+        EXPECT_EQ(rows("SELECT SUM(madeen) = SUM(daeen), SUM(xmadeen) = SUM(xdaeen) FROM details"),
+                  QStringList{"1|1"});
+    }
+    // What two decimals make nothing of is no fee.
+    db->reset();
+    const BankFeeResult nothing = saveBankFee(ctx, fee("0.004"));
+    ASSERT_TRUE(nothing.refused());
+    EXPECT_EQ(nothing.focus, feebox::Total);
+    EXPECT_EQ(count("bankfees") + count("details") + count("agentmove"), 0);
+}
+
 TEST_F(BankFeesTest, AWrongInputIsRefusedBeforeAnythingIsWritten)
 {
     struct Refused {
@@ -212,6 +263,40 @@ TEST_F(BankFeesTest, AFailurePartWayLeavesNoRowOfTheFee)
         EXPECT_EQ(count("details"), 0);
         EXPECT_EQ(count("traceop"), 0);
     }
+}
+
+// The statement that writes the fee draws its numbers and commits it: an
+// answer lost with the connection after the commit still reports the fee
+// saved once, with the serial and entry its row keeps; lost before, nothing
+// is saved and no number is used.
+TEST_F(BankFeesTest, AFeeWhoseAnswerWasLostIsReportedWithItsNumbers)
+{
+    vtest::CommitHookReset reset;
+    vtest::withAndWithoutTokenNotes(*company, [&] { SetUp(); }, [&] {
+        const SavedBankFee first = save(fee("5"));
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+        const BankFeeResult lost = saveBankFee(ctx, fee("7.5"));
+        vdb::setCommitFaultHook({});
+        ASSERT_TRUE(lost.saved()) << lost.message.toStdString();
+        EXPECT_EQ(lost.numbers.id, first.id + 1);
+        EXPECT_EQ(lost.numbers.docno, bankFeeDocno(first.id + 1));
+        EXPECT_EQ(lost.numbers.entry.entityNo, first.entry.entityNo + 1);
+        EXPECT_GT(lost.numbers.seqsn, first.seqsn);
+        EXPECT_EQ(rows(QStringLiteral("SELECT seqsn, entityno FROM bankfees WHERE id = %1").arg(lost.numbers.id)),
+                  QStringList{QStringLiteral("%1|%2").arg(lost.numbers.seqsn).arg(lost.numbers.entry.entityNo)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE seqsn = %1 AND EntityNo = %2 AND docno = '%3'")
+                           .arg(lost.numbers.seqsn)
+                           .arg(lost.numbers.entry.entityNo)
+                           .arg(lost.numbers.docno)),
+                  QStringList{"2"});
+
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+        EXPECT_THROW(saveBankFee(ctx, fee("9")), vdb::NotSavedError);
+        vdb::setCommitFaultHook({});
+        EXPECT_EQ(count("bankfees"), 2);
+        EXPECT_EQ(count("details"), 4);
+        EXPECT_EQ(save(fee("1")).entry.entityNo, first.entry.entityNo + 2);
+    });
 }
 
 TEST_F(BankFeesTest, TheListTakesThePeriodAndTheCurrencyWithBothAccountsKnown)
