@@ -43,6 +43,15 @@ int rowOf(const vui::RowGrid* grid, const char* column, const QString& value)
     return -1;
 }
 
+// The kinds of the boxes shown so far, in their order.
+QList<vui::MsgType> kindsOf(const vui::DialogRecorder& recorder)
+{
+    QList<vui::MsgType> out;
+    for (const vui::ShownBox& b : recorder.boxes())
+        out << b.type;
+    return out;
+}
+
 // A receipt saved as the receipt form saves it, on `date` into `box`.
 vouchers::SavedReceipt saved(const QDate& date, const QString& box = QStringLiteral("111011001"),
                              const QString& boxName = QStringLiteral("الخزينة الرئيسية"))
@@ -404,6 +413,7 @@ TEST_F(Money_MovementFormTest, TheLockViewLocksAndTheReceiptFormRefuses)
     f->btnPost->click();
     EXPECT_EQ(boxes->texts(), (QStringList{"في حال اقفال الخزينة لن تتمكن من اجراء اي تعديل على الايصالات المقفلة",
                                            "تم اقفال هذه الفترة"}));
+    EXPECT_EQ(kindsOf(*boxes), (QList<vui::MsgType>{vui::MsgType::Warning, vui::MsgType::Confirmation}));
     EXPECT_TRUE(f->btnPost->isEnabled());
     EXPECT_EQ(count(state.arg(march)), 1);
     EXPECT_EQ(count(state.arg(april)), 0);
@@ -440,6 +450,7 @@ TEST_F(Money_MovementFormTest, TheLockViewLocksAndTheReceiptFormRefuses)
     boxes->clear();
     f->btnUnLock->click();
     EXPECT_EQ(boxes->texts().value(1), "تم الغاء اقفال هذه الفترة");
+    EXPECT_EQ(kindsOf(*boxes).value(1), vui::MsgType::Confirmation);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE CasaClosed = 1")), 0);
 }
 
