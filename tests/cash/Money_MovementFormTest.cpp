@@ -236,6 +236,23 @@ TEST_F(Money_MovementFormTest, TheMenusOpenTheViewsAndTheFiltersKeepInStep)
     EXPECT_EQ(GLEntry.data(), nullptr);
 }
 
+// Once the rights name the boxes, the box list holds those of the logged-in
+// operator, whose rights the view and the vouchers check: not another
+// operator's.
+TEST_F(Money_MovementFormTest, TheBoxListHoldsTheLoggedInOperatorsBoxes)
+{
+    ASSERT_EQ(MF->OperatorIDNo, QStringLiteral("0001"));
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 1, 1, 1), ('0001', '111011003', 1, 0, 0), "
+                        "('0000', '111011002', 1, 1, 1)"));
+    TMoney_Movement* f = opened(Money_Movement);
+    QStringList listed;
+    for (int i = 0; i < f->EE6->count(); ++i)
+        listed << f->EE6->itemText(i);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{MainBox, DinarBox}));
+}
+
 TEST_F(Money_MovementFormTest, AChosenBoxBringsItsPlaces)
 {
     receipt(1, DinarBox, "TND", "2024-03-05", "10.125");
