@@ -8,6 +8,7 @@
 #include "platform/win/Win.h"
 #include "shell/MF.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -145,14 +146,22 @@ QString blankIfZero(const QString& text) { return text == zeroText() ? QString()
 
 void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options, vsheet::ExportResult& result)
 {
+    result = {};
     try {
         result = vsheet::exportRows(rows, options);
     } catch (const vsheet::SheetError&) {
+        result = {};
         vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
         return;
     }
+    // The operator is told where the workbook went: the desktop may have
+    // no program to open it, or open nothing at all, and the file would
+    // otherwise be lost to him.
     if (result.open == vsheet::OpenState::Failed)
-        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+        vui::messageDlg(exportFailedText() + QLatin1Char('\n') + exportSavedText(result.path), vui::MsgType::Error,
+                        vui::mbOK);
+    else
+        vui::messageDlg(exportSavedText(result.path), vui::MsgType::Information, vui::mbOK);
 }
 
 void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result)
@@ -167,6 +176,11 @@ void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportRe
 }
 
 QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء فتح برنامج الجداول الالكترونية الاكسل"); }
+
+QString exportSavedText(const QString& path)
+{
+    return QStringLiteral("تم حفظ الملف في") + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+}
 
 // ---------------------------------------------------------------- the window
 

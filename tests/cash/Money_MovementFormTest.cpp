@@ -17,6 +17,7 @@
 #include "refdata/TraceSEQ.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "platform/win/Win.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 #include "support/WorkedReceipt.h"
@@ -386,8 +387,15 @@ TEST_F(Money_MovementFormTest, ThePrintAndTheExport)
     f->B1->click();
     ASSERT_EQ(f->DB2->rowCount(), 3);
 
+    boxes->clear();
     f->BitBtn3Click();
     ASSERT_FALSE(f->lastExport.path.isEmpty());
+    // The workbook goes under the program's own folder, and the operator is
+    // told where, whether or not anything opened it.
+    EXPECT_TRUE(f->lastExport.path.startsWith(vwin::mapPath(QStringLiteral("C:\\Vantoro\\Exports")) + QLatin1Char('/')))
+        << f->lastExport.path.toStdString();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم حفظ الملف في\n") + f->lastExport.path});
+    EXPECT_EQ(kindsOf(*boxes), QList<vui::MsgType>{vui::MsgType::Information});
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     EXPECT_EQ(sheet.name, "Sheet1");
     EXPECT_EQ(sheet.cell(5, 2).text, "التاريخ");
