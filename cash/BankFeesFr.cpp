@@ -270,7 +270,7 @@ void TBankFeesFr::sbtbtn1Click()
         return;
     saved_ = r.numbers;
     clearAll();
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
 }
 
 void TBankFeesFr::clearAll()

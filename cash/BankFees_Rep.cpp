@@ -200,7 +200,7 @@ void TBankFees_Rep::copytoExtmovement1Click()
     if (!vui::showOutcome(this, d))
         return;
     B1Click();
-    vui::messageDlg(d.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(d);
 }
 
 void TBankFees_Rep::N5Click()

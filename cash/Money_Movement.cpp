@@ -819,5 +819,5 @@ void TMoney_MovementAdmin::lockClick(bool lock)
     } enable{btnPost};
     auto r = cash::lockPeriod(context(), selection(), lock);
     if (vui::showOutcome(this, r))
-        vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+        vui::showCompletion(r);
 }

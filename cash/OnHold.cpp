@@ -210,7 +210,7 @@ void TOnHold::DBGrid1DblClick()
     auto r = cash::approveCheque(context(), rows_[i]);
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(r);
     B1Click();
 }
 
@@ -222,7 +222,7 @@ void TOnHold::N5Click()
     auto r = cash::withdrawApproval(context(), rows_[i]);
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(r);
     B1Click();
 }
 

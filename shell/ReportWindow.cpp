@@ -149,18 +149,26 @@ QString blankIfZero(const QString& text) { return text == zeroText() ? QString()
 
 void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options, vsheet::ExportResult& result)
 {
+    result = {};
     try {
         result = vsheet::exportRows(rows, options);
     } catch (const vsheet::SheetError&) {
+        result = {};
         vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
         return;
     }
-    // A workbook that could not go where it belongs is still written: the
-    // clerk is told where it went, or would look for it in vain.
-    if (!result.unwritableFolder.isEmpty())
+    // The operator is told where the workbook went: the desktop may have
+    // no program to open it, or open nothing at all, and a workbook that
+    // could not go where it belongs is still written elsewhere; either way
+    // the file would otherwise be lost to him.
+    const bool moved = !result.unwritableFolder.isEmpty();
+    if (moved)
         vui::messageDlg(exportMovedText(result.unwritableFolder, result.path), vui::MsgType::Warning, vui::mbOK);
     if (result.open == vsheet::OpenState::Failed)
-        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+        vui::messageDlg(exportFailedText() + QLatin1Char('\n') + exportSavedText(result.path), vui::MsgType::Error,
+                        vui::mbOK);
+    else if (!moved)
+        vui::messageDlg(exportSavedText(result.path), vui::MsgType::Information, vui::mbOK);
 }
 
 QString exportMovedText(const QString& unwritableFolder, const QString& path)
@@ -181,6 +189,11 @@ void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportRe
 }
 
 QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء فتح برنامج الجداول الالكترونية الاكسل"); }
+
+QString exportSavedText(const QString& path)
+{
+    return QStringLiteral("تم حفظ الملف في") + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+}
 
 // ---------------------------------------------------------------- the window
 

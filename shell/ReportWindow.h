@@ -99,8 +99,10 @@ QString periodLine(const QDate& from, const QDate& to, const QString& dateFormat
 QString zeroText();
 QString blankIfZero(const QString& text);
 
-// Writes `rows` to a workbook and opens it; a failure is told to the
-// operator. `result` keeps where it went.
+// Writes `rows` to a workbook and opens it, then tells the operator where
+// the file went (exportSavedText), with the failure to open it when the
+// desktop refused it; a workbook that cannot be written is told as a
+// failure. `result` keeps where it went (empty after a failure).
 void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options, vsheet::ExportResult& result);
 // The grid as it stands (headings, rows, the totals row), amounts as numbers.
 void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result);
@@ -108,6 +110,8 @@ void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportRe
 QString exportFailedText();
 // The warning of a workbook written to another folder than its own.
 QString exportMovedText(const QString& unwritableFolder, const QString& path);
+// "تم حفظ الملف في" and the file's path on the next line.
+QString exportSavedText(const QString& path);
 
 // ---------------------------------------------------------------- the window
 

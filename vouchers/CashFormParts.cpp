@@ -214,7 +214,9 @@ void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies)
         q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
                                 "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
                                 "and acclevel = :x3"));
-        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(mf->GenuserID, 4, 10, QLatin1Char('0')));
+        // The logged-in operator's own rights, in the "0001" form the
+        // rights keep, as the save checks them.
+        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0')));
     } else {
         q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
                                 "and acclevel = :x3"));

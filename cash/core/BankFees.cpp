@@ -7,6 +7,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
+#include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
 namespace cash {
@@ -40,6 +41,14 @@ BankFeeResult wrongInput(const QString& box)
 }
 
 bool blank(const QString& s) { return s.trimmed().isEmpty(); }
+
+// The fee saved, its completion text shown as a confirmation.
+BankFeeResult savedFee(const SavedBankFee& s)
+{
+    BankFeeResult r = BankFeeResult::done(s, bankFeeSavedText());
+    r.severity = core::Severity::Confirmation;
+    return r;
+}
 
 // The fee's amounts as checked and posted.
 struct FeeValues {
@@ -87,11 +96,14 @@ BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& n)
     const std::optional<Amount> added = feeAmount(n.addedText);
     if (!added)
         return wrongInput(feebox::Added);
+    // Every amount the fee writes is kept at the company's decimals, as its
+    // journal lines are: the fee row, the ledger row and the entry then
+    // hold the same figures, and the total is the sum of what is written.
     FeeValues v;
-    v.fee = *fee;
-    v.added = *added;
+    v.fee = fee->rounded(ctx.places);
+    v.added = added->rounded(ctx.places);
     v.total = v.fee + v.added;
-    if (v.total.rounded(3).isZero())
+    if (v.total.isZero() || v.total.rounded(3).isZero())
         return wrongInput(feebox::Total);
 
     const QString currency = n.currency.trimmed();
@@ -106,41 +118,22 @@ BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& n)
     v.localAdded = v.added.times(v.rate, money::kMaxPlaces).rounded(ctx.places);
     v.localTotal = v.localFee + v.localAdded;
 
+    // The customer whose account is charged, read before the save holds
+    // any row.
+    const QString charged = n.chargedAccount.trimmed();
+    const std::optional<qint64> customer = ledger::customerOfAccount(ctx, charged);
+
     return core::saveInTransaction<BankFeeResult>(ctx.company(), [&] {
         SavedBankFee s;
         s.rate = v.rate;
         s.total = v.total;
-        core::faultPoint("numbers");
-        s.seqsn = vouchers::operationSerial(ctx, kBankFeeCode);
         const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
-        s.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon,
-                   yr};
 
-        core::faultPoint("bankfees");
-        vdb::Insert row(QStringLiteral("bankfees"));
-        row.set(QStringLiteral("FrAcc"), n.chargedAccount.trimmed())
-            .set(QStringLiteral("ToAcc"), n.bankAccount.trimmed())
-            .set(QStringLiteral("xdate"), n.date)
-            .set(QStringLiteral("xcurr"), currency)
-            .set(QStringLiteral("xrate"), v.rate.toVariant())
-            .set(QStringLiteral("xmoney"), v.fee.toVariant())
-            .set(QStringLiteral("xadd"), v.added.toVariant())
-            .set(QStringLiteral("bankName"), n.bankName.trimmed().left(150))
-            .set(QStringLiteral("chequeno"), n.chequeNo.trimmed().left(45))
-            .set(QStringLiteral("description"), n.description.left(255))
-            .set(QStringLiteral("receiptno"), n.receiptNo.trimmed().left(45))
-            .set(QStringLiteral("usersign"), ctx.userSign)
-            .set(QStringLiteral("BranchID"), ctx.officeId)
-            .set(QStringLiteral("seqsn"), s.seqsn)
-            .set(QStringLiteral("entityno"), s.entry.entityNo)
-            .set(QStringLiteral("mon"), mon)
-            .set(QStringLiteral("yr"), yr);
-        row.exec(ctx.company());
-        s.id = qint64(row.lastInsertId());
-        s.docno = bankFeeDocno(s.id);
-
-        ledger::Posting posting(ctx, ledger::DocumentKey{s.docno, s.seqsn, kBankFeeCode, n.date});
-        const QString charged = n.chargedAccount.trimmed();
+        // The posting, checked (balanced, every account in the chart) before
+        // the fee takes its number. Its rows carry the fee's document number
+        // and the serial that the writing statement gives them.
+        ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kBankFeeCode, n.date});
+        posting.keyDrawnInStatement();
         posting.add(feeLine(ctx, n, v, ledger::Side::Debit, charged, v.localTotal, v.total));
         if (v.added.isZero()) {
             posting.add(feeLine(ctx, n, v, ledger::Side::Credit, n.bankAccount.trimmed(), v.localTotal, v.total));
@@ -149,12 +142,11 @@ BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& n)
             posting.add(feeLine(ctx, n, v, ledger::Side::Credit, ctx.settings.GenMIChequeCollect.trimmed(),
                                 v.localAdded, v.added));
         }
-        if (const std::optional<qint64> customer = ledger::customerOfAccount(ctx, charged)) {
+        if (customer) {
             ledger::CustomerRow c;
             c.agentId = *customer;
             c.accno = charged;
             c.xdate = n.date;
-            c.docno = s.docno;
             c.orderno = QStringLiteral("0");
             c.debit = v.localTotal;
             c.credit = ctx.zero();
@@ -169,20 +161,72 @@ BankFeeResult saveBankFee(const core::Context& ctx, const NewBankFee& n)
             c.amount = v.total;
             c.signedAmount = v.total;
             c.xdebit = v.total;
-            c.seqsn = s.seqsn;
             posting.add(c);
             s.customerRow = true;
         }
-        const core::Outcome<ledger::Written> written = posting.write(s.entry);
-        if (written.refused())
-            core::rollBackWith(BankFeeResult::refusedAs(written));
+        if (const std::optional<core::Outcome<>> refused = posting.check())
+            core::rollBackWith(BankFeeResult::refusedAs(*refused));
 
+        // The fee's row first: its number is the server's own key, which
+        // holds no counter row. Its serial and entry come with the statement
+        // below.
+        core::faultPoint("bankfees");
+        vdb::Insert row(QStringLiteral("bankfees"));
+        row.set(QStringLiteral("FrAcc"), charged)
+            .set(QStringLiteral("ToAcc"), n.bankAccount.trimmed())
+            .set(QStringLiteral("xdate"), n.date)
+            .set(QStringLiteral("xcurr"), currency)
+            .set(QStringLiteral("xrate"), v.rate.toVariant())
+            .set(QStringLiteral("xmoney"), v.fee.toVariant())
+            .set(QStringLiteral("xadd"), v.added.toVariant())
+            .set(QStringLiteral("bankName"), n.bankName.trimmed().left(150))
+            .set(QStringLiteral("chequeno"), n.chequeNo.trimmed().left(45))
+            .set(QStringLiteral("description"), n.description.left(255))
+            .set(QStringLiteral("receiptno"), n.receiptNo.trimmed().left(45))
+            .set(QStringLiteral("usersign"), ctx.userSign)
+            .set(QStringLiteral("BranchID"), ctx.officeId)
+            .set(QStringLiteral("mon"), mon)
+            .set(QStringLiteral("yr"), yr);
+        row.exec(ctx.company());
+        s.id = qint64(row.lastInsertId());
+        s.docno = bankFeeDocno(s.id);
+
+        // One statement draws the operation serial and the month's entry
+        // number, in that order, and writes every other row, so that their
+        // counter rows are held for that statement and the commit only; it
+        // commits the save too when the transaction is this save's own.
+        core::faultPoint("numbers");
+        ledger::DrawingStatement last;
+        last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                     core::serialStatement(ledger::kDrawnSerial)};
+        last.texts << ledger::DrawingStatement::Text{ledger::kDrawnDocno, ctx.company().quote(s.docno)};
         core::faultPoint("traceop");
         // The audit row's last value is the fee's serial, by which the
         // audit view finds every row of the operation.
-        core::WriteTrace(ctx, QStringLiteral("اضافة عمولة مصرفية"), n.chargedCode.trimmed(), n.bankAccount.trimmed(),
-                         n.feeText.trimmed(), QString::number(s.seqsn));
-        return BankFeeResult::done(s, bankFeeSavedText());
+        last.more << core::traceRow(ctx, QStringLiteral("اضافة عمولة مصرفية"), n.chargedCode.trimmed(),
+                                    n.bankAccount.trimmed(), n.feeText.trimmed(),
+                                    vouchers::drawnValue(ledger::kDrawnSerial));
+        last.after << QStringLiteral("UPDATE bankfees SET seqsn = %1, entityno = %2 WHERE id = %3")
+                          .arg(ledger::kDrawnSerial, ledger::kDrawnEntry)
+                          .arg(s.id);
+        const core::Outcome<ledger::Written> written =
+            posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
+        if (written.refused())
+            core::rollBackWith(BankFeeResult::refusedAs(written));
+        if (written.numbers.drawn.size() == 1 && written.numbers.entry.entityNo != 0) {
+            s.seqsn = written.numbers.drawn.first();
+            s.entry = written.numbers.entry;
+        } else {
+            // Saved, but the statement's answer was lost with the
+            // connection: the numbers are read from the fee's row.
+            vdb::Query saved(ctx.company());
+            saved.setSql(QStringLiteral("SELECT seqsn, entityno FROM bankfees WHERE id = :id"));
+            saved.bind(QStringLiteral("id"), s.id);
+            saved.open();
+            s.seqsn = saved.field(0).asInt64();
+            s.entry = {saved.field(1).asInt64(), mon, yr};
+        }
+        return savedFee(s);
     });
 }
 
@@ -301,6 +345,41 @@ BankFeeDelete deleteBankFee(const core::Context& ctx, qint64 id)
 
 namespace {
 
+// The rows a fee without a serial wrote: the journal lines and the
+// customer-ledger row under its document number that carry no serial (at
+// most the three lines and the one row a fee writes), locked.
+struct UnserialFeeRows {
+    QList<qint64> lines, customer;
+};
+
+UnserialFeeRows unserialFeeRows(const core::Context& ctx, const QString& docno)
+{
+    UnserialFeeRows out;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM details WHERE docno = :d AND COALESCE(seqsn, 0) = 0 "
+                            "AND COALESCE(srvcode, 0) IN (0, :c) ORDER BY sn LIMIT 3 FOR UPDATE"));
+    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("c"), kBankFeeCode);
+    q.open();
+    for (; !q.eof(); q.next())
+        out.lines.append(q.field(0).asInt64());
+    q.close();
+    q.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = :d AND srvcode = :c AND COALESCE(seqsn, 0) = 0 "
+                            "ORDER BY sn LIMIT 1 FOR UPDATE"));
+    q.clearParams();
+    q.bind(QStringLiteral("d"), docno).bind(QStringLiteral("c"), kBankFeeCode);
+    q.open();
+    for (; !q.eof(); q.next())
+        out.customer.append(q.field(0).asInt64());
+    return out;
+}
+
+BankFeeDelete deletedFee(const DeletedBankFee& d)
+{
+    BankFeeDelete r = BankFeeDelete::done(d, deletedText(d.docno));
+    r.severity = core::Severity::Confirmation;
+    return r;
+}
+
 BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
 {
     return core::saveInTransaction<BankFeeDelete>(ctx.company(), [&] {
@@ -313,7 +392,7 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
         q.open();
         // Deleted meanwhile on another workstation: nothing is left to do.
         if (q.isEmpty())
-            return BankFeeDelete::done(d, deletedText(d.docno));
+            return deletedFee(d);
         const QString frAcc = q.field(0).asString(), toAcc = q.field(1).asString();
         const qint64 seqsn = q.field(2).asInt64();
         const ledger::EntryKey entry{q.field(3).asInt64(), q.field(4).asString(), q.field(5).asString()};
@@ -331,6 +410,14 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
                 d.journalLines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofLines(sns)));
             }
             d.customerRows = int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofDocument(key)));
+        } else {
+            // A fee saved without a serial (every fee written before the
+            // serials) is known by its document number alone; its rows
+            // carry no serial either. Left behind, they would keep in the
+            // books a fee that no longer exists.
+            const UnserialFeeRows older = unserialFeeRows(ctx, d.docno);
+            d.journalLines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofLines(older.lines)));
+            d.customerRows = int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofRows(older.customer)));
         }
 
         core::faultPoint("bankfees");
@@ -341,7 +428,7 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
 
         core::faultPoint("traceop");
         core::WriteTrace(ctx, QStringLiteral("حذف معاملة مصرفية"), d.docno, frAcc, toAcc, QString::number(seqsn));
-        return BankFeeDelete::done(d, deletedText(d.docno));
+        return deletedFee(d);
     });
 }
 

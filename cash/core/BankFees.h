@@ -12,8 +12,12 @@
 // code 101 and the fee's operation serial. A fee in a foreign currency is
 // posted at that currency's rate to the local one: the local columns hold
 // the amounts times the rate, the currency columns the amounts as typed.
-// The delete takes exactly those rows by the same key, with its audit row,
-// in one transaction.
+// The numbers (the serial and the month's entry number) are drawn in the
+// statement that writes the rows and commits; the fee's own number is the
+// server's key of its row. Every amount is kept at the company's decimals.
+// The delete takes exactly those rows by the same key (a fee saved before
+// the serials, by its document number among the rows without one), with
+// its audit row, in one transaction.
 #pragma once
 
 #include "ledger/core/LedgerRows.h"
@@ -88,7 +92,8 @@ using BankFeeResult = core::Outcome<SavedBankFee>;
 // "تم تسجيل هذه المعاملة بنجاح"
 QString bankFeeSavedText();
 
-// Checks and saves (see the top of this file). Every refusal comes before
+// Checks and saves (see the top of this file); done with
+// bankFeeSavedText() as a confirmation. Every refusal comes before
 // anything is written: a box left empty, an amount that is not a number or
 // a zero total ("هذا الادخال غير صحيح" with the box to focus), a foreign
 // currency without a rate to the local one, an account the chart does not
@@ -148,8 +153,10 @@ QString deleteQuestion(qint64 id);
 QString deletedText(const QString& docno);
 
 // Deletes the fee `id` with its own journal lines and customer-ledger row
-// (found by its key, never by a document number another fee may share) and
-// writes the audit row "حذف معاملة مصرفية", all in one transaction.
+// (found by its key; a fee without a serial, by its document number among
+// the rows that carry no serial) and writes the audit row
+// "حذف معاملة مصرفية", all in one transaction; done with its completion
+// text as a confirmation.
 // Refused for an operator below level 3; otherwise it first asks
 // deleteQuestion (No: refused without a message). A fee deleted meanwhile
 // elsewhere is done with nothing removed.

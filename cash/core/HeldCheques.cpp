@@ -35,7 +35,9 @@ R setMark(const core::Context& ctx, const HeldCheque& row, bool held, const QStr
         q.exec();
         core::faultPoint("traceop");
         audit();
-        return R::done({}, done);
+        R r = R::done({}, done);
+        r.severity = core::Severity::Confirmation;
+        return r;
     });
 }
 

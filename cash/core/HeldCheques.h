@@ -63,9 +63,10 @@ enum class HeldRefusal { None, Already, Declined };
 QVector<HeldCheque> listHeldCheques(const core::Context& ctx, const HeldSelection& s);
 
 // Approves a held row: refused when the list shows it approved already,
-// then asked, then done with its confirmation.
+// then asked, then done with its completion text, shown as a confirmation.
 core::Outcome<> approveCheque(const core::Context& ctx, const HeldCheque& row);
-// Withdraws an approval: refused when the row is held, asked, done.
+// Withdraws an approval: refused when the row is held, asked, done (its
+// completion text a confirmation as well).
 core::Outcome<> withdrawApproval(const core::Context& ctx, const HeldCheque& row);
 
 // The export's headers, from column B of row 5, and one row's texts.

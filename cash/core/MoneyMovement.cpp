@@ -380,7 +380,9 @@ core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s,
                 q.bind(QStringLiteral("cur"), s.currency);
                 q.exec();
             }
-            return R::done({}, lockedMessage(lock));
+            R done = R::done({}, lockedMessage(lock));
+            done.severity = core::Severity::Confirmation;
+            return done;
         });
     });
 }

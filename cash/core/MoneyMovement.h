@@ -147,7 +147,7 @@ QVector<MovementLine> readMovement(const core::Context& ctx, const QString& orde
 // for "الكل", in one transaction: the checks, the warning to answer Yes,
 // then both updates, or neither. The incoming transfers of the box are
 // payments of other boxes and stay as they are. Done with the message of
-// the lock or the unlock, also when no voucher matched.
+// the lock or the unlock, a confirmation, also when no voucher matched.
 core::Outcome<> lockPeriod(const core::Context& ctx, const MovementSelection& s, bool lock);
 
 // The name of the operator who signs `sign` (`login` of the operators

@@ -34,8 +34,11 @@ struct Voucher {
 };
 
 // Locks the voucher's row (so that a second repair of it waits here), then
-// loads it. None when the line names no voucher.
-std::optional<Voucher> lockVoucher(const core::Context& ctx, const MovementLine& line)
+// loads it. None when the line names no voucher. `vendorAccount`: the view
+// takes the line's account for a vendor's (its head is one the view counts
+// as the vendors'), so a voucher the loader counts as no party's is
+// posted as the vendor's.
+std::optional<Voucher> lockVoucher(const core::Context& ctx, const MovementLine& line, bool vendorAccount)
 {
     {
         vdb::Query q(ctx.company());
@@ -58,7 +61,9 @@ std::optional<Voucher> lockVoucher(const core::Context& ctx, const MovementLine&
                                              {}, true);
         if (!r.saved())
             return std::nullopt;
-        const vouchers::LoadedReceipt& l = r.numbers;
+        vouchers::LoadedReceipt l = r.numbers;
+        if (vendorAccount && l.shown.voucher.kind == vouchers::PartyKind::Other)
+            l.shown.voucher.kind = vouchers::PartyKind::Vendor;
         v.docno = l.key.docno();
         v.seqsn = l.seqsn;
         v.accountCurrency = l.accountCurrency.trimmed();
@@ -72,7 +77,9 @@ std::optional<Voucher> lockVoucher(const core::Context& ctx, const MovementLine&
                                              true);
         if (!r.saved())
             return std::nullopt;
-        const vouchers::LoadedPayment& l = r.numbers;
+        vouchers::LoadedPayment l = r.numbers;
+        if (vendorAccount && l.shown.kind == vouchers::PartyKind::Other)
+            l.shown.kind = vouchers::PartyKind::Vendor;
         v.docno = l.key.docno();
         v.seqsn = l.seqsn;
         v.accountCurrency = l.accountCurrency.trimmed();
@@ -164,7 +171,7 @@ bool vendorHead(const MovementLine& line, RepairView view)
 R repair(const core::Context& ctx, const MovementLine& line, Which which)
 {
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        std::optional<Voucher> v = lockVoucher(ctx, line);
+        std::optional<Voucher> v = lockVoucher(ctx, line, which == Which::Vendor);
         if (!v)
             core::rollBackWith(R::refuse(RepairRefusal::NotFound,
                                          QStringLiteral("لا يوجد ايصال بهذا الرقم للفرع ونفس خزينة العملة المحددة"),

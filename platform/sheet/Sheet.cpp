@@ -4,13 +4,13 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/sheet/SheetInternal.h"
 #include "platform/win/Desktop.h"
+#include "platform/win/Win.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -543,14 +543,14 @@ QString exportFolder(QString* unwritable)
 {
     if (unwritable)
         unwritable->clear();
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty()) {
-        const QString folder = QDir(documents).filePath(QStringLiteral("Vantoro"));
-        if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
-            return folder;
-        if (unwritable)
-            *unwritable = QDir::toNativeSeparators(folder);
-    }
+    // Under the program's own folder, where its configuration lives, so
+    // that the exports of every workstation's operator are found in one
+    // known place (not under whichever home folder runs the program).
+    const QString folder = vwin::mapPath(QStringLiteral("C:\\Vantoro\\Exports"));
+    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+        return folder;
+    if (unwritable)
+        *unwritable = QDir::toNativeSeparators(folder);
     return QDir::tempPath();
 }
 

@@ -174,9 +174,10 @@ ExportResult exportModel(const QAbstractItemModel& model, const ExportOptions& o
 // order, with their captions.
 ExportResult exportGrid(const vui::Grid& grid, const ExportOptions& options = {});
 
-// Where exports without a path go: "<documents>/Vantoro", or the temporary
-// folder when no documents folder can be made; `unwritable` (when given)
-// then names the folder that could not be written, and is emptied otherwise.
+// Where exports without a path go: the program's folder "C:\Vantoro\Exports"
+// (vwin::mapPath: "<root>/c/Vantoro/Exports"), or the temporary folder when
+// that folder cannot be made; `unwritable` (when given) then names the folder
+// that could not be written, and is emptied otherwise.
 QString exportFolder(QString* unwritable = nullptr);
 
 // Whether finished exports are handed to the desktop. Unless set here, it is

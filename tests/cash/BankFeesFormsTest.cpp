@@ -11,6 +11,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/RowGrid.h"
 #include "shell/FormTable.h"
+#include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
@@ -222,6 +223,8 @@ TEST_F(BankFeesFormsTest, TheListShowsTotalsSummarisesAndOpensTheVoucherOfARow)
 
     f->ExporttoExcel1Click();
     ASSERT_EQ(f->lastExport.rows, 2);
+    EXPECT_EQ(boxes->texts(), QStringList{reportui::exportSavedText(f->lastExport.path)});
+    boxes->clear();
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(sheet.cell(5, 2).valueText(), "usersign");

@@ -17,6 +17,7 @@
 #include "refdata/TraceSEQ.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "platform/win/Win.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
 #include "support/WorkedReceipt.h"
@@ -41,6 +42,15 @@ int rowOf(const vui::RowGrid* grid, const char* column, const QString& value)
         if (grid->text(r, QLatin1String(column)) == value)
             return r;
     return -1;
+}
+
+// The kinds of the boxes shown so far, in their order.
+QList<vui::MsgType> kindsOf(const vui::DialogRecorder& recorder)
+{
+    QList<vui::MsgType> out;
+    for (const vui::ShownBox& b : recorder.boxes())
+        out << b.type;
+    return out;
 }
 
 // A receipt saved as the receipt form saves it, on `date` into `box`.
@@ -227,6 +237,23 @@ TEST_F(Money_MovementFormTest, TheMenusOpenTheViewsAndTheFiltersKeepInStep)
     EXPECT_EQ(GLEntry.data(), nullptr);
 }
 
+// Once the rights name the boxes, the box list holds those of the logged-in
+// operator, whose rights the view and the vouchers check: not another
+// operator's.
+TEST_F(Money_MovementFormTest, TheBoxListHoldsTheLoggedInOperatorsBoxes)
+{
+    ASSERT_EQ(MF->OperatorIDNo, QStringLiteral("0001"));
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('0001', '111011001', 1, 1, 1), ('0001', '111011003', 1, 0, 0), "
+                        "('0000', '111011002', 1, 1, 1)"));
+    TMoney_Movement* f = opened(Money_Movement);
+    QStringList listed;
+    for (int i = 0; i < f->EE6->count(); ++i)
+        listed << f->EE6->itemText(i);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{MainBox, DinarBox}));
+}
+
 TEST_F(Money_MovementFormTest, AChosenBoxBringsItsPlaces)
 {
     receipt(1, DinarBox, "TND", "2024-03-05", "10.125");
@@ -360,8 +387,15 @@ TEST_F(Money_MovementFormTest, ThePrintAndTheExport)
     f->B1->click();
     ASSERT_EQ(f->DB2->rowCount(), 3);
 
+    boxes->clear();
     f->BitBtn3Click();
     ASSERT_FALSE(f->lastExport.path.isEmpty());
+    // The workbook goes under the program's own folder, and the operator is
+    // told where, whether or not anything opened it.
+    EXPECT_TRUE(f->lastExport.path.startsWith(vwin::mapPath(QStringLiteral("C:\\Vantoro\\Exports")) + QLatin1Char('/')))
+        << f->lastExport.path.toStdString();
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تم حفظ الملف في\n") + f->lastExport.path});
+    EXPECT_EQ(kindsOf(*boxes), QList<vui::MsgType>{vui::MsgType::Information});
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     EXPECT_EQ(sheet.name, "Sheet1");
     EXPECT_EQ(sheet.cell(5, 2).text, "التاريخ");
@@ -404,6 +438,7 @@ TEST_F(Money_MovementFormTest, TheLockViewLocksAndTheReceiptFormRefuses)
     f->btnPost->click();
     EXPECT_EQ(boxes->texts(), (QStringList{"في حال اقفال الخزينة لن تتمكن من اجراء اي تعديل على الايصالات المقفلة",
                                            "تم اقفال هذه الفترة"}));
+    EXPECT_EQ(kindsOf(*boxes), (QList<vui::MsgType>{vui::MsgType::Warning, vui::MsgType::Confirmation}));
     EXPECT_TRUE(f->btnPost->isEnabled());
     EXPECT_EQ(count(state.arg(march)), 1);
     EXPECT_EQ(count(state.arg(april)), 0);
@@ -440,6 +475,7 @@ TEST_F(Money_MovementFormTest, TheLockViewLocksAndTheReceiptFormRefuses)
     boxes->clear();
     f->btnUnLock->click();
     EXPECT_EQ(boxes->texts().value(1), "تم الغاء اقفال هذه الفترة");
+    EXPECT_EQ(kindsOf(*boxes).value(1), vui::MsgType::Confirmation);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE CasaClosed = 1")), 0);
 }
 

@@ -23,6 +23,15 @@
 
 namespace {
 
+// The kinds of the boxes shown so far, in their order.
+QList<vui::MsgType> kindsOf(const vui::DialogRecorder& recorder)
+{
+    QList<vui::MsgType> out;
+    for (const vui::ShownBox& b : recorder.boxes())
+        out << b.type;
+    return out;
+}
+
 class OnHoldFormTest : public vtest::FormTest {
 protected:
     static void SetUpTestSuite()
@@ -81,6 +90,7 @@ TEST_F(OnHoldFormTest, ApprovesByDoubleClickAndWithdrawsFromTheMenu)
     f->DBGrid1DblClick();
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هل ترغب فعلاً في اعتماد الصك في حساب الجهة"),
                                            QStringLiteral("تم اعتماد هذه المعاملة بنجاح")}));
+    EXPECT_EQ(kindsOf(*boxes), (QList<vui::MsgType>{vui::MsgType::Warning, vui::MsgType::Confirmation}));
     ASSERT_EQ(f->rows().size(), 1);
     EXPECT_FALSE(f->rows().first().held);
     EXPECT_EQ(rows(QStringLiteral("SELECT chqflg FROM agentmove WHERE Docno = '%1'").arg(s.docno)), QStringList{"0"});
@@ -89,6 +99,9 @@ TEST_F(OnHoldFormTest, ApprovesByDoubleClickAndWithdrawsFromTheMenu)
     boxes->answer(vui::mrYes);
     f->DBGrid1->setCurrentRow(0);
     f->N5->trigger();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("هل ترغب فعلاً في الغاء اعتماد هذه المعاملة"),
+                                           QStringLiteral("تم الغاء اعتماد هذه المعاملة بنجاح")}));
+    EXPECT_EQ(kindsOf(*boxes), (QList<vui::MsgType>{vui::MsgType::Warning, vui::MsgType::Confirmation}));
     EXPECT_EQ(rows(QStringLiteral("SELECT chqflg FROM receipt WHERE sn = (SELECT MAX(sn) FROM receipt)")),
               QStringList{"1"});
     EXPECT_TRUE(f->rows().first().held);
@@ -135,6 +148,11 @@ TEST_F(OnHoldFormTest, ConflictReceiptsListAndRemove)
     boxes->answer(vui::mrYes);
     f->DBGrid1->setCurrentRow(0);
     f->DBGrid1DblClick();
+    // The removal's question is a confirmation.
+    ASSERT_FALSE(boxes->boxes().isEmpty());
+    EXPECT_EQ(boxes->boxes().first().text, QStringLiteral("هل أنت متأكد من إجراء عملية الغاء الايصال"));
+    EXPECT_EQ(boxes->boxes().first().type, vui::MsgType::Confirmation);
+    EXPECT_EQ(boxes->boxes().first().buttons, vui::mbYesNo);
     EXPECT_EQ(f->DBGrid1->rowCount(), 0) << boxes->texts().join('\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT xstatus FROM receipt WHERE glaccno = ''")), QStringList{"VO"});
 }

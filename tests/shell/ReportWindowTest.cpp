@@ -3,8 +3,13 @@
 // list), and the grid exported through the sheet layer as it shows, amounts
 // as numbers. The window base: the top row, the grid and the totals stand
 // in that order in one column, and its export lands where lastExport says.
+// Every export goes under the program's own folder and tells the operator
+// where the file went, whatever became of its opening.
 #include "platform/sheet/Sheet.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/RowGrid.h"
+#include "platform/win/Desktop.h"
+#include "platform/win/Win.h"
 #include "shell/ReportWindow.h"
 #include "support/QtApp.h"
 
@@ -18,9 +23,32 @@
 #include <QVBoxLayout>
 #include <QFile>
 #include <QFont>
-#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
+
+// The program's folders under a temporary root for the life of the object,
+// and the boxes shown meanwhile recorded.
+struct ExportRoot {
+    ExportRoot()
+    {
+        was = qgetenv("VANTORO_ROOT");
+        qputenv("VANTORO_ROOT", root.path().toUtf8());
+    }
+    ~ExportRoot()
+    {
+        if (was.isEmpty())
+            qunsetenv("VANTORO_ROOT");
+        else
+            qputenv("VANTORO_ROOT", was);
+    }
+    QString exports() const { return vwin::mapPath(QStringLiteral("C:\\Vantoro\\Exports")); }
+    QTemporaryDir root;
+    QByteArray was;
+    vui::DialogRecorder boxes;
+};
 
 TEST(ReportWindowGrid, MoneyColumnsRowKindsTotalsAndExport)
 {
@@ -62,11 +90,12 @@ TEST(ReportWindowGrid, MoneyColumnsRowKindsTotalsAndExport)
     EXPECT_EQ(role(2, 0, Qt::BackgroundRole).value<QColor>(), QColor(204, 255, 204));
     EXPECT_TRUE(role(3, 0, Qt::FontRole).value<QFont>().bold());
 
-    QStandardPaths::setTestModeEnabled(true);
+    ExportRoot root;
     vsheet::ExportResult result;
     reportui::exportGrid(&grid, QStringLiteral("Accounts"), result);
-    QStandardPaths::setTestModeEnabled(false);
     ASSERT_FALSE(result.path.isEmpty());
+    EXPECT_TRUE(result.path.startsWith(root.exports() + QLatin1Char('/'))) << result.path.toStdString();
+    EXPECT_EQ(root.boxes.texts(), QStringList{reportui::exportSavedText(result.path)});
     const vsheet::Sheet sheet = vsheet::readSheet(result.path);
     QFile::remove(result.path);
     EXPECT_EQ(sheet.cell(5, 1).text, QStringLiteral("رقم الحساب"));
@@ -121,15 +150,67 @@ TEST(ReportWindowBase, TopRowGridAndTotalsInOneColumnAndTheExport)
     EXPECT_TRUE(w->Edit1->isReadOnly());
 
     EXPECT_TRUE(w->lastExport.path.isEmpty());
-    QStandardPaths::setTestModeEnabled(true);
+    ExportRoot root;
     w->exportIt();
-    QStandardPaths::setTestModeEnabled(false);
     ASSERT_FALSE(w->lastExport.path.isEmpty());
+    EXPECT_TRUE(w->lastExport.path.startsWith(root.exports() + QLatin1Char('/')));
     const vsheet::Sheet sheet = vsheet::readSheet(w->lastExport.path);
     QFile::remove(w->lastExport.path);
     EXPECT_EQ(sheet.cell(6, 1).text, "111001");
     EXPECT_EQ(sheet.cell(7, 2).valueText(), "2");
     delete w;
+}
+
+// What the operator is told after an export: where the file went, whether
+// the desktop opened it, could not, or was not asked; a file that could not
+// be written is a failure and leaves no path behind.
+TEST(ReportWindowExport, TheOperatorIsToldWhereTheWorkbookWent)
+{
+    vtest::ensureApp();
+    struct Case {
+        const char* name;
+        std::optional<bool> opens;  // none: opening switched off
+        bool writable;
+        vui::MsgType kind;
+        bool failed;                // the failure text comes first
+    };
+    const Case cases[] = {
+        {"nothing to open it", std::nullopt, true, vui::MsgType::Information, false},
+        {"opened", true, true, vui::MsgType::Information, false},
+        {"the desktop refuses it", false, true, vui::MsgType::Error, true},
+        {"cannot be written", true, false, vui::MsgType::Error, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportRoot root;
+        vwin::OpenRecorder opened;
+        opened.setSucceeds(c.opens.value_or(true));
+        vsheet::setOpenAfterExport(c.opens.has_value());
+        vsheet::ExportOptions options;
+        options.title = QStringLiteral("Rows");
+        if (!c.writable)
+            options.folder = root.root.filePath(QStringLiteral("afile"));
+        if (!c.writable)
+            QFile(options.folder).open(QIODevice::WriteOnly);
+        vsheet::ExportResult result;
+        result.path = QStringLiteral("an earlier export");
+        reportui::exportRows({{QStringLiteral("a"), 1}}, options, result);
+        vsheet::setOpenAfterExport(std::nullopt);
+
+        ASSERT_EQ(root.boxes.boxes().size(), 1);
+        const vui::ShownBox& box = root.boxes.boxes().first();
+        EXPECT_EQ(box.type, c.kind);
+        if (!c.writable) {
+            EXPECT_TRUE(result.path.isEmpty());
+            EXPECT_EQ(box.text, reportui::exportFailedText());
+            continue;
+        }
+        ASSERT_TRUE(result.path.startsWith(root.exports() + QLatin1Char('/'))) << result.path.toStdString();
+        EXPECT_TRUE(QFile::exists(result.path));
+        const QString saved = reportui::exportSavedText(result.path);
+        EXPECT_EQ(box.text, c.failed ? reportui::exportFailedText() + QLatin1Char('\n') + saved : saved);
+        EXPECT_EQ(saved, QStringLiteral("تم حفظ الملف في\n") + result.path);
+    }
 }
 
 } // namespace

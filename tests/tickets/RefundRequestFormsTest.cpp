@@ -275,6 +275,9 @@ TEST_F(RefundRequestFormsTest, TheStatementListsFiltersPrintsExportsAndCancelsAL
 
     f->Excel1Click();
     ASSERT_FALSE(f->lastExport.path.isEmpty());
+    // The operator is told where the workbook went.
+    EXPECT_EQ(boxes->texts(), QStringList{reportui::exportSavedText(f->lastExport.path)});
+    boxes->clear();
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     EXPECT_EQ(sheet.name, "Sheet1");
     EXPECT_EQ(sheet.cell(6, 2).valueText(), "12");

@@ -875,7 +875,7 @@ core::Outcome<> voidReceipt(const core::Context& ctx, const LoadedReceipt& l, co
         if (!yes)
             return Result::refuse(ReceiptRefusal::Declined, QString());
         return performVoid(*c, loaded, boxes);
-    });
+    }, core::Severity::Confirmation);
 }
 
 } // namespace vouchers

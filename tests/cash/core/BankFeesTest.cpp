@@ -4,7 +4,9 @@
 // of a period and currency, and the delete of one fee taking only its own
 // rows, with numbers past six digits.
 #include "cash/core/BankFees.h"
+#include "platform/db/Db.h"
 #include "shell/core/FaultHook.h"
+#include "support/CommitHook.h"
 #include "support/CoreContext.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,7 @@ protected:
     {
         db->reset();
         ctx.operatorLevel = 4;
+        ctx.places = 3;
         ctx.settings.GenMIChequeCollect = QStringLiteral("42002");
     }
 
@@ -74,7 +77,11 @@ protected:
 TEST_F(BankFeesTest, ACustomersFeeWritesItsRowLedgerRowAndBalancedEntry)
 {
     numberFrom(1);
-    const SavedBankFee s = save(fee("7.500"));
+    const BankFeeResult r = saveBankFee(ctx, fee("7.500"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(r.message, bankFeeSavedText());
+    EXPECT_EQ(r.severity, core::Severity::Confirmation);
+    const SavedBankFee s = r.numbers;
     EXPECT_EQ(s.id, 1);
     EXPECT_EQ(s.docno, "BF-000001");
 
@@ -151,6 +158,50 @@ TEST_F(BankFeesTest, TheEntryFollowsTheFeeTheAddedAmountAndTheCurrency)
     }
 }
 
+// In a company of two decimals every amount the fee writes is rounded as
+// its journal lines are: the fee row, the customer's ledger row in both its
+// currencies and the lines, which balance in both columns.
+TEST_F(BankFeesTest, ACompanyOfTwoDecimalsKeepsEveryAmountOfTheFeeAtTwo)
+{
+    struct Case {
+        const char* name;
+        const char* fee;
+        const char* added;
+        const char* currency;
+        QString feeRow;        // xmoney|xadd
+        QString customer;      // Debit|amount|xdebit
+        QStringList lines;     // AccNo|madeen|daeen|xmadeen|xdaeen, debit first
+    };
+    const Case cases[] = {
+        {"fee alone", "13.456", "", "LYD", "13.4600|0.0000", "13.4600|13.4600|13.4600",
+         {"1130015|13.4600|0.0000|13.4600|0.0000", "112001|0.0000|13.4600|0.0000|13.4600"}},
+        {"fee and added, a half each", "1.005", "1.005", "LYD", "1.0100|1.0100", "2.0200|2.0200|2.0200",
+         {"1130015|2.0200|0.0000|2.0200|0.0000", "112001|0.0000|1.0100|0.0000|1.0100",
+          "42002|0.0000|1.0100|0.0000|1.0100"}},
+        {"foreign currency", "13.456", "1.005", "USD", "13.4600|1.0100", "69.4600|14.4700|14.4700",
+         {"1130015|69.4600|0.0000|14.4700|0.0000", "112001|0.0000|64.6100|0.0000|13.4600",
+          "42002|0.0000|4.8500|0.0000|1.0100"}},
+    };
+    ctx.places = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        save(fee(c.fee, c.added, c.currency));
+        EXPECT_EQ(rows("SELECT xmoney, xadd FROM bankfees"), QStringList{c.feeRow});
+        EXPECT_EQ(rows("SELECT Debit, amount, xdebit FROM agentmove"), QStringList{c.customer});
+        EXPECT_EQ(rows("SELECT AccNo, madeen, daeen, xmadeen, xdaeen FROM details ORDER BY madeen DESC, AccNo"),
+                  c.lines);
+        EXPECT_EQ(rows("SELECT SUM(madeen) = SUM(daeen), SUM(xmadeen) = SUM(xdaeen) FROM details"),
+                  QStringList{"1|1"});
+    }
+    // What two decimals make nothing of is no fee.
+    db->reset();
+    const BankFeeResult nothing = saveBankFee(ctx, fee("0.004"));
+    ASSERT_TRUE(nothing.refused());
+    EXPECT_EQ(nothing.focus, feebox::Total);
+    EXPECT_EQ(count("bankfees") + count("details") + count("agentmove"), 0);
+}
+
 TEST_F(BankFeesTest, AWrongInputIsRefusedBeforeAnythingIsWritten)
 {
     struct Refused {
@@ -214,6 +265,40 @@ TEST_F(BankFeesTest, AFailurePartWayLeavesNoRowOfTheFee)
     }
 }
 
+// The statement that writes the fee draws its numbers and commits it: an
+// answer lost with the connection after the commit still reports the fee
+// saved once, with the serial and entry its row keeps; lost before, nothing
+// is saved and no number is used.
+TEST_F(BankFeesTest, AFeeWhoseAnswerWasLostIsReportedWithItsNumbers)
+{
+    vtest::CommitHookReset reset;
+    vtest::withAndWithoutTokenNotes(*company, [&] { SetUp(); }, [&] {
+        const SavedBankFee first = save(fee("5"));
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return !before; });
+        const BankFeeResult lost = saveBankFee(ctx, fee("7.5"));
+        vdb::setCommitFaultHook({});
+        ASSERT_TRUE(lost.saved()) << lost.message.toStdString();
+        EXPECT_EQ(lost.numbers.id, first.id + 1);
+        EXPECT_EQ(lost.numbers.docno, bankFeeDocno(first.id + 1));
+        EXPECT_EQ(lost.numbers.entry.entityNo, first.entry.entityNo + 1);
+        EXPECT_GT(lost.numbers.seqsn, first.seqsn);
+        EXPECT_EQ(rows(QStringLiteral("SELECT seqsn, entityno FROM bankfees WHERE id = %1").arg(lost.numbers.id)),
+                  QStringList{QStringLiteral("%1|%2").arg(lost.numbers.seqsn).arg(lost.numbers.entry.entityNo)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE seqsn = %1 AND EntityNo = %2 AND docno = '%3'")
+                           .arg(lost.numbers.seqsn)
+                           .arg(lost.numbers.entry.entityNo)
+                           .arg(lost.numbers.docno)),
+                  QStringList{"2"});
+
+        vdb::setCommitFaultHook([](vdb::Connection&, bool before) { return before; });
+        EXPECT_THROW(saveBankFee(ctx, fee("9")), vdb::NotSavedError);
+        vdb::setCommitFaultHook({});
+        EXPECT_EQ(count("bankfees"), 2);
+        EXPECT_EQ(count("details"), 4);
+        EXPECT_EQ(save(fee("1")).entry.entityNo, first.entry.entityNo + 2);
+    });
+}
+
 TEST_F(BankFeesTest, TheListTakesThePeriodAndTheCurrencyWithBothAccountsKnown)
 {
     numberFrom(40);
@@ -274,10 +359,50 @@ TEST_F(BankFeesTest, DeletingAFeePastSixDigitsLeavesTheFeeItsCutNumberNamed)
     EXPECT_EQ(rows("SELECT Operation, details, more1, more2 FROM traceop WHERE Operation = 'حذف معاملة مصرفية'"),
               QStringList{"حذف معاملة مصرفية|BF-1234567|1130015|112001"});
     EXPECT_EQ(d.message, "تم حذف المعاملة رقم\n\rBF-1234567");
+    EXPECT_EQ(d.severity, core::Severity::Confirmation);
 
     // Deleted meanwhile elsewhere: nothing more goes.
     EXPECT_TRUE(deleteBankFee(ctx, second.id).answer(true).saved());
     EXPECT_EQ(count("details"), 2);
+}
+
+// A fee written before the serials (its row and its rows without one) is
+// deleted with its journal lines and its customer's ledger row, found by its
+// document number; another fee's rows, and rows of the same number that
+// carry a serial, stay.
+TEST_F(BankFeesTest, AFeeSavedWithoutASerialIsDeletedWithAllItsRows)
+{
+    numberFrom(1);
+    const SavedBankFee kept = save(fee("4"));
+    exec(QStringLiteral(
+        "INSERT INTO bankfees (id, FrAcc, ToAcc, xdate, xcurr, xmoney, xadd, bankName, chequeno, description) "
+        "VALUES (7, '1130015', '112001', '2025-03-10', 'LYD', 12.5, 2.5, 'مصرف الوحدة', 'C7', 'عمولة')"));
+    exec(QStringLiteral(
+        "INSERT INTO details (EntityNo, Mon, Yr, xdate, AccNo, madeen, daeen, description, moredesc, docno, "
+        "costcenter, xcurr, xrate, amount, xmadeen, xdaeen) VALUES "
+        "(90, '03', '2025', '2025-03-10', '1130015', 15, 0, 'عمولة', 'C7', 'BF-000007', 1, 'LYD', 1, 0, 0, 0), "
+        "(90, '03', '2025', '2025-03-10', '112001', 0, 12.5, 'عمولة', 'C7', 'BF-000007', 1, 'LYD', 1, 0, 0, 0), "
+        "(90, '03', '2025', '2025-03-10', '42002', 0, 2.5, 'عمولة', 'C7', 'BF-000007', 1, 'LYD', 1, 0, 0, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, Debit, Credit, Remarks, Status, srvcode, "
+        "xcurr, xrate, amount, seqsn) VALUES (15, '1130015', '2025-03-10', 'BF-000007', '0', 15, 0, 'عمولة', 'NW', "
+        "101, 'LYD', 1, 0, 0)"));
+    // Under the same number, a row that belongs to an operation with a serial.
+    exec(QStringLiteral(
+        "INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Orderno, Debit, Credit, Remarks, Status, srvcode, "
+        "xcurr, xrate, amount, seqsn) VALUES (15, '1130015', '2025-03-11', 'BF-000007', '0', 1, 0, 'اخرى', 'NW', "
+        "101, 'LYD', 1, 0, 999)"));
+
+    const BankFeeDelete d = deleteBankFee(ctx, 7).answer(true);
+    ASSERT_TRUE(d.saved()) << d.message.toStdString();
+    EXPECT_EQ(d.numbers.journalLines, 3);
+    EXPECT_EQ(d.numbers.customerRows, 1);
+    EXPECT_EQ(rows("SELECT id FROM bankfees"), QStringList{QString::number(kept.id)});
+    EXPECT_EQ(rows("SELECT DISTINCT docno FROM details"), QStringList{kept.docno});
+    EXPECT_EQ(count("details"), 2);
+    EXPECT_EQ(rows("SELECT Docno, seqsn FROM agentmove ORDER BY sn"),
+              (QStringList{kept.docno + QStringLiteral("|%1").arg(kept.seqsn), "BF-000007|999"}));
+    EXPECT_EQ(rows("SELECT details FROM traceop WHERE Operation = 'حذف معاملة مصرفية'"), QStringList{"BF-000007"});
 }
 
 TEST_F(BankFeesTest, TheDeleteNeedsLevelThreeAndFailsWhole)

@@ -267,30 +267,66 @@ TEST_F(PostingRepairTest, LedgerRowRepairsWriteTheSavesRowOnce)
     EXPECT_EQ(vendorRows(sv.docno), vendorSaved);
 }
 
-// A vendor's account under "210": the movement view posts its row, the
-// administrators' copy (vendors under "211" only) writes nothing.
+// A vendor's account under "210" in a company whose vendors' head is "211":
+// the movement view posts the vendor's row of a receipt and of a payment as
+// their saves wrote it, once; the administrators' copy (vendors under "211"
+// only) writes nothing.
 TEST_F(PostingRepairTest, TheAdministratorsCopyTakesOnlyTheVendorsUnder211)
 {
     exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (6, 'مزود قديم', '210011006')"));
     exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel, xcurr) VALUES ('210011006', 'مزود قديم', 6, 'LYD')"));
-    ctx.settings.GenVendorCode = QStringLiteral("210");
+    ASSERT_EQ(ctx.settings.GenVendorCode, QStringLiteral("211"));
+
     vouchers::NewReceipt v = receipt("90");
     v.kind = vouchers::PartyKind::Vendor;
     v.partyCode = QStringLiteral("6");
     v.partyName = QStringLiteral("مزود قديم");
     v.partyAccount = QStringLiteral("210011006");
-    const vouchers::SavedReceipt s = save(v);
-    ctx.settings.GenVendorCode = QStringLiteral("211");
-    exec(QStringLiteral("DELETE FROM vendorstatment WHERE Docno = '%1'").arg(s.docno));
-    MovementLine line = lineOf(true, Box, QStringLiteral("LYD"), s.receiptNo, "90");
-    line.account = QStringLiteral("210011006");
-    ctx.settings.GenVendorCode = QStringLiteral("210");
-    EXPECT_EQ(answered(postVendorRow(ctx, line, RepairView::Admin)).reasonAs<RepairRefusal>(),
-              RepairRefusal::NotApplicable);
-    EXPECT_TRUE(vendorRows(s.docno).isEmpty());
-    EXPECT_TRUE(answered(postVendorRow(ctx, line, RepairView::Movement)).saved());
-    ctx.settings.GenVendorCode = QStringLiteral("211");
-    EXPECT_EQ(vendorRows(s.docno).size(), 1);
+    const vouchers::SavedReceipt received = save(v);
+
+    vouchers::NewPayment p;
+    p.kind = vouchers::PartyKind::Vendor;
+    p.proposedNo = QStringLiteral("000001");
+    p.date = March15;
+    p.cashAccount = Box;
+    p.boxCurrency = p.accountCurrency = QStringLiteral("LYD");
+    p.partyCode = QStringLiteral("6");
+    p.partyName = QStringLiteral("مزود قديم");
+    p.partyAccount = QStringLiteral("210011006");
+    p.payee = QStringLiteral("سالم");
+    p.amountText = QStringLiteral("70");
+    p.amount = p.equivalent = a("70");
+    p.rate = Rate::one();
+    p.paymentType = 0;
+    p.paymentName = QStringLiteral("نقدا");
+    p.statement = QStringLiteral("دفعة للمزود");
+    const auto paid = vouchers::savePayment(ctx, p);
+    ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
+
+    struct Case {
+        const char* name;
+        QString docno;
+        MovementLine line;
+    };
+    Case cases[] = {{"receipt", received.docno, lineOf(true, Box, QStringLiteral("LYD"), received.receiptNo, "90")},
+                    {"payment", paid.numbers.docno, lineOf(false, Box, QStringLiteral("LYD"), paid.numbers.returnNo, "70")}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.line.account = QStringLiteral("210011006");
+        c.line.agencyId.clear();
+        const QStringList saved = vendorRows(c.docno);
+        ASSERT_EQ(saved.size(), 1);
+        exec(QStringLiteral("DELETE FROM vendorstatment WHERE Docno = '%1'").arg(c.docno));
+
+        EXPECT_EQ(answered(postVendorRow(ctx, c.line, RepairView::Admin)).reasonAs<RepairRefusal>(),
+                  RepairRefusal::NotApplicable);
+        EXPECT_TRUE(vendorRows(c.docno).isEmpty());
+        const auto r = answered(postVendorRow(ctx, c.line, RepairView::Movement));
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(vendorRows(c.docno), saved);
+        EXPECT_EQ(answered(postVendorRow(ctx, c.line, RepairView::Movement)).message, vendorExists());
+        EXPECT_EQ(vendorRows(c.docno), saved);
+    }
 }
 
 TEST_F(PostingRepairTest, TwoWorkstationsRepairingOneVoucherWriteOnePair)
