@@ -504,19 +504,15 @@ TEST_F(StatementOutputsTest, WorkbooksHoldAmountsAsNumbersAndDaysAsDates)
 TEST_F(StatementOutputsTest, AWorkbookMovedToTheTemporaryFolderIsTold)
 {
     workedCase();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    // Documents "inside" a plain file: no folder can be made there.
-    QFile blocker(home.filePath(QStringLiteral("blocker")));
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    // The program's drive "C:" a plain file: no export folder can be made
+    // under it.
+    QFile blocker(root.filePath(QStringLiteral("c")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QDir(home.path()).mkpath(QStringLiteral("config"));
-    QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1/docs\"\n").arg(blocker.fileName()).toUtf8());
-    dirs.close();
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    const QByteArray savedRoot = qgetenv("VANTORO_ROOT");
+    qputenv("VANTORO_ROOT", root.path().toUtf8());
     QString unwritable;
     vsheet::exportFolder(&unwritable);
 
@@ -524,12 +520,12 @@ TEST_F(StatementOutputsTest, AWorkbookMovedToTheTemporaryFolderIsTold)
     f->btn1Click();
     boxes->clear();
     f->N4Click();
-    if (savedConfig.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
+    if (savedRoot.isEmpty())
+        qunsetenv("VANTORO_ROOT");
     else
-        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("VANTORO_ROOT", savedRoot);
 
-    ASSERT_FALSE(unwritable.isEmpty()) << "the documents folder must be unwritable for this test";
+    ASSERT_FALSE(unwritable.isEmpty()) << "the export folder must be unwritable for this test";
     ASSERT_FALSE(f->lastExport.path.isEmpty());
     EXPECT_TRUE(QFile::exists(f->lastExport.path));
     EXPECT_EQ(QFileInfo(f->lastExport.path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());

@@ -5,6 +5,7 @@
 #include "tickets/Chngtktagent.h"
 #include "tickets/OldRF.h"
 #include "tickets/RFConfirm.h"
+#include "platform/ui/Dates.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
@@ -127,8 +128,9 @@ TEST_F(RefundWindowsKeysTest, TheMenuKeysWorkFromTheBoxes)
         c->setCurrentIndex(i);
     exec(QStringLiteral("INSERT IGNORE INTO services (servcode, servname) VALUES (1, 'تذاكر طيران')"));
     exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, airlineid, "
-                        "srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (12, '113011012', CURDATE(), "
-                        "'1000000001', 90, 'RF', 'DOE/J', '148', 1, 'LYD', -90, 1, 501, 0)"));
+                        "srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (12, '113011012', '%1', "
+                        "'1000000001', 90, 'RF', 'DOE/J', '148', 1, 'LYD', -90, 1, 501, 0)")
+             .arg(f->DTP2->date().toString(Qt::ISODate)));
     f->B1->click();
     f->CB1->setFocus();
     QApplication::processEvents();
