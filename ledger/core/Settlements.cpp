@@ -199,10 +199,6 @@ SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book,
 
 namespace {
 
-// The settlement's own operation serial (the customer ledger's audit rows,
-// the carried line of the ledger by invoices).
-constexpr const char* kCarryOperation = "ترحيل فرق تسوية";
-
 // Settles the request's rows, and with `carry` writes their difference as
 // one open line: one transaction (see settle and carryDifference).
 core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest& r, const CarryRequest* carry)
@@ -313,8 +309,11 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
                 core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, l.docno, serial);
             core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, r.partyNo, serial);
         } else if (r.book == SettlementBook::Invoice) {
-            core::WriteTrace(ctx, carry ? QString::fromUtf8(kCarryOperation) : QStringLiteral("تسوية"), s.number,
-                             r.partyNo, QStringLiteral("0"), QStringLiteral("0"));
+            // The carry leaves no audit row of its own: its open line, named
+            // by the settlement's number, is its record.
+            if (!carry)
+                core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyNo, QStringLiteral("0"),
+                                 QStringLiteral("0"));
         } else {
             core::WriteTrace(ctx, QStringLiteral("تسوية خطوط"), s.number, r.partyNo, QStringLiteral("0"),
                              QStringLiteral("0"));
