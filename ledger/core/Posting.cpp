@@ -33,6 +33,53 @@ LineSide sideOf(const JournalLine& l)
     return LineSide::None;
 }
 
+// Whether a line's debit and credit in its own currency hold its amount on
+// the side of its local value: the statements in a currency sum those
+// columns, the ledgers by amount the amount, and the two must tell one story.
+bool ownSidesAgree(const JournalLine& l)
+{
+    if (!l.xdebit.isZero() && !l.xcredit.isZero())
+        return false;
+    if (l.xdebit.abs() + l.xcredit.abs() != l.amount.abs())
+        return false;
+    if (!l.debit.isZero() && l.credit.isZero() && !l.xcredit.isZero())
+        return false;
+    if (!l.credit.isZero() && l.debit.isZero() && !l.xdebit.isZero())
+        return false;
+    return true;
+}
+
+// A line's own-currency debit and credit written again from its amount on
+// the side of its local value; a local-currency line's rate is one and its
+// amount its local value. For a line a rewrite keeps as its row holds it,
+// which the currency check does not ask again.
+void restateOwnSides(JournalLine& l, const QString& localCurrency, int localPlaces)
+{
+    const QString currency = l.xcurr.trimmed();
+    if (currency.isEmpty() || currency.compare(localCurrency.trimmed(), Qt::CaseInsensitive) == 0) {
+        const Amount local = l.debit - l.credit;
+        if (!local.isZero()) {
+            l.xrate = Rate::one();
+            const Amount value = local.abs().rounded(localPlaces);
+            l.amount = l.amount.isNegative() ? -value : value;
+        }
+    }
+    const Amount none = Amount::fromInt(0, l.amount.places());
+    // The side of its local value; a line of no local value (a zero line, or
+    // one of an amount too small to show locally) keeps its own side.
+    LineSide side = LineSide::None;
+    if (!l.debit.isZero() && !l.credit.isZero())
+        return;  // both sides: no one side to put the amount on
+    if (!l.debit.isZero() || (l.credit.isZero() && !l.xdebit.isZero()))
+        side = LineSide::Debit;
+    else if (!l.credit.isZero() || !l.xcredit.isZero())
+        side = LineSide::Credit;
+    if (side == LineSide::None && !l.amount.isZero())
+        return;
+    l.xdebit = side == LineSide::Debit ? l.amount.abs() : none;
+    l.xcredit = side == LineSide::Credit ? l.amount.abs() : none;
+}
+
 // NULL, an empty text and a missing value are one for the comparison of a
 // carried column; numbers compare as their text.
 QString carried(const QVariant& v) { return isSet(v) ? v.toString().trimmed() : QString(); }
@@ -256,19 +303,27 @@ void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& custome
 
 bool lineAgrees(const Amount& amount, const Rate& rate, const Amount& local, int places)
 {
+    return lineAgrees(amount, rate, local, places, places);
+}
+
+bool lineAgrees(const Amount& amount, const Rate& rate, const Amount& local, int localPlaces, int amountPlaces)
+{
     // In ten-billionths: an amount's units are ten-thousandths, a rate's
-    // millionths. The amount and the local value are each half a unit of
-    // the last kept decimal off at most, the rate half a millionth: the
-    // product is off by the amount's error times the rate, plus the
-    // rate's error times the amount, and the local value by its own.
+    // millionths. The amount is half a unit of its currency's last kept
+    // decimal off at most, the local value half a unit of the company's, the
+    // rate half a millionth: the product is off by the amount's error times
+    // the rate, plus the rate's error times the amount, and the local value
+    // by its own.
     using Wide = __int128;
     const Wide a = amount.abs().units(), r = rate.micros() < 0 ? -Wide(rate.micros()) : Wide(rate.micros());
     const Wide value = Wide(local.abs().units()) * 1000000;
-    Wide half = 1;  // half a unit of the last kept decimal, in ten-billionths
-    for (int k = std::clamp(places, 0, money::kMaxPlaces); k < 10; ++k)
-        half *= 10;
-    half /= 2;
-    const Wide allowed = half + half * r / 1000000 + (a + 1) / 2 + 1;
+    auto halfUnit = [](int places) {  // half a unit of the last kept decimal, in ten-billionths
+        Wide half = 1;
+        for (int k = std::clamp(places, 0, money::kMaxPlaces); k < 10; ++k)
+            half *= 10;
+        return half / 2;
+    };
+    const Wide allowed = halfUnit(localPlaces) + halfUnit(amountPlaces) * r / 1000000 + (a + 1) / 2 + 1;
     const Wide gap = a * r - value;
     return (gap < 0 ? -gap : gap) <= allowed;
 }
@@ -343,11 +398,36 @@ JournalLine& Posting::add(JournalLine l)
         l.xdate = key_.date;
     if (l.glxcurr.isEmpty())
         l.glxcurr = ctx_.localCurrency;
-    const int places = ctx_.places;
-    for (Amount* a : {&l.debit, &l.credit, &l.amount, &l.xdebit, &l.xcredit})
-        *a = a->rounded(places);
+    // The local value at the company's places; the amount in the line's own
+    // currency at that currency's (10.125 dinars of a three-place currency
+    // stay 10.125 in a two-place company).
+    for (Amount* a : {&l.debit, &l.credit})
+        *a = a->rounded(ctx_.places);
+    const int own = placesOf(l.xcurr);
+    for (Amount* a : {&l.amount, &l.xdebit, &l.xcredit})
+        *a = a->rounded(own);
     lines_ << l;
     return lines_.last();
+}
+
+int Posting::placesOf(const QString& currency) const
+{
+    const QString code = currency.trimmed();
+    if (code.isEmpty() || code.compare(ctx_.localCurrency.trimmed(), Qt::CaseInsensitive) == 0)
+        return ctx_.places;
+    const auto known = places_.constFind(code);
+    if (known != places_.constEnd())
+        return *known;
+    // A currency the list does not know, or knows without its places, keeps
+    // the company's places, as its lines always did.
+    vdb::Query q(ctx_.company());
+    q.setSql(QStringLiteral("SELECT decimalplace FROM currnsz WHERE xcurr = :c"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    const int places = q.eof() || q.field(0).isNull() ? ctx_.places
+                                                      : std::clamp(q.field(0).asInteger(), 0, money::kMaxPlaces);
+    places_.insert(code, places);
+    return places;
 }
 
 CustomerRow& Posting::add(CustomerRow row)
@@ -443,12 +523,19 @@ std::optional<core::Outcome<>> Posting::checkCurrencies(const QList<bool>& asSto
                 QStringLiteral("سطر الحساب %1 بالعملة المحلية بسعر صرف %2، وسعر صرف العملة المحلية 1")
                     .arg(account, l.xrate.toString()),
                 QString(), core::Severity::Error);
-        if (!lineAgrees(l.amount, l.xrate, l.debit - l.credit, ctx_.places))
+        if (!lineAgrees(l.amount, l.xrate, l.debit - l.credit, ctx_.places, placesOf(currency)))
             return core::Outcome<>::refuse(
                 PostingRefusal::CurrencyMismatch,
                 QStringLiteral("قيمة سطر الحساب %1 بالعملة المحلية %2 لا تساوي مبلغه %3 %4 بسعر الصرف %5")
                     .arg(account, (l.debit - l.credit).abs().toString(), l.amount.abs().toString(),
                          currency.isEmpty() ? ctx_.localCurrency.trimmed() : currency, l.xrate.toString()),
+                QString(), core::Severity::Error);
+        if (!ownSidesAgree(l))
+            return core::Outcome<>::refuse(
+                PostingRefusal::CurrencyMismatch,
+                QStringLiteral("مدين ودائن سطر الحساب %1 بعملته (%2 و %3) لا يساويان مبلغه %4 %5")
+                    .arg(account, l.xdebit.toString(), l.xcredit.toString(), l.amount.abs().toString(),
+                         currency.isEmpty() ? ctx_.localCurrency.trimmed() : currency),
                 QString(), core::Severity::Error);
     }
     return std::nullopt;
@@ -580,6 +667,9 @@ core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey
     }
     if (auto refusal = checkCurrencies(asStored))
         return core::Outcome<Written>::refusedAs(*refusal);
+    for (int i = 0; i < lines_.size(); ++i)
+        if (asStored[i])
+            restateOwnSides(lines_[i], ctx_.localCurrency, ctx_.places);
 
     QList<JournalLine> added;
     bool touched = false;
@@ -1078,6 +1168,7 @@ CustomerChange& CustomerChange::add(CustomerColumn column, const money::Amount& 
     items_.append({column, Kind::Money, true, by.toVariant()});
     return *this;
 }
+
 
 QString columnName(CustomerColumn column) { return QLatin1String(changeable(column).name); }
 

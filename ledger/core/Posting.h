@@ -9,7 +9,8 @@
 // How a document uses it, inside its transaction (vdb::runInTransaction):
 //
 //     ledger::Posting p(ctx, {docno, seqsn, srvcode, date});
-//     p.add(line);  p.add(line2);          // JournalLine, at the company's places
+//     p.add(line);  p.add(line2);          // JournalLine: local values at the company's places,
+//                                          // amounts at their currency's
 //     p.add(customerRow);                  // CustomerRow / VendorRow, when it has them
 //     if (auto refusal = p.check())        // before anything is drawn or written
 //         return core::Outcome<MyNumbers>::refusedAs(*refusal);
@@ -76,6 +77,12 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first);
 // what the rounding allows: each amount kept at `places` decimals and the
 // rate at six, half away from zero. A zero line agrees at any rate.
 bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const money::Amount& local, int places);
+// The same with the amount kept at its own currency's `amountPlaces` and
+// the local value at the company's `localPlaces`: 207.04 dollars (two
+// places) at 4.830008 are 1,000 dinars (three) within the half cent the
+// dollars were rounded by, times the rate.
+bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const money::Amount& local, int localPlaces,
+                int amountPlaces);
 
 // Why a posting is refused (Outcome::reason).
 enum class PostingRefusal {
@@ -83,7 +90,8 @@ enum class PostingRefusal {
     Unbalanced,
     NoAccount,
     UnknownAccount,
-    CurrencyMismatch,  // a line's amount times its rate is not its local value
+    CurrencyMismatch,  // a line's amount times its rate is not its local value,
+                       // or its own-currency debit and credit are not its amount
     NoRate,            // a line in a foreign currency without a rate
 };
 
@@ -111,10 +119,15 @@ public:
     const DocumentKey& key() const { return key_; }
 
     // A line without `srvcode`, `seqsn`, `docno`, `xdate` or `glxcurr` takes
-    // the key's (the local currency for glxcurr). Its amounts, local and
-    // own-currency, are kept at the company's decimals (half away from
-    // zero) from here on: what is checked is what is written.
+    // the key's (the local currency for glxcurr). Its local amounts are kept
+    // at the company's decimals and its own-currency ones (`amount`,
+    // `xdebit`, `xcredit`) at its currency's (the currency list's; the
+    // company's for the local currency and a currency the list lacks), half
+    // away from zero, from here on: what is checked is what is written.
     JournalLine& add(JournalLine line);
+
+    // The decimals the amounts of `currency` keep (as add() rounds them).
+    int placesOf(const QString& currency) const;
     CustomerRow& add(CustomerRow row);
     VendorRow& add(VendorRow row);
     QList<JournalLine>& lines() { return lines_; }
@@ -147,8 +160,10 @@ public:
     // line without an account or with one the chart does not know, debits
     // and credits of the rounded lines that differ, a line whose amount in
     // its own currency (`xcurr`) times its rate (`xrate`) is not its local
-    // value within what the rounding of the two allows, a line in a foreign
-    // currency without a rate. Reads the chart.
+    // value within what the rounding of the two allows, a line whose
+    // own-currency debit or credit (`xdebit`, `xcredit`) is not its amount
+    // on its side, a line in a foreign currency without a rate. Reads the
+    // chart.
     std::optional<core::Outcome<>> check();
 
     // Checks, then writes every row as a new row of the entry `entry`: the
@@ -192,6 +207,9 @@ public:
     // currency and rate its row holds is not asked again to agree with its
     // currency: it carries what the books hold (a line only moved to
     // another account, or written before the currencies were checked).
+    // Such a line's own-currency debit and credit are written again from
+    // its amount and side, and a local-currency one's rate and amount from
+    // its local value: a stored disagreement is not carried on.
     // A refusal writes nothing.
     core::Outcome<Written> rewrite(const EntryKey& previous, const EntryKey& entry,
                                    Dropped dropped = Dropped::Zero, bool byAccount = true);
@@ -214,6 +232,7 @@ private:
     QList<VendorRow> vendors_;
     QHash<QString, AccountFacts> accounts_;
     bool keyDrawn_ = false;
+    mutable QHash<QString, int> places_;  // placesOf, by currency code
 };
 
 // The remark and status a void gives one ledger's rows; a mark left out

@@ -294,7 +294,8 @@ TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
 // whose amount times its rate is not its local value refuses it with the
 // entry, its ledger rows and the scratch as they were; a line kept as its
 // row holds it (an entry migrated with a local rate of 0) does not stop a
-// change of the entry's explanation.
+// change of the entry's explanation, and is written again at the local
+// currency's rate of one.
 TEST_F(JournalEntryTest, AModificationIsRefusedForALineOutOfItsCurrencyAndKeepsTheEntryWhole)
 {
     ASSERT_TRUE(saveSimple(March).saved());
@@ -304,7 +305,7 @@ TEST_F(JournalEntryTest, AModificationIsRefusedForALineOutOfItsCurrencyAndKeepsT
         saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March, QStringLiteral("قيد مصحح")));
     ASSERT_TRUE(explained.saved()) << explained.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description, xrate FROM details")),
-              QStringList{QStringLiteral("قيد مصحح|0.000000")});
+              QStringList{QStringLiteral("قيد مصحح|1.000000")});
 
     loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
     // 10 dollars at 4.8 said to be 50 dinars, against 50 dinars of revenue.
