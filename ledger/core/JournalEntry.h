@@ -83,6 +83,7 @@ enum class Refusal {
     UnknownAccount, // a line on an account the chart does not have
     CurrencyMismatch, // a line's amount times its rate is not its local value
     NoRate,         // a line in a foreign currency without a rate
+    Settled,        // a modification would change or take away a settled ledger row
 };
 
 // The refusal for an entry that another document wrote: such an entry and

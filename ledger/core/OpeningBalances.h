@@ -58,7 +58,8 @@ enum class Refusal {
     NoRate,         // a foreign currency without a positive rate
     NoOffset,       // no offset account, one that is not in the chart, or a customer's or vendor's
     OffsetIsAccount, // the offset account is the account being opened
-    PartyAccount    // another account that is a customer's or a vendor's: its window keeps the ledger row too
+    PartyAccount,   // another account that is a customer's or a vendor's: its window keeps the ledger row too
+    Settled         // the earlier opening's ledger row is settled and its amount would change
 };
 
 // The operator's message for a refusal (the vendor window names the vendor).

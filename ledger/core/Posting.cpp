@@ -955,6 +955,10 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
         set += QStringLiteral(", rfstatus = :rf");
     if (what.total)
         set += QStringLiteral(", grandtot = :grand");
+    if (what.order)
+        set += QStringLiteral(", Orderno = :orderno");
+    if (what.serial)
+        set += QStringLiteral(", seqsn = :seqsn");
     if (r.officeId)
         set += QStringLiteral(", GenOfficeID = :office");
     return updateRows(ctx, which, Ledger::Customer, set, [&](vdb::Query& q) {
@@ -974,6 +978,10 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
             q.bind(QStringLiteral("rf"), r.rfstatus);
         if (what.total)
             q.bind(QStringLiteral("grand"), r.grandtot.toVariant());
+        if (what.order)
+            q.bind(QStringLiteral("orderno"), r.orderno);
+        if (what.serial)
+            q.bind(QStringLiteral("seqsn"), r.seqsn);
         if (r.officeId)
             q.bind(QStringLiteral("office"), *r.officeId);
     });
@@ -987,6 +995,8 @@ quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, c
                                  "Description = :descr, tr = :tr, airlineid = :airline");
     if (what.party)
         set += QStringLiteral(", Agentid = :agentid");
+    if (what.serial)
+        set += QStringLiteral(", seqsn = :seqsn");
     if (r.officeId)
         set += QStringLiteral(", officeid = :office");
     return updateRows(ctx, which, Ledger::Vendor, set, [&](vdb::Query& q) {
@@ -1002,9 +1012,208 @@ quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, c
                r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
         if (what.party)
             q.bind(QStringLiteral("agentid"), r.agentId);
+        if (what.serial)
+            q.bind(QStringLiteral("seqsn"), r.seqsn);
         if (r.officeId)
             q.bind(QStringLiteral("office"), *r.officeId);
     });
+}
+
+namespace {
+
+// A ledger row as a rewrite matches and compares it: whose, on which side,
+// with which movement, and the settlement it is in.
+struct HeldRow {
+    qint64 sn = 0;
+    qint64 party = 0;     // agentid; a vendor row's vendorid
+    QString account;      // the account the refusal names
+    Amount debit, credit, amount;
+    QString xcurr;
+    Rate xrate;
+    bool settled = false;
+    QString settlement;
+    LineSide side() const
+    {
+        return !debit.isZero() ? LineSide::Debit : !credit.isZero() ? LineSide::Credit : LineSide::None;
+    }
+    bool sameMovement(const HeldRow& o) const
+    {
+        return debit == o.debit && credit == o.credit && amount == o.amount && xrate == o.xrate &&
+               xcurr.trimmed().compare(o.xcurr.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+};
+
+// The rows `which` of the ledger, locked until the transaction ends.
+QList<HeldRow> heldRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return {};
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(ledger == Ledger::Customer
+                 ? QStringLiteral("SELECT sn, agentid, GenAccno, Debit, Credit, amount, xcurr, xrate, applyx, "
+                                  "compromise FROM agentmove") + where + QStringLiteral(" ORDER BY sn FOR UPDATE")
+                 : QStringLiteral("SELECT sn, vendorid, vendorid, Debit, Credit, amount, xcurr, xrate, applied, "
+                                  "compromise FROM vendorstatment") + where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.open();
+    QList<HeldRow> held;
+    for (; !q.eof(); q.next()) {
+        HeldRow h;
+        h.sn = q.field(0).asInt64();
+        h.party = q.field(1).asInt64();
+        h.account = q.field(2).asString().trimmed();
+        h.debit = Amount::of(q.field(3), money::kMaxPlaces);
+        h.credit = Amount::of(q.field(4), money::kMaxPlaces);
+        h.amount = Amount::of(q.field(5), money::kMaxPlaces);
+        h.xcurr = q.field(6).asString();
+        h.xrate = Rate::of(q.field(7));
+        h.settlement = q.field(9).asString().trimmed();
+        h.settled = q.field(8).asInteger() != 0 && !h.settlement.isEmpty() && h.settlement != QLatin1String("0");
+        held << h;
+    }
+    return held;
+}
+
+// For each row now, the index of the former row it keeps (-1: a new row):
+// the first left of its party on its side, or else of its party.
+QList<int> matchRows(const QList<HeldRow>& now, const QList<HeldRow>& former)
+{
+    QList<int> match(now.size(), -1);
+    QList<bool> used(former.size(), false);
+    for (const bool sameSide : {true, false})
+        for (int i = 0; i < now.size(); ++i) {
+            if (match[i] >= 0)
+                continue;
+            for (int k = 0; k < former.size(); ++k)
+                if (!used[k] && former[k].party == now[i].party && (!sameSide || former[k].side() == now[i].side())) {
+                    used[k] = true;
+                    match[i] = k;
+                    break;
+                }
+        }
+    return match;
+}
+
+std::optional<core::Outcome<>> settledRefusal(const HeldRow& f)
+{
+    return core::Outcome<>::refuse(
+        PostingRefusal::Settled,
+        QStringLiteral("حركة الحساب %1 داخلة في التسوية رقم %2، لا يمكن تغيير مبلغها او حذفها قبل الغاء التسوية")
+            .arg(f.account, f.settlement),
+        QString(), core::Severity::Error);
+}
+
+// The refusal of a rewrite that would change or take away a settled row.
+std::optional<core::Outcome<>> settledChange(const QList<HeldRow>& now, const QList<HeldRow>& former,
+                                             const QList<int>& match)
+{
+    QList<bool> kept(former.size(), false);
+    for (int i = 0; i < now.size(); ++i) {
+        if (match[i] < 0)
+            continue;
+        kept[match[i]] = true;
+        const HeldRow& f = former[match[i]];
+        if (f.settled && !now[i].sameMovement(f))
+            return settledRefusal(f);
+    }
+    for (int k = 0; k < former.size(); ++k)
+        if (!kept[k] && former[k].settled)
+            return settledRefusal(former[k]);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const RowSelection& formerCustomers,
+                                                 const QList<CustomerRow>& customers,
+                                                 const RowSelection& formerVendors, const QList<VendorRow>& vendors,
+                                                 RowRewrite what)
+{
+    const QList<HeldRow> heldCustomers = heldRows(ctx, formerCustomers, Ledger::Customer);
+    const QList<HeldRow> heldVendors = heldRows(ctx, formerVendors, Ledger::Vendor);
+    QList<HeldRow> nowCustomers, nowVendors;
+    for (const CustomerRow& r : customers)
+        nowCustomers << HeldRow{0, r.agentId, r.accno, r.debit, r.credit, storedAmount(ctx, r), r.xcurr, r.xrate};
+    for (const VendorRow& r : vendors)
+        nowVendors << HeldRow{0, r.vendorId, QString::number(r.vendorId), r.debit, r.credit, r.amount, r.xcurr,
+                              r.xrate};
+    const QList<int> customerMatch = matchRows(nowCustomers, heldCustomers);
+    const QList<int> vendorMatch = matchRows(nowVendors, heldVendors);
+    // Everything is decided before a row is written.
+    if (auto refusal = settledChange(nowCustomers, heldCustomers, customerMatch))
+        return refusal;
+    if (auto refusal = settledChange(nowVendors, heldVendors, vendorMatch))
+        return refusal;
+
+    auto rewrite = [&](Ledger ledger, const QList<HeldRow>& former, const QList<int>& match, auto&& rewriteOne,
+                       auto&& add) {
+        QList<bool> kept(former.size(), false);
+        for (int i = 0; i < match.size(); ++i) {
+            if (match[i] < 0)
+                continue;
+            kept[match[i]] = true;
+            rewriteOne(i, former[match[i]].sn);
+        }
+        QList<qint64> gone;
+        for (int k = 0; k < former.size(); ++k)
+            if (!kept[k])
+                gone << former[k].sn;
+        deleteRows(ctx, RowSelection::ofRows(gone), ledger);
+        add();
+    };
+    rewrite(
+        Ledger::Customer, heldCustomers, customerMatch,
+        [&](int i, qint64 sn) { rewriteCustomerRows(ctx, RowSelection::ofRows({sn}), customers[i], what); },
+        [&] {
+            QList<CustomerRow> added;
+            for (int i = 0; i < customerMatch.size(); ++i)
+                if (customerMatch[i] < 0)
+                    added << customers[i];
+            writeLedgerRows(ctx, added, {});
+        });
+    rewrite(
+        Ledger::Vendor, heldVendors, vendorMatch,
+        [&](int i, qint64 sn) { rewriteVendorRows(ctx, RowSelection::ofRows({sn}), vendors[i], what); },
+        [&] {
+            QList<VendorRow> added;
+            for (int i = 0; i < vendorMatch.size(); ++i)
+                if (vendorMatch[i] < 0)
+                    added << vendors[i];
+            writeLedgerRows(ctx, {}, added);
+        });
+    return std::nullopt;
+}
+
+EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
+                          const QString& yr, const RowSelection& customers, const RowSelection& vendors,
+                          const QList<vdb::Insert>& more, bool commit)
+{
+    if (!from.valid())
+        throw std::invalid_argument("an entry is moved from an entry");
+    DrawingStatement statement;
+    statement.more = more;
+    core::faultPoint("details");
+    vdb::Query lines(ctx.company());
+    lines.setSql(QStringLiteral("UPDATE details SET EntityNo = ") + kDrawnEntry +
+                 QStringLiteral(", Mon = :tm, Yr = :ty WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                                "AND srvcode <=> :c AND seqsn <=> :s") +
+                 (key.docno.isEmpty() ? QString() : QStringLiteral(" AND docno = :d")));
+    lines.bind(QStringLiteral("tm"), mon).bind(QStringLiteral("ty"), yr);
+    lines.bind(QStringLiteral("n"), from.entityNo).bind(QStringLiteral("m"), from.mon).bind(QStringLiteral("y"), from.yr);
+    lines.bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
+    lines.bind(QStringLiteral("s"), isSet(key.seqsn) ? key.seqsn : nullInt());
+    if (!key.docno.isEmpty())
+        lines.bind(QStringLiteral("d"), key.docno);
+    statement.after << lines.expandedSql();
+    const auto reference = [](vdb::Query&) {};
+    if (!customers.empty())
+        statement.after << updateStatement(ctx, customers, Ledger::Customer,
+                                           QStringLiteral("Docno = ") + kDrawnReference, reference);
+    if (!vendors.empty())
+        statement.after << updateStatement(ctx, vendors, Ledger::Vendor, QStringLiteral("Docno = ") + kDrawnReference,
+                                           reference);
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx, mon, yr, {}, {}, {}, statement, commit);
+    return EntryKey{drawn.entityNo, mon, yr};
 }
 
 quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)

@@ -93,6 +93,7 @@ enum class PostingRefusal {
     CurrencyMismatch,  // a line's amount times its rate is not its local value,
                        // or its own-currency debit and credit are not its amount
     NoRate,            // a line in a foreign currency without a rate
+    Settled,           // a settled ledger row would change its movement or go (rewriteLedgerRows)
 };
 
 // What write() and rewrite() did.
@@ -351,6 +352,8 @@ struct RowRewrite {
     bool party = false;     // the customer changed: agentid and GenAccno (a vendor row's Agentid) too
     bool approval = false;  // rfstatus from the row: a sale turned refund awaits approval, a refund turned sale not
     bool total = false;     // grandtot from the row (a voucher's row carries its amount there too)
+    bool order = false;     // orderno from the row (a journal entry's line's document number)
+    bool serial = false;    // seqsn from the row (a row written before serials existed takes its document's)
 };
 
 // Rewrites in place the customer-ledger rows `which` from `row`: date,
@@ -367,6 +370,36 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
 // and the branch when the row names one. The settlement marks stay.
 quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, const VendorRow& row,
                           RowRewrite what = {});
+
+// Rewrites a document's former customer- and vendor-ledger rows (those
+// `formerCustomers` and `formerVendors` find) in place from the rows it
+// carries now (`customers`, `vendors`), as rewriteCustomerRows and
+// rewriteVendorRows do: each row takes the first former row left of its
+// party (a customer row's agentid, a vendor row's vendorid) on its side,
+// or else of its party on the other side, and keeps that row's key and
+// settlement marks; a former row left over is removed and a row left over
+// added. A settled former row whose movement (local or own-currency
+// amounts, currency, rate) would change, or which would be removed, refuses
+// the whole with the settlement's number, before anything is written: the
+// settlement would no longer net to zero. Returns the refusal, none when
+// the rows were written.
+std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const RowSelection& formerCustomers,
+                                                 const QList<CustomerRow>& customers,
+                                                 const RowSelection& formerVendors, const QList<VendorRow>& vendors,
+                                                 RowRewrite what = {});
+
+// Moves the journal lines of the document `key` in the entry `from` (as
+// rewrite() finds them) to the next entry number of month `mon` of `yr`,
+// drawn in the same statement (writeDocumentRowsDrawing, with `more` after
+// them), and gives the ledger rows `customers` and `vendors` that entry's
+// reference ("N / MM / YYYY", as Docno). For a modification whose entry
+// cannot keep its number: the rows are rewritten under the former one
+// first, and the number is drawn by the statement that ends the save.
+// `commit`: as writeDrawingEntry's. The entry moved to: its number 0 when
+// the answer was lost after the commit and the database keeps no notes.
+EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
+                          const QString& yr, const RowSelection& customers, const RowSelection& vendors,
+                          const QList<vdb::Insert>& more = {}, bool commit = false);
 
 // Marks the customer-ledger rows `which` settled under the settlement
 // number `compromise` (applyx, compromise). Returns the rows marked.

@@ -584,6 +584,61 @@ TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
     EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 4);
 }
 
+// A modification rewrites the entry's ledger rows in place: a change of the
+// explanation alone keeps each row's key and its settlement marks, also when
+// the entry moves to its month's next number, so the settlements they are in
+// still net to zero. A changed amount on a settled row is refused naming
+// the settlement, and changes nothing.
+TEST_F(JournalEntryTest, AModificationKeepsTheLedgerRowsKeysAndSettlements)
+{
+    ASSERT_EQ(saveSimple(March).numbers.key.entityNo, 1);
+    exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000007'"));
+    exec(QStringLiteral("UPDATE vendorstatment SET applied = 1, compromise = '000008'"));
+    const QString customerSn = rows(QStringLiteral("SELECT sn FROM agentmove")).value(0);
+    const QString vendorSn = rows(QStringLiteral("SELECT sn FROM vendorstatment")).value(0);
+    auto ledgerRows = [] {
+        return rows(QStringLiteral("SELECT 'c', sn, applyx, compromise, Docno, Remarks, Debit FROM agentmove "
+                                   "UNION ALL SELECT 'v', sn, applied, compromise, Docno, Description, Credit "
+                                   "FROM vendorstatment"));
+    };
+    auto modify = [](const EntryKey& key, const QString& explanation) {
+        loadEntry(ctx, scratch.modify, key);
+        return saveModifiedEntry(ctx, scratch.modify, key, posting(March, explanation));
+    };
+
+    // The last of its month keeps its number.
+    const Outcome kept = modify(EntryKey::of(1, March), QStringLiteral("قيد تسوية معدل"));
+    ASSERT_TRUE(kept.saved()) << kept.message.toStdString();
+    EXPECT_EQ(kept.numbers.key, EntryKey::of(1, March));
+    EXPECT_EQ(ledgerRows(),
+              (QStringList{"c|" + customerSn + "|1|000007|1 / 03 / 2025|قيد تسوية معدل|100.0000",
+                           "v|" + vendorSn + "|1|000008|1 / 03 / 2025|قيد تسوية معدل|100.0000"}));
+
+    // Not the last: it moves to the month's next number, its rows with it.
+    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).numbers.key.entityNo, 2);
+    exec(QStringLiteral("DELETE FROM agentmove WHERE Docno = '2 / 03 / 2025'"));
+    exec(QStringLiteral("DELETE FROM vendorstatment WHERE Docno = '2 / 03 / 2025'"));
+    const Outcome moved = modify(EntryKey::of(1, March), QStringLiteral("قيد منقول"));
+    ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+    EXPECT_EQ(moved.numbers.key, EntryKey::of(3, March));
+    EXPECT_EQ(ledgerRows(), (QStringList{"c|" + customerSn + "|1|000007|3 / 03 / 2025|قيد منقول|100.0000",
+                                         "v|" + vendorSn + "|1|000008|3 / 03 / 2025|قيد منقول|100.0000"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, description FROM details WHERE madeen = 100 OR daeen = 100")),
+              QStringList{"3|قيد منقول"});
+
+    // A new amount on the settled rows is refused, naming the settlement.
+    const EntryKey third = EntryKey::of(3, March);
+    loadEntry(ctx, scratch.modify, third);
+    exec(QStringLiteral("UPDATE tempmodidetails01 SET madeen = IF(madeen <> 0, 120, 0), daeen = IF(daeen <> 0, 120, 0), "
+                        "xmadeen = IF(xmadeen <> 0, 120, 0), xdaeen = IF(xdaeen <> 0, 120, 0), amount = 120"));
+    const auto before = snapshot();
+    const Outcome refused = saveModifiedEntry(ctx, scratch.modify, third, posting(March));
+    EXPECT_EQ(refused.reasonAs<Refusal>(), Refusal::Settled);
+    EXPECT_EQ(refused.message, QStringLiteral("حركة الحساب 113011001 داخلة في التسوية رقم 000007، لا يمكن تغيير مبلغها "
+                                              "او حذفها قبل الغاء التسوية"));
+    EXPECT_EQ(snapshot(), before);
+}
+
 // A number typed on the form that has no lines is no entry: lines saved as
 // its "modification" take the month's next number, never the typed one that
 // a new entry saved at the same time could draw too.
