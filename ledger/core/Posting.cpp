@@ -1348,6 +1348,26 @@ ChangeableColumn changeable(CustomerColumn column)
         return {"compromise", K::Text};
     case CustomerColumn::Claimed:
         return {"requested", K::Mark};
+    case CustomerColumn::Date:
+        return {"XDate", K::Date};
+    case CustomerColumn::TR:
+        return {"tr", K::Number};
+    case CustomerColumn::Currency:
+        return {"xcurr", K::Text};
+    case CustomerColumn::Reference:
+        return {"Docno", K::Text};
+    case CustomerColumn::Passenger:
+        return {"paxname", K::Text};
+    case CustomerColumn::Amount:
+        return {"amount", K::Money};
+    case CustomerColumn::Rate:
+        return {"xrate", K::Rate};
+    case CustomerColumn::Debit:
+        return {"Debit", K::Money};
+    case CustomerColumn::Balance:
+        return {"Balance", K::Money};
+    case CustomerColumn::Corrected:
+        return {"adj", K::Mark};
     }
     throw std::invalid_argument("not a customer-ledger column a change may write");
 }
@@ -1378,6 +1398,23 @@ CustomerChange& CustomerChange::add(CustomerColumn column, const money::Amount& 
     return *this;
 }
 
+CustomerChange& CustomerChange::set(CustomerColumn column, const QDate& date)
+{
+    items_.append({column, Kind::Date, false, date});
+    return *this;
+}
+
+CustomerChange& CustomerChange::set(CustomerColumn column, const money::Rate& rate)
+{
+    items_.append({column, Kind::Rate, false, rate.toVariant()});
+    return *this;
+}
+
+CustomerChange& CustomerChange::setNumber(CustomerColumn column, qint64 number)
+{
+    items_.append({column, Kind::Number, false, number});
+    return *this;
+}
 
 QString columnName(CustomerColumn column) { return QLatin1String(changeable(column).name); }
 

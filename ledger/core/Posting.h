@@ -433,7 +433,8 @@ quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which);
 // may change on their own: the approval of a refund (its credit, its
 // commission and its mark), the refund commission a move gives it, the
 // notes and settlement marks an operator types into the refunds account,
-// and the mark of a line put on a claim.
+// the mark of a line put on a claim, and the corrections an operator types
+// over one column of a line of the customer's statement.
 // No other column can be changed this way.
 enum class CustomerColumn {
     Credit,            // Credit: the movement on the credit side (money)
@@ -445,6 +446,16 @@ enum class CustomerColumn {
     Settled,           // applyx (a mark)
     Settlement,        // compromise: the settlement number (text)
     Claimed,           // requested: put on a claim sent to the customer (a mark)
+    Date,              // XDate (a date)
+    TR,                // tr: the TR number (a whole number)
+    Currency,          // xcurr (text)
+    Reference,         // Docno (text)
+    Passenger,         // paxname (text)
+    Amount,            // amount: the movement in xcurr (money)
+    Rate,              // xrate (a rate)
+    Debit,             // Debit: the movement on the debit side (money)
+    Balance,           // Balance: the stored running balance (money)
+    Corrected,         // adj: the running balance was corrected (a mark)
 };
 
 // What one change does to the rows it takes: each column named once, with
@@ -456,9 +467,12 @@ public:
     CustomerChange& set(CustomerColumn column, int mark);
     CustomerChange& set(CustomerColumn column, const QString& text);
     CustomerChange& add(CustomerColumn column, const money::Amount& by);
+    CustomerChange& set(CustomerColumn column, const QDate& date);
+    CustomerChange& set(CustomerColumn column, const money::Rate& rate);
+    CustomerChange& setNumber(CustomerColumn column, qint64 number);
     bool empty() const { return items_.isEmpty(); }
 
-    enum class Kind { Money, Mark, Text };
+    enum class Kind { Money, Mark, Text, Date, Rate, Number };
     struct Item {
         CustomerColumn column;
         Kind kind;

@@ -1,6 +1,7 @@
 #include "ledger/core/Settlements.h"
 
 #include "ledger/core/InvoiceLedger.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -391,10 +392,16 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
         return core::saveInTransaction<R>(ctx.company(), [&] {
             core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"), QStringLiteral("0"));
             if (book == SettlementBook::Customer) {
-                vdb::Query del(ctx.company());
-                del.setSql(QStringLiteral("DELETE FROM agentmove WHERE Docno = :n AND srvcode = 9"));
-                del.bind(QStringLiteral("n"), n);
-                del.exec();
+                // The settlement's own rows in the customer ledger go.
+                vdb::Query own(ctx.company());
+                own.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = :n AND srvcode = 9 FOR UPDATE"));
+                own.bind(QStringLiteral("n"), n);
+                own.open();
+                QList<qint64> settlementRows;
+                for (; !own.eof(); own.next())
+                    settlementRows << own.field(0).asInt64();
+                own.close();
+                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 vdb::Query lines(ctx.company());
                 lines.setSql(QStringLiteral("SELECT a.usn, a.agentid, s.servname FROM agentmove a "
                                             "LEFT JOIN services s ON s.servcode = a.srvcode "
@@ -450,10 +457,18 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
                 QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()), {},
                 core::Severity::Error));
         q.close();
-        vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :sn").arg(QLatin1String(b.table)));
-        del.bind(QStringLiteral("sn"), sn);
-        del.exec();
+        switch (book) {
+        case SettlementBook::Customer: removeCustomerRows(ctx, RowSelection::ofRows({sn})); break;
+        case SettlementBook::Vendor: removeVendorRows(ctx, RowSelection::ofRows({sn})); break;
+        case SettlementBook::Invoice: {
+            // The ledger by invoices is the invoices' own, outside the postings.
+            vdb::Query del(ctx.company());
+            del.setSql(QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"));
+            del.bind(QStringLiteral("sn"), sn);
+            del.exec();
+            break;
+        }
+        }
         core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
         return R::done({});
     });
