@@ -478,8 +478,12 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     auto refuse = [&](Refusal why) { return refused(why, in.party); };
     if (in.partyNo.trimmed().isEmpty())
         return refuse(Refusal::NoParty);
+    // The amount at its own currency's places; only its local value takes
+    // the company's.
     const std::optional<Amount> amount =
-        in.amountText.trimmed().startsWith(QLatin1Char('-')) ? std::nullopt : Amount::parse(in.amountText.trimmed(), ctx.places);
+        in.amountText.trimmed().startsWith(QLatin1Char('-'))
+            ? std::nullopt
+            : Amount::parse(in.amountText.trimmed(), ledger::currencyPlaces(ctx, in.xcurr));
     if (!amount)
         return refuse(Refusal::NoAmount);
     if (in.xcurr.trimmed().isEmpty())

@@ -410,6 +410,20 @@ JournalLine& Posting::add(JournalLine l)
     return lines_.last();
 }
 
+int currencyPlaces(const core::Context& ctx, const QString& currency)
+{
+    const QString code = currency.trimmed();
+    if (code.isEmpty() || code.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0)
+        return ctx.places;
+    // A currency the list does not know, or knows without its places, keeps
+    // the company's places, as its lines always did.
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT decimalplace FROM currnsz WHERE xcurr = :c"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    return q.eof() || q.field(0).isNull() ? ctx.places : std::clamp(q.field(0).asInteger(), 0, money::kMaxPlaces);
+}
+
 int Posting::placesOf(const QString& currency) const
 {
     const QString code = currency.trimmed();
@@ -418,14 +432,7 @@ int Posting::placesOf(const QString& currency) const
     const auto known = places_.constFind(code);
     if (known != places_.constEnd())
         return *known;
-    // A currency the list does not know, or knows without its places, keeps
-    // the company's places, as its lines always did.
-    vdb::Query q(ctx_.company());
-    q.setSql(QStringLiteral("SELECT decimalplace FROM currnsz WHERE xcurr = :c"));
-    q.bind(QStringLiteral("c"), code);
-    q.open();
-    const int places = q.eof() || q.field(0).isNull() ? ctx_.places
-                                                      : std::clamp(q.field(0).asInteger(), 0, money::kMaxPlaces);
+    const int places = currencyPlaces(ctx_, code);
     places_.insert(code, places);
     return places;
 }

@@ -84,6 +84,11 @@ bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const mone
 bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const money::Amount& local, int localPlaces,
                 int amountPlaces);
 
+// The decimals the amounts of `currency` keep: the currency list's
+// (currnsz.decimalplace), the company's for the local currency and for a
+// currency the list lacks or keeps without its places.
+int currencyPlaces(const core::Context& ctx, const QString& currency);
+
 // Why a posting is refused (Outcome::reason).
 enum class PostingRefusal {
     None,

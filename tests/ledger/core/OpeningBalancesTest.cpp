@@ -175,6 +175,23 @@ TEST_F(OpeningBalancesTest, AnOpeningEnteredAgainKeepsItsLedgerRowAndItsSettleme
     }
 }
 
+// The amount keeps its own currency's places, only its local value the
+// company's: 10.125 Tunisian dinars (three places) opened in a company of
+// two stay 10.125 on the entry and the ledger row.
+TEST_F(OpeningBalancesTest, AnAmountKeepsItsOwnCurrencysPlaces)
+{
+    exec(QStringLiteral("INSERT INTO currnsz (xcurr, decimalplace, sn) VALUES ('TND', 3, 1)"));
+    exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('TND', 'LYD', 1.5)"));
+    ctx.places = 2;
+    const auto r = openbal::save(ctx, input(Party::Customer, "12", "TND", "10.125"));
+    exec(QStringLiteral("DELETE FROM currnsz WHERE xcurr = 'TND'"));
+    exec(QStringLiteral("DELETE FROM exchangecurr WHERE fcurr = 'TND'"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT madeen + daeen, amount, xmadeen + xdaeen FROM details ORDER BY sn")),
+              (QStringList{"15.1900|10.1250|10.1250", "15.1900|10.1250|10.1250"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, amount FROM agentmove")), QStringList{"15.1900|10.1250"});
+}
+
 TEST_F(OpeningBalancesTest, VendorBalanceGoesToTheVendorLedgerByItsAccount)
 {
     ASSERT_TRUE(openbal::save(ctx, input(Party::Vendor, "7", "USD", "200", Side::Credit)).saved());
