@@ -9,8 +9,10 @@
 // numbered 99999 (a receipt for a debit, a payment for a credit). The
 // entry's lines and that row share one operation serial (`seqsn`), by which
 // a later save for the same party (customer, vendor, account) and currency
-// finds and replaces all of them: two customers on one ledger account keep
-// an entry each. Amounts in a foreign currency are kept as typed in the
+// finds and rewrites them in place (the ledger row keeps its key and its
+// settlement marks; a settled row's amount is not changed): two customers
+// on one ledger account keep an entry each. A new entry's number is drawn by
+// the statement that writes it. Amounts in a foreign currency are kept as typed in the
 // currency columns (`amount`, and `xdebit`/`xcredit` on the balance's side)
 // and at the rate in the local ones; a customer's credit stores `amount`
 // negative.
