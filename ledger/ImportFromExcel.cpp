@@ -5,6 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
+#include "shell/LogThread.h"
 #include "shell/MF.h"
 #include "ledger/core/MigrationImport.h"
 
@@ -45,6 +46,9 @@ std::optional<migration::Cells> readCells(const QString& windowsPath)
 bool report(const migration::Outcome& outcome, const QString& success)
 {
     if (!outcome.ok()) {
+        if (!outcome.serverText.isEmpty())
+            WriteLog(QStringLiteral("Import From Excel Error, ") + outcome.message() + QStringLiteral(" ==> ") +
+                     outcome.serverText);
         vui::messageDlg(outcome.message(), vui::MsgType::Error, vui::mbOK);
         return false;
     }

@@ -78,7 +78,8 @@ Outcome refuse(Refusal why, bool modification, const QString& document = {})
     case Refusal::NoAccount:
     case Refusal::UnknownAccount:
     case Refusal::CurrencyMismatch:
-    case Refusal::NoRate: break;  // the posting layer's own text
+    case Refusal::NoRate:
+    case Refusal::Settled: break;  // the posting layer's own text
     }
     Outcome r = Outcome::refuse(why, message, QString(), core::Severity::Error);
     r.numbers.document = document;
@@ -95,6 +96,7 @@ Outcome refusedPosting(const core::Outcome<>& p)
     case ledger::PostingRefusal::UnknownAccount: r.reason = int(Refusal::UnknownAccount); break;
     case ledger::PostingRefusal::CurrencyMismatch: r.reason = int(Refusal::CurrencyMismatch); break;
     case ledger::PostingRefusal::NoRate: r.reason = int(Refusal::NoRate); break;
+    case ledger::PostingRefusal::Settled: r.reason = int(Refusal::Settled); break;
     case ledger::PostingRefusal::None: break;
     }
     return r;
@@ -427,25 +429,49 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
                           && core::lastNumber(ctx.company(), core::NumberSequence::JournalEntry,
                                               core::NumberScope::month(mon, yr))
                                  == loaded.entityNo;
-        if (oldLines > 0)
-            deleteLedgerRows(ctx, loaded);
-        // Drawn as late as the rows allow, so the month's counter row stays
-        // locked briefly.
         Saved r;
         r.previous = loaded;
         r.lines = sums.lines;
-        r.key = {keep ? loaded.entityNo
-                      : core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                 mon, yr};
-        addLedgerRows(entry, r.key, posting);
-        const auto written = oldLines > 0 ? entry.rewrite(loaded, r.key, ledger::Dropped::Remove, false)
-                                          : entry.write(r.key);
+        r.ledgerRows = true;
+        emptyTable(ctx, t);
+        const QList<vdb::Insert> trace{core::traceRow(ctx, QStringLiteral("Modify MJ"), reference(loaded), QString(),
+                                                      QString(), QStringLiteral("0"))};
+        // A new number is drawn by the statement that ends the save, as a new
+        // entry's is (see saveNewEntry).
+        vdb::Connection& company = ctx.company();
+        const bool commit = company.mayCommitInStatement() && company.savesNotes();
+        if (oldLines == 0) {
+            addLedgerRows(entry, std::nullopt, posting);
+            const auto written = entry.writeDrawingEntry(mon, yr, trace, commit);
+            if (!written.saved())
+                core::rollBackWith(refusedPosting(core::Outcome<>::refusedAs(written)));
+            r.key = written.numbers.entry;
+            return Outcome::done(r);
+        }
+        // The entry's lines and its ledger rows are rewritten in place, under
+        // its number as it was: lines and rows keep their keys, and a ledger
+        // row keeps its settlement marks (a change of the explanation leaves
+        // a settlement whole; a changed amount on a settled row is refused).
+        addLedgerRows(entry, loaded, posting);
+        const QList<ledger::CustomerRow> customers = entry.takeCustomerRows();
+        const QList<ledger::VendorRow> vendors = entry.takeVendorRows();
+        const auto written = entry.rewrite(loaded, loaded, ledger::Dropped::Remove, false);
         if (!written.saved())
             core::rollBackWith(refusedPosting(core::Outcome<>::refusedAs(written)));
-        r.ledgerRows = true;
-        core::WriteTrace(ctx, QStringLiteral("Modify MJ"), reference(r.previous), QString(), QString(),
-                         QStringLiteral("0"));
-        emptyTable(ctx, t);
+        ledger::RowRewrite what;
+        what.order = true;
+        const auto vendorRows = ledger::RowSelection::ofReference(reference(loaded), kStatusGL);
+        const auto customerRows = vendorRows.writtenBy(kManualEntryCode);
+        if (auto refusal = ledger::rewriteLedgerRows(ctx, customerRows, customers, vendorRows, vendors, what))
+            core::rollBackWith(refusedPosting(*refusal));
+        if (keep) {
+            r.key = loaded;
+            core::WriteTrace(ctx, QStringLiteral("Modify MJ"), reference(loaded), QString(), QString(),
+                             QStringLiteral("0"));
+            return Outcome::done(r);
+        }
+        r.key = ledger::moveEntryDrawing(ctx, ledger::DocumentKey{QString(), QVariant(), QVariant(), posting.date},
+                                         loaded, mon, yr, customerRows, vendorRows, trace, commit);
         return Outcome::done(r);
     });
 }

@@ -83,6 +83,7 @@ enum class Refusal {
     UnknownAccount, // a line on an account the chart does not have
     CurrencyMismatch, // a line's amount times its rate is not its local value
     NoRate,         // a line in a foreign currency without a rate
+    Settled,        // a modification would change or take away a settled ledger row
 };
 
 // The refusal for an entry that another document wrote: such an entry and
@@ -108,7 +109,7 @@ struct Posting {
 };
 
 // Saves the lines of `scratch` (the new-entry scratch) as a new entry under
-// the next number of its month, drawn inside the transaction, writes the
+// the next number of its month, drawn by the statement that writes it, the
 // ledger rows of the lines on customer and vendor accounts and the audit row
 // ("Insert MJ") and empties the scratch, through the posting layer
 // (ledger/core/Posting.h). A refusal writes nothing. Any failure leaves
@@ -118,10 +119,14 @@ Outcome saveNewEntry(const core::Context& ctx, const QString& scratch, const Pos
 // Replaces the entry `loaded` with the lines of `scratch` (the modification
 // scratch), with the audit row "Modify MJ". The entry keeps its number only
 // when it was the last of its month and keeps its month; any other takes
-// the next number of its (new) month, drawn inside the transaction, and
-// leaves its old number as a gap. A line loaded from the entry keeps its
-// row (its key, reconciliation mark and tag) and is rewritten only when
-// something it carries changed; a line taken out is removed. An entry number without lines is no entry
+// the next number of its (new) month, drawn by the statement that ends the
+// save, and leaves its old number as a gap. A line loaded from the entry
+// keeps its row (its key, reconciliation mark and tag) and is rewritten only
+// when something it carries changed; a line taken out is removed. The
+// entry's customer- and vendor-ledger rows are rewritten in place, keeping
+// their keys and settlement marks; a change that would alter the movement of
+// a settled row, or take it away, is refused with Settled, naming the
+// settlement, and writes nothing. An entry number without lines is no entry
 // to keep a number for: it takes the next number too. Every column that the
 // form does not show is written back as it was loaded. An entry that another
 // document wrote (its lines carry a `srvcode`) is refused with

@@ -27,6 +27,17 @@ bool inLedger(const core::Context& ctx, qint64 agentId, const QString& docno, in
     return !q.eof();
 }
 
+// A customer-ledger row the repair books, through the posting layer: a
+// document of its own without journal lines.
+void postRow(const core::Context& ctx, const ledger::CustomerRow& row)
+{
+    ledger::Posting posting(ctx, ledger::DocumentKey{row.docno, QVariant(), row.srvcode, row.xdate});
+    posting.add(row);
+    const auto written = posting.write(ledger::EntryKey{});
+    if (!written.saved())
+        throw std::logic_error("a ledger row without journal lines is never refused");
+}
+
 // A customer-ledger row in the local currency at rate one; the caller sets
 // its amount, the side that moves.
 ledger::CustomerRow localRow(const core::Context& ctx, qint64 agentId, const QString& accno, const QDate& xdate,
@@ -100,7 +111,7 @@ Result post(const core::Context& ctx, const Booking& b)
             row.routex = q.field(8).asString();
             row.srvcode = b.srvcode;
             row.amount = row.debit;
-            ledger::writeCustomerRow(writer, row);
+            postRow(writer, row);
             ++r.written;
         }
         core::WriteTrace(ctx, AuditOperation, QString::fromLatin1(b.what), QString::number(r.written),
@@ -190,7 +201,7 @@ Result repostReceipts(const core::Context& ctx, const Customer& customer)
             row.xrate = v.xrate;
             row.amount = v.xmoney;
             row.xcredit = v.xmoney;
-            ledger::writeCustomerRow(ctx, row);
+            postRow(ctx, row);
             ++r.written;
         }
         core::WriteTrace(ctx, AuditOperation, QString::number(customer.agencyId), QString::number(r.written),

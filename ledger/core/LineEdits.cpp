@@ -1,5 +1,6 @@
 #include "ledger/core/LineEdits.h"
 
+#include "ledger/core/Posting.h"
 #include "ledger/core/Settlements.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -18,30 +19,50 @@ namespace {
 enum class Kind { Date, Text, Money, Rate, Whole, Mark };
 
 struct FieldSpec {
-    const char* column;
+    CustomerColumn column;  // as the posting layer names it
     Kind kind;
     int width;  // the longest text the column keeps; 0: no limit checked here
 };
 
 FieldSpec specOf(LineField f)
 {
+    using C = CustomerColumn;
     switch (f) {
-    case LineField::Date: return {"XDate", Kind::Date, 0};
-    case LineField::TR: return {"tr", Kind::Whole, 0};
-    case LineField::Currency: return {"xcurr", Kind::Text, 3};
-    case LineField::Document: return {"Docno", Kind::Text, 0};
-    case LineField::Description: return {"paxname", Kind::Text, 0};
-    case LineField::Amount: return {"amount", Kind::Money, 0};
-    case LineField::Rate: return {"xrate", Kind::Rate, 0};
-    case LineField::Debit: return {"Debit", Kind::Money, 0};
-    case LineField::Balance: return {"Balance", Kind::Money, 0};
-    case LineField::FormerCustomer: return {"oldagentid", Kind::Whole, 0};
-    case LineField::Settlement: return {"compromise", Kind::Text, 0};
-    case LineField::Remarks: return {"Remarks", Kind::Text, 0};
-    case LineField::Settled: return {"applyx", Kind::Mark, 0};
-    case LineField::Corrected: return {"adj", Kind::Mark, 0};
+    case LineField::Date: return {C::Date, Kind::Date, 0};
+    case LineField::TR: return {C::TR, Kind::Whole, 0};
+    case LineField::Currency: return {C::Currency, Kind::Text, 3};
+    case LineField::Document: return {C::Reference, Kind::Text, 0};
+    case LineField::Description: return {C::Passenger, Kind::Text, 0};
+    case LineField::Amount: return {C::Amount, Kind::Money, 0};
+    case LineField::Rate: return {C::Rate, Kind::Rate, 0};
+    case LineField::Debit: return {C::Debit, Kind::Money, 0};
+    case LineField::Balance: return {C::Balance, Kind::Money, 0};
+    case LineField::FormerCustomer: return {C::FormerCustomer, Kind::Whole, 0};
+    case LineField::Settlement: return {C::Settlement, Kind::Text, 0};
+    case LineField::Remarks: return {C::Remarks, Kind::Text, 0};
+    case LineField::Settled: return {C::Settled, Kind::Mark, 0};
+    case LineField::Corrected: return {C::Corrected, Kind::Mark, 0};
     }
     throw std::invalid_argument("not a correctable customer-ledger column");
+}
+
+// The change that writes `value` (read by valueOf) into the column.
+CustomerChange changeOf(const FieldSpec& s, const QVariant& value)
+{
+    CustomerChange c;
+    switch (s.kind) {
+    case Kind::Date: return c.set(s.column, value.toDate());
+    case Kind::Text: return c.set(s.column, value.toString());
+    case Kind::Money: return c.set(s.column, money::Amount::of(value));
+    case Kind::Rate: return c.set(s.column, money::Rate::of(value));
+    case Kind::Mark: return c.set(s.column, value.toInt());
+    case Kind::Whole:
+        // The former customer is kept as text, the TR number as a number.
+        if (s.column == CustomerColumn::FormerCustomer)
+            return c.set(s.column, QString::number(value.toLongLong()));
+        return c.setNumber(s.column, value.toLongLong());
+    }
+    return c;
 }
 
 // The typed text as the column's value; none when it does not read as one.
@@ -90,7 +111,7 @@ std::optional<QVariant> valueOf(const FieldSpec& s, const QString& typed, int pl
 
 } // namespace
 
-QString fieldColumn(LineField field) { return QLatin1String(specOf(field).column); }
+QString fieldColumn(LineField field) { return columnName(specOf(field).column); }
 
 core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField field, const QString& text, int places)
 {
@@ -100,11 +121,7 @@ core::Outcome<> editCustomerLine(const core::Context& ctx, qint64 sn, LineField 
     if (!v)
         return R::refuse(QString::fromUtf8(kBadValue), {}, core::Severity::Error);
     return core::saveInTransaction<R>(ctx.company(), [&] {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("UPDATE agentmove SET %1 = :v WHERE sn = :sn").arg(QLatin1String(spec.column)));
-        q.bind(QStringLiteral("v"), *v);
-        q.bind(QStringLiteral("sn"), sn);
-        q.exec();
+        changeCustomerRows(ctx, RowSelection::ofRows({sn}), changeOf(spec, *v));
         // An unchanged value answers 0 rows: the line's presence is asked apart.
         vdb::Query there(ctx.company());
         there.setSql(QStringLiteral("SELECT 1 FROM agentmove WHERE sn = :sn"));
@@ -137,10 +154,7 @@ core::Outcome<int> deleteCustomerLines(const core::Context& ctx, const QList<Del
                     QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()),
                     {}, core::Severity::Error));
             q.close();
-            vdb::Query del(ctx.company());
-            del.setSql(QStringLiteral("DELETE FROM agentmove WHERE sn = :sn"));
-            del.bind(QStringLiteral("sn"), l.sn);
-            deleted += int(del.exec());
+            deleted += int(removeCustomerRows(ctx, RowSelection::ofRows({l.sn})));
             core::WriteTrace(ctx, QStringLiteral("حذف من كشف حساب"), details, l.docno, QStringLiteral("0"),
                              QString::number(l.sn));
         }

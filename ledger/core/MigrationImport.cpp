@@ -55,7 +55,9 @@ Outcome writeAll(const core::Context& ctx, int count, Work&& work)
     try {
         vdb::runInTransaction(ctx.company(), [&] { work(current); });
     } catch (const vdb::DbError& e) {
-        return failure(current, e.message());
+        Outcome o = failure(current, QStringLiteral("لم تقبل قاعدة البيانات حفظ البيانات، لم يستورد الملف ولم يتغير شيء"));
+        o.serverText = e.message();
+        return o;
     }
     Outcome o;
     o.written = count;

@@ -30,6 +30,9 @@ struct Outcome {
     int written = 0;   // rows written
     int row = 0;       // the spreadsheet row of the failure; 0 when none or not a row's fault
     QString error;     // empty when everything was written
+    // The database server's own text when it refused a write: for the log,
+    // never shown (the clerk reads `error`, the program's own words).
+    QString serverText;
     bool ok() const { return error.isEmpty(); }
     // The error with its row, as the form shows it.
     QString message() const;

@@ -2,6 +2,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "shell/core/SaveRun.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/VoucherRows.h"
@@ -230,14 +231,11 @@ core::Outcome<Saved> refused(Refusal why, Party party)
 }
 
 // The opening's journal lines: the opened account on the balance's side,
-// the offset account on the other. An earlier opening of the same party and
-// currency is rewritten in place (its lines keep their rows), keeping its
-// number while the entry stays in its month.
-core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, const Input& in, const QString& accno,
-                                          const Rate& rate, const Amount& amount, const Amount& local, qint64 seqsn,
-                                          const std::optional<FormerLine>& former)
+// the offset account on the other.
+ledger::Posting entryPosting(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
+                             const Amount& amount, const Amount& local, qint64 seqsn,
+                             const std::optional<FormerLine>& former)
 {
-    const QString mon = ledger::monthOf(in.date), yr = ledger::yearOf(in.date);
     ledger::Posting posting(ctx, ledger::DocumentKey{accno, seqsn, kOpeningCode, in.date});
 
     const Side other = in.side == Side::Debit ? Side::Credit : Side::Debit;
@@ -260,24 +258,37 @@ core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, const Input&
     offset.xcurr = in.xcurr;
     offset.xrate = rate;
     posting.add(offset);
-    if (auto refusal = posting.check())
-        return core::Outcome<ledger::Written>::refusedAs(*refusal);
+    return posting;
+}
 
-    if (!former) {
-        return posting.write(
-            {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon, yr});
-    }
+// Writes the opening's journal lines (and the ledger rows the posting
+// carries), the last writes of the save. A new opening's entry number is
+// drawn by the statement that writes it, which also commits the save when it
+// may. An earlier opening of the same party and currency is rewritten in
+// place (its lines keep their rows), keeping its number while the entry
+// stays in its month; one moved to another month takes the next number of
+// that month, drawn by the statement that moves it.
+core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, ledger::Posting& posting, const QDate& date,
+                                          const std::optional<FormerLine>& former)
+{
+    const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
+    vdb::Connection& company = ctx.company();
+    const bool commit = company.mayCommitInStatement() && company.savesNotes();
+    if (!former)
+        return posting.writeDrawingEntry(mon, yr, QList<vdb::Insert>{}, commit);
     if (former->withoutSerial) {
         // An entry written before openings carried a serial takes this one.
         ledger::giveSerialToOlderLines(ctx, posting.key(), former->key);
     }
     // A number moved to another month would meet that month's own entries.
     const bool keep = former->key.mon == mon && former->key.yr == yr;
-    const EntryKey key{keep ? former->key.entityNo
-                            : core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                               core::NumberScope::month(mon, yr)),
-                       mon, yr};
-    return posting.rewrite(former->key, key, ledger::Dropped::Remove);
+    auto written = posting.rewrite(former->key, keep ? EntryKey{former->key.entityNo, mon, yr} : former->key,
+                                   ledger::Dropped::Remove);
+    if (keep || !written.saved())
+        return written;
+    const ledger::RowSelection none = ledger::RowSelection::ofRows({});
+    written.numbers.entry = ledger::moveEntryDrawing(ctx, posting.key(), former->key, mon, yr, none, none, {}, commit);
+    return written;
 }
 
 // The side's amount in the currency columns: the value on its own side.
@@ -291,8 +302,9 @@ void currencySides(Row& r, Side side, const Amount& amount, const core::Context&
     r.credit = side == Side::Credit ? r.credit : ctx.zero();
 }
 
-void writeCustomer(const core::Context& ctx, const Input& in, qint64 agentId, const QString& accno, const Rate& rate,
-                   const Amount& amount, const Amount& local, qint64 seqsn, const Former& former)
+ledger::CustomerRow customerRow(const core::Context& ctx, const Input& in, qint64 agentId, const QString& accno,
+                                const Rate& rate, const Amount& amount, const Amount& local, qint64 seqsn,
+                                const Former& former)
 {
     ledger::CustomerRow r;
     r.agentId = agentId;
@@ -309,7 +321,6 @@ void writeCustomer(const core::Context& ctx, const Input& in, qint64 agentId, co
         r.opid = former.opid;
         r.compId = former.compId;
         r.officeId = former.officeId;
-        ledger::removeCustomerRows(ctx, ledger::RowSelection::ofParty(agentId, kOpeningCode, in.xcurr));
     }
     r.xdate = in.date;
     r.debit = local;
@@ -325,12 +336,11 @@ void writeCustomer(const core::Context& ctx, const Input& in, qint64 agentId, co
     r.routex = kOpenBalance;
     r.airlineid = QString();
     r.seqsn = seqsn;
-    core::faultPoint("agentmove");
-    ledger::writeCustomerRow(ctx, r);
+    return r;
 }
 
-void writeVendor(const core::Context& ctx, const Input& in, qint64 code, qint64 vendorAcc, const Rate& rate,
-                 const Amount& amount, const Amount& local, qint64 seqsn, const Former& former)
+ledger::VendorRow vendorRow(const core::Context& ctx, const Input& in, qint64 code, qint64 vendorAcc, const Rate& rate,
+                            const Amount& amount, const Amount& local, qint64 seqsn, const Former& former)
 {
     ledger::VendorRow r;
     r.vendorId = vendorAcc;
@@ -343,7 +353,6 @@ void writeVendor(const core::Context& ctx, const Input& in, qint64 code, qint64 
         r.docno = former.docno;
         r.description = former.description;
         r.officeId = former.officeId;
-        ledger::removeVendorRows(ctx, ledger::RowSelection::ofParty(vendorAcc, kOpeningCode, in.xcurr));
     }
     r.srvstype = kOpeningCode;
     r.xdate = in.date;
@@ -355,8 +364,7 @@ void writeVendor(const core::Context& ctx, const Input& in, qint64 code, qint64 
     // Positive on both sides, as a service gives a vendor's credit.
     r.amount = amount;
     r.seqsn = seqsn;
-    core::faultPoint("vendorstatment");
-    ledger::writeVendorRow(ctx, r);
+    return r;
 }
 
 // One voucher row numbered 99999 of the balance's kind, carrying the
@@ -439,6 +447,8 @@ QString message(Refusal refusal, Party party)
     case Refusal::OffsetIsAccount: return QStringLiteral("الحساب المقابل لا يكون الحساب نفسه");
     case Refusal::PartyAccount:
         return QStringLiteral("هذا الحساب لعميل او مزود، ويضبط رصيده الافتتاحي من شاشة العملاء او المزودين");
+    case Refusal::Settled:
+        return QStringLiteral("الرصيد الافتتاحي داخل في تسوية، لا يمكن تغيير مبلغه قبل الغاء التسوية");
     }
     return QString();
 }
@@ -468,8 +478,12 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     auto refuse = [&](Refusal why) { return refused(why, in.party); };
     if (in.partyNo.trimmed().isEmpty())
         return refuse(Refusal::NoParty);
+    // The amount at its own currency's places; only its local value takes
+    // the company's.
     const std::optional<Amount> amount =
-        in.amountText.trimmed().startsWith(QLatin1Char('-')) ? std::nullopt : Amount::parse(in.amountText.trimmed(), ctx.places);
+        in.amountText.trimmed().startsWith(QLatin1Char('-'))
+            ? std::nullopt
+            : Amount::parse(in.amountText.trimmed(), ledger::currencyPlaces(ctx, in.xcurr));
     if (!amount)
         return refuse(Refusal::NoAmount);
     if (in.xcurr.trimmed().isEmpty())
@@ -510,7 +524,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
     Input input = in;
     input.xcurr = in.xcurr.trimmed();
     input.offsetAccno = offset;
-    return vdb::runInTransaction(ctx.company(), [&]() -> O {
+    return core::saveInTransaction<O>(ctx.company(), [&]() -> O {
         // The earlier opening of this party and currency, by its own row.
         Former former;
         switch (input.party) {
@@ -524,22 +538,53 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
                                (former.found && !accountShared(ctx, party.accno, party.number, input.xcurr));
         const std::optional<FormerLine> line = formerLine(ctx, party.accno, input.xcurr, former.seqsn, byAccount);
         const qint64 seqsn = former.seqsn > 0 ? former.seqsn : drawSerial(ctx);
-        const auto written = writeEntry(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
-        if (!written.saved())
-            return O::refusedAs(written);
-        r.key = written.numbers.entry;
+        ledger::Posting posting = entryPosting(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
+        if (auto refusal = posting.check())
+            core::rollBackWith(O::refusedAs(*refusal));
+        // The party's ledger row: an earlier one is rewritten in place,
+        // keeping its key and its settlement marks (a settled one keeps its
+        // amount: another is refused); a new one goes with the journal lines.
+        const ledger::RowSelection none = ledger::RowSelection::ofRows({});
+        ledger::RowRewrite what;
+        what.serial = former.seqsn <= 0;  // a row written before openings carried a serial takes this one
+        std::optional<core::Outcome<>> refusal;
         switch (input.party) {
-        case Party::Customer:
-            writeCustomer(ctx, input, party.number, party.accno, rate, r.amount, r.local, seqsn, former);
+        case Party::Customer: {
+            const ledger::CustomerRow row =
+                customerRow(ctx, input, party.number, party.accno, rate, r.amount, r.local, seqsn, former);
+            if (former.found)
+                refusal = ledger::rewriteLedgerRows(
+                    ctx, ledger::RowSelection::ofParty(party.number, kOpeningCode, input.xcurr), {row}, none, {},
+                    what);
+            else
+                posting.add(row);
             break;
-        case Party::Vendor:
-            writeVendor(ctx, input, party.number, vendorAcc, rate, r.amount, r.local, seqsn, former);
+        }
+        case Party::Vendor: {
+            const ledger::VendorRow row =
+                vendorRow(ctx, input, party.number, vendorAcc, rate, r.amount, r.local, seqsn, former);
+            if (former.found)
+                refusal = ledger::rewriteLedgerRows(ctx, none, {}, ledger::RowSelection::ofParty(vendorAcc, kOpeningCode,
+                                                                                                   input.xcurr),
+                                                    {row}, what);
+            else
+                posting.add(row);
             break;
+        }
         case Party::Other:
             writeVoucher(ctx, input, party.accno, rate, r.amount, seqsn);
             break;
         }
+        if (refusal) {
+            O settled = O::refusedAs(*refusal);
+            settled.reason = int(Refusal::Settled);
+            core::rollBackWith(settled);
+        }
         recordOffset(ctx, offset);
+        const auto written = writeEntry(ctx, posting, input.date, line);
+        if (!written.saved())
+            core::rollBackWith(O::refusedAs(written));
+        r.key = written.numbers.entry;
         return O::done(r);
     });
 }

@@ -9,8 +9,10 @@
 // numbered 99999 (a receipt for a debit, a payment for a credit). The
 // entry's lines and that row share one operation serial (`seqsn`), by which
 // a later save for the same party (customer, vendor, account) and currency
-// finds and replaces all of them: two customers on one ledger account keep
-// an entry each. Amounts in a foreign currency are kept as typed in the
+// finds and rewrites them in place (the ledger row keeps its key and its
+// settlement marks; a settled row's amount is not changed): two customers
+// on one ledger account keep an entry each. A new entry's number is drawn by
+// the statement that writes it. Amounts in a foreign currency are kept as typed in the
 // currency columns (`amount`, and `xdebit`/`xcredit` on the balance's side)
 // and at the rate in the local ones; a customer's credit stores `amount`
 // negative.
@@ -58,7 +60,8 @@ enum class Refusal {
     NoRate,         // a foreign currency without a positive rate
     NoOffset,       // no offset account, one that is not in the chart, or a customer's or vendor's
     OffsetIsAccount, // the offset account is the account being opened
-    PartyAccount    // another account that is a customer's or a vendor's: its window keeps the ledger row too
+    PartyAccount,   // another account that is a customer's or a vendor's: its window keeps the ledger row too
+    Settled         // the earlier opening's ledger row is settled and its amount would change
 };
 
 // The operator's message for a refusal (the vendor window names the vendor).

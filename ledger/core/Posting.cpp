@@ -33,6 +33,53 @@ LineSide sideOf(const JournalLine& l)
     return LineSide::None;
 }
 
+// Whether a line's debit and credit in its own currency hold its amount on
+// the side of its local value: the statements in a currency sum those
+// columns, the ledgers by amount the amount, and the two must tell one story.
+bool ownSidesAgree(const JournalLine& l)
+{
+    if (!l.xdebit.isZero() && !l.xcredit.isZero())
+        return false;
+    if (l.xdebit.abs() + l.xcredit.abs() != l.amount.abs())
+        return false;
+    if (!l.debit.isZero() && l.credit.isZero() && !l.xcredit.isZero())
+        return false;
+    if (!l.credit.isZero() && l.debit.isZero() && !l.xdebit.isZero())
+        return false;
+    return true;
+}
+
+// A line's own-currency debit and credit written again from its amount on
+// the side of its local value; a local-currency line's rate is one and its
+// amount its local value. For a line a rewrite keeps as its row holds it,
+// which the currency check does not ask again.
+void restateOwnSides(JournalLine& l, const QString& localCurrency, int localPlaces)
+{
+    const QString currency = l.xcurr.trimmed();
+    if (currency.isEmpty() || currency.compare(localCurrency.trimmed(), Qt::CaseInsensitive) == 0) {
+        const Amount local = l.debit - l.credit;
+        if (!local.isZero()) {
+            l.xrate = Rate::one();
+            const Amount value = local.abs().rounded(localPlaces);
+            l.amount = l.amount.isNegative() ? -value : value;
+        }
+    }
+    const Amount none = Amount::fromInt(0, l.amount.places());
+    // The side of its local value; a line of no local value (a zero line, or
+    // one of an amount too small to show locally) keeps its own side.
+    LineSide side = LineSide::None;
+    if (!l.debit.isZero() && !l.credit.isZero())
+        return;  // both sides: no one side to put the amount on
+    if (!l.debit.isZero() || (l.credit.isZero() && !l.xdebit.isZero()))
+        side = LineSide::Debit;
+    else if (!l.credit.isZero() || !l.xcredit.isZero())
+        side = LineSide::Credit;
+    if (side == LineSide::None && !l.amount.isZero())
+        return;
+    l.xdebit = side == LineSide::Debit ? l.amount.abs() : none;
+    l.xcredit = side == LineSide::Credit ? l.amount.abs() : none;
+}
+
 // NULL, an empty text and a missing value are one for the comparison of a
 // carried column; numbers compare as their text.
 QString carried(const QVariant& v) { return isSet(v) ? v.toString().trimmed() : QString(); }
@@ -256,19 +303,27 @@ void writeLedgerRows(const core::Context& ctx, const QList<CustomerRow>& custome
 
 bool lineAgrees(const Amount& amount, const Rate& rate, const Amount& local, int places)
 {
+    return lineAgrees(amount, rate, local, places, places);
+}
+
+bool lineAgrees(const Amount& amount, const Rate& rate, const Amount& local, int localPlaces, int amountPlaces)
+{
     // In ten-billionths: an amount's units are ten-thousandths, a rate's
-    // millionths. The amount and the local value are each half a unit of
-    // the last kept decimal off at most, the rate half a millionth: the
-    // product is off by the amount's error times the rate, plus the
-    // rate's error times the amount, and the local value by its own.
+    // millionths. The amount is half a unit of its currency's last kept
+    // decimal off at most, the local value half a unit of the company's, the
+    // rate half a millionth: the product is off by the amount's error times
+    // the rate, plus the rate's error times the amount, and the local value
+    // by its own.
     using Wide = __int128;
     const Wide a = amount.abs().units(), r = rate.micros() < 0 ? -Wide(rate.micros()) : Wide(rate.micros());
     const Wide value = Wide(local.abs().units()) * 1000000;
-    Wide half = 1;  // half a unit of the last kept decimal, in ten-billionths
-    for (int k = std::clamp(places, 0, money::kMaxPlaces); k < 10; ++k)
-        half *= 10;
-    half /= 2;
-    const Wide allowed = half + half * r / 1000000 + (a + 1) / 2 + 1;
+    auto halfUnit = [](int places) {  // half a unit of the last kept decimal, in ten-billionths
+        Wide half = 1;
+        for (int k = std::clamp(places, 0, money::kMaxPlaces); k < 10; ++k)
+            half *= 10;
+        return half / 2;
+    };
+    const Wide allowed = halfUnit(localPlaces) + halfUnit(amountPlaces) * r / 1000000 + (a + 1) / 2 + 1;
     const Wide gap = a * r - value;
     return (gap < 0 ? -gap : gap) <= allowed;
 }
@@ -343,11 +398,43 @@ JournalLine& Posting::add(JournalLine l)
         l.xdate = key_.date;
     if (l.glxcurr.isEmpty())
         l.glxcurr = ctx_.localCurrency;
-    const int places = ctx_.places;
-    for (Amount* a : {&l.debit, &l.credit, &l.amount, &l.xdebit, &l.xcredit})
-        *a = a->rounded(places);
+    // The local value at the company's places; the amount in the line's own
+    // currency at that currency's (10.125 dinars of a three-place currency
+    // stay 10.125 in a two-place company).
+    for (Amount* a : {&l.debit, &l.credit})
+        *a = a->rounded(ctx_.places);
+    const int own = placesOf(l.xcurr);
+    for (Amount* a : {&l.amount, &l.xdebit, &l.xcredit})
+        *a = a->rounded(own);
     lines_ << l;
     return lines_.last();
+}
+
+int currencyPlaces(const core::Context& ctx, const QString& currency)
+{
+    const QString code = currency.trimmed();
+    if (code.isEmpty() || code.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0)
+        return ctx.places;
+    // A currency the list does not know, or knows without its places, keeps
+    // the company's places, as its lines always did.
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT decimalplace FROM currnsz WHERE xcurr = :c"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    return q.eof() || q.field(0).isNull() ? ctx.places : std::clamp(q.field(0).asInteger(), 0, money::kMaxPlaces);
+}
+
+int Posting::placesOf(const QString& currency) const
+{
+    const QString code = currency.trimmed();
+    if (code.isEmpty() || code.compare(ctx_.localCurrency.trimmed(), Qt::CaseInsensitive) == 0)
+        return ctx_.places;
+    const auto known = places_.constFind(code);
+    if (known != places_.constEnd())
+        return *known;
+    const int places = currencyPlaces(ctx_, code);
+    places_.insert(code, places);
+    return places;
 }
 
 CustomerRow& Posting::add(CustomerRow row)
@@ -443,12 +530,19 @@ std::optional<core::Outcome<>> Posting::checkCurrencies(const QList<bool>& asSto
                 QStringLiteral("سطر الحساب %1 بالعملة المحلية بسعر صرف %2، وسعر صرف العملة المحلية 1")
                     .arg(account, l.xrate.toString()),
                 QString(), core::Severity::Error);
-        if (!lineAgrees(l.amount, l.xrate, l.debit - l.credit, ctx_.places))
+        if (!lineAgrees(l.amount, l.xrate, l.debit - l.credit, ctx_.places, placesOf(currency)))
             return core::Outcome<>::refuse(
                 PostingRefusal::CurrencyMismatch,
                 QStringLiteral("قيمة سطر الحساب %1 بالعملة المحلية %2 لا تساوي مبلغه %3 %4 بسعر الصرف %5")
                     .arg(account, (l.debit - l.credit).abs().toString(), l.amount.abs().toString(),
                          currency.isEmpty() ? ctx_.localCurrency.trimmed() : currency, l.xrate.toString()),
+                QString(), core::Severity::Error);
+        if (!ownSidesAgree(l))
+            return core::Outcome<>::refuse(
+                PostingRefusal::CurrencyMismatch,
+                QStringLiteral("مدين ودائن سطر الحساب %1 بعملته (%2 و %3) لا يساويان مبلغه %4 %5")
+                    .arg(account, l.xdebit.toString(), l.xcredit.toString(), l.amount.abs().toString(),
+                         currency.isEmpty() ? ctx_.localCurrency.trimmed() : currency),
                 QString(), core::Severity::Error);
     }
     return std::nullopt;
@@ -580,6 +674,9 @@ core::Outcome<Written> Posting::rewrite(const EntryKey& previous, const EntryKey
     }
     if (auto refusal = checkCurrencies(asStored))
         return core::Outcome<Written>::refusedAs(*refusal);
+    for (int i = 0; i < lines_.size(); ++i)
+        if (asStored[i])
+            restateOwnSides(lines_[i], ctx_.localCurrency, ctx_.places);
 
     QList<JournalLine> added;
     bool touched = false;
@@ -865,6 +962,10 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
         set += QStringLiteral(", rfstatus = :rf");
     if (what.total)
         set += QStringLiteral(", grandtot = :grand");
+    if (what.order)
+        set += QStringLiteral(", Orderno = :orderno");
+    if (what.serial)
+        set += QStringLiteral(", seqsn = :seqsn");
     if (r.officeId)
         set += QStringLiteral(", GenOfficeID = :office");
     return updateRows(ctx, which, Ledger::Customer, set, [&](vdb::Query& q) {
@@ -884,6 +985,10 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
             q.bind(QStringLiteral("rf"), r.rfstatus);
         if (what.total)
             q.bind(QStringLiteral("grand"), r.grandtot.toVariant());
+        if (what.order)
+            q.bind(QStringLiteral("orderno"), r.orderno);
+        if (what.serial)
+            q.bind(QStringLiteral("seqsn"), r.seqsn);
         if (r.officeId)
             q.bind(QStringLiteral("office"), *r.officeId);
     });
@@ -897,6 +1002,8 @@ quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, c
                                  "Description = :descr, tr = :tr, airlineid = :airline");
     if (what.party)
         set += QStringLiteral(", Agentid = :agentid");
+    if (what.serial)
+        set += QStringLiteral(", seqsn = :seqsn");
     if (r.officeId)
         set += QStringLiteral(", officeid = :office");
     return updateRows(ctx, which, Ledger::Vendor, set, [&](vdb::Query& q) {
@@ -912,9 +1019,208 @@ quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, c
                r.airlineid ? QVariant(*r.airlineid) : QVariant(QMetaType::fromType<QString>()));
         if (what.party)
             q.bind(QStringLiteral("agentid"), r.agentId);
+        if (what.serial)
+            q.bind(QStringLiteral("seqsn"), r.seqsn);
         if (r.officeId)
             q.bind(QStringLiteral("office"), *r.officeId);
     });
+}
+
+namespace {
+
+// A ledger row as a rewrite matches and compares it: whose, on which side,
+// with which movement, and the settlement it is in.
+struct HeldRow {
+    qint64 sn = 0;
+    qint64 party = 0;     // agentid; a vendor row's vendorid
+    QString account;      // the account the refusal names
+    Amount debit, credit, amount;
+    QString xcurr;
+    Rate xrate;
+    bool settled = false;
+    QString settlement;
+    LineSide side() const
+    {
+        return !debit.isZero() ? LineSide::Debit : !credit.isZero() ? LineSide::Credit : LineSide::None;
+    }
+    bool sameMovement(const HeldRow& o) const
+    {
+        return debit == o.debit && credit == o.credit && amount == o.amount && xrate == o.xrate &&
+               xcurr.trimmed().compare(o.xcurr.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+};
+
+// The rows `which` of the ledger, locked until the transaction ends.
+QList<HeldRow> heldRows(const core::Context& ctx, const RowSelection& which, Ledger ledger)
+{
+    if (which.empty())
+        return {};
+    vdb::Query q(ctx.company());
+    const QString where = selected(q, which, ledger);
+    q.setSql(ledger == Ledger::Customer
+                 ? QStringLiteral("SELECT sn, agentid, GenAccno, Debit, Credit, amount, xcurr, xrate, applyx, "
+                                  "compromise FROM agentmove") + where + QStringLiteral(" ORDER BY sn FOR UPDATE")
+                 : QStringLiteral("SELECT sn, vendorid, vendorid, Debit, Credit, amount, xcurr, xrate, applied, "
+                                  "compromise FROM vendorstatment") + where + QStringLiteral(" ORDER BY sn FOR UPDATE"));
+    q.open();
+    QList<HeldRow> held;
+    for (; !q.eof(); q.next()) {
+        HeldRow h;
+        h.sn = q.field(0).asInt64();
+        h.party = q.field(1).asInt64();
+        h.account = q.field(2).asString().trimmed();
+        h.debit = Amount::of(q.field(3), money::kMaxPlaces);
+        h.credit = Amount::of(q.field(4), money::kMaxPlaces);
+        h.amount = Amount::of(q.field(5), money::kMaxPlaces);
+        h.xcurr = q.field(6).asString();
+        h.xrate = Rate::of(q.field(7));
+        h.settlement = q.field(9).asString().trimmed();
+        h.settled = q.field(8).asInteger() != 0 && !h.settlement.isEmpty() && h.settlement != QLatin1String("0");
+        held << h;
+    }
+    return held;
+}
+
+// For each row now, the index of the former row it keeps (-1: a new row):
+// the first left of its party on its side, or else of its party.
+QList<int> matchRows(const QList<HeldRow>& now, const QList<HeldRow>& former)
+{
+    QList<int> match(now.size(), -1);
+    QList<bool> used(former.size(), false);
+    for (const bool sameSide : {true, false})
+        for (int i = 0; i < now.size(); ++i) {
+            if (match[i] >= 0)
+                continue;
+            for (int k = 0; k < former.size(); ++k)
+                if (!used[k] && former[k].party == now[i].party && (!sameSide || former[k].side() == now[i].side())) {
+                    used[k] = true;
+                    match[i] = k;
+                    break;
+                }
+        }
+    return match;
+}
+
+std::optional<core::Outcome<>> settledRefusal(const HeldRow& f)
+{
+    return core::Outcome<>::refuse(
+        PostingRefusal::Settled,
+        QStringLiteral("حركة الحساب %1 داخلة في التسوية رقم %2، لا يمكن تغيير مبلغها او حذفها قبل الغاء التسوية")
+            .arg(f.account, f.settlement),
+        QString(), core::Severity::Error);
+}
+
+// The refusal of a rewrite that would change or take away a settled row.
+std::optional<core::Outcome<>> settledChange(const QList<HeldRow>& now, const QList<HeldRow>& former,
+                                             const QList<int>& match)
+{
+    QList<bool> kept(former.size(), false);
+    for (int i = 0; i < now.size(); ++i) {
+        if (match[i] < 0)
+            continue;
+        kept[match[i]] = true;
+        const HeldRow& f = former[match[i]];
+        if (f.settled && !now[i].sameMovement(f))
+            return settledRefusal(f);
+    }
+    for (int k = 0; k < former.size(); ++k)
+        if (!kept[k] && former[k].settled)
+            return settledRefusal(former[k]);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const RowSelection& formerCustomers,
+                                                 const QList<CustomerRow>& customers,
+                                                 const RowSelection& formerVendors, const QList<VendorRow>& vendors,
+                                                 RowRewrite what)
+{
+    const QList<HeldRow> heldCustomers = heldRows(ctx, formerCustomers, Ledger::Customer);
+    const QList<HeldRow> heldVendors = heldRows(ctx, formerVendors, Ledger::Vendor);
+    QList<HeldRow> nowCustomers, nowVendors;
+    for (const CustomerRow& r : customers)
+        nowCustomers << HeldRow{0, r.agentId, r.accno, r.debit, r.credit, storedAmount(ctx, r), r.xcurr, r.xrate};
+    for (const VendorRow& r : vendors)
+        nowVendors << HeldRow{0, r.vendorId, QString::number(r.vendorId), r.debit, r.credit, r.amount, r.xcurr,
+                              r.xrate};
+    const QList<int> customerMatch = matchRows(nowCustomers, heldCustomers);
+    const QList<int> vendorMatch = matchRows(nowVendors, heldVendors);
+    // Everything is decided before a row is written.
+    if (auto refusal = settledChange(nowCustomers, heldCustomers, customerMatch))
+        return refusal;
+    if (auto refusal = settledChange(nowVendors, heldVendors, vendorMatch))
+        return refusal;
+
+    auto rewrite = [&](Ledger ledger, const QList<HeldRow>& former, const QList<int>& match, auto&& rewriteOne,
+                       auto&& add) {
+        QList<bool> kept(former.size(), false);
+        for (int i = 0; i < match.size(); ++i) {
+            if (match[i] < 0)
+                continue;
+            kept[match[i]] = true;
+            rewriteOne(i, former[match[i]].sn);
+        }
+        QList<qint64> gone;
+        for (int k = 0; k < former.size(); ++k)
+            if (!kept[k])
+                gone << former[k].sn;
+        deleteRows(ctx, RowSelection::ofRows(gone), ledger);
+        add();
+    };
+    rewrite(
+        Ledger::Customer, heldCustomers, customerMatch,
+        [&](int i, qint64 sn) { rewriteCustomerRows(ctx, RowSelection::ofRows({sn}), customers[i], what); },
+        [&] {
+            QList<CustomerRow> added;
+            for (int i = 0; i < customerMatch.size(); ++i)
+                if (customerMatch[i] < 0)
+                    added << customers[i];
+            writeLedgerRows(ctx, added, {});
+        });
+    rewrite(
+        Ledger::Vendor, heldVendors, vendorMatch,
+        [&](int i, qint64 sn) { rewriteVendorRows(ctx, RowSelection::ofRows({sn}), vendors[i], what); },
+        [&] {
+            QList<VendorRow> added;
+            for (int i = 0; i < vendorMatch.size(); ++i)
+                if (vendorMatch[i] < 0)
+                    added << vendors[i];
+            writeLedgerRows(ctx, {}, added);
+        });
+    return std::nullopt;
+}
+
+EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
+                          const QString& yr, const RowSelection& customers, const RowSelection& vendors,
+                          const QList<vdb::Insert>& more, bool commit)
+{
+    if (!from.valid())
+        throw std::invalid_argument("an entry is moved from an entry");
+    DrawingStatement statement;
+    statement.more = more;
+    core::faultPoint("details");
+    vdb::Query lines(ctx.company());
+    lines.setSql(QStringLiteral("UPDATE details SET EntityNo = ") + kDrawnEntry +
+                 QStringLiteral(", Mon = :tm, Yr = :ty WHERE EntityNo = :n AND Mon = :m AND Yr = :y "
+                                "AND srvcode <=> :c AND seqsn <=> :s") +
+                 (key.docno.isEmpty() ? QString() : QStringLiteral(" AND docno = :d")));
+    lines.bind(QStringLiteral("tm"), mon).bind(QStringLiteral("ty"), yr);
+    lines.bind(QStringLiteral("n"), from.entityNo).bind(QStringLiteral("m"), from.mon).bind(QStringLiteral("y"), from.yr);
+    lines.bind(QStringLiteral("c"), isSet(key.srvcode) ? key.srvcode : nullInt());
+    lines.bind(QStringLiteral("s"), isSet(key.seqsn) ? key.seqsn : nullInt());
+    if (!key.docno.isEmpty())
+        lines.bind(QStringLiteral("d"), key.docno);
+    statement.after << lines.expandedSql();
+    const auto reference = [](vdb::Query&) {};
+    if (!customers.empty())
+        statement.after << updateStatement(ctx, customers, Ledger::Customer,
+                                           QStringLiteral("Docno = ") + kDrawnReference, reference);
+    if (!vendors.empty())
+        statement.after << updateStatement(ctx, vendors, Ledger::Vendor, QStringLiteral("Docno = ") + kDrawnReference,
+                                           reference);
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx, mon, yr, {}, {}, {}, statement, commit);
+    return EntryKey{drawn.entityNo, mon, yr};
 }
 
 quint64 settleCustomerRows(const core::Context& ctx, const RowSelection& which, const QString& compromise)
@@ -1049,6 +1355,26 @@ ChangeableColumn changeable(CustomerColumn column)
         return {"compromise", K::Text};
     case CustomerColumn::Claimed:
         return {"requested", K::Mark};
+    case CustomerColumn::Date:
+        return {"XDate", K::Date};
+    case CustomerColumn::TR:
+        return {"tr", K::Number};
+    case CustomerColumn::Currency:
+        return {"xcurr", K::Text};
+    case CustomerColumn::Reference:
+        return {"Docno", K::Text};
+    case CustomerColumn::Passenger:
+        return {"paxname", K::Text};
+    case CustomerColumn::Amount:
+        return {"amount", K::Money};
+    case CustomerColumn::Rate:
+        return {"xrate", K::Rate};
+    case CustomerColumn::Debit:
+        return {"Debit", K::Money};
+    case CustomerColumn::Balance:
+        return {"Balance", K::Money};
+    case CustomerColumn::Corrected:
+        return {"adj", K::Mark};
     }
     throw std::invalid_argument("not a customer-ledger column a change may write");
 }
@@ -1076,6 +1402,24 @@ CustomerChange& CustomerChange::set(CustomerColumn column, const QString& text)
 CustomerChange& CustomerChange::add(CustomerColumn column, const money::Amount& by)
 {
     items_.append({column, Kind::Money, true, by.toVariant()});
+    return *this;
+}
+
+CustomerChange& CustomerChange::set(CustomerColumn column, const QDate& date)
+{
+    items_.append({column, Kind::Date, false, date});
+    return *this;
+}
+
+CustomerChange& CustomerChange::set(CustomerColumn column, const money::Rate& rate)
+{
+    items_.append({column, Kind::Rate, false, rate.toVariant()});
+    return *this;
+}
+
+CustomerChange& CustomerChange::setNumber(CustomerColumn column, qint64 number)
+{
+    items_.append({column, Kind::Number, false, number});
     return *this;
 }
 

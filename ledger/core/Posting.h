@@ -9,7 +9,8 @@
 // How a document uses it, inside its transaction (vdb::runInTransaction):
 //
 //     ledger::Posting p(ctx, {docno, seqsn, srvcode, date});
-//     p.add(line);  p.add(line2);          // JournalLine, at the company's places
+//     p.add(line);  p.add(line2);          // JournalLine: local values at the company's places,
+//                                          // amounts at their currency's
 //     p.add(customerRow);                  // CustomerRow / VendorRow, when it has them
 //     if (auto refusal = p.check())        // before anything is drawn or written
 //         return core::Outcome<MyNumbers>::refusedAs(*refusal);
@@ -76,6 +77,17 @@ AccountFacts accountFactsAt(const vdb::Query& q, int first);
 // what the rounding allows: each amount kept at `places` decimals and the
 // rate at six, half away from zero. A zero line agrees at any rate.
 bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const money::Amount& local, int places);
+// The same with the amount kept at its own currency's `amountPlaces` and
+// the local value at the company's `localPlaces`: 207.04 dollars (two
+// places) at 4.830008 are 1,000 dinars (three) within the half cent the
+// dollars were rounded by, times the rate.
+bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const money::Amount& local, int localPlaces,
+                int amountPlaces);
+
+// The decimals the amounts of `currency` keep: the currency list's
+// (currnsz.decimalplace), the company's for the local currency and for a
+// currency the list lacks or keeps without its places.
+int currencyPlaces(const core::Context& ctx, const QString& currency);
 
 // Why a posting is refused (Outcome::reason).
 enum class PostingRefusal {
@@ -83,8 +95,10 @@ enum class PostingRefusal {
     Unbalanced,
     NoAccount,
     UnknownAccount,
-    CurrencyMismatch,  // a line's amount times its rate is not its local value
+    CurrencyMismatch,  // a line's amount times its rate is not its local value,
+                       // or its own-currency debit and credit are not its amount
     NoRate,            // a line in a foreign currency without a rate
+    Settled,           // a settled ledger row would change its movement or go (rewriteLedgerRows)
 };
 
 // What write() and rewrite() did.
@@ -111,10 +125,15 @@ public:
     const DocumentKey& key() const { return key_; }
 
     // A line without `srvcode`, `seqsn`, `docno`, `xdate` or `glxcurr` takes
-    // the key's (the local currency for glxcurr). Its amounts, local and
-    // own-currency, are kept at the company's decimals (half away from
-    // zero) from here on: what is checked is what is written.
+    // the key's (the local currency for glxcurr). Its local amounts are kept
+    // at the company's decimals and its own-currency ones (`amount`,
+    // `xdebit`, `xcredit`) at its currency's (the currency list's; the
+    // company's for the local currency and a currency the list lacks), half
+    // away from zero, from here on: what is checked is what is written.
     JournalLine& add(JournalLine line);
+
+    // The decimals the amounts of `currency` keep (as add() rounds them).
+    int placesOf(const QString& currency) const;
     CustomerRow& add(CustomerRow row);
     VendorRow& add(VendorRow row);
     QList<JournalLine>& lines() { return lines_; }
@@ -147,8 +166,10 @@ public:
     // line without an account or with one the chart does not know, debits
     // and credits of the rounded lines that differ, a line whose amount in
     // its own currency (`xcurr`) times its rate (`xrate`) is not its local
-    // value within what the rounding of the two allows, a line in a foreign
-    // currency without a rate. Reads the chart.
+    // value within what the rounding of the two allows, a line whose
+    // own-currency debit or credit (`xdebit`, `xcredit`) is not its amount
+    // on its side, a line in a foreign currency without a rate. Reads the
+    // chart.
     std::optional<core::Outcome<>> check();
 
     // Checks, then writes every row as a new row of the entry `entry`: the
@@ -192,6 +213,9 @@ public:
     // currency and rate its row holds is not asked again to agree with its
     // currency: it carries what the books hold (a line only moved to
     // another account, or written before the currencies were checked).
+    // Such a line's own-currency debit and credit are written again from
+    // its amount and side, and a local-currency one's rate and amount from
+    // its local value: a stored disagreement is not carried on.
     // A refusal writes nothing.
     core::Outcome<Written> rewrite(const EntryKey& previous, const EntryKey& entry,
                                    Dropped dropped = Dropped::Zero, bool byAccount = true);
@@ -214,6 +238,7 @@ private:
     QList<VendorRow> vendors_;
     QHash<QString, AccountFacts> accounts_;
     bool keyDrawn_ = false;
+    mutable QHash<QString, int> places_;  // placesOf, by currency code
 };
 
 // The remark and status a void gives one ledger's rows; a mark left out
@@ -332,6 +357,8 @@ struct RowRewrite {
     bool party = false;     // the customer changed: agentid and GenAccno (a vendor row's Agentid) too
     bool approval = false;  // rfstatus from the row: a sale turned refund awaits approval, a refund turned sale not
     bool total = false;     // grandtot from the row (a voucher's row carries its amount there too)
+    bool order = false;     // orderno from the row (a journal entry's line's document number)
+    bool serial = false;    // seqsn from the row (a row written before serials existed takes its document's)
 };
 
 // Rewrites in place the customer-ledger rows `which` from `row`: date,
@@ -348,6 +375,36 @@ quint64 rewriteCustomerRows(const core::Context& ctx, const RowSelection& which,
 // and the branch when the row names one. The settlement marks stay.
 quint64 rewriteVendorRows(const core::Context& ctx, const RowSelection& which, const VendorRow& row,
                           RowRewrite what = {});
+
+// Rewrites a document's former customer- and vendor-ledger rows (those
+// `formerCustomers` and `formerVendors` find) in place from the rows it
+// carries now (`customers`, `vendors`), as rewriteCustomerRows and
+// rewriteVendorRows do: each row takes the first former row left of its
+// party (a customer row's agentid, a vendor row's vendorid) on its side,
+// or else of its party on the other side, and keeps that row's key and
+// settlement marks; a former row left over is removed and a row left over
+// added. A settled former row whose movement (local or own-currency
+// amounts, currency, rate) would change, or which would be removed, refuses
+// the whole with the settlement's number, before anything is written: the
+// settlement would no longer net to zero. Returns the refusal, none when
+// the rows were written.
+std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const RowSelection& formerCustomers,
+                                                 const QList<CustomerRow>& customers,
+                                                 const RowSelection& formerVendors, const QList<VendorRow>& vendors,
+                                                 RowRewrite what = {});
+
+// Moves the journal lines of the document `key` in the entry `from` (as
+// rewrite() finds them) to the next entry number of month `mon` of `yr`,
+// drawn in the same statement (writeDocumentRowsDrawing, with `more` after
+// them), and gives the ledger rows `customers` and `vendors` that entry's
+// reference ("N / MM / YYYY", as Docno). For a modification whose entry
+// cannot keep its number: the rows are rewritten under the former one
+// first, and the number is drawn by the statement that ends the save.
+// `commit`: as writeDrawingEntry's. The entry moved to: its number 0 when
+// the answer was lost after the commit and the database keeps no notes.
+EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
+                          const QString& yr, const RowSelection& customers, const RowSelection& vendors,
+                          const QList<vdb::Insert>& more = {}, bool commit = false);
 
 // Marks the customer-ledger rows `which` settled under the settlement
 // number `compromise` (applyx, compromise). Returns the rows marked.
@@ -381,7 +438,8 @@ quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which);
 // may change on their own: the approval of a refund (its credit, its
 // commission and its mark), the refund commission a move gives it, the
 // notes and settlement marks an operator types into the refunds account,
-// and the mark of a line put on a claim.
+// the mark of a line put on a claim, and the corrections an operator types
+// over one column of a line of the customer's statement.
 // No other column can be changed this way.
 enum class CustomerColumn {
     Credit,            // Credit: the movement on the credit side (money)
@@ -393,6 +451,16 @@ enum class CustomerColumn {
     Settled,           // applyx (a mark)
     Settlement,        // compromise: the settlement number (text)
     Claimed,           // requested: put on a claim sent to the customer (a mark)
+    Date,              // XDate (a date)
+    TR,                // tr: the TR number (a whole number)
+    Currency,          // xcurr (text)
+    Reference,         // Docno (text)
+    Passenger,         // paxname (text)
+    Amount,            // amount: the movement in xcurr (money)
+    Rate,              // xrate (a rate)
+    Debit,             // Debit: the movement on the debit side (money)
+    Balance,           // Balance: the stored running balance (money)
+    Corrected,         // adj: the running balance was corrected (a mark)
 };
 
 // What one change does to the rows it takes: each column named once, with
@@ -404,9 +472,12 @@ public:
     CustomerChange& set(CustomerColumn column, int mark);
     CustomerChange& set(CustomerColumn column, const QString& text);
     CustomerChange& add(CustomerColumn column, const money::Amount& by);
+    CustomerChange& set(CustomerColumn column, const QDate& date);
+    CustomerChange& set(CustomerColumn column, const money::Rate& rate);
+    CustomerChange& setNumber(CustomerColumn column, qint64 number);
     bool empty() const { return items_.isEmpty(); }
 
-    enum class Kind { Money, Mark, Text };
+    enum class Kind { Money, Mark, Text, Date, Rate, Number };
     struct Item {
         CustomerColumn column;
         Kind kind;

@@ -1,6 +1,7 @@
 #include "ledger/core/Settlements.h"
 
 #include "ledger/core/InvoiceLedger.h"
+#include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
@@ -199,10 +200,6 @@ SettlementTotals settlementTotals(const core::Context& ctx, SettlementBook book,
 
 namespace {
 
-// The settlement's own operation serial (the customer ledger's audit rows,
-// the carried line of the ledger by invoices).
-constexpr const char* kCarryOperation = "ترحيل فرق تسوية";
-
 // Settles the request's rows, and with `carry` writes their difference as
 // one open line: one transaction (see settle and carryDifference).
 core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest& r, const CarryRequest* carry)
@@ -313,8 +310,11 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
                 core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, l.docno, serial);
             core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, r.partyNo, serial);
         } else if (r.book == SettlementBook::Invoice) {
-            core::WriteTrace(ctx, carry ? QString::fromUtf8(kCarryOperation) : QStringLiteral("تسوية"), s.number,
-                             r.partyNo, QStringLiteral("0"), QStringLiteral("0"));
+            // The carry leaves no audit row of its own: its open line, named
+            // by the settlement's number, is its record.
+            if (!carry)
+                core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyNo, QStringLiteral("0"),
+                                 QStringLiteral("0"));
         } else {
             core::WriteTrace(ctx, QStringLiteral("تسوية خطوط"), s.number, r.partyNo, QStringLiteral("0"),
                              QStringLiteral("0"));
@@ -395,10 +395,16 @@ core::Outcome<int> undoSettlement(const core::Context& ctx, SettlementBook book,
                 core::WriteTrace(ctx, QStringLiteral("الغاء تسوية"), partyName, n, QStringLiteral("0"),
                                  QStringLiteral("0"));
             if (book == SettlementBook::Customer) {
-                vdb::Query del(ctx.company());
-                del.setSql(QStringLiteral("DELETE FROM agentmove WHERE Docno = :n AND srvcode = 9"));
-                del.bind(QStringLiteral("n"), n);
-                del.exec();
+                // The settlement's own rows in the customer ledger go.
+                vdb::Query own(ctx.company());
+                own.setSql(QStringLiteral("SELECT sn FROM agentmove WHERE Docno = :n AND srvcode = 9 FOR UPDATE"));
+                own.bind(QStringLiteral("n"), n);
+                own.open();
+                QList<qint64> settlementRows;
+                for (; !own.eof(); own.next())
+                    settlementRows << own.field(0).asInt64();
+                own.close();
+                removeCustomerRows(ctx, RowSelection::ofRows(settlementRows));
                 vdb::Query lines(ctx.company());
                 // One row per line of a known service: a line whose code is
                 // in no service list names nothing and is released unnamed.
@@ -456,10 +462,18 @@ core::Outcome<> deleteLedgerLine(const core::Context& ctx, SettlementBook book, 
                 QStringLiteral("هذا السجل ضمن التسوية رقم %1، يجب الغاء التسوية أولاً").arg(q.field(1).asString()), {},
                 core::Severity::Error));
         q.close();
-        vdb::Query del(ctx.company());
-        del.setSql(QStringLiteral("DELETE FROM %1 WHERE sn = :sn").arg(QLatin1String(b.table)));
-        del.bind(QStringLiteral("sn"), sn);
-        del.exec();
+        switch (book) {
+        case SettlementBook::Customer: removeCustomerRows(ctx, RowSelection::ofRows({sn})); break;
+        case SettlementBook::Vendor: removeVendorRows(ctx, RowSelection::ofRows({sn})); break;
+        case SettlementBook::Invoice: {
+            // The ledger by invoices is the invoices' own, outside the postings.
+            vdb::Query del(ctx.company());
+            del.setSql(QStringLiteral("DELETE FROM invmovement WHERE sn = :sn"));
+            del.bind(QStringLiteral("sn"), sn);
+            del.exec();
+            break;
+        }
+        }
         core::WriteTrace(ctx, operation, details, more1, more2, QStringLiteral("0"));
         return R::done({});
     });

@@ -81,6 +81,29 @@ TEST_F(MigrationImportTest, ChartReplacesTheOldOneAndEveryAccountGetsItsLevel)
     EXPECT_EQ(auditRows(), QStringList{"Import From Excel|acclist|7||0"});
 }
 
+// A write the server refuses is told in the program's own words with the
+// row it stopped at, and changes nothing; the server's own text is kept
+// apart, for the log, and never shown.
+TEST_F(MigrationImportTest, AWriteTheServerRefusesIsToldInTheProgramsWordsAndChangesNothing)
+{
+    exec("INSERT INTO acclist (ano, aname, acclevel) VALUES ('9', 'قديم', 1)");
+    exec("CREATE TRIGGER acclist_refuse BEFORE INSERT ON acclist FOR EACH ROW "
+         "IF NEW.ano = '111' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the server'; END IF");
+    writeBook(TImportFromExcel::chartFile2010(), sixLevelChart, 3);
+    form->Button1->click();
+    const migration::Outcome core = migration::importChart(
+        MF->context(), {{"رقم", "اسم"}, {}, {"1", "الاصول"}, {"11", "الاصول المتداولة"}, {"111", "النقدية"}}, 6);
+    exec("DROP TRIGGER acclist_refuse");
+
+    const QString words = QStringLiteral("الصف 5: لم تقبل قاعدة البيانات حفظ البيانات، لم يستورد الملف ولم يتغير شيء");
+    EXPECT_EQ(boxes->texts(), QStringList{words});
+    EXPECT_EQ(core.row, 5);
+    EXPECT_FALSE(core.message().contains(QStringLiteral("refused by the server")));
+    EXPECT_TRUE(core.serverText.contains(QStringLiteral("refused by the server"))) << core.serverText.toStdString();
+    EXPECT_EQ(chart(), QStringList{"9|قديم|1|"});
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
 TEST_F(MigrationImportTest, TheOlderWorkbookButtonReadsItsOwnFile)
 {
     // The reader tells the kind of workbook by its content.

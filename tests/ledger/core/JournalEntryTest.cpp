@@ -294,7 +294,8 @@ TEST_F(JournalEntryTest, RefusedSavesLeaveEveryTableAsItWas)
 // whose amount times its rate is not its local value refuses it with the
 // entry, its ledger rows and the scratch as they were; a line kept as its
 // row holds it (an entry migrated with a local rate of 0) does not stop a
-// change of the entry's explanation.
+// change of the entry's explanation, and is written again at the local
+// currency's rate of one.
 TEST_F(JournalEntryTest, AModificationIsRefusedForALineOutOfItsCurrencyAndKeepsTheEntryWhole)
 {
     ASSERT_TRUE(saveSimple(March).saved());
@@ -304,7 +305,7 @@ TEST_F(JournalEntryTest, AModificationIsRefusedForALineOutOfItsCurrencyAndKeepsT
         saveModifiedEntry(ctx, scratch.modify, EntryKey::of(1, March), posting(March, QStringLiteral("قيد مصحح")));
     ASSERT_TRUE(explained.saved()) << explained.message.toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description, xrate FROM details")),
-              QStringList{QStringLiteral("قيد مصحح|0.000000")});
+              QStringList{QStringLiteral("قيد مصحح|1.000000")});
 
     loadEntry(ctx, scratch.modify, EntryKey::of(1, March));
     // 10 dollars at 4.8 said to be 50 dinars, against 50 dinars of revenue.
@@ -581,6 +582,61 @@ TEST_F(JournalEntryTest, AModifiedEntryKeepsItsNumberOnlyAsTheLastOfItsMonth)
               (QStringList{"1 / 04 / 2025", "2 / 03 / 2025"}));
     // March's next entry does not reuse the gaps.
     EXPECT_EQ(saveSimple(March).numbers.key.entityNo, 4);
+}
+
+// A modification rewrites the entry's ledger rows in place: a change of the
+// explanation alone keeps each row's key and its settlement marks, also when
+// the entry moves to its month's next number, so the settlements they are in
+// still net to zero. A changed amount on a settled row is refused naming
+// the settlement, and changes nothing.
+TEST_F(JournalEntryTest, AModificationKeepsTheLedgerRowsKeysAndSettlements)
+{
+    ASSERT_EQ(saveSimple(March).numbers.key.entityNo, 1);
+    exec(QStringLiteral("UPDATE agentmove SET applyx = 1, compromise = '000007'"));
+    exec(QStringLiteral("UPDATE vendorstatment SET applied = 1, compromise = '000008'"));
+    const QString customerSn = rows(QStringLiteral("SELECT sn FROM agentmove")).value(0);
+    const QString vendorSn = rows(QStringLiteral("SELECT sn FROM vendorstatment")).value(0);
+    auto ledgerRows = [] {
+        return rows(QStringLiteral("SELECT 'c', sn, applyx, compromise, Docno, Remarks, Debit FROM agentmove "
+                                   "UNION ALL SELECT 'v', sn, applied, compromise, Docno, Description, Credit "
+                                   "FROM vendorstatment"));
+    };
+    auto modify = [](const EntryKey& key, const QString& explanation) {
+        loadEntry(ctx, scratch.modify, key);
+        return saveModifiedEntry(ctx, scratch.modify, key, posting(March, explanation));
+    };
+
+    // The last of its month keeps its number.
+    const Outcome kept = modify(EntryKey::of(1, March), QStringLiteral("قيد تسوية معدل"));
+    ASSERT_TRUE(kept.saved()) << kept.message.toStdString();
+    EXPECT_EQ(kept.numbers.key, EntryKey::of(1, March));
+    EXPECT_EQ(ledgerRows(),
+              (QStringList{"c|" + customerSn + "|1|000007|1 / 03 / 2025|قيد تسوية معدل|100.0000",
+                           "v|" + vendorSn + "|1|000008|1 / 03 / 2025|قيد تسوية معدل|100.0000"}));
+
+    // Not the last: it moves to the month's next number, its rows with it.
+    ASSERT_EQ(saveSimple(March, QStringLiteral("30")).numbers.key.entityNo, 2);
+    exec(QStringLiteral("DELETE FROM agentmove WHERE Docno = '2 / 03 / 2025'"));
+    exec(QStringLiteral("DELETE FROM vendorstatment WHERE Docno = '2 / 03 / 2025'"));
+    const Outcome moved = modify(EntryKey::of(1, March), QStringLiteral("قيد منقول"));
+    ASSERT_TRUE(moved.saved()) << moved.message.toStdString();
+    EXPECT_EQ(moved.numbers.key, EntryKey::of(3, March));
+    EXPECT_EQ(ledgerRows(), (QStringList{"c|" + customerSn + "|1|000007|3 / 03 / 2025|قيد منقول|100.0000",
+                                         "v|" + vendorSn + "|1|000008|3 / 03 / 2025|قيد منقول|100.0000"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, description FROM details WHERE madeen = 100 OR daeen = 100")),
+              QStringList{"3|قيد منقول"});
+
+    // A new amount on the settled rows is refused, naming the settlement.
+    const EntryKey third = EntryKey::of(3, March);
+    loadEntry(ctx, scratch.modify, third);
+    exec(QStringLiteral("UPDATE tempmodidetails01 SET madeen = IF(madeen <> 0, 120, 0), daeen = IF(daeen <> 0, 120, 0), "
+                        "xmadeen = IF(xmadeen <> 0, 120, 0), xdaeen = IF(xdaeen <> 0, 120, 0), amount = 120"));
+    const auto before = snapshot();
+    const Outcome refused = saveModifiedEntry(ctx, scratch.modify, third, posting(March));
+    EXPECT_EQ(refused.reasonAs<Refusal>(), Refusal::Settled);
+    EXPECT_EQ(refused.message, QStringLiteral("حركة الحساب 113011001 داخلة في التسوية رقم 000007، لا يمكن تغيير مبلغها "
+                                              "او حذفها قبل الغاء التسوية"));
+    EXPECT_EQ(snapshot(), before);
 }
 
 // A number typed on the form that has no lines is no entry: lines saved as

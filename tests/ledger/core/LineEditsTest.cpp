@@ -3,6 +3,8 @@
 // nothing written) and the deletion of lines in one transaction, refused
 // whole when one of them is settled.
 #include "ledger/core/LineEdits.h"
+#include "platform/db/Db.h"
+#include "shell/core/FaultHook.h"
 
 #include "support/CoreContext.h"
 
@@ -86,6 +88,22 @@ TEST_F(LineEditsTest, DeletionIsWholeOrNothing)
     core::Context low = ctx;
     low.operatorLevel = 1;
     EXPECT_TRUE(ledger::deleteCustomerLines(low, {{3, "D3"}}, QStringLiteral("وكالة")).refused());
+}
+
+// A correction and a deletion write the customer ledger through the posting
+// layer's own writers, which break where a test asks them to: a failure
+// there leaves every line as it was.
+TEST_F(LineEditsTest, AFailureAtTheCustomerLedgerLeavesTheLinesAsTheyWere)
+{
+    const QString all = QStringLiteral("SELECT * FROM agentmove ORDER BY sn");
+    const QStringList before = rows(all);
+    core::ScopedFaultHook hook([](const QString& step) {
+        if (step == QLatin1String("agentmove"))
+            throw vdb::DbError(1205, QStringLiteral("HY000"), QStringLiteral("Lock wait timeout exceeded"));
+    });
+    EXPECT_THROW(ledger::editCustomerLine(ctx, 1, LineField::Debit, QStringLiteral("5"), 3), vdb::DbError);
+    EXPECT_THROW(ledger::deleteCustomerLines(ctx, {{1, "D1"}}, QStringLiteral("وكالة")), vdb::DbError);
+    EXPECT_EQ(rows(all), before);
 }
 
 } // namespace

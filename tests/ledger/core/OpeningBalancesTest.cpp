@@ -134,6 +134,64 @@ TEST_F(OpeningBalancesTest, RewriteKeepsTheEntryInItsMonthAndTheFirstSavesColumn
               QStringList{QStringLiteral("2025-02-10|70.0000|رصيد اول المدة|1|1|50.0000")});
 }
 
+// An opening balance entered again rewrites its ledger row in place: the
+// row keeps its key and its settlement marks, so a settlement made on it
+// stays whole. Its amount, once settled, is not changed: the save is
+// refused and changes nothing.
+TEST_F(OpeningBalancesTest, AnOpeningEnteredAgainKeepsItsLedgerRowAndItsSettlement)
+{
+    const struct {
+        Party party;
+        const char* no;
+        const char* table;
+        const char* settled;
+        const char* amount;
+    } cases[] = {
+        {Party::Customer, "12", "agentmove", "applyx", "Debit"},
+        {Party::Vendor, "7", "vendorstatment", "applied", "Debit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        SetUp();
+        ASSERT_TRUE(openbal::save(ctx, input(c.party, c.no, "LYD", "50")).saved());
+        const QString marks = QStringLiteral("SELECT sn, %1, compromise, %2 FROM %3")
+                                  .arg(QLatin1String(c.settled), QLatin1String(c.amount), QLatin1String(c.table));
+        const QString sn = rows(QStringLiteral("SELECT sn FROM %1").arg(QLatin1String(c.table))).value(0);
+        exec(QStringLiteral("UPDATE %1 SET %2 = 1, compromise = '000005'")
+                 .arg(QLatin1String(c.table), QLatin1String(c.settled)));
+
+        openbal::Input again = input(c.party, c.no, "LYD", "50");
+        again.description = QStringLiteral("رصيد مصحح");
+        const auto same = openbal::save(ctx, again);
+        ASSERT_TRUE(same.saved()) << same.message.toStdString();
+        EXPECT_EQ(rows(marks), QStringList{sn + "|1|000005|50.0000"});
+
+        const QStringList journalBefore = journal();
+        const auto changed = openbal::save(ctx, input(c.party, c.no, "LYD", "80"));
+        EXPECT_EQ(changed.reasonAs<openbal::Refusal>(), openbal::Refusal::Settled);
+        EXPECT_TRUE(changed.message.contains(QStringLiteral("000005"))) << changed.message.toStdString();
+        EXPECT_EQ(rows(marks), QStringList{sn + "|1|000005|50.0000"});
+        EXPECT_EQ(journal(), journalBefore);
+    }
+}
+
+// The amount keeps its own currency's places, only its local value the
+// company's: 10.125 Tunisian dinars (three places) opened in a company of
+// two stay 10.125 on the entry and the ledger row.
+TEST_F(OpeningBalancesTest, AnAmountKeepsItsOwnCurrencysPlaces)
+{
+    exec(QStringLiteral("INSERT INTO currnsz (xcurr, decimalplace, sn) VALUES ('TND', 3, 1)"));
+    exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('TND', 'LYD', 1.5)"));
+    ctx.places = 2;
+    const auto r = openbal::save(ctx, input(Party::Customer, "12", "TND", "10.125"));
+    exec(QStringLiteral("DELETE FROM currnsz WHERE xcurr = 'TND'"));
+    exec(QStringLiteral("DELETE FROM exchangecurr WHERE fcurr = 'TND'"));
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT madeen + daeen, amount, xmadeen + xdaeen FROM details ORDER BY sn")),
+              (QStringList{"15.1900|10.1250|10.1250", "15.1900|10.1250|10.1250"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Debit, amount FROM agentmove")), QStringList{"15.1900|10.1250"});
+}
+
 TEST_F(OpeningBalancesTest, VendorBalanceGoesToTheVendorLedgerByItsAccount)
 {
     ASSERT_TRUE(openbal::save(ctx, input(Party::Vendor, "7", "USD", "200", Side::Credit)).saved());

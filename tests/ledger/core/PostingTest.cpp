@@ -33,6 +33,9 @@ protected:
                             "('411011002', 'ايراد الفنادق', 6), ('113011002', 'شركة الواحة', 6)"));
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '113011001')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES ('7', 'الليبية', '211011001')"));
+        // A currency of two places and one of three; the others the list
+        // does not know keep the company's places.
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, decimalplace, sn) VALUES ('GBP', 2, 1), ('TND', 3, 2)"));
         db->keepRows();
     }
     void SetUp() override
@@ -203,6 +206,20 @@ TEST_F(PostingTest, RefusesALineWhoseAmountRateAndLocalValueDisagreeAndWritesNot
         // inverse rate rounded to six places.
         {"207.039 USD at 4.830008 for 1,000 LYD", {{"LYD", "1000", "1", "1000"}},
          {{"USD", "207.039", "4.830008", "1000"}}, std::nullopt, ""},
+        // The same in a currency of two places: 207.04 at 4.830008 miss
+        // 1,000 by 0.0049, within half a unit of its second place times the
+        // rate; a currency kept at the company's three places is allowed
+        // half a unit of its third only.
+        {"207.04 of a two-place currency at 4.830008 for 1,000 LYD", {{"LYD", "1000", "1", "1000"}},
+         {{"GBP", "207.04", "4.830008", "1000"}}, std::nullopt, ""},
+        {"93.01 of a two-place currency at 5.375997 for 500 LYD", {{"LYD", "500", "1", "500"}},
+         {{"GBP", "93.01", "5.375997", "500"}}, std::nullopt, ""},
+        {"207.04 of a three-place currency at 4.830008 for 1,000 LYD", {{"LYD", "1000", "1", "1000"}},
+         {{"USD", "207.04", "4.830008", "1000"}}, PostingRefusal::CurrencyMismatch,
+         "قيمة سطر الحساب 411011001 بالعملة المحلية 1000.000 لا تساوي مبلغه 207.040 USD بسعر الصرف 4.830008"},
+        {"93.02 of a two-place currency at 5.375997 for 500 LYD", {{"LYD", "500", "1", "500"}},
+         {{"GBP", "93.02", "5.375997", "500"}}, PostingRefusal::CurrencyMismatch,
+         "قيمة سطر الحساب 411011001 بالعملة المحلية 500.000 لا تساوي مبلغه 93.02 GBP بسعر الصرف 5.375997"},
         // Rounded when added: the local value at three places.
         {"an amount and a local value with a fourth decimal", {{"USD", "100.0004", "4.8", "480.0019"}},
          {{"LYD", "480.002", "1", "480.002"}}, std::nullopt, ""},
@@ -232,6 +249,116 @@ TEST_F(PostingTest, RefusesALineWhoseAmountRateAndLocalValueDisagreeAndWritesNot
     // What was written is what was checked: every amount at three places.
     EXPECT_EQ(rows(QStringLiteral("SELECT madeen, daeen, amount, xmadeen, xdaeen FROM details ORDER BY sn")),
               (QStringList{"480.0020|0.0000|100.0000|100.0000|0.0000", "0.0000|480.0020|480.0020|0.0000|480.0020"}));
+}
+
+// Each amount keeps its own currency's places, the local value the
+// company's: 10.125 of a three-place currency stay 10.125 in a company of
+// two, as checked and as written.
+TEST_F(PostingTest, AnAmountKeepsItsOwnCurrencysPlacesAndTheLocalValueTheCompanys)
+{
+    const struct {
+        const char* xcurr;
+        const char* rate;
+        int companyPlaces;
+        const char* written;  // madeen, amount, xmadeen
+    } cases[] = {
+        {"TND", "1.5", 2, "15.1900|10.1250|10.1250"},  // three places, in a company of two
+        {"GBP", "1.5", 3, "15.1880|10.1300|10.1300"},  // two places, in a company of three
+        {"XAF", "1.5", 2, "15.1900|10.1300|10.1300"},  // not in the list: the company's
+        {"LYD", "1", 2, "10.1300|10.1300|10.1300"},    // the local currency: the company's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xcurr);
+        clear({"details"});
+        ctx.places = c.companyPlaces;
+        const Amount amount = *Amount::parse(QStringLiteral("10.125"), 4);
+        const Rate rate = *Rate::parse(QLatin1String(c.rate));
+        const auto r = inTransaction([&] {
+            Posting p(ctx, key());
+            for (Side side : {Side::Debit, Side::Credit}) {
+                JournalLine l = JournalLine::posted(side, amount.times(rate, 4), amount);
+                l.accno = side == Side::Debit ? QStringLiteral("113011001") : QStringLiteral("411011001");
+                l.xcurr = QLatin1String(c.xcurr);
+                l.xrate = rate;
+                p.add(l);
+            }
+            return p.write(EntryKey::of(1, March));
+        });
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT madeen + daeen, amount, xmadeen + xdaeen FROM details ORDER BY sn")),
+                  (QStringList{c.written, c.written}));
+    }
+}
+
+// A line's debit and credit in its own currency hold its amount on the
+// side of its local value; a line that says otherwise is refused with
+// nothing written.
+TEST_F(PostingTest, RefusesALineWhoseOwnCurrencyColumnsAreNotItsAmount)
+{
+    const struct {
+        const char* name;
+        const char* xdebit;
+        const char* xcredit;
+        const char* message;
+    } cases[] = {
+        {"a debit of 999 for an amount of 100", "999", "0",
+         "مدين ودائن سطر الحساب 113011001 بعملته (999.000 و 0.000) لا يساويان مبلغه 100.000 LYD"},
+        {"the amount on the credit side of a debit line", "0", "100",
+         "مدين ودائن سطر الحساب 113011001 بعملته (0.000 و 100.000) لا يساويان مبلغه 100.000 LYD"},
+        {"the amount on both sides", "100", "100",
+         "مدين ودائن سطر الحساب 113011001 بعملته (100.000 و 100.000) لا يساويان مبلغه 100.000 LYD"},
+        {"nothing on either side", "0", "0",
+         "مدين ودائن سطر الحساب 113011001 بعملته (0.000 و 0.000) لا يساويان مبلغه 100.000 LYD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear({"details", "agentmove"});
+        const auto r = inTransaction([&] {
+            Posting p(ctx, key());
+            JournalLine bad = line(Side::Debit, "113011001", "100");
+            bad.xdebit = money(c.xdebit);
+            bad.xcredit = money(c.xcredit);
+            p.add(bad);
+            p.add(line(Side::Credit, "411011001", "100"));
+            p.add(customer("100"));
+            return p.write(EntryKey::of(1, March));
+        });
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.reasonAs<PostingRefusal>(), PostingRefusal::CurrencyMismatch);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM details")).isEmpty());
+        EXPECT_TRUE(rows(QStringLiteral("SELECT sn FROM agentmove")).isEmpty());
+    }
+}
+
+// A rewrite writes a kept line's own-currency columns again from the line
+// as it stands: a stored debit that is not its amount, or a local line at
+// another currency's rate, is not carried on.
+TEST_F(PostingTest, RewriteWritesAKeptLinesOwnCurrencyColumnsFromItsAmount)
+{
+    const EntryKey entry = EntryKey::of(4, March);
+    inTransaction([&] {
+        Posting p(ctx, key());
+        sale(p);
+        return p.write(entry);
+    });
+    exec(QStringLiteral("UPDATE details SET xmadeen = 999 WHERE AccNo = '113011001'"));
+    exec(QStringLiteral("UPDATE details SET xrate = 0.207039, amount = 18.634, xdaeen = 18.634 "
+                        "WHERE AccNo = '411011001'"));
+    const auto r = inTransaction([&] {
+        Posting p(ctx, key());
+        for (JournalLine l : ledger::documentLines(ctx, key(), entry)) {
+            l.description = QStringLiteral("بيع تذكرة معدل");
+            p.add(l);
+        }
+        return p.rewrite(entry, entry, ledger::Dropped::Zero, false);
+    });
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT AccNo, madeen, daeen, xrate, amount, xmadeen, xdaeen, description "
+                                  "FROM details ORDER BY sn")),
+              (QStringList{"113011001|100.0000|0.0000|1.000000|100.0000|100.0000|0.0000|بيع تذكرة معدل",
+                           "411011001|0.0000|90.0000|1.000000|90.0000|0.0000|90.0000|بيع تذكرة معدل",
+                           "211011001|0.0000|10.0000|1.000000|10.0000|0.0000|10.0000|بيع تذكرة معدل"}));
 }
 
 // A rewrite checks the lines it writes; a line it keeps with the amounts,

@@ -89,7 +89,8 @@ TEST_F(InvoiceLedgerTest, ADifferenceIsCarriedAsOneOpenLineInTheLinesCurrencyAnd
               QStringList{"2024-03-15|10.0000|0.0000|تسوية رقم# 000001|فرق مدين تسوية رقم# 000001|فرق تسوية|1|1|0|1|"
                           "000001|15|1130015|USD|0001|0.0000"});
     EXPECT_EQ(rows("SELECT sn FROM invcompromisn"), QStringList{"1"});
-    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList{"ترحيل فرق تسوية|000001|15"});
+    // The carry leaves no audit row.
+    EXPECT_EQ(rows("SELECT Operation, details, more1 FROM traceop"), QStringList());
     statements::Request r{QStringLiteral("15"), QStringLiteral("USD"), QDate(2024, 1, 1), D(31, 12), View::Unsettled, {}};
     const auto open = statements::stored(ctx, statements::invoiceLedger(), r);
     ASSERT_EQ(open.numbers.lines.size(), 1);

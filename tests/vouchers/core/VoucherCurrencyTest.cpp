@@ -44,10 +44,15 @@ protected:
         exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'شركة النخيل', '1201012')"));
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (5, 'الليبية', '2101005')"));
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('110101', 'الخزينة الرئيسية', 6), "
-                            "('1201012', 'شركة النخيل', 6), ('2101005', 'الليبية', 6), ('3101001', 'ايرادات اخرى', 6)"));
+                            "('1201012', 'شركة النخيل', 6), ('2101005', 'الليبية', 6), ('3101001', 'ايرادات اخرى', 6), "
+                            "('1140001', 'عهدة سالم', 6)"));
+        // The dinar keeps three places, the dollar and the euro two: the
+        // form gives a foreign amount in its currency's cents.
+        exec(QStringLiteral("INSERT INTO currnsz (xcurr, decimalplace, sn) VALUES ('LYD', 3, 1), ('USD', 2, 2), "
+                            "('EUR', 2, 3), ('TND', 3, 4)"));
         // No LYD->LYD rate is stored: the local currency is worth one anyway.
         exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.83), "
-                            "('EUR', 'LYD', 5.2)"));
+                            "('EUR', 'LYD', 5.2), ('TND', 'LYD', 1.5)"));
     }
     void SetUp() override
     {
@@ -61,14 +66,17 @@ protected:
 
     // The journal lines of the voucher (srvcode 4 a receipt, 5 a payment)
     // whose local value is not their amount times their rate within the
-    // rounding at three places, or whose own-currency side is not their
-    // amount: none for a sound voucher.
+    // rounding (the local value at three places, the amount at its
+    // currency's), or whose own-currency side is not their amount: none for
+    // a sound voucher.
     static QStringList unsoundLines(int srvcode, qint64 seqsn)
     {
-        return rows(QStringLiteral("SELECT AccNo, madeen, daeen, amount, xrate FROM details WHERE srvcode = %1 AND "
-                                   "seqsn = %2 AND (ABS(ABS(amount) * xrate - ABS(madeen - daeen)) > "
-                                   "0.0005 * (1 + xrate) + ABS(amount) * 0.0000005 OR xmadeen + xdaeen <> ABS(amount) "
-                                   "OR xrate <= 0)")
+        return rows(QStringLiteral("SELECT d.AccNo, d.madeen, d.daeen, d.amount, d.xrate FROM details d "
+                                   "LEFT JOIN currnsz c ON c.xcurr = d.xcurr WHERE d.srvcode = %1 AND d.seqsn = %2 "
+                                   "AND (ABS(ABS(d.amount) * d.xrate - ABS(d.madeen - d.daeen)) > "
+                                   "0.0005 + 0.5 * POW(10, -COALESCE(c.decimalplace, 3)) * d.xrate "
+                                   "+ ABS(d.amount) * 0.0000005 OR d.xmadeen + d.xdaeen <> ABS(d.amount) "
+                                   "OR d.xrate <= 0)")
                         .arg(srvcode)
                         .arg(seqsn));
     }
@@ -109,14 +117,15 @@ struct CaseRow {
     const char* accountRate; // A to L
 };
 
-// 1,000 LYD into a dollar account at the form's 0.207039 is 207.039 dollars
-// at 4.830008 (the form's rate inverted, six places); 100 dollars into a
-// euro account at 0.928846 is 92.885 euros at 4.83 ÷ 0.928846.
+// 1,000 LYD into a dollar account at the form's 0.207039 is 207.04 dollars
+// (the dollar's cents) at 4.830008 (the form's rate inverted, six places);
+// 100 dollars into a euro account at 0.928846 is 92.88 euros at
+// 4.83 ÷ 0.928846.
 const CaseRow kCases[] = {
     {"LYD", "LYD", "1000", "1", "1000", "1000", "1.000000", "1.000000"},
-    {"LYD", "USD", "1000", "0.207039", "207.039", "1000", "1.000000", "4.830008"},
+    {"LYD", "USD", "1000", "0.207039", "207.04", "1000", "1.000000", "4.830008"},
     {"USD", "LYD", "100", "4.83", "483", "483", "4.830000", "1.000000"},
-    {"USD", "EUR", "100", "0.928846", "92.885", "483", "4.830000", "5.200001"},
+    {"USD", "EUR", "100", "0.928846", "92.88", "483", "4.830000", "5.200001"},
 };
 
 // The currencies, amounts and rate of the case on a receipt or a payment.
@@ -245,8 +254,8 @@ TEST_F(VoucherCurrencyTest, AModifiedVoucherWritesItsLinesInTheirOwnCurrencyAgai
     ReceiptBoxes receiptNow = loadedReceipt.numbers.shown;
     receiptNow.voucher.amount = a("2000");
     receiptNow.voucher.amountText = QStringLiteral("2000");
-    receiptNow.voucher.equivalent = a("414.078");
-    receiptNow.equivalentText = QStringLiteral("414.078");
+    receiptNow.voucher.equivalent = a("414.08");
+    receiptNow.equivalentText = QStringLiteral("414.08");
     auto modifiedReceipt = modifyReceipt(ctx, loadedReceipt.numbers, receiptNow);
     while (modifiedReceipt.asking())
         modifiedReceipt = modifiedReceipt.answer(true);
@@ -263,15 +272,73 @@ TEST_F(VoucherCurrencyTest, AModifiedVoucherWritesItsLinesInTheirOwnCurrencyAgai
     PaymentBoxes paymentNow = loadedPayment.numbers.shown;
     paymentNow.amount = a("2000");
     paymentNow.amountText = QStringLiteral("2000");
-    paymentNow.equivalent = a("414.078");
-    paymentNow.equivalentText = QStringLiteral("414.078");
+    paymentNow.equivalent = a("414.08");
+    paymentNow.equivalentText = QStringLiteral("414.08");
     auto modifiedPayment = modifyPayment(ctx, loadedPayment.numbers, paymentNow);
     while (modifiedPayment.asking())
         modifiedPayment = modifiedPayment.answer(true);
     ASSERT_TRUE(modifiedPayment.saved()) << modifiedPayment.message.toStdString();
     expectSound(5, payment.numbers.seqsn, QStringLiteral("2000.0000"));
     EXPECT_EQ(lines(5, payment.numbers.seqsn, QStringLiteral("110101")),
-              (QStringList{"USD|4.830008|414.0780", "USD|4.830008|414.0780"}));
+              (QStringList{"USD|4.830008|414.0800", "USD|4.830008|414.0800"}));
+}
+
+// Foreign amounts in their currency's cents at real six-place rates, from
+// the three-place dinar box: half a cent times the rate is what amount ×
+// rate may miss the local value by (1,000 LYD at 0.207039 are 207.04
+// dollars, 1000.0049 dinars at 4.830008). Every core that posts such a
+// line saves it: the receipt (its lines in the box's dinars), the payment
+// to a customer, a vendor or another account, and the payment to a custody
+// (its lines in the account's currency).
+TEST_F(VoucherCurrencyTest, ForeignAmountsInTheirCentsAtRealRatesAreSavedFromTheDinarBox)
+{
+    ctx.settings.GenPettyCashCode = QStringLiteral("114");
+    const struct {
+        const char* currency;
+        const char* local;       // in the box, LYD
+        const char* rate;        // the form's, LYD to the currency
+        const char* equivalent;  // in the currency's cents
+    } amounts[] = {
+        {"USD", "1000", "0.207039", "207.04"},  // misses by 0.0049
+        {"USD", "777", "0.207039", "160.87"},   // by 0.0034
+        {"USD", "250", "0.207039", "51.76"},    // by 0.0012
+        {"EUR", "1000", "0.186012", "186.01"},  // by 0.0107
+        {"EUR", "500", "0.186012", "93.01"},    // by 0.0214
+    };
+    const Party parties[] = {kParties[0], kParties[1], kParties[2], {PartyKind::Other, "1140001", "1140001"}};
+    for (const auto& m : amounts) {
+        const CaseRow c{"LYD", m.currency, m.local, m.rate, m.equivalent, m.local, "1.000000", ""};
+        const QString rate = r(m.rate).reciprocal().toString();
+        for (const Party& party : parties) {
+            SCOPED_TRACE(testing::Message() << m.local << " LYD in " << m.currency << " to " << party.account);
+            if (QLatin1String(party.account) != QLatin1String("1140001")) {
+                const ReceiptResult receipt = saveReceipt(ctx, receiptOf(c, party));
+                ASSERT_TRUE(receipt.saved()) << receipt.message.toStdString();
+                expectSound(4, receipt.numbers.seqsn, four(m.local));
+            }
+            const PaymentResult payment = savePayment(ctx, paymentOf(c, party));
+            ASSERT_TRUE(payment.saved()) << payment.message.toStdString();
+            expectSound(5, payment.numbers.seqsn, four(m.local));
+            const QString line = QStringLiteral("%1|%2|%3").arg(QLatin1String(m.currency), rate, four(m.equivalent));
+            EXPECT_EQ(lines(5, payment.numbers.seqsn, QStringLiteral("110101")), (QStringList{line, line}));
+            EXPECT_EQ(payment.numbers.custody, QLatin1String(party.account) == QLatin1String("1140001"));
+        }
+    }
+}
+
+// An amount keeps its own currency's places, only the local value the
+// company's: 10.125 Tunisian dinars (three places) received in a company of
+// two keep their third place on both journal lines.
+TEST_F(VoucherCurrencyTest, AnAmountKeepsItsOwnCurrencysPlacesInACompanyOfFewer)
+{
+    ctx.places = 2;
+    const CaseRow c{"TND", "TND", "10.125", "1", "10.125", "15.19", "1.500000", "1.500000"};
+    const ReceiptResult res = saveReceipt(ctx, receiptOf(c, kParties[0]));
+    ASSERT_TRUE(res.saved()) << res.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT madeen, daeen, xmadeen, xdaeen, amount, xcurr FROM details WHERE srvcode = 4 "
+                                  "AND seqsn = %1 ORDER BY sn")
+                       .arg(res.numbers.seqsn)),
+              (QStringList{"15.1900|0.0000|10.1250|0.0000|10.1250|TND", "0.0000|15.1900|0.0000|10.1250|10.1250|TND"}));
 }
 
 } // namespace
