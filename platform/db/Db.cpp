@@ -140,6 +140,11 @@ void Connection::open()
                             CLIENT_MULTI_RESULTS))
         raiseConnectFailure(h);
     handle_ = h;
+    // A transaction started while the connection was closed has sent
+    // nothing yet: it stays started, and goes to the server with its first
+    // statement after the session's settings.
+    const QString pendingStart = std::exchange(pendingStart_, QString());
+    const bool starting = inTransaction_ && !pendingStart.isEmpty();
     inTransaction_ = false;
     keepsSaveTokens_ = 0;
     clusterNode_ = 0;
@@ -157,6 +162,8 @@ void Connection::open()
         if (e.code() != ER_UNKNOWN_SYSTEM_VARIABLE)
             throw;
     }
+    pendingStart_ = pendingStart;
+    inTransaction_ = starting;
 }
 
 void Connection::raiseConnectFailure(MYSQL* h)
@@ -852,6 +859,9 @@ void Query::run(bool read)
 {
     close();
     QString sql = expandedSql();
+    // Open first: a connection opened again keeps a transaction started
+    // while it was closed, which the statement below then carries.
+    conn_->handle();
     if (!conn_->pendingStart_.isEmpty()) {
         const QLatin1StringView compound("BEGIN NOT ATOMIC ");
         if (read && carriesStart(sql))

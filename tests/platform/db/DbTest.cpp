@@ -204,6 +204,33 @@ TEST_F(DbTest, FailingStatementRollsBackAndConnectionStaysUsable)
     }
 }
 
+// A connection closed since its last use (the server's idle limit, a
+// lost network) opens again on the transaction's first statement: the work
+// is still one transaction, and a failure takes all of it back.
+TEST_F(DbTest, ATransactionStartedOnAClosedConnectionStaysOneTransaction)
+{
+    conn.close();
+    conn.startTransaction();
+    conn.execute("insert into rt (n) values (3)");
+    EXPECT_TRUE(conn.inTransaction());
+    conn.rollback();
+    conn.close();
+    EXPECT_THROW(vdb::runInTransaction(conn, [&] {
+                     conn.execute("insert into rt (n) values (1)");
+                     EXPECT_TRUE(conn.inTransaction());
+                     // A nested unit of work joins the open transaction
+                     // instead of committing the first insert.
+                     vdb::runInTransaction(conn, [&] { conn.execute("insert into rt (n) values (2)"); });
+                     conn.execute("insert into no_such_table values (1)");
+                 }),
+                 vdb::DbError);
+    EXPECT_FALSE(conn.inTransaction());
+    vdb::Query q(conn);
+    q.add("select count(*) as c from rt");
+    q.open();
+    EXPECT_EQ(q.field("c").asInteger(), 0);
+}
+
 TEST_F(DbTest, DeadlockedWorkIsRetriedWhole)
 {
     conn.execute("insert into rt (id, n) values (1, 0), (2, 0)");
