@@ -177,7 +177,7 @@ void TBankFees_Rep::B2Click()
     const QDate to = to_.isValid() ? to_ : DTP2->date();
     const core::Context& ctx = context();
     const QString operatorName = MF && MF->SB1 ? MF->SB1->panelText(6) : ctx.userSign;
-    print(cash::bankFeesReport(rows_, ctx.settings.PrnOfficeName, operatorName, from, to, ctx.serverNow()));
+    print(cash::bankFeesReport(rows_, ctx.settings.PrnOfficeName, operatorName, from, to, ctx.workstationNow()));
 }
 
 void TBankFees_Rep::btn3Click()

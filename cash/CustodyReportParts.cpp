@@ -198,7 +198,7 @@ void CustodyListWindow::BitBtn2Click()
     h.office = context().settings.PrnOfficeName;
     h.custody = CB2->currentText();
     h.description = CB1->currentText();
-    h.printedAt = context().serverNow();
+    h.printedAt = context().workstationNow();
     print(report(h));
 }
 

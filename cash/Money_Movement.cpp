@@ -718,7 +718,7 @@ void TMoney_Movement::B2Click()
     head.boxLine = EE6->currentText() + QLatin1Char(' ') + EE7->currentText() + QLatin1Char(' ') + XE7->currentText();
     head.from = DTP1->date();
     head.to = DTP2->date();
-    head.printedAt = ctx.serverNow();
+    head.printedAt = ctx.workstationNow();
     head.places = linePlaces_;
     print(cash::movementReport(shownLines(), totals_, head));
 }

@@ -64,6 +64,6 @@ void TPetty_conclusion2::B2Click()
     h.office = context().settings.PrnOfficeName;
     h.from = DTP1->date();
     h.to = DTP2->date();
-    h.printedAt = context().serverNow();
+    h.printedAt = context().workstationNow();
     print(custody::summaryReport(h, rows_));
 }

@@ -403,7 +403,7 @@ bool TPostingPettyCash::print(qint64 number)
     p.voucher = *v;
     p.letterhead = tickets::companyLetterhead(ctx.settings);
     p.operatorText = MF->SB1 ? MF->SB1->panelText(9) + QStringLiteral(" - ") + MF->SB1->panelText(6) : ctx.operatorId;
-    p.printedAt = ctx.serverNow();
+    p.printedAt = ctx.workstationNow();
     p.places = ctx.places;
     return vrep::printDirect(vrep::render(custody::voucherReport(p)));
 }

@@ -416,7 +416,7 @@ void TvouchersRep::B2Click()
     p.payTypeName = payTypeName_;
     p.from = from_.isValid() ? from_ : DTP1->date();
     p.to = to_.isValid() ? to_ : DTP2->date();
-    p.printedAt = ctx.serverNow();
+    p.printedAt = ctx.workstationNow();
     p.payments = shownPayments_;
     p.subtotals = subtotals;
     print(cash::vouchersListReport(list_.rows, p));
@@ -430,7 +430,7 @@ void TvouchersRep::BitBtn2Click()
     showSummaryColumns();
     reportui::showRows(DB2, summary_.size());
     print(cash::receiptsSummaryReport(summary_, ctx.settings.PrnOfficeName, DTP1->date(), DTP2->date(),
-                                      ctx.serverNow()));
+                                      ctx.workstationNow()));
 }
 
 void TvouchersRep::ExporttoExcel1Click()

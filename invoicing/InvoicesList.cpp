@@ -158,7 +158,7 @@ void TInvoicesList::B2Click()
     const QDate from = from_.isValid() ? from_ : DTP1->date();
     const QDate to = to_.isValid() ? to_ : DTP2->date();
     const core::Context& ctx = context();
-    print(invoicing::invoicesListReport(rows_, ctx.settings.PrnOfficeName, from, to, ctx.serverNow(), places()));
+    print(invoicing::invoicesListReport(rows_, ctx.settings.PrnOfficeName, from, to, ctx.workstationNow(), places()));
 }
 
 void TInvoicesList::BitBtn4Click()

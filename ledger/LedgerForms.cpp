@@ -106,7 +106,7 @@ Heading reportHeading(const QString& title, const QString& name, const QString& 
             title + QStringLiteral(" - حساب ") + name,
             accNo,
             periodLine(period.from, period.to),
-            vclock::serverNow(),
+            vclock::nowLocal(),
             withOperator && MF && MF->SB1 ? MF->SB1->panelText(6) : QString()};
 }
 

@@ -1,4 +1,5 @@
 #include "ledger/OpenBaList.h"
+#include "platform/clock/Clock.h"
 #include "platform/ui/Boxes.h"
 #include "shell/core/AmountText.h"
 
@@ -269,7 +270,7 @@ void TOpenBaList::B2Click()
                           : RB3->isChecked() ? QStringLiteral("ارصدة افتتاحية حسابات اخرى")
                                              : QStringLiteral("ارصدة افتتاحية عملاء");
     const QString subtitle = RB1->isChecked() && CB5->isChecked() ? Edit5->text() : QString();
-    const QDateTime now = MF->GetServerDateTime();
+    const QDateTime now = vclock::nowLocal();
     const int count = DB2->rowCount();
     const vrep::Report report = vrep::listReport(
         {.office = MF->PrnOfficeName,

@@ -117,7 +117,7 @@ void showCreditBalance(const JournalListParts& parts, int places, money::Shown s
 
 QString printedLine(bool withOperator)
 {
-    QString line = vrep::printedAt(vclock::serverNow(),
+    QString line = vrep::printedAt(vclock::nowLocal(),
                                    QStringLiteral("تاريخ الطباعة"), QStringLiteral("yyyy/MM/dd"),
                                    QStringLiteral("الوقت"));
     if (withOperator && MF && MF->SB1)

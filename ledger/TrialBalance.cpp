@@ -1,4 +1,5 @@
 #include "ledger/TrialBalance.h"
+#include "platform/clock/Clock.h"
 
 #include "ledger/Analysis_Acc_Move.h"
 #include "ledger/LedgerForms.h"
@@ -151,7 +152,7 @@ void TTrialBalance::B3Click()
     QList<vrep::HeaderLine> lines;
     if (request_.byDate)
         lines.append({ledgerui::periodLine(request_.from, request_.to), true});
-    lines.append({vrep::printedAt(MF->GetServerDateTime(), QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"),
+    lines.append({vrep::printedAt(vclock::nowLocal(), QStringLiteral("التاريخ"), QStringLiteral("dd/MM/yyyy"),
                                   QStringLiteral("الوقت"))});
     const vrep::Columns columns{{24, Qt::AlignCenter}, {60}, {26, vrep::AlignAmount}, {26, vrep::AlignAmount},
                                 {26, vrep::AlignAmount}, {26, vrep::AlignAmount}, {26, vrep::AlignAmount},

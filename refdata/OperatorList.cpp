@@ -1,4 +1,5 @@
 #include "refdata/OperatorList.h"
+#include "platform/clock/Clock.h"
 
 #include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
@@ -154,7 +155,7 @@ void TOperatorList::btnPrintClick()
                       text("vrsuz")});
     }
 
-    const QDateTime now = MF->GetServerDateTime();
+    const QDateTime now = vclock::nowLocal();
     const QString office = mainContext().settings.PrnOfficeName;
     const vrep::Columns columns{{12, Qt::AlignCenter}, {28}, {16, Qt::AlignCenter}, {60}, {14, Qt::AlignCenter},
                                 {25, Qt::AlignCenter}, {25, Qt::AlignCenter}};

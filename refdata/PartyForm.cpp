@@ -1,4 +1,5 @@
 #include "refdata/PartyForm.h"
+#include "platform/clock/Clock.h"
 
 #include "platform/ui/Boxes.h"
 #include "platform/db/Db.h"
@@ -460,7 +461,7 @@ void PartyForm::printList(const QString& title, bool withOperator, const QString
             line << DBGrid1->value(r, c).toString();
         lines.append(line);
     }
-    const QDateTime now = MF->GetServerDateTime();
+    const QDateTime now = vclock::nowLocal();
     const QString office = mainContext().settings.PrnOfficeName;
     const QString user = withOperator ? MF->SB1->panelText(6) : QString();
     const vrep::Columns widths{{12, Qt::AlignCenter}, {20, Qt::AlignCenter}, {50}, {25, Qt::AlignCenter},

@@ -1,4 +1,5 @@
 #include "refdata/SpecialCommission.h"
+#include "platform/clock/Clock.h"
 
 #include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
@@ -304,7 +305,7 @@ void TSpecialCommission::BitBtn2Click()
         lines.append({QString::number(r + 1), text("AgencyID"), text("AgencyName"), text("Airlineid"),
                       spcomm::percentText(money::Amount::of(DBGrid1->value(r, QStringLiteral("AgencyComm")), spcomm::kPercentPlaces))});
     }
-    const QDateTime now = MF->GetServerDateTime();
+    const QDateTime now = vclock::nowLocal();
     const vrep::Report report = vrep::listReport(
         {.office = mainContext().settings.PrnOfficeName,
          .title = QStringLiteral("قائمة باسماء الجهات التي تتمتع بعمولة خاصة"),

@@ -271,7 +271,7 @@ void TTraceOp::Print1Click()
         lines.append({text("opid"), day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : text("xdate"),
                       text("xtime"), text("operation"), text("details"), text("more1"), text("more2")});
     }
-    const QDateTime now = MF->GetServerDateTime();
+    const QDateTime now = vclock::nowLocal();
     const vrep::Columns columns{{14, Qt::AlignCenter}, {20, Qt::AlignCenter}, {16, Qt::AlignCenter}, {38}, {38},
                                 {26}, {26}};
     const vrep::Report report = vrep::listReport(

@@ -1,4 +1,5 @@
 #include "refdata/vendorsSpecialCommission.h"
+#include "platform/clock/Clock.h"
 
 #include "platform/report/ListReport.h"
 #include "platform/report/Output.h"
@@ -189,7 +190,7 @@ void TvendorsSpecialCommission::BitBtn2Click()
                       spcomm::percentText(money::Amount::of(DBGrid1->value(r, QStringLiteral("VendorComm")), spcomm::kPercentPlaces)),
                       text("tktStatus"), tktypeText(DBGrid1->value(r, QStringLiteral("tktype")).toInt())});
     }
-    const QDateTime now = MF->GetServerDateTime();
+    const QDateTime now = vclock::nowLocal();
     const vrep::Report report = vrep::listReport(
         {.office = mainContext().settings.PrnOfficeName,
          .title = QStringLiteral("قائمة باسماء الجهات التي تتمتع بعمولة خاصة"),

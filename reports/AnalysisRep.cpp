@@ -185,7 +185,7 @@ void TAnalysisRep::B2Click()
     print(airlineui::taxAnalysisReport(lines_,
                                        {ctx.settings.PrnOfficeName, ctx.settings.PrnOfficeFooter,
                                         airlineui::periodText(DTP1->date(), DTP2->date()), airlineui::userName(),
-                                        ctx.serverNow()},
+                                        ctx.workstationNow()},
                                        places()));
 }
 

@@ -195,7 +195,7 @@ void TDaily_Accum_Trans::BtnPrintClick()
 {
     const core::Context& ctx = context();
     print(reportsui::movementReport(
-        movement_, {ctx.settings.PrnOfficeName, airlineui::periodText(DTP1->date(), DTP2->date()), ctx.serverNow()},
+        movement_, {ctx.settings.PrnOfficeName, airlineui::periodText(DTP1->date(), DTP2->date()), ctx.workstationNow()},
         reportui::zeroText()));
 }
 

@@ -294,7 +294,7 @@ void TStatistics_UnitedRep::btn1Click()
     const core::Context& ctx = context();
     print(reportsui::salesSummaryReport(summary_, {ctx.settings.PrnOfficeName,
                                                    airlineui::periodText(dtp1->date(), dtp2->date()),
-                                                   airlineui::userName(), ctx.serverNow()}));
+                                                   airlineui::userName(), ctx.workstationNow()}));
 }
 
 void TStatistics_UnitedRep::ExporttoExcel1Click()

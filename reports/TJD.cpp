@@ -209,7 +209,7 @@ airlineui::SheetHeading TTJD::heading() const
             reports::kindHeading(kinds.kind()),
             cbbE7->currentText(),
             airlineui::userName(),
-            ctx.serverNow()};
+            ctx.workstationNow()};
 }
 
 void TTJD::B1Click()

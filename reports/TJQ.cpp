@@ -222,7 +222,7 @@ void TTJQ::B2Click()
     h.refunds = reports::refundHeading(refunds());
     h.currency = cbbE7->currentText();
     h.user = airlineui::userName();
-    h.printedAt = ctx.serverNow();
+    h.printedAt = ctx.workstationNow();
     print(airlineui::salesDetailsReport(lines_, h, places()));
 }
 

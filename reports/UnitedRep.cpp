@@ -597,7 +597,7 @@ reports::ServicesPrintHead TUnitedRep::printHead() const
     // The rows listed, under the period they were listed for.
     head.from = listed_ ? listed_->from : DTP1->date();
     head.to = listed_ ? listed_->to : DTP2->date();
-    head.printedAt = ctx.serverNow();
+    head.printedAt = ctx.workstationNow();
     head.operatorName = MF && MF->SB1 ? MF->SB1->panelText(6) : QString();
     head.places = places();
     return head;

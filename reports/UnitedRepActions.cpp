@@ -296,7 +296,7 @@ void TUnitedRep::btn2Click()
     if (!vui::showOutcome(this, o))
         return;
     const QString user = MF && MF->SB1 ? MF->SB1->panelText(6) : QString();
-    print(cashReportPrint(o.numbers, ctx.settings.PrnOfficeName, f.from, f.to, ctx.serverNow(), user, places()));
+    print(cashReportPrint(o.numbers, ctx.settings.PrnOfficeName, f.from, f.to, ctx.workstationNow(), user, places()));
 }
 
 // ---- deletion and repairs

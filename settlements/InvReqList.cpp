@@ -150,6 +150,6 @@ void TInvReqList::BitBtn3Click()
     const QDate from = from_.isValid() ? from_ : DTP1->date();
     const QDate to = to_.isValid() ? to_ : DTP2->date();
     const core::Context& ctx = context();
-    print(claims::invoiceClaimsListReport(rows_, ctx.settings.PrnOfficeName, from, to, ctx.serverNow(), E2->text(),
+    print(claims::invoiceClaimsListReport(rows_, ctx.settings.PrnOfficeName, from, to, ctx.workstationNow(), E2->text(),
                                           places()));
 }

@@ -193,7 +193,7 @@ void TcompromiseRep::B2Click()
     p.vendors = RB3->isChecked();
     p.unbalancedOnly = CheckBox1->isChecked();
     p.partyName = E2->text();
-    p.printedAt = ctx.serverNow();
+    p.printedAt = ctx.workstationNow();
     p.places = places();
     print(settlements::settlementsListReport(p, rows_));
 }

@@ -209,7 +209,7 @@ void Tcrdebtlist::B2Click()
     const core::Context& ctx = context();
     print(settlements::registerReport(lines_, shownTypes_, ctx.settings.PrnOfficeName,
                                       from_.isValid() ? from_ : DTP1->date(), to_.isValid() ? to_ : DTP2->date(),
-                                      ctx.serverNow(), reportui::zeroText()));
+                                      ctx.workstationNow(), reportui::zeroText()));
 }
 
 void Tcrdebtlist::BitBtn1Click()

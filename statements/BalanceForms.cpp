@@ -81,7 +81,7 @@ vrep::Report balanceReport(const QString& title, const QStringList& headings, co
     vrep::ListFrame f;
     f.office = ctx.settings.PrnOfficeName;
     f.title = title;
-    lines.append({vrep::printedAt(ctx.serverNow(), QStringLiteral("التاريخ"), QStringLiteral("yyyy/MM/dd"),
+    lines.append({vrep::printedAt(ctx.workstationNow(), QStringLiteral("التاريخ"), QStringLiteral("yyyy/MM/dd"),
                                   QStringLiteral("الوقت"))});
     f.lines = lines;
     f.columns = columns;

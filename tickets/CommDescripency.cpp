@@ -141,7 +141,7 @@ void TCommDescripency::B2Click()
 {
     const core::Context& ctx = context();
     print(tickets::commissionFaultsReport(rows_, ctx.settings.PrnOfficeName, Edit2->text(), DTP1->date(),
-                                          DTP2->date(), ctx.serverNow()));
+                                          DTP2->date(), ctx.workstationNow()));
 }
 
 void TCommDescripency::B3Click()

@@ -358,7 +358,7 @@ bool TRFConfirm::approve(const RefundApprovalRow& row, const Amount& f)
     p.words = money::Convert_Number_To_Money_Word(ctx.company(), r.numbers.amount, p.notice.currency);
     p.branch = MF ? MF->GenBranchName : QString();
     p.userSign = ctx.userSign;
-    p.printedAt = ctx.serverNow();
+    p.printedAt = ctx.workstationNow();
     edt1->setText(core::sixDigits(r.numbers.number));
     const vrep::Document notice = vrep::render(tickets::refundNoticeReport(ctx, p));
     if (CheckBox1->isChecked())
@@ -459,6 +459,6 @@ void TRFConfirm::B2Click()
     const core::Context& ctx = reportui::context();
     const QString name = MF && MF->SB1 ? MF->SB1->panelText(6) : QString();
     vrep::preview(vrep::render(tickets::approvalListReport(rows_, ctx.settings.PrnOfficeName, DTP1->date(),
-                                                           DTP2->date(), name, ctx.serverNow())),
+                                                           DTP2->date(), name, ctx.workstationNow())),
                   this);
 }

@@ -221,7 +221,7 @@ void TRFReport1::B2Click()
     p.airlineName = Edit1->text();
     p.from = DTP1->date();
     p.to = DTP2->date();
-    p.printedAt = ctx.serverNow();
+    p.printedAt = ctx.workstationNow();
     p.rows = rows_;
     print(tickets::refundStatementReport(p));
 }

@@ -412,7 +412,7 @@ void TRefundrequest::print(const QString& number, const QString& summary)
     p.lines = lines_;
     p.operatorSign = ctx.userSign;
     p.operatorName = operatorName_;
-    p.printedAt = ctx.serverNow();
+    p.printedAt = ctx.workstationNow();
     p.copies = se1->value();
     vrep::preview(vrep::render(tickets::refundReceiptReport(p)), this);
 }

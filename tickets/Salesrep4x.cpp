@@ -136,5 +136,5 @@ void TSalesrep4x::B1Click()
     const tickets::CarrierSettlement s =
         tickets::carrierSettlement(ctx, EE0->itemText(index), DTP1->date(), DTP2->date());
     print(tickets::carrierSettlementReport(s, ctx.settings.PrnOfficeName, EE2->itemText(index), DTP1->date(),
-                                           DTP2->date(), ctx.serverNow()));
+                                           DTP2->date(), ctx.workstationNow()));
 }

@@ -91,6 +91,6 @@ void TTRList::B2Click()
     const core::Context& ctx = reportui::context();
     tickets::traceTrList(ctx, QStringLiteral("طباعة"));
     vrep::preview(vrep::render(tickets::trListReport(rows_, ctx.settings.PrnOfficeName, DTP1->date(), DTP2->date(),
-                                                     ctx.serverNow())),
+                                                     ctx.workstationNow())),
                   this);
 }

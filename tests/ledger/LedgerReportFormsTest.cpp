@@ -15,6 +15,7 @@
 #include "ledger/TrialBalance.h"
 #include "ledger/UnBalanceEntity.h"
 #include "ledger/Year_Entity_Move.h"
+#include "platform/clock/Clock.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Dates.h"
 #include "shell/MF.h"
@@ -98,10 +99,18 @@ TEST_F(LedgerReportFormsTest, TrialBalanceAsksForACurrencyThenShowsItsTotals)
     EXPECT_EQ(base(f->Edit2), kRed);
     EXPECT_EQ(base(f->edt1), kLime);
 
+    // Printed late in the evening, when the server's clock (two hours on)
+    // has passed midnight: the date and the time printed are one reading of
+    // the workstation's clock.
+    vclock::setOverride(QDateTime(QDate(2026, 12, 13), QTime(22, 0), Qt::UTC));
+    const QDateTime now = vclock::nowLocal();
     vrep::OutputRecorder printed;
     f->B3Click();
+    vclock::clearOverride();
     ASSERT_EQ(printed.outputs().size(), 1);
     const QString text = vtest::withoutSpaces(vtest::pdfText(printed.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(now.toString(QStringLiteral("dd/MM/yyyy")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(now.toString(QStringLiteral("hh:mm:ss")))) << text.toStdString();
     EXPECT_TRUE(text.contains(vtest::withoutSpaces(QStringLiteral("ميزان المراجعة بالمجاميع والارصدة"))));
     EXPECT_TRUE(text.contains(QStringLiteral("950.500")));
     EXPECT_TRUE(text.contains(QStringLiteral("2025/03/31")));
