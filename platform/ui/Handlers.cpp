@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -23,13 +24,21 @@ namespace vui {
 
 namespace {
 
-// The form a box belongs to: its nearest form, or its window outside any form.
+// The form a box belongs to: the outermost form around it inside its frame
+// or window (a form shown inside another is part of it), or the window
+// itself outside any form.
 QWidget* formOf(QWidget* box)
 {
-    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget())
-        if (qobject_cast<Form*>(w) || w->isWindow())
-            return w;
-    return box;
+    QWidget* form = nullptr;
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w))
+            break;
+        if (qobject_cast<Form*>(w))
+            form = w;
+        if (w->isWindow())
+            return form ? form : w;
+    }
+    return form ? form : box->window();
 }
 
 // Each handler is a small watcher owned by its box, so it goes with the box.

@@ -475,6 +475,20 @@ TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
         delete other.data();
         processDeferredDeletes();
     }
+
+    // A form shown inside another is part of it: its box is left for a box
+    // of the outer form at once.
+    FormRef<TestForm> f = new TestForm;
+    auto* inner = new TestForm(QStringLiteral("داخلي"));
+    inner->setParent(f);
+    f->layout()->addWidget(inner);
+    int exits = 0;
+    onExit(inner->Edit1, [&] { ++exits; });
+    f->showEmbedded();
+    inner->Edit1->setFocus(Qt::MouseFocusReason);
+    f->Edit1->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 1);
+    delete f.data();
 }
 
 TEST_F(EmbeddedTest, EnterOnAFocusedButtonPressesIt)
