@@ -20,6 +20,8 @@ namespace vrep {
 
 namespace {
 OutputRecorder* current_ = nullptr;
+// Whether this run has told the operator that the machine has no printer.
+bool noPrinterTold_ = false;
 
 // A file name from a document title: no folder separators or characters
 // that file systems refuse.
@@ -120,6 +122,13 @@ void preview(const Document& document, QWidget* parent, const QList<QAction*>& a
             bar->removeAction(a);
 }
 
+QString noPrinterText()
+{
+    return QString::fromUtf8("لا توجد طابعة معرفة على هذا الجهاز، وقد تم حفظ المستند");
+}
+
+void resetNoPrinterNotice() { noPrinterTold_ = false; }
+
 bool printDirect(const Document& document)
 {
     if (OutputRecorder* recorder = OutputRecorder::current()) {
@@ -128,7 +137,14 @@ bool printDirect(const Document& document)
     }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        vui::messageDlg(QString::fromUtf8("لا توجد طابعة معرفة على هذا الجهاز"), vui::MsgType::Error, vui::mbOK);
+        // Every document printed here was saved before it is printed. On a
+        // machine without a printer each voucher would otherwise end in an
+        // error box that reads as if the save had failed: the operator is
+        // told once a run, and the caller keeps its print button for later.
+        if (!noPrinterTold_) {
+            noPrinterTold_ = true;
+            vui::messageDlg(noPrinterText(), vui::MsgType::Information, vui::mbOK);
+        }
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);

@@ -38,9 +38,14 @@ void preview(const Document& document, QWidget* parent = nullptr);
 // The same with the window's own actions on the preview's tool bar (a
 // statement's mail); a recorder records the document as above.
 void preview(const Document& document, QWidget* parent, const QList<QAction*>& actions);
-// Prints on the default printer without a dialog; a failure (no printer)
-// is shown in an error box and returns false.
+// Prints on the default printer without a dialog. Without a printer it
+// returns false and says so once a run, in an information box with
+// noPrinterText(); a printer that fails is shown in an error box each time
+// and returns false too.
 bool printDirect(const Document& document);
+QString noPrinterText();
+// Tests: the next print without a printer says so again.
+void resetNoPrinterNotice();
 
 // One document sent to the preview or the printer while a recorder lived.
 struct Output {

@@ -1,12 +1,15 @@
 #include "Dialogs.h"
 
 #include "Application.h"
+#include "DialogMaking.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -88,34 +91,59 @@ int showReal(const QString& text, const QString& caption, MsgType type, int butt
     if (terminated())
         return mrCancel;
 
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setIcon(iconOf(type));
-    box.setLayoutDirection(Qt::RightToLeft);
-    for (const ButtonInfo& b : buttonTable) {
-        if (!(buttons & b.bit))
-            continue;
-        QPushButton* button = box.addButton(b.qt);
-        if (b.result == defaultResult)
-            box.setDefaultButton(button);
-    }
-    if (buttons & mbCancel)
-        box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons & mbNo)
-        box.setEscapeButton(QMessageBox::No);
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = detail::makeMessageBox(text, caption, type, buttons, defaultResult);
+    box->exec();
 
     if (terminated())
         return mrCancel;
     for (const ButtonInfo& b : buttonTable)
-        if (box.clickedButton() && box.clickedButton() == box.button(b.qt))
+        if (box->clickedButton() && box->clickedButton() == box->button(b.qt))
             return b.result;
     return mrCancel;
 }
 
 } // namespace
+
+namespace detail {
+
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& text, const QString& caption, MsgType type, int buttons,
+                                            int defaultResult)
+{
+    auto box = std::make_unique<QMessageBox>(QApplication::activeWindow());
+    box->setWindowTitle(caption);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setIcon(iconOf(type));
+    box->setLayoutDirection(Qt::RightToLeft);
+    for (const ButtonInfo& b : buttonTable) {
+        if (!(buttons & b.bit))
+            continue;
+        QPushButton* button = box->addButton(b.qt);
+        if (b.result == defaultResult)
+            box->setDefaultButton(button);
+    }
+    if (buttons & mbCancel)
+        box->setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & mbNo)
+        box->setEscapeButton(QMessageBox::No);
+    plainButtons(box.get());
+    return box;
+}
+
+void plainButtons(QWidget* dialog)
+{
+    // Where the desktop gives the standard buttons icons, a right-to-left
+    // dialog draws the icon over the caption and cuts it ("نعم", "لا",
+    // "افتح", "الغاء"); the captions alone read well.
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->icon().isNull())
+            continue;
+        button->setIcon(QIcon());
+        button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+    }
+}
+
+} // namespace detail
 
 int showBox(const QString& text, const QString& caption, MsgType type, int buttons, int defaultResult)
 {

@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include "Application.h"
+#include "DialogMaking.h"
 
 #include <QFileDialog>
 
@@ -21,14 +22,44 @@ QString askFile(FileQuestion question, QWidget* parent, const QString& caption, 
     // A dialog opened after Terminate would only flash: the program is ending.
     if (terminated())
         return {};
-    QString path;
-    switch (question) {
-    case FileQuestion::Open: path = QFileDialog::getOpenFileName(parent, caption, folder, filter); break;
-    case FileQuestion::Save: path = QFileDialog::getSaveFileName(parent, caption, folder, filter); break;
-    case FileQuestion::Directory: path = QFileDialog::getExistingDirectory(parent, caption, folder); break;
-    }
-    return terminated() ? QString() : path;
+    const std::unique_ptr<QFileDialog> dialog = detail::makeFileDialog(question, parent, caption, folder, filter);
+    const bool chosen = dialog->exec() == QDialog::Accepted;
+    if (terminated() || !chosen)
+        return {};
+    return dialog->selectedFiles().value(0);
 }
+
+namespace detail {
+
+std::unique_ptr<QFileDialog> makeFileDialog(FileQuestion question, QWidget* parent, const QString& caption,
+                                            const QString& folder, const QString& filter)
+{
+    // Qt's own dialog, whatever the desktop: it is laid out right to left
+    // with the program, and its buttons are made to show their captions.
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, folder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    switch (question) {
+    case FileQuestion::Open:
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileQuestion::Save:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileQuestion::Directory:
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    // Qt's own Arabic reads "ألغ"; the program's word is "الغاء".
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("الغاء"));
+    plainButtons(dialog.get());
+    return dialog;
+}
+
+} // namespace detail
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {

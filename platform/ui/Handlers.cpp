@@ -3,14 +3,17 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 
+#include "Form.h"
 #include "Guard.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -21,11 +24,37 @@ namespace vui {
 
 namespace {
 
+// The form a box belongs to: the outermost form around it inside its frame
+// or window (a form shown inside another is part of it), or the window
+// itself outside any form.
+QWidget* formOf(QWidget* box)
+{
+    QWidget* form = nullptr;
+    for (QWidget* w = box->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w))
+            break;
+        if (qobject_cast<Form*>(w))
+            form = w;
+        if (w->isWindow())
+            return form ? form : w;
+    }
+    return form ? form : box->window();
+}
+
 // Each handler is a small watcher owned by its box, so it goes with the box.
+//
+// A box is left when the focus moves to another widget of its own form. The
+// focus taken by anything outside the form (the frame around an embedded
+// form when its title bar or close box is pressed, another form, the main
+// window) is no exit: the box is still the form's current box, and its exit
+// runs once the focus comes back to another box of the form. Otherwise a
+// check that shows a box (a required currency) would run on every press of
+// the close box, lose the press to its message, and have the frame put the
+// focus back into the box: the form could never be closed.
 class ExitWatcher : public QObject {
 public:
     ExitWatcher(QWidget* box, std::function<void()> handler)
-        : QObject(box), handler_(std::move(handler)), inside_(box->hasFocus())
+        : QObject(box), box_(box), handler_(std::move(handler)), inside_(box->hasFocus())
     {
         // A form removes its exit handlers by this name before its boxes go.
         setObjectName(QStringLiteral("vui_exit_watcher"));
@@ -37,12 +66,28 @@ protected:
     {
         if (event->type() == QEvent::FocusIn) {
             inside_ = true;
+            stopWaiting();
+        } else if (event->type() == QEvent::Hide) {
+            // A form that closes or is minimised takes its boxes out of view
+            // before the focus leaves them: no exit.
+            hidden_ = true;
+            stopWaiting();
+        } else if (event->type() == QEvent::Show) {
+            hidden_ = false;
         } else if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
                 return false;
             if (!inside_)
                 return false;
+            if (hidden_) {
+                inside_ = false;
+                return false;
+            }
+            if (QWidget* now = QApplication::focusWidget(); now && !insideForm(now)) {
+                waitForReturn();
+                return false;
+            }
             inside_ = false;
             handler_();
         }
@@ -50,8 +95,39 @@ protected:
     }
 
 private:
+    bool insideForm(const QWidget* w) const
+    {
+        const QWidget* form = formOf(box_);
+        return w && (w == form || form->isAncestorOf(w));
+    }
+
+    // Watches where the focus goes next while it is outside the form.
+    void waitForReturn()
+    {
+        if (waiting_)
+            return;
+        waiting_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!insideForm(now))
+                return;
+            stopWaiting();
+            if (now == box_ || box_->isAncestorOf(now) || !inside_)
+                return;  // back in the box itself: no exit
+            inside_ = false;
+            handler_();
+        });
+    }
+    void stopWaiting()
+    {
+        if (waiting_)
+            disconnect(waiting_);
+        waiting_ = {};
+    }
+
+    QWidget* box_;
     std::function<void()> handler_;
     bool inside_;
+    bool hidden_ = false;
+    QMetaObject::Connection waiting_;
 };
 
 class KeyWatcher : public QObject {

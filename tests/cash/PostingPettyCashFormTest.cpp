@@ -167,9 +167,10 @@ TEST_F(PostingPettyCashFormTest, APrintThatFailsLeavesTheSettlementSavedAndPrint
     TPostingPettyCash* f = onCustody();
     addLine(f, "75", "5101", "نقل");
     EXPECT_FALSE(f->b4->isEnabled());
+    vrep::resetNoPrinterNotice();
     f->b1Click();
     ASSERT_EQ(boxes->texts().size(), 2);
-    EXPECT_EQ(boxes->texts()[0], "لا توجد طابعة معرفة على هذا الجهاز");
+    EXPECT_EQ(boxes->texts()[0], vrep::noPrinterText());
     EXPECT_TRUE(boxes->texts()[1].contains(QStringLiteral("000001")));
     EXPECT_EQ(rows(QStringLiteral("SELECT pdebit FROM pettydetails WHERE settleno = 1")), QStringList{"75.0000"});
     EXPECT_EQ(f->lastSettlement(), 1);

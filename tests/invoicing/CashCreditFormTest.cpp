@@ -341,9 +341,10 @@ TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrin
     int refreshed = 0;
     f->OnSaved = [&refreshed] { ++refreshed; };
     boxes->answer(vui::mrNo);
+    vrep::resetNoPrinterNotice();
     f->B1->click();
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
-                                           QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز")}));
+                                           vrep::noPrinterText()}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->B1->isEnabled());
@@ -371,9 +372,10 @@ TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPr
     f->EE6Exit();
     f->cbb2->setCurrentIndex(0);
     boxes->answer(vui::mrNo);  // no invoice preview
+    vrep::resetNoPrinterNotice();
     f->B1->click();
     EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"),
-                                           QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز")}));
+                                           vrep::noPrinterText()}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->B1->isEnabled());

@@ -246,8 +246,9 @@ TEST_F(GLreceiptFormTest, AVoucherWhosePrintFailsStaysOnTheFormUntilItPrints)
         GTEST_SKIP() << "this machine has a printer";
     TGLreceipt* f = form();
     fill(f, QStringLiteral("500"));
+    vrep::resetNoPrinterNotice();
     f->B1->click();
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("لا توجد طابعة معرفة على هذا الجهاز")});
+    EXPECT_EQ(boxes->texts(), QStringList{vrep::noPrinterText()});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);
     EXPECT_EQ(f->EE4->text(), "500.000");
     EXPECT_EQ(f->L1->text(), "000001");

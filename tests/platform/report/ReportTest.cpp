@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -720,6 +721,28 @@ TEST_F(ReportTest, RecorderKeepsPreviewsAndPrintsAsPdf)
     EXPECT_TRUE(outer.outputs().isEmpty());
     vrep::preview(doc);
     EXPECT_EQ(outer.outputs().size(), 1);
+}
+
+// On a machine without a printer every direct print fails; the operator is
+// told once a run, as information that the document was saved, not after
+// every voucher in an error box.
+TEST_F(ReportTest, WithoutAPrinterDirectPrintsFailAndSaySoOnceARun)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer";
+    vrep::Report r;
+    r.title = QString::fromUtf8("ايصال قبض");
+    r.summary = [](vrep::Band& b) { b.paragraph(QString::fromUtf8("القيمة")); };
+    const vrep::Document doc = vrep::render(r);
+
+    vui::DialogRecorder boxes;
+    vrep::resetNoPrinterNotice();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(vrep::printDirect(doc));
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("لا توجد طابعة معرفة على هذا الجهاز، وقد تم حفظ المستند"));
+    EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Information);
+    EXPECT_EQ(boxes.boxes()[0].text, vrep::noPrinterText());
 }
 
 TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)

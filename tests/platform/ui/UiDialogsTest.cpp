@@ -1,13 +1,20 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FileDialogs.h"
 #include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTimer>
+
+#include <functional>
 
 using namespace vui;
 
@@ -171,6 +178,68 @@ TEST_F(DialogsTest, StandardButtonsSpeakArabicAndCaptionsStayAsSet)
     // No display name is set: the desktop would append it to every caption
     // ("KRM0   -   qorvdemo — Vantoro").
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+
+// A desktop whose standard buttons carry icons.
+class ButtonIconsStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// Right to left, a standard button's icon is drawn over its caption and cuts
+// it ("نعم", "لا", "افتح"): the real boxes and file dialogs show their buttons
+// with the captions alone, each wide enough for its whole caption.
+TEST_F(DialogsTest, RealBoxesAndFileDialogsShowTheirButtonsCaptionsWhole)
+{
+    loadQtTranslations(*QCoreApplication::instance(), QLocale(QLocale::Arabic));
+    const QString styleBefore = QApplication::style()->name();
+    QApplication::setStyle(new ButtonIconsStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"yes/no", [] { messageDlg(QString::fromUtf8("حذف القيد؟"), MsgType::Confirmation, mbYesNo); }},
+        {"yes/no/cancel", [] { messageDlg(QString::fromUtf8("حفظ؟"), MsgType::Warning, mbYesNoCancel); }},
+        {"ok", [] { messageDlg(QString::fromUtf8("يجب تحديد العملة"), MsgType::Error, mbOK); }},
+        {"open", [] { openFileName(nullptr, QString::fromUtf8("فتح"), QDir::tempPath()); }},
+        {"save", [] { saveFileName(nullptr, QString::fromUtf8("حفظ"), QDir::tempPath()); }},
+        {"folder", [] { existingDirectory(nullptr, QString::fromUtf8("مجلد"), QDir::tempPath()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList captions;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            look.stop();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+                if (!b->isVisible() || b->text().isEmpty())
+                    continue;
+                QString caption = b->text();
+                caption.remove(QLatin1Char('&'));
+                captions << caption;
+                EXPECT_TRUE(b->icon().isNull()) << caption.toStdString();
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+            }
+            dialog->reject();
+        });
+        look.start(10);
+        c.ask();
+        EXPECT_FALSE(captions.isEmpty());
+        if (QByteArray(c.name) == "open" || QByteArray(c.name) == "folder")
+            EXPECT_TRUE(captions.contains(QString::fromUtf8("الغاء"))) << captions.join(u'|').toStdString();
+    }
+    QApplication::setStyle(QStyleFactory::create(styleBefore));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Handlers.h"
 #include "support/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +434,85 @@ TEST_F(EmbeddedTest, EscRunsTheFormsOwnCloseItem)
     EXPECT_TRUE(f.isNull());
     EXPECT_EQ(mainWindowKeys, 0);
     EXPECT_TRUE(area->forms().isEmpty());
+}
+
+// A box's exit check that shows a message (a required currency) runs when
+// the focus moves to another box of its own form. The frame's title bar and
+// close box, another form, or the form closing take the focus elsewhere:
+// no exit then, so the message never stands between the operator and the
+// close box; the check runs once the focus comes back to another box.
+TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestForm* form, TestForm* other)> leave;
+        bool closes;
+    };
+    const auto pressTitleBar = [](TestForm* form, TestForm*) {
+        QMdiSubWindow* frame = form->subWindow();
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 2, frame->contentsMargins().top() / 2 + 2));
+    };
+    const QList<Case> cases{
+        {"title bar pressed", pressTitleBar, false},
+        {"another form's box", [](TestForm*, TestForm* other) { other->Edit1->setFocus(Qt::MouseFocusReason); }, false},
+        {"closed from its frame", [&](TestForm* form, TestForm* other) {
+             pressTitleBar(form, other);
+             form->subWindow()->close();
+         }, true},
+        {"closed by Esc", [](TestForm* form, TestForm*) { QTest::keyClick(form->Edit1, Qt::Key_Escape); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRecorder boxes;
+        FormRef<TestForm> other = new TestForm(QStringLiteral("آخر"));
+        other->showEmbedded();
+        FormRef<TestForm> f = new TestForm;
+        addCloseMenu(f);
+        auto* next = new QLineEdit(f);
+        f->layout()->addWidget(next);
+        int exits = 0;
+        onExit(f->Edit1, [&] {
+            ++exits;
+            if (f->Edit1->text().isEmpty())
+                messageDlg(QStringLiteral("يجب تحديد العملة"), MsgType::Error, mbOK);
+        });
+        f->showEmbedded();
+        f->Edit1->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(f->Edit1->hasFocus());
+
+        c.leave(f, other);
+        processDeferredDeletes();
+        EXPECT_EQ(exits, 0);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(f.isNull(), c.closes);
+        if (!f.isNull()) {
+            // Back in the form on another box: the box was left now.
+            f->subWindow()->setFocus(Qt::MouseFocusReason);
+            next->setFocus(Qt::MouseFocusReason);
+            EXPECT_EQ(exits, 1);
+            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("يجب تحديد العملة")});
+            f->Edit1->setFocus(Qt::MouseFocusReason);
+            next->setFocus(Qt::MouseFocusReason);
+            EXPECT_EQ(exits, 2);  // and as often as it is left within the form
+            delete f.data();
+        }
+        delete other.data();
+        processDeferredDeletes();
+    }
+
+    // A form shown inside another is part of it: its box is left for a box
+    // of the outer form at once.
+    FormRef<TestForm> f = new TestForm;
+    auto* inner = new TestForm(QStringLiteral("داخلي"));
+    inner->setParent(f);
+    f->layout()->addWidget(inner);
+    int exits = 0;
+    onExit(inner->Edit1, [&] { ++exits; });
+    f->showEmbedded();
+    inner->Edit1->setFocus(Qt::MouseFocusReason);
+    f->Edit1->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(exits, 1);
+    delete f.data();
 }
 
 TEST_F(EmbeddedTest, EnterOnAFocusedButtonPressesIt)
