@@ -1530,7 +1530,7 @@ JournalColumnRule changeable(JournalColumn column)
 
 EntryKey moveEntryDrawing(const core::Context& ctx, const LineSelection& lines, const QString& mon, const QString& yr,
                           const RowSelection& customers, const RowSelection& vendors,
-                          const QList<vdb::Insert>& more, bool commit)
+                          const QList<vdb::Insert>& more, bool commit, const QStringList& after)
 {
     if (lines.empty())
         throw std::invalid_argument("an entry is moved with its lines");
@@ -1550,6 +1550,7 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const LineSelection& lines, 
     if (!vendors.empty())
         statement.after << updateStatement(ctx, vendors, Ledger::Vendor, QStringLiteral("Docno = ") + kDrawnReference,
                                            reference);
+    statement.after << after;
     const DrawnRows drawn = writeDocumentRowsDrawing(ctx, mon, yr, {}, {}, {}, statement, commit);
     return EntryKey{drawn.entityNo, mon, yr};
 }

@@ -545,10 +545,13 @@ struct LineSelection {
 // The same as moveEntryDrawing for the journal lines `lines` (by their key,
 // or every line of an entry), for a document whose lines its key alone does
 // not find (a sold service's lines carry the code it has now, the lines it
-// dropped the code it had). std::invalid_argument for no line.
+// dropped the code it had), or that names its new entry in a row it wrote
+// before: `after`, statements with their values written in, run last (they
+// may name the entry by kDrawnEntry, e.g. a voucher's row that keeps its
+// entry number). std::invalid_argument for no line.
 EntryKey moveEntryDrawing(const core::Context& ctx, const LineSelection& lines, const QString& mon, const QString& yr,
                           const RowSelection& customers, const RowSelection& vendors,
-                          const QList<vdb::Insert>& more = {}, bool commit = false);
+                          const QList<vdb::Insert>& more = {}, bool commit = false, const QStringList& after = {});
 
 // Deletes the journal lines `which` outright: a manual entry the operator
 // deletes. Returns the lines removed.
