@@ -642,16 +642,18 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         if (!sameKey)
             return Result::done(writeRenumbered(ctx, l, now, s, p, keep, settled && !keep));
 
-        // The voucher keeps its entry, also when its date moves; one
-        // without journal lines takes a number of its date's month.
+        // Under its own number. The voucher keeps its entry, also when its
+        // date moves. A number it lacks (an entry number for a voucher
+        // without journal lines, of its date's month; a serial for one
+        // saved before serials existed; a custody's number for one that
+        // now pays a custody) is drawn by the statement that ends the save,
+        // so that its counter row is held for that statement and the commit
+        // only: the rows that name it are written with it, or put right by it.
         SavedPayment saved;
-        const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
         core::faultPoint("numbers");
-        saved.entry = s.entry ? *s.entry
-                              : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                                  core::NumberScope::month(mon, yr)),
-                                                 mon, yr};
-        saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
+        const bool drawSerial = l.seqsn <= 0;
+        saved.entry = s.entry ? *s.entry : ledger::EntryKey{0, ledger::monthOf(n.date), ledger::yearOf(n.date)};
+        saved.seqsn = l.seqsn;
         saved.returnNo = l.key.number;
         saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
         saved.date = n.date;
@@ -660,6 +662,25 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         if (settled && !keep)
             core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
                              QStringLiteral("0"));
+
+        ledger::DrawingStatement last;
+        last.texts << ledger::DrawingStatement::Text{kDrawnSixDigits,
+                                                     ctx.company().quote(core::sixDigits(saved.returnNo))};
+        if (!inPlace) {
+            if (drawSerial)
+                last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                             core::serialStatement(ledger::kDrawnSerial)};
+            else
+                last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(l.seqsn)};
+            for (const char* table : {"details", "agentmove", "vendorstatment"})
+                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
+                                                                 ledger::kDrawnSerial};
+            last.numbersOnlyInAnswer = drawSerial;
+            if (s.entry) {
+                last.entry = false;
+                last.keptEntry = s.entry->entityNo;
+            }
+        }
 
         ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
         paymentrows::addPosting(ctx, posting, p, saved);
@@ -674,28 +695,54 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         }
         if (kept.ledger)
             rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
-        const core::Outcome<ledger::Written> written =
-            inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
-        if (written.refused())
-            rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+        if (inPlace) {
+            const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, saved.entry);
+            if (written.refused())
+                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+        }
         rewritePaidoutRow(ctx, s.sn, p, saved);
-        if (kept.movement)
-            paymentrows::rewriteMovement(ctx, *kept.movement, p, saved);
-        else if (n.kind == PartyKind::Customer)
-            paymentrows::writeMovement(ctx, p, saved);
+        if (!inPlace)
+            last.after << QStringLiteral("UPDATE paidout SET invoce_no = %1, seqsn = %2 WHERE sn = %3")
+                              .arg(ledger::kDrawnEntry, ledger::kDrawnSerial)
+                              .arg(s.sn);
+        if (kept.movement) {
+            paymentrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
+            if (drawSerial)
+                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
+                                  .arg(ledger::kDrawnSerial)
+                                  .arg(*kept.movement);
+        } else if (n.kind == PartyKind::Customer) {
+            if (inPlace)
+                paymentrows::writeMovement(ctx, p, saved);
+            else
+                last.more << paymentrows::movementInsert(ctx, p, saved, true);
+        }
 
         // A row written anew takes the settlement it keeps.
-        if (keep) {
+        if (keep && inPlace) {
             const ledger::RowSelection own =
                 ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 5, saved.date});
             if (was == PartyKind::Customer)
                 ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.toLongLong()), s.compromise);
             else
                 ledger::settleVendorRows(ctx, own, s.compromise);
+        } else if (keep) {
+            const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
+            last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
+                       << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
+            const bool customer = was == PartyKind::Customer;
+            const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+            last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
+                         << ledger::DrawingStatement::Column{
+                                table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"), settled};
         }
 
         ModifiedPayment m;
-        m.pettyId = rewriteCustody(ctx, p, saved, s);
+        // A custody drawn for the voucher, or a voucher written anew, goes
+        // with the last statement.
+        const bool newCustody = p.custody && s.custodies.isEmpty();
+        const bool drawing = !inPlace || newCustody;
+        m.pettyId = rewriteCustody(ctx, p, saved, s, drawing ? &last : nullptr);
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText);
         m.auditedFields = writeFieldAudit(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
@@ -703,6 +750,29 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         m.renumbered = false;
         m.entry = saved.entry;
         m.docno = saved.docno;
+        if (!drawing)
+            return Result::done(m);
+
+        const bool commit = ctx.company().mayCommitInStatement();
+        QList<qint64> drawn;
+        if (inPlace) {
+            // Only the custody's number: no entry is drawn.
+            last.entry = false;
+            drawn = ledger::writeDocumentRowsDrawing(ctx, saved.entry.mon, saved.entry.yr, {}, {}, {}, last, commit)
+                        .drawn;
+        } else {
+            const core::Outcome<ledger::Written> written =
+                posting.writeDrawingEntry(saved.entry.mon, saved.entry.yr, last, commit);
+            if (written.refused())
+                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+            drawn = written.numbers.drawn;
+            m.entry = written.numbers.entry;
+            const qint64 serial = drawSerial ? drawn.value(0) : l.seqsn;
+            if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
+                m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, saved.entry.mon, saved.entry.yr);
+        }
+        if (newCustody)
+            m.pettyId = drawn.isEmpty() ? 0 : drawn.last();
         return Result::done(m);
     });
 }
