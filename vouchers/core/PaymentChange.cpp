@@ -368,9 +368,10 @@ NewPayment paymentOf(const PaymentBoxes& b)
 // one movement is rewritten in place (what was settled of it stays settled),
 // any other emptied. A voucher that no longer pays a custody empties them.
 // With `last`, the voucher's number and a new custody's number are those
-// the statement that ends the save draws: the custody's writes go with that
-// statement, naming them by its variables, so that the counter rows are not
-// held before it; the custody's number is then not known here (0 returned).
+// the statement that ends the save draws (a new custody is always drawn
+// so): the custody's writes go with that statement, naming them by its
+// variables, so that the counter rows are not held before it; the custody's
+// number is then not known here (0 returned).
 qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, const SavedPayment& saved,
                       const Stored& s, ledger::DrawingStatement* last = nullptr)
 {
@@ -386,9 +387,9 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
         last->draws << ledger::DrawingStatement::Draw{
             pettyVariable, QStringLiteral("BIGINT"),
             core::drawStatement(ctx, core::NumberSequence::Petty, core::NumberScope(), pettyVariable)};
-    const qint64 pettyId = drawnPetty          ? 0
-                           : s.custodies.isEmpty() ? core::drawNumber(ctx, core::NumberSequence::Petty)
-                                                   : s.custodies.first();
+    if (!last && s.custodies.isEmpty())
+        throw std::logic_error("a new custody's number is drawn by the statement that ends the save");
+    const qint64 pettyId = drawnPetty ? 0 : s.custodies.first();
     const QString number = core::sixDigits(saved.returnNo);
     const QVariant numberValue = last ? drawnValue(kDrawnSixDigits) : QVariant(number);
     const QVariant pid = drawnPetty ? drawnValue(pettyVariable) : QVariant(QString::number(pettyId));
