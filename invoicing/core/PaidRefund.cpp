@@ -10,6 +10,7 @@
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
+#include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <stdexcept>
@@ -67,6 +68,24 @@ SettlementRoad settlementRoad(const QString& text)
 }
 
 namespace {
+
+// The variables of the statement that draws the save's numbers and writes
+// its rows: the purchase number and its six digits, the settlement number's
+// six digits, the box's voucher number (on account, the returns number) and
+// its six digits, the number as the rows show it (six digits for a voucher,
+// bare on account), and the payment row's description.
+const QString kInvoiceNo = QStringLiteral("vInv");
+const QString kInvoice6 = QStringLiteral("vInv6");
+const QString kSettlementNo = QStringLiteral("vComp");
+const QString kSettlement6 = QStringLiteral("vComp6");
+const QString kBoxNo = QStringLiteral("vBox");
+const QString kBoxNo6 = QStringLiteral("vBox6");
+const QString kShownNo = QStringLiteral("vShown");
+const QString kPaidText = QStringLiteral("vPaid");
+const QString kPaxText = QStringLiteral("vPax");
+
+using vouchers::drawnValue;
+using vouchers::sixDigitsOf;
 
 PaidRefundResult refuse(const char* message, const QString& focus = {})
 {
@@ -127,18 +146,6 @@ std::optional<QString> firstPaidRefund(const core::Context& ctx, const QList<Ref
     return std::nullopt;
 }
 
-qint64 returnsInvoiceNo(const core::Context& ctx, const QDate& date)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spInvNo(:t, :y)"));
-    q.bind(QStringLiteral("t"), QStringLiteral("RFCN"));
-    q.bind(QStringLiteral("y"), date.year());
-    q.open();
-    const qint64 n = q.field(QStringLiteral("InvNo")).asInt64();
-    q.close();
-    return n;
-}
-
 void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
 {
     core::faultPoint("cashier");
@@ -151,7 +158,9 @@ void markRefundsInvoiced(const core::Context& ctx, const Plan& p)
     q.exec();
 }
 
-void writeVoucher(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
+// The payment voucher's row, its numbers those the statement that writes it
+// draws (the box's number, the purchase number, the serial).
+vdb::Insert voucherInsert(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
 {
     const PaidRefund& r = p.r;
     core::PaidoutRow v;
@@ -167,13 +176,19 @@ void writeVoucher(const core::Context& ctx, const Plan& p, const SavedPaidRefund
     v.cvstatus = n.vendor ? 1 : 0;
     v.status = n.vendor ? QStringLiteral("VND") : QStringLiteral("CLN");
     v.seqsn = n.seqsn;
-    core::paidoutInsert(ctx, v).exec(ctx.company());
+    return core::paidoutInsert(ctx, v)
+        .replace(QStringLiteral("returnno"), drawnValue(kBoxNo))
+        .replace(QStringLiteral("docno"), drawnValue(kInvoice6))
+        .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
 }
 
-void settle(const core::Context& ctx, const Plan& p, const QString& compromise)
+// The refunds' own ledger rows settled under the settlement number the
+// statement draws.
+QString settleStatement(const core::Context& ctx, const Plan& p)
 {
     core::faultPoint("settlement");
-    ledger::settleCustomerRows(ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, p.table)), compromise);
+    return ledger::settleCustomerRowsStatement(
+        ctx, ledger::RowSelection::ofServices(servicesListedIn(ctx, p.table)), vdb::Variable{kSettlement6});
 }
 
 ledger::CustomerRow ledgerRow(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n, int srvcode)
@@ -224,7 +239,10 @@ ledger::JournalLine journalLine(const core::Context& ctx, const Plan& p, const S
     return l;
 }
 
-void writeMovements(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
+// The two rows of the ledger by invoices: the returns invoice, and the
+// payment that settles it, under the purchase number and serial the
+// statement draws.
+QList<vdb::Insert> movementInserts(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
 {
     const PaidRefund& r = p.r;
     core::faultPoint("invmovement");
@@ -232,7 +250,6 @@ void writeMovements(const core::Context& ctx, const Plan& p, const SavedPaidRefu
     m.agencyId = QString::number(r.partyId);
     m.accno = r.partyAccount.trimmed();
     m.xdate = p.date;
-    m.docno = core::sixDigits(n.invno);
     m.remarks = r.statement;
     m.paxname = r.payee;
     m.opid = ctx.operatorId;
@@ -240,35 +257,37 @@ void writeMovements(const core::Context& ctx, const Plan& p, const SavedPaidRefu
     m.xcurr = r.currency.trimmed();
     m.xrate = r.rate;
     m.seqsn = n.seqsn;
+    m.serialDrawn = true;
     m.debit = ctx.zero();
     m.credit = p.amount;
     m.amount = -p.amount;
     m.description = QStringLiteral("فاتورة مرتجعات");
-    writeMovement(ctx, m);
+    QList<vdb::Insert> rows{movementInsert(ctx, m).replace(QStringLiteral("Docno"), drawnValue(kInvoice6))};
 
     // The payment row carries what was paid out, not what was due: a part
     // payment leaves the rest of the refund owed to the customer.
     m.debit = p.amount;
     m.credit = ctx.zero();
     m.amount = p.amount;
-    m.description = QStringLiteral("ايصال دفع ") +
-                    (r.road == SettlementRoad::Cash ? core::sixDigits(n.voucherNo) : QString::number(n.voucherNo));
-    writeMovement(ctx, m);
+    rows << movementInsert(ctx, m)
+                .replace(QStringLiteral("Docno"), drawnValue(kInvoice6))
+                .replace(QStringLiteral("description"), drawnValue(kPaidText));
+    return rows;
 }
 
-// The payment stamp on the refunds' cashier rows, found by their service key.
-void stampCashier(const core::Context& ctx, const Plan& p, const SavedPaidRefund& n)
+// The payment stamp on the refunds' cashier rows, found by their service
+// key, with the number the statement draws.
+QString stampStatement(const core::Context& ctx, const Plan& p)
 {
     core::faultPoint("cashier");
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn "
-                            "SET a.paid = ABS(b.amount), a.dueamount = 0, a.cashierid = :sign, a.receiptno = :no, "
+                            "SET a.paid = ABS(b.amount), a.dueamount = 0, a.cashierid = :sign, a.receiptno = %2, "
                             "a.cashdate = :xdate WHERE a.status = 2 AND a.usn > 0")
-                 .arg(p.table));
+                 .arg(p.table, kBoxNo6));
     q.bind(QStringLiteral("sign"), ctx.userSign);
-    q.bind(QStringLiteral("no"), core::sixDigits(n.voucherNo));
     q.bind(QStringLiteral("xdate"), p.date);
-    q.exec();
+    return q.expandedSql();
 }
 
 } // namespace
@@ -297,6 +316,7 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
 
     Plan p{r, table, r.cashAccount.trimmed(), ctx.serverNow().date(), r.amount.abs(), {}, lines.first().extstatus};
     p.local = local ? p.amount.rounded(ctx.places) : p.amount.times(r.rate, money::kMaxPlaces).rounded(ctx.places);
+    const bool cash = r.road == SettlementRoad::Cash;
     return core::saveInTransaction<PaidRefundResult>(ctx.company(), [&] {
         if (const std::optional<QString> paid = firstPaidRefund(ctx, lines))
             core::rollBackWith(PaidRefundResult::refuse(
@@ -308,35 +328,64 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         n.vendor = isVendorAccount(ctx, r.partyAccount);
         core::faultPoint("numbers");
         const QString mon = ledger::monthOf(p.date), yr = ledger::yearOf(p.date);
-        // The counter rows in the order every save takes them: the
-        // document's own numbers, the settlement's, the operation serial
-        // with the box's voucher number, the month's entry number last.
-        n.invno = core::drawNumber(ctx, core::NumberSequence::Purchase);
-        n.compromiseNo = core::drawNumber(ctx, core::NumberSequence::Compromise);
-        const auto entryNumber = [&] {
-            n.entry = {core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)),
-                       mon, yr};
-        };
-        if (r.road == SettlementRoad::Cash) {
-            const core::SerialAndNumber numbers = core::drawSerialAndNumber(
-                ctx, core::NumberSequence::Paidout,
-                core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(), p.box));
-            n.seqsn = numbers.serial;
-            n.voucherNo = numbers.number;
-            entryNumber();
-            n.docno = p.box + QLatin1Char('-') + core::sixDigits(n.voucherNo);
-            markRefundsInvoiced(ctx, p);
-            writeVoucher(ctx, p, n);
+        // One statement draws every number and writes every row that names
+        // one, and commits the save where it may, so that the counter rows
+        // are held for that statement and the commit only. It takes them in
+        // the order every save takes them: the document's own number, the
+        // settlement's, the operation serial with the box's voucher number
+        // (on account, the returns number and then the serial), the month's
+        // entry number last. The rows name the numbers by its variables.
+        using Draw = ledger::DrawingStatement::Draw;
+        using Text = ledger::DrawingStatement::Text;
+        using Column = ledger::DrawingStatement::Column;
+        const QString number = QStringLiteral("BIGINT");
+        ledger::DrawingStatement last;
+        last.draws << Draw{kInvoiceNo, number, core::drawStatement(ctx, core::NumberSequence::Purchase, {}, kInvoiceNo)}
+                   << Draw{kSettlementNo, number,
+                           core::drawStatement(ctx, core::NumberSequence::Compromise, {}, kSettlementNo)};
+        const Draw serial{ledger::kDrawnSerial, number, core::serialStatement(ledger::kDrawnSerial)};
+        if (cash) {
+            last.draws << serial
+                       << Draw{kBoxNo, number,
+                               core::drawStatement(ctx, core::NumberSequence::Paidout,
+                                                   core::NumberScope::cashAccount(ctx.officeId, r.currency.trimmed(),
+                                                                                  p.box),
+                                                   kBoxNo)};
         } else {
-            n.voucherNo = returnsInvoiceNo(ctx, p.date);
-            n.seqsn = vouchers::operationSerial(ctx, 5);
-            entryNumber();
-            n.docno = p.box + QLatin1Char('-') + QString::number(n.voucherNo);
+            last.draws << Draw{kBoxNo, number,
+                               QStringLiteral("CALL spStepInvNo('RFCN', %1, %2)").arg(p.date.year()).arg(kBoxNo)}
+                       << serial;
         }
-        settle(ctx, p, core::sixDigits(n.compromiseNo));
+        const int serialAt = cash ? 2 : 3, boxAt = cash ? 3 : 2;
+        last.texts << Text{kInvoice6, sixDigitsOf(kInvoiceNo)} << Text{kSettlement6, sixDigitsOf(kSettlementNo)}
+                   << Text{kBoxNo6, sixDigitsOf(kBoxNo)}
+                   << Text{kShownNo, cash ? kBoxNo6 : QStringLiteral("CAST(%1 AS CHAR)").arg(kBoxNo)}
+                   << Text{ledger::kDrawnDocno,
+                           QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(p.box + QLatin1Char('-')), kShownNo)}
+                   << Text{kPaxText, QStringLiteral("CONCAT(%1, %2)")
+                                         .arg(ctx.company().quote(QStringLiteral("ترجيع تذاكر الفاتورة ")), kInvoice6)}
+                   << Text{kPaidText,
+                           QStringLiteral("CONCAT(%1, %2)").arg(ctx.company().quote(QStringLiteral("ايصال دفع ")), kShownNo)};
+        // The payment's own ledger rows carry the voucher's document number
+        // (on account, the returns number as it is), its serial, its
+        // settlement and the purchase number in their passenger text.
+        const QString agentmove = QStringLiteral("agentmove"), details = QStringLiteral("details");
+        last.columns << Column{details, QStringLiteral("docno"), ledger::kDrawnDocno}
+                     << Column{details, QStringLiteral("seqsn"), ledger::kDrawnSerial}
+                     << Column{agentmove, QStringLiteral("Docno"), cash ? ledger::kDrawnDocno : kShownNo}
+                     << Column{agentmove, QStringLiteral("seqsn"), ledger::kDrawnSerial}
+                     << Column{agentmove, QStringLiteral("compromise"), kSettlement6}
+                     << Column{agentmove, QStringLiteral("paxname"), kPaxText};
+        last.numbersOnlyInAnswer = true;
 
-        ledger::Posting posting(ctx, ledger::DocumentKey{n.docno, n.seqsn, 5, p.date});
-        if (r.road == SettlementRoad::Cash) {
+        if (cash) {
+            markRefundsInvoiced(ctx, p);
+            last.more << voucherInsert(ctx, p, n);
+        }
+        last.after << settleStatement(ctx, p);
+
+        ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 5, p.date});
+        if (cash) {
             posting.add(ledgerRow(ctx, p, n, 5));
         } else {
             posting.add(ledgerRow(ctx, p, n, 23));
@@ -353,18 +402,29 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
         }
         posting.add(journalLine(ctx, p, n, true));
         posting.add(journalLine(ctx, p, n, false));
-        const core::Outcome<ledger::Written> written = posting.write(n.entry);
+
+        last.more << movementInserts(ctx, p, n);
+        last.after << stampStatement(ctx, p);
+        core::faultPoint("traceop");
+        last.more << core::traceRow(ctx, QStringLiteral("صرف نقدية"), drawnValue(kShownNo), QString(),
+                                    QStringLiteral("0"), drawnValue(ledger::kDrawnSerial));
+        core::faultPoint("scratch");
+        last.after << QStringLiteral("DELETE FROM `%1`").arg(table);
+
+        const core::Outcome<ledger::Written> written =
+            posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
         if (written.refused())
             core::rollBackWith(PaidRefundResult::refusedAs(written));
-
-        writeMovements(ctx, p, n);
-        stampCashier(ctx, p, n);
-        core::faultPoint("traceop");
-        core::WriteTrace(ctx, QStringLiteral("صرف نقدية"),
-                         r.road == SettlementRoad::Cash ? core::sixDigits(n.voucherNo) : QString::number(n.voucherNo),
-                         QString(), QStringLiteral("0"), QString::number(n.seqsn));
-        core::faultPoint("scratch");
-        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(table));
+        const QList<qint64>& numbers = written.numbers.drawn;
+        if (numbers.size() == last.draws.size()) {
+            n.invno = numbers[0];
+            n.compromiseNo = numbers[1];
+            n.seqsn = numbers[serialAt];
+            n.voucherNo = numbers[boxAt];
+            n.docno = p.box + QLatin1Char('-') +
+                      (cash ? core::sixDigits(n.voucherNo) : QString::number(n.voucherNo));
+        }
+        n.entry = written.numbers.entry;
         return PaidRefundResult::done(n);
     });
 }

@@ -39,14 +39,18 @@ quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& 
 {
     if (sn <= 0)
         throw std::invalid_argument("a row of the ledger by invoices is rewritten by its key");
-    if (r.seqsn <= 0)
+    if (r.seqsn <= 0 && !r.serialDrawn)
         throw std::invalid_argument("a posting to the ledger by invoices needs the serial of its operation");
     const auto local = [&](const money::Amount& a) { return a.rounded(ctx.places).toVariant(); };
     vdb::Query q(ctx.company());
+    // A serial still to be drawn is put on the row by the statement that
+    // draws it; the row keeps its own until then.
     q.setSql(QStringLiteral("UPDATE invmovement SET agencyid = :agency, GenAccno = :acc, XDate = :xdate, "
                             "Docno = :doc, Debit = :debit, Credit = :credit, Remarks = :remarks, paxname = :pax, "
                             "description = :descr, optype = :kind, xcurr = :xcurr, xrate = :xrate, "
-                            "amount = :amount, seqsn = :seqsn, xstatus = NULL WHERE sn = :sn"));
+                            "amount = :amount, seqsn = ") +
+             (r.serialDrawn ? QStringLiteral("seqsn") : QStringLiteral(":seqsn")) +
+             QStringLiteral(", xstatus = NULL WHERE sn = :sn"));
     q.bind(QStringLiteral("agency"), r.agencyId).bind(QStringLiteral("acc"), r.accno);
     q.bind(QStringLiteral("xdate"), r.xdate).bind(QStringLiteral("doc"), r.docno);
     q.bind(QStringLiteral("debit"), local(r.debit)).bind(QStringLiteral("credit"), local(r.credit));
@@ -54,7 +58,9 @@ quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& 
     q.bind(QStringLiteral("descr"), r.description).bind(QStringLiteral("kind"), int(r.kind));
     q.bind(QStringLiteral("xcurr"), r.xcurr).bind(QStringLiteral("xrate"), r.xrate.toVariant());
     q.bind(QStringLiteral("amount"), r.amount.rounded(money::kMaxPlaces).toVariant());
-    q.bind(QStringLiteral("seqsn"), r.seqsn).bind(QStringLiteral("sn"), sn);
+    if (!r.serialDrawn)
+        q.bind(QStringLiteral("seqsn"), r.seqsn);
+    q.bind(QStringLiteral("sn"), sn);
     return q.exec();
 }
 

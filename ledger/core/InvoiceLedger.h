@@ -49,7 +49,9 @@ vdb::Insert movementInsert(const core::Context& ctx, const MovementRow& row);
 // account, date, document, movement, texts, kind, currency, rate, amount
 // and serial, and the row is live again (a void's "VO" goes). What other
 // operations wrote stays: the key, the settlement marks, the writer and the
-// branch. Returns the rows changed (0 also when nothing differed).
+// branch. Returns the rows changed (0 also when nothing differed). A row
+// whose serial is drawn later (`serialDrawn`) keeps the stored one, which
+// the statement that draws it replaces.
 // std::invalid_argument as for movementInsert, or without a key.
 quint64 rewriteMovement(const core::Context& ctx, qint64 sn, const MovementRow& row);
 

@@ -368,8 +368,11 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     if (statement.entry)
         block += QStringLiteral("CALL spDrawEntry(") + m + QStringLiteral(", ") + y + QStringLiteral(", ") +
                  kDrawnEntry + QStringLiteral("); ");
+    else if (statement.keptEntry > 0)
+        block += QStringLiteral("SET ") + kDrawnEntry + QStringLiteral(" = ") +
+                 QString::number(statement.keptEntry) + QStringLiteral("; ");
     else if (!lines.isEmpty())
-        throw std::invalid_argument("journal lines are written under the entry the statement draws");
+        throw std::invalid_argument("journal lines are written under the entry the statement draws or keeps");
     block += QStringLiteral("SET ") + kDrawnReference + QStringLiteral(" = CONCAT(") + kDrawnEntry +
              QStringLiteral(", ") + company.quote(QStringLiteral(" / ") + mon + QStringLiteral(" / ") + yr) +
              QStringLiteral("); ");

@@ -221,6 +221,11 @@ struct DrawingStatement {
     // false: no entry number is drawn (a document without journal lines);
     // kDrawnEntry is then 0.
     bool entry = true;
+    // With `entry` false: the number of the month's entry the lines are
+    // written under, one the document already has (a voucher moved to
+    // another box keeps its entry while it takes the box's next number);
+    // kDrawnEntry then holds it. 0: none.
+    qint64 keptEntry = 0;
     // Rows written after the posting's, whose columns may be the
     // statement's variables.
     QList<vdb::Insert> more;

@@ -1528,6 +1528,33 @@ JournalColumnRule changeable(JournalColumn column)
 
 } // namespace
 
+EntryKey moveEntryDrawing(const core::Context& ctx, const LineSelection& lines, const QString& mon, const QString& yr,
+                          const RowSelection& customers, const RowSelection& vendors,
+                          const QList<vdb::Insert>& more, bool commit, const QStringList& after)
+{
+    if (lines.empty())
+        throw std::invalid_argument("an entry is moved with its lines");
+    DrawingStatement statement;
+    statement.more = more;
+    core::faultPoint("details");
+    vdb::Query q(ctx.company());
+    const QString where = selectedLines(q, lines);
+    q.setSql(QStringLiteral("UPDATE details SET EntityNo = ") + kDrawnEntry + QStringLiteral(", Mon = :tm, Yr = :ty") +
+             where);
+    q.bind(QStringLiteral("tm"), mon).bind(QStringLiteral("ty"), yr);
+    statement.after << q.expandedSql();
+    const auto reference = [](vdb::Query&) {};
+    if (!customers.empty())
+        statement.after << updateStatement(ctx, customers, Ledger::Customer,
+                                           QStringLiteral("Docno = ") + kDrawnReference, reference);
+    if (!vendors.empty())
+        statement.after << updateStatement(ctx, vendors, Ledger::Vendor, QStringLiteral("Docno = ") + kDrawnReference,
+                                           reference);
+    statement.after << after;
+    const DrawnRows drawn = writeDocumentRowsDrawing(ctx, mon, yr, {}, {}, {}, statement, commit);
+    return EntryKey{drawn.entityNo, mon, yr};
+}
+
 quint64 removeJournalLines(const core::Context& ctx, const LineSelection& which)
 {
     if (which.empty())

@@ -192,7 +192,9 @@ public:
                                              const QList<vdb::Insert>& more = {}, bool commit = false);
     // The same with the document's own numbers drawn first, in the same
     // statement, and its own writes (DrawingStatement); without journal
-    // lines the statement may draw no entry number (`statement.entry`).
+    // lines the statement may draw no entry number (`statement.entry`),
+    // and lines may be written under the entry they keep
+    // (`statement.keptEntry`, Written::entry then being that entry).
     // Written::drawn holds the document's numbers, empty when the answer
     // was lost after the commit (the caller reads them from its rows).
     core::Outcome<Written> writeDrawingEntry(const QString& mon, const QString& yr,
@@ -539,6 +541,17 @@ struct LineSelection {
     // A selection that takes no line: an operation on it writes nothing.
     bool empty() const;
 };
+
+// The same as moveEntryDrawing for the journal lines `lines` (by their key,
+// or every line of an entry), for a document whose lines its key alone does
+// not find (a sold service's lines carry the code it has now, the lines it
+// dropped the code it had), or that names its new entry in a row it wrote
+// before: `after`, statements with their values written in, run last (they
+// may name the entry by kDrawnEntry, e.g. a voucher's row that keeps its
+// entry number). std::invalid_argument for no line.
+EntryKey moveEntryDrawing(const core::Context& ctx, const LineSelection& lines, const QString& mon, const QString& yr,
+                          const RowSelection& customers, const RowSelection& vendors,
+                          const QList<vdb::Insert>& more = {}, bool commit = false, const QStringList& after = {});
 
 // Deletes the journal lines `which` outright: a manual entry the operator
 // deletes. Returns the lines removed.

@@ -416,6 +416,22 @@ std::optional<ServiceEntry> serviceEntry(const core::Context& ctx, qint64 seqsn)
     return e;
 }
 
+// The keys of the journal lines of the service with operation serial
+// `seqsn` in the entry `key` (locked by serviceEntry).
+QList<qint64> serviceLines(const core::Context& ctx, qint64 seqsn, const ledger::EntryKey& key)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn FROM details WHERE seqsn = :seq AND EntityNo = :n AND Mon = :m AND Yr = :y "
+                            "ORDER BY sn"));
+    q.bind(QStringLiteral("seq"), seqsn).bind(QStringLiteral("n"), key.entityNo);
+    q.bind(QStringLiteral("m"), key.mon).bind(QStringLiteral("y"), key.yr);
+    q.open();
+    QList<qint64> sns;
+    for (; !q.eof(); q.next())
+        sns << q.field(0).asInt64();
+    return sns;
+}
+
 // What is still due on the cashier item once its total changes: what
 // payment or invoicing took off stays taken off; an invoiced item stays as
 // the invoice left it. A due never crosses zero to the other side.
@@ -519,11 +535,23 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
     step("foredetails");
     rows::updateRow(ctx, QStringLiteral("foredetails"), QStringLiteral("usn"), loaded.sn, rows::routeColumns(pl));
 
+    // The audit rows of the changed boxes, before the journal: a new entry
+    // number is drawn by the statement that ends the save.
+    step("traceop");
+    Modified r;
+    r.audited = writeFieldAudit(ctx, loaded, f);
+    r.pricing = p;
+    const ModifyOutcome done = ModifyOutcome::done(r, f.pricing.isRefund() ? QStringLiteral("تم التعديل بنجاح33")
+                                                                           : QStringLiteral("تم التعديل بنجاح22"));
+
     // The journal entry follows the service through its posting, under its
     // number while the month stays, under a new number of the new month
     // otherwise. Each line whose account and side stay keeps its row, its
     // number and its reconciliation marks, and is updated in place only
     // where what it carries changed; nothing changed, nothing is written.
+    // A new number is drawn by the last statement of the save, which
+    // commits it where it may: the month's counter row is held for that
+    // statement and the commit only.
     if (loaded.seqsn > 0) {
         if (pl.journal && !p.customerDiscountLocal.isZero() && rows::blank(f.settings.discountAccount)) {
             core::rollBackWith(
@@ -534,11 +562,12 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
             for (const ledger::JournalLine& l : rows::journalLines(pl, loaded.seqsn))
                 posting.add(l);
         const QString mon = ledger::monthOf(f.date), yr = ledger::yearOf(f.date);
-        auto drawn = [&] {
-            return ledger::EntryKey{
-                core::drawNumber(ctx, core::NumberSequence::JournalEntry, core::NumberScope::month(mon, yr)), mon, yr};
+        vdb::Connection& company = ctx.company();
+        const bool commit = company.mayCommitInStatement();
+        const auto refused = [](const core::Outcome<ledger::Written>& posted) {
+            if (posted.refused())
+                core::rollBackWith(ModifyOutcome::refuse(posted.message, QString(), core::Severity::Error));
         };
-        std::optional<core::Outcome<ledger::Written>> posted;
         if (const std::optional<ServiceEntry> was = serviceEntry(ctx, loaded.seqsn)) {
             // A service moved to another customer keeps its customer line,
             // in place on the new account; the posting drops the old
@@ -553,23 +582,21 @@ ModifyOutcome repost(const core::Context& ctx, const LoadedService& loaded, cons
             // marks, zeroed; so do all of them when the service leaves the
             // journal (sold abroad, refunded). A service that comes back to
             // the journal is posted under a new number of its month, and its
-            // zeroed lines go with it, keeping their keys and marks.
+            // zeroed lines go with it, keeping their keys and marks: the
+            // lines are rewritten under the number they have, then moved.
             const bool sameEntry = !pl.journal || (!was->emptied && key.mon == mon && key.yr == yr);
-            posted = posting.rewrite(key, sameEntry ? key : drawn(), ledger::Dropped::Zero);
+            refused(posting.rewrite(key, key, ledger::Dropped::Zero));
+            if (!sameEntry) {
+                const QList<qint64> lines = serviceLines(ctx, loaded.seqsn, key);
+                if (!lines.isEmpty())
+                    ledger::moveEntryDrawing(ctx, ledger::LineSelection::ofLines(lines), mon, yr, {}, {}, {},
+                                             commit);
+            }
         } else if (pl.journal) {
-            posted = posting.write(drawn());
-        }
-        if (posted && posted->refused()) {
-            core::rollBackWith(ModifyOutcome::refuse(posted->message, QString(), core::Severity::Error));
+            refused(posting.writeDrawingEntry(mon, yr, QList<vdb::Insert>{}, commit));
         }
     }
-
-    step("traceop");
-    Modified r;
-    r.audited = writeFieldAudit(ctx, loaded, f);
-    r.pricing = p;
-    return ModifyOutcome::done(r, f.pricing.isRefund() ? QStringLiteral("تم التعديل بنجاح33")
-                                                       : QStringLiteral("تم التعديل بنجاح22"));
+    return done;
 }
 
 // ---------------------------------------------------------------- loading

@@ -42,7 +42,8 @@ const SequenceInfo& infoOf(NumberSequence seq)
          "spDrawInvoiceNo"},
         {"Proforma", K::Whole, "SELECT MAX(invno) FROM proformainvno",
          "INSERT INTO proformainvno (invno) VALUES (:n)"},
-        {"Purchase", K::Whole, "SELECT MAX(invno) FROM purchno", "INSERT INTO purchno (invno) VALUES (:n)"},
+        {"Purchase", K::Whole, "SELECT MAX(invno) FROM purchno", "INSERT INTO purchno (invno) VALUES (:n)",
+         "spDrawPurchaseNo"},
         {"Compromise", K::Whole, "SELECT MAX(sn) FROM compromisn", "INSERT INTO compromisn (sn) VALUES (:n)",
          "spDrawCompromiseNo"},
         {"InvCompromise", K::Whole, "SELECT MAX(sn) FROM invcompromisn",
@@ -67,7 +68,7 @@ const SequenceInfo& infoOf(NumberSequence seq)
          "SELECT returnno FROM paidout WHERE officeid = :v0 AND xcurr = :v1 AND fracc = :v2 "
          "AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1",
          nullptr, "spDrawPaidoutNo"},
-        {"Petty", K::Whole, "SELECT MAX(pettyid) FROM petty", nullptr},
+        {"Petty", K::Whole, "SELECT MAX(pettyid) FROM petty", nullptr, "spDrawPettyNo"},
         {"Claim", K::Whole, "SELECT MAX(Invoce_No) FROM requestsn", "INSERT INTO requestsn (Invoce_No) VALUES (:n)"},
         {"InvoiceClaim", K::Whole, "SELECT MAX(Invoce_No) FROM invrequestsn",
          "INSERT INTO invrequestsn (Invoce_No) VALUES (:n)"},

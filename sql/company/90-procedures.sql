@@ -14,6 +14,8 @@ DROP PROCEDURE IF EXISTS spDrawListed;
 DROP PROCEDURE IF EXISTS spDrawInvoiceNo;
 DROP PROCEDURE IF EXISTS spDrawCompromiseNo;
 DROP PROCEDURE IF EXISTS spDrawSubInvoiceNo;
+DROP PROCEDURE IF EXISTS spDrawPurchaseNo;
+DROP PROCEDURE IF EXISTS spDrawPettyNo;
 DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
 
@@ -163,7 +165,8 @@ BEGIN
 END$$
 
 -- The next number of a company-wide sequence kept in a number table of its
--- own ('Invoice': invno, 'Compromise': compromisn), recorded there, inside
+-- own ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno),
+-- recorded there, inside
 -- the caller's transaction; the same rule as spDrawTR. A number another
 -- writer already put in the table is stepped over.
 CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
@@ -179,6 +182,7 @@ BEGIN
     CASE pSeq
       WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM invno FOR UPDATE;
       WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM compromisn FOR UPDATE;
+      WHEN 'Purchase' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM purchno FOR UPDATE;
     END CASE;
     IF vInUse >= pNo THEN
       SET pNo = vInUse + 1;
@@ -188,6 +192,7 @@ BEGIN
     CASE pSeq
       WHEN 'Invoice' THEN INSERT INTO invno (invno) VALUES (pNo);
       WHEN 'Compromise' THEN INSERT INTO compromisn (sn) VALUES (pNo);
+      WHEN 'Purchase' THEN INSERT INTO purchno (invno) VALUES (pNo);
     END CASE;
     IF vTaken = 0 THEN
       LEAVE claim;
@@ -208,6 +213,26 @@ END$$
 CREATE PROCEDURE spDrawCompromiseNo(OUT pNo BIGINT)
 BEGIN
   CALL spDrawListed('Compromise', pNo);
+END$$
+
+CREATE PROCEDURE spDrawPurchaseNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('Purchase', pNo);
+END$$
+
+-- The next custody number (petty.pettyid), inside the caller's
+-- transaction; the same rule as spDrawEntry.
+CREATE PROCEDURE spDrawPettyNo(OUT pNo BIGINT)
+BEGIN
+  DECLARE vInUse BIGINT;
+  INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Petty', '', 1)
+    ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
+  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  SELECT COALESCE(MAX(pettyid), 0) INTO vInUse FROM petty FOR UPDATE;
+  IF vInUse >= pNo THEN
+    SET pNo = vInUse + 1;
+    UPDATE numbercounter SET lastno = pNo WHERE seq = 'Petty' AND scope = '';
+  END IF;
 END$$
 
 -- The next sub-number of a customer's invoices, inside the caller's

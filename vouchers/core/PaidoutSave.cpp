@@ -214,10 +214,12 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& 
     movementInsert(ctx, p, s, false).exec(ctx.company());
 }
 
-void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s)
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s, bool serialDrawn)
 {
     core::faultPoint("invmovement");
-    ledger::rewriteMovement(ctx, sn, movementRow(ctx, p, s));
+    ledger::MovementRow m = movementRow(ctx, p, s);
+    m.serialDrawn = serialDrawn;
+    ledger::rewriteMovement(ctx, sn, m);
 }
 
 vdb::Insert custodyInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, const QString& pid,

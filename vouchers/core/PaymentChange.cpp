@@ -8,6 +8,7 @@
 #include "shell/core/Numbers.h"
 #include "vouchers/core/PaymentRows.h"
 #include "vouchers/core/VoucherChanges.h"
+#include "vouchers/core/VoucherNumbers.h"
 
 #include <stdexcept>
 
@@ -366,8 +367,13 @@ NewPayment paymentOf(const PaymentBoxes& b)
 // the new amount, or a custody is drawn for a voucher that had none; its
 // one movement is rewritten in place (what was settled of it stays settled),
 // any other emptied. A voucher that no longer pays a custody empties them.
+// With `last`, the voucher's number and a new custody's number are those
+// the statement that ends the save draws (a new custody is always drawn
+// so): the custody's writes go with that statement, naming them by its
+// variables, so that the counter rows are not held before it; the custody's
+// number is then not known here (0 returned).
 qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, const SavedPayment& saved,
-                      const Stored& s)
+                      const Stored& s, ledger::DrawingStatement* last = nullptr)
 {
     if (!p.custody) {
         zeroCustody(ctx, s.custody, s.custodies);
@@ -375,56 +381,194 @@ qint64 rewriteCustody(const core::Context& ctx, const paymentrows::Plan& p, cons
     }
     const NewPayment& n = p.n;
     core::faultPoint("petty");
-    const qint64 pettyId =
-        s.custodies.isEmpty() ? core::drawNumber(ctx, core::NumberSequence::Petty) : s.custodies.first();
+    const QString pettyVariable = QStringLiteral("vPetty");
+    const bool drawnPetty = last && s.custodies.isEmpty();
+    if (drawnPetty)
+        last->draws << ledger::DrawingStatement::Draw{
+            pettyVariable, QStringLiteral("BIGINT"),
+            core::drawStatement(ctx, core::NumberSequence::Petty, core::NumberScope(), pettyVariable)};
+    if (!last && s.custodies.isEmpty())
+        throw std::logic_error("a new custody's number is drawn by the statement that ends the save");
+    const qint64 pettyId = drawnPetty ? 0 : s.custodies.first();
     const QString number = core::sixDigits(saved.returnNo);
+    const QVariant numberValue = last ? drawnValue(kDrawnSixDigits) : QVariant(number);
+    const QVariant pid = drawnPetty ? drawnValue(pettyVariable) : QVariant(QString::number(pettyId));
+    // An update, run now or sent with the last statement, where `:d` is the
+    // voucher's number in six digits.
+    const auto update = [&](QString sql, QList<std::pair<QString, QVariant>> values) {
+        if (!last) {
+            values << std::pair<QString, QVariant>{QStringLiteral("d"), number};
+            exec(ctx, sql, values);
+            return;
+        }
+        vdb::Query q(ctx.company());
+        q.setSql(sql.replace(QStringLiteral(":d"), kDrawnSixDigits));
+        for (const auto& [name, value] : values)
+            q.bind(name, value);
+        last->after << q.expandedSql();
+    };
     if (s.custodies.isEmpty()) {
-        vdb::Insert(QStringLiteral("petty"))
-            .set(QStringLiteral("pettyid"), pettyId)
+        vdb::Insert petty(QStringLiteral("petty"));
+        petty.set(QStringLiteral("pettyid"), drawnPetty ? pid : QVariant(pettyId))
             .set(QStringLiteral("amount"), n.equivalent.toVariant())
             .set(QStringLiteral("description"), n.statement)
             .set(QStringLiteral("xdate"), p.date)
-            .set(QStringLiteral("docno"), number)
+            .set(QStringLiteral("docno"), numberValue)
             .set(QStringLiteral("Frmacc"), n.partyAccount)
             .set(QStringLiteral("toacc"), n.cashAccount)
-            .set(QStringLiteral("seqsn"), saved.seqsn)
-            .exec(ctx.company());
+            .set(QStringLiteral("seqsn"), last && saved.seqsn <= 0 ? drawnValue(ledger::kDrawnSerial)
+                                                                   : QVariant(saved.seqsn));
+        if (last)
+            last->more << petty;
+        else
+            petty.exec(ctx.company());
     } else {
-        exec(ctx,
-             QStringLiteral("UPDATE petty SET amount = :a, description = :t, xdate = :x, docno = :d, Frmacc = :f, "
-                            "toacc = :c WHERE pettyid = :p"),
-             {{QStringLiteral("a"), n.equivalent.toVariant()},
-              {QStringLiteral("t"), n.statement},
-              {QStringLiteral("x"), p.date},
-              {QStringLiteral("d"), number},
-              {QStringLiteral("f"), n.partyAccount},
-              {QStringLiteral("c"), n.cashAccount},
-              {QStringLiteral("p"), pettyId}});
+        update(QStringLiteral("UPDATE petty SET amount = :a, description = :t, xdate = :x, docno = :d, Frmacc = :f, "
+                              "toacc = :c WHERE pettyid = :p"),
+               {{QStringLiteral("a"), n.equivalent.toVariant()},
+                {QStringLiteral("t"), n.statement},
+                {QStringLiteral("x"), p.date},
+                {QStringLiteral("f"), n.partyAccount},
+                {QStringLiteral("c"), n.cashAccount},
+                {QStringLiteral("p"), pettyId}});
     }
-    const QString pid = QString::number(pettyId);
     // The custody's movement keeps the voucher's bare number, as the custody does.
     if (s.custody.isEmpty()) {
-        paymentrows::writeCustody(ctx, p, saved, pid, number);
+        if (!last) {
+            paymentrows::writeCustody(ctx, p, saved, QString::number(pettyId), number);
+        } else {
+            vdb::Insert movement = paymentrows::custodyInsert(ctx, p, saved, QString(), QString())
+                                       .replace(QStringLiteral("pid"), pid)
+                                       .replace(QStringLiteral("docno"), numberValue);
+            if (saved.seqsn <= 0)
+                movement.replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
+            last->more << movement;
+        }
     } else {
         core::faultPoint("pettydetails");
         // The balance is set first: it reads the amount handed out before.
-        exec(ctx,
-             QStringLiteral("UPDATE pettydetails SET balance = :a - (pcredit - balance), pcredit = :a, pid = :p, "
-                            "description = :t, xdate = :x, docno = :d, Frmacc = :f, toacc = :c, xcurr = :y, "
-                            "officeid = :b WHERE sn = :sn"),
-             {{QStringLiteral("a"), n.equivalent.toVariant()},
-              {QStringLiteral("p"), pid},
-              {QStringLiteral("t"), n.statement},
-              {QStringLiteral("x"), p.date},
-              {QStringLiteral("d"), number},
-              {QStringLiteral("f"), n.partyAccount},
-              {QStringLiteral("c"), n.cashAccount},
-              {QStringLiteral("y"), n.accountCurrency},
-              {QStringLiteral("b"), p.branch},
-              {QStringLiteral("sn"), s.custody.first()}});
+        QList<std::pair<QString, QVariant>> values{{QStringLiteral("a"), n.equivalent.toVariant()}};
+        if (!drawnPetty)
+            values << std::pair<QString, QVariant>{QStringLiteral("p"), QString::number(pettyId)};
+        update(QStringLiteral("UPDATE pettydetails SET balance = :a - (pcredit - balance), pcredit = :a, pid = ") +
+                   (drawnPetty ? pettyVariable : QStringLiteral(":p")) +
+                   QStringLiteral(", description = :t, xdate = :x, docno = :d, Frmacc = :f, toacc = :c, xcurr = :y, "
+                              "officeid = :b WHERE sn = :sn"),
+               values + QList<std::pair<QString, QVariant>>{
+                {QStringLiteral("t"), n.statement},
+                {QStringLiteral("x"), p.date},
+                {QStringLiteral("f"), n.partyAccount},
+                {QStringLiteral("c"), n.cashAccount},
+                {QStringLiteral("y"), n.accountCurrency},
+                {QStringLiteral("b"), p.branch},
+                {QStringLiteral("sn"), s.custody.first()}});
     }
     zeroCustody(ctx, s.custody.mid(1), s.custodies.mid(1));
     return pettyId;
+}
+
+// A voucher moved to another box, branch or currency, inside the
+// modification's transaction once its former rows are voided and a
+// settlement it no longer keeps is released (`released`): written anew
+// under the new box's number. It keeps its entry (one without journal
+// lines takes a number of its date's month). The box's number, a serial
+// for a voucher that had none, a custody's number for one that had none
+// and a missing entry's number are drawn in the statement that writes its
+// rows (and commits the modification), so that their counter rows are held
+// for that statement and the commit only; the rows and audit rows name them
+// by the statement's variables. `keep`: its new ledger row takes the
+// settlement the voucher keeps.
+ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now,
+                                const Stored& s, const paymentrows::Plan& p, bool keep, bool released)
+{
+    using Result = core::Outcome<ModifiedPayment>;
+    const NewPayment& n = p.n;
+    const QString box = n.cashAccount.trimmed();
+    core::faultPoint("numbers");
+    ledger::DrawingStatement last;
+    const bool drawSerial = l.seqsn <= 0;
+    const int at = drawSerial
+                       ? drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, now.branch)
+                       : drawBoxNumber(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, l.seqsn,
+                                       now.branch);
+    const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
+    last.texts << numberedText(ctx, moved, QStringLiteral(" صرف نقدية ايصال "))
+               << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+    // The voucher keeps its entry, also when its date moves.
+    const QString mon = s.entry ? s.entry->mon : ledger::monthOf(n.date);
+    const QString yr = s.entry ? s.entry->yr : ledger::yearOf(n.date);
+    if (s.entry) {
+        last.entry = false;
+        last.keptEntry = s.entry->entityNo;
+    }
+    const PartyKind was = l.shown.kind;
+    if (keep) {
+        const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
+        last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
+                   << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
+        const bool customer = was == PartyKind::Customer;
+        const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+        last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
+                     << ledger::DrawingStatement::Column{
+                            table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"), settled};
+    }
+
+    SavedPayment saved;
+    saved.seqsn = l.seqsn;
+    saved.date = n.date;
+    saved.localValue = p.values.localValue;
+    saved.custody = p.custody;
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 5, n.date});
+    posting.keyDrawnInStatement();
+    paymentrows::addPosting(ctx, posting, p, saved);
+    // The box's line carries its marks to its new row.
+    for (ledger::JournalLine& line : posting.lines()) {
+        if (line.accno == n.cashAccount && !line.credit.isZero()) {
+            line.tag1x = s.cashTag;
+            line.reconcil = s.cashReconcil;
+        }
+    }
+    QList<vdb::Insert>& rows = last.more;
+    rows << paymentrows::paidoutRowInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
+                .replace(QStringLiteral("returnno"), drawnValue(kDrawnBoxNo))
+                .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
+    if (n.kind == PartyKind::Customer)
+        rows << paymentrows::movementInsert(ctx, p, saved, true)
+                    .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                    .replace(QStringLiteral("description"), drawnValue(moved));
+    ModifiedPayment m;
+    m.pettyId = rewriteCustody(ctx, p, saved, s, &last);
+    core::faultPoint("traceop");
+    const QString seqsnText = QString::number(l.seqsn);
+    vdb::Insert traces = core::traceRow(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"),
+                                        seqsnText);
+    if (released)
+        traces = core::traceRow(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), QString(),
+                                QStringLiteral("0"))
+                     .replace(QStringLiteral("more2"), drawnValue(tracedDocno))
+                     .append(traces);
+    const vdb::Insert fields = fieldAuditRows(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
+    if (!fields.isEmpty())
+        traces.append(fields);
+    rows << traces;
+
+    const core::Outcome<ledger::Written> written =
+        posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
+    if (written.refused())
+        rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+    const QList<qint64>& numbers = written.numbers.drawn;
+    const DrawnVoucher drawn = drawSerial ? drawnVoucher(numbers, at, box) : DrawnVoucher{};
+    m.returnNo = drawSerial ? drawn.number : (numbers.size() > at ? numbers[at] : 0);
+    m.docno = m.returnNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.returnNo) : QString();
+    const qint64 serial = drawSerial ? drawn.serial : l.seqsn;
+    if (m.pettyId == 0 && p.custody && s.custodies.isEmpty())
+        m.pettyId = numbers.isEmpty() ? 0 : numbers.last();
+    m.entry = written.numbers.entry;
+    if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
+        m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, mon, yr);
+    m.auditedFields = fields.rows();
+    m.renumbered = true;
+    return m;
 }
 
 core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now,
@@ -458,6 +602,14 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         FormerRows former = formerOf(l, s);
         const KeptRows kept = keepInPlace(former, sameKey, l.seqsn > 0, was, n.kind);
 
+        // Refused before anything is written or drawn.
+        const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, now.branch, l.userSign);
+        if (!plan)
+            rollBack<Result>(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
+        const paymentrows::Plan& p = *plan;
+        if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, p))
+            rollBack<Result>(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
+
         core::faultPoint("paidout");
         if (!sameKey)
             exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
@@ -466,15 +618,6 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                          now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
                          seqsnText);
 
-        // The voucher keeps its entry, also when its date moves; one
-        // without journal lines takes a number of its date's month.
-        SavedPayment saved;
-        const QString mon = ledger::monthOf(n.date), yr = ledger::yearOf(n.date);
-        core::faultPoint("numbers");
-        saved.entry = s.entry ? *s.entry
-                              : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                                  core::NumberScope::month(mon, yr)),
-                                                 mon, yr};
         // The rows of the voucher as it was: removed, or kept voided
         // under the old number.
         const ledger::VoidMarks left = leftBehind(QStringLiteral("Void receipt"));
@@ -482,22 +625,6 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             removeFormerRows(ctx, former, inPlace, left);
         else
             voidFormerRows(ctx, former, left, left.journalRemark);
-
-        saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 5);
-        saved.returnNo = sameKey ? l.key.number
-                                 : core::drawNumber(ctx, core::NumberSequence::Paidout,
-                                                    core::NumberScope::cashAccount(now.branch, n.boxCurrency,
-                                                                                   n.cashAccount));
-        saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
-        saved.date = n.date;
-        const std::optional<paymentrows::Plan> plan = paymentrows::planOf(ctx, n, n.date, now.branch, l.userSign);
-        if (!plan)
-            rollBack<Result>(PaymentRefusal::NoRate, noRate(), paymentBox::Rate);
-        const paymentrows::Plan& p = *plan;
-        if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, p))
-            rollBack<Result>(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
-        saved.localValue = p.values.localValue;
-        saved.custody = p.custody;
 
         // The settlement stays on the voucher while it still posts what
         // was settled: the same party, account currency and amount in it.
@@ -512,8 +639,48 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                 releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
             else
                 releaseVendorSettlement(ctx, s.compromise);
+        }
+        if (!sameKey)
+            return Result::done(writeRenumbered(ctx, l, now, s, p, keep, settled && !keep));
+
+        // Under its own number. The voucher keeps its entry, also when its
+        // date moves. A number it lacks (an entry number for a voucher
+        // without journal lines, of its date's month; a serial for one
+        // saved before serials existed; a custody's number for one that
+        // now pays a custody) is drawn by the statement that ends the save,
+        // so that its counter row is held for that statement and the commit
+        // only: the rows that name it are written with it, or put right by it.
+        SavedPayment saved;
+        core::faultPoint("numbers");
+        const bool drawSerial = l.seqsn <= 0;
+        saved.entry = s.entry ? *s.entry : ledger::EntryKey{0, ledger::monthOf(n.date), ledger::yearOf(n.date)};
+        saved.seqsn = l.seqsn;
+        saved.returnNo = l.key.number;
+        saved.docno = n.cashAccount + QLatin1Char('-') + core::sixDigits(saved.returnNo);
+        saved.date = n.date;
+        saved.localValue = p.values.localValue;
+        saved.custody = p.custody;
+        if (settled && !keep)
             core::WriteTrace(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), saved.docno,
                              QStringLiteral("0"));
+
+        ledger::DrawingStatement last;
+        last.texts << ledger::DrawingStatement::Text{kDrawnSixDigits,
+                                                     ctx.company().quote(core::sixDigits(saved.returnNo))};
+        if (!inPlace) {
+            if (drawSerial)
+                last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                             core::serialStatement(ledger::kDrawnSerial)};
+            else
+                last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(l.seqsn)};
+            for (const char* table : {"details", "agentmove", "vendorstatment"})
+                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
+                                                                 ledger::kDrawnSerial};
+            last.numbersOnlyInAnswer = drawSerial;
+            if (s.entry) {
+                last.entry = false;
+                last.keptEntry = s.entry->entityNo;
+            }
         }
 
         ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
@@ -529,38 +696,84 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         }
         if (kept.ledger)
             rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
-        const core::Outcome<ledger::Written> written =
-            inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
-        if (written.refused())
-            rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
-        if (sameKey)
-            rewritePaidoutRow(ctx, s.sn, p, saved);
-        else
-            paymentrows::writePaidoutRow(ctx, p, saved);
-        if (kept.movement)
-            paymentrows::rewriteMovement(ctx, *kept.movement, p, saved);
-        else if (n.kind == PartyKind::Customer)
-            paymentrows::writeMovement(ctx, p, saved);
+        if (inPlace) {
+            const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, saved.entry);
+            if (written.refused())
+                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+        }
+        rewritePaidoutRow(ctx, s.sn, p, saved);
+        if (!inPlace)
+            last.after << QStringLiteral("UPDATE paidout SET invoce_no = %1, seqsn = %2 WHERE sn = %3")
+                              .arg(ledger::kDrawnEntry, ledger::kDrawnSerial)
+                              .arg(s.sn);
+        if (kept.movement) {
+            paymentrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
+            if (drawSerial)
+                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
+                                  .arg(ledger::kDrawnSerial)
+                                  .arg(*kept.movement);
+        } else if (n.kind == PartyKind::Customer) {
+            if (inPlace)
+                paymentrows::writeMovement(ctx, p, saved);
+            else
+                last.more << paymentrows::movementInsert(ctx, p, saved, true);
+        }
 
         // A row written anew takes the settlement it keeps.
-        if (keep) {
+        if (keep && inPlace) {
             const ledger::RowSelection own =
                 ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 5, saved.date});
             if (was == PartyKind::Customer)
                 ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.toLongLong()), s.compromise);
             else
                 ledger::settleVendorRows(ctx, own, s.compromise);
+        } else if (keep) {
+            const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
+            last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
+                       << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
+            const bool customer = was == PartyKind::Customer;
+            const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+            last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
+                         << ledger::DrawingStatement::Column{
+                                table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"), settled};
         }
 
         ModifiedPayment m;
-        m.pettyId = rewriteCustody(ctx, p, saved, s);
+        // A custody drawn for the voucher, or a voucher written anew, goes
+        // with the last statement.
+        const bool newCustody = p.custody && s.custodies.isEmpty();
+        const bool drawing = !inPlace || newCustody;
+        m.pettyId = rewriteCustody(ctx, p, saved, s, drawing ? &last : nullptr);
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText);
         m.auditedFields = writeFieldAudit(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
         m.returnNo = saved.returnNo;
-        m.renumbered = !sameKey;
+        m.renumbered = false;
         m.entry = saved.entry;
         m.docno = saved.docno;
+        if (!drawing)
+            return Result::done(m);
+
+        const bool commit = ctx.company().mayCommitInStatement();
+        QList<qint64> drawn;
+        if (inPlace) {
+            // Only the custody's number: no entry is drawn.
+            last.entry = false;
+            drawn = ledger::writeDocumentRowsDrawing(ctx, saved.entry.mon, saved.entry.yr, {}, {}, {}, last, commit)
+                        .drawn;
+        } else {
+            const core::Outcome<ledger::Written> written =
+                posting.writeDrawingEntry(saved.entry.mon, saved.entry.yr, last, commit);
+            if (written.refused())
+                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+            drawn = written.numbers.drawn;
+            m.entry = written.numbers.entry;
+            const qint64 serial = drawSerial ? drawn.value(0) : l.seqsn;
+            if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
+                m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, saved.entry.mon, saved.entry.yr);
+        }
+        if (newCustody)
+            m.pettyId = drawn.isEmpty() ? 0 : drawn.last();
         return Result::done(m);
     });
 }

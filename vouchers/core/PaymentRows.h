@@ -46,7 +46,10 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedPayment& 
 // serialDrawn: under the serial the statement that writes it draws
 // (ledger::kDrawnSerial).
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedPayment& s, bool serialDrawn = false);
-void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s);
+// serialDrawn (rewriteMovement): the serial is put on the row by the
+// statement that draws it.
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedPayment& s,
+                     bool serialDrawn = false);
 // The custody movement: the money handed to the custody, all of it still to
 // settle, in the custody's currency; `pid` is the custody it belongs to and
 // `docno` the voucher's number as the movement keeps it (a new voucher's

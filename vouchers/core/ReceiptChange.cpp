@@ -561,20 +561,24 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         if (!sameKey)
             return Result::done(writeRenumbered(ctx, l, now, s, *values, keep, m));
 
+        // Under its own number. A number it lacks (a serial for a voucher
+        // saved before serials existed, an entry number for one without
+        // lines, or of its new month for one whose date moved to another) is
+        // drawn by the statement that ends the save, so that its counter row
+        // is held for that statement and the commit only: the rows that name
+        // it are written with it, or put right by it.
         SavedReceipt saved;
         core::faultPoint("numbers");
-        saved.seqsn = l.seqsn > 0 ? l.seqsn : operationSerial(ctx, 4);
+        const bool drawSerial = l.seqsn <= 0;
+        saved.seqsn = l.seqsn;
         saved.receiptNo = l.key.number;
         saved.docno = n.cashAccount.trimmed() + QLatin1Char('-') + core::sixDigits(saved.receiptNo);
         saved.date = n.date;
         saved.localValue = values->localValue;
-        // The entry stays while the month does; a date in another month
-        // takes a number of that month.
-        saved.entry = inPlace && s.entry->mon == mon && s.entry->yr == yr
-                          ? *s.entry
-                          : ledger::EntryKey{core::drawNumber(ctx, core::NumberSequence::JournalEntry,
-                                                              core::NumberScope::month(mon, yr)),
-                                             mon, yr};
+        // The entry stays while the month does; lines moved to another
+        // month are rewritten under the number they have, then moved.
+        const bool sameMonth = inPlace && s.entry->mon == mon && s.entry->yr == yr;
+        saved.entry = inPlace ? *s.entry : ledger::EntryKey{0, mon, yr};
         if (m.released)
             core::WriteTrace(ctx, u(kReleased), s.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
 
@@ -588,24 +592,60 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         }
         if (kept.ledger)
             rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown.voucher, n));
-        const core::Outcome<ledger::Written> written =
-            inPlace ? posting.rewrite(*s.entry, saved.entry) : posting.write(saved.entry);
-        if (written.refused())
-            rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+        // The statement that ends a save writing its lines anew.
+        ledger::DrawingStatement last;
+        if (inPlace) {
+            const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, *s.entry);
+            if (written.refused())
+                rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+        } else {
+            if (drawSerial)
+                last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                             core::serialStatement(ledger::kDrawnSerial)};
+            else
+                last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(l.seqsn)};
+            for (const char* table : {"details", "agentmove", "vendorstatment"})
+                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
+                                                                 ledger::kDrawnSerial};
+            last.numbersOnlyInAnswer = drawSerial;
+        }
+        // The row's entry number and serial, put right by the last statement
+        // when it draws them.
+        const QString receiptNumbers =
+            QStringLiteral("UPDATE receipt SET invoce_no = %1%2 WHERE sn = %3")
+                .arg(ledger::kDrawnEntry, inPlace ? QString() : QStringLiteral(", seqsn = ") + ledger::kDrawnSerial)
+                .arg(s.sn);
         rewriteReceiptRow(ctx, s.sn, p, saved);
-        if (kept.movement)
-            receiptrows::rewriteMovement(ctx, *kept.movement, p, saved);
-        else if (n.kind == PartyKind::Customer)
-            receiptrows::writeMovement(ctx, p, saved);
+        if (kept.movement) {
+            receiptrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
+            if (!inPlace)
+                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
+                                  .arg(ledger::kDrawnSerial)
+                                  .arg(*kept.movement);
+        } else if (n.kind == PartyKind::Customer) {
+            if (inPlace)
+                receiptrows::writeMovement(ctx, p, saved);
+            else
+                last.more << receiptrows::movementInsert(ctx, p, saved, true);
+        }
 
         // A row written anew takes the settlement it keeps.
-        if (keep) {
+        if (keep && inPlace) {
             const ledger::RowSelection own =
                 ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 4, saved.date});
             if (was == PartyKind::Customer)
                 ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.trimmed().toLongLong()), s.compromise);
             else
                 ledger::settleVendorRows(ctx, own, s.compromise);
+        } else if (keep) {
+            const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
+            last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
+                       << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
+            const bool customer = was == PartyKind::Customer;
+            const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+            last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
+                         << ledger::DrawingStatement::Column{
+                                table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"), settled};
         }
 
         core::faultPoint("traceop");
@@ -613,8 +653,31 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         m.auditedFields = writeFieldAudit(ctx, saved.docno, auditedValues(l.shown), auditedValues(now));
         m.receiptNo = saved.receiptNo;
         m.renumbered = false;
-        m.entry = saved.entry;
         m.docno = saved.docno;
+        m.entry = saved.entry;
+        const bool commit = ctx.company().mayCommitInStatement();
+        if (inPlace && !sameMonth) {
+            const ledger::DocumentKey key{saved.docno, saved.seqsn, 4, saved.date};
+            QList<qint64> lines;
+            for (const ledger::JournalLine& line : ledger::documentLines(ctx, key, *s.entry))
+                lines << *line.sn;
+            if (lines.isEmpty()) {
+                // Nothing to move: the row keeps its entry.
+                return Result::done(m);
+            }
+            m.entry = ledger::moveEntryDrawing(ctx, ledger::LineSelection::ofLines(lines), mon, yr, {}, {}, {}, commit,
+                                               {receiptNumbers});
+        } else if (!inPlace) {
+            last.after << receiptNumbers;
+            const core::Outcome<ledger::Written> written = posting.writeDrawingEntry(mon, yr, last, commit);
+            if (written.refused())
+                rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+            m.entry = written.numbers.entry;
+            if (drawSerial)
+                saved.seqsn = written.numbers.drawn.value(0);
+        }
+        if (m.entry.entityNo == 0 && saved.seqsn > 0)  // saved, its answer lost, and no note on the token
+            m.entry = entryKept(ctx, QStringLiteral("receipt"), saved.seqsn, mon, yr);
         return Result::done(m);
     });
 }

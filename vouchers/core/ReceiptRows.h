@@ -38,8 +38,10 @@ void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& 
 // (ledger::kDrawnSerial).
 vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedReceipt& s, bool serialDrawn = false);
 // The same row rewritten in place over the row whose key is `sn` (its
-// settlement marks stay).
-void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s);
+// settlement marks stay); serialDrawn: its serial is put on it by the
+// statement that draws it.
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s,
+                     bool serialDrawn = false);
 // The customer's or vendor's journal values of the voucher; none when both
 // currencies are foreign and no rate from the box currency to the local one
 // is known.

@@ -210,10 +210,12 @@ vdb::Insert movementInsert(const core::Context& ctx, const Plan& p, const SavedR
     return ledger::movementInsert(ctx, m);
 }
 
-void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s)
+void rewriteMovement(const core::Context& ctx, qint64 sn, const Plan& p, const SavedReceipt& s, bool serialDrawn)
 {
     core::faultPoint("invmovement");
-    ledger::rewriteMovement(ctx, sn, movementRow(ctx, p, s));
+    ledger::MovementRow m = movementRow(ctx, p, s);
+    m.serialDrawn = serialDrawn;
+    ledger::rewriteMovement(ctx, sn, m);
 }
 
 void writeMovement(const core::Context& ctx, const Plan& p, const SavedReceipt& s)

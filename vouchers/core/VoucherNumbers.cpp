@@ -12,24 +12,24 @@ QString sixDigitsOf(const QString& variable)
 }
 
 int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
-                       const QString& currency, const QString& box)
+                       const QString& currency, const QString& box, int branch)
 {
     const int at = int(statement.draws.size());
     statement.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
                                                       core::serialStatement(ledger::kDrawnSerial)};
-    drawBoxNumber(ctx, statement, seq, currency, box);
+    drawBoxNumber(ctx, statement, seq, currency, box, 0, branch);
     return at;
 }
 
 int drawBoxNumber(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
-                  const QString& currency, const QString& box, qint64 keptSerial)
+                  const QString& currency, const QString& box, qint64 keptSerial, int branch)
 {
     if (keptSerial > 0)
         statement.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(keptSerial)};
     const int at = int(statement.draws.size());
     statement.draws << ledger::DrawingStatement::Draw{
         kDrawnBoxNo, QStringLiteral("BIGINT"),
-        core::drawStatement(ctx, seq, core::NumberScope::cashAccount(ctx.officeId, currency.trimmed(), box.trimmed()),
+        core::drawStatement(ctx, seq, core::NumberScope::cashAccount(branch > 0 ? branch : ctx.officeId, currency.trimmed(), box.trimmed()),
                             kDrawnBoxNo)};
     statement.texts << ledger::DrawingStatement::Text{kDrawnSixDigits, sixDigitsOf(kDrawnBoxNo)};
     statement.texts << ledger::DrawingStatement::Text{

@@ -27,19 +27,19 @@ inline QVariant drawnValue(const QString& name) { return QVariant::fromValue(vdb
 QString sixDigitsOf(const QString& variable);
 
 // Adds to `statement` the draws of the serial and of the next number of
-// `seq` (Receipt or Paidout) of the box `box` in `currency` in the context's
-// branch, and the texts made of the number. Returns where the serial is in
+// `seq` (Receipt or Paidout) of the box `box` in `currency` in the branch
+// `branch` (0: the context's), and the texts made of the number. Returns where the serial is in
 // the statement's drawn numbers (ledger::Written::drawn); the box's number
 // follows it.
 int drawVoucherNumbers(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
-                       const QString& currency, const QString& box);
+                       const QString& currency, const QString& box, int branch = 0);
 
 // Only the box's number and the texts made of it (drawVoucherNumbers'
 // without the serial): for a voucher that keeps its serial `keptSerial`,
 // which the statement's serial variable then holds (0: the caller draws
 // the serial). Returns where the number is in the statement's drawn numbers.
 int drawBoxNumber(const core::Context& ctx, ledger::DrawingStatement& statement, core::NumberSequence seq,
-                  const QString& currency, const QString& box, qint64 keptSerial = 0);
+                  const QString& currency, const QString& box, qint64 keptSerial = 0, int branch = 0);
 
 // A text of the statement: `prefix` then the box's number in six digits
 // (e.g. the ledger-by-invoices row's " دفعة نقدية ايصال 000042").

@@ -287,6 +287,61 @@ TEST_F(PaidRefundTest, EightWorkstationsPayingOneRefundPayItOnce)
               (QStringList{"401|1|90.0000", "402|1|50.0000"}));
 }
 
+// Every number the payment takes (the purchase number, the settlement's,
+// the serial, the box's voucher number or the returns number, the month's
+// entry number) is drawn by the statement that writes its rows and commits:
+// no counter row is held at any step before it, so no other save waits on
+// this one's checks and writes. The rows carry the numbers drawn.
+TEST_F(PaidRefundTest, NoCounterRowIsHeldBeforeTheLastStatement)
+{
+    const char* const counters[] = {
+        "numbercounter WHERE seq = 'Purchase'", "numbercounter WHERE seq = 'Compromise'",
+        "numbercounter WHERE seq = 'Paidout'", "numbercounter WHERE seq = 'JournalEntry'", "genusn",
+        "invnoseq WHERE InvType = 'RFCN'"};
+    for (SettlementRoad road : {SettlementRoad::Cash, SettlementRoad::OnAccount}) {
+        SetUp();
+        const bool cash = road == SettlementRoad::Cash;
+        SCOPED_TRACE(cash ? "cash" : "on account");
+        chooseFromLedger();
+        exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Purchase', '', 0), "
+                            "('Compromise', '', 0), ('Paidout', '1/LYD/110101', 0), ('JournalEntry', '2025-03', 0)"));
+        exec(QStringLiteral("INSERT INTO genusn (id, usn) VALUES (1, 40) ON DUPLICATE KEY UPDATE usn = 40"));
+        exec(QStringLiteral("INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES ('RFCN', 2025, 6)"));
+        QStringList held;
+        PaidRefundResult res;
+        {
+            core::ScopedFaultHook hook([&](const QString& step) {
+                for (const char* counter : counters) {
+                    try {
+                        rows(QStringLiteral("SELECT 1 FROM %1 FOR UPDATE NOWAIT").arg(QLatin1String(counter)));
+                    } catch (const vdb::DbError&) {
+                        held << step + QLatin1Char(':') + QLatin1String(counter);
+                    }
+                }
+            });
+            res = savePaidRefund(ctx, refund140(road));
+        }
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(res.numbers.invno, 1);
+        EXPECT_EQ(res.numbers.compromiseNo, 1);
+        EXPECT_EQ(res.numbers.seqsn, 41);
+        EXPECT_EQ(res.numbers.voucherNo, cash ? 1 : 7);
+        EXPECT_EQ(res.numbers.docno, cash ? "110101-000001" : "110101-7");
+        EXPECT_EQ(res.numbers.entry.entityNo, 1);
+        EXPECT_EQ(rows("SELECT DISTINCT EntityNo, docno, seqsn FROM details"),
+                  QStringList{cash ? "1|110101-000001|41" : "1|110101-7|41"});
+        EXPECT_EQ(rows("SELECT DISTINCT Docno, seqsn, compromise, paxname FROM agentmove WHERE srvcode IN (5, 23)"),
+                  QStringList{cash ? "110101-000001|41|000001|ترجيع تذاكر الفاتورة 000001"
+                                   : "7|41|000001|ترجيع تذاكر الفاتورة 000001"});
+        EXPECT_EQ(rows("SELECT Docno, seqsn, description FROM invmovement ORDER BY sn"),
+                  (QStringList{"000001|41|فاتورة مرتجعات",
+                               cash ? "000001|41|ايصال دفع 000001" : "000001|41|ايصال دفع 7"}));
+        EXPECT_EQ(rows("SELECT DISTINCT receiptno FROM cashier WHERE usn IN (401, 402)"),
+                  QStringList{cash ? "000001" : "000007"});
+    }
+}
+
 // The payment's audit row is the save's own, written in its transaction:
 // when it cannot be written, nothing of the refund stays; written, it names
 // the voucher (or, on account, the returns number).

@@ -393,6 +393,57 @@ TEST_F(ModifyServiceTest, TheJournalMovesWithTheDateAndLeavesWithAForeignSale)
               QStringList{QStringLiteral("USD|USD|4.850000|4.850000|1245.6230")});
 }
 
+// A service whose entry takes a new number of its month (its date moved to
+// another month; sold in dollars first, then in dinars, so that it had no
+// entry yet) draws that number in the statement that ends the save: the
+// month's counter row is free at every step before it, so another
+// workstation posting in that month does not wait on the whole save.
+TEST_F(ModifyServiceTest, ANewEntryNumberHoldsNoCounterBeforeTheLastStatement)
+{
+    struct Case {
+        const char* name;
+        bool soldInDollarsFirst;
+    };
+    for (const Case& c : {Case{"moved to April", false}, Case{"first posted in April", true}}) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        NewService s = worked();
+        if (c.soldInDollarsFirst) {
+            s.pricing.purchaseCurrency = s.pricing.saleCurrency = QStringLiteral("USD");
+            s.pricing.purchaseRate = s.pricing.saleLocalRate = r("4.85");
+        }
+        const LoadedService loaded = savedAndLoaded(s);
+        ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM details WHERE madeen <> 0")).value(0) == "0",
+                  c.soldInDollarsFirst);
+        exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', '2025-04', 0) "
+                            "ON DUPLICATE KEY UPDATE lastno = lastno"));
+        ServiceFields f = loaded.fields;
+        f.settings = s.settings;
+        f.date = QDate(2025, 4, 2);
+        f.pricing.purchaseCurrency = f.pricing.saleCurrency = QStringLiteral("LYD");
+        f.pricing.purchaseRate = f.pricing.saleLocalRate = Rate::one();
+        QStringList held;
+        core::setFaultHook([&held](const QString& step) {
+            try {
+                rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = 'JournalEntry' AND "
+                                    "scope = '2025-04' FOR UPDATE NOWAIT"));
+            } catch (const vdb::DbError&) {
+                held << step;
+            }
+        });
+        const ModifyOutcome m = saveModification(ctx, loaded, f);
+        core::setFaultHook({});
+        ASSERT_TRUE(m.saved()) << m.message.toStdString();
+        EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon, Yr FROM details WHERE madeen <> 0 OR daeen <> 0")),
+                  QStringList{QStringLiteral("1|04|2025")});
+        EXPECT_EQ(rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = 'JournalEntry' AND "
+                                      "scope = '2025-04'")),
+                  QStringList{QStringLiteral("1")});
+        EXPECT_TRUE(unbalanced().isEmpty());
+    }
+}
+
 // ---------------------------------------------------------------- refunds
 
 TEST_F(ModifyServiceTest, ARefundModifiedKeepsItsSignsAndItsBooking)

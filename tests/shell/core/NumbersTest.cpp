@@ -308,6 +308,8 @@ TEST_F(NumbersTest, DrawContinuesFromTheNumbersAlreadyInUse)
     exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES"
                         " (5, 1, 'LYD', '111011001', 4), (90, 1, 'LYD', '111011001', 22)"));
     exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc) VALUES (8, 1, 'LYD', '111011001')"));
+    exec(QStringLiteral("INSERT INTO purchno (invno) VALUES (3)"));
+    exec(QStringLiteral("INSERT INTO petty (pettyid) VALUES (5)"));
     const NumberScope box = NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
     const struct {
         const char* name;
@@ -322,6 +324,8 @@ TEST_F(NumbersTest, DrawContinuesFromTheNumbersAlreadyInUse)
         {"sub-invoice", NumberSequence::SubInvoice, NumberScope::customer(10), 5},
         {"receipt", NumberSequence::Receipt, box, 6},
         {"paidout", NumberSequence::Paidout, box, 9},
+        {"purchase", NumberSequence::Purchase, {}, 4},
+        {"custody", NumberSequence::Petty, {}, 6},
     };
     auto c = connect();
     for (const auto& k : cases) {
@@ -333,6 +337,7 @@ TEST_F(NumbersTest, DrawContinuesFromTheNumbersAlreadyInUse)
     }
     // A number table holds every drawn number once the save commits.
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(trsn ORDER BY trsn) FROM trsn"), "1,2,10,11,12");
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(invno ORDER BY invno) FROM purchno"), "3,4,5");
     // A number claimed the old way after the counter moved is stepped over.
     ClaimTRNo(13);
     EXPECT_EQ(vdb::runInTransaction(*c, [&] { return drawNumber(*c, NumberSequence::TR); }), 14);
@@ -346,6 +351,8 @@ TEST_F(NumbersTest, SerialAndBoxNumberAreDrawnTogether)
     exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES"
                         " (5, 1, 'LYD', '111011001', 4), (90, 1, 'LYD', '111011001', 22)"));
     exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc) VALUES (8, 1, 'LYD', '111011001')"));
+    exec(QStringLiteral("INSERT INTO purchno (invno) VALUES (3)"));
+    exec(QStringLiteral("INSERT INTO petty (pettyid) VALUES (5)"));
     const NumberScope box = NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
     vdb::runInTransaction(*company, [&] {
         const core::SerialAndNumber r1 = core::drawSerialAndNumber(ctx, NumberSequence::Receipt, box);

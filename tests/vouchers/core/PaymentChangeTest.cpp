@@ -431,6 +431,106 @@ TEST_F(PaymentChangeTest, ANewBoxRenumbersTheVoucherAndLeavesItsOldRowsVoided)
               QStringList{"تعديل الخزينة|110101-000009|110101|110102"});
 }
 
+// A custody payment moved to another box takes that box's next number and
+// a custody number, and keeps its entry: neither counter row may be held
+// before the statement that writes the voucher's rows and commits (another
+// workstation paying from that box would wait on it the whole save long).
+TEST_F(PaymentChangeTest, AVoucherMovedToAnotherBoxHoldsNoCounterBeforeItsLastStatement)
+{
+    const SavedPayment was = saved(PartyKind::Other, "200");
+    const LoadedPayment l = load();
+    exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Paidout', '1/LYD/110102', 0), "
+                        "('Petty', '', 0) ON DUPLICATE KEY UPDATE lastno = lastno"));
+    PaymentBoxes now = l.shown;
+    now.cashAccount = QStringLiteral("110102");
+    QStringList held;
+    {
+        core::ScopedFaultHook hook([&held](const QString& step) {
+            for (const char* counter : {"seq = 'Paidout' AND scope = '1/LYD/110102'", "seq = 'Petty'"}) {
+                try {
+                    rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE %1 FOR UPDATE NOWAIT")
+                             .arg(QLatin1String(counter)));
+                } catch (const vdb::DbError&) {
+                    held << step + QLatin1Char(':') + QString::fromLatin1(counter);
+                }
+            }
+        });
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(r.numbers.docno, "110102-000001");
+        EXPECT_EQ(r.numbers.pettyId, 1);
+        EXPECT_EQ(r.numbers.entry, was.entry);
+    }
+    EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT fracc, returnno, invoce_no, seqsn FROM paidout WHERE xstatus = 'NW' AND "
+                                  "returnno <> 8")),
+              QStringList{QStringLiteral("110102|1|%1|%2").arg(was.entry.entityNo).arg(was.seqsn)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT EntityNo, Mon, Yr, AccNo, daeen, docno, seqsn FROM details WHERE daeen > 0")),
+              QStringList{QStringLiteral("%1|03|2025|110102|200.0000|110102-000001|%2")
+                              .arg(was.entry.entityNo)
+                              .arg(was.seqsn)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT pettyid, amount, docno, toacc, seqsn FROM petty")),
+              QStringList{QStringLiteral("1|200.0000|000001|110102|%1").arg(was.seqsn)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT pid, pcredit, docno, toacc FROM pettydetails WHERE pcredit > 0")),
+              QStringList{"1|200.0000|000001|110102"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq IN ('Paidout', 'Petty') AND "
+                                  "scope IN ('1/LYD/110102', '') ORDER BY seq")),
+              (QStringList{"1", "1"}));
+}
+
+// Under its own number a payment may still need a number: a serial when it
+// was saved before serials existed, a custody's number when it pays a
+// custody it does not hold yet. The statement that ends the save draws it:
+// no counter row is held at any step before it, and the rows carry it.
+TEST_F(PaymentChangeTest, UnderItsOwnNumberAPaymentHoldsNoCounterBeforeItsLastStatement)
+{
+    struct Case {
+        const char* name;
+        PartyKind kind;
+        bool olderThanSerials;
+    };
+    for (const Case& c : {Case{"older than serials", PartyKind::Vendor, true},
+                          Case{"a custody drawn", PartyKind::Other, false}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const SavedPayment was = saved(c.kind, "200");
+        if (c.olderThanSerials)
+            for (const char* t : {"paidout", "details", "vendorstatment"})
+                exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+        exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('Petty', '', 0) "
+                            "ON DUPLICATE KEY UPDATE lastno = lastno"));
+        const QString serialBefore = rows(QStringLiteral("SELECT usn FROM genusn")).value(0);
+        const LoadedPayment l = load();
+        QStringList held;
+        {
+            core::ScopedFaultHook hook([&held](const QString& step) {
+                for (const char* counter : {"numbercounter", "genusn"}) {
+                    try {
+                        rows(QStringLiteral("SELECT 1 FROM %1 FOR UPDATE NOWAIT").arg(QLatin1String(counter)));
+                    } catch (const vdb::DbError&) {
+                        held << step + QLatin1Char(':') + QLatin1String(counter);
+                    }
+                }
+            });
+            const auto r = modify(l, withAmount(l, "250"));
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(r.numbers.entry, was.entry);
+            EXPECT_EQ(r.numbers.pettyId, c.kind == PartyKind::Other ? 1 : 0);
+        }
+        EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+        const QString serial = rows(QStringLiteral("SELECT seqsn FROM paidout WHERE returnno = 9")).value(0);
+        EXPECT_EQ(serial == QString::number(was.seqsn), !c.olderThanSerials);
+        EXPECT_EQ(rows(QStringLiteral("SELECT usn FROM genusn")).value(0) == serialBefore, !c.olderThanSerials);
+        EXPECT_EQ(rows(QStringLiteral("SELECT invoce_no FROM paidout WHERE returnno = 9")),
+                  QStringList{QString::number(was.entry.entityNo)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, seqsn FROM details WHERE madeen <> 0 OR daeen <> 0")),
+                  QStringList{QStringLiteral("%1|%2").arg(was.entry.entityNo).arg(serial)});
+        if (c.kind == PartyKind::Other)
+            EXPECT_EQ(rows(QStringLiteral("SELECT pettyid, amount, docno, seqsn FROM petty")),
+                      QStringList{QStringLiteral("1|250.0000|000009|%1").arg(serial)});
+    }
+}
+
 TEST_F(PaymentChangeTest, ACustodyPaymentModifiedTwiceHoldsOneCustodyAndItsVoidGivesTheBalanceBack)
 {
     // The custody holds 100 from an earlier payment.

@@ -733,6 +733,60 @@ TEST_F(ReceiptChangeTest, AnotherPartyTakesTheRowsInPlaceAndReleasesTheFormerPar
 // a serial, and its `receipt` row and row by invoices keep their keys; its
 // ledger row, which the serial finds only from now on, is written anew. A
 // second modification finds every row again.
+// Under its own number a voucher may still need a number: a new entry
+// number when its date moves to another month, a serial and an entry number
+// when it was saved before serials existed. They are drawn by the statement
+// that ends the save: neither the serial's counter nor a month's is held at
+// any step before it, and the rows carry what it drew.
+TEST_F(ReceiptChangeTest, UnderItsOwnNumberAVoucherHoldsNoCounterBeforeItsLastStatement)
+{
+    struct Case {
+        const char* name;
+        bool olderThanSerials;
+        QDate date;
+    };
+    for (const Case& c : {Case{"date moved to February", false, QDate(2025, 2, 20)},
+                          Case{"older than serials", true, March10}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        save(customer("100"));
+        if (c.olderThanSerials)
+            for (const char* t : {"receipt", "details", "agentmove", "invmovement"})
+                exec(QStringLiteral("UPDATE %1 SET seqsn = 0").arg(QLatin1String(t)));
+        exec(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', '2025-02', 0) "
+                            "ON DUPLICATE KEY UPDATE lastno = lastno"));
+        const QString serialBefore = rows(QStringLiteral("SELECT usn FROM genusn")).value(0);
+        const LoadedReceipt l = load(customer("100"));
+        ReceiptBoxes now = l.shown;
+        now.voucher.date = now.voucher.dueDate = c.date;
+        now.voucher.amount = now.voucher.equivalent = a("120");
+        now.voucher.amountText = now.equivalentText = QStringLiteral("120");
+        QStringList held;
+        {
+            core::ScopedFaultHook hook([&held](const QString& step) {
+                for (const char* counter : {"numbercounter WHERE seq = 'JournalEntry'", "genusn"}) {
+                    try {
+                        rows(QStringLiteral("SELECT 1 FROM %1 FOR UPDATE NOWAIT").arg(QLatin1String(counter)));
+                    } catch (const vdb::DbError&) {
+                        held << step + QLatin1Char(':') + QLatin1String(counter);
+                    }
+                }
+            });
+            const auto r = modify(l, now);
+            ASSERT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(r.numbers.entry.mon, c.date.toString(QStringLiteral("MM")));
+        }
+        EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
+        const QString entry = rows(QStringLiteral("SELECT invoce_no FROM receipt WHERE receiptno = 16")).value(0);
+        const QString serial = rows(QStringLiteral("SELECT seqsn FROM receipt WHERE receiptno = 16")).value(0);
+        EXPECT_NE(serial, "0");
+        EXPECT_EQ(serial == serialBefore, !c.olderThanSerials);
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon, seqsn FROM details WHERE madeen <> 0 OR daeen <> 0")),
+                  QStringList{QStringLiteral("%1|%2|%3").arg(entry, c.date.toString(QStringLiteral("MM")), serial)});
+        EXPECT_EQ(rows(QStringLiteral("SELECT seqsn FROM invmovement")), QStringList{serial});
+    }
+}
+
 TEST_F(ReceiptChangeTest, AVoucherOlderThanSerialsTakesOneAndKeepsItsRowsKeys)
 {
     save(customer("100"));
