@@ -502,16 +502,8 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
         last.keptEntry = s.entry->entityNo;
     }
     const PartyKind was = l.shown.kind;
-    if (keep) {
-        const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
-        last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
-                   << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
-        const bool customer = was == PartyKind::Customer;
-        const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-        last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
-                     << ledger::DrawingStatement::Column{
-                            table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"), settled};
-    }
+    if (keep)
+        changes::keepSettlementInLast(ctx, last, s.compromise, was);
 
     SavedPayment saved;
     saved.seqsn = l.seqsn;
@@ -728,14 +720,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             else
                 ledger::settleVendorRows(ctx, own, s.compromise);
         } else if (keep) {
-            const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
-            last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
-                       << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
-            const bool customer = was == PartyKind::Customer;
-            const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-            last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
-                         << ledger::DrawingStatement::Column{
-                                table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"), settled};
+            changes::keepSettlementInLast(ctx, last, s.compromise, was);
         }
 
         ModifiedPayment m;

@@ -638,14 +638,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             else
                 ledger::settleVendorRows(ctx, own, s.compromise);
         } else if (keep) {
-            const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
-            last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
-                       << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
-            const bool customer = was == PartyKind::Customer;
-            const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-            last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
-                         << ledger::DrawingStatement::Column{
-                                table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"), settled};
+            changes::keepSettlementInLast(ctx, last, s.compromise, was);
         }
 
         core::faultPoint("traceop");

@@ -208,4 +208,17 @@ void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int
     core::WriteTrace(ctx, operation, posting.key().docno, more1, more2, posting.key().seqsn.toString());
 }
 
+void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& last, const QString& compromise,
+                          PartyKind was)
+{
+    const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
+    last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(compromise)}
+               << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
+    const bool customer = was == PartyKind::Customer;
+    const QString table = customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
+    last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
+                 << ledger::DrawingStatement::Column{table, customer ? QStringLiteral("applyx") : QStringLiteral("applied"),
+                                                     settled};
+}
+
 } // namespace vouchers::changes

@@ -157,4 +157,10 @@ core::Outcome<Loaded> askToWriteAgain(const Loaded& loaded, std::function<core::
 void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
                          const QString& more1, const QString& more2);
 
+// The settlement `compromise` a voucher's party row keeps when the row is
+// written anew by the last statement `last`: the statement marks the rows it
+// writes (the customer's or the vendor's) settled under it.
+void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& last, const QString& compromise,
+                          PartyKind was);
+
 } // namespace vouchers::changes
