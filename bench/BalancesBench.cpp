@@ -5,8 +5,9 @@
 // the rounds, 10 by default), and a receipt for every tenth customer line
 // (the customers' last payments). The list (statements::customerBalances,
 // vendorBalances) is timed against the fastest bare way to the same figures
-// (party, name, debit and credit): the ledger summed by party over its
-// covering balance index, the names joined to the sums, split as the
+// (party, name, debit and credit, and a customer's last payment): the
+// ledger summed by party over its covering balance index, the names joined
+// to the sums, split as the
 // program splits it (the currency's first and last party read, then four
 // slices of party numbers summed at the same time, each on a connection of
 // its own, kept open as a plain client keeps them). Rounds run in turns;
@@ -166,8 +167,12 @@ int main(int argc, char** argv)
     printPlan(bare, "customers", customerSums);
     printPlan(bare, "vendors", vendorSums);
     // The same sums, a slice of parties each.
+    // The customers' list also gives each customer's last payment: the
+    // latest live receipt in the currency up to the list's day.
     const QString customerSlice = QStringLiteral(
-        "select g.agencyid, g.agency, b.c, b.d from (select a.agentid, sum(a.Credit + a.extracomm) c, sum(a.Debit) d"
+        "select g.agencyid, g.agency, b.c, b.d, (select max(r.xdate) from receipt r where r.toacc = g.agencyid"
+        " and r.toxcurr = 'LYD' and r.xdate <= '2025-12-31' and r.xstatus <> 'VO') as lastpay"
+        " from (select a.agentid, sum(a.Credit + a.extracomm) c, sum(a.Debit) d"
         " from agentmove a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' and a.RFstatus <> 1 and a.chqflg = 0"
         " and not (a.srvcode <=> 9)%1 group by a.agentid) b join agencies g on g.agencyid = b.agentid");
     const QString vendorSlice = QStringLiteral(
