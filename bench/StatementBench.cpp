@@ -5,8 +5,9 @@
 // lines with their texts, each line's running balance and the totals) is
 // timed against the fastest bare way to the same rows on a plain client
 // kept open: the opening as one sum over the party's index of the rows
-// before the period, the period's rows as one range read down the same
-// index, read whole, each line's balance run on the client. Rounds taken in
+// before the period, the period's rows (with the statement's own columns
+// and joins) as one range read down the same index, read whole, each
+// line's balance run on the client. Rounds taken in
 // turns (20 by default, or the first argument); medians, the ratio (target:
 // at most 1.2) and the statement's lines per second (target: the show
 // under 0.3 s).
@@ -84,22 +85,31 @@ QByteArray openingSql(bool customers)
            partyRows(customers) + " and a.xdate < '2025-01-01'";
 }
 
-// The period's lines with their figures and texts, in date and key order.
+// The period's lines with the figures and texts the statement reads (its
+// descriptor's columns and joins, so that both read the same rows), in
+// date and key order.
 QByteArray periodSql(bool customers)
 {
-    if (customers)
-        return QByteArray("select a.sn, a.xdate, a.srvcode, s.servname, a.Status, a.applyx, a.amount, a.xrate,"
-                          " a.Balance, a.Credit + a.extracomm as credit, a.Debit, a.Docno, a.tr, a.paxname, a.routex,"
-                          " a.Remarks, a.compromise, a.seqsn, a.airlineid, a.usn"
-                          " from agentmove a left join services s on s.servcode = a.srvcode"
-                          " where a.agentid = 15 and a.xcurr = 'LYD' and a.RFstatus <> 1 and a.chqflg = 0"
-                          " and not (a.srvcode <=> 9) and a.xdate between '2025-01-01' and '2025-12-31'"
-                          " order by a.xdate, a.sn");
-    return QByteArray("select a.sn, a.xdate, a.srvstype, s.servname, a.status, a.applied, a.amount, a.xrate,"
-                      " a.Balance, a.Credit, a.Debit, a.Docno, a.Description, a.compromise, a.airlineid, a.officeid,"
-                      " a.usn from vendorstatment a left join services s on s.servcode = a.srvstype"
-                      " where a.vendorid = 2101001 and a.xcurr = 'LYD' and a.xdate between '2025-01-01' and"
-                      " '2025-12-31' order by a.xdate, a.sn");
+    const statements::Descriptor& d = customers ? statements::customerLedger() : statements::vendorLedger();
+    const statements::LineValue& v = d.local;
+    QString sql = QStringLiteral("select a.sn, a.xdate, a.%1, s.servname, a.status, a.%2, a.amount, a.xrate, a.%3, ")
+                      .arg(d.service, d.settled, d.stored) +
+                  v.credit + QStringLiteral(", ") + v.debit + QStringLiteral(", ") +
+                  (v.shownCredit.isEmpty() ? v.credit : v.shownCredit);
+    for (const statements::TextColumn& t : d.texts)
+        sql += QStringLiteral(", ") + t.sql;
+    sql += QStringLiteral(" from %1 a left join services s on s.servcode = a.%2").arg(d.table, d.service);
+    for (const QString& j : d.joins)
+        sql += QLatin1Char(' ') + j;
+    sql += QLatin1String(partyRows(customers)).mid(QStringLiteral(" from %1 a").arg(d.table).size()) +
+           QStringLiteral(" and a.xdate between '2025-01-01' and '2025-12-31' order by a.xdate, a.sn");
+    return sql.toUtf8();
+}
+
+// The columns periodSql reads.
+int periodColumns(bool customers)
+{
+    return 12 + int((customers ? statements::customerLedger() : statements::vendorLedger()).texts.size());
 }
 
 struct BareStatement {
@@ -116,7 +126,7 @@ BareStatement bareStatement(bench::BareClient& b, bool customers)
     b.each(openingSql(customers), [&](MYSQL_ROW row, const unsigned long*) {
         balance = bench::minorOf(row[0]) - bench::minorOf(row[1]);
     });
-    const int columns = customers ? 20 : 17;
+    const int columns = periodColumns(customers);
     b.each(periodSql(customers), [&](MYSQL_ROW row, const unsigned long* len) {
         for (int i = 0; i < columns; ++i)
             if (row[i])
