@@ -18,6 +18,7 @@
 #include "BareClient.h"
 #include "BenchContext.h"
 #include "Scaling.h"
+#include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "services/core/SaveService.h"
 #include "shell/core/Context.h"
@@ -338,7 +339,7 @@ bench::Run processes(const QString& db, int count, double seconds)
 bench::Run plainClients(const QString& db, int count, double seconds)
 {
     prepare(db);
-    const int year = QDate::currentDate().year();
+    const int year = vclock::nowLocal().date().year();
     const bench::Run r = bench::plainClients(db, count, 0, seconds, [year](bench::BareClient& b, int k, int i) {
         bareSave(b, (k + 1) * 10000000 + i, year);
         return true;

@@ -213,33 +213,43 @@ QString proposed(Seeder& s, core::NumberSequence seq, const QString& currency, c
         core::nextNumber(s.ctx(), seq, core::NumberScope::cashAccount(s.ctx().officeId, currency, box)));
 }
 
-std::optional<vouchers::SavedReceipt> receive(Seeder& s, vouchers::PartyKind kind, const Party& from, const char* box,
-                                              const char* currency, const Amount& value, bool cheque,
-                                              const char* statement)
+// What a receipt and a payment of the demo fill alike: the party, the box
+// and its currency, the amount, and for a cheque its bank and a number of
+// its own (`chequeDigit` and the count of documents saved so far).
+template <class Voucher>
+void fillVoucher(Voucher& n, Seeder& s, vouchers::PartyKind kind, const Party& party, const char* box,
+                 const char* currency, const Amount& value, bool cheque, const char* statement, const QString& bank,
+                 char chequeDigit)
 {
-    vouchers::NewReceipt n;
     n.kind = kind;
-    n.date = n.dueDate = s.day();
-    if (cheque)
-        n.dueDate = s.day().addDays(3);
+    n.date = s.day();
     n.cashAccount = text(box);
-    n.cashAccountName = s.accountName(n.cashAccount);
     n.boxCurrency = n.accountCurrency = text(currency);
-    n.proposedNo = proposed(s, core::NumberSequence::Receipt, n.boxCurrency, n.cashAccount);
-    n.partyCode = text(from.number);
-    n.partyName = text(from.name);
-    n.partyAccount = text(from.account);
-    n.payer = QStringLiteral("سالم علي");
+    n.partyCode = text(party.number);
+    n.partyName = text(party.name);
+    n.partyAccount = text(party.account);
     n.amount = n.equivalent = value;
     n.amountText = value.toString();
     n.rate = Rate::one();
     n.paymentType = cheque ? 1 : 0;
     n.paymentName = cheque ? QStringLiteral("صك") : QStringLiteral("نقدا");
     if (cheque) {
-        n.bank = QStringLiteral("مصرف الوحدة");
-        n.chequeNo = QStringLiteral("5%1").arg(s.report.saved, 5, 10, QLatin1Char('0'));
+        n.bank = bank;
+        n.chequeNo = QLatin1Char(chequeDigit) + QStringLiteral("%1").arg(s.report.saved, 5, 10, QLatin1Char('0'));
     }
     n.statement = text(statement);
+}
+
+std::optional<vouchers::SavedReceipt> receive(Seeder& s, vouchers::PartyKind kind, const Party& from, const char* box,
+                                              const char* currency, const Amount& value, bool cheque,
+                                              const char* statement)
+{
+    vouchers::NewReceipt n;
+    fillVoucher(n, s, kind, from, box, currency, value, cheque, statement, QStringLiteral("مصرف الوحدة"), '5');
+    n.dueDate = cheque ? s.day().addDays(3) : s.day();
+    n.cashAccountName = s.accountName(n.cashAccount);
+    n.proposedNo = proposed(s, core::NumberSequence::Receipt, n.boxCurrency, n.cashAccount);
+    n.payer = QStringLiteral("سالم علي");
     return s.done(QStringLiteral("ايصال قبض"), vouchers::saveReceipt(s.ctx(), n));
 }
 
@@ -248,25 +258,9 @@ std::optional<vouchers::SavedPayment> pay(Seeder& s, vouchers::PartyKind kind, c
                                           const char* statement)
 {
     vouchers::NewPayment n;
-    n.kind = kind;
-    n.date = s.day();
-    n.cashAccount = text(box);
-    n.boxCurrency = n.accountCurrency = text(currency);
+    fillVoucher(n, s, kind, to, box, currency, value, cheque, statement, QStringLiteral("مصرف الجمهورية"), '7');
     n.proposedNo = proposed(s, core::NumberSequence::Paidout, n.boxCurrency, n.cashAccount);
-    n.partyCode = text(to.number);
-    n.partyName = text(to.name);
-    n.partyAccount = text(to.account);
     n.payee = QStringLiteral("محمد خليفة");
-    n.amount = n.equivalent = value;
-    n.amountText = value.toString();
-    n.rate = Rate::one();
-    n.paymentType = cheque ? 1 : 0;
-    n.paymentName = cheque ? QStringLiteral("صك") : QStringLiteral("نقدا");
-    if (cheque) {
-        n.bank = QStringLiteral("مصرف الجمهورية");
-        n.chequeNo = QStringLiteral("7%1").arg(s.report.saved, 5, 10, QLatin1Char('0'));
-    }
-    n.statement = text(statement);
     return s.done(QStringLiteral("ايصال دفع"), vouchers::savePayment(s.ctx(), n));
 }
 

@@ -184,4 +184,16 @@ RepairedBalances repairStoredBalances(const core::Context& ctx, const BalanceSel
     });
 }
 
+int clearUncountedBalances(const core::Context& ctx, qint64 agentId, const QString& currency)
+{
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("UPDATE agentmove SET Balance = 0, adj = 0 WHERE agentid = :p AND (srvcode = 9 OR RFstatus = 1)"));
+    if (!currency.isEmpty()) {
+        q.add(QStringLiteral(" AND xcurr = :c"));
+        q.bind(QStringLiteral("c"), currency);
+    }
+    q.bind(QStringLiteral("p"), agentId);
+    return int(q.exec());
+}
+
 } // namespace ledger

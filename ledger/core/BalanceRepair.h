@@ -83,4 +83,12 @@ struct RepairedBalances {
 RepairedBalances repairStoredBalances(const core::Context& ctx, const BalanceSelection& selection,
                                       RepairRun run = RepairRun::Full);
 
+// Clears the stored balance and its mark on a customer's lines that the
+// customer statements leave out (carried settlement differences, code 9,
+// and refunds awaiting approval), in one currency or, when `currency` is
+// empty, in all: a full repair starts from nothing, and a balance of an
+// earlier run must not stand beside the fresh ones. Inside the caller's
+// transaction when there is one. Answers the lines cleared.
+int clearUncountedBalances(const core::Context& ctx, qint64 agentId, const QString& currency);
+
 } // namespace ledger

@@ -112,15 +112,7 @@ int repairInstallationBalances(const core::Context& ctx, const QString& customer
     // approval) keep no balance of an earlier run, which the statement
     // would show beside the fresh ones. One transaction, the repair's too.
     return vdb::runInTransaction(ctx.company(), [&] {
-        vdb::Query q(ctx.company());
-        q.add(QStringLiteral("UPDATE agentmove SET Balance = 0, adj = 0 WHERE agentid = :p"
-                             " AND (srvcode = 9 OR RFstatus = 1)"));
-        if (!code.isEmpty()) {
-            q.add(QStringLiteral(" AND xcurr = :c"));
-            q.bind(QStringLiteral("c"), code);
-        }
-        q.bind(QStringLiteral("p"), party);
-        q.exec();
+        ledger::clearUncountedBalances(ctx, party, code);
         return repairStoredBalances(ctx, installationLedger(), party, repairView(view), code, run);
     });
 }

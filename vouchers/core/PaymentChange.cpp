@@ -712,16 +712,9 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         }
 
         // A row written anew takes the settlement it keeps.
-        if (keep && inPlace) {
-            const ledger::RowSelection own =
-                ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 5, saved.date});
-            if (was == PartyKind::Customer)
-                ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.toLongLong()), s.compromise);
-            else
-                ledger::settleVendorRows(ctx, own, s.compromise);
-        } else if (keep) {
-            changes::keepSettlementInLast(ctx, last, s.compromise, was);
-        }
+        if (keep)
+            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, 5, saved.date}, was,
+                                    n.partyCode.toLongLong(), s.compromise);
 
         ModifiedPayment m;
         // A custody drawn for the voucher, or a voucher written anew, goes

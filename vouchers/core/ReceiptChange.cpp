@@ -630,16 +630,9 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         }
 
         // A row written anew takes the settlement it keeps.
-        if (keep && inPlace) {
-            const ledger::RowSelection own =
-                ledger::RowSelection::ofDocument({saved.docno, saved.seqsn, 4, saved.date});
-            if (was == PartyKind::Customer)
-                ledger::settleCustomerRows(ctx, own.onlyOf(n.partyCode.trimmed().toLongLong()), s.compromise);
-            else
-                ledger::settleVendorRows(ctx, own, s.compromise);
-        } else if (keep) {
-            changes::keepSettlementInLast(ctx, last, s.compromise, was);
-        }
+        if (keep)
+            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, 4, saved.date}, was,
+                                    n.partyCode.trimmed().toLongLong(), s.compromise);
 
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("قبض تعديل"), saved.docno, n.partyCode, n.amountText, QStringLiteral("0"));

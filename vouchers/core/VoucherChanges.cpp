@@ -221,4 +221,18 @@ void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& la
                                                      settled};
 }
 
+void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bool inPlace,
+                    const ledger::DocumentKey& own, PartyKind was, qint64 party, const QString& compromise)
+{
+    if (!inPlace) {
+        keepSettlementInLast(ctx, last, compromise, was);
+        return;
+    }
+    const ledger::RowSelection rows = ledger::RowSelection::ofDocument(own);
+    if (was == PartyKind::Customer)
+        ledger::settleCustomerRows(ctx, rows.onlyOf(party), compromise);
+    else
+        ledger::settleVendorRows(ctx, rows, compromise);
+}
+
 } // namespace vouchers::changes

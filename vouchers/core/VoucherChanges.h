@@ -162,5 +162,11 @@ void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int
 // writes (the customer's or the vendor's) settled under it.
 void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& last, const QString& compromise,
                           PartyKind was);
+// The settlement `compromise` a modified voucher's party row keeps: marked
+// now on the rows written in place under the document's key `own` (the
+// customer's narrowed to `party`), or by the last statement on rows it
+// writes anew.
+void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bool inPlace,
+                    const ledger::DocumentKey& own, PartyKind was, qint64 party, const QString& compromise);
 
 } // namespace vouchers::changes
