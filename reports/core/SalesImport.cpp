@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
 
 namespace reports::salesimport {
@@ -625,18 +626,57 @@ ReadResult readStaffReport(const core::Context& ctx, const vsheet::Sheet& sheet,
     return r;
 }
 
+// A ticket registered from some of its coupon lines would keep amounts
+// short of the sheet's, and the duplicate check would then refuse the sheet
+// once mended: a line that cannot be read stops every line of its ticket,
+// each listed with the line that stopped it.
+void stopWholeTickets(ReadResult& r, Layout layout)
+{
+    const Layout numbering = layout == Layout::Staff ? Layout::Cut : layout;
+    QHash<QString, const Unmatched*> stopped;
+    for (const Unmatched& u : r.unmatched) {
+        const QString docno = ticketNo(numbering, u.ticket.trimmed()).trimmed();
+        if (!docno.isEmpty() && !stopped.contains(docno))
+            stopped.insert(docno, &u);
+    }
+    if (stopped.isEmpty())
+        return;
+    QList<Unmatched> alsoStopped;
+    for (auto it = r.lines.begin(); it != r.lines.end();) {
+        const auto by = stopped.constFind(it->docno);
+        if (by == stopped.constEnd()) {
+            ++it;
+            continue;
+        }
+        const Unmatched& cause = **by;
+        alsoStopped.append({it->line, cause.ticket,
+                            QStringLiteral("سطر آخر من التذكرة (السطر %1) لم يقرأ: ").arg(cause.line) + cause.reason});
+        it = r.lines.erase(it);
+    }
+    r.unmatched += alsoStopped;
+    std::sort(r.unmatched.begin(), r.unmatched.end(),
+              [](const Unmatched& a, const Unmatched& b) { return a.line < b.line; });
+}
+
 } // namespace
 
 ReadResult readSheet(const core::Context& ctx, const vsheet::Sheet& sheet, const ImportOptions& options)
 {
+    ReadResult r;
     switch (options.layout) {
     case Layout::Consolidator:
-        return readConsolidator(ctx, sheet, options);
+        r = readConsolidator(ctx, sheet, options);
+        break;
     case Layout::Staff:
-        return readStaffReport(ctx, sheet, options);
+        r = readStaffReport(ctx, sheet, options);
+        break;
     default:
-        return readByHeader(ctx, sheet, options);
+        r = readByHeader(ctx, sheet, options);
+        break;
     }
+    if (options.groupLines)
+        stopWholeTickets(r, options.layout);
+    return r;
 }
 
 QString consolidatorStatus(const QString& word)

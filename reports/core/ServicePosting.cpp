@@ -1,5 +1,6 @@
 #include "reports/core/ServicePosting.h"
 
+#include "reports/core/ServicesReport.h"
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
@@ -32,10 +33,7 @@ struct Service {
     Amount clientdue, vendue;
 };
 
-const char* const kServiceSelect =
-    "SELECT a.sn, a.seqsn, a.tr, a.xdate, g.agencyid, g.agency, a.clientglaccno, a.vendglaccno, a.srvscode, "
-    "a.carrier, a.docno, a.status, a.Paxname, a.paxage, a.usersign, a.officeid, a.remarks, a.xcurr, a.xrate, "
-    "a.salecurr, a.evrate, a.clientdue, t.usn IS NOT NULL, "
+const char* const kServiceSelectRest =
     // What is due to the vendor from the stored columns. A refund is given
     // back its fare and its taxes (kept positive on its tax row) less the
     // commission, whether its fare was registered negative, as the sign
@@ -53,10 +51,23 @@ const char* const kServiceSelect =
     "WHERE usn = :usn GROUP BY usn) t ON t.usn = a.sn "
     "WHERE a.sn = :usn FOR UPDATE";
 
+// A service without a tax row counts its taxes as 0 on both sides: the
+// customer's due is then worked out as the report shows it, since the
+// stored one holds the taxes the vendor's side leaves out.
+QString serviceSelect()
+{
+    return QStringLiteral(
+               "SELECT a.sn, a.seqsn, a.tr, a.xdate, g.agencyid, g.agency, a.clientglaccno, a.vendglaccno, a.srvscode, "
+               "a.carrier, a.docno, a.status, a.Paxname, a.paxage, a.usersign, a.officeid, a.remarks, a.xcurr, "
+               "a.xrate, a.salecurr, a.evrate, IF(t.usn IS NULL, %1, a.clientdue), t.usn IS NOT NULL, ")
+               .arg(clientDueSql(QStringLiteral("0")))
+           + QLatin1String(kServiceSelectRest);
+}
+
 std::optional<Service> loadService(const core::Context& ctx, qint64 usn)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QString::fromLatin1(kServiceSelect));
+    q.setSql(serviceSelect());
     q.bind(QStringLiteral("usn"), usn);
     q.open();
     if (q.eof())

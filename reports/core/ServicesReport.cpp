@@ -19,6 +19,26 @@ namespace {
 // taxes, so every amount that adds them is still computed.
 const QString kTax = QStringLiteral("IFNULL(f.wv + f.yr + f.yq + f.libya + f.xt - f.cp + f.penalty, 0)");
 
+} // namespace
+
+QString clientDueSql(const QString& tax, bool staff)
+{
+    const QString plus = QStringLiteral("(") + tax + QLatin1Char(')');
+    const QString minus = QStringLiteral("(-") + tax + QLatin1Char(')');
+    auto t = [](QString text, const QString& taxes) { return text.replace(QStringLiteral("{T}"), taxes); };
+    const QString net = QStringLiteral("(a.fcrvendprice + a.fcvendcamount + {T} - a.vdisvalue)");
+    return QStringLiteral("IF(a.status = 'RF', %1, %2)")
+        .arg(t(QStringLiteral("(") + (staff ? QStringLiteral("(a.fcrvendprice + a.fcvendcamount + {T})") : net)
+                   + QStringLiteral(" + ABS(a.fccompcamount) - a.fcagentdamount) * a.evrate "
+                                    "+ a.saleaddamount - a.saledisamount"),
+               minus),
+             t(QStringLiteral("((a.fcrvendprice + a.fcvendcamount + {T}) + a.fccompcamount - a.fcagentdamount) "
+                              "* a.evrate + a.saleaddamount - a.saledisamount"),
+               plus));
+}
+
+namespace {
+
 // A field computed one way for refunds and another for every other status.
 QString byStatus(const QString& refund, const QString& other, const QString& alias)
 {
@@ -57,14 +77,7 @@ QString computedFields(bool staff)
       << QStringLiteral("(a.fcagentdamount * a.xrate + a.lcagentdamount) AS TotAgentComm")
       << byStatus(QStringLiteral("ABS(a.fccompcamount)"), QStringLiteral("a.fccompcamount"),
                   QStringLiteral("fccompcamount"))
-      << byStatus(t(QStringLiteral("(") + (staff ? QStringLiteral("(a.fcrvendprice + a.fcvendcamount + {T})") : net)
-                        + QStringLiteral(" + ABS(a.fccompcamount) - a.fcagentdamount) * a.evrate "
-                                                               "+ a.saleaddamount - a.saledisamount"),
-                    minus),
-                  t(QStringLiteral("((a.fcrvendprice + a.fcvendcamount + {T}) + a.fccompcamount - a.fcagentdamount) "
-                                   "* a.evrate + a.saleaddamount - a.saledisamount"),
-                    plus),
-                  QStringLiteral("clientdue"))
+      << clientDueSql(kTax, staff) + QStringLiteral(" AS clientdue")
       << t(QStringLiteral("(") + net + QStringLiteral(" + a.vdisvalue + ABS(a.fccompcamount)) AS fcGrandTot"), plus);
     return f.join(QStringLiteral(", "));
 }

@@ -83,6 +83,12 @@ struct ServicesFilter {
     QString orderBy;
 };
 
+// What the customer owes in the sale currency, worked out from the columns
+// of the service row `a` and `tax`, an expression of its taxes (a refund
+// keeps them positive and is given them back). The staff's report leaves a
+// refund's discount from the vendor out.
+QString clientDueSql(const QString& tax, bool staff = false);
+
 // The statement of a filter with its parameters, ready to bind.
 struct ServicesQuery {
     QString sql;

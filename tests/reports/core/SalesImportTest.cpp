@@ -6,6 +6,7 @@
 // postings by the service's own key and code.
 #include "reports/core/SalesImport.h"
 #include "reports/core/ServicePosting.h"
+#include "reports/core/ServicesReport.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/sheet/Sheet.h"
@@ -841,6 +842,64 @@ TEST_F(SalesImportTest, FormulaCellsGiveTheirStoredResultOrStopTheirLine)
     }
 }
 
+TEST_F(SalesImportTest, AnUnreadLineStopsItsWholeTicket)
+{
+    // Ticket 2401234501 in two coupons (rows 3 and 4) beside a whole ticket
+    // (row 5): whatever stops the second coupon, nothing is registered for
+    // 2401234501, both its lines are listed, and the sheet mended imports it
+    // whole.
+    Line first, second, other;
+    first.ticket = QStringLiteral("075-2401234501-1");
+    second.ticket = QStringLiteral("075-2401234501-2");
+    first.fare = QStringLiteral("350");
+    first.tax = QStringLiteral("85.5");
+    second.fare = QStringLiteral("150");
+    second.tax = QStringLiteral("30");
+    other.ticket = QStringLiteral("075-2401234599-1");
+    struct Case {
+        const char* name;
+        QString cell;         // the cell of row 4 replaced ("" for none)
+        QString xml;          // its new XML
+        QVariant fare, date;  // row 4's fare and date written as they are
+    };
+    const Case cases[] = {
+        {"formula without its value", QStringLiteral("L4"), QStringLiteral("<c r=\"L4\"><f>K4/5</f></c>"), {}, {}},
+        {"unreadable fare", {}, {}, QStringLiteral("15O"), {}},
+        {"unreadable date", {}, {}, {}, QStringLiteral("31/2/25")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        SetUp();
+        Line broken = second;
+        if (c.fare.isValid())
+            broken.fare = c.fare;
+        if (c.date.isValid())
+            broken.date = c.date;
+        const QString path = dir->filePath(QStringLiteral("partial%1.xlsx").arg(++n));
+        writeSheet(path, {first, broken, other});
+        if (!c.cell.isEmpty())
+            replaceCells(path, {{c.cell, c.xml}});
+        const auto r = importFile(ctx, path, options());
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT docno FROM foreigntrans ORDER BY docno")), QStringList{"2401234599"});
+        QList<int> listed;
+        for (const Unmatched& u : r.numbers.unmatched)
+            listed << u.line;
+        EXPECT_EQ(listed, (QList<int>{3, 4}));
+
+        // Mended, the same sheet brings the ticket in with every coupon.
+        const QString mended = dir->filePath(QStringLiteral("mended%1.xlsx").arg(n));
+        writeSheet(mended, {first, second});
+        const auto again = importFile(ctx, mended, options());
+        ASSERT_TRUE(again.saved()) << again.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(fcrvendprice, '|', vendtax) FROM foreigntrans "
+                                      "WHERE docno = '2401234501'")),
+                  QStringList{"500.0000|115.5000"});
+    }
+}
+
 TEST_F(SalesImportTest, StatusVoidIsReadTrimmedAndInCapitals)
 {
     QList<Line> lines;
@@ -1000,8 +1059,22 @@ TEST_F(SalesImportTest, ServiceWithoutATaxRowIsPostedWithItsTaxesAsZero)
     EXPECT_EQ(posted.numbers.customerRows, 1);
     EXPECT_EQ(posted.numbers.vendorRows, 1);
     EXPECT_EQ(posted.numbers.cashierRows, 1);
-    // The vendor is owed the fare less its commission: 100 - 7.
+    // The vendor is owed the fare less its commission: 100 - 7; the customer
+    // and the cashier item the fare less the customer's commission, 100 - 3,
+    // never the stored due that still holds the taxes of 20.
     EXPECT_EQ(rows(QStringLiteral("SELECT Credit FROM vendorstatment")), QStringList{"93.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(Debit, '|', Credit, '|', amount) FROM agentmove")),
+              QStringList{"97.0000|0.0000|97.0000"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT(total, '|', dueamount, '|', amount) FROM cashier")),
+              QStringList{"97.0000|97.0000|97.0000"});
+    // The report shows the service with the same figures.
+    reports::ServicesFilter f;
+    f.from = QDate(2025, 3, 1);
+    f.to = QDate(2025, 3, 31);
+    const QList<reports::ServiceRow> shown = reports::servicesReport(ctx, f);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].clientdue.toString(), QStringLiteral("97.000"));
+    EXPECT_EQ(shown[0].vendue.toString(), QStringLiteral("93.000"));
 }
 
 TEST_F(SalesImportTest, ImportAndPostThatRegistersNothingSaysSoAndWhy)
