@@ -30,16 +30,21 @@ QList<ClaimsStatementRow> claimsOfCustomer(const core::Context& ctx, qint64 cust
 
 namespace {
 
-// The lines the claims' correction runs its balances over: the customer's
-// lines of every service code but a refund awaiting approval, each at its
-// local credit less its local debit (no extra commission), in every
-// currency alike; the unsettled view takes the unsettled lines alone.
+// The lines the claims' correction runs its balances over, each currency on
+// its own: the customer's lines but a refund awaiting approval, a carried
+// settlement difference (code 9) keeping its stored balance in the view of
+// all lines, whose settled lines already hold it. A line of the local
+// currency counts its credit with the extra commission, less its debit; a
+// foreign line counts its local columns, as its claim does, since its extra
+// commission is in the line's own currency; the unsettled view takes the
+// unsettled lines alone.
 Descriptor claimsLedger()
 {
     Descriptor d = customerLedger();
-    d.exclusions = {QStringLiteral("a.rfstatus = 0")};
-    d.local = d.foreign = {QStringLiteral("a.Credit"), QStringLiteral("a.Debit"), QString()};
-    d.views = {QString(), QStringLiteral("a.applyx = 0"), QString()};
+    d.exclusions = {QStringLiteral("coalesce(a.RFstatus, 0) = 0")};
+    d.local = {QStringLiteral("a.Credit + a.extracomm"), QStringLiteral("a.Debit"), QString()};
+    d.foreign = {QStringLiteral("a.Credit"), QStringLiteral("a.Debit"), QString()};
+    d.views = {QStringLiteral("not (a.srvcode <=> 9)"), QStringLiteral("a.applyx = 0"), QString()};
     return d;
 }
 

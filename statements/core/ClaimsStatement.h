@@ -28,9 +28,11 @@ QList<ClaimsStatementRow> claimsOfCustomer(const core::Context& ctx, qint64 cust
 
 // Rewrites the stored running balance of the customer's ledger lines,
 // currency by currency (each its own running balance), each line counting
-// its local credit less its local debit, without the extra commission, of
-// every service code; a refund awaiting approval counts nowhere. Only the
-// unsettled lines when `unsettledOnly`. Returns the lines written.
+// its local credit less its local debit, with the extra commission in the
+// local currency; a carried settlement difference (code 9) keeps its stored
+// balance unless `unsettledOnly`, and a refund awaiting approval counts
+// nowhere. Only the unsettled lines when `unsettledOnly`. Returns the lines
+// written.
 int repairCustomerBalances(const core::Context& ctx, qint64 customer, bool unsettledOnly);
 
 } // namespace statements

@@ -37,42 +37,43 @@ TEST_F(ClaimsStatementTest, ClaimsInTheOrderOfTheirFirstLine)
     EXPECT_TRUE(listed(17).isEmpty());
 }
 
-TEST_F(ClaimsStatementTest, RepairRunsEachCurrencyOnItsOwnOverTheLocalColumnsWithoutTheExtraCommission)
+TEST_F(ClaimsStatementTest, RepairRunsEachCurrencyOnItsOwnWithTheLocalExtraCommission)
 {
-    // A foreign line counts its local columns, as the claim's lines do.
+    // A foreign line counts its local columns, as the claim's lines do; a
+    // local line its extra commission with its credit.
     exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, Debit, Credit, xcredit, extracomm, srvcode, applyx) "
                         "VALUES (15, '2025-03-01', 'LYD', 0, 100, 0, 0, 1, 0), (15, '2025-03-02', 'USD', 0, 240, 50, 0, 1, 0), "
                         "(15, '2025-03-03', 'LYD', 30, 0, 0, 0, 1, 1), (15, '2025-03-04', 'LYD', 20, 0, 0, 5, 1, 0), "
                         "(16, '2025-03-04', 'LYD', 20, 0, 0, 0, 1, 0)"));
     EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, false), 4);
     EXPECT_EQ(rows(QStringLiteral("SELECT xcurr, Balance FROM agentmove ORDER BY sn")),
-              QStringList({"LYD|100.0000", "USD|240.0000", "LYD|70.0000", "LYD|50.0000", "LYD|0.0000"}));
+              QStringList({"LYD|100.0000", "USD|240.0000", "LYD|70.0000", "LYD|55.0000", "LYD|0.0000"}));
     // The unsettled view leaves the settled line as it was.
     exec(QStringLiteral("UPDATE agentmove SET Balance = 1"));
     EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, true), 3);
     EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove ORDER BY sn")),
-              QStringList({"100.0000", "240.0000", "1.0000", "80.0000", "1.0000"}));
+              QStringList({"100.0000", "240.0000", "1.0000", "85.0000", "1.0000"}));
 }
 
 TEST_F(ClaimsStatementTest, TheCorrectionOfADollarClaimStoresTheBalanceItsClaimLinesGive)
 {
     // A dollar sale of 20 at 4.83 and a refund of 10 with its extra
     // commission, both on claim 3 (each line's amount: debit less credit);
-    // a carried settlement difference and a held cheque count too, a refund
-    // awaiting approval does not.
+    // a held cheque counts too; a carried settlement difference keeps its
+    // stored balance (8) and a refund awaiting approval does not count.
     exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, XDate, Docno, xcurr, Debit, Credit, xdebit, xcredit, "
-                        "extracomm, srvcode, chqflg, RFstatus, applyx) VALUES "
-                        "(1, 15, '2025-03-01', 'T1', 'USD', 96.6, 0, 20, 0, 0, 1, 0, 0, 0), "
-                        "(2, 15, '2025-03-02', 'T2', 'USD', 0, 48.3, 0, 10, 1.5, 1, 0, 0, 0), "
-                        "(3, 15, '2025-03-03', 'T3', 'USD', 0, 4.83, 0, 1, 0, 9, 0, 0, 0), "
-                        "(4, 15, '2025-03-04', 'T4', 'USD', 0, 9.66, 0, 2, 0, 4, 1, 0, 0), "
-                        "(5, 15, '2025-03-05', 'T5', 'USD', 0, 99, 0, 20, 0, 1, 0, 1, 0)"));
+                        "extracomm, srvcode, chqflg, RFstatus, applyx, Balance) VALUES "
+                        "(1, 15, '2025-03-01', 'T1', 'USD', 96.6, 0, 20, 0, 0, 1, 0, 0, 0, 0), "
+                        "(2, 15, '2025-03-02', 'T2', 'USD', 0, 48.3, 0, 10, 1.5, 1, 0, 0, 0, 0), "
+                        "(3, 15, '2025-03-03', 'T3', 'USD', 0, 4.83, 0, 1, 0, 9, 0, 0, 0, 8), "
+                        "(4, 15, '2025-03-04', 'T4', 'USD', 0, 9.66, 0, 2, 0, 4, 1, 0, 0, 0), "
+                        "(5, 15, '2025-03-05', 'T5', 'USD', 0, 99, 0, 20, 0, 1, 0, 1, 0, 0)"));
     exec(QStringLiteral("INSERT INTO finalrequest (requestno, requestdate, agentid, tktno, issuedate, grandtot) "
                         "SELECT 3, '2025-03-06', agentid, Docno, XDate, Debit - Credit FROM agentmove WHERE sn <= 2"));
     EXPECT_EQ(listed(15), QStringList({"3|2025-03-01|96.6000", "3|2025-03-02|-48.3000"}));
-    EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, false), 4);
+    EXPECT_EQ(statements::repairCustomerBalances(ctx, 15, false), 3);
     EXPECT_EQ(rows(QStringLiteral("SELECT sn, Balance FROM agentmove ORDER BY sn")),
-              QStringList({"1|-96.6000", "2|-48.3000", "3|-43.4700", "4|-33.8100", "5|0.0000"}));
+              QStringList({"1|-96.6000", "2|-48.3000", "3|8.0000", "4|-38.6400", "5|0.0000"}));
 }
 
 TEST_F(ClaimsStatementTest, AfterTheRepairTheStoredStatementShowsTheComputedOne)
