@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     // (grouping the joined rows by name sorts two million rows).
     const QByteArray customerSums =
         "select g.agencyid, g.agency, b.c, b.d from (select a.agentid, sum(a.Credit + a.extracomm) c, sum(a.Debit) d"
-        " from agentmove a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' and a.RFstatus <> 1 and a.chqflg = 0"
+        " from agentmove a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' and not (a.RFstatus <=> 1) and a.chqflg = 0"
         " and not (a.srvcode <=> 9) group by a.agentid) b join agencies g on g.agencyid = b.agentid";
     const QByteArray vendorSums =
         "select v.code, v.vendorname, b.c, b.d from (select a.vendorid, sum(a.Credit) c, sum(a.Debit) d"
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
         "select g.agencyid, g.agency, b.c, b.d, (select max(r.xdate) from receipt r where r.toacc = g.agencyid"
         " and r.toxcurr = 'LYD' and r.xdate <= '2025-12-31' and r.xstatus <> 'VO') as lastpay"
         " from (select a.agentid, sum(a.Credit + a.extracomm) c, sum(a.Debit) d"
-        " from agentmove a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' and a.RFstatus <> 1 and a.chqflg = 0"
+        " from agentmove a where a.xcurr = 'LYD' and a.xdate <= '2025-12-31' and not (a.RFstatus <=> 1) and a.chqflg = 0"
         " and not (a.srvcode <=> 9)%1 group by a.agentid) b join agencies g on g.agencyid = b.agentid");
     const QString vendorSlice = QStringLiteral(
         "select v.code, v.vendorname, b.c, b.d from (select a.vendorid, sum(a.Credit) c, sum(a.Debit) d"

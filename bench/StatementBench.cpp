@@ -72,7 +72,7 @@ void addRows(vdb::Connection& c, bool customers, qint64 from, qint64 to)
 // date follows).
 const char* partyRows(bool customers)
 {
-    return customers ? " from agentmove a where a.agentid = 15 and a.xcurr = 'LYD' and a.RFstatus <> 1 and a.chqflg = 0"
+    return customers ? " from agentmove a where a.agentid = 15 and a.xcurr = 'LYD' and not (a.RFstatus <=> 1) and a.chqflg = 0"
                        " and not (a.srvcode <=> 9)"
                      : " from vendorstatment a where a.vendorid = 2101001 and a.xcurr = 'LYD'";
 }

@@ -115,7 +115,7 @@ CashierFileRow atApprovedAmount(const core::Context& ctx, CashierFileRow r)
         return r;
     const bool local = sameCurrency(r.xcurr, ctx.localCurrency);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COUNT(*), SUM(%1) FROM agentmove WHERE usn = :u AND Status = 'RF' AND rfstatus = 0")
+    q.setSql(QStringLiteral("SELECT COUNT(*), SUM(%1) FROM agentmove WHERE usn = :u AND Status = 'RF' AND coalesce(rfstatus, 0) = 0")
                  .arg(local ? QStringLiteral("Credit + extracomm") : QStringLiteral("xcredit - rfcomm + extracomm")));
     q.bind(QStringLiteral("u"), r.usn);
     q.open();

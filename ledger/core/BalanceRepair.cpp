@@ -108,7 +108,7 @@ BalanceSelection BalanceSelection::customer(qint64 agentId, const QString& curre
     s.party = agentId;
     s.currency = currency;
     s.excludedCodes = {9};
-    s.conditions = {QStringLiteral("a.rfstatus = 0")};
+    s.conditions = {QStringLiteral("coalesce(a.rfstatus, 0) = 0")};
     s.places = places;
     return s;
 }

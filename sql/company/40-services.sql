@@ -265,6 +265,10 @@ ALTER TABLE agentmove
   ADD COLUMN IF NOT EXISTS chqflg     TINYINT(1) NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS requested  INT NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS flg        INT NOT NULL DEFAULT 0;
+-- A database of an earlier version may hold the refund mark nullable, with
+-- rows that have none: such a row is no refund awaiting approval.
+UPDATE agentmove SET rfstatus = 0 WHERE rfstatus IS NULL;
+ALTER TABLE agentmove MODIFY COLUMN rfstatus INT NOT NULL DEFAULT 0;
 CREATE INDEX IF NOT EXISTS ix_agentmove_balance ON agentmove (GenAccno, xcurr);
 CREATE INDEX IF NOT EXISTS ix_agentmove_ticket ON agentmove (Docno, Status, airlineid);
 

@@ -24,7 +24,7 @@ Descriptor makeCustomerLedger()
     d.airline = QStringLiteral("airlineid");
     d.settled = QStringLiteral("applyx");
     d.stored = QStringLiteral("Balance");
-    d.exclusions = {QStringLiteral("a.RFstatus <> 1"), QStringLiteral("a.chqflg = 0")};
+    d.exclusions = {QStringLiteral("not (a.RFstatus <=> 1)"), QStringLiteral("a.chqflg = 0")};
     const QString refund = QStringLiteral("case when a.Status = 'RF' then a.MonyComm else 0 end");
     d.local = {QStringLiteral("a.Credit + a.extracomm"), QStringLiteral("a.Debit"),
                QStringLiteral("a.Credit + a.extracomm + ") + refund};

@@ -73,7 +73,7 @@ struct Descriptor {
     QString settled;        // the settled mark: "applyx"
     QString stored;         // the stored running balance: "Balance"
     bool textParty = false; // the party's column is a text: compared with a text, so that its index serves
-    // Conditions every line of every view meets ("a.RFstatus <> 1").
+    // Conditions every line of every view meets ("not (a.RFstatus <=> 1)").
     QStringList exclusions;
     LineValue local, foreign, signedAmount;
     // The condition of each view, by View; empty: none.

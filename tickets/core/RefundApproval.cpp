@@ -110,9 +110,9 @@ QList<RefundApprovalRow> approvalRows(const core::Context& ctx, const ApprovalFi
         q.bind(QStringLiteral("air"), f.airline->trimmed());
     }
     if (f.view == ApprovalView::Approved)
-        sql += QStringLiteral(" AND a.RFStatus = 0");
+        sql += QStringLiteral(" AND coalesce(a.RFStatus, 0) = 0");
     else if (f.view == ApprovalView::Pending)
-        sql += QStringLiteral(" AND a.RFStatus <> 0");
+        sql += QStringLiteral(" AND coalesce(a.RFStatus, 0) <> 0");
     sql += QStringLiteral(" ORDER BY a.xdate, a.docno, a.sn");
     q.setSql(sql);
     q.open();

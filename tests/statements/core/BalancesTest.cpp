@@ -5,6 +5,7 @@
 #include "statements/core/Balances.h"
 #include "statements/core/Ledgers.h"
 #include "statements/core/Statement.h"
+#include "statements/core/StoredBalances.h"
 
 #include "support/CoreContext.h"
 #include "support/FormTesting.h"
@@ -154,6 +155,35 @@ TEST_F(BalancesTest, BalancesEqualTheStatementsClosing)
 // A ledger whose parties lie far apart is read in slices of party numbers,
 // each on its own connection: the list is the one a single read gives, in
 // its order (balance, then party), each party's figures whole.
+TEST_F(BalancesTest, ALineWithoutARefundMarkCountsInTheStatementAndTheBalances)
+{
+    // A database of an earlier version keeps the refund mark nullable and
+    // lines without one: such a line is no refund awaiting approval.
+    struct NullableMark {
+        NullableMark() { exec(QStringLiteral("ALTER TABLE agentmove MODIFY COLUMN RFstatus INT NULL")); }
+        ~NullableMark()
+        {
+            exec(QStringLiteral("UPDATE agentmove SET RFstatus = 0 WHERE RFstatus IS NULL"));
+            exec(QStringLiteral("ALTER TABLE agentmove MODIFY COLUMN RFstatus INT NOT NULL DEFAULT 0"));
+        }
+    } nullable;
+    customer(15, "زهرة");
+    move(15, D(10, 1), "300", "0");
+    move(15, D(12, 2), "0", "100");
+    move(15, D(14, 2), "70", "0", "LYD", "0", 1, 0, 1);  // a refund awaiting approval
+    exec(QStringLiteral("UPDATE agentmove SET RFstatus = NULL WHERE Credit = 100"));
+    ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE RFstatus IS NULL")), QStringList{"1"});
+
+    const QVector<PartyBalance> listed = list(upTo(D(31, 3)));
+    ASSERT_EQ(ids(listed), QStringList{"15"});
+    EXPECT_EQ(listed[0].balance, M("-200"));
+    EXPECT_EQ(listed[0].credit, M("100"));
+    EXPECT_EQ(closing(statements::customerLedger(), 15, QStringLiteral("LYD"), D(31, 3)), M("-200"));
+    // The stored balances the repair writes count it too.
+    statements::repairStoredBalances(ctx, statements::customerLedger(), 15, statements::View::All);
+    EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove WHERE RFstatus IS NULL")), QStringList{"-200.0000"});
+}
+
 TEST_F(BalancesTest, ASlicedListIsTheWholeList)
 {
     const int parties[] = {3, 2501, 2502, 5000, 7777, 9999};
