@@ -809,6 +809,7 @@ statements::ShownStatement TComp_Rep3::shownStatement() const
     s.userSign = context().userSign;
     s.printedAt = context().workstationNow();
     s.office = context().settings.PrnOfficeName;
+    s.periodDueMask = QStringLiteral("###,###,###,##0.000");
     return s;
 }
 

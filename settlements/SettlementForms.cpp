@@ -7,6 +7,7 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
 #include "platform/ui/ShowOutcome.h"
+#include "refdata/core/Lookups.h"
 #include "shell/MF.h"
 #include "shell/ReportWindow.h"
 #include "statements/core/InvoiceStatements.h"
@@ -165,7 +166,7 @@ void SettlementForm::layoutColumns()
     });
 }
 
-int SettlementForm::places() const { return context().places; }
+int SettlementForm::places() const { return currencyPlaces_ >= 0 ? currencyPlaces_ : context().places; }
 
 ledger::SettlementValue SettlementForm::value() const
 {
@@ -185,6 +186,12 @@ void SettlementForm::FormShow()
 {
     const core::Context& ctx = context();
     SVS = ledger::settlementScratch(ctx, book_);
+    // A foreign settlement shows its signed amounts at their currency's
+    // decimals, as the statement that handed them listed them.
+    currencyPlaces_ = -1;
+    if (WhoCallme == 2 && book_ != SettlementBook::Invoice)
+        if (const auto c = lookups::currency(ctx.company(), Edit5->text().trimmed()))
+            currencyPlaces_ = c->decimals;
     Edit4->setText(ledger::proposedSettlementNo(ctx, book_));
     DTP1->setDate(reportui::today());
     layoutColumns();
@@ -204,8 +211,20 @@ void SettlementForm::refresh()
     // The totals grouped; the difference plain, so that it reads back as a number.
     const QString mask = money::formatOf(places());
     const QString grouped = QStringLiteral("###,###,###,##") + mask;
-    Edit1->setText(totals_.debit.format(grouped));
-    Edit2->setText(totals_.credit.format(grouped));
+    if (WhoCallme == 2 && book_ != SettlementBook::Invoice) {
+        // The signed amounts: the positive ones in the first box, the
+        // negative ones (without their sign) in the second, their sum the
+        // difference.
+        const QString amount = value().credit;
+        const ledger::SettlementTotals split = ledger::settlementTotals(
+            ctx, book_, keys,
+            {QStringLiteral("greatest(%1, 0)").arg(amount), QStringLiteral("greatest(-(%1), 0)").arg(amount)});
+        Edit1->setText(split.credit.format(grouped));
+        Edit2->setText(split.debit.format(grouped));
+    } else {
+        Edit1->setText(totals_.debit.format(grouped));
+        Edit2->setText(totals_.credit.format(grouped));
+    }
     Edit3->setText(totals_.difference().format(mask));
 }
 

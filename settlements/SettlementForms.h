@@ -83,6 +83,7 @@ private:
     QList<ledger::HandedLine> lines_;
     ledger::SettlementTotals totals_;
     QString saved_;
+    int currencyPlaces_ = -1;  // a foreign settlement's decimals, read when shown
 };
 
 } // namespace settlements

@@ -1,5 +1,7 @@
 #include "statements/Comp_Rep.h"
 
+#include "statements/core/InstallationStatement.h"
+
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -13,6 +15,7 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "statements/StatementFormParts.h"
+#include "statements/core/InstallationStatement.h"
 #include "statements/core/Ledgers.h"
 #include "statements/LineActions.h"
 #include "statements/core/StatementActions.h"
@@ -46,12 +49,14 @@ namespace {
 using statements::tickBox;
 
 // The grid's columns, in their order; 6 to 8 (the line's currency, rate and
-// amount) are shown only by the foreign stored-balance statement.
-const QList<statements::ColumnSpec>& lineColumns()
+// amount) are shown only by the foreign stored-balance statement, whose
+// second column on installation 172 is the service's registration number.
+QList<statements::ColumnSpec> lineColumns(bool registration = false)
 {
-    static const QList<statements::ColumnSpec> columns{
+    return {
         {"xdate", QStringLiteral("التاريخ")},
-        {"tr", QStringLiteral("TR")},
+        registration ? statements::ColumnSpec{"refno", QStringLiteral("رقم التسجيل")}
+                     : statements::ColumnSpec{"tr", QStringLiteral("TR")},
         {"servname", QStringLiteral("الخدمة")},
         {"status", QStringLiteral("الحالة")},
         {"docno", QStringLiteral("ر. المستند")},
@@ -72,7 +77,6 @@ const QList<statements::ColumnSpec>& lineColumns()
         {"Genusn", QStringLiteral("Sn")},
         {"seqsn", QStringLiteral("SeqSn")},
     };
-    return columns;
 }
 
 } // namespace
@@ -301,6 +305,11 @@ void TComp_Rep::FormShow()
         if (i < 0)
             ComboBox1->setEditText(callercurr);
     }
+    if (CallerCode == 3) {
+        // Code 3 keeps the local currency's format it started with until
+        // the clerk chooses a currency.
+        callerPlaces_ = CasaDecimalp;
+    }
     if (CallerCode == 1 && callerdecimalp >= 0) {
         CasaDecimalp = std::clamp(callerdecimalp, 0, money::kMaxPlaces);
         CasaDecimalFormat = callercasaformat.isEmpty() ? money::formatOf(CasaDecimalp) : callercasaformat;
@@ -366,6 +375,15 @@ void TComp_Rep::showSummaries(bool sales, bool partyAmounts)
     dbgrd3->gridModel()->reset(static_cast<int>(receipts_.size()));
 }
 
+void TComp_Rep::showRegistration(bool registration)
+{
+    if (registration == registrationShown_)
+        return;
+    registrationShown_ = registration;
+    DBGrid1->gridModel()->setColumns(
+        statements::statementColumns(lineColumns(registration), &statement_, &rows_, &places_));
+}
+
 void TComp_Rep::btn1Click()
 {
     if (!customerChosen())
@@ -380,6 +398,7 @@ void TComp_Rep::btn1Click()
     if (!vui::showOutcome(this, o))
         return;
     statement_ = std::move(o.numbers);
+    showRegistration(false);
     storedShown_ = false;
     shownAny_ = true;
     places_ = CasaDecimalp = shownPlaces();
@@ -402,7 +421,8 @@ void TComp_Rep::btn1Click()
             l->setText(money::formatOf(places_));
     }
     showSummaries(true, false);
-    statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), r.currency);
+    if (traceShows_)
+        statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), r.currency);
 }
 
 void TComp_Rep::BitBtn5Click() { showStored(QString()); }
@@ -426,10 +446,15 @@ void TComp_Rep::showStored(const QString& sortColumn)
     const bool local = r.currency == ctx.localCurrency;
     statements::Request x = r;
     x.amounts = local ? Amounts::Local : Amounts::Signed;
-    auto o = statements::stored(ctx, statements::customerLedger(), x);
+    // Installation 172 lists a foreign statement by the registration number
+    // of each line's service, then by date, and shows that number.
+    const bool byRegistration = !local && ctx.compId == 172;
+    auto o = byRegistration ? statements::installationStatement(ctx, x)
+                            : statements::stored(ctx, statements::customerLedger(), x);
     if (!vui::showOutcome(this, o))
         return;
     statement_ = std::move(o.numbers);
+    showRegistration(byRegistration);
     storedShown_ = true;
     shownAny_ = true;
     places_ = shownPlaces();
@@ -471,6 +496,8 @@ void TComp_Rep::showStored(const QString& sortColumn)
         showSummaries(local, !local);
     // A show writes its row with the currency; a title click in the local
     // currency is that show and one more row of its own.
+    if (!traceShows_)
+        return;
     if (sortColumn.isEmpty() || local)
         statements::traceStatement(ctx, CB1->currentText(), CB2->currentText(), r.currency);
     if (!sortColumn.isEmpty())
@@ -498,10 +525,14 @@ QList<int> TComp_Rep::selectedLines() const { return statements::selectedLines(D
 
 void TComp_Rep::showAgain()
 {
+    // The statement read again after an undo or a delete: the clerk's last
+    // show already wrote its audit row, the action its own.
+    traceShows_ = false;
     if (storedShown_)
         showStored(QString());
     else
         btn1Click();
+    traceShows_ = true;
 }
 
 void TComp_Rep::DBGrid1DblClick()

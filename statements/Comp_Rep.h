@@ -159,6 +159,8 @@ private:
     int sortedColumn_ = -1;
     bool storedShown_ = false;  // the last show was over the stored balances
     bool shownAny_ = false;     // a statement is on screen (none before the first show)
+    bool registrationShown_ = false;  // the second column shows the registration number
+    bool traceShows_ = true;    // a show writes its audit row (not when an action reads it again)
     // The places of the format a caller passed, kept until a currency is chosen.
     std::optional<int> callerPlaces_;
     int shownPlaces() const;
@@ -168,6 +170,8 @@ private:
     int currentLine() const;
     QList<int> selectedLines() const;
     void showAgain();
+    // The second column: the registration number or the TR.
+    void showRegistration(bool registration);
 };
 
 extern vui::FormRef<TComp_Rep> Comp_Rep;

@@ -522,10 +522,11 @@ void TComp_RepPelmar::N13Click()
 {
     if (statement_.lines.isEmpty() || !boxes_.parties.chosen())
         return;
-    // The installation's invoice takes each line's debit and its route.
+    // The installation's invoice takes each line's debit and its route; a
+    // foreign list's lines their registration numbers.
     statements::invoiceLines(context(), statement_, selectedLines(), boxes_.parties.chosen()->number.toLongLong(),
                              boxes_.parties.chosen()->name, request().currency,
-                             statements::InvoiceHandOver{QStringLiteral("routex"), true});
+                             statements::InvoiceHandOver{QStringLiteral("routex"), true, QStringLiteral("refno")});
 }
 
 void TComp_RepPelmar::DBGrid1DblClick()

@@ -540,7 +540,7 @@ vrep::Report customerEnglishStatement(const core::Context& ctx, const ShownState
     };
     // What the customer owed before the period, whichever show filled the
     // window's boxes: never the period's debit total.
-    p.totals = {{QStringLiteral("Current Period Due"), sum.format(QStringLiteral("###,###,###,##0.00"))},
+    p.totals = {{QStringLiteral("Current Period Due"), sum.format(s.periodDueMask)},
                 {QStringLiteral("previous Due"), s.opening},
                 {QStringLiteral("Total Due:"), s.closing}};
     p.footer = ctx.settings.PrnOfficeFooter;

@@ -161,6 +161,8 @@ struct ShownStatement {
     QDateTime printedAt;
     Variant variant = Variant::Ordinary;
     QString office;                // the company line under the letterhead (PrnOfficeName); empty: none
+    // The mask of the English print's "Current Period Due".
+    QString periodDueMask = QStringLiteral("###,###,###,##0.00");
 };
 
 // The customer statement report as previewed (`document`, made from

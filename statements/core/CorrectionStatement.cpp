@@ -10,6 +10,9 @@ namespace statements {
 
 namespace {
 
+// The service code whose debit the settled view shows negated.
+constexpr int kNegatedDebitCode = 7;
+
 // The customer ledger as the correction lists it: its settled view takes
 // the carried settlement differences (code 9) as well.
 const Descriptor& correctionLedger()
@@ -41,6 +44,12 @@ core::Outcome<Statement> correctionStatement(const core::Context& ctx, const Req
     if (r.amounts == Amounts::Signed)
         for (Line& l : o.numbers.lines)
             l.balance += shift;
+    // A settled line of service code 7 shows its debit negated, and what
+    // sums the shown lines sums it so; the totals count the stored debit.
+    if (r.amounts == Amounts::Local)
+        for (Line& l : o.numbers.lines)
+            if (l.service == kNegatedDebitCode)
+                l.debit = -l.debit;
     return o;
 }
 

@@ -68,6 +68,7 @@ void handToInvoice(const core::Context& ctx, const Statement& s, const QList<int
                    const QString& name, bool local, const InvoiceHandOver& how)
 {
     const QString table = invoicing::scratchTable(ctx);
+    const QString tr = !local && !how.foreignTr.isEmpty() ? how.foreignTr : QStringLiteral("tr");
     vdb::runInTransaction(ctx.company(), [&] {
         invoicing::emptyScratch(ctx);
         if (indexes.isEmpty())
@@ -89,7 +90,7 @@ void handToInvoice(const core::Context& ctx, const Statement& s, const QList<int
                 .set(QStringLiteral("description"), s.text(i, how.description))
                 .set(QStringLiteral("paxname"), s.text(i, QStringLiteral("paxname")))
                 .set(QStringLiteral("airlineid"), s.text(i, QStringLiteral("airlineid")))
-                .set(QStringLiteral("tr"), s.text(i, QStringLiteral("tr")));
+                .set(QStringLiteral("tr"), s.text(i, tr));
         }
         ins.exec(ctx.company());
     });

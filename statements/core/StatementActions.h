@@ -34,6 +34,9 @@ QList<ledger::HandedLine> vendorHandedLines(const Statement& s, const QList<int>
 struct InvoiceHandOver {
     QString description = QStringLiteral("triproute");
     bool debitOnly = false;
+    // The text column a foreign list hands as the line's `tr` (installation
+    // 172's: the registration number of the line's service); empty: `tr`.
+    QString foreignTr;
 };
 
 // The lines `indexes` onto the workstation's invoice scratch table, which

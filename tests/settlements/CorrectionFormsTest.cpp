@@ -440,6 +440,42 @@ TEST_F(CorrectionFormsTest, AForeignLineSettledPrintsItsLetterAndTheSettledViewC
     MF->PrnOfficeName = office;
 }
 
+TEST_F(CorrectionFormsTest, TheSettledViewNegatesACode7DebitOnScreenAndInPrint)
+{
+    line(1, D(1, 3), "100", "0", "applyx=1;compromise='000003'");
+    line(2, D(2, 3), "12", "0", "applyx=1;compromise='000003';srvcode=7");
+    line(3, D(3, 3), "0", "88", "applyx=1;compromise='000003'");
+    TComp_Rep3* f = statementOn(D(1, 3), D(31, 3));
+    f->RB3->setChecked(true);
+    f->BitBtn5Click();
+    EXPECT_EQ(gridColumn(f->DBGrid1, "debit"), (QStringList{"100.000", "-12.000", "0.000"}));
+    vrep::OutputRecorder out;
+    f->N13Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(QStringLiteral("88.000"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("112.000"))) << text.toStdString();
+    // The other views show the debit as stored.
+    f->RB2->setChecked(true);
+    f->BitBtn5Click();
+    EXPECT_EQ(gridColumn(f->DBGrid1, "debit"), (QStringList{"100.000", "12.000", "0.000"}));
+}
+
+TEST_F(CorrectionFormsTest, TheEnglishPrintTotalsThePeriodAtThreePlaces)
+{
+    line(1, D(1, 3), "0", "0", "xcurr='USD';xdebit=1250.25;amount=1250.25");
+    TComp_Rep3* f = statementOn(D(1, 3), D(31, 3));
+    f->CheckBox3->setChecked(true);
+    f->ComboBox1->setCurrentText(QStringLiteral("USD"));
+    f->BitBtn5Click();
+    ASSERT_EQ(f->DBGrid1->rowCount(), 1);
+    vrep::OutputRecorder out;
+    f->BitBtn6Click();
+    ASSERT_EQ(out.outputs().size(), 1);
+    const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,250.250"))) << text.toStdString();
+}
+
 TEST_F(CorrectionFormsTest, ArabicPrintRunsTheIncrementalCorrectionFirst)
 {
     line(1, D(1, 3), "0", "100", "Balance=100;adj=1");

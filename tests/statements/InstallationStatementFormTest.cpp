@@ -263,6 +263,35 @@ TEST_F(InstallationStatementFormTest, ForeignLinesGoToTheSettlementOnTheirSigned
               (QStringList{"1|20.0000|20.0000", "2|-20.0000|-20.0000"}));
 }
 
+TEST_F(InstallationStatementFormTest, AForeignListHandsOnItsRegistrationNumbersAndItsSignedTotals)
+{
+    // Two dollar services registered as 7001 and 7002, and a receipt.
+    exec("INSERT INTO foreigntrans (sn, refno) VALUES (51, 7001), (52, 7002)");
+    exec("INSERT INTO agentmove (sn, agentid, XDate, Docno, xcurr, Debit, Credit, amount, srvcode, Status, usn, tr) "
+         "VALUES (1, 15, '2026-01-03', 'B', 'USD', 120, 0, 25, 1, 'NW', 51, 11), "
+         "(2, 15, '2026-01-05', 'E', 'USD', 0, 193.2, -40, 1, 'NW', 52, 12), "
+         "(3, 15, '2026-01-06', 'F', 'USD', 0, 48, 0, 4, 'NW', 0, 13)");
+    TComp_RepPelmar* f = statement(QStringLiteral("15"), "USD");
+    ASSERT_EQ(f->DBGrid1->rowCount(), 3);
+    current(f, 0);
+    f->DBGrid1->selectAll();
+
+    // The invoice's lines carry the registration numbers the list shows.
+    f->N13Click();
+    EXPECT_EQ(rows("SELECT docno, tr, amount FROM tempinv01 ORDER BY docno"),
+              (QStringList{"B|7001|25.0000", "E|7002|-40.0000", "F||0.0000"}));
+
+    // The settlement form: the positive amounts, the negative ones without
+    // their sign and their sum, at the currency's places.
+    current(f, 0);
+    f->DBGrid1->selectAll();
+    f->BB1Click();
+    ASSERT_NE(tktcompromiseFr.data(), nullptr);
+    EXPECT_EQ(tktcompromiseFr->Edit1->text(), "25.00");
+    EXPECT_EQ(tktcompromiseFr->Edit2->text(), "40.00");
+    EXPECT_EQ(tktcompromiseFr->Edit3->text(), "-15.00");
+}
+
 TEST_F(InstallationStatementFormTest, DoubleClickOpensTheReceiptWithItsRightsAndThePaymentWithout)
 {
     line(1, D(5), "0", "50", ", GenOfficeID", ", 2", 4);

@@ -277,7 +277,9 @@ TEST_F(StatementFormsTest, VendorFiltersNarrowTheLinesAndTheirBalancesAlike)
 TEST_F(StatementFormsTest, CallersOpenTheCustomerStatementOnTheirRow)
 {
     // The foreign stored-balance view: the previous balance, the period's
-    // movement and the final balance, from the signed amounts.
+    // movement and the final balance, from the signed amounts; code 3 shows
+    // them in the local format, whatever the dollar's places.
+    exec(QStringLiteral("UPDATE currnsz SET decimalplace = 2 WHERE xcurr = 'USD'"));
     exec(QStringLiteral("INSERT INTO agentmove (agentid, XDate, xcurr, amount, xcredit, srvcode, chqflg) VALUES "
                         "(15, '2026-01-10', 'USD', 100, 100, 1, 0), (15, '2026-02-03', 'USD', -40, 0, 1, 0), "
                         "(15, '2026-02-09', 'USD', 25, 25, 1, 0), (15, '2026-02-10', 'USD', 60, 60, 4, 1)"));
@@ -320,6 +322,73 @@ TEST_F(StatementFormsTest, CallersOpenTheCustomerStatementOnTheirRow)
     TComp_Rep* g = statements::openCustomerStatement(call);
     EXPECT_EQ(g->DTP1->date(), g->DTP2->date().addDays(-30));
     EXPECT_EQ(g->ComboBox1->currentText(), QStringLiteral("USD"));
+}
+
+TEST_F(StatementFormsTest, ReadAgainAfterAnUndoOrADeleteTheStatementWritesNoShowRow)
+{
+    MF->OperatorLevel = 4;
+    MF->GenDeleteRecord = true;
+    struct Case {
+        const char* name;
+        bool stored;      // the last show: over the stored balances, or computed
+        bool undo;        // the action: the undo of a settlement, or a delete
+    };
+    for (const Case& c : {Case{"stored, undo", true, true}, Case{"stored, delete", true, false},
+                          Case{"computed, undo", false, true}, Case{"computed, delete", false, false}}) {
+        SCOPED_TRACE(c.name);
+        db->reset();
+        customerRow(1, D(3, 2), "100", "0", "applyx=1");
+        customerRow(2, D(4, 2), "0", "100", "applyx=1");
+        customerRow(3, D(5, 2), "30", "0");
+        exec(QStringLiteral("UPDATE agentmove SET compromise = '000007' WHERE applyx = 1"));
+        TComp_Rep* f = customerOn(D(1, 2), D(28, 2));
+        if (c.stored)
+            f->BitBtn5Click();
+        else
+            f->btn1Click();
+        ASSERT_EQ(f->DBGrid1->rowCount(), 3);
+        exec(QStringLiteral("DELETE FROM traceop"));
+        f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(c.undo ? 0 : 2, 0));
+        boxes->clear();
+        boxes->answer(vui::mrYes);
+        boxes->answer(vui::mrYes);
+        if (c.undo)
+            f->N8Click();
+        else
+            f->N18Click();
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE applyx = 1")),
+                  QStringList{c.undo ? "0" : "2"});
+        EXPECT_EQ(f->DBGrid1->rowCount(), c.undo ? 3 : 2);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM traceop WHERE Operation = 'كشف حساب'")),
+                  QStringList{"0"});
+        delete f;
+    }
+}
+
+TEST_F(StatementFormsTest, Installation172ListsAForeignStatementByRegistrationNumber)
+{
+    const int company = MF->GenCompID;
+    MF->GenCompID = 172;
+    exec(QStringLiteral("INSERT INTO foreigntrans (sn, refno) VALUES (51, 9002), (52, 9001)"));
+    exec(QStringLiteral("INSERT INTO agentmove (sn, agentid, XDate, xcurr, amount, srvcode, usn, tr) VALUES "
+                        "(1, 15, '2026-02-03', 'USD', 100, 1, 51, 11), (2, 15, '2026-02-04', 'USD', -40, 1, 52, 12), "
+                        "(3, 15, '2026-02-05', 'USD', 25, 1, 51, 13)"));
+    TComp_Rep* f = customerOn(D(1, 2), D(28, 2));
+    f->CheckBox3->setChecked(true);
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("USD")));
+    f->BitBtn5Click();
+    QStringList shown;
+    for (int r = 0; r < f->DBGrid1->rowCount(); ++r)
+        shown << f->DBGrid1->text(r, QStringLiteral("sn")) + QLatin1Char('|') + f->DBGrid1->text(r, QStringLiteral("refno"));
+    EXPECT_EQ(shown, (QStringList{"2|9001", "1|9002", "3|9002"}));
+    EXPECT_EQ(f->L03->text(), QStringLiteral("85.000"));
+    // Elsewhere the same list keeps date order and shows the TR.
+    MF->GenCompID = company;
+    f->BitBtn5Click();
+    QStringList elsewhere;
+    for (int r = 0; r < f->DBGrid1->rowCount(); ++r)
+        elsewhere << f->DBGrid1->text(r, QStringLiteral("sn")) + QLatin1Char('|') + f->DBGrid1->text(r, QStringLiteral("tr"));
+    EXPECT_EQ(elsewhere, (QStringList{"1|11", "2|12", "3|13"}));
 }
 
 TEST_F(StatementFormsTest, CallersOpenTheVendorStatementOnTheirRow)
