@@ -8,6 +8,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/win/Win.h"
 #include "shell/Authenitication.h"
+#include "shell/DatabaseUpdate.h"
 #include "shell/LogThread.h"
 #include "shell/core/MoneyWords.h"
 #include "shell/StartupConfig.h"
@@ -262,6 +263,7 @@ void TMF::FormCreate(QObject* /*Sender*/)
     }
     ResetRightsForLogin();
     FinishStartup();
+    offerDatabaseUpdate(*this);
 }
 
 void TMF::FinishStartup()

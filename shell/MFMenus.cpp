@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shell/Authenitication.h"
 #include "shell/CloseKRM.h"
+#include "shell/DatabaseUpdate.h"
 #include "shell/FormTable.h"
 #include "shell/LogThread.h"
 #include "shell/MenuTree.h"
@@ -415,6 +416,7 @@ void TMF::A5Click()
         EnableAllMenus();
         OperatorLevel = 1;
     }
+    offerDatabaseUpdate(*this);
 }
 
 void TMF::A6Click()

@@ -81,45 +81,53 @@ TPortfolio::TPortfolio(QWidget* parent) : vui::Form(parent)
 
 TPortfolio::~TPortfolio() { forgetPassword(); }
 
-bool TPortfolio::connectAsAdministrator()
+bool connectAsAdministrator(vdb::Connection& connection, QLineEdit* user, QLineEdit* password,
+                            const QString& database)
 {
-    const QString user = edtUser->text().trimmed();
-    if (user.isEmpty()) {
+    const QString account = user->text().trimmed();
+    if (account.isEmpty()) {
         vui::messageDlg(QStringLiteral("يجب تحديد حساب مدير قاعدة البيانات"), vui::MsgType::Warning, vui::mbOK);
-        edtUser->setFocus();
+        user->setFocus();
         return false;
     }
-    if (edt1->text().isEmpty()) {
+    if (password->text().isEmpty()) {
         vui::messageDlg(QStringLiteral("يجب تحديد كلمة مرور مدير قاعدة البيانات"), vui::MsgType::Warning, vui::mbOK);
-        edt1->setFocus();
+        password->setFocus();
         return false;
     }
     const vdb::Connection& company = companyConnection();
-    MyConnection2.close();
-    MyConnection2.server = company.server;
-    MyConnection2.port = company.port;
-    MyConnection2.charset = company.charset;
-    MyConnection2.userName = user;
-    MyConnection2.password = edt1->text();
-    MyConnection2.database = QStringLiteral("information_schema");
+    connection.close();
+    connection.server = company.server;
+    connection.port = company.port;
+    connection.charset = company.charset;
+    connection.userName = account;
+    connection.password = password->text();
+    connection.database = database;
     try {
-        MyConnection2.open();
+        connection.open();
     } catch (const std::exception& e) {
-        forgetPassword();
+        forgetAdministratorPassword(connection, password);
         vui::messageDlg(QStringLiteral("فشل في الاتصال — ") + errorText(e), vui::MsgType::Error, vui::mbOK);
         return false;
     }
     return true;
 }
 
-void TPortfolio::forgetPassword()
+void forgetAdministratorPassword(vdb::Connection& connection, QLineEdit* password)
 {
-    MyConnection2.close();
-    MyConnection2.password.fill(QLatin1Char('\0'));
-    MyConnection2.password.clear();
-    if (edt1)
-        edt1->clear();
+    connection.close();
+    connection.password.fill(QLatin1Char('\0'));
+    connection.password.clear();
+    if (password)
+        password->clear();
 }
+
+bool TPortfolio::connectAsAdministrator()
+{
+    return ::connectAsAdministrator(MyConnection2, edtUser, edt1, QStringLiteral("information_schema"));
+}
+
+void TPortfolio::forgetPassword() { forgetAdministratorPassword(MyConnection2, edt1); }
 
 void TPortfolio::SB1Click()
 {

@@ -46,3 +46,13 @@ private:
 };
 
 extern vui::FormRef<TPortfolio> Portfolio;
+
+// Points `connection` at the company server as the server administrator's
+// account typed in `user`, with the password typed in `password`, on
+// `database`, and opens it; false, with the message shown and the focus on
+// the box to fill, when it cannot. The forms that change a database's
+// schema ask so: the workstations' own account makes no schema change.
+bool connectAsAdministrator(vdb::Connection& connection, QLineEdit* user, QLineEdit* password,
+                            const QString& database);
+// Forgets the password: the box, the connection's copy, the session.
+void forgetAdministratorPassword(vdb::Connection& connection, QLineEdit* password);

@@ -3,10 +3,12 @@
 // name checks that keep typed text out of SQL, the refusal of an existing
 // database, a database made from the creation scripts that the program then
 // logs into and saves a journal entry in, and creations that fail part-way
-// (a refused grant, a failing script) leaving nothing behind.
+// (a refused grant, a failing script) leaving nothing behind; and a company
+// database of an earlier version brought up to its scripts, once, under a lock.
 #include "ledger/core/JournalEntry.h"
 #include "shell/Login.h"
 #include "platform/db/Db.h"
+#include "shell/core/DatabaseUpdate.h"
 #include "shell/core/NewDatabase.h"
 #include "support/CoreContext.h"
 #include "support/FormTesting.h"
@@ -314,6 +316,116 @@ TEST(NewDatabase, FailingScriptNamesItsFileAndLeavesNothing)
     EXPECT_TRUE(out.steps[2].detail.contains(QStringLiteral("nowhere"))) << out.steps[2].detail.toStdString();
     EXPECT_TRUE(out.removed);
     EXPECT_FALSE(exists(db.name));
+}
+
+// What an update may change, read from the server: every column with its
+// type, nullability and default, every routine's body, and the rows of
+// every table.
+QStringList schemaAndRows(const QString& name)
+{
+    QStringList out = vtest::rows(name, QStringLiteral(
+        "SELECT CONCAT_WS('|', TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COALESCE(COLUMN_DEFAULT, '-')) "
+        "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION"));
+    out += vtest::rows(name, QStringLiteral("SELECT CONCAT(ROUTINE_NAME, '|', MD5(ROUTINE_DEFINITION)) FROM "
+                                            "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY 1"));
+    const QStringList tables = vtest::rows(name, QStringLiteral(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1"));
+    for (const QString& t : tables)
+        out << t + QLatin1Char('|') + vtest::value(name, QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(t)).toString();
+    return out;
+}
+
+TEST(DatabaseUpdate, AnOlderCompanyIsBroughtUpToItsScriptsOnce)
+{
+    OwnName db("nd_up");
+    ASSERT_TRUE(create(db.name).created);
+    vdb::Connection company;
+    vtest::configure(company, db.name);
+    const newdb::VersionCheck fresh = newdb::checkVersion(company, vtest::sqlDir());
+    EXPECT_GT(fresh.scripts, 0);
+    EXPECT_EQ(fresh.database, fresh.scripts);
+    EXPECT_FALSE(fresh.older());
+
+    // As a database of an earlier version: a procedure missing, the refund
+    // mark nullable with a line that has none, and its stamp set back.
+    vtest::exec(db.name, QStringLiteral("DROP PROCEDURE spDrawTR"));
+    vtest::exec(db.name, QStringLiteral("ALTER TABLE agentmove MODIFY COLUMN rfstatus INT NULL DEFAULT NULL"));
+    vtest::exec(db.name, QStringLiteral("INSERT INTO agentmove (agentid, XDate, Debit, Credit, xcurr, srvcode, rfstatus) "
+                                        "VALUES (15, '2026-01-05', 0, 100, 'LYD', 4, NULL)"));
+    vtest::exec(db.name, QStringLiteral("UPDATE schemaversion SET version = 1"));
+    const newdb::VersionCheck old = newdb::checkVersion(company, vtest::sqlDir());
+    EXPECT_EQ(old.database, 1);
+    EXPECT_TRUE(old.older());
+    EXPECT_TRUE(newdb::olderMessage(db.name, old).contains(db.name));
+
+    vdb::Connection admin;
+    vtest::configure(admin);
+    const newdb::UpdateOutcome first = newdb::updateDatabase(admin, db.name.toUpper(), vtest::sqlDir());
+    ASSERT_TRUE(first.updated) << first.report().toStdString();
+    EXPECT_FALSE(first.current);
+    EXPECT_EQ(first.before.database, 1);
+    EXPECT_EQ(first.after, fresh.scripts);
+    EXPECT_TRUE(first.report().contains(db.name)) << first.report().toStdString();
+    EXPECT_EQ(vtest::value(db.name, QStringLiteral("SELECT COUNT(*) FROM information_schema.ROUTINES WHERE "
+                                                   "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'spDrawTR'")).toInt(),
+              1);
+    EXPECT_EQ(vtest::rows(db.name, QStringLiteral("SELECT CONCAT(IS_NULLABLE, '|', COLUMN_DEFAULT) FROM "
+                                                  "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                                  "TABLE_NAME = 'agentmove' AND COLUMN_NAME = 'rfstatus'")),
+              QStringList{"NO|0"});
+    EXPECT_EQ(vtest::rows(db.name, QStringLiteral("SELECT rfstatus FROM agentmove")), QStringList{"0"});
+    EXPECT_FALSE(newdb::checkVersion(company, vtest::sqlDir()).older());
+
+    // A second run finds it up to date and changes nothing; nor do the
+    // scripts when they run into it once more.
+    const QStringList after = schemaAndRows(db.name);
+    const newdb::UpdateOutcome second = newdb::updateDatabase(admin, db.name, vtest::sqlDir());
+    EXPECT_TRUE(second.current) << second.report().toStdString();
+    EXPECT_FALSE(second.updated);
+    EXPECT_TRUE(second.steps.isEmpty());
+    EXPECT_EQ(schemaAndRows(db.name), after);
+    vtest::exec(db.name, QStringLiteral("UPDATE schemaversion SET version = 1"));
+    ASSERT_TRUE(newdb::updateDatabase(admin, db.name, vtest::sqlDir()).updated);
+    EXPECT_EQ(schemaAndRows(db.name), after);
+}
+
+TEST(DatabaseUpdate, AnUpdateUnderWayElsewhereIsWaitedForThenRefused)
+{
+    OwnName db("nd_lk");
+    ASSERT_TRUE(create(db.name).created);
+    vtest::exec(db.name, QStringLiteral("UPDATE schemaversion SET version = 1"));
+    // Another workstation's update holds the database's lock.
+    vdb::Connection other;
+    vtest::configure(other);
+    vdb::Query hold(other);
+    hold.setSql(QStringLiteral("SELECT GET_LOCK(:n, 0)"));
+    hold.bind(QStringLiteral("n"), QStringLiteral("vantoro-update-") + db.name);
+    hold.open();
+    ASSERT_EQ(hold.field(0).asInteger(), 1);
+    hold.close();
+
+    vdb::Connection admin;
+    vtest::configure(admin);
+    const newdb::UpdateOutcome refused = newdb::updateDatabase(admin, db.name, vtest::sqlDir(), 1);
+    EXPECT_FALSE(refused.updated);
+    EXPECT_FALSE(refused.refusal.isEmpty());
+    EXPECT_EQ(vtest::value(db.name, QStringLiteral("SELECT version FROM schemaversion")).toInt(), 1);
+
+    // Once it is released the update runs.
+    other.close();
+    EXPECT_TRUE(newdb::updateDatabase(admin, db.name, vtest::sqlDir(), 1).updated);
+}
+
+TEST(DatabaseUpdate, TheScriptsVersionIsTheHighestStampTheyWrite)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("company/10-a.sql")), "SELECT 1;");
+    EXPECT_EQ(newdb::scriptsVersion(dir.path()), 0);
+    write(dir.filePath(QStringLiteral("company/99-version.sql")),
+          "CREATE TABLE IF NOT EXISTS schemaversion (id TINYINT, version INT);\n"
+          "insert into schemaversion (id, version) values (1, 2027010101)\n"
+          "  ON DUPLICATE KEY UPDATE version = GREATEST(version, VALUES(version));\n");
+    EXPECT_EQ(newdb::scriptsVersion(dir.path()), 2027010101);
 }
 
 TEST(NewDatabase, ScriptsFolderFollowsTheEnvironment)
