@@ -7,7 +7,6 @@
 #include "platform/ui/Handlers.h"
 #include "platform/ui/RowGrid.h"
 #include "platform/ui/ShowOutcome.h"
-#include "refdata/core/Lookups.h"
 #include "shell/MF.h"
 #include "shell/ReportWindow.h"
 #include "statements/core/InvoiceStatements.h"
@@ -128,8 +127,9 @@ SettlementForm::SettlementForm(SettlementBook book, QWidget* parent) : vui::Form
 }
 
 void SettlementForm::openFromStatement(const QString& currency, const QString& partyNo, const QString& partyName,
-                                       const QString& account, int whoCallMe)
+                                       const QString& account, int whoCallMe, int places)
 {
+    callerPlaces_ = places;
     Edit5->setText(currency);
     EE1->setText(partyNo);
     EE2->setText(partyName);
@@ -166,7 +166,7 @@ void SettlementForm::layoutColumns()
     });
 }
 
-int SettlementForm::places() const { return currencyPlaces_ >= 0 ? currencyPlaces_ : context().places; }
+int SettlementForm::places() const { return callerPlaces_ >= 0 ? callerPlaces_ : context().places; }
 
 ledger::SettlementValue SettlementForm::value() const
 {
@@ -186,12 +186,6 @@ void SettlementForm::FormShow()
 {
     const core::Context& ctx = context();
     SVS = ledger::settlementScratch(ctx, book_);
-    // A foreign settlement shows its signed amounts at their currency's
-    // decimals, as the statement that handed them listed them.
-    currencyPlaces_ = -1;
-    if (WhoCallme == 2 && book_ != SettlementBook::Invoice)
-        if (const auto c = lookups::currency(ctx.company(), Edit5->text().trimmed()))
-            currencyPlaces_ = c->decimals;
     Edit4->setText(ledger::proposedSettlementNo(ctx, book_));
     DTP1->setDate(reportui::today());
     layoutColumns();

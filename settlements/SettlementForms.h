@@ -55,8 +55,10 @@ public:
     // signed amount column; anything else: debit and credit.
     int WhoCallme = 0;
 
+    // `places`: the decimals the caller shows the amounts at (its currency's);
+    // -1: the company's.
     Q_INVOKABLE void openFromStatement(const QString& currency, const QString& partyNo, const QString& partyName,
-                                       const QString& account, int whoCallMe);
+                                       const QString& account, int whoCallMe, int places = -1);
     void B1Click();
     void SpeedButton1Click();
     // Reads the scratch lines and their totals again.
@@ -83,7 +85,7 @@ private:
     QList<ledger::HandedLine> lines_;
     ledger::SettlementTotals totals_;
     QString saved_;
-    int currencyPlaces_ = -1;  // a foreign settlement's decimals, read when shown
+    int callerPlaces_ = -1;  // the caller's decimals; -1: the company's
 };
 
 } // namespace settlements

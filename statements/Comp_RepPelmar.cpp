@@ -485,8 +485,9 @@ void TComp_RepPelmar::BB1Click()
 {
     if (currentLine() < 0 || !boxes_.parties.chosen())
         return;
+    // The settlement shows the figures at the statement's own places.
     statements::settleLines(context(), statement_, selectedLines(), request().currency, *boxes_.parties.chosen(),
-                            localShown_ ? 1 : 2);
+                            localShown_ ? 1 : 2, places_);
 }
 
 void TComp_RepPelmar::refreshLines()

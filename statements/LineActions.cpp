@@ -16,7 +16,7 @@
 namespace statements {
 
 bool settleLines(const core::Context& ctx, const Statement& s, const QList<int>& chosen, const QString& currency,
-                 const PartyEntry& customer, int whoCallMe)
+                 const PartyEntry& customer, int whoCallMe, int places)
 {
     if (chosen.isEmpty())
         return false;
@@ -29,7 +29,7 @@ bool settleLines(const core::Context& ctx, const Statement& s, const QList<int>&
     vui::Form* f = createForm(QStringLiteral("TtktcompromiseFr"));
     QMetaObject::invokeMethod(f, "openFromStatement", Q_ARG(QString, currency), Q_ARG(QString, customer.number),
                               Q_ARG(QString, customer.name), Q_ARG(QString, customer.account),
-                              Q_ARG(int, whoCallMe));
+                              Q_ARG(int, whoCallMe), Q_ARG(int, places));
     return true;
 }
 

@@ -20,10 +20,11 @@ namespace statements {
 
 // The chosen lines to the customer settlement form, opened by name with the
 // customer and the currency (`whoCallMe` 1: the local columns, 2: the
-// signed amounts). A settled line among them refuses them all, with
+// signed amounts; `places`: the decimals the statement shows them at, -1
+// the company's). A settled line among them refuses them all, with
 // nothing written. False when nothing was handed.
 bool settleLines(const core::Context& ctx, const Statement& s, const QList<int>& chosen, const QString& currency,
-                 const PartyEntry& customer, int whoCallMe);
+                 const PartyEntry& customer, int whoCallMe, int places = -1);
 
 // Undoes the settlement of the line: the operator's level, a settled line,
 // the confirmation, then the core undo with its question on the carried
