@@ -1073,8 +1073,8 @@ TEST_F(SalesImportTest, ServiceWithoutATaxRowIsPostedWithItsTaxesAsZero)
     f.to = QDate(2025, 3, 31);
     const QList<reports::ServiceRow> shown = reports::servicesReport(ctx, f);
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].clientdue.toString(), QStringLiteral("97.000"));
-    EXPECT_EQ(shown[0].vendue.toString(), QStringLiteral("93.000"));
+    EXPECT_EQ(shown[0].clientdue.toString(), QStringLiteral("97.0000"));
+    EXPECT_EQ(shown[0].vendue.toString(), QStringLiteral("93.0000"));
 }
 
 TEST_F(SalesImportTest, ImportAndPostThatRegistersNothingSaysSoAndWhy)
