@@ -73,8 +73,9 @@ TEST_F(ClaimsStatementFormTest, ListsPrintsAndRepairs)
                         "(15, '2025-03-01', 'LYD', 0, 100, 0, 0, 1), (15, '2025-03-02', 'USD', 0, 240, 50, 0, 1), "
                         "(15, '2025-03-03', 'LYD', 20, 0, 0, 5, 1)"));
     f->qf1Click();
+    // The local line counts its extra commission with its credit.
     EXPECT_EQ(rows(QStringLiteral("SELECT Balance FROM agentmove ORDER BY sn")),
-              QStringList({"100.0000", "240.0000", "80.0000"}));
+              QStringList({"100.0000", "240.0000", "85.0000"}));
 
     // A customer picked in the search lands in this statement's boxes.
     f->N6Click();
