@@ -463,7 +463,8 @@ TEST_F(CorrectionFormsTest, TheSettledViewNegatesACode7DebitOnScreenAndInPrint)
 
 TEST_F(CorrectionFormsTest, TheEnglishPrintTotalsThePeriodAtThreePlaces)
 {
-    line(1, D(1, 3), "0", "0", "xcurr='USD';xdebit=1250.25;amount=1250.25");
+    // A third decimal that two places would round away.
+    line(1, D(1, 3), "0", "0", "xcurr='USD';xdebit=1250.125;amount=1250.125");
     TComp_Rep3* f = statementOn(D(1, 3), D(31, 3));
     f->CheckBox3->setChecked(true);
     f->ComboBox1->setCurrentText(QStringLiteral("USD"));
@@ -473,7 +474,8 @@ TEST_F(CorrectionFormsTest, TheEnglishPrintTotalsThePeriodAtThreePlaces)
     f->BitBtn6Click();
     ASSERT_EQ(out.outputs().size(), 1);
     const QString text = vtest::withoutSpaces(vtest::pdfText(out.outputs()[0].pdfPath));
-    EXPECT_TRUE(text.contains(QStringLiteral("1,250.250"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1,250.125"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1,250.13"))) << text.toStdString();
 }
 
 TEST_F(CorrectionFormsTest, ArabicPrintRunsTheIncrementalCorrectionFirst)
