@@ -815,6 +815,7 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
     EXPECT_EQ(sheet.cell(3, 2).valueText(), "01");
     EXPECT_EQ(sheet.cell(3, 3).valueText(), QStringLiteral("حساب برقم يبدأ بصفر"));
     EXPECT_EQ(sheet.cell(3, 4).valueText(), "2");
+    boxes->clear();
 
     load({{"9", 1, "دليل اخر", ""}});
     // Only the administrator imports.

@@ -396,10 +396,16 @@ TEST_F(CorrectionFormsTest, ForeignListingSettlementAndWorkbook)
     // The day a date, the figures numbers.
     EXPECT_EQ(sheet.cell(6, 2).kind, vsheet::Cell::Kind::Date);
     EXPECT_EQ(sheet.cell(6, 2).date, D(1, 3));
-    for (const auto& [row, column, shown] : {std::tuple{6, 6, "100"}, {7, 7, "100"}, {7, 13, "-100"}}) {
-        EXPECT_EQ(sheet.cell(row, column).kind, vsheet::Cell::Kind::Number) << row << "," << column;
-        EXPECT_EQ(sheet.cell(row, column).valueText(), shown) << row << "," << column;
-    }
+    // Each figure the number the grid shows.
+    for (int r = 0; r < 2; ++r)
+        for (const auto& [column, name] : {std::pair{6, "debit"}, {7, "credit"}, {13, "amount"}}) {
+            const vsheet::Cell& cell = sheet.cell(6 + r, column);
+            EXPECT_EQ(cell.kind, vsheet::Cell::Kind::Number) << r << "," << name;
+            EXPECT_EQ(money::Amount::parse(cell.valueText(), 4),
+                      money::Amount::parse(f->DBGrid1->text(r, QLatin1String(name)), 4))
+                << r << "," << name << ": " << cell.valueText().toStdString();
+        }
+    EXPECT_EQ(sheet.cell(7, 13).valueText(), "-100");
     EXPECT_EQ(sheet.rowCount(), 7);
 }
 
