@@ -97,6 +97,7 @@ TEST_F(ClaimFormsTest, AClaimOfServicesIsPreparedSavedLoadedPrintedAndExported)
     f->E1->setText(QStringLiteral("44"));  // replaced by the next free number
     f->B4Click();
     EXPECT_EQ(boxes->texts(), QStringList{"تم اعداد المطالبة بنجاح"});
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation);
     EXPECT_EQ(rows(QStringLiteral("SELECT requestno, agentid, tktno FROM finalrequest ORDER BY sn")),
               (QStringList{"1|15|1234567890", "1|15|1234567891"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT agentid, requested FROM agentmove ORDER BY sn")),
@@ -188,6 +189,7 @@ TEST_F(ClaimFormsTest, AClaimOfInvoicesIsModifiedUnderTheNumberLoaded)
     boxes->clear();
     f->BitBtn2Click();
     EXPECT_EQ(boxes->texts(), QStringList{"تم تعديل المطالبة بنجاح"});
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Warning);
     EXPECT_EQ(rows(QStringLiteral("SELECT requestno, invoiceno FROM invrequests ORDER BY requestno")),
               (QStringList{"7|501", "9|777"}));
 }
