@@ -418,11 +418,14 @@ void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& p
                     fail(Reason::Damaged, path, QStringLiteral("%1: too many cells in row %2").arg(partName).arg(rowNo));
             }
 
-            const QByteArray type = attribute(c, "t").value();
+            // Read in place: a copy of the type for each of a report's
+            // hundreds of thousands of cells costs an allocation apiece.
+            const char* const typeText = attribute(c, "t").value();
+            auto type = [typeText](const char* t) { return std::strcmp(typeText, t) == 0; };
             const pugi::xml_node v = child(c, "v");
             const char* raw = v.text().get();
             Cell cell;
-            if (type == "inlineStr") {
+            if (type("inlineStr")) {
                 const pugi::xml_node is = child(c, "is");
                 if (is) {
                     cell.kind = Cell::Kind::Text;
@@ -431,14 +434,14 @@ void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& p
                     cell.kind = Cell::Kind::Text;
                     cell.text = decodeEscapes(QString::fromUtf8(raw));
                 }
-            } else if (!v || (!*raw && type != "str")) {
+            } else if (!v || (!*raw && !type("str"))) {
                 // A formula whose result was never calculated: an empty <v>
                 // cannot be a number, only an empty text result ("str").
                 if (child(c, "f")) {
                     ++sheet.formulasWithoutValue;
                     cell.formulaWithoutValue = true;
                 }
-            } else if (type == "s") {
+            } else if (type("s")) {
                 bool ok = false;
                 const int index = QByteArray(raw).trimmed().toInt(&ok);
                 if (!ok || index < 0 || index >= strings.size())
@@ -446,17 +449,17 @@ void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& p
                          QStringLiteral("%1: shared string %2 does not exist").arg(partName, QString::fromUtf8(raw)));
                 cell.kind = Cell::Kind::Text;
                 cell.text = strings[index];
-            } else if (type == "str") {
+            } else if (type("str")) {
                 cell.kind = Cell::Kind::Text;
                 cell.text = decodeEscapes(QString::fromUtf8(raw));
-            } else if (type == "b") {
+            } else if (type("b")) {
                 cell.kind = Cell::Kind::Boolean;
                 cell.number = (std::strcmp(raw, "1") == 0 || std::strcmp(raw, "true") == 0) ? 1 : 0;
                 cell.text = cell.valueText();
-            } else if (type == "e") {
+            } else if (type("e")) {
                 cell.kind = Cell::Kind::Error;
                 cell.text = QString::fromUtf8(raw);
-            } else if (type == "d") {
+            } else if (type("d")) {
                 const QString iso = QString::fromUtf8(raw).trimmed();
                 const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
                 const QDate d = QDate::fromString(iso, Qt::ISODate);
