@@ -1,10 +1,11 @@
 // The import of an airline's sales report of 20,000 coupon lines (10,000
-// tickets of two lines each): the reader, the work tables and the pipeline
-// that registers the tickets as services in batches. Timed at half the size
-// and at the full size (the cost should grow linearly with the lines), and
-// compared with the same lines written bare as one batched insert into the
-// work table. Target: the full run under 2 s. The size is the first
-// argument or SALESIMPORT_LINES (lines, an even number).
+// tickets of two lines each) the whole way from the workbook file: the
+// reader, the work tables and the pipeline that registers the tickets as
+// services in batches. Timed at half the size and at the full size (the cost
+// should grow linearly with the lines), with the reading of the file alone
+// beside it, and compared with the same lines written bare as one batched
+// insert into the work table. Target: the full run from the file under 2 s.
+// The size is the first argument or SALESIMPORT_LINES (lines, an even number).
 #include "platform/db/Db.h"
 #include "platform/sheet/Sheet.h"
 #include "reports/core/SalesImport.h"
@@ -14,6 +15,7 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,13 +74,50 @@ vsheet::Sheet report(int first, int lines)
     return s;
 }
 
-double importSeconds(const core::Context& ctx, const vsheet::Sheet& sheet, int tickets)
+// The report as the airline's workbook: the headings in row 2, the lines
+// from row 3, the amounts as numbers.
+QString reportFile(const QTemporaryDir& dir, const vsheet::Sheet& sheet, const QString& name)
+{
+    QVector<QVariantList> rows;
+    rows.reserve(sheet.rowCount() - 2);
+    for (int r = 2; r < sheet.rowCount(); ++r) {
+        QVariantList row;
+        for (const vsheet::Cell& c : sheet.rows[r])
+            row << (c.kind == vsheet::Cell::Kind::Number ? QVariant(c.number) : QVariant(c.text));
+        rows << row;
+    }
+    vsheet::ExportOptions o;
+    o.path = dir.filePath(name);
+    o.headings = kHeadings;
+    o.headingRow = 2;
+    o.firstRow = 3;
+    o.open = false;
+    o.kinds = QVector<vsheet::ColumnKind>(kHeadings.size(), vsheet::ColumnKind::Text);
+    o.kinds[10] = o.kinds[11] = o.kinds[12] = vsheet::ColumnKind::Number;
+    return vsheet::exportRows(rows, o).path;
+}
+
+double readSeconds(const QString& path)
+{
+    QElapsedTimer t;
+    t.start();
+    const vsheet::Sheet s = vsheet::readSheet(path);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (s.rowCount() < 3) {
+        std::fprintf(stderr, "the workbook %s read back empty\n", qPrintable(path));
+        std::exit(1);
+    }
+    return seconds;
+}
+
+// The import from the file, its reading included.
+double importSeconds(const core::Context& ctx, const QString& path, int tickets)
 {
     reports::salesimport::ImportOptions o;
     o.maxTickets = tickets;
     QElapsedTimer t;
     t.start();
-    const auto r = reports::salesimport::importSheet(ctx, sheet, o);
+    const auto r = reports::salesimport::importFile(ctx, path, o);
     const double s = t.nsecsElapsed() / 1e9;
     if (!r.saved() || r.numbers.registered != tickets) {
         std::fprintf(stderr, "import failed: %s %s %s (%d registered)\n", qPrintable(r.message),
@@ -135,15 +174,23 @@ int main(int argc, char** argv)
     conn.execute(QStringLiteral("INSERT INTO videcom (id, carrierid, operator, CarrierCode, UserSign, bid) "
                                 "VALUES (1, 75, 'AB12', '075', 'AB', 2)"));
 
+    QTemporaryDir files;
+    if (!files.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
     // A small run first: the first import into a fresh database pays for the
     // tables' first pages, which would count against the half-size run.
-    importSeconds(ctx, report(9000000, 1000), 500);
-    const double half = importSeconds(ctx, report(1, lines / 2), lines / 4);
+    importSeconds(ctx, reportFile(files, report(9000000, 1000), QStringLiteral("warm.xlsx")), 500);
+    const QString halfFile = reportFile(files, report(1, lines / 2), QStringLiteral("half.xlsx"));
+    const double half = importSeconds(ctx, halfFile, lines / 4);
     const vsheet::Sheet full = report(1000000, lines);
-    const double whole = importSeconds(ctx, full, lines / 2);
+    const QString fullFile = reportFile(files, full, QStringLiteral("full.xlsx"));
+    const double reading = readSeconds(fullFile);
+    const double whole = importSeconds(ctx, fullFile, lines / 2);
     const double bare = bareSeconds(conn, full);
-    std::printf("sales import: %d lines %.2f s, %d lines %.2f s (growth %.2f, linear 2.00); bare insert of %d lines "
-                "%.3f s, ratio %.1f; target under 2 s\n",
-                lines / 2, half, lines, whole, whole / half, lines, bare, whole / bare);
+    std::printf("sales import from the file: %d lines %.2f s, %d lines %.2f s (growth %.2f, linear 2.00), of which "
+                "reading the file %.2f s; bare insert of %d lines %.3f s, ratio %.1f; target under 2 s\n",
+                lines / 2, half, lines, whole, whole / half, reading, lines, bare, whole / bare);
     return whole < 2.0 ? 0 : 2;
 }

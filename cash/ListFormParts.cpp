@@ -1,6 +1,7 @@
 #include "cash/ListFormParts.h"
 
 #include "platform/ui/Guard.h"
+#include "shell/ReportWindow.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,14 +24,7 @@ void wirePopup(QWidget* form, QMenu* menu, QWidget* grid)
 
 vsheet::ExportOptions textSheet(const QString& title, const QStringList& headings)
 {
-    vsheet::ExportOptions options;
-    options.title = title;
-    options.headings = headings;
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 2;
-    options.kinds = QVector<vsheet::ColumnKind>(headings.size(), vsheet::ColumnKind::Text);
-    return options;
+    return reportui::listSheet(title, headings, 2);
 }
 
 } // namespace cash

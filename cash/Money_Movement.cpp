@@ -733,9 +733,11 @@ void TMoney_Movement::BitBtn3Click()
     options.headingRow = 5;
     options.firstRow = 6;
     options.firstColumn = 2;
+    // The day as a date and the receipts and payments as numbers, so that
+    // the clerk can sum them.
     options.kinds = {vsheet::ColumnKind::Date};
     for (int c = 1; c < 11; ++c)
-        options.kinds.append(vsheet::ColumnKind::Text);
+        options.kinds.append(c == 3 || c == 4 ? vsheet::ColumnKind::Number : vsheet::ColumnKind::Text);
     exportRows(cash::movementExportRows(shownLines(), linePlaces_), options);
 }
 
@@ -771,8 +773,8 @@ void TMoney_Movement::N7Click()
 void TMoney_Movement::InvalidIntegerVlaue1Click()
 {
     auto r = cash::fillEmptyAccounts(context());
-    if (vui::showOutcome(this, r) && !r.message.isEmpty())
-        vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    if (vui::showOutcome(this, r))
+        vui::showCompletion(r);
 }
 
 void TMoney_Movement::GenerateallEntryJournals1Click()

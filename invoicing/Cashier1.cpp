@@ -488,7 +488,7 @@ void TCashier1::N1Click()
     invoicing::CashierDeleteResult d = invoicing::deleteCashierRow(ctx, rows_[r].sn);
     if (!vui::showOutcome(this, d))
         return;
-    vui::messageDlg(d.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(d);
     BB1Click();
 }
 

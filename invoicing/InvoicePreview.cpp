@@ -236,11 +236,9 @@ bool Tinvpreview::editLine(int row, const QString& column, const QString& text)
         return false;
     const qint64 id = lines_.at(row).id;
     if (column == QLatin1String("srvsmony")) {
-        const core::Outcome<> r = setLineServices(context(), id, text);
-        if (r.refused()) {
-            vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+        core::Outcome<> r = setLineServices(context(), id, text);
+        if (!vui::showOutcome(this, r))
             return false;
-        }
     } else {
         setLineRemarks(context(), id, text);
     }

@@ -43,8 +43,7 @@ QString runCheck(dcheck::Check check, const QDate& from, const QDate& to, const 
     try {
         path = dcheck::writeLog(folder, check, found, MF->context().workstationNow());
     } catch (const std::runtime_error& e) {
-        vui::messageDlg(QStringLiteral("تعذر حفظ ملف النتائج\n") + QString::fromStdString(e.what()),
-                        vui::MsgType::Error, vui::mbOK);
+        vui::reportError(QStringLiteral("تعذر حفظ ملف النتائج"), e, QStringLiteral("DoubleCheck"));
         return {};
     }
     vui::showMessage(dcheck::finishMessage(check, found, path));

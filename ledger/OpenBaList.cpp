@@ -10,6 +10,7 @@
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 #include "shell/core/Money.h"
 #include "refdata/core/Lookups.h"
 
@@ -306,11 +307,12 @@ void TOpenBaList::BitBtn1Click()
                      DB2->value(r, QStringLiteral("debit")).toString(), DB2->value(r, QStringLiteral("credit")).toString(),
                      DB2->value(r, QStringLiteral("description")).toString()});
     }
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("OpeningBalances");
-    options.headings = {QStringLiteral("رقم"), QStringLiteral("التاريخ"), QStringLiteral("الاسم"), QStringLiteral("العملة"),
-                        QStringLiteral("مدين"), QStringLiteral("دائن"), QStringLiteral("البيان")};
-    options.firstColumn = 2;
-    options.kinds = QVector<vsheet::ColumnKind>(7, vsheet::ColumnKind::Text);
-    lastExport = vsheet::exportRows(rows, options);
+    // The day as a date and the amounts as numbers, so that the clerk can sum them.
+    reportui::exportRows(rows,
+                         reportui::listSheet(QStringLiteral("OpeningBalances"),
+                                             {QStringLiteral("رقم"), QStringLiteral("التاريخ"), QStringLiteral("الاسم"),
+                                              QStringLiteral("العملة"), QStringLiteral("مدين"), QStringLiteral("دائن"),
+                                              QStringLiteral("البيان")},
+                                             2, {1}, {4, 5}),
+                         lastExport);
 }

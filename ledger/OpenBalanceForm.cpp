@@ -5,6 +5,7 @@
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/ShowOutcome.h"
 #include "platform/ui/Handlers.h"
 #include "shell/MF.h"
 #include "refdata/core/Lookups.h"
@@ -219,12 +220,9 @@ void OpenBalanceForm::saveSide(ledger::Side side)
         if (vui::messageDlg(question, vui::MsgType::Warning, vui::mbYesNo) != vui::mrYes)
             return;
     }
-    const auto r = openbal::save(ctx, in);
-    if (!r.saved()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
-        if (QWidget* box = findChild<QWidget*>(r.focus))
-            box->setFocus();
-        else
+    auto r = openbal::save(ctx, in);
+    if (!vui::showOutcome(this, r)) {
+        if (r.focus.isEmpty() || !findChild<QWidget*>(r.focus))
             EE1->setFocus();
         return;
     }

@@ -12,6 +12,7 @@
 #include "refdata/core/Cities.h"
 #include "shell/Lookups.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 #include "refdata/core/Lookups.h"
 
 #include <QCheckBox>
@@ -659,7 +660,8 @@ void TtvAcc_Chart::btnExcelClick()
 {
     vsheet::ExportOptions options;
     options.path = exportPath;
-    lastExport = chart::exportChart(companyConnection(), options, chartDepth());
+    reportui::exportAndTell([&] { return chart::exportChart(companyConnection(), options, chartDepth()); },
+                            lastExport);
 }
 
 void TtvAcc_Chart::btnImportClick()

@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 #include "shell/Trace.h"
 
 #include <QAction>
@@ -181,7 +182,7 @@ void TOperatorList::btnPrintClick()
 void TOperatorList::ExportToExcel1Click()
 {
     if (!DBGrid1->isEmpty())
-        lastExport = exportStaff(DBGrid1, QStringLiteral("Operators"));
+        reportui::exportAndTell([this] { return exportStaff(DBGrid1, QStringLiteral("Operators")); }, lastExport);
 }
 
 vsheet::ExportResult exportStaff(const vui::Grid* grid, const QString& title)

@@ -13,6 +13,7 @@
 #include "platform/ui/Handlers.h"
 #include "shell/FormTable.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -503,5 +504,5 @@ void PartyForm::exportList(const QString& title, const QStringList& headings, co
     options.headings = headings;
     options.firstColumn = firstColumn;
     options.kinds = QVector<vsheet::ColumnKind>(columns.size(), vsheet::ColumnKind::Text);
-    lastExport = vsheet::exportRows(rows, options);
+    reportui::exportRows(rows, options, lastExport);
 }

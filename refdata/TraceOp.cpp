@@ -10,6 +10,7 @@
 #include "platform/ui/Handlers.h"
 #include "refdata/core/AuditTrail.h"
 #include "shell/MF.h"
+#include "shell/ReportWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -308,5 +309,5 @@ void TTraceOp::Export1Click()
                         QStringLiteral("PC"),      QStringLiteral("details"),   QStringLiteral("operation"),
                         QStringLiteral("more1"),   QStringLiteral("more2")};
     options.kinds = QVector<vsheet::ColumnKind>(8, vsheet::ColumnKind::Text);
-    lastExport = vsheet::exportRows(rows, options);
+    reportui::exportRows(rows, options, lastExport);
 }

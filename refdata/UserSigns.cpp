@@ -11,6 +11,7 @@
 #include "refdata/core/IssuingStaff.h"
 #include "shell/MF.h"
 #include "shell/RefListForm.h"
+#include "shell/ReportWindow.h"
 #include "refdata/core/Lookups.h"
 
 #include <QAction>
@@ -213,5 +214,5 @@ void TUserSigns::btnVidecomClick()
 void TUserSigns::ExportToExcel1Click()
 {
     if (!DBGrid1->isEmpty())
-        lastExport = exportStaff(DBGrid1, QStringLiteral("IssuingStaff"));
+        reportui::exportAndTell([this] { return exportStaff(DBGrid1, QStringLiteral("IssuingStaff")); }, lastExport);
 }

@@ -9,6 +9,7 @@
 #include "refdata/core/IssuingStaff.h"
 #include "shell/MF.h"
 #include "shell/RefListForm.h"
+#include "shell/ReportWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -247,5 +248,5 @@ void TVIDECOMFr::ExportToExcel1Click()
     options.headings = {QStringLiteral("CarrierCode"), QStringLiteral("OperatorSign")};
     options.firstColumn = 2;  // B
     options.kinds = {vsheet::ColumnKind::Text, vsheet::ColumnKind::Text};
-    lastExport = vsheet::exportRows(rows, options);
+    reportui::exportRows(rows, options, lastExport);
 }

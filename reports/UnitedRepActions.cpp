@@ -211,8 +211,8 @@ void TUnitedRep::N6Click()
 {
     if (const int r = currentIndex(); r >= 0) {
         auto o = actions::postToVendor(context(), rows_[r].sn);
-        if (vui::showOutcome(this, o) && !o.message.isEmpty())
-            vui::messageDlg(o.message, vui::MsgType::Information, vui::mbOK);
+        if (vui::showOutcome(this, o))
+            vui::showCompletion(o);
     }
 }
 
@@ -223,8 +223,8 @@ void TUnitedRep::VndorClient1Click(actions::BatchCaller caller)
         return;
     vui::OutcomeStyle style;
     style.question = [](const QString&) { return vui::MsgType::Error; };
-    if (vui::showOutcome(this, o, style) && !o.message.isEmpty())
-        vui::messageDlg(o.message, vui::MsgType::Information, vui::mbOK);
+    if (vui::showOutcome(this, o, style))
+        vui::showCompletion(o);
     if (!rows_.isEmpty())
         DBGrid1->setCurrentRow(int(rows_.size()) - 1);
 }
@@ -310,7 +310,7 @@ void TUnitedRep::Delete1Click()
     if (!vui::showOutcome(this, o))
         return;
     listAgain();
-    vui::messageDlg(o.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(o);
 }
 
 void TUnitedRep::UpdateSingleTicketForetax1Click()
@@ -320,19 +320,19 @@ void TUnitedRep::UpdateSingleTicketForetax1Click()
         return;
     auto o = actions::rebuildTaxRows(context(), rows_[r].sn);
     if (vui::showOutcome(this, o))
-        vui::messageDlg(o.message, vui::MsgType::Information, vui::mbOK);
+        vui::showCompletion(o);
 }
 
 void TUnitedRep::updateforetax1Click()
 {
     auto o = actions::rebuildReportTaxRows(context(), listedKeys());
     if (vui::showOutcome(this, o))
-        vui::messageDlg(o.message, vui::MsgType::Information, vui::mbOK);
+        vui::showCompletion(o);
 }
 
 void TUnitedRep::q1Click()
 {
     auto o = actions::correctRefundSigns(context(), DTP1->date(), DTP2->date());
     if (vui::showOutcome(this, o))
-        vui::messageDlg(o.message, vui::MsgType::Confirmation, vui::mbOK);
+        vui::showCompletion(o);
 }

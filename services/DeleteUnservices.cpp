@@ -64,7 +64,7 @@ void TDeleteUnservices::BitBtn1Click()
         MF->context(), {edtcarrier->text(), edtstatus->currentText(), edtdocno->text()});
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
     edtcarrier->clear();
     edtdocno->clear();
     edtstatus->setCurrentIndex(-1);

@@ -284,7 +284,7 @@ void TNoFTConverter::BitBtn2Click()
         return;
     DTP3->setDate(reportui::today());
     BitBtn1Click();
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
 }
 
 void TNoFTConverter::BitBtn3Click()

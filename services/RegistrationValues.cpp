@@ -59,13 +59,10 @@ QString caption(const PercentOrFixed& entry)
     return entry.percent ? QStringLiteral("%") : QStringLiteral("=");
 }
 
-Reply refusal(const QString& message, vui::MsgType type, const QString& box)
+// A box whose text is no amount: an error naming it, the focus on it.
+core::Outcome<> badBox(const QString& message, const QString& box)
 {
-    Reply r;
-    r.message = message;
-    r.type = type;
-    r.focusBox = box;
-    return r;
+    return core::Outcome<>::refuse(message, box, core::Severity::Error);
 }
 
 
@@ -73,7 +70,7 @@ Reply refusal(const QString& message, vui::MsgType type, const QString& box)
 // in the refusal and nothing is priced.
 } // namespace
 
-std::optional<Reply> pricingInputOf(const RegistrationValues& v, PricingInput& in)
+core::Outcome<> pricingInputOf(const RegistrationValues& v, PricingInput& in)
 {
     in.places = places();
     in.status = v.status.trimmed().toUpper();
@@ -106,9 +103,9 @@ std::optional<Reply> pricingInputOf(const RegistrationValues& v, PricingInput& i
             {QStringLiteral("CE16"), b.saleDiscount},     {QStringLiteral("Edit4"), b.saleRate},
             {QStringLiteral("Prate"), b.purchaseRate},    {QStringLiteral("Srate"), b.saleLocalRate},
         };
-        return refusal(badAmountMessage(boxCaption(bad), texts.value(bad)), vui::MsgType::Error, bad);
+        return badBox(badAmountMessage(boxCaption(bad), texts.value(bad)), bad);
     }
-    return std::nullopt;
+    return core::Outcome<>::done({});
 }
 
 namespace {
@@ -142,12 +139,11 @@ PriceResults resultsOf(const Pricing& p)
 namespace {
 
 // An amount box of the form that is not part of the pricing input.
-std::optional<money::Amount> amountBox(const QString& text, const char* box, std::optional<Reply>& refused)
+std::optional<money::Amount> amountBox(const QString& text, const char* box, std::optional<core::Outcome<>>& refused)
 {
     const auto a = readAmount(text);
     if (!a && !refused)
-        refused = refusal(badAmountMessage(boxCaption(QString::fromLatin1(box)), text), vui::MsgType::Error,
-                          QString::fromLatin1(box));
+        refused = badBox(badAmountMessage(boxCaption(QString::fromLatin1(box)), text), QString::fromLatin1(box));
     return a;
 }
 
@@ -191,23 +187,17 @@ PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes)
     return t;
 }
 
-PriceReply priceBoxes(const RegistrationValues& values)
+core::Outcome<PriceResults> priceBoxes(const RegistrationValues& values)
 {
-    PriceReply r;
+    using Result = core::Outcome<PriceResults>;
     PricingInput in;
-    if (const std::optional<Reply> refused = pricingInputOf(values, in)) {
-        static_cast<Reply&>(r) = *refused;
-        return r;
-    }
+    if (const core::Outcome<> read = pricingInputOf(values, in); read.refused())
+        return Result::refusedAs(read);
     try {
-        r.results = resultsOf(services::price(in));
+        return Result::done(resultsOf(services::price(in)));
     } catch (const std::overflow_error&) {
-        static_cast<Reply&>(r) = refusal(QStringLiteral("المبلغ اكبر من المسموح به"), vui::MsgType::Error,
-                                         QStringLiteral("CE1"));
-        return r;
+        return Result::refuse(QStringLiteral("المبلغ اكبر من المسموح به"), QStringLiteral("CE1"), core::Severity::Error);
     }
-    r.ok = true;
-    return r;
 }
 
 ServiceSettings serviceSettings()
@@ -221,18 +211,18 @@ ServiceSettings serviceSettings()
     return settings;
 }
 
-std::optional<Reply> newServiceOf(const RegistrationValues& v, NewService& s)
+core::Outcome<> newServiceOf(const RegistrationValues& v, NewService& s)
 {
-    if (std::optional<Reply> refused = pricingInputOf(v, s.pricing))
-        return refused;
-    std::optional<Reply> refused;
+    if (core::Outcome<> read = pricingInputOf(v, s.pricing); read.refused())
+        return read;
+    std::optional<core::Outcome<>> refused;
     const auto limit = amountBox(v.debitLimit, "EE4", refused);
     const auto wv = amountBox(v.taxes.wv, "xe1", refused), yr = amountBox(v.taxes.yr, "xe2", refused),
                yq = amountBox(v.taxes.yq, "xe3", refused), xt = amountBox(v.taxes.xt, "xe4", refused),
                ly = amountBox(v.taxes.ly, "xe5", refused), cp = amountBox(v.taxes.cp, "xe7", refused),
                pe = amountBox(v.taxes.pe, "xe77", refused);
     if (refused)
-        return refused;
+        return *refused;
 
     s.vendorCode = v.vendorNo;
     s.vendorAccount = v.vendorAccount;
@@ -264,28 +254,22 @@ std::optional<Reply> newServiceOf(const RegistrationValues& v, NewService& s)
     s.bookingClass = v.bookingClass;
     s.flight = v.flight;
     s.medium = qMax(0, registration::ticketMedia().indexOf(v.ticketMedium));
-    return std::nullopt;
+    return core::Outcome<>::done({});
 }
 
-PasteReply readPaste(vdb::Connection& operators, const QString& text)
+core::Outcome<PastedTicket> readPaste(vdb::Connection& operators, const QString& text)
 {
-    PasteReply r;
+    using Result = core::Outcome<PastedTicket>;
     const tickets::TicketReading reading = tickets::readTicketText(text);
-    if (!reading) {
-        r.message = tickets::kUnreadableMessage + reading.problem;
-        r.type = vui::MsgType::Warning;
-        return r;
-    }
+    if (!reading)
+        return Result::refuse(tickets::kUnreadableMessage + reading.problem);
     const tickets::TicketFields& f = *reading.fields;
-    if (const QString why = tickets::missingForPaste(f); !why.isEmpty()) {
-        r.message = tickets::kUnreadableMessage + why;
-        return r;
-    }
+    if (const QString why = tickets::missingForPaste(f); !why.isEmpty())
+        return Result::refuse(tickets::kUnreadableMessage + why);
     const QString sign = tickets::staffSignForAgent(operators, f.xagentname);
-    r.ticket = ticketOf(tickets::pasteBoxes(f, places(), sign));
-    r.ticket.iataNo = f.xIATANo;
-    r.ok = true;
-    return r;
+    PastedTicket ticket = ticketOf(tickets::pasteBoxes(f, places(), sign));
+    ticket.iataNo = f.xIATANo;
+    return Result::done(ticket);
 }
 
 SoldService soldValuesOf(const core::Context& ctx, const SoldTicket& s)

@@ -20,6 +20,7 @@
 #include "services/core/TicketPaste.h"
 #include "services/core/TicketReaders.h"
 #include "shell/core/Money.h"
+#include "shell/core/Outcome.h"
 
 #include <QDate>
 #include <QList>
@@ -127,19 +128,6 @@ struct RegistrationValues {
     qint64 lastSeqSn = 0;
 };
 
-// A message for the operator: its type, and the box to put the focus on
-// (an object name of the form; empty for none).
-struct Reply {
-    bool ok = false;
-    QString message;
-    vui::MsgType type = vui::MsgType::Warning;
-    QString focusBox;
-};
-
-struct PriceReply : Reply {
-    PriceResults results;
-};
-
 // A ticket text read into the fields the paste writes into the form.
 struct PastedTicket {
     QString iataNo;          // issuing agent, finds the vendor
@@ -157,10 +145,6 @@ struct PastedTicket {
     QString totalPrice;
     QString staffSign;
     std::array<QString, 12> route;
-};
-
-struct PasteReply : Reply {
-    PastedTicket ticket;
 };
 
 // Default commissions proposed for the boxes "تخفيض من المزود" (CE13) and
@@ -207,16 +191,16 @@ int amountPlaces();
 
 // The pricing input of the boxes; a box whose text is no number is named
 // in the refusal (its message, and the box to focus) and nothing is priced.
-std::optional<Reply> pricingInputOf(const RegistrationValues& values, PricingInput& in);
+core::Outcome<> pricingInputOf(const RegistrationValues& values, PricingInput& in);
 // The result boxes of a pricing, in the company format.
 PriceResults resultsOf(const Pricing& pricing);
 // Prices the boxes: the results, or the refusal of a box that is no number
 // or of an amount beyond what the columns hold.
-PriceReply priceBoxes(const RegistrationValues& values);
+core::Outcome<PriceResults> priceBoxes(const RegistrationValues& values);
 
 // The save's input from the boxes (the company settings are the caller's);
 // a refusal naming the first amount box that is no number.
-std::optional<Reply> newServiceOf(const RegistrationValues& values, NewService& service);
+core::Outcome<> newServiceOf(const RegistrationValues& values, NewService& service);
 
 // The tax total of the panel (xe6) in the company format; an entry that is
 // no number (a lone ".") counts as nothing.
@@ -226,7 +210,7 @@ QString taxTotalText(const TaxBreakdown& taxes, const QString& status);
 PastedTicket ticketOf(const QList<tickets::BoxFill>& boxes);
 // A ticket text read into those fields, or the reader's refusal; a text
 // without its issue date, fare or total is refused too.
-PasteReply readPaste(vdb::Connection& operators, const QString& text);
+core::Outcome<PastedTicket> readPaste(vdb::Connection& operators, const QString& text);
 
 // The form's view of a sold ticket, with the vendor and the customer of its
 // accounts.

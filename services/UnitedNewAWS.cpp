@@ -770,17 +770,17 @@ void TUnitedNewAWS::calOp()
     const RegistrationValues v = gather();
     handed_.priced = v;
     ++handed_.pricings;
-    const services::PriceReply r = services::priceBoxes(v);
-    if (r.ok) {
+    auto r = services::priceBoxes(v);
+    if (r.saved()) {
         lastPriceMessage_.clear();
-        writeResults(r.results);
+        writeResults(r.numbers);
         return;
     }
     // The pricing runs after every amount box; the same refusal is told
     // once, not at every box the operator passes.
     if (!r.message.isEmpty() && r.message != lastPriceMessage_) {
         lastPriceMessage_ = r.message;
-        showReply(r);
+        vui::showOutcome(this, r);
     }
 }
 
@@ -805,14 +805,6 @@ void TUnitedNewAWS::writeResults(const services::PriceResults& r)
     CE12->setText(r.netDueLocal);
     CE18->setText(r.companyExtraLocal);
     CE19->setText(r.customerDiscountLocal);
-}
-
-void TUnitedNewAWS::showReply(const services::Reply& reply)
-{
-    if (reply.message.isEmpty())
-        return;
-    vui::messageDlg(reply.message, reply.type, vui::mbOK);
-    vui::focusBox(this, reply.focusBox);
 }
 
 // ---------------------------------------------------------------- the panel
@@ -969,10 +961,8 @@ void TUnitedNewAWS::B1Click()
     handed_.saved = values;
     ++handed_.saves;
     services::NewService service;
-    if (const std::optional<services::Reply> refused = services::newServiceOf(values, service)) {
-        showReply(*refused);
+    if (core::Outcome<> read = services::newServiceOf(values, service); !vui::showOutcome(this, read))
         return;
-    }
     service.settings = services::serviceSettings();
     {
         // The button stays closed while the save runs and while its debt
@@ -996,11 +986,10 @@ void TUnitedNewAWS::B1Click()
     services::NewService saved;
     saved.docno = edtdocno->text();
     saved.paxName = edtPaxname->text();
-    const services::AfterSave next = services::nextWithSameData(saved);
-    if (!next.message.isEmpty())
-        vui::messageDlg(next.message, vui::MsgType::Warning, vui::mbOK);
-    edtPaxname->setText(next.service.paxName);
-    edtdocno->setText(next.service.docno);
+    auto next = services::nextWithSameData(saved);
+    vui::showOutcome(this, next);
+    edtPaxname->setText(next.numbers.paxName);
+    edtdocno->setText(next.numbers.docno);
     cbbstatusExit();
     edttr->setText(registration::proposedTrNumber(context()));
     edtPaxname->setFocus();
@@ -1054,12 +1043,10 @@ void TUnitedNewAWS::BB1Click()
     const QString text = QApplication::clipboard()->text();
     // The text is read before anything is cleared: a text the reader
     // refuses leaves the form as it was.
-    const services::PasteReply r = services::readPaste(mainWindow().MyConnection2, text);
-    if (!r.ok) {
-        showReply(r);
+    auto r = services::readPaste(mainWindow().MyConnection2, text);
+    if (!vui::showOutcome(this, r))
         return;
-    }
-    const services::PastedTicket& t = r.ticket;
+    const services::PastedTicket& t = r.numbers;
     // Every value that must convert is checked before a box is written.
     const int places = money::placesOf(services::zeroText());
     const bool dateOk = readDate(t.issueDate).isValid();

@@ -131,7 +131,6 @@ private:
     void loadLists();
     void enableSection(bool on);
     void hidePanel();
-    void showReply(const services::Reply& reply);
     void writeResults(const services::PriceResults& r);
     void loadSold(const services::SoldService& sold);
     void zeroPrices();

@@ -1,6 +1,5 @@
 #include "settlements/Comp_InvRequest.h"
 
-#include "cash/ListFormParts.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -237,7 +236,7 @@ void TComp_InvRequest::B4Click()
     auto r = claims::saveInvoiceClaim(context(), header());
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
     E1->setText(QString::number(claims::nextInvoiceClaimNumber(context())));
     // The invoices again, with their new marks.
     B1Click();
@@ -277,7 +276,7 @@ void TComp_InvRequest::BitBtn2Click()
     auto r = claims::modifyInvoiceClaim(context(), GenOldRequestNo, header());
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbOK);
+    vui::showCompletion(r, vui::MsgType::Warning);
     showClaimLines();
     E1->setText(QString::number(claims::nextInvoiceClaimNumber(context())));
     Edit2->clear();
@@ -349,8 +348,9 @@ void TComp_InvRequest::ExporttoExcel1Click()
         rows.append({l.date.toString(QStringLiteral("dd/MM/yyyy")), QString::number(l.invno),
                      money::shown(l.amount, places(), money::Shown::Plain), money::shown(l.services, places(), money::Shown::Plain),
                      money::shown(l.total, places(), money::Shown::Plain)});
-    exportRows(rows, cash::textSheet(QStringLiteral("InvoiceClaim"),
-                                     {QStringLiteral("التاريخ"), QStringLiteral("رقم الفاتورة"),
-                                      QStringLiteral("قيمة الفاتورة"), QStringLiteral("الخدمات"),
-                                      QStringLiteral("الاجمالي")}));
+    exportRows(rows, reportui::listSheet(QStringLiteral("InvoiceClaim"),
+                                         {QStringLiteral("التاريخ"), QStringLiteral("رقم الفاتورة"),
+                                          QStringLiteral("قيمة الفاتورة"), QStringLiteral("الخدمات"),
+                                          QStringLiteral("الاجمالي")},
+                                         2, {0}, {2, 3, 4}));
 }

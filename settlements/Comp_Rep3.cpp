@@ -848,15 +848,12 @@ void TComp_Rep3::BitBtn4Click()
             row << DBGrid1->text(r, c);
         table << row;
     }
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("Statement");
-    options.headings = {QStringLiteral("Sn"),     QStringLiteral("Date"),       QStringLiteral("Service"),
-                        QStringLiteral("DocNo"),  QStringLiteral("Pax Name"),   QStringLiteral("Debit"),
-                        QStringLiteral("Credit"), QStringLiteral("Balance"),    QStringLiteral("compromise"),
-                        QStringLiteral("Adj"),    QStringLiteral("Curr"),       QStringLiteral("xrate"),
-                        QStringLiteral("amount")};
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 1;
-    exportRows(table, options);
+    // The day as a date; debit, credit, balance, rate and amount as numbers.
+    exportRows(table, reportui::listSheet(QStringLiteral("Statement"),
+                                          {QStringLiteral("Sn"), QStringLiteral("Date"), QStringLiteral("Service"),
+                                           QStringLiteral("DocNo"), QStringLiteral("Pax Name"), QStringLiteral("Debit"),
+                                           QStringLiteral("Credit"), QStringLiteral("Balance"),
+                                           QStringLiteral("compromise"), QStringLiteral("Adj"), QStringLiteral("Curr"),
+                                           QStringLiteral("xrate"), QStringLiteral("amount")},
+                                          1, {1}, {5, 6, 7, 11, 12}));
 }

@@ -233,7 +233,7 @@ void TComp_Request::B4Click()
     if (!vui::showOutcome(this, r))
         return;
     E1->setText(QString::number(r.numbers.number));
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
     E1->setText(QString::number(claims::nextServiceClaimNumber(context())));
     tickets::emptyLists({CB2, CB1});
     Edit2->clear();
@@ -275,7 +275,7 @@ void TComp_Request::BitBtn2Click()
     auto r = claims::modifyServiceClaim(context(), GenOldRequestNo, header());
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbOK);
+    vui::showCompletion(r, vui::MsgType::Warning);
     showClaimLines();
     E1->setText(QString::number(claims::nextServiceClaimNumber(context())));
     ledger_.clear();
@@ -327,10 +327,6 @@ void TComp_Request::ExporttoExcel1Click()
     for (const ClaimLine& l : lines_)
         rows.append({l.tktno, l.paxname, l.issueDate.toString(QStringLiteral("dd/MM/yyyy")), l.route,
                      money::shown(l.grandtot, places(), money::Shown::Plain)});
-    vsheet::ExportOptions o;
-    o.title = QStringLiteral("Claim");
-    o.headingRow = 0;
-    o.firstRow = 6;
-    o.firstColumn = 2;
-    exportRows(rows, o);
+    // The day as a date and the total as a number, so that the clerk can sum them.
+    exportRows(rows, reportui::listSheet(QStringLiteral("Claim"), {}, 2, {2}, {4}));
 }

@@ -423,11 +423,10 @@ void NoteChangeForm::L1Exit()
         clearLoaded();
         return;
     }
-    const auto r = loadNote(context(), kind_, typed.toLongLong());
+    auto r = loadNote(context(), kind_, typed.toLongLong());
     if (r.refused()) {
         clearLoaded();
-        if (!r.message.isEmpty())
-            vui::messageDlg(r.message, vui::MsgType::Warning, vui::mbOK);
+        vui::showOutcome(this, r);
         return;
     }
     const LoadedNote& n = r.numbers;

@@ -202,19 +202,13 @@ void TcompromiseRep::B4Click()
 {
     if (rows_.isEmpty())
         return;
+    // The sums as numbers, so that the clerk can add them up.
     QVector<QVariantList> table;
-    for (int r = 0; r < rows_.size(); ++r) {
-        QVariantList row;
-        for (const char* c : {"compromise", "agentid", "Agency", "Debit", "Credit", "Balance"})
-            row << DB2->text(r, QLatin1String(c));
-        table << row;
-    }
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("Settlements");
-    options.headingRow = 0;
-    options.firstRow = 6;
-    options.firstColumn = 2;
-    exportRows(table, options);
+    auto plain = [this](const money::Amount& a) { return money::shown(a, places(), money::Shown::Plain); };
+    for (const SettlementRow& r : rows_)
+        table << QVariantList{r.number, QString::number(r.party), r.name, plain(r.debit), plain(r.credit),
+                              plain(r.balance)};
+    exportRows(table, reportui::listSheet(QStringLiteral("Settlements"), {}, 2, {}, {3, 4, 5}));
 }
 
 void TcompromiseRep::DB2DblClick()

@@ -216,12 +216,10 @@ void Tcrdebtlist::BitBtn1Click()
 {
     if (!shown_ || lines_.isEmpty())
         return;
-    vsheet::ExportOptions options;
-    options.title = QStringLiteral("Notes");
-    options.headings = {"رقم الاشعار", "التاريخ", "القيمة", "نوع الاشعار", "رقم الجهة", "اسم الجهة", "البيان", "الموظف"};
-    options.headingRow = 5;
-    options.firstRow = 6;
-    options.firstColumn = 2;
-    options.kinds = QVector<vsheet::ColumnKind>(8, vsheet::ColumnKind::Text);
-    exportRows(settlements::registerExportRows(lines_), options);
+    // The day as a date and the amount as a number.
+    exportRows(settlements::registerExportRows(lines_),
+               reportui::listSheet(QStringLiteral("Notes"),
+                                   {"رقم الاشعار", "التاريخ", "القيمة", "نوع الاشعار", "رقم الجهة", "اسم الجهة",
+                                    "البيان", "الموظف"},
+                                   2, {1}, {2}));
 }

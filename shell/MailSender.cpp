@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "platform/mail/Mail.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "shell/LogThread.h"
 #include "shell/MF.h"
@@ -153,13 +154,22 @@ void TSender::SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack AC
         connect(sender, &TSender::Status, receiver,
                 [cb = std::move(ACallBack)](TSender* s, const QString& m) { vui::runGuarded([&] { cb(s, m); }); },
                 Qt::QueuedConnection);
-    // Queued after the status texts, so the form hears the end last.
-    if (receiver && done)
-        connect(sender, &TSender::Done, receiver,
-                [cb = std::move(done)](bool sent, const QString& message) {
-                    vui::runGuarded([&] { cb(TSendResult{sent, message}); });
-                },
-                Qt::QueuedConnection);
+    // Queued after the status texts, so the form hears the end last. The
+    // server may answer long after the form was closed: a mail that did not
+    // go is then told through the main window, never passed over in silence.
+    // One given up because the program closes is told to no one.
+    QObject* context = MF ? static_cast<QObject*>(MF.data()) : QCoreApplication::instance();
+    connect(sender, &TSender::Done, context,
+            [form = QPointer<QObject>(receiver), cb = std::move(done)](bool sent, const QString& message,
+                                                                        bool cancelled) {
+                vui::runGuarded([&] {
+                    if (form && cb)
+                        cb(TSendResult{sent, message});
+                    else if (!form && !sent && !cancelled)
+                        vui::messageDlg(message, vui::MsgType::Error, vui::mbOK);
+                });
+            },
+            Qt::QueuedConnection);
     connect(sender, &QThread::finished, sender, &QObject::deleteLater);
     {
         std::lock_guard<std::mutex> lock(flightCs);
@@ -288,7 +298,7 @@ void TSender::run()
     }
     WriteReminder(QStringLiteral("OK"));
     Report(MessageSentOK);
-    emit Done(true, QString());
+    emit Done(true, QString(), false);
 }
 
 QString TSender::failureText(const vmail::MailError& e) const
@@ -336,5 +346,6 @@ void TSender::Failed(const vmail::MailError& e, const QString& why)
     if (e.stage() != vmail::Stage::Cancelled)
         WriteReminder(QStringLiteral("Fail"));
     emit Done(false, QStringLiteral("لم يتم ارسال البريد الى ") + FEmail.To_.trimmed() + QLatin1Char('\n')
-                         + (why.isEmpty() ? failureText(e) : why));
+                         + (why.isEmpty() ? failureText(e) : why),
+              e.stage() == vmail::Stage::Cancelled);
 }

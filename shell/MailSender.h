@@ -100,7 +100,8 @@ public:
     static void SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack,
                           const ReminderDatabase& database);
     // The same, and `done` once the mail has gone or failed (on the main
-    // thread, after the last status text, as long as `receiver` lives).
+    // thread, after the last status text, as long as `receiver` lives). A
+    // mail that fails after its form is gone is told in an error box.
     static void SendEmail(const TEmailRec& AEmail, QObject* receiver, TCallBack ACallBack, TDoneCallBack done,
                           const ReminderDatabase& database = ReminderDatabase::ofMainWindow());
     template <class T>
@@ -120,7 +121,7 @@ public:
 
 signals:
     void Status(TSender* Sender, const QString& AMessage);
-    void Done(bool sent, const QString& message);
+    void Done(bool sent, const QString& message, bool cancelled);
 
 protected:
     void run() override;  // Execute

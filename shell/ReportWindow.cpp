@@ -1,5 +1,7 @@
 #include "shell/ReportWindow.h"
 
+#include <algorithm>
+
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Boxes.h"
@@ -149,12 +151,19 @@ QString blankIfZero(const QString& text) { return text == zeroText() ? QString()
 
 void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options, vsheet::ExportResult& result)
 {
+    exportAndTell([&] { return vsheet::exportRows(rows, options); }, result);
+}
+
+void exportAndTell(const std::function<vsheet::ExportResult()>& write, vsheet::ExportResult& result)
+{
     result = {};
     try {
-        result = vsheet::exportRows(rows, options);
-    } catch (const vsheet::SheetError&) {
+        result = write();
+    } catch (const vsheet::SheetError& e) {
+        // Nothing was written, so no spreadsheet program was ever asked:
+        // the clerk is told the file could not be saved, and where.
         result = {};
-        vui::messageDlg(exportFailedText(), vui::MsgType::Error, vui::mbOK);
+        vui::messageDlg(exportNotWrittenText(e.path()), vui::MsgType::Error, vui::mbOK);
         return;
     }
     // The operator is told where the workbook went: the desktop may have
@@ -188,7 +197,35 @@ void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportRe
     exportRows(m->table(), options, result);
 }
 
+vsheet::ExportOptions listSheet(const QString& title, const QStringList& headings, int firstColumn,
+                                std::initializer_list<int> dates, std::initializer_list<int> numbers)
+{
+    vsheet::ExportOptions o;
+    o.title = title;
+    o.headings = headings;
+    o.headingRow = headings.isEmpty() ? 0 : 5;
+    o.firstRow = 6;
+    o.firstColumn = firstColumn;
+    qsizetype count = headings.size();
+    for (int c : dates)
+        count = std::max<qsizetype>(count, c + 1);
+    for (int c : numbers)
+        count = std::max<qsizetype>(count, c + 1);
+    o.kinds = QVector<vsheet::ColumnKind>(count, vsheet::ColumnKind::Text);
+    for (int c : dates)
+        o.kinds[c] = vsheet::ColumnKind::Date;
+    for (int c : numbers)
+        o.kinds[c] = vsheet::ColumnKind::Number;
+    return o;
+}
+
 QString exportFailedText() { return QStringLiteral("حدث خطأ أثناء فتح برنامج الجداول الالكترونية الاكسل"); }
+
+QString exportNotWrittenText(const QString& where)
+{
+    return where.isEmpty() ? QStringLiteral("تعذر حفظ الملف")
+                           : QStringLiteral("تعذر حفظ الملف في") + QLatin1Char('\n') + QDir::toNativeSeparators(where);
+}
 
 QString exportSavedText(const QString& path)
 {

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+#include <initializer_list>
 #include <utility>
 
 class QLabel;
@@ -104,10 +106,21 @@ QString blankIfZero(const QString& text);
 // desktop refused it; a workbook that cannot be written is told as a
 // failure. `result` keeps where it went (empty after a failure).
 void exportRows(const QVector<QVariantList>& rows, const vsheet::ExportOptions& options, vsheet::ExportResult& result);
+// The same for a workbook that `write` makes (a chart, a staff list).
+void exportAndTell(const std::function<vsheet::ExportResult()>& write, vsheet::ExportResult& result);
 // The grid as it stands (headings, rows, the totals row), amounts as numbers.
 void exportGrid(const vui::RowGrid* grid, const QString& title, vsheet::ExportResult& result);
-// The failure of a workbook export, in the operator's words.
+// A list's workbook: `headings` in row 5 from column `firstColumn` (no
+// heading row without them), the rows from row 6; the source columns `dates`
+// written as days and `numbers` as numbers (from plain texts such as
+// "-1250.500"), so that the clerk can sort and sum them; the other columns
+// of the headings as text.
+vsheet::ExportOptions listSheet(const QString& title, const QStringList& headings, int firstColumn,
+                                std::initializer_list<int> dates = {}, std::initializer_list<int> numbers = {});
+// The failure of the desktop to open a workbook, in the operator's words.
 QString exportFailedText();
+// A workbook that could not be written: where it should have gone.
+QString exportNotWrittenText(const QString& where);
 // The warning of a workbook written to another folder than its own.
 QString exportMovedText(const QString& unwritableFolder, const QString& path);
 // "تم حفظ الملف في" and the file's path on the next line.

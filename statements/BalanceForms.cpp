@@ -522,11 +522,9 @@ void TComp_Madionia::N4Click()
     if (!p)
         return;
     const core::Context& ctx = context();
-    const core::Outcome<> allowed = statements::reminderAllowed(ctx, *p);
-    if (allowed.refused()) {
-        vui::messageDlg(allowed.message, vui::MsgType::Error, vui::mbOK);
+    core::Outcome<> allowed = statements::reminderAllowed(ctx, *p);
+    if (!vui::showOutcome(this, allowed))
         return;
-    }
     const QString words = money::Convert_Number_To_Money_Word(ctx.company(), p->balance.abs(), p->currency);
     TEmailRec mail = OperatorMailRecord(*MF);
     mail.From = mail.User;
@@ -541,11 +539,9 @@ void TComp_Madionia::N4Click()
     mail.RType = QStringLiteral("Credit Reminder");
     // The reminder goes with the customer's statement; one that cannot be
     // written stops the mail, so a customer never gets a reminder without it.
-    const auto pdf = statements::reminderStatementPdf(ctx, *p, QDate(2017, 1, 1), ctx.serverNow().date(), desktopFolder);
-    if (!pdf.saved()) {
-        vui::messageDlg(pdf.message, vui::MsgType::Warning, vui::mbOK);
+    auto pdf = statements::reminderStatementPdf(ctx, *p, QDate(2017, 1, 1), ctx.serverNow().date(), desktopFolder);
+    if (!vui::showOutcome(this, pdf))
         return;
-    }
     mail.Attachments = {pdf.numbers};
     TSender::SendEmail(mail, this, [this](TSender* s, const QString& m) { CallBack(s, m); },
                        statements::mailOutcome());

@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "platform/report/ListReport.h"
+#include "shell/ReportWindow.h"
 #include "shell/core/AmountText.h"
 #include "statements/core/Ledgers.h"
 #include "statements/core/InstallationStatement.h"
@@ -601,32 +602,10 @@ QVector<QVariantList> customerSheetRows(const ShownStatement& s)
     return out;
 }
 
-namespace {
-
-// Export options whose columns `numbers` hold amounts and `dates` days.
-vsheet::ExportOptions sheetOf(const QString& title, const QStringList& headings, int firstColumn,
-                              std::initializer_list<int> dates, std::initializer_list<int> numbers)
-{
-    vsheet::ExportOptions o;
-    o.title = title;
-    o.headings = headings;
-    o.headingRow = 5;
-    o.firstRow = 6;
-    o.firstColumn = firstColumn;
-    o.kinds = QVector<vsheet::ColumnKind>(headings.size(), vsheet::ColumnKind::Text);
-    for (int c : dates)
-        o.kinds[c] = vsheet::ColumnKind::Date;
-    for (int c : numbers)
-        o.kinds[c] = vsheet::ColumnKind::Number;
-    return o;
-}
-
-} // namespace
-
 vsheet::ExportOptions customerSheet(Variant variant)
 {
     // Date; debit, credit, balance; rate and amount.
-    return sheetOf(QStringLiteral("Statement"), customerSheetHeadings(variant), 1, {1}, {5, 6, 7, 11, 12});
+    return reportui::listSheet(QStringLiteral("Statement"), customerSheetHeadings(variant), 1, {1}, {5, 6, 7, 11, 12});
 }
 
 // ---------------------------------------------------------------- vendor printouts
@@ -745,8 +724,8 @@ vsheet::ExportOptions vendorSheet(Variant variant)
     // Date; debit, credit, balance; amount and rate (the installation's
     // workbook has no airline column, one to the left from the debit on).
     if (variant == Variant::Pelmar)
-        return sheetOf(QStringLiteral("VendorStatement"), vendorSheetHeadings(variant), 2, {0}, {3, 4, 5, 8, 9});
-    return sheetOf(QStringLiteral("VendorStatement"), vendorSheetHeadings(variant), 2, {0}, {4, 5, 6, 9, 10});
+        return reportui::listSheet(QStringLiteral("VendorStatement"), vendorSheetHeadings(variant), 2, {0}, {3, 4, 5, 8, 9});
+    return reportui::listSheet(QStringLiteral("VendorStatement"), vendorSheetHeadings(variant), 2, {0}, {4, 5, 6, 9, 10});
 }
 
 QVector<QVariantList> vendorSheetRows(const ShownStatement& s)

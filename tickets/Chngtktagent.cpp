@@ -261,7 +261,7 @@ void TChngtktagent::B1Click()
     core::Outcome<> out = tickets::reassignRefund(ctx, r);
     if (!vui::showOutcome(this, out))
         return;
-    vui::messageDlg(out.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(out);
     BitBtn1Click();
 }
 

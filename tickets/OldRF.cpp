@@ -362,8 +362,7 @@ void TOldRF::deleteCurrentRow()
     core::Outcome<> r = tickets::cancelRefundRow(reportui::context(), rows_[current].sn);
     if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Confirmation; }}))
         return;
-    if (!r.message.isEmpty())
-        vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(r);
     B1Click();
 }
 
@@ -385,12 +384,10 @@ void TOldRF::N1Click()
     if (rows_.isEmpty())
         return;
     const core::Context& ctx = reportui::context();
-    const core::Outcome<tickets::RefundPayment> r =
+    core::Outcome<tickets::RefundPayment> r =
         tickets::prepareRefundPayment(ctx, chosen(), CB2->currentText().trimmed().toInt(), CB1->currentText());
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    if (!vui::showOutcome(this, r))
         return;
-    }
     if (!r.numbers.open)
         return;
     const tickets::RefundPayment& p = r.numbers;

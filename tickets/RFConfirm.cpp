@@ -424,7 +424,7 @@ void TRFConfirm::N1Click()
     core::Outcome<> r = tickets::withdrawApproval(reportui::context(), row, E1->text());
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
     B1Click();
 }
 

@@ -255,7 +255,7 @@ void TTicketRequest::SpeedButton1Click()
     core::Outcome<> r = tickets::addRequestLine(MF->context(), in);
     if (!vui::showOutcome(this, r))
         return;
-    vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(r);
     Edit9->clear();
     showLines();
 }
@@ -277,11 +277,9 @@ void TTicketRequest::SpeedButton2Click()
     const QString t = Edit1->text().trimmed();
     if (t.isEmpty())
         return;
-    const auto r = tickets::reloadRequest(MF->context(), t.toLongLong());
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    auto r = tickets::reloadRequest(MF->context(), t.toLongLong());
+    if (!vui::showOutcome(this, r))
         return;
-    }
     lines_ = r.numbers;
     DBGrid1->gridModel()->reset(int(lines_.size()));
     GentrXX = core::sixDigits(t.toLongLong());
@@ -309,9 +307,8 @@ void TTicketRequest::B1Click()
         Edit1->setFocus();
         return;
     }
-    const auto r = tickets::saveRequest(MF->context());
-    if (r.refused()) {
-        vui::messageDlg(r.message, vui::MsgType::Error, vui::mbOK);
+    auto r = tickets::saveRequest(MF->context());
+    if (!vui::showOutcome(this, r)) {
         showLines();
         return;
     }
@@ -320,7 +317,7 @@ void TTicketRequest::B1Click()
     lines_ = r.numbers.lines;
     partiesFromLines();
     print();
-    vui::messageDlg(r.message, vui::MsgType::Information, vui::mbOK);
+    vui::showCompletion(r);
     clearForm();
 }
 

@@ -895,11 +895,9 @@ void TUnitedform2::B1Click()
     if (E3->text().size() == 10 && E22->currentIndex() == 0) {
         services::NewService saved;
         saved.docno = E3->text();
-        const services::AfterSave next = services::nextWithSameData(saved);
-        if (!next.message.isEmpty())
-            vui::messageDlg(next.message, vui::MsgType::Warning, vui::mbOK);
-        else
-            E3->setText(next.service.docno);
+        auto next = services::nextWithSameData(saved);
+        if (vui::showOutcome(this, next))
+            E3->setText(next.numbers.docno);
     }
     E1->setText(registration::proposedTrNumber(mainWindow().context()));
     E6->clear();

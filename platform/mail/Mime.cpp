@@ -391,8 +391,12 @@ Refused MailError::refused() const
 {
     if (loginRefused_)
         return Refused::Login;
-    // Without an answer nothing was refused: the connection failed or was lost.
-    if (reply_.isEmpty())
+    // Only an answer of 4xx or 5xx refuses. Without one nothing was refused:
+    // the connection failed or was lost, perhaps after an answer that let the
+    // client go on (the 354 to DATA while the message was on its way).
+    bool coded = false;
+    const int code = reply_.left(3).toInt(&coded);
+    if (!coded || code < 400)
         return Refused::Unknown;
     const QString c = command_.trimmed().toUpper();
     if (c.isEmpty())

@@ -18,8 +18,8 @@
 
 namespace vsheet {
 
-SheetError::SheetError(Reason reason, const QString& message)
-    : std::runtime_error(message.toStdString()), reason_(reason), message_(message)
+SheetError::SheetError(Reason reason, const QString& message, const QString& path)
+    : std::runtime_error(message.toStdString()), reason_(reason), message_(message), path_(path)
 {
 }
 
@@ -119,7 +119,7 @@ void fail(SheetError::Reason reason, const QString& path, const QString& detail)
     }
     if (!detail.isEmpty())
         text += QStringLiteral(": ") + detail;
-    throw SheetError(reason, text);
+    throw SheetError(reason, text, path);
 }
 
 QByteArray fileHead(const QString& path)

@@ -42,13 +42,16 @@ public:
                       // than a workbook may unpack to
         CannotWrite,  // the export could not be written
     };
-    SheetError(Reason reason, const QString& message);
+    SheetError(Reason reason, const QString& message, const QString& path = {});
     Reason reason() const { return reason_; }
     const QString& message() const { return message_; }
+    // The file or folder it concerns (empty when not known).
+    const QString& path() const { return path_; }
 
 private:
     Reason reason_;
     QString message_;
+    QString path_;
 };
 
 // ---------------------------------------------------------------- reading

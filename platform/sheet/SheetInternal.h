@@ -12,8 +12,10 @@ namespace vsheet::detail {
 inline constexpr int maxRows = 1048576;
 inline constexpr int maxColumns = 16384;
 // A reader refuses a used range of more cells than this rather than
-// exhausting memory on a stray cell far down and to the left.
-inline constexpr qint64 maxCells = 20'000'000;
+// exhausting memory on a stray cell far down and to the left. A sales report
+// of twenty thousand lines fills under a million cells (35 columns at most
+// are read); twice that is still refused before it costs much.
+inline constexpr qint64 maxCells = 2'000'000;
 
 [[noreturn]] void fail(SheetError::Reason reason, const QString& path, const QString& detail = {});
 

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -30,6 +31,16 @@ namespace {
 // many seconds. libzip stops a part at its declared size, so a part that
 // holds more than it declares is damaged, not larger.
 constexpr zip_uint64_t maxUnpackedSize = zip_uint64_t(128) << 20;
+
+// What one XML part may hold, counted in tags while it is unpacked: its
+// parsed tree costs some sixty bytes a node, so the byte bound alone lets a
+// few hundred kilobytes of one-letter strings grow to gigabytes. A cell
+// takes four tags (its value's too), a shared string as many; the bound
+// lets through twice the cells any sheet may have.
+constexpr qint64 maxTags = 4 * detail::maxCells;
+// The part is unpacked and counted by pieces of this size, so that an
+// overfull part is refused after its first few megabytes.
+constexpr qsizetype readPiece = qsizetype(4) << 20;
 
 class Archive {
 public:
@@ -81,8 +92,10 @@ public:
         }
         QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         qsizetype done = 0;
+        qint64 tags = 0;
         while (done < data.size()) {
-            const zip_int64_t n = zip_fread(file, data.data() + done, static_cast<zip_uint64_t>(data.size() - done));
+            const zip_int64_t n = zip_fread(file, data.data() + done,
+                                            static_cast<zip_uint64_t>(std::min(readPiece, data.size() - done)));
             if (n < 0) {
                 const QString text = QString::fromUtf8(zip_file_strerror(file));
                 zip_fclose(file);
@@ -90,7 +103,14 @@ public:
             }
             if (n == 0)
                 break;
+            const char* piece = data.constData() + done;
+            tags += std::count(piece, piece + n, '<');
             done += static_cast<qsizetype>(n);
+            if (tags > maxTags) {
+                zip_fclose(file);
+                fail(Reason::TooLarge, path_,
+                     QStringLiteral("the part %1 holds more than %2 XML elements").arg(name).arg(maxTags));
+            }
         }
         // A short read or a wrong checksum shows up here at the latest.
         char extra;
@@ -342,6 +362,13 @@ public:
     {
         if (cell.isEmpty() && !cell.formulaWithoutValue)
             return;
+        // The sheet's extent is refused before it is built: one cell in the
+        // last column of each of a thousand rows is a few kilobytes of XML.
+        lastRow_ = std::max(lastRow_, row);
+        lastColumn_ = std::max(lastColumn_, column);
+        if (static_cast<qint64>(lastRow_) * lastColumn_ > detail::maxCells)
+            fail(Reason::TooLarge, path_,
+                 QStringLiteral("the used range runs to row %1 and column %2").arg(lastRow_).arg(lastColumn_));
         if (sheet_.rows.size() < row)
             sheet_.rows.resize(row);
         auto& r = sheet_.rows[row - 1];
@@ -358,6 +385,8 @@ private:
     Sheet& sheet_;
     QString path_;
     qint64 allocated_ = 0;
+    int lastRow_ = 0;
+    int lastColumn_ = 0;
 };
 
 void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& partName,
@@ -389,11 +418,14 @@ void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& p
                     fail(Reason::Damaged, path, QStringLiteral("%1: too many cells in row %2").arg(partName).arg(rowNo));
             }
 
-            const QByteArray type = attribute(c, "t").value();
+            // Read in place: a copy of the type for each of a report's
+            // hundreds of thousands of cells costs an allocation apiece.
+            const char* const typeText = attribute(c, "t").value();
+            auto type = [typeText](const char* t) { return std::strcmp(typeText, t) == 0; };
             const pugi::xml_node v = child(c, "v");
             const char* raw = v.text().get();
             Cell cell;
-            if (type == "inlineStr") {
+            if (type("inlineStr")) {
                 const pugi::xml_node is = child(c, "is");
                 if (is) {
                     cell.kind = Cell::Kind::Text;
@@ -402,14 +434,14 @@ void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& p
                     cell.kind = Cell::Kind::Text;
                     cell.text = decodeEscapes(QString::fromUtf8(raw));
                 }
-            } else if (!v || (!*raw && type != "str")) {
+            } else if (!v || (!*raw && !type("str"))) {
                 // A formula whose result was never calculated: an empty <v>
                 // cannot be a number, only an empty text result ("str").
                 if (child(c, "f")) {
                     ++sheet.formulasWithoutValue;
                     cell.formulaWithoutValue = true;
                 }
-            } else if (type == "s") {
+            } else if (type("s")) {
                 bool ok = false;
                 const int index = QByteArray(raw).trimmed().toInt(&ok);
                 if (!ok || index < 0 || index >= strings.size())
@@ -417,17 +449,17 @@ void readCells(XmlPart& xml, Sheet& sheet, const QString& path, const QString& p
                          QStringLiteral("%1: shared string %2 does not exist").arg(partName, QString::fromUtf8(raw)));
                 cell.kind = Cell::Kind::Text;
                 cell.text = strings[index];
-            } else if (type == "str") {
+            } else if (type("str")) {
                 cell.kind = Cell::Kind::Text;
                 cell.text = decodeEscapes(QString::fromUtf8(raw));
-            } else if (type == "b") {
+            } else if (type("b")) {
                 cell.kind = Cell::Kind::Boolean;
                 cell.number = (std::strcmp(raw, "1") == 0 || std::strcmp(raw, "true") == 0) ? 1 : 0;
                 cell.text = cell.valueText();
-            } else if (type == "e") {
+            } else if (type("e")) {
                 cell.kind = Cell::Kind::Error;
                 cell.text = QString::fromUtf8(raw);
-            } else if (type == "d") {
+            } else if (type("d")) {
                 const QString iso = QString::fromUtf8(raw).trimmed();
                 const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
                 const QDate d = QDate::fromString(iso, Qt::ISODate);
@@ -521,8 +553,11 @@ Sheet readXlsx(const QString& path)
             xml.data = std::move(*data);
             parseXml(xml, path, stringsPart);
             for (pugi::xml_node si = child(xml.doc, "sst").first_child(); si; si = si.next_sibling())
-                if (is(si, "si"))
+                if (is(si, "si")) {
+                    if (strings.size() >= detail::maxCells)
+                        fail(Reason::TooLarge, path, QStringLiteral("more than %1 shared strings").arg(detail::maxCells));
                     strings << stringItemText(si);
+                }
         }
     }
 

@@ -71,16 +71,17 @@ bool showOutcome(QWidget* form, Outcome& r, const OutcomeStyle& style = {})
     return false;
 }
 
-// Shows a saved outcome's completion text in its box (Information when the
-// severity is left at its Warning default). True when the operation was done.
+// Shows a saved outcome's completion text in its box (`unset`, Information
+// unless told otherwise, when the severity is left at its Warning default).
+// True when the operation was done.
 template <class Outcome>
-bool showCompletion(const Outcome& r)
+bool showCompletion(const Outcome& r, MsgType unset = MsgType::Information)
 {
     using Severity = std::remove_cvref_t<decltype(r.severity)>;
     if (!r.saved())
         return false;
     if (!r.message.isEmpty())
-        messageDlg(r.message, r.severity == Severity::Warning ? MsgType::Information : boxKind(r.severity), mbOK);
+        messageDlg(r.message, r.severity == Severity::Warning ? unset : boxKind(r.severity), mbOK);
     return true;
 }
 

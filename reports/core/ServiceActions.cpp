@@ -376,7 +376,9 @@ core::Outcome<SignsCorrected> correctRefundSigns(const core::Context& ctx, const
             core::faultPoint("traceop");
             core::WriteTrace(ctx, QStringLiteral("ضبط الترجيعات"), QStringLiteral("الاشارة السالبة"),
                              from.toString(day), to.toString(day), QStringLiteral("0"));
-            return Result::done(done, QStringLiteral("تمت العملية بنجاح"));
+            Result r = Result::done(done, QStringLiteral("تمت العملية بنجاح"));
+            r.severity = core::Severity::Confirmation;
+            return r;
         });
     });
 }

@@ -116,7 +116,9 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
             Cancelled c;
             c.sn = sn;
             c.journalLines = voidJournal(ctx, journal, operation, status);
-            return CancelOutcome::done(c, QStringLiteral("تم حذف هذه المعاملة  بنجاح"));
+            CancelOutcome done = CancelOutcome::done(c, QStringLiteral("تم حذف هذه المعاملة  بنجاح"));
+            done.severity = core::Severity::Confirmation;
+            return done;
         });
 }
 

@@ -161,7 +161,9 @@ MoveOutcome move(const core::Context& ctx, const QString& table, const MoveTarge
             clearPicked(ctx, table);
             Moved m;
             m.services = int(held.size());
-            return MoveOutcome::done(m, QStringLiteral("تم تبديل الجهة  هذه  بنجاح"));
+            MoveOutcome done = MoveOutcome::done(m, QStringLiteral("تم تبديل الجهة  هذه  بنجاح"));
+            done.severity = core::Severity::Confirmation;
+            return done;
         });
 }
 

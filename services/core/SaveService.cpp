@@ -533,22 +533,22 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
         });
 }
 
-AfterSave nextWithSameData(const NewService& saved)
+core::Outcome<NewService> nextWithSameData(const NewService& saved)
 {
-    AfterSave a;
-    a.service = saved;
-    a.service.paxName.clear();
-    a.service.debtConfirmed = false;
+    NewService next = saved;
+    next.paxName.clear();
+    next.debtConfirmed = false;
     bool ok = false;
     const qint64 n = saved.docno.trimmed().toLongLong(&ok);
     if (ok) {
-        a.service.docno = QString::number(n + 1);
-    } else {
-        a.message = QStringLiteral("رقم المستند غير صحيح ") + QStringLiteral("'%1' is not a valid integer value")
-                                                                  .arg(saved.docno);
-        a.service.docno = QStringLiteral("0");
+        next.docno = QString::number(n + 1);
+        return core::Outcome<NewService>::done(next);
     }
-    return a;
+    next.docno = QStringLiteral("0");
+    auto r = core::Outcome<NewService>::refuse(QStringLiteral("رقم المستند غير صحيح ")
+                                               + QStringLiteral("'%1' is not a valid integer value").arg(saved.docno));
+    r.numbers = next;
+    return r;
 }
 
 NewService cleared(const NewService& saved)

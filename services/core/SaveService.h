@@ -11,7 +11,7 @@
 // Window-free: the registration form gathers its boxes into a NewService,
 // calls saveNewService and shows what comes back (a warning or an error
 // with the box to focus, the debt question, or the numbers of the saved
-// service), then clears itself as AfterSave describes.
+// service), then clears itself as nextWithSameData and cleared describe.
 //
 // Numbers. The invoice number ("Inv" or "CRN" for the workstation's year),
 // the operation serial, the TR number and the journal entry number are all
@@ -148,19 +148,17 @@ QString savedQuestion();
 // What the form does after a save. The operator is asked savedQuestion():
 // - Yes, the next service with the same data: `nextWithSameData` gives the
 //   same service with the passenger name cleared and the document number
-//   plus one (a document number that is not a whole number gives 0 and the
-//   warning in `message`); the form then reruns its status handler, shows a
+//   plus one (a document number that is not a whole number gives 0 and a
+//   refusal that warns of it); the form then reruns its status handler, shows a
 //   freshly proposed TR number and focuses the passenger name.
 // - No: `cleared` gives the form's clear: every text, list and amount
 //   emptied, the four modes back to "=", both local rates 1, the sale rate
 //   0; kept are the dates and the fixed vendor amount. The form also selects
 //   the first currency and payment type, hides the ticket panel, proposes a
 //   new TR number and focuses the vendor box.
-struct AfterSave {
-    NewService service;
-    QString message;  // not empty: show as a warning
-};
-AfterSave nextWithSameData(const NewService& saved);
+// A document number that is not a whole number refuses (a warning), the
+// next service with its number 0 still in `numbers`.
+core::Outcome<NewService> nextWithSameData(const NewService& saved);
 NewService cleared(const NewService& saved);
 
 // Tests and benchmarks break a save part-way through core::setFaultHook

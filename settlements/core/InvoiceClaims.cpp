@@ -212,7 +212,9 @@ core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, cons
         writeRows(conn, number, header, lines);
         markInvoices(conn, header.customer, lines);
         removeScratchRows(conn, table, lines);
-        return Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+        Saved done = Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+        done.severity = core::Severity::Confirmation;
+        return done;
     });
 }
 

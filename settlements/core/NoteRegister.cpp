@@ -136,7 +136,7 @@ QVector<QVariantList> registerExportRows(const QList<RegisterLine>& lines)
     QVector<QVariantList> rows;
     for (const RegisterLine& l : lines)
         rows << QVariantList{QString::number(l.number), l.date.toString(QStringLiteral("dd/MM/yyyy")),
-                             l.amount.format(QStringLiteral("###,###,##0.000")), l.type, QString::number(l.party),
+                             l.amount.format(QStringLiteral("0.000")), l.type, QString::number(l.party),
                              l.accountName, l.statement, l.userSign};
     return rows;
 }

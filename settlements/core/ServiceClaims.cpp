@@ -235,7 +235,9 @@ core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const Claim
         writeClaimRows(conn, number, header.date, header, lines, false);
         markClaimed(ctx, header.customer, lines);
         removeScratchRows(conn, table, lines);
-        return Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+        Saved done = Saved::done({number}, QStringLiteral("تم اعداد المطالبة بنجاح"));
+        done.severity = core::Severity::Confirmation;
+        return done;
     });
 }
 

@@ -404,8 +404,13 @@ TEST_F(Money_MovementFormTest, ThePrintAndTheExport)
         SCOPED_TRACE(r);
         EXPECT_EQ(sheet.cell(6 + r, 2).date, f->shownLines()[r].date);
         EXPECT_EQ(sheet.cell(6 + r, 4).text, f->DB2->text(r, "DocNo"));
-        EXPECT_EQ(sheet.cell(6 + r, 5).text, f->DB2->text(r, "RECEIPTS"));
-        EXPECT_EQ(sheet.cell(6 + r, 6).text, f->DB2->text(r, "RRETURNS"));
+        // The receipts and payments are numbers the clerk can sum.
+        const cash::MovementLine& l = f->shownLines()[r];
+        for (const auto& [column, amount] : {std::pair{5, l.receipts}, std::pair{6, l.payments}}) {
+            EXPECT_EQ(sheet.cell(6 + r, column).kind, vsheet::Cell::Kind::Number) << column;
+            EXPECT_EQ(money::Amount::parse(sheet.cell(6 + r, column).valueText(), 4), amount)
+                << column << ": " << sheet.cell(6 + r, column).valueText().toStdString();
+        }
         EXPECT_EQ(sheet.cell(6 + r, 7).text, f->DB2->text(r, "MTYPE"));
         EXPECT_EQ(sheet.cell(6 + r, 12).text, f->DB2->text(r, "xstatus"));
     }

@@ -14,6 +14,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/win/Win.h"
 #include "shell/PickList.h"
+#include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/MainWindow.h"
@@ -806,12 +807,15 @@ TEST_F(ChartTest, ExportThenImportGivesTheSameChart)
     form->exportPath = files.filePath("chart.xlsx");
     QTest::mouseClick(form->btnExcel, Qt::LeftButton);
     EXPECT_EQ(form->lastExport.rows, rows.size());
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(form->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     const vsheet::Sheet sheet = vsheet::readSheet(form->exportPath);
     EXPECT_EQ(sheet.name, "Sheet1");
     EXPECT_TRUE(sheet.cell(1, 2).isEmpty());
     EXPECT_EQ(sheet.cell(3, 2).valueText(), "01");
     EXPECT_EQ(sheet.cell(3, 3).valueText(), QStringLiteral("حساب برقم يبدأ بصفر"));
     EXPECT_EQ(sheet.cell(3, 4).valueText(), "2");
+    boxes->clear();
 
     load({{"9", 1, "دليل اخر", ""}});
     // Only the administrator imports.

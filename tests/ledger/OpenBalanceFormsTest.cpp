@@ -13,6 +13,7 @@
 #include "platform/sheet/Sheet.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
+#include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
@@ -323,10 +324,16 @@ TEST_F(OpenBalanceFormsTest, ListPrintsAndExportsTheRowsShown)
     f->BitBtn1Click();
     QStandardPaths::setTestModeEnabled(false);
     ASSERT_FALSE(f->lastExport.path.isEmpty());
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(f->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(sheet.name, "Sheet1");
     EXPECT_EQ(sheet.cell(5, 2).text, QStringLiteral("رقم"));
+    // The day a date and the amounts numbers.
+    EXPECT_EQ(sheet.cell(6, 3).kind, vsheet::Cell::Kind::Date);
+    EXPECT_EQ(sheet.cell(6, 6).kind, vsheet::Cell::Kind::Number);
+    EXPECT_EQ(sheet.cell(6, 6).valueText(), "1250.5");
     EXPECT_EQ(sheet.cell(6, 2).text, "12");
     EXPECT_EQ(sheet.cell(6, 3).text, "01/01/2025");
     EXPECT_EQ(sheet.cell(6, 4).text, QStringLiteral("شركة النخيل"));

@@ -8,6 +8,7 @@
 #include "refdata/TraceOp.h"
 #include "refdata/TraceSEQ.h"
 #include "refdata/core/AuditTrail.h"
+#include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
@@ -223,6 +224,8 @@ TEST_F(AuditTrailTest, PrintAndExportTheListedRows)
     f->Export1Click();
     QStandardPaths::setTestModeEnabled(false);
     ASSERT_FALSE(f->lastExport.path.isEmpty());
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(f->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(sheet.name, "Sheet1");

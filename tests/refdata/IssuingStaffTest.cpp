@@ -11,6 +11,7 @@
 #include "refdata/VIDECOMFr.h"
 #include "refdata/core/IssuingStaff.h"
 #include "refdata/vendorsSpecialCommission.h"
+#include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 
@@ -274,6 +275,8 @@ TEST_F(IssuingStaffTest, ExportsOfTheStaffAndOfTheirVidecomSigns)
     QStandardPaths::setTestModeEnabled(false);
 
     ASSERT_FALSE(f->lastExport.path.isEmpty());
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(f->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     const vsheet::Sheet staffSheet = vsheet::readSheet(f->lastExport.path);
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(staffSheet.name, "Sheet1");
@@ -283,6 +286,8 @@ TEST_F(IssuingStaffTest, ExportsOfTheStaffAndOfTheirVidecomSigns)
     EXPECT_EQ(staffSheet.cell(6, 4).text, "AB");
 
     ASSERT_FALSE(VIDECOMFr->lastExport.path.isEmpty());
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(VIDECOMFr->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     const vsheet::Sheet linkSheet = vsheet::readSheet(VIDECOMFr->lastExport.path);
     QFile::remove(VIDECOMFr->lastExport.path);
     EXPECT_EQ(linkSheet.cell(5, 2).text, "CarrierCode");

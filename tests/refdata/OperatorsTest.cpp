@@ -11,6 +11,7 @@
 #include "refdata/OperatorList.h"
 #include "refdata/core/Operators.h"
 #include "shell/Lookups.h"
+#include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
@@ -626,6 +627,8 @@ TEST_F(OperatorsTest, OperatorListPrintsAndExportsWhatItShows)
     QStandardPaths::setTestModeEnabled(false);
     ASSERT_FALSE(f->lastExport.path.isEmpty());
     EXPECT_NE(f->lastExport.open, vsheet::OpenState::Opened);
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(f->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(sheet.name, "Sheet1");

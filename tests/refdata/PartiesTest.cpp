@@ -11,6 +11,7 @@
 #include "refdata/Agency.h"
 #include "refdata/NewVendor.h"
 #include "refdata/PartyImport.h"
+#include "shell/ReportWindow.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/PdfText.h"
@@ -879,6 +880,8 @@ TEST_F(PartiesTest, PrintAndExportFollowTheFilter)
     f->BitBtn3Click();
     QStandardPaths::setTestModeEnabled(false);
     ASSERT_FALSE(f->lastExport.path.isEmpty());
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(f->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(sheet.name, "Sheet1");
@@ -906,6 +909,8 @@ TEST_F(PartiesTest, PrintAndExportFollowTheFilter)
     v->ExporttoExcel1Click();
     QStandardPaths::setTestModeEnabled(false);
     ASSERT_FALSE(v->lastExport.path.isEmpty());
+    // The clerk is told where the workbook went.
+    EXPECT_TRUE(boxes->texts().contains(reportui::exportSavedText(v->lastExport.path))) << boxes->texts().join(" / ").toStdString();
     sheet = vsheet::readSheet(v->lastExport.path);
     QFile::remove(v->lastExport.path);
     EXPECT_TRUE(sheet.cell(5, 1).isEmpty());

@@ -97,6 +97,7 @@ TEST_F(ClaimFormsTest, AClaimOfServicesIsPreparedSavedLoadedPrintedAndExported)
     f->E1->setText(QStringLiteral("44"));  // replaced by the next free number
     f->B4Click();
     EXPECT_EQ(boxes->texts(), QStringList{"تم اعداد المطالبة بنجاح"});
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Confirmation);
     EXPECT_EQ(rows(QStringLiteral("SELECT requestno, agentid, tktno FROM finalrequest ORDER BY sn")),
               (QStringList{"1|15|1234567890", "1|15|1234567891"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT agentid, requested FROM agentmove ORDER BY sn")),
@@ -123,7 +124,10 @@ TEST_F(ClaimFormsTest, AClaimOfServicesIsPreparedSavedLoadedPrintedAndExported)
     const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
     QFile::remove(f->lastExport.path);
     EXPECT_EQ(sheet.cell(6, 2).valueText(), "1234567890");
-    EXPECT_EQ(sheet.cell(7, 6).valueText(), "-40.000");
+    // The day a date, the total a number.
+    EXPECT_EQ(sheet.cell(7, 4).kind, vsheet::Cell::Kind::Date);
+    EXPECT_EQ(sheet.cell(7, 6).kind, vsheet::Cell::Kind::Number);
+    EXPECT_EQ(sheet.cell(7, 6).valueText(), "-40");
 
     // F8 on the ledger list clears one mark by its key.
     boxes->clear();
@@ -153,6 +157,17 @@ TEST_F(ClaimFormsTest, AClaimOfInvoicesIsModifiedUnderTheNumberLoaded)
     EXPECT_EQ(f->DBGrid1->text(0, QStringLiteral("total")), "1,100.000");
     f->resize(1100, 700);
     f->grab().save(QStringLiteral("/tmp/Comp_InvRequest.png"));
+    // Its workbook: the day a date, the amounts numbers.
+    f->ExporttoExcel1Click();
+    ASSERT_EQ(f->lastExport.rows, 1);
+    const vsheet::Sheet sheet = vsheet::readSheet(f->lastExport.path);
+    QFile::remove(f->lastExport.path);
+    EXPECT_EQ(sheet.cell(6, 2).kind, vsheet::Cell::Kind::Date);
+    EXPECT_EQ(sheet.cell(6, 3).valueText(), "501");
+    for (const auto& [column, shown] : {std::pair{4, "1000"}, {5, "100"}, {6, "1100"}}) {
+        EXPECT_EQ(sheet.cell(6, column).kind, vsheet::Cell::Kind::Number) << column;
+        EXPECT_EQ(sheet.cell(6, column).valueText(), shown) << column;
+    }
     f->B4Click();
     EXPECT_EQ(rows(QStringLiteral("SELECT requestno, invoiceno, srvsmony FROM invrequests")),
               QStringList{"7|501|100.0000"});
@@ -174,6 +189,7 @@ TEST_F(ClaimFormsTest, AClaimOfInvoicesIsModifiedUnderTheNumberLoaded)
     boxes->clear();
     f->BitBtn2Click();
     EXPECT_EQ(boxes->texts(), QStringList{"تم تعديل المطالبة بنجاح"});
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Warning);
     EXPECT_EQ(rows(QStringLiteral("SELECT requestno, invoiceno FROM invrequests ORDER BY requestno")),
               (QStringList{"7|501", "9|777"}));
 }

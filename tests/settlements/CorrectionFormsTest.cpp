@@ -20,6 +20,7 @@
 #include "support/PdfText.h"
 
 #include <QApplication>
+#include <tuple>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -140,7 +141,11 @@ TEST_F(CorrectionFormsTest, SettlementsReportShowsEachSettlementsBalanceFiltered
     EXPECT_EQ(sheet.cell(6, 2).valueText(), "000012");
     EXPECT_EQ(sheet.cell(7, 3).valueText(), "15");
     EXPECT_EQ(sheet.cell(8, 4).valueText(), "شركة الأفق");
-    EXPECT_EQ(sheet.cell(7, 7).valueText(), "-10.000");
+    // The sums are numbers the clerk can add up.
+    for (const auto& [row, column, shown] : {std::tuple{6, 5, "100"}, {6, 6, "100"}, {7, 7, "-10"}, {8, 7, "-7"}}) {
+        EXPECT_EQ(sheet.cell(row, column).kind, vsheet::Cell::Kind::Number) << row << "," << column;
+        EXPECT_EQ(sheet.cell(row, column).valueText(), shown) << row << "," << column;
+    }
     EXPECT_TRUE(sheet.cell(6, 1).isEmpty());
     EXPECT_EQ(sheet.columnCount(), 7);
 
@@ -388,7 +393,19 @@ TEST_F(CorrectionFormsTest, ForeignListingSettlementAndWorkbook)
     EXPECT_EQ(sheet.cell(5, 1).valueText(), "Sn");
     EXPECT_EQ(sheet.cell(5, 13).valueText(), "amount");
     EXPECT_EQ(sheet.cell(6, 1).valueText(), "2");
-    EXPECT_EQ(sheet.cell(7, 13).valueText(), "-100.000");
+    // The day a date, the figures numbers.
+    EXPECT_EQ(sheet.cell(6, 2).kind, vsheet::Cell::Kind::Date);
+    EXPECT_EQ(sheet.cell(6, 2).date, D(1, 3));
+    // Each figure the number the grid shows.
+    for (int r = 0; r < 2; ++r)
+        for (const auto& [column, name] : {std::pair{6, "debit"}, {7, "credit"}, {13, "amount"}}) {
+            const vsheet::Cell& cell = sheet.cell(6 + r, column);
+            EXPECT_EQ(cell.kind, vsheet::Cell::Kind::Number) << r << "," << name;
+            EXPECT_EQ(money::Amount::parse(cell.valueText(), 4),
+                      money::Amount::parse(f->DBGrid1->text(r, QLatin1String(name)), 4))
+                << r << "," << name << ": " << cell.valueText().toStdString();
+        }
+    EXPECT_EQ(sheet.cell(7, 13).valueText(), "-100");
     EXPECT_EQ(sheet.rowCount(), 7);
 }
 

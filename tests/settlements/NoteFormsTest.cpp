@@ -283,6 +283,8 @@ TEST_F(NoteFormsTest, TheRegisterListsTheDebitNotesCountsThemAndPrintsThem)
     EXPECT_EQ(sheet.cell(5, 9).valueText(), QStringLiteral("الموظف"));
     EXPECT_EQ(sheet.cell(6, 2).valueText() + sheet.cell(6, 5).valueText() + sheet.cell(6, 7).valueText(),
               QStringLiteral("5Debitشركة الواحة"));
+    EXPECT_EQ(sheet.cell(6, 3).kind, vsheet::Cell::Kind::Date);
+    EXPECT_EQ(sheet.cell(6, 4).kind, vsheet::Cell::Kind::Number);
 
     vrep::OutputRecorder printed;
     f->B2Click();

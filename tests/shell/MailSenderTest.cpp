@@ -8,6 +8,7 @@
 #include "shell/MF.h"
 #include "support/FormTesting.h"
 #include "support/SmtpSink.h"
+#include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,53 @@ TEST_F(MailSenderTest, TextsOfAClosedFormAreDropped)
     // The mail itself still went, and was recorded.
     EXPECT_EQ(sink.messages(1).size(), 1);
     EXPECT_EQ(rows("select status from reminder"), QStringList{"OK"});
+}
+
+TEST_F(MailSenderTest, AMailRefusedAfterItsFormClosedIsToldThroughTheMainWindow)
+{
+    struct Case {
+        const char* step;
+        SmtpSink::Refuse refuse;
+        bool withDone;  // the form asked to hear the end, or only the status texts
+        QString why;
+    };
+    const Case cases[] = {
+        {"greeting", SmtpSink::Refuse::Greeting, true, QStringLiteral("رفض خادم البريد الاتصال")},
+        {"recipient", SmtpSink::Refuse::Recipient, true, QStringLiteral("رفض خادم البريد عنوان المستلم client@x.ly")},
+        {"message", SmtpSink::Refuse::Data, false, QStringLiteral("رفض خادم البريد الرسالة")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        exec("delete from reminder");
+        SmtpSink sink(SmtpSink::Mode::Plain, {}, {}, c.refuse);
+        ASSERT_TRUE(sink.running());
+        int heard = 0;
+        auto* form = new QObject;
+        if (c.withDone)
+            TSender::SendEmail(mail(sink.port()), form, [&heard](TSender*, const QString&) { ++heard; },
+                               [&heard](const TSendResult&) { ++heard; });
+        else
+            TSender::SendEmail(mail(sink.port()), form, [&heard](TSender*, const QString&) { ++heard; });
+        delete form;  // closed before the server answered
+        boxes->clear();
+        settle();
+        EXPECT_EQ(heard, 0);
+        ASSERT_EQ(boxes->boxes().size(), 1) << boxes->texts().join(" / ").toStdString();
+        EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+        EXPECT_TRUE(boxes->boxes()[0].text.contains(QStringLiteral("لم يتم ارسال البريد الى client@x.ly;Second@X.LY")))
+            << boxes->boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes->boxes()[0].text.contains(c.why)) << boxes->boxes()[0].text.toStdString();
+        EXPECT_EQ(rows("select status from reminder"), QStringList{"Fail"});
+    }
+    // A mail that went after its form closed needs no word.
+    SmtpSink sink(SmtpSink::Mode::Plain);
+    auto* form = new QObject;
+    TSender::SendEmail(mail(sink.port()), form, [](TSender*, const QString&) {}, [](const TSendResult&) {});
+    delete form;
+    boxes->clear();
+    settle();
+    EXPECT_TRUE(boxes->boxes().isEmpty()) << boxes->texts().join(" / ").toStdString();
+    EXPECT_EQ(sink.messages(1).size(), 1);
 }
 
 } // namespace

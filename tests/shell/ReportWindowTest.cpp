@@ -201,8 +201,12 @@ TEST(ReportWindowExport, TheOperatorIsToldWhereTheWorkbookWent)
         const vui::ShownBox& box = root.boxes.boxes().first();
         EXPECT_EQ(box.type, c.kind);
         if (!c.writable) {
+            // Not written: the clerk hears that and where, not that the
+            // spreadsheet program could not be opened.
             EXPECT_TRUE(result.path.isEmpty());
-            EXPECT_EQ(box.text, reportui::exportFailedText());
+            EXPECT_EQ(box.text, reportui::exportNotWrittenText(options.folder));
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("تعذر حفظ الملف في\n"))) << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(QStringLiteral("afile"))) << box.text.toStdString();
             continue;
         }
         ASSERT_TRUE(result.path.startsWith(root.exports() + QLatin1Char('/'))) << result.path.toStdString();

@@ -149,4 +149,35 @@ TEST_F(ShowOutcomeTest, ARefusalShowsItsMessageBySeverityAndFocusesItsBox)
     EXPECT_EQ(QApplication::focusWidget(), box("E1"));
 }
 
+TEST_F(ShowOutcomeTest, ACompletionShowsInTheBoxItsSeverityOrTheFormNames)
+{
+    struct Case {
+        const char* name;
+        core::Severity severity;
+        MsgType unset;  // the form's box for a completion left at the default
+        MsgType shown;
+    };
+    const Case cases[] = {
+        {"left at the default", core::Severity::Warning, MsgType::Information, MsgType::Information},
+        {"a warning the form names", core::Severity::Warning, MsgType::Warning, MsgType::Warning},
+        {"the core's confirmation", core::Severity::Confirmation, MsgType::Warning, MsgType::Confirmation},
+        {"the core's information", core::Severity::Information, MsgType::Information, MsgType::Information},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vui::DialogRecorder rec;
+        Result r = Result::done(7, QStringLiteral("تم اعداد المطالبة بنجاح"));
+        r.severity = c.severity;
+        EXPECT_TRUE(vui::showCompletion(r, c.unset));
+        ASSERT_EQ(rec.boxes().size(), 1);
+        EXPECT_EQ(rec.boxes()[0].type, c.shown);
+        EXPECT_EQ(rec.boxes()[0].buttons, vui::mbOK);
+    }
+    // No completion text, no box; a refusal is not a completion.
+    vui::DialogRecorder rec;
+    EXPECT_TRUE(vui::showCompletion(Result::done(7), MsgType::Warning));
+    EXPECT_FALSE(vui::showCompletion(Result::refuse(QStringLiteral("لا"))));
+    EXPECT_TRUE(rec.boxes().isEmpty());
+}
+
 } // namespace

@@ -586,6 +586,29 @@ TEST_F(PelmarStatementsTest, CustomerWindowTellsAReminderTheServerRefused)
     }
 }
 
+TEST_F(PelmarStatementsTest, AReminderRefusedAfterItsWindowClosedIsStillTold)
+{
+    customerLines();
+    using vtest::SmtpSink;
+    SmtpSink sink(SmtpSink::Mode::Plain, QStringLiteral("accounts@agency.ly"), QStringLiteral("s3cret"),
+                  SmtpSink::Refuse::Data);
+    ASSERT_TRUE(sink.running());
+    mailServer(sink.port());
+    TComp_RepPelmar* f = customerForm();
+    boxes->clear();
+    f->BitBtn4->click();
+    delete f;  // closed before the server answered
+    settle();
+    // The failure reaches the clerk through the main window, not a success
+    // by silence.
+    ASSERT_EQ(boxes->boxes().size(), 1) << boxes->texts().join(" / ").toStdString();
+    EXPECT_EQ(boxes->boxes()[0].type, vui::MsgType::Error);
+    EXPECT_TRUE(boxes->boxes()[0].text.contains(QStringLiteral("رفض خادم البريد الرسالة")))
+        << boxes->boxes()[0].text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select agencyid, status from reminder")), QStringList{"15|Fail"});
+    EXPECT_EQ(sink.received(), 0);
+}
+
 TEST_F(PelmarStatementsTest, CustomerWindowEnglishStatementInDollars)
 {
     exec(QStringLiteral(

@@ -249,7 +249,9 @@ core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalR
             core::faultPoint("traceop");
             core::WriteTrace(ctx, QStringLiteral("الغاء اعتماد ترجيع"), row.docno, customerBox, QStringLiteral("0"),
                              QStringLiteral("0"));
-            return core::Outcome<>::done({}, QStringLiteral("تم الغاء اعتماد هذه التذكرة بنجاح"));
+            core::Outcome<> done = core::Outcome<>::done({}, QStringLiteral("تم الغاء اعتماد هذه التذكرة بنجاح"));
+            done.severity = core::Severity::Confirmation;
+            return done;
         });
 }
 

@@ -106,7 +106,9 @@ core::Outcome<> move(const core::Context& ctx, const RefundMoveRequest& r, const
             core::faultPoint("traceop");
             core::WriteTrace(ctx, QStringLiteral("تبديل جهة ترجيع "), r.ticketBox, r.customerNo.trimmed(),
                              r.newCustomerNo.trimmed(), QStringLiteral("0"));
-            return core::Outcome<>::done({}, QStringLiteral("تم تبديل جهة الترجيع  هذه  بنجاح"));
+            core::Outcome<> done = core::Outcome<>::done({}, QStringLiteral("تم تبديل جهة الترجيع  هذه  بنجاح"));
+            done.severity = core::Severity::Confirmation;
+            return done;
         });
 }
 

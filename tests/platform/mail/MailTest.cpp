@@ -282,6 +282,33 @@ TEST(MailSendTest, FailuresTellWhereTheSendStopped)
     }
 }
 
+TEST(MailSendTest, OnlyARefusingAnswerCountsAsARefusal)
+{
+    using vmail::Refused;
+    struct Case {
+        const char* command;
+        const char* reply;
+        Refused refused;
+    };
+    const Case cases[] = {
+        {"", "554 5.3.2 no service for you", Refused::Greeting},
+        {"MAIL FROM:<a@b.ly>", "550 sender unknown", Refused::Sender},
+        {"RCPT TO:<c@d.ly>", "550 5.1.1 no such user", Refused::Recipient},
+        {"DATA", "554 5.6.0 message refused", Refused::Message},
+        {"DATA", "452 4.3.1 insufficient storage", Refused::Message},
+        // The line dropped while the message was on its way, or before the
+        // server answered its end: nothing was refused.
+        {"DATA", "354 End data with <CR><LF>.<CR><LF>", Refused::Unknown},
+        {"DATA", "", Refused::Unknown},
+        {"RCPT TO:<c@d.ly>", "250 OK", Refused::Unknown},
+    };
+    for (const Case& c : cases) {
+        const vmail::MailError e = vmail::MailError(vmail::Stage::Send, QStringLiteral("Connection lost"))
+                                       .withSession(QString::fromUtf8(c.command), QString::fromUtf8(c.reply));
+        EXPECT_EQ(e.refused(), c.refused) << c.command << " / " << c.reply;
+    }
+}
+
 TEST(MailSendTest, ServerThatNeverAnswersEndsWithinTheTimeout)
 {
     SilentServer silent;

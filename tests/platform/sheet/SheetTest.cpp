@@ -995,6 +995,41 @@ TEST_F(SheetTest, BrokenFilesRaiseClearErrors)
     }
 }
 
+TEST_F(SheetTest, SmallHostileWorkbooksAreRefusedBeforeTheyGrow)
+{
+    // A few hundred kilobytes that unpack to millions of one-letter shared
+    // strings, under the bound on unpacked bytes.
+    QByteArray strings = "<sst xmlns=\"" + mainNs + "\">";
+    strings.reserve(3'000'000 * 17 + 100);
+    for (int i = 0; i < 3'000'000; ++i)
+        strings += "<si><t>a</t></si>";
+    strings += "</sst>";
+    const QString manyStrings = file(QStringLiteral("strings.xlsx"));
+    makeMinimalXlsx(manyStrings,
+                    "<worksheet xmlns=\"" + mainNs + "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                    "</row></sheetData></worksheet>",
+                    {{"xl/sharedStrings.xml", strings}});
+    strings.clear();
+    strings.squeeze();
+    // A few kilobytes that put one cell in the last column of 1,200 rows.
+    QByteArray wide = "<worksheet xmlns=\"" + mainNs + "\"><sheetData>";
+    for (int r = 1; r <= 1200; ++r)
+        wide += QStringLiteral("<row r=\"%1\"><c r=\"XFD%1\"><v>1</v></c></row>").arg(r).toLatin1();
+    wide += "</sheetData></worksheet>";
+    const QString farColumn = file(QStringLiteral("wide.xlsx"));
+    makeMinimalXlsx(farColumn, wide);
+
+    for (const QString& path : {manyStrings, farColumn}) {
+        EXPECT_LT(QFileInfo(path).size(), 400 * 1024) << path.toStdString();
+        try {
+            vsheet::readSheet(path);
+            ADD_FAILURE() << path.toStdString() << ": read without an error";
+        } catch (const SheetError& e) {
+            EXPECT_EQ(e.reason(), Reason::TooLarge) << e.what();
+        }
+    }
+}
+
 } // namespace
 
 #include "SheetTest.moc"

@@ -487,7 +487,7 @@ TEST_F(SaveServiceTest, ADuplicateIsRefusedWithTheEarlierService)
     // Another status, carrier or document number is another service.
     NewService ex = worked(kExchange);
     EXPECT_TRUE(save(ex).saved());
-    NewService next = nextWithSameData(worked()).service;
+    NewService next = nextWithSameData(worked()).numbers;
     next.paxName = QStringLiteral("SALEM/HUDA MRS");
     const SaveOutcome n = save(next);
     ASSERT_TRUE(n.saved());
@@ -840,17 +840,21 @@ TEST(AfterSave, TheNextServiceAndTheClear)
     s.pricing.vendorFixed = a("3");
     s.pricing.baseFare = a("100");
     s.debtConfirmed = true;
-    AfterSave next = nextWithSameData(s);
-    EXPECT_EQ(next.service.docno, QStringLiteral("1482345678902"));
-    EXPECT_TRUE(next.service.paxName.isEmpty());
-    EXPECT_EQ(next.service.customerAccount, s.customerAccount);
-    EXPECT_EQ(next.service.pricing.baseFare, a("100"));
-    EXPECT_FALSE(next.service.debtConfirmed);
+    auto next = nextWithSameData(s);
+    ASSERT_TRUE(next.saved());
+    EXPECT_EQ(next.numbers.docno, QStringLiteral("1482345678902"));
+    EXPECT_TRUE(next.numbers.paxName.isEmpty());
+    EXPECT_EQ(next.numbers.customerAccount, s.customerAccount);
+    EXPECT_EQ(next.numbers.pricing.baseFare, a("100"));
+    EXPECT_FALSE(next.numbers.debtConfirmed);
     EXPECT_TRUE(next.message.isEmpty());
 
+    // Not a whole number: a warning, and the next service numbered 0.
     s.docno = QStringLiteral("AB12");
     next = nextWithSameData(s);
-    EXPECT_EQ(next.service.docno, QStringLiteral("0"));
+    EXPECT_TRUE(next.refused());
+    EXPECT_EQ(next.severity, core::Severity::Warning);
+    EXPECT_EQ(next.numbers.docno, QStringLiteral("0"));
     EXPECT_TRUE(next.message.startsWith(QStringLiteral("رقم المستند غير صحيح ")));
 
     const NewService c = cleared(s);
