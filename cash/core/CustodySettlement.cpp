@@ -333,7 +333,7 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
             out.total += p.line.local;
         core::faultPoint("numbers");
         ctx.company().writeSaveTokenFirst();
-        out.seqsn = vouchers::operationSerial(ctx, kSettlementCode);
+        out.seqsn = core::drawSerial(ctx);
         out.number = core::drawNumber(ctx, core::NumberSequence::MultiPetty);
 
         ledger::Posting posting(ctx, ledger::DocumentKey{QString(), out.seqsn, kSettlementCode, s.date});

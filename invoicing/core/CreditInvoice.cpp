@@ -107,7 +107,7 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
                                         QStringLiteral("توجد فاتورة سابقة بنفس الرقم في ملف حركة الفواتير"), {},
                                         core::Severity::Error);
         s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
-        s.seqsn = invoiceSerial(ctx);
+        s.seqsn = core::drawSerial(ctx);
         writeChosenLines(ctx, s.lines, s.invno);
         core::faultPoint("cashier");
         for (const ChosenService& c : s.lines)

@@ -213,7 +213,7 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         core::faultPoint("numbers");
         n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(c.custid));
-        n.seqsn = invoiceSerial(ctx);
+        n.seqsn = core::drawSerial(ctx);
         const QString docno = core::sixDigits(n.invno);
         const QString ids = idList(inv.lineIds);
 

@@ -386,7 +386,7 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
         core::faultPoint("numbers");
         n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
         n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(custid));
-        n.seqsn = invoiceSerial(ctx);
+        n.seqsn = core::drawSerial(ctx);
         const QString docno = core::sixDigits(n.invno);
 
         core::faultPoint("invdetails");

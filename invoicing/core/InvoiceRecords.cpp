@@ -185,15 +185,4 @@ bool invoiceHasLines(const core::Context& ctx, qint64 invno)
     return !q.eof();
 }
 
-qint64 invoiceSerial(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
-    q.bind(QStringLiteral("p1"), 6);  // the kind of an invoice; the serial is one sequence for all kinds
-    q.open();
-    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
-    q.close();
-    return n;
-}
-
 } // namespace invoicing

@@ -124,7 +124,4 @@ QList<vdb::Insert> invoicePostingInserts(const core::Context& ctx, const Invoice
 // Whether `invdetails` holds lines under the invoice number `invno`.
 bool invoiceHasLines(const core::Context& ctx, qint64 invno);
 
-// The operation serial of an invoice, drawn in the open transaction.
-qint64 invoiceSerial(const core::Context& ctx);
-
 } // namespace invoicing

@@ -203,19 +203,6 @@ std::optional<FormerLine> formerLine(const core::Context& ctx, const QString& ac
     return l;
 }
 
-// A new operation serial, shared by the entry and the ledger or voucher row
-// of the opening balance so that each finds the other.
-qint64 drawSerial(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:kind, @pusn)"));
-    q.bind(QStringLiteral("kind"), kOpeningCode);
-    q.open();
-    const qint64 n = q.field(0).asInt64();
-    q.close();
-    return n;
-}
-
 core::Outcome<Saved> refused(Refusal why, Party party)
 {
     QString box;
@@ -537,7 +524,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         const bool byAccount = input.party != Party::Customer ||
                                (former.found && !accountShared(ctx, party.accno, party.number, input.xcurr));
         const std::optional<FormerLine> line = formerLine(ctx, party.accno, input.xcurr, former.seqsn, byAccount);
-        const qint64 seqsn = former.seqsn > 0 ? former.seqsn : drawSerial(ctx);
+        const qint64 seqsn = former.seqsn > 0 ? former.seqsn : core::drawSerial(ctx);
         ledger::Posting posting = entryPosting(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
         if (auto refusal = posting.check())
             core::rollBackWith(O::refusedAs(*refusal));

@@ -36,20 +36,6 @@ Book bookOf(SettlementBook b)
 // others keep the six-digit text (empty: none).
 QString releasedNumber(SettlementBook b) { return b == SettlementBook::Invoice ? QStringLiteral("0") : QStringLiteral("''"); }
 
-// The customer-ledger settlement's operation code.
-constexpr int kSettlementSerial = 31;
-
-qint64 operationSerial(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
-    q.bind(QStringLiteral("p1"), kSettlementSerial);
-    q.open();
-    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
-    q.close();
-    return n;
-}
-
 QString keyList(const QList<qint64>& rows)
 {
     QStringList keys;
@@ -269,7 +255,7 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
             core::rollBackWith(
                 Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"), core::Severity::Error));
         if (r.book == SettlementBook::Customer)
-            s.serial = operationSerial(ctx);
+            s.serial = core::drawSerial(ctx);
 
         vdb::Query mark(ctx.company());
         mark.setSql(QStringLiteral("UPDATE %1 SET %2 = 1, compromise = :n WHERE sn IN (%3) AND %2 = 0")
@@ -297,7 +283,7 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
             m.kind = MovementKind::Invoice;
             // The lines' own currency: the one-currency statements list it.
             m.xcurr = currencies.isEmpty() ? QString() : *currencies.cbegin();
-            m.seqsn = operationSerial(ctx);
+            m.seqsn = core::drawSerial(ctx);
             vdb::Insert ins = movementInsert(ctx, m);
             ins.set(QStringLiteral("compromise"), s.number.toLongLong()).set(QStringLiteral("applyx"), 0);
             ins.exec(ctx.company());

@@ -22,9 +22,6 @@ namespace {
 
 using Refused = core::Outcome<SavedNote>;
 
-// The operation code of a note's serial.
-constexpr int kNoteSerial = 15;
-
 QString u(const char* text) { return QString::fromUtf8(text); }
 
 bool isCredit(NoteKind kind) { return kind == NoteKind::Credit; }
@@ -535,11 +532,11 @@ core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in
         const core::NumberSequence series = credit ? core::NumberSequence::CreditNote
                                                    : core::NumberSequence::DebitNote;
         if (credit) {
-            s.seqsn = vouchers::operationSerial(ctx, kNoteSerial);
+            s.seqsn = core::drawSerial(ctx);
             s.number = core::drawNumber(ctx, series);
         } else {
             s.number = core::drawNumber(ctx, series);
-            s.seqsn = vouchers::operationSerial(ctx, kNoteSerial);
+            s.seqsn = core::drawSerial(ctx);
         }
         s.docno = core::sixDigits(s.number);
         const Values v = valuesOf(in.kind, in, amount, s.docno, s.seqsn);
@@ -657,7 +654,7 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
                                           QStringLiteral("L1"), core::Severity::Error));
         // A note saved before notes carried a serial takes one now, for
         // the row of the ledger by invoices that needs it.
-        const qint64 seqsn = note.seqsn > 0 ? note.seqsn : vouchers::operationSerial(ctx, kNoteSerial);
+        const qint64 seqsn = note.seqsn > 0 ? note.seqsn : core::drawSerial(ctx);
         const Values v = valuesOf(note.kind, in, amount, note.docno(), seqsn);
         if (note.party == NoteParty::Customer) {
             ledger::rewriteCustomerRows(ctx, ledger::RowSelection::ofRows(rows.customer), customerRow(v),

@@ -165,7 +165,7 @@ qint64 lockLast(vdb::Connection& conn, const SequenceInfo& info, const NumberSco
     const qint64 last = q.field(0).asInt64();
     q.close();
     // Numbers written before the counter existed, or around it (imports,
-    // the Claim... writers), are respected: the counter never falls behind them.
+    // claimNumber), are respected: the counter never falls behind them.
     return std::max(last, largestInUse(conn, info, scope, true));
 }
 
@@ -216,7 +216,7 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
     qint64 next = step.rowsAffected() == 2 ? qint64(step.lastInsertId()) : 1;
     bool counterStale = false;
     // Numbers written before the counter existed, or around it (imports,
-    // the Claim... writers), are respected: the counter never falls behind them.
+    // claimNumber), are respected: the counter never falls behind them.
     const qint64 inUse = largestInUse(conn, info, scope, true);
     if (inUse >= next) {
         next = inUse + 1;
@@ -279,37 +279,16 @@ QString serialStatement(const QString& variable)
     return QStringLiteral("CALL spStepGenUSN(") + variable + QLatin1Char(')');
 }
 
-SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope,
-                                    const QList<Draw>& first)
+qint64 drawSerial(const Context& ctx)
 {
     vdb::Connection& conn = ctx.company();
     if (!conn.inTransaction())
         throw std::logic_error("numbers are drawn inside the saving transaction");
-    QString declared, calls, selected;
-    // One routine's call with the scope's values and the number into
-    // `variable`.
-    const auto call = [&](const QString& statement, const QString& variable) {
-        declared += QStringLiteral("DECLARE ") + variable + QStringLiteral(" BIGINT; ");
-        calls += statement + QStringLiteral("; ");
-        selected += variable + QStringLiteral(", ");
-    };
-    for (int k = 0; k < first.size(); ++k) {
-        const QString v = QStringLiteral("vFirst%1").arg(k);
-        call(drawStatement(ctx, first[k].seq, first[k].scope, v), v);
-    }
-    call(serialStatement(QStringLiteral("vSerial")), QStringLiteral("vSerial"));
-    call(drawStatement(ctx, seq, scope, QStringLiteral("vDrawn")), QStringLiteral("vDrawn"));
-    selected.chop(2);
     vdb::Query q(conn);
-    q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC ") + declared + calls + QStringLiteral("SELECT ") + selected +
-                     QStringLiteral("; END"));
+    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vSerial BIGINT; ") + serialStatement(QStringLiteral("vSerial")) +
+             QStringLiteral("; SELECT vSerial; END"));
     q.open();
-    SerialAndNumber out;
-    for (int k = 0; k < first.size(); ++k)
-        out.first << q.field(k).asInt64();
-    out.serial = q.field(int(first.size())).asInt64();
-    out.number = q.field(int(first.size()) + 1).asInt64();
-    return out;
+    return q.field(0).asInt64();
 }
 
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope)
@@ -327,25 +306,6 @@ void claimNumber(const Context& ctx, NumberSequence seq, qint64 number)
     vdb::Query q(ctx.company());
     q.setSql(QLatin1String(info.numberInsert));
     q.bind(QStringLiteral("n"), number);
-    q.exec();
-}
-
-void SaveOfficeDocNo(const Context& ctx, const QString& tableName, int docNo, int officeid)
-{
-    if (!vdb::isSafeName(tableName))
-        throw std::invalid_argument("SaveOfficeDocNo: unsafe table name");
-    vdb::Query q(ctx.company());
-    if (docNo == 1) {
-        // The table keeps one row per branch: a branch that starts again at 1
-        // (another currency or cash account) overwrites its row instead of
-        // failing on the key.
-        q.setSql(QStringLiteral("INSERT INTO ") + tableName +
-                 QStringLiteral(" (DOCNO, officeid) VALUES (:X1, :x2) ON DUPLICATE KEY UPDATE DOCNO = VALUES(DOCNO)"));
-    } else {
-        q.setSql(QStringLiteral("Update ") + tableName + QStringLiteral(" Set DocNo= :X1 where officeid= :x2"));
-    }
-    q.bind(QStringLiteral("X1"), docNo);
-    q.bind(QStringLiteral("x2"), officeid);
     q.exec();
 }
 
