@@ -115,8 +115,8 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 // that draws its numbers in the statement that writes its rows:
 // ledger::DrawingStatement). Every sequence named is one its stored routine
 // draws (TR, Invoice, Compromise, InvCompromise, VendorCompromise,
-// Purchase, CreditNote, DebitNote, JournalEntry, SubInvoice, Receipt,
-// Paidout, Petty). Throws std::invalid_argument for a scope that
+// Purchase, MultiPetty, CreditNote, DebitNote, JournalEntry, SubInvoice,
+// Receipt, Paidout, Petty). Throws std::invalid_argument for a scope that
 // does not fit, another sequence, or a variable that is no plain name.
 QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable);
 // The same for the program-wide operation serial.

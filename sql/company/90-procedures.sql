@@ -19,6 +19,7 @@ DROP PROCEDURE IF EXISTS spDrawInvCompromiseNo;
 DROP PROCEDURE IF EXISTS spDrawVendorCompromiseNo;
 DROP PROCEDURE IF EXISTS spDrawCreditNoteNo;
 DROP PROCEDURE IF EXISTS spDrawDebitNoteNo;
+DROP PROCEDURE IF EXISTS spDrawMultiPettyNo;
 DROP PROCEDURE IF EXISTS spDrawPettyNo;
 DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
@@ -171,7 +172,8 @@ END$$
 -- The next number of a company-wide sequence kept in a number table of its
 -- own ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno,
 -- 'InvCompromise': invcompromisn, 'VendorCompromise': vendorcompromsn,
--- 'CreditNote': creditnotesn, 'DebitNote': debitnotesn), recorded there,
+-- 'CreditNote': creditnotesn, 'DebitNote': debitnotesn, 'MultiPetty':
+-- multipettysn), recorded there,
 -- inside the caller's transaction; the same rule as spDrawTR. A number another
 -- writer already put in the table is stepped over.
 CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
@@ -192,6 +194,7 @@ BEGIN
       WHEN 'VendorCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM vendorcompromsn FOR UPDATE;
       WHEN 'CreditNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM creditnotesn FOR UPDATE;
       WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM debitnotesn FOR UPDATE;
+      WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM multipettysn FOR UPDATE;
     END CASE;
     IF vInUse >= pNo THEN
       SET pNo = vInUse + 1;
@@ -206,6 +209,7 @@ BEGIN
       WHEN 'VendorCompromise' THEN INSERT INTO vendorcompromsn (sn) VALUES (pNo);
       WHEN 'CreditNote' THEN INSERT INTO creditnotesn (sn) VALUES (pNo);
       WHEN 'DebitNote' THEN INSERT INTO debitnotesn (sn) VALUES (pNo);
+      WHEN 'MultiPetty' THEN INSERT INTO multipettysn (sn) VALUES (pNo);
     END CASE;
     IF vTaken = 0 THEN
       LEAVE claim;
@@ -251,6 +255,11 @@ END$$
 CREATE PROCEDURE spDrawDebitNoteNo(OUT pNo BIGINT)
 BEGIN
   CALL spDrawListed('DebitNote', pNo);
+END$$
+
+CREATE PROCEDURE spDrawMultiPettyNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('MultiPetty', pNo);
 END$$
 
 -- The next custody number (petty.pettyid), inside the caller's
