@@ -141,44 +141,6 @@ NumberScope NumberScope::cashAccount(int officeid, const QString& xcurr, const Q
     return s;
 }
 
-namespace {
-
-// Locks the scope's counter row and returns the larger of the counter and
-// the largest number in use, read with a lock.
-qint64 lockLast(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope)
-{
-    // Outside a transaction the counter lock would end with the statement,
-    // before the document's rows exist.
-    if (!conn.inTransaction())
-        throw std::logic_error("numbers are drawn inside the saving transaction");
-    checkScope(info, scope);
-
-    vdb::Query q(conn);
-    // The row is made with an upsert rather than found with a locking read:
-    // a locking read of a missing row takes a gap lock, and two first saves
-    // of a scope would then deadlock on creating it.
-    q.setSql(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES (:s, :k, 0) "
-                            "ON DUPLICATE KEY UPDATE lastno = lastno"));
-    q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
-    q.exec();
-    // A locking read gives the counter as last committed, not as this
-    // transaction's earlier view of the tables saw it.
-    q.setSql(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = :s AND scope = :k FOR UPDATE"));
-    q.open();
-    const qint64 last = q.field(0).asInt64();
-    q.close();
-    // Numbers written before the counter existed, or around it (imports,
-    // claimNumber), are respected: the counter never falls behind them.
-    return std::max(last, largestInUse(conn, info, scope, true));
-}
-
-} // namespace
-
-qint64 lastNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
-{
-    return lockLast(conn, infoOf(seq), scope);
-}
-
 qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
 {
     const SequenceInfo& info = infoOf(seq);

@@ -100,11 +100,6 @@ private:
 // std::logic_error outside a transaction and std::invalid_argument for a
 // scope that does not fit the sequence.
 qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope = {});
-// The last number given in `scope` (the larger of its counter and the
-// largest number in use), with the counter row locked until the open
-// transaction ends, as drawNumber locks it: a save that may keep its number
-// when it is the last one asks here. Throws like drawNumber.
-qint64 lastNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope = {});
 inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {})
 {
     return drawNumber(ctx.company(), seq, scope);
