@@ -41,7 +41,7 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"Invoice", K::Whole, "SELECT MAX(invno) FROM invno", "INSERT INTO invno (invno) VALUES (:n)",
          "spDrawInvoiceNo"},
         {"Proforma", K::Whole, "SELECT MAX(invno) FROM proformainvno",
-         "INSERT INTO proformainvno (invno) VALUES (:n)"},
+         "INSERT INTO proformainvno (invno) VALUES (:n)", "spDrawProformaNo"},
         {"Purchase", K::Whole, "SELECT MAX(invno) FROM purchno", "INSERT INTO purchno (invno) VALUES (:n)",
          "spDrawPurchaseNo"},
         {"Compromise", K::Whole, "SELECT MAX(sn) FROM compromisn", "INSERT INTO compromisn (sn) VALUES (:n)",

@@ -109,9 +109,9 @@ inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberSco
 // `variable`, a BIGINT of the compound statement it is sent in (a save
 // that draws its numbers in the statement that writes its rows:
 // ledger::DrawingStatement). Every sequence named is one its stored routine
-// draws (TR, Invoice, Compromise, InvCompromise, VendorCompromise,
-// Purchase, MultiPetty, CreditNote, DebitNote, JournalEntry, SubInvoice,
-// Receipt, Paidout, Petty). Throws std::invalid_argument for a scope that
+// draws (TR, Invoice, Proforma, Compromise, InvCompromise,
+// VendorCompromise, Purchase, MultiPetty, CreditNote, DebitNote,
+// JournalEntry, SubInvoice, Receipt, Paidout, Petty). Throws std::invalid_argument for a scope that
 // does not fit, another sequence, or a variable that is no plain name.
 QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable);
 // The same for the program-wide operation serial.

@@ -20,6 +20,7 @@ DROP PROCEDURE IF EXISTS spDrawVendorCompromiseNo;
 DROP PROCEDURE IF EXISTS spDrawCreditNoteNo;
 DROP PROCEDURE IF EXISTS spDrawDebitNoteNo;
 DROP PROCEDURE IF EXISTS spDrawMultiPettyNo;
+DROP PROCEDURE IF EXISTS spDrawProformaNo;
 DROP PROCEDURE IF EXISTS spDrawPettyNo;
 DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
@@ -173,7 +174,7 @@ END$$
 -- own ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno,
 -- 'InvCompromise': invcompromisn, 'VendorCompromise': vendorcompromsn,
 -- 'CreditNote': creditnotesn, 'DebitNote': debitnotesn, 'MultiPetty':
--- multipettysn), recorded there,
+-- multipettysn, 'Proforma': proformainvno), recorded there,
 -- inside the caller's transaction; the same rule as spDrawTR. A number another
 -- writer already put in the table is stepped over.
 CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
@@ -195,6 +196,7 @@ BEGIN
       WHEN 'CreditNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM creditnotesn FOR UPDATE;
       WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM debitnotesn FOR UPDATE;
       WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM multipettysn FOR UPDATE;
+      WHEN 'Proforma' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM proformainvno FOR UPDATE;
     END CASE;
     IF vInUse >= pNo THEN
       SET pNo = vInUse + 1;
@@ -210,6 +212,7 @@ BEGIN
       WHEN 'CreditNote' THEN INSERT INTO creditnotesn (sn) VALUES (pNo);
       WHEN 'DebitNote' THEN INSERT INTO debitnotesn (sn) VALUES (pNo);
       WHEN 'MultiPetty' THEN INSERT INTO multipettysn (sn) VALUES (pNo);
+      WHEN 'Proforma' THEN INSERT INTO proformainvno (invno) VALUES (pNo);
     END CASE;
     IF vTaken = 0 THEN
       LEAVE claim;
@@ -260,6 +263,11 @@ END$$
 CREATE PROCEDURE spDrawMultiPettyNo(OUT pNo BIGINT)
 BEGIN
   CALL spDrawListed('MultiPetty', pNo);
+END$$
+
+CREATE PROCEDURE spDrawProformaNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('Proforma', pNo);
 END$$
 
 -- The next custody number (petty.pettyid), inside the caller's
