@@ -515,4 +515,127 @@ core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const Build
     });
 }
 
+// ---------------------------------------------------------------- reload
+
+namespace {
+
+bool hasLines(const core::Context& ctx, const QString& linesTable, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT 1 FROM %1 WHERE invno = :x1 LIMIT 1").arg(linesTable));
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    return !q.eof();
+}
+
+// Empties the scratch table and copies the saved lines `columns` into it.
+void copyLinesBack(const core::Context& ctx, const QString& linesTable, const QString& columns, qint64 invno)
+{
+    const QString t = scratchTable(ctx);
+    vdb::runInTransaction(ctx.company(), [&] {
+        ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(t));
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("INSERT INTO `%1` (%2) SELECT %2 FROM %3 WHERE invno = :x1 ORDER BY sn")
+                     .arg(t, columns, linesTable));
+        q.bind(QStringLiteral("x1"), invno);
+        q.exec();
+    });
+}
+
+// The header of a saved document whose lines are in `linesTable`, read by
+// `headerSql` with the columns in LoadedInvoice's order.
+std::optional<LoadedInvoice> findSaved(const core::Context& ctx, const QString& linesTable, const QString& headerSql,
+                                       qint64 invno)
+{
+    if (!hasLines(ctx, linesTable, invno))
+        return std::nullopt;
+    vdb::Query q(ctx.company());
+    q.setSql(headerSql);
+    q.bind(QStringLiteral("x1"), invno);
+    q.open();
+    LoadedInvoice l;
+    l.invno = invno;
+    if (!q.eof()) {
+        l.xdate = q.field(0).asDate();
+        l.custid = q.field(1).asInteger();
+        l.custname = q.field(2).asString();
+        l.company = q.field(3).asString();
+        l.remarks = q.field(4).asString();
+        l.xcurr = q.field(5).asString();
+        l.subinvno = q.field(6).asInteger();
+        l.figures.services = Amount::of(q.field(7));
+        l.figures.discount = Amount::of(q.field(8));
+        l.figures.commission = Amount::of(q.field(9));
+        l.figures.taxPrcn = Amount::of(q.field(10));
+        l.figures.stamp = Amount::of(q.field(11));
+        l.total = Amount::of(q.field(12));
+        l.accno = q.field(13).asString().trimmed();
+        l.xrate = money::Rate::of(q.field(14));
+        l.grandTotal = Amount::of(q.field(15));
+    }
+    return l;
+}
+
+} // namespace
+
+std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
+{
+    return findSaved(
+        ctx, QStringLiteral("invdetails"),
+        QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, "
+                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo, a.xrate, a.GrandTotal "
+                       "FROM invoices a "
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+        invno);
+}
+
+void loadInvoiceLines(const core::Context& ctx, qint64 invno)
+{
+    copyLinesBack(ctx, QStringLiteral("invdetails"),
+                  QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
+                                 "description, airlineid, remarks, gencompid, tr, usn, qty, price"),
+                  invno);
+}
+
+std::optional<LoadedInvoice> findProforma(const core::Context& ctx, qint64 invno)
+{
+    // A proforma is in the local currency, without commission, tax or stamp.
+    return findSaved(
+        ctx, QStringLiteral("profinvdetails"),
+        QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, '', a.subinvno, a.sprcn, "
+                       "a.DiscPrcn, 0, 0, 0, a.total, c.GenAccNo, 0, 0 FROM profinvoices a "
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+        invno);
+}
+
+void loadProformaLines(const core::Context& ctx, qint64 invno)
+{
+    copyLinesBack(ctx, QStringLiteral("profinvdetails"),
+                  QStringLiteral("invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, paxname, "
+                                 "description, airlineid, remarks"),
+                  invno);
+}
+
+// ---------------------------------------------------------------- bank
+
+QStringList bankBlock(const core::Context& ctx, const QString& accname)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select companyname, Bankname, Accountno, iban, swift, country, details1, details2 "
+                            "From bankdetails where AccName = :x1"));
+    q.bind(QStringLiteral("x1"), accname);
+    q.open();
+    if (q.eof())
+        return {};
+    const QString d1 = q.field(6).asString(), d2 = q.field(7).asString();
+    return {q.field(0).asString(),
+            QStringLiteral("Bankname: ") + q.field(1).asString(),
+            QStringLiteral("Acc. No# : ") + q.field(2).asString(),
+            QStringLiteral("IBAN: ") + q.field(3).asString(),
+            QStringLiteral("SWIFT: ") + q.field(4).asString(),
+            QStringLiteral("Coutry: ") + q.field(5).asString(),
+            d1.trimmed().isEmpty() ? QString() : QStringLiteral("details: ") + d1,
+            d2.trimmed().isEmpty() ? QString() : QStringLiteral("More details: ") + d2};
+}
+
 } // namespace invoicing

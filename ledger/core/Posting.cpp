@@ -1204,7 +1204,7 @@ EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, cons
         // in use, read with their locks), then the entry's own number when
         // it is that one, or the month's next.
         vdb::Connection& c = ctx.company();
-        const QString scope = c.quote(core::NumberScope::month(mon, yr).key());
+        const QString scope = c.quote(yr + QLatin1Char('-') + mon);  // the month counter row's scope
         const QString m = c.quote(mon), y = c.quote(yr), n = QString::number(from.entityNo);
         statement.entry = false;
         statement.draws << DrawingStatement::Draw{
