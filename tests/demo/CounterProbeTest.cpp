@@ -334,6 +334,7 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
                  vouchers::NewReceipt n;
                  fill(n, vouchers::PartyKind::Customer, nakheel, mainBox);
                  n.dueDate = today;
+                 n.cashAccountName = QStringLiteral("الخزينة الرئيسية");
                  n.proposedNo = QStringLiteral("000001");
                  n.payer = QStringLiteral("سالم علي");
                  return answered(vouchers::saveReceipt(ctx, n));

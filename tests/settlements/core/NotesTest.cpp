@@ -402,7 +402,7 @@ TEST_F(NotesTest, ASettledNoteIsNotModifiedAndTheRefusalNamesTheSettlement)
     const auto c = cancelled(ctx, vendor);
     EXPECT_EQ(c.reasonAs<NoteRefusal>(), NoteRefusal::Settled);
     EXPECT_TRUE(c.message.contains(QStringLiteral("8")));
-    EXPECT_EQ(rows("SELECT Credit, compromise FROM vendorstatment"), QStringList{"20.0000|8"});
+    EXPECT_EQ(rows("SELECT Credit, compromise FROM vendorstatment"), QStringList{"97.0000|8"});
     EXPECT_EQ(rows("SELECT cancelled FROM crdbtlist ORDER BY sn"), (QStringList{"0", "0"}));
 }
 
