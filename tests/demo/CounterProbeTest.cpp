@@ -21,6 +21,7 @@
 #include "services/core/SaveService.h"
 #include "settlements/core/Notes.h"
 #include "shell/core/CompanySettings.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "statements/core/InvoiceStatements.h"
 #include "statements/core/Ledgers.h"
@@ -614,6 +615,26 @@ TEST_F(CounterProbeTest, NoSaveHoldsACounterRowBeforeItsLastStatement)
         EXPECT_FALSE(steps.isEmpty());
         if (c.draws)
             EXPECT_NE(counters(), before);
+    }
+}
+
+// The probe itself: a save that draws a number in a round trip of its own
+// and goes on writing is caught at its next step, and one that draws it in
+// its last statement is not.
+TEST_F(CounterProbeTest, TheProbeFindsACounterDrawnBeforeTheLastStatement)
+{
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "drawn early" : "drawn last");
+        vtest::CounterProbe probe(db->name());
+        vdb::runInTransaction(*company, [&] {
+            if (early)
+                core::drawSerial(ctx);
+            core::faultPoint("traceop");
+            if (!early)
+                core::drawSerial(ctx);
+        });
+        EXPECT_EQ(probe.held(), early ? QStringList{QStringLiteral("traceop: genusn")} : QStringList{});
+        EXPECT_EQ(probe.steps(), QStringList{QStringLiteral("traceop")});
     }
 }
 
