@@ -18,8 +18,6 @@ QString nextSix(NumberSequence seq, const NumberScope& scope = {})
     return sixDigits(core::nextNumber(ctx(), seq, scope));
 }
 
-void claim(NumberSequence seq, int number) { core::claimNumber(ctx(), seq, number); }
-
 } // namespace
 
 // ---------------------------------------------------------------- readers
@@ -55,23 +53,3 @@ int NextRefundSn() { return next(NumberSequence::Refund); }
 QString NextTRNo() { return nextSix(NumberSequence::TR); }
 QString NextExtTRNo() { return nextSix(NumberSequence::ExtTR); }
 QString NextRefundNo() { return nextSix(NumberSequence::Refund); }
-
-// ---------------------------------------------------------------- claimers
-
-void ClaimProformaNo(int number) { claim(NumberSequence::Proforma, number); }
-void ClaimInvCompromiseNo(int number) { claim(NumberSequence::InvCompromise, number); }
-void ClaimVendorCompromiseNo(int number) { claim(NumberSequence::VendorCompromise, number); }
-void ClaimCompromiseNo(int number) { claim(NumberSequence::Compromise, number); }
-void ClaimMultiPettyNo(int number) { claim(NumberSequence::MultiPetty, number); }
-void ClaimCreditNoteNo(int number) { claim(NumberSequence::CreditNote, number); }
-void ClaimDebitNoteNo(int number) { claim(NumberSequence::DebitNote, number); }
-void ClaimInvoiceNo(int number) { claim(NumberSequence::Invoice, number); }
-void ClaimPurchaseNo(int number) { claim(NumberSequence::Purchase, number); }
-void ClaimTRNo(int number) { claim(NumberSequence::TR, number); }
-void ClaimExtTRNo(int number) { claim(NumberSequence::ExtTR, number); }
-void ClaimRefundNo(int number) { claim(NumberSequence::Refund, number); }
-
-void SaveOfficeDocNo(const QString& tableName, int docNo, int officeid)
-{
-    core::SaveOfficeDocNo(ctx(), tableName, docNo, officeid);
-}

@@ -31,21 +31,3 @@ int NextRefundSn();
 QString NextTRNo();     // "000000"
 QString NextExtTRNo();  // "000000"
 QString NextRefundNo(); // "000000"
-
-// ---- number-table writers; a number already in its table raises vdb::DbError
-void ClaimProformaNo(int number);
-void ClaimInvCompromiseNo(int number);
-void ClaimVendorCompromiseNo(int number);
-void ClaimCompromiseNo(int number);
-void ClaimMultiPettyNo(int number);
-void ClaimCreditNoteNo(int number);
-void ClaimDebitNoteNo(int number);
-void ClaimInvoiceNo(int number);
-void ClaimPurchaseNo(int number);
-void ClaimTRNo(int number);
-void ClaimExtTRNo(int number);
-void ClaimRefundNo(int number);
-
-// Records a branch's document number in `tableName` ("receiptNo"): number 1
-// starts the branch's row, any other number updates it.
-void SaveOfficeDocNo(const QString& tableName, int docNo, int officeid);

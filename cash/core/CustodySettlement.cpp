@@ -9,6 +9,7 @@
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
+#include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <QHash>
@@ -29,6 +30,10 @@ const QString kCustomerPrefix = QStringLiteral("113");
 const QString kVendorPrefix = QStringLiteral("211");
 constexpr int kPaxnameWidth = 150;  // agentmove.paxname
 constexpr int kRoutexWidth = 100;   // agentmove.routex
+// The variables of a settlement's statement: its number, drawn there, and
+// that number in six digits.
+const QString kDrawnSettlement = QStringLiteral("vPetty");
+const QString kDrawnSettlementText = QStringLiteral("vPetty6");
 
 bool sameCurrency(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
@@ -331,12 +336,26 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
         out.total = ctx.zero();
         for (const Planned& p : plan)
             out.total += p.line.local;
+        // One statement draws the settlement's number, the operation serial
+        // and the month's entry number, in that order, and writes every row,
+        // so that their counter rows are held for that statement and the
+        // commit only; it commits the save too when the transaction is this
+        // save's own. The rows name the numbers by its variables.
         core::faultPoint("numbers");
-        ctx.company().writeSaveTokenFirst();
-        out.seqsn = vouchers::operationSerial(ctx, kSettlementCode);
-        out.number = core::drawNumber(ctx, core::NumberSequence::MultiPetty);
+        using vouchers::drawnValue;
+        ledger::DrawingStatement last;
+        last.numbersOnlyInAnswer = true;
+        last.draws << ledger::DrawingStatement::Draw{
+                          kDrawnSettlement, QStringLiteral("BIGINT"),
+                          core::drawStatement(ctx, core::NumberSequence::MultiPetty, {}, kDrawnSettlement)}
+                   << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                     core::serialStatement(ledger::kDrawnSerial)};
+        last.texts << ledger::DrawingStatement::Text{kDrawnSettlementText, vouchers::sixDigitsOf(kDrawnSettlement)};
+        for (const char* table : {"details", "agentmove", "vendorstatment"})
+            last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
+                                                             ledger::kDrawnSerial};
 
-        ledger::Posting posting(ctx, ledger::DocumentKey{QString(), out.seqsn, kSettlementCode, s.date});
+        ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kSettlementCode, s.date});
         const Amount zero = ctx.zero();
         for (const Side& d : debits) {
             const Line& l = plan[d.lines.first()].line;
@@ -386,7 +405,6 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
                 c.signedAmount = l.amount;
                 c.xdebit = l.amount;
                 c.xcredit = zero;
-                c.seqsn = out.seqsn;
                 posting.add(c);
             } else if (account.startsWith(kVendorPrefix)) {
                 ledger::VendorRow v;
@@ -403,7 +421,6 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
                 // A payment to the vendor lowers what is owed him.
                 v.amount = -l.amount;
                 v.xdebit = l.amount;
-                v.seqsn = out.seqsn;
                 posting.add(v);
             }
         }
@@ -425,16 +442,17 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
                 .set(QStringLiteral("xdate"), l.date.isValid() ? l.date : s.date)
                 .set(QStringLiteral("xcurr"), p.custodyCurrency)
                 .set(QStringLiteral("officeid"), ctx.officeId)
-                .set(QStringLiteral("seqsn"), out.seqsn)
-                .set(QStringLiteral("settleno"), out.number)
+                .set(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial))
+                .set(QStringLiteral("settleno"), drawnValue(kDrawnSettlement))
                 .set(QStringLiteral("xamount"), l.amount.toVariant())
                 .set(QStringLiteral("linecurr"), p.currency)
                 .set(QStringLiteral("xrate"), l.rate.toVariant());
         }
         core::faultPoint("traceop");
-        const QList<vdb::Insert> more{
-            moves, core::traceRow(ctx, QStringLiteral("تسوية عهدة"), core::sixDigits(out.number),
-                                  first.custodyAccount.trimmed(), out.total.toString(), QString::number(out.seqsn))};
+        last.more << moves
+                  << core::traceRow(ctx, QStringLiteral("تسوية عهدة"), drawnValue(kDrawnSettlementText),
+                                    first.custodyAccount.trimmed(), out.total.toString(),
+                                    drawnValue(ledger::kDrawnSerial));
 
         // The lines saved leave the workstation's table with the save.
         QStringList saved;
@@ -449,9 +467,13 @@ SaveResult saveSettlement(const core::Context& ctx, const Settlement& s)
 
         const QString mon = ledger::monthOf(s.date), yr = ledger::yearOf(s.date);
         const core::Outcome<ledger::Written> written =
-            posting.writeDrawingEntry(mon, yr, more, ctx.company().mayCommitInStatement());
+            posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
         if (written.refused())
             core::rollBackWith(SaveResult::refusedAs(written));
+        if (written.numbers.drawn.size() != last.draws.size())
+            throw std::logic_error("a custody settlement's numbers are known once its statement ends");
+        out.number = written.numbers.drawn[0];
+        out.seqsn = written.numbers.drawn[1];
         out.entry = written.numbers.entry;
         if (out.entry.entityNo == 0) {
             // Saved, but the answer was lost with the connection: the entry

@@ -23,23 +23,25 @@ BuilderTotals creditTotals(const Amount& lines, const Amount& servicesPercent, c
 
 namespace {
 
-void trace(const core::Context& ctx, const char* op, const SavedCreditInvoice& n, const CreditInvoice& inv)
+// The audit row under the invoice number `invno` (a text, or the variable
+// of the statement that draws it).
+vdb::Insert trace(const core::Context& ctx, const char* op, const QVariant& invno, const SavedCreditInvoice& n,
+                  const CreditInvoice& inv)
 {
     core::faultPoint("traceop");
-    core::WriteTrace(ctx, QString::fromLatin1(op), core::sixDigits(n.invno), inv.currency,
-                     n.totals.grand.format(QStringLiteral("0.000")), QStringLiteral("0"));
+    return core::traceRow(ctx, QString::fromLatin1(op), invno, inv.currency,
+                          n.totals.grand.format(QStringLiteral("0.000")), QStringLiteral("0"));
 }
 
-// The header and the customer's posting in the ledger by invoices. A
-// returns invoice lowers what the customer owes: a credit of the total's
-// size; the row's amount keeps its sign.
-void writeInvoice(const core::Context& ctx, const CreditInvoice& inv, const SavedCreditInvoice& n)
+// The header and the customer's posting in the ledger by invoices, under
+// the numbers of the statement that draws them. A returns invoice lowers
+// what the customer owes: a credit of the total's size; the row's amount
+// keeps its sign.
+QList<vdb::Insert> invoiceRows(const core::Context& ctx, const CreditInvoice& inv, const SavedCreditInvoice& n)
 {
     const Amount total = n.totals.grand;
     InvoicePosting posted;
     InvoiceHeader& h = posted.header;
-    h.invno = n.invno;
-    h.subinvno = n.subinvno;
     h.xdate = n.date;
     h.custid = inv.custid;
     h.custname = inv.custname;
@@ -51,14 +53,13 @@ void writeInvoice(const core::Context& ctx, const CreditInvoice& inv, const Save
     h.xrate = inv.rate;
     const bool local = inv.currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
     h.invsign = local ? QStringLiteral("L") : QStringLiteral("F");
-    posted.seqsn = n.seqsn;
     posted.accno = inv.custAccount.trimmed();
     posted.debit = n.returns ? ctx.zero() : total;
     posted.credit = n.returns ? -total : ctx.zero();
     posted.remarks = inv.remarks;
     posted.description = n.returns ? QStringLiteral("فاتورة مرتجعات آجلة") : QStringLiteral("فاتورة مبيعات آجلة");
     posted.opid = ctx.operatorId;
-    writeInvoicePosting(ctx, posted);
+    return drawnInvoicePostingInserts(ctx, posted);
 }
 
 } // namespace
@@ -80,9 +81,9 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
     // number the form shows, and the form stays as it is.
     if (n.totals.grand.isZero()) {
         vdb::runInTransaction(ctx.company(), [&] {
-            SavedCreditInvoice shown = n;
-            shown.invno = core::nextNumber(ctx, core::NumberSequence::Invoice);
-            trace(ctx, "Start Credit Invoice", shown, inv);
+            trace(ctx, "Start Credit Invoice", core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)),
+                  n, inv)
+                .exec(ctx.company());
         });
         return CreditResult::refuse(CreditRefusal::ZeroTotal, QString());
     }
@@ -95,27 +96,54 @@ CreditResult saveCreditInvoice(const core::Context& ctx, const CreditInvoice& in
         if (const std::optional<QString> sold = firstInvoiced(ctx, services))
             core::rollBackWith(CreditResult::refuse(CreditRefusal::Invoiced, alreadyInvoicedText(*sold), {},
                                                     core::Severity::Error));
+        // One statement draws the invoice's numbers and the operation serial
+        // and writes every row (the audit rows, the lines, the header with
+        // its posting, the cashier marks), empties the chosen lines and
+        // commits, so that the counter rows are held for that statement and
+        // the commit only. The rows name the numbers by its variables.
         core::faultPoint("numbers");
-        s.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
-        trace(ctx, "Start Credit Invoice", s, inv);
+        ledger::DrawingStatement last;
+        last.entry = false;
+        last.numbersOnlyInAnswer = true;
+        drawInvoiceNumbers(ctx, last, inv.custid);
+        const auto drawn = [](const QString& name) { return QVariant::fromValue(vdb::Variable{name}); };
+        last.more << trace(ctx, "Start Credit Invoice", drawn(kDrawnInvoiceDocno), s, inv);
         // Lines an older database keeps under a number its counter never
         // recorded: the number is used, so it stays drawn with the audit row
         // and the next save takes the one after it; these lines are not
         // joined by the new ones.
-        if (invoiceHasLines(ctx, s.invno))
-            return CreditResult::refuse(CreditRefusal::NumberUsed,
-                                        QStringLiteral("توجد فاتورة سابقة بنفس الرقم في ملف حركة الفواتير"), {},
-                                        core::Severity::Error);
-        s.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(inv.custid));
-        s.seqsn = invoiceSerial(ctx);
-        writeChosenLines(ctx, s.lines, s.invno);
+        last.after << QStringLiteral("IF EXISTS (SELECT 1 FROM invdetails WHERE invno = %1) THEN "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'invoice number used'; END IF")
+                          .arg(kDrawnInvoiceNo);
+        last.after << chosenLinesInsert(ctx, s.lines, 0)
+                          .replace(QStringLiteral("invno"), drawn(kDrawnInvoiceNo))
+                          .expandedSql(ctx.company());
         core::faultPoint("cashier");
         for (const ChosenService& c : s.lines)
             if (c.usn > 0)
-                markCashierInvoiced(ctx, CashierKey{c.usn, c.docno, c.airlineid, 1}, s.invno);
-        writeInvoice(ctx, inv, s);
-        trace(ctx, "Finish Credit Invoice", s, inv);
-        clearChosen(ctx);
+                last.after << markCashierInvoicedStatement(ctx, CashierKey{c.usn, c.docno, c.airlineid, 1},
+                                                           kDrawnInvoiceNo);
+        for (const vdb::Insert& row : invoiceRows(ctx, inv, s))
+            last.after << row.expandedSql(ctx.company());
+        last.after << trace(ctx, "Finish Credit Invoice", drawn(kDrawnInvoiceDocno), s, inv).expandedSql(ctx.company());
+        last.after << clearChosenStatement(ctx);
+        try {
+            const DrawnInvoice numbers = drawnInvoice(
+                ledger::writeDocumentRowsDrawing(ctx, ledger::monthOf(n.date), ledger::yearOf(n.date), {}, {}, {},
+                                                 last, ctx.company().mayCommitInStatement())
+                    .drawn);
+            s.invno = numbers.invno;
+            s.subinvno = numbers.subinvno;
+            s.seqsn = numbers.seqsn;
+        } catch (const ledger::DrawnRowsError& e) {
+            // The statement stopped at the check: the numbers and the first
+            // audit row it wrote before it are kept by the commit.
+            if (e.step() == ledger::DrawnStep{ledger::DrawnStep::Write::After, 0})
+                return CreditResult::refuse(CreditRefusal::NumberUsed,
+                                            QStringLiteral("توجد فاتورة سابقة بنفس الرقم في ملف حركة الفواتير"), {},
+                                            core::Severity::Error);
+            throw;
+        }
         return CreditResult::done(s);
     });
 }

@@ -210,11 +210,18 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         n.lines = int(lines.size());
         n.totals = hotelTotals(lines, c.services, c.discount, ctx.places);
 
+        // One statement draws the invoice's numbers and the operation serial
+        // and writes every row (the lines, the header with its debit in the
+        // ledger by invoices, the service charge's header, the cashier marks
+        // and the audit row), removes the saved scratch rows and commits, so
+        // that the counter rows are held for that statement and the commit
+        // only. The rows name the numbers by its variables.
         core::faultPoint("numbers");
-        n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
-        n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(c.custid));
-        n.seqsn = invoiceSerial(ctx);
-        const QString docno = core::sixDigits(n.invno);
+        ledger::DrawingStatement last;
+        last.entry = false;
+        last.numbersOnlyInAnswer = true;
+        drawInvoiceNumbers(ctx, last, c.custid);
+        const auto drawn = [](const QString& name) { return QVariant::fromValue(vdb::Variable{name}); };
         const QString ids = idList(inv.lineIds);
 
         core::faultPoint("invdetails");
@@ -223,21 +230,19 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
                      "INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, "
                      "paxname, description, airlineid, remarks, gencompid, takleefno, takleefdate, Empid, xcurr, "
                      "xrate, invsign, Sprcn, status) "
-                     "SELECT :inv, xdate, srvcode, :cust, :name, docno, amount, srvsmony, opid, paxname, description, "
+                     "SELECT %3, xdate, srvcode, :cust, :name, docno, amount, srvsmony, opid, paxname, description, "
                      "airlineid, remarks, gencompid, takleefno, takleefdate, EmpID, :xcurr, :xrate, 'F', :sprcn, 1 "
                      "FROM `%1` WHERE id IN (%2) ORDER BY id")
-                     .arg(table, ids));
-        d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), c.custid);
+                     .arg(table, ids, kDrawnInvoiceNo));
+        d.bind(QStringLiteral("cust"), c.custid);
         d.bind(QStringLiteral("name"), inv.custname);
         d.bind(QStringLiteral("xcurr"), inv.xcurr.trimmed());
         d.bind(QStringLiteral("xrate"), c.rate.toVariant());
         d.bind(QStringLiteral("sprcn"), c.services.rounded(money::kMaxPlaces).toVariant());
-        d.exec();
+        last.after << d.expandedSql();
 
         InvoicePosting posted;
         InvoiceHeader& h = posted.header;
-        h.invno = n.invno;
-        h.subinvno = n.subinvno;
         h.xdate = inv.xdate;
         h.custid = c.custid;
         h.custname = inv.custname;
@@ -250,12 +255,11 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         h.xrate = c.rate;
         h.invsign = QStringLiteral("F");
         h.srvcode = kHotelService;
-        posted.seqsn = n.seqsn;
         posted.debit = n.totals.foreign;
         posted.credit = ctx.zero();
         posted.paxname = inv.company + QStringLiteral(" - ") + inv.remarks;
         posted.opid = ctx.userSign;
-        writeInvoicePosting(ctx, posted);
+        last.more << drawnInvoicePostingInserts(ctx, posted);
         // The service charge: a second header under the same number, kept
         // apart by its own key (invoices.sn).
         core::faultPoint("invoices L");
@@ -263,19 +267,29 @@ core::Outcome<HotelNumbers> saveHotelInvoice(const core::Context& ctx, const Hot
         h.total = n.totals.services;
         h.xrate = money::Rate::one();
         h.invsign = QStringLiteral("L");
-        writeInvoiceHeader(ctx, h);
+        last.more << invoiceHeaderInsert(ctx, h)
+                         .replace(QStringLiteral("invno"), drawn(kDrawnInvoiceNo))
+                         .replace(QStringLiteral("subinvno"), drawn(kDrawnSubInvoiceNo))
+                         .replace(QStringLiteral("Docno"), drawn(kDrawnInvoiceDocno));
 
         core::faultPoint("cashier");
-        markPickedLines(ctx, picked, n.invno);
+        last.after << pickedLinesMarks(ctx, picked, kDrawnInvoiceNo);
 
-        core::WriteTrace(ctx, QStringLiteral("فوترة فنادق عملة"), docno, QString::number(c.custid),
-                         QStringLiteral("0"), QStringLiteral("0"));
+        last.more << core::traceRow(ctx, QStringLiteral("فوترة فنادق عملة"), drawn(kDrawnInvoiceDocno),
+                                    QString::number(c.custid), QStringLiteral("0"), QStringLiteral("0"));
 
         core::faultPoint("scratch");
-        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids));
+        last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids);
         if (!inv.pickedIds.isEmpty())
-            ctx.company().execute(
-                QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(pickedTable, idList(inv.pickedIds)));
+            last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(pickedTable, idList(inv.pickedIds));
+        const QDate today = ctx.workstationNow().date();
+        const DrawnInvoice numbers = drawnInvoice(
+            ledger::writeDocumentRowsDrawing(ctx, ledger::monthOf(today), ledger::yearOf(today), {}, {}, {}, last,
+                                             ctx.company().mayCommitInStatement())
+                .drawn);
+        n.invno = numbers.invno;
+        n.subinvno = numbers.subinvno;
+        n.seqsn = numbers.seqsn;
         return Result::done(n);
     });
 }

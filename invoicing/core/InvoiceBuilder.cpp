@@ -1,6 +1,7 @@
 #include "invoicing/core/InvoiceBuilder.h"
 
 #include "invoicing/core/InvoiceRecords.h"
+#include "ledger/core/LedgerRows.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
@@ -255,10 +256,13 @@ QList<qint64> pickedServices(const QList<ScratchLine>& lines)
     return usns;
 }
 
-void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno)
+QStringList pickedLinesMarks(const core::Context& ctx, const QList<ScratchLine>& lines, const QString& invno)
 {
+    if (!vdb::isSafeName(invno))
+        throw std::invalid_argument("an invoice number's variable is a plain name");
     // A picked line marks its own cashier row by the service key; a typed
     // line marks none, even when its document number is a service's.
+    QStringList marks;
     QList<qint64> usns;
     for (const ScratchLine& l : lines) {
         if (l.manual())
@@ -266,14 +270,11 @@ void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, 
         if (l.usn > 0)
             usns << l.usn;
         else if (!l.docno.trimmed().isEmpty())
-            markCashierInvoiced(ctx, CashierKey{0, l.docno, l.airlineid, 1}, invno);
+            marks << markCashierInvoicedStatement(ctx, CashierKey{0, l.docno, l.airlineid, 1}, invno);
     }
-    if (usns.isEmpty())
-        return;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = :inv WHERE usn IN (%1)").arg(idList(usns)));
-    q.bind(QStringLiteral("inv"), invno);
-    q.exec();
+    if (!usns.isEmpty())
+        marks << QStringLiteral("UPDATE cashier SET invstatus = 1, invno = %1 WHERE usn IN (%2)").arg(invno, idList(usns));
+    return marks;
 }
 
 
@@ -343,17 +344,21 @@ QList<qint64> idsOf(const QList<ScratchLine>& lines)
     return ids;
 }
 
-// What a document writes of the lines it saves: its own rows, under the
-// numbers it draws into `n`.
+// What a document writes of the lines it saves: its own rows, as writes of
+// the statement `last` that draws its numbers.
 using DocumentWriter = std::function<void(BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
-                                          const QString& table, const QString& ids)>;
+                                          const QString& table, const QString& ids, ledger::DrawingStatement& last)>;
 
 // The save of a document built in the scratch table: the checks, then in one
-// transaction the rows the operator saw (locked), their totals, the
-// document's own rows and the removal of those scratch rows. An invoice
-// (`invoice`) takes its picked services only while no other invoice has:
-// their cashier rows are read under lock before anything is written.
-Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool invoice, const DocumentWriter& write)
+// transaction the rows the operator saw (locked), their totals, and one
+// statement that draws the document's numbers, writes its own rows, removes
+// those scratch rows and commits, so that the counter rows are held for that
+// statement and the commit only. An invoice (`invoice`) takes its picked
+// services only while no other invoice has: their cashier rows are read
+// under lock before anything is written. `numbers` puts what the statement
+// drew in `n`.
+Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool invoice, const DocumentWriter& write,
+                       const std::function<void(BuilderNumbers& n, const QList<qint64>& drawn)>& numbers)
 {
     int custid = 0;
     if (const std::optional<Result> r = refusal(ctx, inv, invoice, custid))
@@ -370,41 +375,58 @@ Result saveFromScratch(const core::Context& ctx, const BuilderInvoice& inv, bool
         n.lines = int(lines.size());
         n.totals = builderTotals(lines, inv.figures, ctx.places);
         const QString ids = idList(idsOf(lines));
-        write(n, lines, custid, table, ids);
+        ledger::DrawingStatement last;
+        last.entry = false;
+        last.numbersOnlyInAnswer = true;
+        write(n, lines, custid, table, ids, last);
         core::faultPoint("scratch");
-        ctx.company().execute(QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids));
+        last.after << QStringLiteral("DELETE FROM `%1` WHERE id IN (%2)").arg(table, ids);
+        const QDate today = ctx.workstationNow().date();
+        const ledger::DrawnRows drawn = ledger::writeDocumentRowsDrawing(
+            ctx, ledger::monthOf(today), ledger::yearOf(today), {}, {}, {}, last, ctx.company().mayCommitInStatement());
+        numbers(n, drawn.drawn);
         return Result::done(n);
     });
+}
+
+// The lines of `table` chosen by `ids` into the document's lines table:
+// the insert, sent with the statement that draws the document's number
+// (its variable `invno`).
+QString linesInsert(const core::Context& ctx, const QString& sql, const QString& table, const QString& ids,
+                    const std::function<void(vdb::Query&)>& bind)
+{
+    vdb::Query d(ctx.company());
+    d.setSql(sql.arg(table, ids));
+    bind(d);
+    return d.expandedSql();
 }
 
 } // namespace
 
 core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const BuilderInvoice& inv)
 {
-    return saveFromScratch(ctx, inv, true, [&](BuilderNumbers& n, const QList<ScratchLine>& lines, int custid,
-                                                const QString& table, const QString& ids) {
+    const auto write = [&](BuilderNumbers& n, const QList<ScratchLine>& lines, int custid, const QString& table,
+                           const QString& ids, ledger::DrawingStatement& last) {
         core::faultPoint("numbers");
-        n.invno = core::drawNumber(ctx, core::NumberSequence::Invoice);
-        n.subinvno = core::drawNumber(ctx, core::NumberSequence::SubInvoice, core::NumberScope::customer(custid));
-        n.seqsn = invoiceSerial(ctx);
-        const QString docno = core::sixDigits(n.invno);
+        drawInvoiceNumbers(ctx, last, custid);
 
         core::faultPoint("invdetails");
-        vdb::Query d(ctx.company());
-        d.setSql(QStringLiteral(
-                     "INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, opid, "
-                     "paxname, description, airlineid, remarks, gencompid, tr, usn, qty, price, status) "
-                     "SELECT :inv, xdate, srvcode, :cust, :name, docno, amount, srvsmony, opid, paxname, description, "
-                     "airlineid, remarks, gencompid, tr, usn, qty, price, 1 FROM `%1` WHERE id IN (%2) ORDER BY id")
-                     .arg(table, ids));
-        d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
-        d.bind(QStringLiteral("name"), inv.custname);
-        d.exec();
+        last.after << linesInsert(
+            ctx,
+            QStringLiteral("INSERT INTO invdetails (invno, xdate, srvcode, custid, custname, docno, amount, srvsmony, "
+                           "opid, paxname, description, airlineid, remarks, gencompid, tr, usn, qty, price, status) "
+                           "SELECT ") +
+                kDrawnInvoiceNo +
+                QStringLiteral(", xdate, srvcode, :cust, :name, docno, amount, srvsmony, opid, paxname, description, "
+                               "airlineid, remarks, gencompid, tr, usn, qty, price, 1 FROM `%1` WHERE id IN (%2) "
+                               "ORDER BY id"),
+            table, ids, [&](vdb::Query& d) {
+                d.bind(QStringLiteral("cust"), custid);
+                d.bind(QStringLiteral("name"), inv.custname);
+            });
 
         InvoicePosting posted;
         InvoiceHeader& h = posted.header;
-        h.invno = n.invno;
-        h.subinvno = n.subinvno;
         h.xdate = inv.xdate;
         h.custid = custid;
         h.custname = inv.custname;
@@ -422,37 +444,46 @@ core::Outcome<BuilderNumbers> saveBuilderInvoice(const core::Context& ctx, const
             h.stampPrcn = h.stampAmount = n.totals.stamp;
             h.grandTotal = n.totals.grand;
         }
-        posted.seqsn = n.seqsn;
         posted.debit = n.totals.grand;
         posted.credit = ctx.zero();
         posted.opid = ctx.userSign;
-        writeInvoicePosting(ctx, posted);
+        last.more << drawnInvoicePostingInserts(ctx, posted);
 
         core::faultPoint("cashier");
-        markPickedLines(ctx, lines, n.invno);
+        last.after << pickedLinesMarks(ctx, lines, kDrawnInvoiceNo);
 
-        core::WriteTrace(ctx, QStringLiteral("فوترة"), docno, QString::number(custid), QStringLiteral("0"),
-                         QStringLiteral("0"));
+        last.more << core::traceRow(ctx, QStringLiteral("فوترة"), QVariant::fromValue(vdb::Variable{kDrawnInvoiceDocno}),
+                                    QString::number(custid), QStringLiteral("0"), QStringLiteral("0"));
+    };
+    return saveFromScratch(ctx, inv, true, write, [](BuilderNumbers& n, const QList<qint64>& drawn) {
+        const DrawnInvoice d = drawnInvoice(drawn);
+        n.invno = d.invno;
+        n.subinvno = d.subinvno;
+        n.seqsn = d.seqsn;
     });
 }
 
 core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const BuilderInvoice& inv)
 {
-    return saveFromScratch(ctx, inv, false, [&](BuilderNumbers& n, const QList<ScratchLine>&, int custid,
-                                                 const QString& table, const QString& ids) {
+    const QString number = QStringLiteral("vProforma"), docno = QStringLiteral("vProforma6");
+    const auto drawn = [](const QString& name) { return QVariant::fromValue(vdb::Variable{name}); };
+    const auto write = [&](BuilderNumbers& n, const QList<ScratchLine>&, int custid, const QString& table,
+                           const QString& ids, ledger::DrawingStatement& last) {
         core::faultPoint("numbers");
-        n.invno = core::drawNumber(ctx, core::NumberSequence::Proforma);
-        const QString docno = core::sixDigits(n.invno);
+        last.draws << ledger::DrawingStatement::Draw{
+            number, QStringLiteral("BIGINT"), core::drawStatement(ctx, core::NumberSequence::Proforma, {}, number)};
+        last.texts << ledger::DrawingStatement::Text{
+            docno, QStringLiteral("LPAD(%1, GREATEST(6, CHAR_LENGTH(%1)), '0')").arg(number)};
 
         core::faultPoint("profinvdetails");
-        vdb::Query d(ctx.company());
-        d.setSql(QStringLiteral("INSERT INTO profinvdetails (invno, xdate, srvcode, custid, custname, docno, amount, "
-                                "srvsmony, opid, paxname, description, airlineid, remarks) "
-                                "SELECT :inv, xdate, srvcode, :cust, custname, docno, amount, srvsmony, opid, paxname, "
-                                "description, airlineid, remarks FROM `%1` WHERE id IN (%2) ORDER BY id")
-                     .arg(table, ids));
-        d.bind(QStringLiteral("inv"), n.invno).bind(QStringLiteral("cust"), custid);
-        d.exec();
+        last.after << linesInsert(
+            ctx,
+            QStringLiteral("INSERT INTO profinvdetails (invno, xdate, srvcode, custid, custname, docno, amount, "
+                           "srvsmony, opid, paxname, description, airlineid, remarks) SELECT ") +
+                number +
+                QStringLiteral(", xdate, srvcode, :cust, custname, docno, amount, srvsmony, opid, paxname, "
+                               "description, airlineid, remarks FROM `%1` WHERE id IN (%2) ORDER BY id"),
+            table, ids, [&](vdb::Query& d) { d.bind(QStringLiteral("cust"), custid); });
 
         core::faultPoint("profinvoices");
         const int p = ctx.places;
@@ -460,9 +491,9 @@ core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const Build
         h.row()
             .set(QStringLiteral("XDate"), inv.xdate)
             .set(QStringLiteral("custid"), custid)
-            .set(QStringLiteral("invno"), n.invno)
+            .set(QStringLiteral("invno"), drawn(number))
             .set(QStringLiteral("custname"), inv.custname)
-            .set(QStringLiteral("Docno"), docno)
+            .set(QStringLiteral("Docno"), drawn(docno))
             .set(QStringLiteral("amount"), n.totals.grand.rounded(p).toVariant())
             .set(QStringLiteral("total"), n.totals.grand.rounded(p).toVariant())
             .set(QStringLiteral("sprcn"), inv.figures.services.toVariant())
@@ -473,10 +504,14 @@ core::Outcome<BuilderNumbers> saveProforma(const core::Context& ctx, const Build
             .set(QStringLiteral("company"), inv.company)
             .set(QStringLiteral("remarks"), inv.remarks)
             .set(QStringLiteral("subinvno"), 0);
-        h.exec(ctx.company());
-
-        core::WriteTrace(ctx, QStringLiteral("فاتورة مبدئية"), docno, QString::number(custid), QStringLiteral("0"),
-                         QStringLiteral("0"));
+        last.more << h
+                  << core::traceRow(ctx, QStringLiteral("فاتورة مبدئية"), drawn(docno), QString::number(custid),
+                                    QStringLiteral("0"), QStringLiteral("0"));
+    };
+    return saveFromScratch(ctx, inv, false, write, [](BuilderNumbers& n, const QList<qint64>& drawn) {
+        if (drawn.isEmpty())
+            throw std::logic_error("a proforma's number is known once its statement ends");
+        n.invno = drawn.first();
     });
 }
 

@@ -128,10 +128,12 @@ money::Amount lineAmount(int qty, const money::Amount& price, int places);
 void removeScratchLine(const core::Context& ctx, qint64 id);
 // The services (usn) of the picked lines among `lines`; typed lines have none.
 QList<qint64> pickedServices(const QList<ScratchLine>& lines);
-// Marks the cashier rows of the picked `lines` as invoiced under `invno`:
-// each by its service key, or by its document, carrier and sale status when
-// the row has none. Typed lines mark nothing. In the caller's transaction.
-void markPickedLines(const core::Context& ctx, const QList<ScratchLine>& lines, qint64 invno);
+// The statements that mark the cashier rows of the picked `lines` as
+// invoiced under the invoice number in the variable `invno` of the compound
+// statement that saves (drawn there): each by its service key, or by its
+// document, carrier and sale status when the row has none. Typed lines mark
+// nothing.
+QStringList pickedLinesMarks(const core::Context& ctx, const QList<ScratchLine>& lines, const QString& invno);
 void emptyScratch(const core::Context& ctx);
 
 // ---- figures and totals

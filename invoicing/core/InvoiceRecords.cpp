@@ -16,25 +16,45 @@ QVariant money(const money::Amount& a, int places) { return a.rounded(places).to
 
 // ---------------------------------------------------------------- cashier
 
-quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno)
+namespace {
+
+// The marks of `key` with the invoice number `invno`, an SQL value (a
+// number, or a variable of the statement the marks are sent in).
+QString cashierMarks(const core::Context& ctx, const CashierKey& key, const QString& invno)
 {
     vdb::Query q(ctx.company());
     if (key.usn > 0) {
-        q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = :inv WHERE usn = :usn"));
+        q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = %1 WHERE usn = :usn").arg(invno));
         q.bind(QStringLiteral("usn"), key.usn);
     } else {
         if (key.docno.trimmed().isEmpty())
             throw std::invalid_argument("a cashier mark needs the service key or its document");
-        q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = :inv "
-                                "WHERE docno = :doc AND airlineid = :air AND status = :st"));
+        q.setSql(QStringLiteral("UPDATE cashier SET invstatus = 1, invno = %1 "
+                                "WHERE docno = :doc AND airlineid = :air AND status = :st")
+                     .arg(invno));
         q.bind(QStringLiteral("doc"), key.docno.trimmed());
         bool ok = false;
         const int air = key.airlineid.trimmed().toInt(&ok);
         q.bind(QStringLiteral("air"), ok ? air : 0);
         q.bind(QStringLiteral("st"), key.status);
     }
-    q.bind(QStringLiteral("inv"), invno);
+    return q.expandedSql();
+}
+
+} // namespace
+
+quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno)
+{
+    vdb::Query q(ctx.company());
+    q.setExpandedSql(cashierMarks(ctx, key, QString::number(invno)));
     return q.exec();
+}
+
+QString markCashierInvoicedStatement(const core::Context& ctx, const CashierKey& key, const QString& invno)
+{
+    if (!vdb::isSafeName(invno))
+        throw std::invalid_argument("an invoice number's variable is a plain name");
+    return cashierMarks(ctx, key, invno);
 }
 
 std::optional<QString> firstInvoiced(const core::Context& ctx, const QList<qint64>& usns)
@@ -176,6 +196,40 @@ qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& p)
     return qint64(rows[1].lastInsertId());
 }
 
+void drawInvoiceNumbers(const core::Context& ctx, ledger::DrawingStatement& statement, int custid)
+{
+    const auto draw = [&](const QString& variable, core::NumberSequence seq, const core::NumberScope& scope) {
+        statement.draws << ledger::DrawingStatement::Draw{variable, QStringLiteral("BIGINT"),
+                                                          core::drawStatement(ctx, seq, scope, variable)};
+    };
+    draw(kDrawnInvoiceNo, core::NumberSequence::Invoice, {});
+    draw(kDrawnSubInvoiceNo, core::NumberSequence::SubInvoice, core::NumberScope::customer(custid));
+    statement.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                      core::serialStatement(ledger::kDrawnSerial)};
+    statement.texts << ledger::DrawingStatement::Text{
+        kDrawnInvoiceDocno, QStringLiteral("LPAD(%1, GREATEST(6, CHAR_LENGTH(%1)), '0')").arg(kDrawnInvoiceNo)};
+}
+
+DrawnInvoice drawnInvoice(const QList<qint64>& drawn)
+{
+    if (drawn.size() < 3)
+        throw std::logic_error("an invoice's numbers are known once its statement ends");
+    return {drawn[0], drawn[1], drawn[2]};
+}
+
+QList<vdb::Insert> drawnInvoicePostingInserts(const core::Context& ctx, InvoicePosting posting)
+{
+    posting.serialDrawn = true;
+    QList<vdb::Insert> rows = invoicePostingInserts(ctx, posting);
+    const auto drawn = [](const QString& name) { return QVariant::fromValue(vdb::Variable{name}); };
+    rows[0].replace(QStringLiteral("Docno"), drawn(kDrawnInvoiceDocno));
+    rows[1]
+        .replace(QStringLiteral("invno"), drawn(kDrawnInvoiceNo))
+        .replace(QStringLiteral("subinvno"), drawn(kDrawnSubInvoiceNo))
+        .replace(QStringLiteral("Docno"), drawn(kDrawnInvoiceDocno));
+    return rows;
+}
+
 bool invoiceHasLines(const core::Context& ctx, qint64 invno)
 {
     vdb::Query q(ctx.company());
@@ -183,17 +237,6 @@ bool invoiceHasLines(const core::Context& ctx, qint64 invno)
     q.bind(QStringLiteral("x1"), invno);
     q.open();
     return !q.eof();
-}
-
-qint64 invoiceSerial(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
-    q.bind(QStringLiteral("p1"), 6);  // the kind of an invoice; the serial is one sequence for all kinds
-    q.open();
-    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
-    q.close();
-    return n;
 }
 
 } // namespace invoicing

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ledger/core/InvoiceLedger.h"
+#include "ledger/core/LedgerRows.h"
 #include "platform/db/Db.h"
 
 #include "shell/core/Context.h"
@@ -46,6 +47,9 @@ struct CashierKey {
 // Sets `invstatus` 1 and `invno` on the rows of `key`; returns how many.
 // std::invalid_argument for a key without usn and without docno.
 quint64 markCashierInvoiced(const core::Context& ctx, const CashierKey& key, qint64 invno);
+// The same marks as a statement of the compound statement that saves, the
+// invoice number being its variable `invno` (drawn there).
+QString markCashierInvoicedStatement(const core::Context& ctx, const CashierKey& key, const QString& invno);
 
 // Inside a save's transaction, before it writes: locks the cashier rows of
 // the services `usns` until the save ends and answers the first of them
@@ -121,10 +125,30 @@ qint64 writeInvoicePosting(const core::Context& ctx, const InvoicePosting& posti
 // that writes its other rows.
 QList<vdb::Insert> invoicePostingInserts(const core::Context& ctx, const InvoicePosting& posting);
 
+// ---- an invoice's numbers drawn in the statement that writes its rows
+
+// The variables of that statement: the invoice number, the customer's
+// sub-number and the number in six digits (the serial is
+// ledger::kDrawnSerial).
+inline const QString kDrawnInvoiceNo = QStringLiteral("vInv");
+inline const QString kDrawnSubInvoiceNo = QStringLiteral("vSub");
+inline const QString kDrawnInvoiceDocno = QStringLiteral("vInv6");
+// Adds to `statement` the draws of an invoice of customer `custid`: its
+// number, the customer's sub-number and the operation serial, in the order
+// every save takes the counter rows in, and the number in six digits.
+void drawInvoiceNumbers(const core::Context& ctx, ledger::DrawingStatement& statement, int custid);
+// What those draws gave (ledger::DrawnRows::drawn, or Written::drawn, when
+// they are the statement's first); std::logic_error when it does not hold
+// them.
+struct DrawnInvoice {
+    qint64 invno = 0, subinvno = 0, seqsn = 0;
+};
+DrawnInvoice drawnInvoice(const QList<qint64>& drawn);
+// invoicePostingInserts() with the header's and the row's numbers and the
+// serial those of the statement's variables.
+QList<vdb::Insert> drawnInvoicePostingInserts(const core::Context& ctx, InvoicePosting posting);
+
 // Whether `invdetails` holds lines under the invoice number `invno`.
 bool invoiceHasLines(const core::Context& ctx, qint64 invno);
-
-// The operation serial of an invoice, drawn in the open transaction.
-qint64 invoiceSerial(const core::Context& ctx);
 
 } // namespace invoicing

@@ -422,13 +422,6 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
         ledger::Posting entry = manualPosting(ctx, lines, posting);
 
         const QString mon = monthOf(posting.date), yr = yearOf(posting.date);
-        // Only the last entry of its month keeps its number when it keeps its
-        // month; asked under the month's counter lock, so no save can take a
-        // number past it meanwhile.
-        const bool keep = oldLines > 0 && mon == loaded.mon && yr == loaded.yr
-                          && core::lastNumber(ctx.company(), core::NumberSequence::JournalEntry,
-                                              core::NumberScope::month(mon, yr))
-                                 == loaded.entityNo;
         Saved r;
         r.previous = loaded;
         r.lines = sums.lines;
@@ -464,14 +457,12 @@ Outcome saveModifiedEntry(const core::Context& ctx, const QString& scratch, cons
         const auto customerRows = vendorRows.writtenBy(kManualEntryCode);
         if (auto refusal = ledger::rewriteLedgerRows(ctx, customerRows, customers, vendorRows, vendors, what))
             core::rollBackWith(refusedPosting(*refusal));
-        if (keep) {
-            r.key = loaded;
-            core::WriteTrace(ctx, QStringLiteral("Modify MJ"), reference(loaded), QString(), QString(),
-                             QStringLiteral("0"));
-            return Outcome::done(r);
-        }
+        // Only the last entry of its month keeps its number when it keeps its
+        // month: decided by the statement that ends the save, under the
+        // month's counter row, so no save takes a number past it meanwhile
+        // and the counter row is held for that statement and the commit only.
         r.key = ledger::moveEntryDrawing(ctx, ledger::DocumentKey{QString(), QVariant(), QVariant(), posting.date},
-                                         loaded, mon, yr, customerRows, vendorRows, trace, commit);
+                                         loaded, mon, yr, customerRows, vendorRows, trace, commit, true);
         return Outcome::done(r);
     });
 }

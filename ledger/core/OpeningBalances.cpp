@@ -203,19 +203,6 @@ std::optional<FormerLine> formerLine(const core::Context& ctx, const QString& ac
     return l;
 }
 
-// A new operation serial, shared by the entry and the ledger or voucher row
-// of the opening balance so that each finds the other.
-qint64 drawSerial(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:kind, @pusn)"));
-    q.bind(QStringLiteral("kind"), kOpeningCode);
-    q.open();
-    const qint64 n = q.field(0).asInt64();
-    q.close();
-    return n;
-}
-
 core::Outcome<Saved> refused(Refusal why, Party party)
 {
     QString box;
@@ -268,14 +255,17 @@ ledger::Posting entryPosting(const core::Context& ctx, const Input& in, const QS
 // place (its lines keep their rows), keeping its number while the entry
 // stays in its month; one moved to another month takes the next number of
 // that month, drawn by the statement that moves it.
+// `last`: what the statement that draws a new opening's entry number draws
+// and writes besides (its operation serial and voucher row).
 core::Outcome<ledger::Written> writeEntry(const core::Context& ctx, ledger::Posting& posting, const QDate& date,
-                                          const std::optional<FormerLine>& former)
+                                          const std::optional<FormerLine>& former,
+                                          const ledger::DrawingStatement& last)
 {
     const QString mon = ledger::monthOf(date), yr = ledger::yearOf(date);
     vdb::Connection& company = ctx.company();
     const bool commit = company.mayCommitInStatement() && company.savesNotes();
     if (!former)
-        return posting.writeDrawingEntry(mon, yr, QList<vdb::Insert>{}, commit);
+        return posting.writeDrawingEntry(mon, yr, last, commit);
     if (former->withoutSerial) {
         // An entry written before openings carried a serial takes this one.
         ledger::giveSerialToOlderLines(ctx, posting.key(), former->key);
@@ -368,10 +358,12 @@ ledger::VendorRow vendorRow(const core::Context& ctx, const Input& in, qint64 co
 }
 
 // One voucher row numbered 99999 of the balance's kind, carrying the
-// entry's operation serial; an earlier one of either kind for the account
-// and currency goes, so the vouchers say what the journal says.
-void writeVoucher(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
-                  const Amount& amount, qint64 seqsn)
+// entry's operation serial (a number, or the variable of the statement that
+// draws it); an earlier one of either kind for the account and currency
+// goes now, so the vouchers say what the journal says. The row is given
+// back to be written.
+vdb::Insert voucherRow(const core::Context& ctx, const Input& in, const QString& accno, const Rate& rate,
+                       const Amount& amount, const QVariant& seqsn)
 {
     for (const QString& sql : {QStringLiteral("DELETE FROM receipt WHERE receiptno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x"),
                                QStringLiteral("DELETE FROM paidout WHERE returnno = :no AND srvcode = :c AND fracc = :id AND xcurr = :x")}) {
@@ -398,8 +390,7 @@ void writeVoucher(const core::Context& ctx, const Input& in, const QString& accn
         r.entry = 0;
         r.xcurr = r.toxcurr = in.xcurr;
         r.xrate = rate;
-        r.seqsn = seqsn;
-        core::receiptInsert(ctx, r).exec(ctx.company());
+        return core::receiptInsert(ctx, r).replace(QStringLiteral("seqsn"), seqsn);
     } else {
         core::PaidoutRow r;
         r.returnno = kVoucherNo;
@@ -414,8 +405,7 @@ void writeVoucher(const core::Context& ctx, const Input& in, const QString& accn
         r.entry = 0;
         r.xcurr = r.toxcurr = in.xcurr;
         r.xrate = rate;
-        r.seqsn = seqsn;
-        core::paidoutInsert(ctx, r).exec(ctx.company());
+        return core::paidoutInsert(ctx, r).replace(QStringLiteral("seqsn"), seqsn);
     }
 }
 
@@ -537,7 +527,21 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
         const bool byAccount = input.party != Party::Customer ||
                                (former.found && !accountShared(ctx, party.accno, party.number, input.xcurr));
         const std::optional<FormerLine> line = formerLine(ctx, party.accno, input.xcurr, former.seqsn, byAccount);
-        const qint64 seqsn = former.seqsn > 0 ? former.seqsn : drawSerial(ctx);
+        // A new opening (no earlier row of the party, no earlier entry)
+        // takes its serial from the statement that draws its entry number
+        // and commits; an earlier one written before openings carried a
+        // serial takes one now, for the rewrite of its rows.
+        const bool fresh = former.seqsn <= 0 && !former.found && !line;
+        const qint64 seqsn = former.seqsn > 0 ? former.seqsn : fresh ? 0 : core::drawSerial(ctx);
+        ledger::DrawingStatement last;
+        const QVariant serial = fresh ? QVariant::fromValue(vdb::Variable{ledger::kDrawnSerial}) : QVariant(seqsn);
+        if (fresh) {
+            last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                         core::serialStatement(ledger::kDrawnSerial)};
+            for (const char* table : {"details", "agentmove", "vendorstatment"})
+                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
+                                                                 ledger::kDrawnSerial};
+        }
         ledger::Posting posting = entryPosting(ctx, input, party.accno, rate, r.amount, r.local, seqsn, line);
         if (auto refusal = posting.check())
             core::rollBackWith(O::refusedAs(*refusal));
@@ -571,9 +575,14 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
                 posting.add(row);
             break;
         }
-        case Party::Other:
-            writeVoucher(ctx, input, party.accno, rate, r.amount, seqsn);
+        case Party::Other: {
+            vdb::Insert voucher = voucherRow(ctx, input, party.accno, rate, r.amount, serial);
+            if (fresh)
+                last.more << voucher;
+            else
+                voucher.exec(ctx.company());
             break;
+        }
         }
         if (refusal) {
             O settled = O::refusedAs(*refusal);
@@ -581,7 +590,7 @@ core::Outcome<Saved> save(const core::Context& ctx, const Input& in)
             core::rollBackWith(settled);
         }
         recordOffset(ctx, offset);
-        const auto written = writeEntry(ctx, posting, input.date, line);
+        const auto written = writeEntry(ctx, posting, input.date, line, last);
         if (!written.saved())
             core::rollBackWith(O::refusedAs(written));
         r.key = written.numbers.entry;

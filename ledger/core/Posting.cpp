@@ -1193,12 +1193,31 @@ std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const
 
 EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
                           const QString& yr, const RowSelection& customers, const RowSelection& vendors,
-                          const QList<vdb::Insert>& more, bool commit)
+                          const QList<vdb::Insert>& more, bool commit, bool keepWhenLast)
 {
     if (!from.valid())
         throw std::invalid_argument("an entry is moved from an entry");
     DrawingStatement statement;
     statement.more = more;
+    if (keepWhenLast && from.mon == mon && from.yr == yr) {
+        // The month's last number given (its counter or the largest entry
+        // in use, read with their locks), then the entry's own number when
+        // it is that one, or the month's next.
+        vdb::Connection& c = ctx.company();
+        const QString scope = c.quote(yr + QLatin1Char('-') + mon);  // the month counter row's scope
+        const QString m = c.quote(mon), y = c.quote(yr), n = QString::number(from.entityNo);
+        statement.entry = false;
+        statement.draws << DrawingStatement::Draw{
+            QStringLiteral("vLastEntry"), QStringLiteral("BIGINT"),
+            QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES ('JournalEntry', %1, 0) "
+                           "ON DUPLICATE KEY UPDATE lastno = lastno; "
+                           "SELECT lastno INTO vLastEntry FROM numbercounter WHERE seq = 'JournalEntry' AND scope = %1 "
+                           "FOR UPDATE; "
+                           "SELECT GREATEST(vLastEntry, COALESCE(MAX(EntityNo), 0)) INTO vLastEntry FROM details "
+                           "WHERE Mon = %2 AND Yr = %3 FOR UPDATE; "
+                           "IF vLastEntry = %4 THEN SET %5 = %4; ELSE CALL spDrawEntry(%2, %3, %5); END IF")
+                .arg(scope, m, y, n, kDrawnEntry)};
+    }
     core::faultPoint("details");
     vdb::Query lines(ctx.company());
     lines.setSql(QStringLiteral("UPDATE details SET EntityNo = ") + kDrawnEntry +

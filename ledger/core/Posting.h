@@ -404,9 +404,12 @@ std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const
 // first, and the number is drawn by the statement that ends the save.
 // `commit`: as writeDrawingEntry's. The entry moved to: its number 0 when
 // the answer was lost after the commit and the database keeps no notes.
+// `keepWhenLast`: an entry that stays in its month keeps its number when it
+// is the month's last one, as the same statement finds under the month's
+// counter row (so no save takes a number past it meanwhile).
 EntryKey moveEntryDrawing(const core::Context& ctx, const DocumentKey& key, const EntryKey& from, const QString& mon,
                           const QString& yr, const RowSelection& customers, const RowSelection& vendors,
-                          const QList<vdb::Insert>& more = {}, bool commit = false);
+                          const QList<vdb::Insert>& more = {}, bool commit = false, bool keepWhenLast = false);
 
 // Marks the customer-ledger rows `which` settled under the settlement
 // number `compromise` (applyx, compromise). Returns the rows marked.

@@ -4,6 +4,7 @@
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
 #include "shell/core/Audit.h"
+#include "shell/core/FaultHook.h"
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
@@ -36,20 +37,6 @@ Book bookOf(SettlementBook b)
 // others keep the six-digit text (empty: none).
 QString releasedNumber(SettlementBook b) { return b == SettlementBook::Invoice ? QStringLiteral("0") : QStringLiteral("''"); }
 
-// The customer-ledger settlement's operation code.
-constexpr int kSettlementSerial = 31;
-
-qint64 operationSerial(const core::Context& ctx)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
-    q.bind(QStringLiteral("p1"), kSettlementSerial);
-    q.open();
-    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
-    q.close();
-    return n;
-}
-
 QString keyList(const QList<qint64>& rows)
 {
     QStringList keys;
@@ -81,6 +68,13 @@ bool carriesNumber(const core::Context& ctx, const Book& b, const QString& numbe
 }
 
 using Result = core::Outcome<Settled>;
+
+// The variables of a settlement's statement: its number, drawn there, in
+// six digits, and the texts of a carried line made of it.
+inline const QString kDrawnSettlement = QStringLiteral("vSetl");
+inline const QString kDrawnSettlementText = QStringLiteral("vSetl6");
+inline const QString kDrawnCarriedRemarks = QStringLiteral("vCarryRemarks");
+inline const QString kDrawnCarriedText = QStringLiteral("vCarryText");
 
 } // namespace
 
@@ -264,21 +258,43 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
             core::rollBackWith(
                 Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"), core::Severity::Error));
 
-        s.number = core::sixDigits(core::drawNumber(ctx, b.series));
-        if (carriesNumber(ctx, b, s.number))
-            core::rollBackWith(
-                Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"), core::Severity::Error));
-        if (r.book == SettlementBook::Customer)
-            s.serial = operationSerial(ctx);
+        if (!r.scratchTable.isEmpty())
+            ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(r.scratchTable));
 
-        vdb::Query mark(ctx.company());
-        mark.setSql(QStringLiteral("UPDATE %1 SET %2 = 1, compromise = :n WHERE sn IN (%3) AND %2 = 0")
-                        .arg(QLatin1String(b.table), QLatin1String(b.flag), keyList(keys)));
-        mark.bind(QStringLiteral("n"), r.book == SettlementBook::Invoice ? QVariant(s.number.toLongLong())
-                                                                         : QVariant(s.number));
-        if (mark.exec() != static_cast<quint64>(keys.size()))
-            throw std::logic_error("settle: a locked row changed");
-
+        // One statement draws the settlement's number, then the operation
+        // serial when the settlement takes one (the order every save takes
+        // the counter rows in), and writes the marks, the carried line and
+        // the audit rows, so that the counter rows are held for that
+        // statement and the commit only; it commits the save too when the
+        // transaction is this save's own. The rows name the numbers by its
+        // variables.
+        core::faultPoint("numbers");
+        const auto drawn = [](const QString& variable) { return QVariant::fromValue(vdb::Variable{variable}); };
+        const bool serial = r.book == SettlementBook::Customer || carry;
+        DrawingStatement last;
+        last.entry = false;
+        last.numbersOnlyInAnswer = true;
+        last.draws << DrawingStatement::Draw{kDrawnSettlement, QStringLiteral("BIGINT"),
+                                             core::drawStatement(ctx, b.series, {}, kDrawnSettlement)};
+        if (serial)
+            last.draws << DrawingStatement::Draw{kDrawnSerial, QStringLiteral("BIGINT"),
+                                                 core::serialStatement(kDrawnSerial)};
+        last.texts << DrawingStatement::Text{kDrawnSettlementText,
+                                             QStringLiteral("LPAD(%1, GREATEST(6, CHAR_LENGTH(%1)), '0')")
+                                                 .arg(kDrawnSettlement)};
+        const QString numberColumn = r.book == SettlementBook::Invoice ? kDrawnSettlement : kDrawnSettlementText;
+        // Lines an older database keeps under a number its counter never
+        // recorded: that number is refused (kNumberCarried), before this
+        // settlement's own rows carry it.
+        last.after << QStringLiteral("IF EXISTS (SELECT 1 FROM %1 WHERE compromise = %2) THEN "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'settlement number carried'; END IF")
+                          .arg(QLatin1String(b.table), kDrawnSettlementText);
+        last.after << QStringLiteral("UPDATE %1 SET %2 = 1, compromise = %3 WHERE sn IN (%4) AND %2 = 0; "
+                                     "IF ROW_COUNT() <> %5 THEN "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'settle: a locked row changed'; END IF")
+                          .arg(QLatin1String(b.table), QLatin1String(b.flag), numberColumn, keyList(keys))
+                          .arg(keys.size());
+        const QVariant number = drawn(kDrawnSettlementText);
         if (carry) {
             const Amount difference = s.totals.difference();
             const bool debit = difference.isNegative();
@@ -286,41 +302,71 @@ core::Outcome<Settled> settleRows(const core::Context& ctx, const SettleRequest&
             m.agencyId = r.partyNo.trimmed();
             m.accno = carry->account;
             m.xdate = carry->date;
-            m.docno = s.number;
             m.debit = debit ? -difference : Amount();
             m.credit = debit ? Amount() : difference;
-            m.remarks = QString::fromUtf8(kCarriedRemarks) + s.number;
             m.paxname = QString::fromUtf8(kCarriedPaxname);
-            m.description = QString::fromUtf8(debit ? kCarriedDebit : kCarriedCredit) + QStringLiteral(" رقم# ")
-                            + s.number;
             m.opid = ctx.operatorId;
             m.kind = MovementKind::Invoice;
             // The lines' own currency: the one-currency statements list it.
             m.xcurr = currencies.isEmpty() ? QString() : *currencies.cbegin();
-            m.seqsn = operationSerial(ctx);
+            m.serialDrawn = true;
             vdb::Insert ins = movementInsert(ctx, m);
-            ins.set(QStringLiteral("compromise"), s.number.toLongLong()).set(QStringLiteral("applyx"), 0);
-            ins.exec(ctx.company());
-            s.carriedLine = qint64(ins.lastInsertId());
+            ins.replace(QStringLiteral("Docno"), number);
+            ins.replace(QStringLiteral("Remarks"), drawn(kDrawnCarriedRemarks));
+            ins.replace(QStringLiteral("description"), drawn(kDrawnCarriedText));
+            ins.set(QStringLiteral("compromise"), drawn(kDrawnSettlement)).set(QStringLiteral("applyx"), 0);
+            last.texts << DrawingStatement::Text{kDrawnCarriedRemarks,
+                                                 QStringLiteral("CONCAT(%1, %2)")
+                                                     .arg(ctx.company().quote(QString::fromUtf8(kCarriedRemarks)),
+                                                          kDrawnSettlementText)}
+                       << DrawingStatement::Text{
+                              kDrawnCarriedText,
+                              QStringLiteral("CONCAT(%1, %2)")
+                                  .arg(ctx.company().quote(QString::fromUtf8(debit ? kCarriedDebit : kCarriedCredit) +
+                                                           QStringLiteral(" رقم# ")),
+                                       kDrawnSettlementText)};
+            last.after << ins.expandedSql(ctx.company());
         }
 
         if (r.book == SettlementBook::Customer) {
-            const QString serial = QString::number(s.serial);
+            const QVariant usn = drawn(kDrawnSerial);
             for (const SettlementLine& l : r.lines)
-                core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, l.docno, serial);
-            core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyName, r.partyNo, serial);
+                last.more << core::traceRow(ctx, QStringLiteral("تسوية"), number, r.partyName, l.docno, usn);
+            last.more << core::traceRow(ctx, QStringLiteral("تسوية"), number, r.partyName, r.partyNo, usn);
         } else if (r.book == SettlementBook::Invoice) {
             // The carry leaves no audit row of its own: its open line, named
             // by the settlement's number, is its record.
             if (!carry)
-                core::WriteTrace(ctx, QStringLiteral("تسوية"), s.number, r.partyNo, QStringLiteral("0"),
-                                 QStringLiteral("0"));
+                last.more << core::traceRow(ctx, QStringLiteral("تسوية"), number, r.partyNo, QStringLiteral("0"),
+                                            QStringLiteral("0"));
         } else {
-            core::WriteTrace(ctx, QStringLiteral("تسوية خطوط"), s.number, r.partyNo, QStringLiteral("0"),
-                             QStringLiteral("0"));
+            last.more << core::traceRow(ctx, QStringLiteral("تسوية خطوط"), number, r.partyNo, QStringLiteral("0"),
+                                        QStringLiteral("0"));
         }
-        if (!r.scratchTable.isEmpty())
-            ctx.company().execute(QStringLiteral("DELETE FROM `%1`").arg(r.scratchTable));
+        const QDate today = ctx.workstationNow().date();
+        DrawnRows written;
+        try {
+            written = writeDocumentRowsDrawing(ctx, monthOf(today), yearOf(today), {}, {}, {}, last,
+                                               ctx.company().mayCommitInStatement());
+        } catch (const DrawnRowsError& e) {
+            if (e.step() == DrawnStep{DrawnStep::Write::After, 0})
+                core::rollBackWith(Result::refuse(QString::fromUtf8(kSettleNumberUsed), QStringLiteral("Edit4"),
+                                                  core::Severity::Error));
+            throw;
+        }
+        if (written.drawn.size() != last.draws.size())
+            throw std::logic_error("a settlement's numbers are known once its statement ends");
+        s.number = core::sixDigits(written.drawn[0]);
+        if (r.book == SettlementBook::Customer)
+            s.serial = written.drawn[1];
+        if (carry) {
+            vdb::Query line(ctx.company());
+            line.setSql(QStringLiteral("SELECT sn FROM invmovement WHERE compromise = :n AND applyx = 0 "
+                                       "ORDER BY sn DESC LIMIT 1"));
+            line.bind(QStringLiteral("n"), written.drawn[0]);
+            line.open();
+            s.carriedLine = line.eof() ? 0 : line.field(0).asInt64();
+        }
         return Result::done(s);
     });
 }

@@ -965,19 +965,31 @@ Priced price(const TicketRow& t, const money::Rate& percent, Pricing pricing)
     return p;
 }
 
-// Steps a counter row by `count` in one statement and gives the first of
-// the numbers taken; the row stays locked until the transaction ends.
-qint64 stepCounter(vdb::Connection& c, const QString& insertSql, int count)
+// The invoice numbers of type 'Inv' in `year` and the operation serials of
+// `count` services, in one statement through the company's own stepping
+// routines (so the import numbers as every other save does), the invoice
+// counter first as a service save takes it. Each counter row is held from
+// its first step, so a batch's numbers run on without a gap; the first of
+// each is given back.
+struct BatchNumbers {
+    qint64 firstInvoice = 0, firstSerial = 0;
+};
+BatchNumbers stepCounters(vdb::Connection& c, int year, int count)
 {
     vdb::Query q(c);
-    q.setSql(insertSql);
-    q.bind(QStringLiteral("n"), count);
-    const quint64 changed = q.exec();
-    vdb::Query last(c);
-    last.setSql(QStringLiteral("SELECT LAST_INSERT_ID()"));
-    last.open();
-    const qint64 top = changed == 1 ? count : last.field(0).asInt64();
-    return top - count + 1;
+    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vInv INT; DECLARE vSeq BIGINT; DECLARE vFirstInv INT; "
+                            "DECLARE vFirstSeq BIGINT; DECLARE k INT DEFAULT 0; "
+                            "WHILE k < :n DO "
+                            "CALL spStepInvNo('Inv', :yr, vInv); "
+                            "IF k = 0 THEN SET vFirstInv = vInv; END IF; SET k = k + 1; END WHILE; "
+                            "SET k = 0; "
+                            "WHILE k < :n DO "
+                            "CALL spStepGenUSN(vSeq); "
+                            "IF k = 0 THEN SET vFirstSeq = vSeq; END IF; SET k = k + 1; END WHILE; "
+                            "SELECT vFirstInv, vFirstSeq; END"));
+    q.bind(QStringLiteral("n"), count).bind(QStringLiteral("yr"), year);
+    q.open();
+    return {q.field(0).asInt64(), q.field(1).asInt64()};
 }
 
 struct BatchResult {
@@ -1034,16 +1046,8 @@ BatchResult registerBatch(const core::Context& ctx, const QList<TicketRow>& tick
         return out;
 
     const int n = int(fresh.size());
-    const qint64 firstSerial = stepCounter(
-        c, QStringLiteral("INSERT INTO genusn (id, usn) VALUES (1, :n) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + :n)"),
-        n);
-    const int year = ctx.workstationNow().date().year();
-    const qint64 firstInvoice = stepCounter(
-        c,
-        QStringLiteral("INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES ('Inv', %1, :n) "
-                       "ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + :n)")
-            .arg(year),
-        n);
+    const BatchNumbers numbers = stepCounters(c, ctx.workstationNow().date().year(), n);
+    const qint64 firstSerial = numbers.firstSerial, firstInvoice = numbers.firstInvoice;
 
     core::faultPoint("foreigntrans");
     vdb::Insert services(QStringLiteral("foreigntrans"));

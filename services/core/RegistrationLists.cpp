@@ -4,6 +4,7 @@
 
 #include "shell/core/Audit.h"
 #include "shell/core/Numbers.h"
+#include "shell/core/SaveRun.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -172,12 +173,22 @@ core::Outcome<> claimTrNumber(const core::Context& ctx, const QString& trNo, qin
     if (!isNumber)
         return core::Outcome<>::refuse(QStringLiteral("رقم طلب الاصدار غير صحيح"), QStringLiteral("edttr"),
                                        core::Severity::Error);
-    vdb::Transaction t(ctx.company());
-    core::claimNumber(ctx, core::NumberSequence::TR, number);
-    core::WriteTrace(ctx, QStringLiteral("TR"), QStringLiteral("Increase TR"), trNo, QStringLiteral("0"),
-                     QString::number(lastSeqSn));
-    t.commit();
-    return core::Outcome<>::done({});
+    using R = core::Outcome<>;
+    return core::saveInTransaction<R>(ctx.company(), [&] {
+        try {
+            core::claimNumber(ctx, core::NumberSequence::TR, number);
+        } catch (const vdb::DbError& e) {
+            // Claimed meanwhile by another workstation: refused, and no
+            // audit row tells of a claim that did not happen.
+            if (!vdb::isDuplicateKey(e))
+                throw;
+            core::rollBackWith(R::refuse(QStringLiteral("رقم طلب الاصدار مستخدم من قبل"), QStringLiteral("edttr"),
+                                         core::Severity::Error));
+        }
+        core::WriteTrace(ctx, QStringLiteral("TR"), QStringLiteral("Increase TR"), trNo, QStringLiteral("0"),
+                         QString::number(lastSeqSn));
+        return R::done({});
+    });
 }
 
 } // namespace registration

@@ -104,8 +104,8 @@ QString issuingSign(vdb::Connection& operators, const QString& staffDatabase, co
 
 // Claims the TR number shown (edttr) and writes its audit row ("TR",
 // "Increase TR", the number, "0", the operation serial of the last save),
-// as one transaction. Refused, with nothing written, for a text that is no
-// number.
+// as one transaction (retried on a conflict). Refused, with nothing
+// written, for a text that is no number and for a number already claimed.
 core::Outcome<> claimTrNumber(const core::Context& ctx, const QString& trNo, qint64 lastSeqSn);
 
 } // namespace registration

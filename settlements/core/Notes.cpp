@@ -8,6 +8,8 @@
 #include "shell/core/Numbers.h"
 #include "shell/core/SaveRun.h"
 #include "shell/core/VoucherRows.h"
+#include "shell/core/Lookups.h"
+#include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
 #include <algorithm>
@@ -22,8 +24,10 @@ namespace {
 
 using Refused = core::Outcome<SavedNote>;
 
-// The operation code of a note's serial.
-constexpr int kNoteSerial = 15;
+// The variables of a new note's statement: its number, drawn there, and
+// the description its row by invoices carries.
+inline const QString kDrawnNote = QStringLiteral("vNote");
+inline const QString kDrawnDescription = QStringLiteral("vNoteText");
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
@@ -133,9 +137,22 @@ core::Outcome<Numbers> confirmed(Numbers numbers, const QString& text)
     return r;
 }
 
-// The checks of the boxes, in the forms' order; with the amount read at the
-// currency's places when they pass.
-std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, bool issuing, Amount& amount)
+bool isLocalCurrency(const core::Context& ctx, const QString& currency)
+{
+    return currency.trimmed().compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// What the boxes give once they pass their checks: the amount at the
+// currency's places and the currency's rate to the local one.
+struct Checked {
+    Amount amount;
+    Rate rate = Rate::one();
+};
+
+// The checks of the boxes, in the forms' order; with the amount and rate
+// when they pass. A note in a foreign currency goes to the local columns at
+// the currency's rate: none is refused rather than taken as 1.
+std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, bool issuing, Checked& checked)
 {
     if (auto empty = emptyBox(in, issuing))
         return empty;
@@ -154,7 +171,12 @@ std::optional<Check> checkBoxes(const core::Context& ctx, const NoteInput& in, b
         return Check{u("لا يوجد اشعار مدين للخزينة"), QStringLiteral("EE1")};
     if (!partyKnown(ctx, in))
         return Check{u("هذا الرقم غير موجود"), QStringLiteral("EE1")};
-    amount = *typed;
+    const Rate rate = isLocalCurrency(ctx, in.currency) ? Rate::one()
+                                                        : core::GetExchangeRate(ctx, in.currency.trimmed(),
+                                                                                ctx.localCurrency.trimmed());
+    if (!rate.isPositive())
+        return Check{u("لا يوجد سعر صرف لهذه العملة الى العملة المحلية"), QStringLiteral("XE7")};
+    checked = {*typed, rate};
     return std::nullopt;
 }
 
@@ -171,27 +193,34 @@ struct Values {
     QString currency;
     QString statement;
     qint64 seqsn = 0;
+    Rate rate = Rate::one();  // the currency's rate to the local one
+    Amount local;             // the amount in the local currency
 };
 
-Values valuesOf(NoteKind kind, const NoteInput& in, const Amount& amount, const QString& docno, qint64 seqsn)
+Values valuesOf(const core::Context& ctx, NoteKind kind, const NoteInput& in, const Checked& checked,
+                const QString& docno, qint64 seqsn)
 {
-    return {kind,      in.partyNo.trimmed().toLongLong(), in.partyAccount.trimmed(), in.date, docno, amount,
-            in.currency.trimmed().toUpper(), in.statement.trimmed(), seqsn};
+    Values v{kind,      in.partyNo.trimmed().toLongLong(), in.partyAccount.trimmed(), in.date, docno, checked.amount,
+             in.currency.trimmed().toUpper(), in.statement.trimmed(), seqsn};
+    v.rate = checked.rate;
+    v.local = checked.amount.times(checked.rate, money::kMaxPlaces).rounded(ctx.places);
+    return v;
 }
 
 ledger::CustomerRow customerRow(const Values& v)
 {
     const bool credit = isCredit(v.kind);
     const Amount zero = Amount::fromInt(0, v.amount.places());
+    const Amount localZero = Amount::fromInt(0, v.local.places());
     ledger::CustomerRow r;
     r.agentId = v.partyNo;
     r.accno = v.account;
     r.xdate = v.date;
     r.docno = v.docno;
-    r.debit = credit ? zero : v.amount;
-    r.credit = credit ? v.amount : zero;
-    r.xdebit = r.debit;
-    r.xcredit = r.credit;
+    r.debit = credit ? localZero : v.local;
+    r.credit = credit ? v.local : localZero;
+    r.xdebit = credit ? zero : v.amount;
+    r.xcredit = credit ? v.amount : zero;
     r.grandtot = credit ? -v.amount : v.amount;
     r.signedAmount = r.grandtot;
     r.remarks = QStringLiteral("0");
@@ -200,7 +229,7 @@ ledger::CustomerRow customerRow(const Values& v)
     r.paxname = v.statement;
     r.srvcode = noteCode(v.kind);
     r.xcurr = v.currency;
-    r.xrate = Rate::one();
+    r.xrate = v.rate;
     r.airlineid = QString();
     r.seqsn = v.seqsn;
     return r;
@@ -214,21 +243,21 @@ QString movementDescription(NoteKind kind, const QString& docno)
 ledger::MovementRow movementRow(const core::Context& ctx, const Values& v)
 {
     const bool credit = isCredit(v.kind);
-    const Amount zero = Amount::fromInt(0, v.amount.places());
+    const Amount zero = Amount::fromInt(0, v.local.places());
     ledger::MovementRow m;
     m.agencyId = QString::number(v.partyNo);
     m.accno = v.account;
     m.xdate = v.date;
     m.docno = v.docno;
-    m.debit = credit ? zero : v.amount;
-    m.credit = credit ? v.amount : zero;
+    m.debit = credit ? zero : v.local;
+    m.credit = credit ? v.local : zero;
     m.remarks = v.statement;
     m.paxname = v.statement;
     m.description = movementDescription(v.kind, v.docno);
     m.opid = QString::number(ctx.operatorNo());
     m.kind = movementKind(v.kind);
     m.xcurr = v.currency;
-    m.xrate = Rate::one();
+    m.xrate = v.rate;
     m.amount = credit ? -v.amount : v.amount;
     m.seqsn = v.seqsn;
     return m;
@@ -238,6 +267,7 @@ ledger::VendorRow vendorRow(const Values& v)
 {
     const bool credit = isCredit(v.kind);
     const Amount zero = Amount::fromInt(0, v.amount.places());
+    const Amount localZero = Amount::fromInt(0, v.local.places());
     ledger::VendorRow r;
     r.vendorId = v.account.toLongLong();
     r.agentId = r.vendorId;
@@ -246,13 +276,13 @@ ledger::VendorRow vendorRow(const Values& v)
     r.docno = v.docno;
     r.invoiceno = 0;
     r.status = vendorStatus(v.kind);
-    r.debit = credit ? zero : v.amount;
-    r.credit = credit ? v.amount : zero;
-    r.xdebit = r.debit;
-    r.xcredit = r.credit;
+    r.debit = credit ? localZero : v.local;
+    r.credit = credit ? v.local : localZero;
+    r.xdebit = credit ? zero : v.amount;
+    r.xcredit = credit ? v.amount : zero;
     r.description = v.statement;
     r.xcurr = v.currency;
-    r.xrate = Rate::one();
+    r.xrate = v.rate;
     // In the note's currency: what the agency owes the vendor rises with a
     // credit note and falls with a debit note.
     r.amount = credit ? v.amount : -v.amount;
@@ -260,7 +290,9 @@ ledger::VendorRow vendorRow(const Values& v)
     return r;
 }
 
-void writeRegisterRow(const core::Context& ctx, const NoteInput& in, const Values& v, qint64 registerNumber)
+// The note's register row under `registerNumber` (a number, or the
+// variable of the statement that draws it); its serial is the statement's.
+vdb::Insert registerRow(const core::Context& ctx, const NoteInput& in, const Values& v, const QVariant& registerNumber)
 {
     core::faultPoint("crdbtlist");
     const bool cashBox = in.party == NoteParty::CashBox;
@@ -277,12 +309,13 @@ void writeRegisterRow(const core::Context& ctx, const NoteInput& in, const Value
         .set(QStringLiteral("GLAccno"), v.account)
         .set(QStringLiteral("xcurr"), v.currency)
         .set(QStringLiteral("branchid"), ctx.officeId)
-        .set(QStringLiteral("seqsn"), v.seqsn);
-    ins.exec(ctx.company());
+        .set(QStringLiteral("seqsn"), vouchers::drawnValue(ledger::kDrawnSerial));
+    return ins;
 }
 
-// The opening balance of a cash or bank account as a receipt row.
-void writeCashBoxReceipt(const core::Context& ctx, const Values& v)
+// The opening balance of a cash or bank account as a receipt row, with the
+// serial of the statement that writes it.
+vdb::Insert cashBoxReceipt(const core::Context& ctx, const Values& v)
 {
     core::ReceiptRow r;
     r.receiptno = 0;
@@ -298,8 +331,7 @@ void writeCashBoxReceipt(const core::Context& ctx, const Values& v)
     r.xrate = Rate::one();
     r.servcode = QStringLiteral("4");
     r.entry = 0;
-    r.seqsn = v.seqsn;
-    core::receiptInsert(ctx, r).exec(ctx.company());
+    return core::receiptInsert(ctx, r).replace(QStringLiteral("seqsn"), vouchers::drawnValue(ledger::kDrawnSerial));
 }
 
 // ---------------------------------------------------------------- a saved note's rows
@@ -526,59 +558,79 @@ QString savedMessage(NoteKind kind)
 
 core::Outcome<SavedNote> issueNote(const core::Context& ctx, const NoteInput& in)
 {
-    Amount amount;
-    if (const auto check = checkBoxes(ctx, in, true, amount))
+    Checked checked;
+    if (const auto check = checkBoxes(ctx, in, true, checked))
         return checkRefusal<Refused>(*check);
     const bool credit = isCredit(in.kind);
     return core::saveInTransaction<Refused>(ctx.company(), [&] {
         SavedNote s;
+        using vouchers::drawnValue;
         const core::NumberSequence series = credit ? core::NumberSequence::CreditNote
                                                    : core::NumberSequence::DebitNote;
-        if (credit) {
-            s.seqsn = vouchers::operationSerial(ctx, kNoteSerial);
-            s.number = core::drawNumber(ctx, series);
-        } else {
-            s.number = core::drawNumber(ctx, series);
-            s.seqsn = vouchers::operationSerial(ctx, kNoteSerial);
-        }
-        s.docno = core::sixDigits(s.number);
-        const Values v = valuesOf(in.kind, in, amount, s.docno, s.seqsn);
+        // One statement draws the note's number, then the operation serial
+        // (the order every save takes the counter rows in), and writes every
+        // row, so that the counter rows are held for that statement and the
+        // commit only; it commits the save too when the transaction is this
+        // save's own. The rows name the numbers by its variables.
+        core::faultPoint("numbers");
+        ledger::DrawingStatement last;
+        last.entry = false;
+        last.numbersOnlyInAnswer = true;
+        last.draws << ledger::DrawingStatement::Draw{kDrawnNote, QStringLiteral("BIGINT"),
+                                                     core::drawStatement(ctx, series, {}, kDrawnNote)}
+                   << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                     core::serialStatement(ledger::kDrawnSerial)};
+        last.texts << ledger::DrawingStatement::Text{ledger::kDrawnDocno, vouchers::sixDigitsOf(kDrawnNote)}
+                   << ledger::DrawingStatement::Text{
+                          kDrawnDescription, credit ? ledger::kDrawnDocno
+                                                    : QStringLiteral("CONCAT(%1, %2)")
+                                                          .arg(ctx.company().quote(movementDescription(in.kind, {})),
+                                                               ledger::kDrawnDocno)};
+        const Values v = valuesOf(ctx, in.kind, in, checked, QString(), 0);
+        ledger::Posting posting(ctx, {QString(), QVariant(), noteCode(in.kind), v.date});
+        posting.keyDrawnInStatement();
         switch (in.party) {
         case NoteParty::Customer: {
-            ledger::Posting posting(ctx, {s.docno, s.seqsn, noteCode(in.kind), v.date});
             posting.add(customerRow(v));
-            const auto written = posting.write(ledger::EntryKey{});
-            if (written.refused())
-                core::rollBackWith(Refused::refusedAs(written));
             core::faultPoint("invmovement");
-            ledger::writeMovement(ctx, movementRow(ctx, v));
-            writeRegisterRow(ctx, in, v, s.number);
+            ledger::MovementRow m = movementRow(ctx, v);
+            m.serialDrawn = true;
+            last.more << ledger::movementInsert(ctx, m)
+                             .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                             .replace(QStringLiteral("description"), drawnValue(kDrawnDescription));
+            last.more << registerRow(ctx, in, v, drawnValue(kDrawnNote));
             break;
         }
         case NoteParty::Vendor: {
-            writeRegisterRow(ctx, in, v, s.number);
-            ledger::Posting posting(ctx, {s.docno, s.seqsn, noteCode(in.kind), v.date});
+            last.more << registerRow(ctx, in, v, drawnValue(kDrawnNote));
             ledger::VendorRow row = vendorRow(v);
             // The vendor statement in a foreign currency reads this column;
             // a note in the local currency keeps it at nothing so that no
             // foreign statement counts it.
-            if (v.currency.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0)
+            if (isLocalCurrency(ctx, v.currency))
                 row.amount = Amount::fromInt(0, v.amount.places());
             posting.add(row);
-            const auto written = posting.write(ledger::EntryKey{});
-            if (written.refused())
-                core::rollBackWith(Refused::refusedAs(written));
             break;
         }
         case NoteParty::CashBox:
-            writeRegisterRow(ctx, in, v, kCashBoxNoteNumber);
-            writeCashBoxReceipt(ctx, v);
+            last.more << registerRow(ctx, in, v, kCashBoxNoteNumber) << cashBoxReceipt(ctx, v);
             break;
         }
         const QString more1 = credit ? in.partyAccount.trimmed() + QLatin1Char('-') + in.partyName.trimmed()
                                      : in.partyName.trimmed();
-        core::WriteTrace(ctx, credit ? u("اشعار دائن") : u("اشعار مدين"), s.docno, more1, in.amountText.trimmed(),
-                         QStringLiteral("0"));
+        core::faultPoint("traceop");
+        last.more << core::traceRow(ctx, credit ? u("اشعار دائن") : u("اشعار مدين"), drawnValue(ledger::kDrawnDocno),
+                                    more1, in.amountText.trimmed(), QStringLiteral("0"));
+        const core::Outcome<ledger::Written> written = posting.writeDrawingEntry(
+            ledger::monthOf(v.date), ledger::yearOf(v.date), last, ctx.company().mayCommitInStatement());
+        if (written.refused())
+            core::rollBackWith(Refused::refusedAs(written));
+        const QList<qint64>& drawn = written.numbers.drawn;
+        if (drawn.size() != last.draws.size())
+            throw std::logic_error("a note's numbers are known once its statement ends");
+        s.number = drawn[0];
+        s.seqsn = drawn[1];
+        s.docno = core::sixDigits(s.number);
         return confirmed(s, savedMessage(in.kind));
     });
 }
@@ -640,11 +692,11 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
 {
     using R = core::Outcome<LoadedNote>;
     if (note.cancelled)
-        return refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"));
+        return refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error);
     NoteInput in = now;
     in.kind = note.kind;
-    Amount amount;
-    if (const auto check = checkBoxes(ctx, in, false, amount))
+    Checked checked;
+    if (const auto check = checkBoxes(ctx, in, false, checked))
         return checkRefusal<R>(*check);
     if (in.party != note.party)
         return checkRefusal<R>(Check{u("لا يمكن تغيير نوع الجهة في الاشعار"), QStringLiteral("EE1")});
@@ -656,15 +708,18 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
                                           u("لا يمكن تعديل الاشعار لانه داخل في التسوية رقم ") + settlement,
                                           QStringLiteral("L1"), core::Severity::Error));
         // A note saved before notes carried a serial takes one now, for
-        // the row of the ledger by invoices that needs it.
-        const qint64 seqsn = note.seqsn > 0 ? note.seqsn : vouchers::operationSerial(ctx, kNoteSerial);
-        const Values v = valuesOf(note.kind, in, amount, note.docno(), seqsn);
+        // the row of the ledger by invoices that needs it: drawn by the
+        // last statement, which puts it on the rows and commits.
+        const bool drawSerial = note.seqsn <= 0;
+        const Values v = valuesOf(ctx, note.kind, in, checked, note.docno(), note.seqsn);
         if (note.party == NoteParty::Customer) {
             ledger::rewriteCustomerRows(ctx, ledger::RowSelection::ofRows(rows.customer), customerRow(v),
                                         ledger::RowRewrite{true, false, true});
             core::faultPoint("invmovement");
+            ledger::MovementRow m = movementRow(ctx, v);
+            m.serialDrawn = drawSerial;
             for (qint64 sn : rows.movement)
-                ledger::rewriteMovement(ctx, sn, movementRow(ctx, v));
+                ledger::rewriteMovement(ctx, sn, m);
         } else {
             ledger::rewriteVendorRows(ctx, ledger::RowSelection::ofRows(rows.vendor), vendorRow(v),
                                       ledger::RowRewrite{true, false, false});
@@ -672,16 +727,41 @@ core::Outcome<LoadedNote> modifyNote(const core::Context& ctx, const LoadedNote&
         core::faultPoint("crdbtlist");
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("UPDATE crdbtlist SET XDate = :d, agentid = :a, amount = :m, description = :s, "
-                                "GLAccno = :g, xcurr = :c, seqsn = :q WHERE sn = :sn"));
+                                "GLAccno = :g, xcurr = :c WHERE sn = :sn"));
         q.bind(QStringLiteral("d"), v.date).bind(QStringLiteral("a"), v.partyNo);
         q.bind(QStringLiteral("m"), v.amount.toVariant()).bind(QStringLiteral("s"), v.statement);
         q.bind(QStringLiteral("g"), v.account).bind(QStringLiteral("c"), v.currency);
-        q.bind(QStringLiteral("q"), seqsn).bind(QStringLiteral("sn"), note.registerSn);
+        q.bind(QStringLiteral("sn"), note.registerSn);
         q.exec();
         const bool customer = note.party == NoteParty::Customer;
         core::WriteTrace(ctx, isCredit(note.kind) ? u("اشعار دائن ") : u("تعديل اشعار مدين "),
                          (customer ? u("عملاء - ") : u("مزودين - ")) + note.docno(), in.partyName.trimmed(),
                          in.amountText.trimmed(), QStringLiteral("0"));
+        qint64 seqsn = note.seqsn;
+        if (drawSerial) {
+            core::faultPoint("numbers");
+            ledger::DrawingStatement last;
+            last.entry = false;
+            last.numbersOnlyInAnswer = true;
+            last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                         core::serialStatement(ledger::kDrawnSerial)};
+            last.after << QStringLiteral("UPDATE crdbtlist SET seqsn = %1 WHERE sn = %2")
+                              .arg(ledger::kDrawnSerial)
+                              .arg(note.registerSn);
+            if (!rows.movement.isEmpty()) {
+                QStringList keys;
+                for (qint64 sn : rows.movement)
+                    keys << QString::number(sn);
+                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn IN (%2)")
+                                  .arg(ledger::kDrawnSerial, keys.join(QLatin1Char(',')));
+            }
+            const ledger::DrawnRows drawn = ledger::writeDocumentRowsDrawing(
+                ctx, ledger::monthOf(v.date), ledger::yearOf(v.date), {}, {}, {}, last,
+                ctx.company().mayCommitInStatement());
+            if (drawn.drawn.size() != 1)
+                throw std::logic_error("a note's serial is known once its statement ends");
+            seqsn = drawn.drawn.first();
+        }
         LoadedNote after = note;
         after.date = v.date;
         after.partyNo = v.partyNo;
@@ -757,7 +837,7 @@ core::Outcome<> cancelNote(const core::Context& ctx, const LoadedNote& note)
 {
     using R = core::Outcome<>;
     if (note.cancelled)
-        return refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"));
+        return refusal<R>(NoteRefusal::Cancelled, cancelledMessage(), QStringLiteral("L1"), core::Severity::Error);
     return R::ask(u("هل أنت متأكد من إجراء عملية الغاء الاشعار"), [&ctx, note](bool yes) {
         if (!yes)
             return refusal<R>(NoteRefusal::Declined, QString());

@@ -41,18 +41,21 @@ const SequenceInfo& infoOf(NumberSequence seq)
         {"Invoice", K::Whole, "SELECT MAX(invno) FROM invno", "INSERT INTO invno (invno) VALUES (:n)",
          "spDrawInvoiceNo"},
         {"Proforma", K::Whole, "SELECT MAX(invno) FROM proformainvno",
-         "INSERT INTO proformainvno (invno) VALUES (:n)"},
+         "INSERT INTO proformainvno (invno) VALUES (:n)", "spDrawProformaNo"},
         {"Purchase", K::Whole, "SELECT MAX(invno) FROM purchno", "INSERT INTO purchno (invno) VALUES (:n)",
          "spDrawPurchaseNo"},
         {"Compromise", K::Whole, "SELECT MAX(sn) FROM compromisn", "INSERT INTO compromisn (sn) VALUES (:n)",
          "spDrawCompromiseNo"},
         {"InvCompromise", K::Whole, "SELECT MAX(sn) FROM invcompromisn",
-         "INSERT INTO invcompromisn (sn) VALUES (:n)"},
+         "INSERT INTO invcompromisn (sn) VALUES (:n)", "spDrawInvCompromiseNo"},
         {"VendorCompromise", K::Whole, "SELECT MAX(sn) FROM vendorcompromsn",
-         "INSERT INTO vendorcompromsn (sn) VALUES (:n)"},
-        {"MultiPetty", K::Whole, "SELECT MAX(sn) FROM multipettysn", "INSERT INTO multipettysn (sn) VALUES (:n)"},
-        {"CreditNote", K::Whole, "SELECT MAX(sn) FROM creditnotesn", "INSERT INTO creditnotesn (sn) VALUES (:n)"},
-        {"DebitNote", K::Whole, "SELECT MAX(sn) FROM debitnotesn", "INSERT INTO debitnotesn (sn) VALUES (:n)"},
+         "INSERT INTO vendorcompromsn (sn) VALUES (:n)", "spDrawVendorCompromiseNo"},
+        {"MultiPetty", K::Whole, "SELECT MAX(sn) FROM multipettysn", "INSERT INTO multipettysn (sn) VALUES (:n)",
+         "spDrawMultiPettyNo"},
+        {"CreditNote", K::Whole, "SELECT MAX(sn) FROM creditnotesn", "INSERT INTO creditnotesn (sn) VALUES (:n)",
+         "spDrawCreditNoteNo"},
+        {"DebitNote", K::Whole, "SELECT MAX(sn) FROM debitnotesn", "INSERT INTO debitnotesn (sn) VALUES (:n)",
+         "spDrawDebitNoteNo"},
         {"JournalEntry", K::Month, "SELECT MAX(EntityNo) FROM details WHERE Mon = :v0 AND Yr = :v1", nullptr,
          "spDrawEntry"},
         {"SubInvoice", K::Customer, "SELECT MAX(subinvno) FROM invoices WHERE custid = :v0", nullptr,
@@ -138,44 +141,6 @@ NumberScope NumberScope::cashAccount(int officeid, const QString& xcurr, const Q
     return s;
 }
 
-namespace {
-
-// Locks the scope's counter row and returns the larger of the counter and
-// the largest number in use, read with a lock.
-qint64 lockLast(vdb::Connection& conn, const SequenceInfo& info, const NumberScope& scope)
-{
-    // Outside a transaction the counter lock would end with the statement,
-    // before the document's rows exist.
-    if (!conn.inTransaction())
-        throw std::logic_error("numbers are drawn inside the saving transaction");
-    checkScope(info, scope);
-
-    vdb::Query q(conn);
-    // The row is made with an upsert rather than found with a locking read:
-    // a locking read of a missing row takes a gap lock, and two first saves
-    // of a scope would then deadlock on creating it.
-    q.setSql(QStringLiteral("INSERT INTO numbercounter (seq, scope, lastno) VALUES (:s, :k, 0) "
-                            "ON DUPLICATE KEY UPDATE lastno = lastno"));
-    q.bind(QStringLiteral("s"), QLatin1String(info.name)).bind(QStringLiteral("k"), scope.key());
-    q.exec();
-    // A locking read gives the counter as last committed, not as this
-    // transaction's earlier view of the tables saw it.
-    q.setSql(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = :s AND scope = :k FOR UPDATE"));
-    q.open();
-    const qint64 last = q.field(0).asInt64();
-    q.close();
-    // Numbers written before the counter existed, or around it (imports,
-    // the Claim... writers), are respected: the counter never falls behind them.
-    return std::max(last, largestInUse(conn, info, scope, true));
-}
-
-} // namespace
-
-qint64 lastNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
-{
-    return lockLast(conn, infoOf(seq), scope);
-}
-
 qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope)
 {
     const SequenceInfo& info = infoOf(seq);
@@ -216,7 +181,7 @@ qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& 
     qint64 next = step.rowsAffected() == 2 ? qint64(step.lastInsertId()) : 1;
     bool counterStale = false;
     // Numbers written before the counter existed, or around it (imports,
-    // the Claim... writers), are respected: the counter never falls behind them.
+    // claimNumber), are respected: the counter never falls behind them.
     const qint64 inUse = largestInUse(conn, info, scope, true);
     if (inUse >= next) {
         next = inUse + 1;
@@ -279,37 +244,16 @@ QString serialStatement(const QString& variable)
     return QStringLiteral("CALL spStepGenUSN(") + variable + QLatin1Char(')');
 }
 
-SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope,
-                                    const QList<Draw>& first)
+qint64 drawSerial(const Context& ctx)
 {
     vdb::Connection& conn = ctx.company();
     if (!conn.inTransaction())
         throw std::logic_error("numbers are drawn inside the saving transaction");
-    QString declared, calls, selected;
-    // One routine's call with the scope's values and the number into
-    // `variable`.
-    const auto call = [&](const QString& statement, const QString& variable) {
-        declared += QStringLiteral("DECLARE ") + variable + QStringLiteral(" BIGINT; ");
-        calls += statement + QStringLiteral("; ");
-        selected += variable + QStringLiteral(", ");
-    };
-    for (int k = 0; k < first.size(); ++k) {
-        const QString v = QStringLiteral("vFirst%1").arg(k);
-        call(drawStatement(ctx, first[k].seq, first[k].scope, v), v);
-    }
-    call(serialStatement(QStringLiteral("vSerial")), QStringLiteral("vSerial"));
-    call(drawStatement(ctx, seq, scope, QStringLiteral("vDrawn")), QStringLiteral("vDrawn"));
-    selected.chop(2);
     vdb::Query q(conn);
-    q.setExpandedSql(QStringLiteral("BEGIN NOT ATOMIC ") + declared + calls + QStringLiteral("SELECT ") + selected +
-                     QStringLiteral("; END"));
+    q.setSql(QStringLiteral("BEGIN NOT ATOMIC DECLARE vSerial BIGINT; ") + serialStatement(QStringLiteral("vSerial")) +
+             QStringLiteral("; SELECT vSerial; END"));
     q.open();
-    SerialAndNumber out;
-    for (int k = 0; k < first.size(); ++k)
-        out.first << q.field(k).asInt64();
-    out.serial = q.field(int(first.size())).asInt64();
-    out.number = q.field(int(first.size()) + 1).asInt64();
-    return out;
+    return q.field(0).asInt64();
 }
 
 qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope)
@@ -327,25 +271,6 @@ void claimNumber(const Context& ctx, NumberSequence seq, qint64 number)
     vdb::Query q(ctx.company());
     q.setSql(QLatin1String(info.numberInsert));
     q.bind(QStringLiteral("n"), number);
-    q.exec();
-}
-
-void SaveOfficeDocNo(const Context& ctx, const QString& tableName, int docNo, int officeid)
-{
-    if (!vdb::isSafeName(tableName))
-        throw std::invalid_argument("SaveOfficeDocNo: unsafe table name");
-    vdb::Query q(ctx.company());
-    if (docNo == 1) {
-        // The table keeps one row per branch: a branch that starts again at 1
-        // (another currency or cash account) overwrites its row instead of
-        // failing on the key.
-        q.setSql(QStringLiteral("INSERT INTO ") + tableName +
-                 QStringLiteral(" (DOCNO, officeid) VALUES (:X1, :x2) ON DUPLICATE KEY UPDATE DOCNO = VALUES(DOCNO)"));
-    } else {
-        q.setSql(QStringLiteral("Update ") + tableName + QStringLiteral(" Set DocNo= :X1 where officeid= :x2"));
-    }
-    q.bind(QStringLiteral("X1"), docNo);
-    q.bind(QStringLiteral("x2"), officeid);
     q.exec();
 }
 

@@ -7,10 +7,9 @@
 // propose the number a form shows while the operator prepares a document:
 // the largest number in use plus 1 (1 when none is used). They are plain
 // reads without any lock, so two workstations may be shown the same number.
-// The claimers (claimNumber, and the Claim... wrappers) record a number in
-// its number table; the table's primary key refuses a number that is
-// already there (vdb::kDuplicateKey) instead of giving it to a second
-// document.
+// claimNumber records a number in its number table; the table's primary
+// key refuses a number that is already there (vdb::kDuplicateKey) instead
+// of giving it to a second document.
 //
 // The number a saved document keeps comes from drawNumber(), called inside
 // the transaction that writes the document's rows:
@@ -101,46 +100,28 @@ private:
 // std::logic_error outside a transaction and std::invalid_argument for a
 // scope that does not fit the sequence.
 qint64 drawNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope = {});
-// The last number given in `scope` (the larger of its counter and the
-// largest number in use), with the counter row locked until the open
-// transaction ends, as drawNumber locks it: a save that may keep its number
-// when it is the last one asks here. Throws like drawNumber.
-qint64 lastNumber(vdb::Connection& conn, NumberSequence seq, const NumberScope& scope = {});
 inline qint64 drawNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {})
 {
     return drawNumber(ctx.company(), seq, scope);
 }
 
-// The program-wide operation serial, then the next number of `seq` within
-// `scope`, in one round trip: what a voucher's save draws first (the serial
-// before the box's number, the order every save takes the counter rows in).
-// `first`: numbers the same statement draws before the serial, in the order
-// given (a cash sale's settlement and invoice numbers), handed back in
-// SerialAndNumber::first. Every sequence named is one its stored routine
-// draws (TR, Invoice, Compromise, JournalEntry, SubInvoice, Receipt,
-// Paidout). Throws like drawNumber, and std::invalid_argument for another
-// sequence.
-struct SerialAndNumber {
-    qint64 serial = 0;
-    qint64 number = 0;
-    QList<qint64> first;
-};
-struct Draw {
-    NumberSequence seq;
-    NumberScope scope;
-};
-SerialAndNumber drawSerialAndNumber(const Context& ctx, NumberSequence seq, const NumberScope& scope = {},
-                                    const QList<Draw>& first = {});
-
 // The statement that draws the next number of `seq` within `scope` into
-// `variable`, a BIGINT of the compound statement it is sent in, as
-// drawSerialAndNumber draws it (a save that draws its numbers in the
-// statement that writes its rows: ledger::DrawingStatement). Throws like
-// drawSerialAndNumber, and std::invalid_argument for a variable that is no
-// plain name.
+// `variable`, a BIGINT of the compound statement it is sent in (a save
+// that draws its numbers in the statement that writes its rows:
+// ledger::DrawingStatement). Every sequence named is one its stored routine
+// draws (TR, Invoice, Proforma, Compromise, InvCompromise,
+// VendorCompromise, Purchase, MultiPetty, CreditNote, DebitNote,
+// JournalEntry, SubInvoice, Receipt, Paidout, Petty). Throws std::invalid_argument for a scope that
+// does not fit, another sequence, or a variable that is no plain name.
 QString drawStatement(const Context& ctx, NumberSequence seq, const NumberScope& scope, const QString& variable);
 // The same for the program-wide operation serial.
 QString serialStatement(const QString& variable);
+// The program-wide operation serial drawn in a round trip of its own,
+// inside the saving transaction: its row is then held to the commit, so a
+// save draws it here only when the statement that commits cannot (it
+// writes rows that need the serial before that statement). Throws
+// std::logic_error outside a transaction.
+qint64 drawSerial(const Context& ctx);
 
 // The number a form proposes before the save: the largest number in use
 // within the scope plus 1 (1 when none is used). A plain read, no lock.
@@ -150,9 +131,5 @@ qint64 nextNumber(const Context& ctx, NumberSequence seq, const NumberScope& sco
 // raises vdb::DbError (vdb::kDuplicateKey). std::invalid_argument for a sequence without a
 // number table (journal entries, sub-invoices, vouchers).
 void claimNumber(const Context& ctx, NumberSequence seq, qint64 number);
-
-// Records a branch's document number in `tableName` ("receiptNo"): number 1
-// starts the branch's row, any other number updates it.
-void SaveOfficeDocNo(const Context& ctx, const QString& tableName, int docNo, int officeid);
 
 } // namespace core

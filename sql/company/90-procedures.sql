@@ -15,6 +15,12 @@ DROP PROCEDURE IF EXISTS spDrawInvoiceNo;
 DROP PROCEDURE IF EXISTS spDrawCompromiseNo;
 DROP PROCEDURE IF EXISTS spDrawSubInvoiceNo;
 DROP PROCEDURE IF EXISTS spDrawPurchaseNo;
+DROP PROCEDURE IF EXISTS spDrawInvCompromiseNo;
+DROP PROCEDURE IF EXISTS spDrawVendorCompromiseNo;
+DROP PROCEDURE IF EXISTS spDrawCreditNoteNo;
+DROP PROCEDURE IF EXISTS spDrawDebitNoteNo;
+DROP PROCEDURE IF EXISTS spDrawMultiPettyNo;
+DROP PROCEDURE IF EXISTS spDrawProformaNo;
 DROP PROCEDURE IF EXISTS spDrawPettyNo;
 DROP PROCEDURE IF EXISTS spServiceNumbers;
 DROP PROCEDURE IF EXISTS DoIt;
@@ -165,9 +171,11 @@ BEGIN
 END$$
 
 -- The next number of a company-wide sequence kept in a number table of its
--- own ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno),
--- recorded there, inside
--- the caller's transaction; the same rule as spDrawTR. A number another
+-- own ('Invoice': invno, 'Compromise': compromisn, 'Purchase': purchno,
+-- 'InvCompromise': invcompromisn, 'VendorCompromise': vendorcompromsn,
+-- 'CreditNote': creditnotesn, 'DebitNote': debitnotesn, 'MultiPetty':
+-- multipettysn, 'Proforma': proformainvno), recorded there,
+-- inside the caller's transaction; the same rule as spDrawTR. A number another
 -- writer already put in the table is stepped over.
 CREATE PROCEDURE spDrawListed(IN pSeq VARCHAR(16), OUT pNo BIGINT)
 BEGIN
@@ -183,6 +191,12 @@ BEGIN
       WHEN 'Invoice' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM invno FOR UPDATE;
       WHEN 'Compromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM compromisn FOR UPDATE;
       WHEN 'Purchase' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM purchno FOR UPDATE;
+      WHEN 'InvCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM invcompromisn FOR UPDATE;
+      WHEN 'VendorCompromise' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM vendorcompromsn FOR UPDATE;
+      WHEN 'CreditNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM creditnotesn FOR UPDATE;
+      WHEN 'DebitNote' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM debitnotesn FOR UPDATE;
+      WHEN 'MultiPetty' THEN SELECT COALESCE(MAX(sn), 0) INTO vInUse FROM multipettysn FOR UPDATE;
+      WHEN 'Proforma' THEN SELECT COALESCE(MAX(invno), 0) INTO vInUse FROM proformainvno FOR UPDATE;
     END CASE;
     IF vInUse >= pNo THEN
       SET pNo = vInUse + 1;
@@ -193,6 +207,12 @@ BEGIN
       WHEN 'Invoice' THEN INSERT INTO invno (invno) VALUES (pNo);
       WHEN 'Compromise' THEN INSERT INTO compromisn (sn) VALUES (pNo);
       WHEN 'Purchase' THEN INSERT INTO purchno (invno) VALUES (pNo);
+      WHEN 'InvCompromise' THEN INSERT INTO invcompromisn (sn) VALUES (pNo);
+      WHEN 'VendorCompromise' THEN INSERT INTO vendorcompromsn (sn) VALUES (pNo);
+      WHEN 'CreditNote' THEN INSERT INTO creditnotesn (sn) VALUES (pNo);
+      WHEN 'DebitNote' THEN INSERT INTO debitnotesn (sn) VALUES (pNo);
+      WHEN 'MultiPetty' THEN INSERT INTO multipettysn (sn) VALUES (pNo);
+      WHEN 'Proforma' THEN INSERT INTO proformainvno (invno) VALUES (pNo);
     END CASE;
     IF vTaken = 0 THEN
       LEAVE claim;
@@ -218,6 +238,36 @@ END$$
 CREATE PROCEDURE spDrawPurchaseNo(OUT pNo BIGINT)
 BEGIN
   CALL spDrawListed('Purchase', pNo);
+END$$
+
+CREATE PROCEDURE spDrawInvCompromiseNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('InvCompromise', pNo);
+END$$
+
+CREATE PROCEDURE spDrawVendorCompromiseNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('VendorCompromise', pNo);
+END$$
+
+CREATE PROCEDURE spDrawCreditNoteNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('CreditNote', pNo);
+END$$
+
+CREATE PROCEDURE spDrawDebitNoteNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('DebitNote', pNo);
+END$$
+
+CREATE PROCEDURE spDrawMultiPettyNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('MultiPetty', pNo);
+END$$
+
+CREATE PROCEDURE spDrawProformaNo(OUT pNo BIGINT)
+BEGIN
+  CALL spDrawListed('Proforma', pNo);
 END$$
 
 -- The next custody number (petty.pettyid), inside the caller's

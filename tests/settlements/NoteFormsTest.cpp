@@ -44,6 +44,8 @@ protected:
         exec(QStringLiteral("INSERT INTO vendors (code, vendorName, GLaccno) VALUES (7, 'الافريقية', '2101007')"));
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('1201015', 'شركة الواحة', 6), "
                             "('2101007', 'الافريقية', 6), ('110101', 'الخزينة الرئيسية', 6)"));
+        // A note in dollars goes to the local columns at the dollar's rate.
+        exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.85)"));
         db->keepRows();
     }
     void SetUp() override

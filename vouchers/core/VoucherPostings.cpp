@@ -89,17 +89,6 @@ QString kindWord(PartyKind kind)
 
 QString savedMessage() { return QStringLiteral("تمت عملية تسجيل الإيصال المالي"); }
 
-qint64 operationSerial(const core::Context& ctx, int kind)
-{
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("CALL spGetGenUSN(:p1, @pusn)"));
-    q.bind(QStringLiteral("p1"), kind);
-    q.open();
-    const qint64 n = q.field(QStringLiteral("@pusn")).asInt64();
-    q.close();
-    return n;
-}
-
 namespace {
 
 // Whether an amount fits the amount columns (DECIMAL(18,4)): at most 14

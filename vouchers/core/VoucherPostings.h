@@ -56,10 +56,6 @@ std::optional<CurrencyCase> currencyCase(const QString& box, const QString& acco
 // zero.
 money::Rate rateOf(const money::Amount& amount, const money::Amount& equivalent);
 
-// A new operation serial of the kind (4 a receipt, 5 a payment), drawn in
-// the open transaction of the context's connection.
-qint64 operationSerial(const core::Context& ctx, int kind);
-
 // The confirmation the voucher forms show after a save.
 QString savedMessage();
 

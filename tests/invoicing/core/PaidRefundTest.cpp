@@ -7,6 +7,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 #include "support/CoreContext.h"
+#include "support/CounterProbe.h"
 #include "support/Locks.h"
 #include "support/Workstations.h"
 
@@ -310,16 +311,12 @@ TEST_F(PaidRefundTest, NoCounterRowIsHeldBeforeTheLastStatement)
         QStringList held;
         PaidRefundResult res;
         {
-            core::ScopedFaultHook hook([&](const QString& step) {
-                for (const char* counter : counters) {
-                    try {
-                        rows(QStringLiteral("SELECT 1 FROM %1 FOR UPDATE NOWAIT").arg(QLatin1String(counter)));
-                    } catch (const vdb::DbError&) {
-                        held << step + QLatin1Char(':') + QLatin1String(counter);
-                    }
-                }
-            });
+            QStringList named;
+            for (const char* counter : counters)
+                named << QLatin1String(counter);
+            vtest::CounterProbe probe(db->name(), named);
             res = savePaidRefund(ctx, refund140(road));
+            held = probe.held();
         }
         ASSERT_TRUE(res.saved()) << res.message.toStdString();
         EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();

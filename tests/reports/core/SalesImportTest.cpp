@@ -501,6 +501,36 @@ TEST_F(SalesImportTest, SecondRunOfTheSameFileRegistersNothing)
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM trsn")).toInt(), trBefore.toInt() + 2);
 }
 
+// The import takes its serials and invoice numbers from the company's own
+// stepping routines, as every other save does: a routine changed in the
+// database is followed (here counters that start at 7001 and 501).
+TEST_F(SalesImportTest, SerialsAndInvoiceNumbersComeFromTheCompanysRoutines)
+{
+    struct Routines {
+        vdb::Connection& c;
+        ~Routines()
+        {
+            QFile f(QStringLiteral(VANTORO_SOURCE_DIR "/sql/company/90-procedures.sql"));
+            if (f.open(QIODevice::ReadOnly))
+                vdb::runScript(c, QString::fromUtf8(f.readAll()));
+        }
+    } restored{*company};
+    exec("CREATE OR REPLACE PROCEDURE spStepGenUSN(OUT pusn BIGINT) BEGIN "
+         "INSERT INTO genusn (id, usn) VALUES (1, 7001) ON DUPLICATE KEY UPDATE usn = LAST_INSERT_ID(usn + 1); "
+         "SET pusn = IF(ROW_COUNT() = 1, 7001, LAST_INSERT_ID()); END");
+    exec("CREATE OR REPLACE PROCEDURE spStepInvNo(IN pInvType VARCHAR(10), IN pInvYear INT, OUT pNo INT) BEGIN "
+         "INSERT INTO invnoseq (InvType, InvYr, InvNo) VALUES (pInvType, pInvYear, 501) "
+         "ON DUPLICATE KEY UPDATE InvNo = LAST_INSERT_ID(InvNo + 1); "
+         "SET pNo = IF(ROW_COUNT() = 1, 501, LAST_INSERT_ID()); END");
+    Line a, b;
+    b.ticket = QStringLiteral("075-4000000001-1");
+    const auto r = importSheet(ctx, sheet({a, b}), options());
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT seqsn, invno FROM foreigntrans ORDER BY seqsn")),
+              (QStringList{"7001|501", "7002|502"}));
+    EXPECT_EQ(one(QStringLiteral("SELECT usn FROM genusn")), "7002");
+}
+
 TEST_F(SalesImportTest, TwoWorkstationsImportAtOnce)
 {
     // Two files of many tickets each, imported on two connections at the same

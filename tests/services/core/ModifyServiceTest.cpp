@@ -10,6 +10,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
 #include "refdata/core/AuditTrail.h"
+#include "support/CounterProbe.h"
 #include "support/CoreContext.h"
 #include "support/WorkedSale.h"
 #include "support/Printing.h"
@@ -423,16 +424,13 @@ TEST_F(ModifyServiceTest, ANewEntryNumberHoldsNoCounterBeforeTheLastStatement)
         f.pricing.purchaseCurrency = f.pricing.saleCurrency = QStringLiteral("LYD");
         f.pricing.purchaseRate = f.pricing.saleLocalRate = Rate::one();
         QStringList held;
-        core::setFaultHook([&held](const QString& step) {
-            try {
-                rows(QStringLiteral("SELECT lastno FROM numbercounter WHERE seq = 'JournalEntry' AND "
-                                    "scope = '2025-04' FOR UPDATE NOWAIT"));
-            } catch (const vdb::DbError&) {
-                held << step;
-            }
-        });
-        const ModifyOutcome m = saveModification(ctx, loaded, f);
-        core::setFaultHook({});
+        ModifyOutcome m;
+        {
+            vtest::CounterProbe probe(
+                db->name(), {QStringLiteral("numbercounter WHERE seq = 'JournalEntry' AND scope = '2025-04'")});
+            m = saveModification(ctx, loaded, f);
+            held = probe.held();
+        }
         ASSERT_TRUE(m.saved()) << m.message.toStdString();
         EXPECT_TRUE(held.isEmpty()) << held.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT EntityNo, Mon, Yr FROM details WHERE madeen <> 0 OR daeen <> 0")),

@@ -109,9 +109,14 @@ TEST_F(RegistrationListsTest, AClaimedTrNumberIsWrittenWithItsAuditRowOrNotAtAll
     EXPECT_EQ(rows(QStringLiteral("select trsn from trsn")), QStringList{"7"});
     EXPECT_EQ(rows(QStringLiteral("select operation, details, more1, more2, usn from traceop")),
               QStringList{"TR|Increase TR|000007|0|41"});
-    // Claimed meanwhile by another workstation: refused by the table, and
-    // no audit row tells of a claim that did not happen.
-    EXPECT_THROW(registration::claimTrNumber(ctx, QStringLiteral("7"), 0), vdb::DbError);
+    // Claimed meanwhile by another workstation: refused on the box, as an
+    // answer rather than a raw server error, and no audit row tells of a
+    // claim that did not happen.
+    const core::Outcome<> taken = registration::claimTrNumber(ctx, QStringLiteral("7"), 0);
+    EXPECT_TRUE(taken.refused());
+    EXPECT_EQ(taken.message, QStringLiteral("رقم طلب الاصدار مستخدم من قبل"));
+    EXPECT_EQ(taken.focus, "edttr");
+    EXPECT_EQ(taken.severity, core::Severity::Error);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from traceop")), QStringList{"1"});
 }
 

@@ -39,6 +39,7 @@ protected:
         exec(QStringLiteral("INSERT INTO acclist (ano, aname, acclevel) VALUES ('1201015', 'شركة الواحة', 6), "
                             "('1201016', 'شركة النور', 6), ('2101007', 'الافريقية', 6), "
                             "('110101', 'الخزينة الرئيسية', 6)"));
+        exec(QStringLiteral("INSERT INTO exchangecurr (fcurr, tcurr, xrate) VALUES ('USD', 'LYD', 4.85)"));
         db->keepRows();
     }
 
@@ -134,7 +135,7 @@ TEST_F(NotesTest, AVendorDebitNoteInDollarsWritesTheVendorRowWithItsSignedAmount
     const SavedNote s = issued(vendorNote(NoteKind::Debit, "40"));
     EXPECT_EQ(rows("SELECT vendorid, Agentid, srvstype, status, Docno, Debit, Credit, xdebit, amount, xcurr, seqsn "
                    "FROM vendorstatment"),
-              QStringList{"2101007|2101007|15|DN|000001|40.0000|0.0000|40.0000|-40.0000|USD|" +
+              QStringList{"2101007|2101007|15|DN|000001|194.0000|0.0000|40.0000|-40.0000|USD|" +
                           QString::number(s.seqsn)});
     EXPECT_EQ(rows("SELECT crddbtno, xtype, acctype, agentid, GLAccno, branchid FROM crdbtlist"),
               QStringList{"1|Debit|2|7|2101007|1"});
@@ -154,8 +155,8 @@ TEST_F(NotesTest, AVendorNoteKeepsItsCurrencyAmountOnlyOutsideTheLocalCurrency)
     const Case cases[] = {
         {NoteKind::Credit, "250", "LYD", "LYD|0.0000|250.0000|0.0000"},
         {NoteKind::Debit, "40", "LYD", "LYD|40.0000|0.0000|0.0000"},
-        {NoteKind::Credit, "250", "USD", "USD|0.0000|250.0000|250.0000"},
-        {NoteKind::Debit, "40", "usd", "USD|40.0000|0.0000|-40.0000"},
+        {NoteKind::Credit, "250", "USD", "USD|0.0000|1212.5000|250.0000"},
+        {NoteKind::Debit, "40", "usd", "USD|194.0000|0.0000|-40.0000"},
     };
     for (const Case& c : cases) {
         db->reset();
@@ -163,6 +164,53 @@ TEST_F(NotesTest, AVendorNoteKeepsItsCurrencyAmountOnlyOutsideTheLocalCurrency)
         EXPECT_EQ(rows("SELECT xcurr, Debit, Credit, amount FROM vendorstatment"), QStringList{c.row})
             << c.amount << ' ' << c.currency;
     }
+}
+
+// A note in dollars goes to the local columns at the dollar's rate and
+// keeps the dollars in its own-currency columns, in every row it writes,
+// issued or modified; a currency without a rate is refused, not taken at 1.
+TEST_F(NotesTest, ADollarNoteWritesItsLocalColumnsAtTheDollarsRate)
+{
+    struct Case {
+        const char* name;
+        NoteParty party;
+        const char* sql;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"customer row", NoteParty::Customer,
+         "SELECT Debit, Credit, xdebit, xcredit, amount, xrate FROM agentmove",
+         "194.0000|0.0000|40.0000|0.0000|40.0000|4.850000"},
+        {"row by invoices", NoteParty::Customer, "SELECT Debit, Credit, amount, xrate FROM invmovement",
+         "194.0000|0.0000|40.0000|4.850000"},
+        {"vendor row", NoteParty::Vendor, "SELECT Debit, Credit, xdebit, xcredit, amount, xrate FROM vendorstatment",
+         "194.0000|0.0000|40.0000|0.0000|-40.0000|4.850000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool modified : {false, true}) {
+            db->reset();
+            const NoteInput usd = c.party == NoteParty::Customer ? customerNote(NoteKind::Debit, "40", "USD")
+                                                                 : vendorNote(NoteKind::Debit, "40", "USD");
+            if (modified) {
+                NoteInput local = usd;
+                local.currency = QStringLiteral("LYD");
+                issued(local);
+                ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Debit, 1), usd).saved());
+            } else {
+                issued(usd);
+            }
+            EXPECT_EQ(rows(QString::fromLatin1(c.sql)), QStringList{QString::fromLatin1(c.row)})
+                << (modified ? "modified" : "issued");
+        }
+    }
+    db->reset();
+    exec("DELETE FROM exchangecurr");
+    const auto r = issueNote(ctx, customerNote(NoteKind::Debit, "40", "USD"));
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.focus, QStringLiteral("XE7"));
+    EXPECT_EQ(r.message, QStringLiteral("لا يوجد سعر صرف لهذه العملة الى العملة المحلية"));
+    EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM agentmove) + (SELECT COUNT(*) FROM crdbtlist)"), 0);
 }
 
 TEST_F(NotesTest, ACashBoxCreditNoteIsAnOpeningReceiptUnderTheSharedNumberAndTheModifyFormsRefuseIt)
@@ -299,12 +347,18 @@ TEST_F(NotesTest, CancellingAnUnsettledDebitNoteZeroesItsRowsAndMarksItsRegister
     // Loaded again for its print, but neither modified nor cancelled.
     const LoadedNote again = loaded(NoteKind::Debit, 9);
     EXPECT_TRUE(again.cancelled);
-    const auto m = modifyNote(ctx, again, customerNote(NoteKind::Debit, "60"));
-    EXPECT_EQ(m.reasonAs<NoteRefusal>(), NoteRefusal::Cancelled);
-    // The form that loaded it before the cancellation is refused too.
-    EXPECT_EQ(modifyNote(ctx, note, customerNote(NoteKind::Debit, "60")).reasonAs<NoteRefusal>(),
-              NoteRefusal::Cancelled);
-    EXPECT_EQ(cancelNote(ctx, again).reasonAs<NoteRefusal>(), NoteRefusal::Cancelled);
+    // Each refusal of a cancelled note is the same error, whether the form
+    // knew it was cancelled or finds it so under the lock.
+    const auto refusedAsCancelled = [](const auto& r, const char* path) {
+        EXPECT_EQ(r.template reasonAs<NoteRefusal>(), NoteRefusal::Cancelled) << path;
+        EXPECT_EQ(r.severity, core::Severity::Error) << path;
+        EXPECT_EQ(r.message, QStringLiteral("هذا الاشعار ملغي، ويمكن عرضه وطباعته فقط")) << path;
+    };
+    refusedAsCancelled(modifyNote(ctx, again, customerNote(NoteKind::Debit, "60")), "modified");
+    // The form that loaded it before the cancellation is refused under the lock.
+    refusedAsCancelled(modifyNote(ctx, note, customerNote(NoteKind::Debit, "60")), "modified, loaded before");
+    refusedAsCancelled(cancelNote(ctx, again), "cancelled");
+    refusedAsCancelled(cancelled(ctx, note), "cancelled, loaded before");
     EXPECT_EQ(rows("SELECT Debit FROM agentmove"), QStringList{"0.0000"});
 }
 
@@ -348,7 +402,7 @@ TEST_F(NotesTest, ASettledNoteIsNotModifiedAndTheRefusalNamesTheSettlement)
     const auto c = cancelled(ctx, vendor);
     EXPECT_EQ(c.reasonAs<NoteRefusal>(), NoteRefusal::Settled);
     EXPECT_TRUE(c.message.contains(QStringLiteral("8")));
-    EXPECT_EQ(rows("SELECT Credit, compromise FROM vendorstatment"), QStringList{"20.0000|8"});
+    EXPECT_EQ(rows("SELECT Credit, compromise FROM vendorstatment"), QStringList{"97.0000|8"});
     EXPECT_EQ(rows("SELECT cancelled FROM crdbtlist ORDER BY sn"), (QStringList{"0", "0"}));
 }
 
@@ -397,10 +451,10 @@ TEST_F(NotesTest, EveryRowOfAModifiedNoteTakesTheNewPartyAmountAndCurrency)
     now.partyName = QStringLiteral("شركة النور");
     now.partyAccount = QStringLiteral("1201016");
     ASSERT_TRUE(modifyNote(ctx, loaded(NoteKind::Credit, 1), now).saved());
-    EXPECT_EQ(rows("SELECT agentid, GenAccno, Credit, xcredit, amount, grandtot, xcurr FROM agentmove"),
-              QStringList{"16|1201016|20.0000|20.0000|-20.0000|-20.0000|USD"});
-    EXPECT_EQ(rows("SELECT agencyid, GenAccno, Credit, amount, xcurr FROM invmovement"),
-              QStringList{"16|1201016|20.0000|-20.0000|USD"});
+    EXPECT_EQ(rows("SELECT agentid, GenAccno, Credit, xcredit, amount, grandtot, xcurr, xrate FROM agentmove"),
+              QStringList{"16|1201016|97.0000|20.0000|-20.0000|-20.0000|USD|4.850000"});
+    EXPECT_EQ(rows("SELECT agencyid, GenAccno, Credit, amount, xcurr, xrate FROM invmovement"),
+              QStringList{"16|1201016|97.0000|-20.0000|USD|4.850000"});
     EXPECT_EQ(rows("SELECT agentid, GLAccno, amount, xcurr FROM crdbtlist"), QStringList{"16|1201016|20.0000|USD"});
 
     issued(vendorNote(NoteKind::Debit, "40", "USD"));

@@ -81,10 +81,6 @@ const auto ClaimPurchaseNo = claimer(NumberSequence::Purchase);
 const auto ClaimTRNo = claimer(NumberSequence::TR);
 const auto ClaimExtTRNo = claimer(NumberSequence::ExtTR);
 const auto ClaimRefundNo = claimer(NumberSequence::Refund);
-void SaveOfficeDocNo(const QString& table, int docNo, int officeid)
-{
-    core::SaveOfficeDocNo(ctx, table, docNo, officeid);
-}
 
 class NumbersTest : public ::testing::Test {
 protected:
@@ -268,23 +264,6 @@ TEST_F(NumbersTest, InvoiceSubNumbersCountPerCustomer)
     EXPECT_EQ(NextSubInvoiceNo(12), 1);
 }
 
-TEST_F(NumbersTest, OfficeDocNoStartsAtOneAndUpdatesOtherwise)
-{
-    const auto rows = [&] {
-        return scalar(QStringLiteral(
-            "SELECT COALESCE(GROUP_CONCAT(CONCAT(officeid, ':', DOCNO) ORDER BY officeid), '') FROM receiptno"));
-    };
-    SaveOfficeDocNo(QStringLiteral("receiptNo"), 1, 1);
-    EXPECT_EQ(rows(), "1:1");
-    SaveOfficeDocNo(QStringLiteral("receiptNo"), 5, 1);
-    EXPECT_EQ(rows(), "1:5");
-    SaveOfficeDocNo(QStringLiteral("receiptNo"), 7, 2); // a branch without a row gets none
-    EXPECT_EQ(rows(), "1:5");
-    SaveOfficeDocNo(QStringLiteral("receiptNo"), 1, 1); // number 1 again: still one row for the branch
-    EXPECT_EQ(rows(), "1:1");
-    EXPECT_THROW(SaveOfficeDocNo(QStringLiteral("receiptNo where 1=1; --"), 1, 1), std::invalid_argument);
-}
-
 // ---------------------------------------------------------------- save-time draw
 
 TEST_F(NumbersTest, DrawRefusesToRunOutsideATransactionOrWithAWrongScope)
@@ -341,31 +320,6 @@ TEST_F(NumbersTest, DrawContinuesFromTheNumbersAlreadyInUse)
     // A number claimed the old way after the counter moved is stepped over.
     ClaimTRNo(13);
     EXPECT_EQ(vdb::runInTransaction(*c, [&] { return drawNumber(*c, NumberSequence::TR); }), 14);
-}
-
-// A voucher's first draw: the operation serial and the box's number in one
-// call, the number continuing from the vouchers the box keeps (its kind-22
-// opening balances aside), and only sequences with a routine of their own.
-TEST_F(NumbersTest, SerialAndBoxNumberAreDrawnTogether)
-{
-    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode) VALUES"
-                        " (5, 1, 'LYD', '111011001', 4), (90, 1, 'LYD', '111011001', 22)"));
-    exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc) VALUES (8, 1, 'LYD', '111011001')"));
-    exec(QStringLiteral("INSERT INTO purchno (invno) VALUES (3)"));
-    exec(QStringLiteral("INSERT INTO petty (pettyid) VALUES (5)"));
-    const NumberScope box = NumberScope::cashAccount(1, QStringLiteral("LYD"), QStringLiteral("111011001"));
-    vdb::runInTransaction(*company, [&] {
-        const core::SerialAndNumber r1 = core::drawSerialAndNumber(ctx, NumberSequence::Receipt, box);
-        const core::SerialAndNumber r2 = core::drawSerialAndNumber(ctx, NumberSequence::Receipt, box);
-        const core::SerialAndNumber p1 = core::drawSerialAndNumber(ctx, NumberSequence::Paidout, box);
-        EXPECT_EQ(r1.number, 6);
-        EXPECT_EQ(r2.number, 7);
-        EXPECT_EQ(p1.number, 9);
-        EXPECT_EQ(r2.serial, r1.serial + 1);
-        EXPECT_EQ(p1.serial, r2.serial + 1);
-        EXPECT_THROW(core::drawSerialAndNumber(ctx, NumberSequence::CreditNote), std::invalid_argument);
-    });
-    EXPECT_THROW(core::drawSerialAndNumber(ctx, NumberSequence::Receipt, box), std::logic_error);
 }
 
 // A box's largest voucher number is read from the top of its index: the
