@@ -558,7 +558,8 @@ std::optional<core::Outcome<>> Posting::checkCurrencies(const QList<bool>& asSto
             return core::Outcome<>::refuse(
                 PostingRefusal::CurrencyMismatch,
                 QStringLiteral("قيمة حركة الحساب %1 بالعملة المحلية %2 لا تساوي مبلغها %3 %4 بسعر الصرف %5")
-                    .arg(m.account, m.local.toString(), m.own.toString(),
+                    .arg(m.account, m.local.rounded(ctx_.places).toString(),
+                         m.own.rounded(placesOf(m.currency)).toString(),
                          m.currency.isEmpty() ? ctx_.localCurrency.trimmed() : m.currency, rate.toString()),
                 QString(), core::Severity::Error);
     }

@@ -258,6 +258,7 @@ TEST_F(CashierFileTest, AnApprovedForeignRefundIsTakenAtItsApprovedAmountInItsCu
     refund.docno = "1000000010";
     refund.currency = "USD";
     refund.rate = "4.8";
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'النخيل', '113011012')"));
     vtest::insertRefund([](const QString& sql) { exec(sql); }, refund);
     exec(QStringLiteral("UPDATE cashier SET servcode = 1, genofficeid = %1, xtime = '13:00:00', tr = 26, opid = 'AH' "
                         "WHERE usn = 110")

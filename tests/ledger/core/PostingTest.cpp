@@ -314,7 +314,7 @@ TEST_F(PostingTest, RefusesALedgerRowWhoseOwnCurrencyAmountIsNotItsLocalValue)
         }
         ASSERT_TRUE(r.refused());
         EXPECT_EQ(r.reasonAs<PostingRefusal>(), PostingRefusal::CurrencyMismatch);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(r.message, QString::fromUtf8(c.refusal)) << r.message.toStdString();
         for (const char* t : {"details", "agentmove", "vendorstatment"})
             EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))),
                       QStringList{QStringLiteral("0")})

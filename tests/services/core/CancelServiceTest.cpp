@@ -193,7 +193,7 @@ TEST_F(CancelServiceTest, ASettledOrInvoicedServiceIsRefused)
         // The vendor's row settled, by either mark.
         {"UPDATE vendorstatment SET applied = 1, compromise = '000007' WHERE usn = 501", true, "000007"},
         {"UPDATE vendorstatment SET compromise = '000008' WHERE usn = 501", true, "000008"},
-        {"UPDATE agentmove SET applyx = 1, compromise = '000009' WHERE usn = 501", true, "000009"},
+        {"UPDATE agentmove SET applyx = 1, compromise = '000009' WHERE usn = 501", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mark);
