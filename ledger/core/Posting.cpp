@@ -538,23 +538,39 @@ std::optional<core::Outcome<>> Posting::checkCurrencies(const QList<bool>& asSto
             continue;
         const bool local = m.currency.isEmpty() || m.currency.compare(ctx_.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
         Rate rate = local ? Rate::one() : m.xrate;
+        bool byDocument = false, agrees = true;
         if (!local) {
             const JournalLine* byCurrency = nullptr;
             const JournalLine* byAccount = nullptr;
+            const JournalLine* ofAccount = nullptr;  // the account's line in another currency
             for (const JournalLine& l : lines_) {
-                if (l.xcurr.trimmed().compare(m.currency, Qt::CaseInsensitive) != 0 || !l.xrate.isPositive())
+                if (!l.xrate.isPositive())
                     continue;
-                if (!byCurrency)
+                const bool sameCurrency = l.xcurr.trimmed().compare(m.currency, Qt::CaseInsensitive) == 0;
+                const bool sameAccount = l.accno.trimmed() == m.account;
+                if (sameCurrency && !byCurrency)
                     byCurrency = &l;
-                if (!byAccount && l.accno.trimmed() == m.account)
+                if (sameCurrency && sameAccount && !byAccount)
                     byAccount = &l;
+                if (!sameCurrency && sameAccount && !ofAccount)
+                    ofAccount = &l;
             }
-            if (byAccount)
+            if (byAccount) {
                 rate = byAccount->xrate;
-            else if (byCurrency)
+            } else if (ofAccount) {
+                // A document in another currency than the account's (a
+                // voucher whose box is not in the account's currency): the
+                // row's rate takes the document's amount to the row's, the
+                // document's rate takes it to the local value.
+                const QString theirs = ofAccount->xcurr.trimmed();
+                byDocument = true;
+                agrees = lineAgrees(ofAccount->amount.abs(), m.xrate, m.own, placesOf(m.currency), placesOf(theirs)) &&
+                         lineAgrees(ofAccount->amount.abs(), ofAccount->xrate, m.local, ctx_.places, placesOf(theirs));
+            } else if (byCurrency) {
                 rate = byCurrency->xrate;
+            }
         }
-        if (!lineAgrees(m.own, rate, m.local, ctx_.places, placesOf(m.currency)))
+        if (byDocument ? !agrees : !lineAgrees(m.own, rate, m.local, ctx_.places, placesOf(m.currency)))
             return core::Outcome<>::refuse(
                 PostingRefusal::CurrencyMismatch,
                 QStringLiteral("قيمة حركة الحساب %1 بالعملة المحلية %2 لا تساوي مبلغها %3 %4 بسعر الصرف %5")
@@ -1514,18 +1530,19 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
     }
     if (set.isEmpty())
         return 0;
-    // A row is one movement in two currencies: its local credit moves only
-    // with its own-currency credit and its amount, the two of them by the
-    // same quantity the other way round (a credit lowers the amount).
+    // A row is one movement in two currencies: a move of its local credit
+    // takes its own-currency credit and its amount with it, the two of them
+    // by the same quantity the other way round (a credit lowers the
+    // amount). A value an operator types into one column of a line is his.
     auto itemOf = [&](CustomerColumn c) -> const CustomerChange::Item* {
         for (const CustomerChange::Item& item : items)
             if (item.column == c)
                 return &item;
         return nullptr;
     };
-    if (itemOf(CustomerColumn::Debit))
+    if (const CustomerChange::Item* debit = itemOf(CustomerColumn::Debit); debit && debit->add)
         throw std::invalid_argument("a change does not move a row's debit");
-    if (const CustomerChange::Item* credit = itemOf(CustomerColumn::Credit)) {
+    if (const CustomerChange::Item* credit = itemOf(CustomerColumn::Credit); credit && credit->add) {
         const CustomerChange::Item* own = itemOf(CustomerColumn::ForeignCredit);
         const CustomerChange::Item* amount = itemOf(CustomerColumn::Amount);
         if (!own || !amount || !credit->add || !own->add || !amount->add)
