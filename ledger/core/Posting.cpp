@@ -570,7 +570,9 @@ std::optional<core::Outcome<>> Posting::checkCurrencies(const QList<bool>& asSto
                 rate = byCurrency->xrate;
             }
         }
-        if (byDocument ? !agrees : !lineAgrees(m.own, rate, m.local, ctx_.places, placesOf(m.currency)))
+        // A row whose own rate is its rate to the local currency (a sold
+        // service's, whose journal is local) agrees by that rate alone.
+        if (!lineAgrees(m.own, rate, m.local, ctx_.places, placesOf(m.currency)) && (!byDocument || !agrees))
             return core::Outcome<>::refuse(
                 PostingRefusal::CurrencyMismatch,
                 QStringLiteral("قيمة حركة الحساب %1 بالعملة المحلية %2 لا تساوي مبلغها %3 %4 بسعر الصرف %5")
