@@ -400,8 +400,16 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
 
         // The fee's own rows: its number, its code and its serial together,
         // so no other fee's rows can be taken.
+        // A customer row that a settlement holds stays, and the fee with
+        // it: taken away, the settlement would no longer net to zero.
+        auto refuseSettled = [&](const ledger::RowSelection& customer) {
+            if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(ctx, customer))
+                core::rollBackWith(BankFeeDelete::refusedAs(*settled));
+        };
         if (seqsn > 0) {
             const ledger::DocumentKey key{d.docno, seqsn, kBankFeeCode, {}};
+            const ledger::RowSelection customer = ledger::RowSelection::ofDocument(key);
+            refuseSettled(customer);
             if (entry.valid()) {
                 QList<qint64> sns;
                 for (const ledger::JournalLine& l : ledger::documentLines(ctx, key, entry))
@@ -409,15 +417,17 @@ BankFeeDelete deleteNow(const core::Context& ctx, qint64 id)
                         sns.append(*l.sn);
                 d.journalLines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofLines(sns)));
             }
-            d.customerRows = int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofDocument(key)));
+            d.customerRows = int(ledger::removeCustomerRows(ctx, customer));
         } else {
             // A fee saved without a serial (every fee written before the
             // serials) is known by its document number alone; its rows
             // carry no serial either. Left behind, they would keep in the
             // books a fee that no longer exists.
             const UnserialFeeRows older = unserialFeeRows(ctx, d.docno);
+            const ledger::RowSelection customer = ledger::RowSelection::ofRows(older.customer);
+            refuseSettled(customer);
             d.journalLines = int(ledger::removeJournalLines(ctx, ledger::LineSelection::ofLines(older.lines)));
-            d.customerRows = int(ledger::removeCustomerRows(ctx, ledger::RowSelection::ofRows(older.customer)));
+            d.customerRows = int(ledger::removeCustomerRows(ctx, customer));
         }
 
         core::faultPoint("bankfees");

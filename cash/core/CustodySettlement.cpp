@@ -2,6 +2,7 @@
 
 #include "ledger/core/Posting.h"
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Lookups.h"
@@ -201,16 +202,10 @@ QString custodyCurrency(const core::Context& ctx, const QString& pid)
 // The customer whose account it is, as the operator may see customers.
 std::optional<qint64> customerOf(const core::Context& ctx, const QString& account)
 {
-    vdb::Query q(ctx.company());
-    q.add(QStringLiteral("SELECT agencyid FROM agencies WHERE GenAccNo = :a"));
-    if (ctx.operatorLevel < 2)
-        q.add(QStringLiteral("AND isnotclient <> 1"));
-    q.add(QStringLiteral("ORDER BY sn LIMIT 1"));
-    q.bind(QStringLiteral("a"), account.trimmed());
-    q.open();
-    if (q.eof() || q.field(0).asString().trimmed().isEmpty())
+    const std::optional<lookups::Party> c = lookups::customerOfAccountSeen(ctx, account);
+    if (!c || c->number.isEmpty())
         return std::nullopt;
-    return q.field(0).asString().trimmed().toLongLong();
+    return c->number.toLongLong();
 }
 
 // A line as it is posted: its value in the local currency and what it

@@ -9,6 +9,7 @@
 #include "shell/core/FaultHook.h"
 #include "shell/core/RowWriters.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace invoicing {
@@ -88,40 +89,46 @@ bool sameCurrency(const QString& a, const QString& b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-// A refund awaiting approval in the customer's ledger is neither paid nor
-// invoiced.
-bool awaitingApproval(const core::Context& ctx, qint64 usn)
-{
-    if (usn == 0)
-        return false;
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COUNT(*) FROM agentmove WHERE usn <> 0 AND usn = :u AND rfstatus = 1"));
-    q.bind(QStringLiteral("u"), usn);
-    q.open();
-    return q.field(0).asInteger() > 0;
-}
+// A refund's approval as its customer-ledger rows hold it, read once so
+// that the state and the amount are of one moment: a row awaiting approval
+// (neither paid nor invoiced), and what the approved rows owe the customer.
+struct RefundState {
+    bool awaiting = false;
+    std::optional<Amount> owed;  // none: no approved row
+};
 
-// A refund item at its approved amount: the approval takes its commission
-// off the customer's ledger row and leaves the item as the registration
-// wrote it, so what the customer is owed is the row's credit with its extra
-// commission (what the refunds account pays), never the item's total. The
-// item is in the refund's own currency: a local refund is owed the row's
-// credit, one in another currency its own-currency credit less the
-// commission the approval took (kept beside the row), never its registered
-// amount. A refund with no approved row keeps its own amounts.
-CashierFileRow atApprovedAmount(const core::Context& ctx, CashierFileRow r)
+// What an approved refund owes is its rows' credit with their extra
+// commission (what the refunds account pays), never the item's total: the
+// approval takes its commission off the rows' credit in both currencies
+// and leaves the item as the registration wrote it. The item is in the
+// refund's own currency, so the rows are read in it too.
+RefundState refundState(const core::Context& ctx, const CashierFileRow& r)
 {
     if (!r.refund() || r.usn == 0)
-        return r;
+        return {};
     const bool local = sameCurrency(r.xcurr, ctx.localCurrency);
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT COUNT(*), SUM(%1) FROM agentmove WHERE usn = :u AND Status = 'RF' AND coalesce(rfstatus, 0) = 0")
-                 .arg(local ? QStringLiteral("Credit + extracomm") : QStringLiteral("xcredit - rfcomm + extracomm")));
+    q.setSql(QStringLiteral("SELECT COALESCE(SUM(coalesce(rfstatus, 0) = 1), 0), "
+                            "COALESCE(SUM(Status = 'RF' AND coalesce(rfstatus, 0) = 0), 0), "
+                            "SUM(CASE WHEN Status = 'RF' AND coalesce(rfstatus, 0) = 0 THEN %1 END) FROM agentmove "
+                            "WHERE usn <> 0 AND usn = :u")
+                 .arg(local ? QStringLiteral("Credit + extracomm") : QStringLiteral("xcredit + extracomm")));
     q.bind(QStringLiteral("u"), r.usn);
     q.open();
-    if (q.field(0).asInteger() == 0)
+    RefundState state;
+    state.awaiting = q.field(0).asInteger() > 0;
+    if (q.field(1).asInteger() > 0)
+        state.owed = Amount::of(q.field(2));
+    return state;
+}
+
+// The refund item at its approved amount; one with no approved row keeps
+// its own amounts.
+CashierFileRow atApprovedAmount(CashierFileRow r, const RefundState& state)
+{
+    if (!state.owed)
         return r;
-    const Amount owed = -Amount::of(q.field(1));
+    const Amount owed = -*state.owed;
     const Amount by = owed - r.total;
     r.total = owed;
     r.grandtot = owed;
@@ -222,8 +229,12 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
                                            const QList<CashierFileRow>& listed, bool mayPay)
 {
     QList<CashierFileRow> chosen;
-    for (const CashierFileRow& r : listed)
-        chosen << atApprovedAmount(ctx, r);
+    QList<bool> awaiting;
+    for (const CashierFileRow& r : listed) {
+        const RefundState state = refundState(ctx, r);
+        chosen << atApprovedAmount(r, state);
+        awaiting << state.awaiting;
+    }
     CashierInvoice plan;
     if (chosen.isEmpty())
         return CashierInvoiceResult::done(plan);
@@ -240,7 +251,8 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
 
     plan.sum = ctx.zero();
     plan.localSum = ctx.zero();
-    for (const CashierFileRow& r : chosen) {
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        const CashierFileRow& r = chosen[i];
         if (!foreign && !sameCurrency(r.xcurr, ctx.localCurrency))
             return refuse("يجب ان تكون المعاملة بالعملة المحلية");
         if (foreign) {
@@ -257,7 +269,7 @@ CashierInvoiceResult prepareCashierInvoice(const core::Context& ctx, CashierButt
         const bool invoiced = cash ? (r.invstatus && r.status == 1) || settledRefund : r.invstatus;
         if (invoiced)
             return refuse("لا يمكن اختيار فاتورة سبق فوترتها");
-        if (!foreign && r.refund() && awaitingApproval(ctx, r.usn))
+        if (!foreign && r.refund() && awaiting[i])
             return refuse(cash ? "لا يمكن سداد اي تذكرة غير معتمدة في كشف حساب الزبون"
                                : "لا يمكن فوترة اي تذكرة غير معتمدة في كشف حساب الزبون");
         plan.sum += (foreign ? r.amount : r.total).rounded(ctx.places);

@@ -13,6 +13,9 @@
 #include "vouchers/core/VoucherNumbers.h"
 #include "vouchers/core/VoucherPostings.h"
 
+#include <QHash>
+
+#include <optional>
 #include <stdexcept>
 
 namespace invoicing {
@@ -143,6 +146,50 @@ std::optional<QString> firstPaidRefund(const core::Context& ctx, const QList<Ref
     for (; !q.eof(); q.next())
         if (q.field(2).asBoolean())
             return q.field(0).asString().trimmed() + QLatin1Char('-') + q.field(1).asString().trimmed();
+    return std::nullopt;
+}
+
+// Inside the save, with the cashier rows held: each chosen refund's ledger
+// rows locked and read as they are now, and the first refund whose
+// approval was withdrawn since it was chosen, or which was approved again
+// at another amount (a commission taken on another workstation), named by
+// its carrier and document; nothing is paid for it. The roads that choose
+// a refund show it at its rows' credit with their extra commission, in the
+// local or in its own currency, some with the service's commission beside
+// it: the chosen line is one of those figures, or the approval moved.
+std::optional<QString> firstChangedRefund(const core::Context& ctx, const QList<RefundLine>& lines)
+{
+    QStringList ids;
+    for (const RefundLine& l : lines)
+        ids << QString::number(l.usn);
+    struct Held {
+        bool awaiting = false;
+        Amount local, own, commission;
+    };
+    QHash<qint64, Held> held;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT usn, rfstatus, Credit + extracomm, xcredit + extracomm, MonyComm FROM agentmove "
+                            "WHERE usn IN (%1) AND Status = 'RF' ORDER BY sn FOR UPDATE")
+                 .arg(ids.join(QLatin1Char(','))));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        Held& h = held[q.field(0).asInt64()];
+        h.awaiting = h.awaiting || q.field(1).asInteger() == 1;
+        h.local += Amount::of(q.field(2));
+        h.own += Amount::of(q.field(3));
+        h.commission += Amount::of(q.field(4));
+    }
+    for (const RefundLine& l : lines) {
+        const auto h = held.constFind(l.usn);
+        if (h == held.constEnd())
+            continue;
+        const Amount chosen = l.amount.abs();
+        bool same = false;
+        for (const Amount& figure : {h->local, h->own, h->local + h->commission, h->own + h->commission})
+            same = same || figure.abs() == chosen;
+        if (h->awaiting || !same)
+            return l.airlineid.trimmed() + QLatin1Char('-') + l.docno.trimmed();
+    }
     return std::nullopt;
 }
 
@@ -322,6 +369,10 @@ PaidRefundResult savePaidRefund(const core::Context& ctx, const PaidRefund& r)
             core::rollBackWith(PaidRefundResult::refuse(
                 QStringLiteral("تم سداد هذا الترجيع سابقاً، لا يمكن سداده مرة اخرى ") + *paid, {},
                 core::Severity::Error));
+        if (const std::optional<QString> changed = firstChangedRefund(ctx, lines))
+            core::rollBackWith(PaidRefundResult::refuse(
+                QStringLiteral("تغير اعتماد هذا الترجيع او قيمته المعتمدة بعد اختياره، يجب اختياره من جديد ") + *changed,
+                {}, core::Severity::Error));
         SavedPaidRefund n;
         n.date = p.date;
         n.localValue = p.local;

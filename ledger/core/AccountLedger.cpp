@@ -74,15 +74,6 @@ ReportBalance reportBalance(const Totals& totals, int places)
     return {QString(), money::shown(totals.balance(), places)};
 }
 
-QString accountName(vdb::Connection& company, const QString& accNo)
-{
-    vdb::Query q(company);
-    q.add(QStringLiteral("select aname from acclist where ano = :ano"));
-    q.bind(QStringLiteral("ano"), accNo);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
-}
-
 // ---------------------------------------------------------------- detailed ledger
 
 bool tagsApply(const LedgerRequest& request) { return request.useTags && !request.tags.isEmpty(); }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Money.h"
 
 #include <QDate>
@@ -69,8 +70,8 @@ struct Period {
 };
 
 // The name of the account with exactly this number, at any level of the
-// chart; empty when there is none.
-QString accountName(vdb::Connection& company, const QString& accNo);
+// chart; empty when there is none: the one lookup's.
+using lookups::accountName;
 
 // ---------------------------------------------------------------- detailed ledger
 

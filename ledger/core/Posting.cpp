@@ -410,20 +410,6 @@ JournalLine& Posting::add(JournalLine l)
     return lines_.last();
 }
 
-int currencyPlaces(const core::Context& ctx, const QString& currency)
-{
-    const QString code = currency.trimmed();
-    if (code.isEmpty() || code.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0)
-        return ctx.places;
-    // A currency the list does not know, or knows without its places, keeps
-    // the company's places, as its lines always did.
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT decimalplace FROM currnsz WHERE xcurr = :c"));
-    q.bind(QStringLiteral("c"), code);
-    q.open();
-    return q.eof() || q.field(0).isNull() ? ctx.places : std::clamp(q.field(0).asInteger(), 0, money::kMaxPlaces);
-}
-
 int Posting::placesOf(const QString& currency) const
 {
     const QString code = currency.trimmed();
@@ -472,6 +458,32 @@ const QHash<QString, AccountFacts>& Posting::accounts(const QStringList& more)
     return accounts_;
 }
 
+namespace {
+
+// A ledger row's movement in its own currency and in the local one, for
+// the check that the two tell one story.
+struct RowMovement {
+    QString account, currency;
+    Amount own, local;
+    Rate xrate;
+};
+
+RowMovement movementOf(const CustomerRow& r)
+{
+    const Amount own = !r.xdebit.isZero() || !r.xcredit.isZero() ? r.xdebit - r.xcredit
+                       : r.signedAmount                           ? *r.signedAmount
+                                                                  : r.amount;
+    return {r.accno.trimmed(), r.xcurr.trimmed(), own.abs(), (r.debit - r.credit).abs(), r.xrate};
+}
+
+RowMovement movementOf(const VendorRow& r)
+{
+    const Amount own = !r.xdebit.isZero() || !r.xcredit.isZero() ? r.xdebit - r.xcredit : r.amount;
+    return {QString::number(r.vendorId), r.xcurr.trimmed(), own.abs(), (r.debit - r.credit).abs(), r.xrate};
+}
+
+} // namespace
+
 std::optional<core::Outcome<>> Posting::check()
 {
     if (auto refusal = checkBalanceAndAccounts())
@@ -510,6 +522,65 @@ std::optional<core::Outcome<>> Posting::checkBalanceAndAccounts()
 
 std::optional<core::Outcome<>> Posting::checkCurrencies(const QList<bool>& asStored) const
 {
+    // The ledger rows first: each row's amount in its own currency is its
+    // local value at the rate to the local currency the document used. A
+    // row's own rate may be another (a voucher's row keeps the box's rate
+    // to the account's currency), so the document's is taken from its
+    // journal line of the same account and currency, else from any of its
+    // lines in that currency, else the row's own.
+    QList<RowMovement> rows;
+    for (const CustomerRow& r : customers_)
+        rows << movementOf(r);
+    for (const VendorRow& r : vendors_)
+        rows << movementOf(r);
+    for (const RowMovement& m : rows) {
+        if (m.own.isZero() && m.local.isZero())
+            continue;
+        const bool local = m.currency.isEmpty() || m.currency.compare(ctx_.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+        Rate rate = local ? Rate::one() : m.xrate;
+        bool byDocument = false, agrees = true;
+        if (!local) {
+            const JournalLine* byCurrency = nullptr;
+            const JournalLine* byAccount = nullptr;
+            const JournalLine* ofAccount = nullptr;  // the account's line in another currency
+            for (const JournalLine& l : lines_) {
+                if (!l.xrate.isPositive())
+                    continue;
+                const bool sameCurrency = l.xcurr.trimmed().compare(m.currency, Qt::CaseInsensitive) == 0;
+                const bool sameAccount = l.accno.trimmed() == m.account;
+                if (sameCurrency && !byCurrency)
+                    byCurrency = &l;
+                if (sameCurrency && sameAccount && !byAccount)
+                    byAccount = &l;
+                if (!sameCurrency && sameAccount && !ofAccount)
+                    ofAccount = &l;
+            }
+            if (byAccount) {
+                rate = byAccount->xrate;
+            } else if (ofAccount) {
+                // A document in another currency than the account's (a
+                // voucher whose box is not in the account's currency): the
+                // row's rate takes the document's amount to the row's, the
+                // document's rate takes it to the local value.
+                const QString theirs = ofAccount->xcurr.trimmed();
+                byDocument = true;
+                agrees = lineAgrees(ofAccount->amount.abs(), m.xrate, m.own, placesOf(m.currency), placesOf(theirs)) &&
+                         lineAgrees(ofAccount->amount.abs(), ofAccount->xrate, m.local, ctx_.places, placesOf(theirs));
+            } else if (byCurrency) {
+                rate = byCurrency->xrate;
+            }
+        }
+        // A row whose own rate is its rate to the local currency (a sold
+        // service's, whose journal is local) agrees by that rate alone.
+        if (!lineAgrees(m.own, rate, m.local, ctx_.places, placesOf(m.currency)) && (!byDocument || !agrees))
+            return core::Outcome<>::refuse(
+                PostingRefusal::CurrencyMismatch,
+                QStringLiteral("قيمة حركة الحساب %1 بالعملة المحلية %2 لا تساوي مبلغها %3 %4 بسعر الصرف %5")
+                    .arg(m.account, m.local.rounded(ctx_.places).toString(),
+                         m.own.rounded(placesOf(m.currency)).toString(),
+                         m.currency.isEmpty() ? ctx_.localCurrency.trimmed() : m.currency, rate.toString()),
+                QString(), core::Severity::Error);
+    }
     for (int i = 0; i < lines_.size(); ++i) {
         if (i < asStored.size() && asStored[i])
             continue;
@@ -1039,6 +1110,7 @@ struct HeldRow {
     Rate xrate;
     bool settled = false;
     QString settlement;
+    bool marked = false;  // either settlement mark, whichever is set
     LineSide side() const
     {
         return !debit.isZero() ? LineSide::Debit : !credit.isZero() ? LineSide::Credit : LineSide::None;
@@ -1076,6 +1148,7 @@ QList<HeldRow> heldRows(const core::Context& ctx, const RowSelection& which, Led
         h.xrate = Rate::of(q.field(7));
         h.settlement = q.field(9).asString().trimmed();
         h.settled = q.field(8).asInteger() != 0 && !h.settlement.isEmpty() && h.settlement != QLatin1String("0");
+        h.marked = q.field(8).asInteger() != 0 || (!h.settlement.isEmpty() && h.settlement != QLatin1String("0"));
         held << h;
     }
     return held;
@@ -1130,6 +1203,16 @@ std::optional<core::Outcome<>> settledChange(const QList<HeldRow>& now, const QL
 }
 
 } // namespace
+
+std::optional<core::Outcome<>> settledRowsRefusal(const core::Context& ctx, const RowSelection& customers,
+                                                  const RowSelection& vendors)
+{
+    for (const auto& [which, ledger] : {std::pair{&customers, Ledger::Customer}, std::pair{&vendors, Ledger::Vendor}})
+        for (const HeldRow& h : heldRows(ctx, *which, ledger))
+            if (h.marked)
+                return settledRefusal(h);
+    return std::nullopt;
+}
 
 std::optional<core::Outcome<>> rewriteLedgerRows(const core::Context& ctx, const RowSelection& formerCustomers,
                                                  const QList<CustomerRow>& customers,
@@ -1394,6 +1477,8 @@ ChangeableColumn changeable(CustomerColumn column)
         return {"Balance", K::Money};
     case CustomerColumn::Corrected:
         return {"adj", K::Mark};
+    case CustomerColumn::ForeignCredit:
+        return {"xcredit", K::Money};
     }
     throw std::invalid_argument("not a customer-ledger column a change may write");
 }
@@ -1466,6 +1551,26 @@ quint64 changeCustomerRows(const core::Context& ctx, const RowSelection& which, 
     }
     if (set.isEmpty())
         return 0;
+    // A row is one movement in two currencies: a move of its local credit
+    // takes its own-currency credit and its amount with it, the two of them
+    // by the same quantity the other way round (a credit lowers the
+    // amount). A value an operator types into one column of a line is his.
+    auto itemOf = [&](CustomerColumn c) -> const CustomerChange::Item* {
+        for (const CustomerChange::Item& item : items)
+            if (item.column == c)
+                return &item;
+        return nullptr;
+    };
+    if (const CustomerChange::Item* debit = itemOf(CustomerColumn::Debit); debit && debit->add)
+        throw std::invalid_argument("a change does not move a row's debit");
+    if (const CustomerChange::Item* credit = itemOf(CustomerColumn::Credit); credit && credit->add) {
+        const CustomerChange::Item* own = itemOf(CustomerColumn::ForeignCredit);
+        const CustomerChange::Item* amount = itemOf(CustomerColumn::Amount);
+        if (!own || !amount || !credit->add || !own->add || !amount->add)
+            throw std::invalid_argument("a change moves a row's credit with its own-currency credit and its amount");
+        if (Amount::of(own->value) != -Amount::of(amount->value))
+            throw std::invalid_argument("a change moves a row's own-currency credit and its amount by one quantity");
+    }
     return updateRows(ctx, which, Ledger::Customer, set.join(QStringLiteral(", ")), [&](vdb::Query& q) {
         for (int k = 0; k < items.size(); ++k)
             q.bind(QStringLiteral("v%1").arg(k), items[k].value);

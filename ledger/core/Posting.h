@@ -34,6 +34,7 @@
 
 #include "ledger/core/LedgerRows.h"
 #include "shell/core/Context.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Outcome.h"
 
 #include <QDate>
@@ -84,10 +85,8 @@ bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const mone
 bool lineAgrees(const money::Amount& amount, const money::Rate& rate, const money::Amount& local, int localPlaces,
                 int amountPlaces);
 
-// The decimals the amounts of `currency` keep: the currency list's
-// (currnsz.decimalplace), the company's for the local currency and for a
-// currency the list lacks or keeps without its places.
-int currencyPlaces(const core::Context& ctx, const QString& currency);
+// The decimals the amounts of a currency keep: the one lookup's.
+using lookups::currencyPlaces;
 
 // Why a posting is refused (Outcome::reason).
 enum class PostingRefusal {
@@ -438,6 +437,13 @@ quint64 releaseVendorRows(const core::Context& ctx, const RowSelection& which);
 quint64 removeCustomerRows(const core::Context& ctx, const RowSelection& which);
 // The same for vendor-ledger rows.
 quint64 removeVendorRows(const core::Context& ctx, const RowSelection& which);
+// Before rows go or are zeroed: the customer-ledger rows `customers` and
+// the vendor-ledger rows `vendors` locked, and the refusal naming the
+// settlement of the first that carries a settlement mark (applyx/applied
+// or a settlement number); none when none does. A settled row taken away
+// leaves its settlement no longer netting to zero.
+std::optional<core::Outcome<>> settledRowsRefusal(const core::Context& ctx, const RowSelection& customers,
+                                                  const RowSelection& vendors = RowSelection::ofRows({}));
 
 // The columns of a customer-ledger row that an operation after the posting
 // may change on their own: the approval of a refund (its credit, its
@@ -466,6 +472,7 @@ enum class CustomerColumn {
     Debit,             // Debit: the movement on the debit side (money)
     Balance,           // Balance: the stored running balance (money)
     Corrected,         // adj: the running balance was corrected (a mark)
+    ForeignCredit,     // xcredit: the credit in xcurr (money)
 };
 
 // What one change does to the rows it takes: each column named once, with

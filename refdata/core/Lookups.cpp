@@ -12,56 +12,53 @@ std::optional<Party> partyOf(vdb::Connection& company, const QString& sql, const
     q.open();
     if (q.eof())
         return std::nullopt;
-    return Party{q.field(0).asString().trimmed(), q.field(1).asString()};
+    return Party{q.field(0).asString().trimmed(), q.field(1).asString(), q.field(2).asString().trimmed()};
 }
 
-const QString kCurrencyColumns = QStringLiteral("select xcurr, decimalplace, name, xcurrx from currnsz");
-
-Currency currencyOf(const vdb::Query& q)
+// Customers kept from operators below level 2 (`isnotclient`) are none of
+// theirs.
+QString hiddenFrom(const core::Context& ctx)
 {
-    return {q.field(0).asString(), q.field(1).asInteger(), q.field(2).asString(), q.field(3).asString()};
+    return ctx.operatorLevel < 2 ? QStringLiteral(" and isnotclient <> 1") : QString();
 }
 
 } // namespace
 
-QList<Currency> currencies(vdb::Connection& company)
-{
-    vdb::Query q(company);
-    q.setSql(kCurrencyColumns + QStringLiteral(" order by sn"));
-    q.open();
-    QList<Currency> out;
-    for (; !q.eof(); q.next())
-        out.append(currencyOf(q));
-    return out;
-}
-
-std::optional<Currency> currency(vdb::Connection& company, const QString& code)
-{
-    vdb::Query q(company);
-    q.setSql(kCurrencyColumns + QStringLiteral(" where xcurr = :c"));
-    q.bind(QStringLiteral("c"), code);
-    q.open();
-    if (q.eof())
-        return std::nullopt;
-    return currencyOf(q);
-}
-
-QStringList currencyCodes(vdb::Connection& company)
-{
-    QStringList codes;
-    for (const Currency& c : currencies(company))
-        codes << c.code;
-    return codes;
-}
-
 std::optional<Party> customerOfAccount(vdb::Connection& company, const QString& accno)
 {
-    return partyOf(company, QStringLiteral("select AgencyID, agency from agencies where GenAccNo = :a limit 1"), accno);
+    return partyOf(company,
+                   QStringLiteral("select AgencyID, agency, GenAccNo from agencies where GenAccNo = :a order by sn limit 1"),
+                   accno);
+}
+
+std::optional<Party> customerOfAccountSeen(const core::Context& ctx, const QString& accno)
+{
+    return partyOf(ctx.company(),
+                   QStringLiteral("select AgencyID, agency, GenAccNo from agencies where GenAccNo = :a") + hiddenFrom(ctx) +
+                       QStringLiteral(" order by sn limit 1"),
+                   accno);
+}
+
+std::optional<Party> customerNumbered(const core::Context& ctx, const QString& number, bool asSeen)
+{
+    return partyOf(ctx.company(),
+                   QStringLiteral("select AgencyID, agency, GenAccNo from agencies where AgencyID = :a") +
+                       (asSeen ? hiddenFrom(ctx) : QString()) + QStringLiteral(" order by sn limit 1"),
+                   number);
 }
 
 std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno)
 {
-    return partyOf(company, QStringLiteral("select code, vendorName from vendors where GLaccno = :a limit 1"), accno);
+    return partyOf(company,
+                   QStringLiteral("select code, vendorName, GLaccno from vendors where GLaccno = :a order by code limit 1"),
+                   accno);
+}
+
+std::optional<Party> vendorNumbered(vdb::Connection& company, qint64 code)
+{
+    return partyOf(company,
+                   QStringLiteral("select code, vendorName, GLaccno from vendors where code = :a order by code limit 1"),
+                   QString::number(code));
 }
 
 } // namespace lookups

@@ -1,7 +1,8 @@
 // What many forms and postings read of the reference data, each read in one
-// place: the currency list with its decimals, the customer and the vendor
-// that own a ledger account; and, from shell/core/Lookups.h, where the login
-// and the main window read them too, the branch list and an account's name.
+// place: the customer and the vendor that own a ledger account; and, from
+// shell/core/Lookups.h, where the login, the main window and the amount in
+// words read them too, the branch list, an account's name and the currency
+// list with its decimals.
 #pragma once
 
 #include "platform/db/Db.h"
@@ -15,29 +16,25 @@
 
 namespace lookups {
 
-// ---- currencies (`currnsz` of the company database), in the list's order
-struct Currency {
-    QString code;      // xcurr
-    int decimals = 0;  // decimalplace
-    QString name;      // name: the unit's word
-    QString minor;     // xcurrx: the minor unit's word
-};
-QList<Currency> currencies(vdb::Connection& company);
-// The one currency of that code; none when the list has no such code.
-std::optional<Currency> currency(vdb::Connection& company, const QString& code);
-// Their codes alone, for the currency boxes.
-QStringList currencyCodes(vdb::Connection& company);
-
 // ---- the party of a ledger account
 struct Party {
-    QString number;  // agencies.AgencyID (trimmed) or vendors.code
-    QString name;    // agencies.agency or vendors.vendorName
+    QString number;   // agencies.AgencyID (trimmed) or vendors.code
+    QString name;     // agencies.agency or vendors.vendorName
+    QString account;  // agencies.GenAccNo or vendors.GLaccno (trimmed)
 };
-// The customer whose account (`agencies.GenAccNo`) it is; none when it is
-// no customer's.
+// The customer whose account (`agencies.GenAccNo`) it is, the first by its
+// row; none when it is no customer's.
 std::optional<Party> customerOfAccount(vdb::Connection& company, const QString& accno);
-// The vendor whose account (`vendors.GLaccno`) it is; none when it is no
-// vendor's.
+// The same as the operator may see customers: below level 2 a customer
+// marked `isnotclient` is none.
+std::optional<Party> customerOfAccountSeen(const core::Context& ctx, const QString& accno);
+// The customer of that number (`agencies.AgencyID`), as the operator may
+// see customers unless `asSeen` is false; none when there is none.
+std::optional<Party> customerNumbered(const core::Context& ctx, const QString& number, bool asSeen = true);
+// The vendor whose account (`vendors.GLaccno`) it is, the first by code;
+// none when it is no vendor's.
 std::optional<Party> vendorOfAccount(vdb::Connection& company, const QString& accno);
+// The vendor of that code; none when there is none.
+std::optional<Party> vendorNumbered(vdb::Connection& company, qint64 code);
 
 } // namespace lookups

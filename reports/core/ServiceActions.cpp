@@ -301,9 +301,12 @@ core::Outcome<services::Cancelled> deleteService(const core::Context& ctx, const
             deleteStrays(ctx, "foredetails", "Status", t);
             deleteStrays(ctx, "cashier", "docstatus", t, true);
             const QList<qint64> customer = strayLedgerRows(ctx, "agentmove", "Status", t);
+            const QList<qint64> vendor = strayLedgerRows(ctx, "vendorstatment", "status", t);
+            if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(
+                    ctx, ledger::RowSelection::ofRows(customer), ledger::RowSelection::ofRows(vendor)))
+                core::rollBackWith(Result::refusedAs(*settled));
             if (!customer.isEmpty())
                 ledger::removeCustomerRows(ctx, ledger::RowSelection::ofRows(customer));
-            const QList<qint64> vendor = strayLedgerRows(ctx, "vendorstatment", "status", t);
             if (!vendor.isEmpty())
                 ledger::removeVendorRows(ctx, ledger::RowSelection::ofRows(vendor));
             return cancelled;

@@ -499,10 +499,7 @@ ServicesReportLists servicesReportLists(const core::Context& ctx)
     for (; !q.eof(); q.next())
         out.services.append({q.field(0).asInteger(), q.field(1).asString()});
     q.close();
-    q.setSql(QStringLiteral("SELECT xcurr FROM currnsz ORDER BY sn"));
-    q.open();
-    for (; !q.eof(); q.next())
-        out.currencies << q.field(0).asString();
+    out.currencies = lookups::currencyCodes(ctx.company());
     for (const lookups::Branch& b : lookups::branches(ctx.operators()))
         out.branches.append({b.bid, b.bname});
     vdb::Query s(ctx.operators());

@@ -79,6 +79,11 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
                 if (isSettled(q.field(0).asString()))
                     core::rollBackWith(refusedError(QStringLiteral("هذه الخدمة مسواة في حساب العميل لا يمكن حذفها")));
             q.close();
+            // The vendor's rows too: a settled row deleted would leave its
+            // settlement no longer netting to zero.
+            const ledger::RowSelection own = ledger::RowSelection::ofService(sn);
+            if (const std::optional<core::Outcome<>> settled = ledger::settledRowsRefusal(ctx, own, own))
+                core::rollBackWith(CancelOutcome::refusedAs(*settled));
             q.setSql(QStringLiteral("SELECT COALESCE(MAX(invstatus), 0) FROM cashier WHERE usn = :k FOR UPDATE"));
             q.open();
             if (q.field(0).asInteger() == 1)
@@ -109,7 +114,6 @@ CancelOutcome cancelServiceByKey(const core::Context& ctx, qint64 sn, const std:
             remove("foreigntrans", "sn");
             remove("foretax", "usn");
             remove("foredetails", "usn");
-            const ledger::RowSelection own = ledger::RowSelection::ofService(sn);
             ledger::removeCustomerRows(ctx, own);
             remove("cashier", "usn");
             ledger::removeVendorRows(ctx, own);

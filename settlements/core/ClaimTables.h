@@ -9,8 +9,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
+
 namespace vdb {
 class Connection;
+class Query;
 }
 
 namespace claims {
@@ -19,5 +23,24 @@ namespace claims {
 QVariant dateValue(const QDate& d);
 
 void deleteScratchRows(vdb::Connection& conn, const QString& table, const QList<qint64>& ids);
+
+// Where a claim's lines are marked claimed and where a claim keeps them.
+struct ClaimedMark {
+    QString table;         // the rows marked (`requested`): agentmove, invoices
+    QString key;           // their key the lines name: sn, invno
+    QString claimTable;    // the claims' rows: finalrequest, invrequests
+    QString claimKey;      // the column there that names the row: movesn, invoiceno
+    QString also;          // a further condition on the rows, its parameters bound by the caller; empty: none
+};
+
+// Inside a claim's save, before its number is drawn: the rows `keys` of
+// the mark's table locked until the save ends, and the first of them
+// already on a claim other than `modified` (whose own lines a modification
+// keeps; 0: a new claim). A line is checked when it enters a workstation's
+// list, and two workstations may list one line: the second save waits here
+// for the first and then finds it claimed, so the customer is asked to pay
+// it once. `bind` binds the parameters of `also`.
+std::optional<qint64> firstClaimed(vdb::Connection& conn, const ClaimedMark& mark, const QList<qint64>& keys,
+                                   qint64 modified, const std::function<void(vdb::Query&)>& bind = {});
 
 } // namespace claims

@@ -7,6 +7,8 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
+#include <optional>
+
 namespace claims {
 
 namespace {
@@ -64,6 +66,25 @@ void writeRows(vdb::Connection& conn, qint64 number, const InvoiceClaimHeader& h
             .set(QStringLiteral("srvsmony"), l.services.toVariant())
             .set(QStringLiteral("total"), l.total.toVariant());
     ins.exec(conn);
+}
+
+// The first of the claim's invoices already on another claim, named by
+// its number (firstClaimed).
+std::optional<Saved> claimedElsewhere(vdb::Connection& conn, qint64 customer, const QList<InvoiceClaimLine>& lines,
+                                      qint64 modified = 0)
+{
+    QList<qint64> numbers;
+    for (const InvoiceClaimLine& l : lines)
+        numbers << l.invno;
+    const ClaimedMark mark{QStringLiteral("invoices"), QStringLiteral("invno"), QStringLiteral("invrequests"),
+                           QStringLiteral("invoiceno"), QStringLiteral("a.custid = :customer")};
+    const std::optional<qint64> invno = firstClaimed(conn, mark, numbers, modified, [customer](vdb::Query& q) {
+        q.bind(QStringLiteral("customer"), customer);
+    });
+    if (!invno)
+        return std::nullopt;
+    return Saved::refuse(QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة ") + QString::number(*invno), {},
+                         core::Severity::Error);
 }
 
 // Marks the claim's invoices claimed: those of the claim's customer under
@@ -201,6 +222,8 @@ core::Outcome<SavedInvoiceClaim> saveInvoiceClaim(const core::Context& ctx, cons
         if (lines.isEmpty())
             return Saved::refuse(QStringLiteral("لم يتم  اختيار التذاكر المراد ادرجها في المطالبة بصورة صحيحة"), {},
                                  core::Severity::Error);
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines))
+            core::rollBackWith(*claimed);
         const qint64 number = core::drawNumber(ctx, core::NumberSequence::InvoiceClaim);
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT 1 FROM invrequests WHERE requestno = :n LIMIT 1"));
@@ -269,6 +292,8 @@ core::Outcome<SavedInvoiceClaim> modifyInvoiceClaim(const core::Context& ctx, qi
         if (lines.isEmpty())
             return Saved::refuse(QStringLiteral("لم يتم  اختيار الفواتير المراد ادرجها في المطالبة بصورة صحيحة"), {},
                                  core::Severity::Error);
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, header.customer, lines, loaded))
+            core::rollBackWith(*claimed);
         vdb::Query del(conn);
         del.setSql(QStringLiteral("DELETE FROM invrequests WHERE requestno = :n"));
         del.bind(QStringLiteral("n"), loaded);

@@ -1,6 +1,7 @@
 #include "settlements/core/NoteRegister.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 
 namespace settlements {
 
@@ -70,28 +71,23 @@ QString partyName(const core::Context& ctx, NoteParty kind, const QString& numbe
     const QString n = number.trimmed();
     if (n.isEmpty())
         return {};
-    vdb::Query q(ctx.company());
+    std::optional<lookups::Party> party;
     switch (kind) {
     case NoteParty::Customer:
-        q.setSql(QStringLiteral("SELECT agency FROM agencies WHERE agencyid = :n"));
-        q.bind(QStringLiteral("n"), n);
+        party = lookups::customerNumbered(ctx, n, false);
         break;
     case NoteParty::Vendor: {
         bool isNumber = false;
         const qint64 code = n.toLongLong(&isNumber);
         if (!isNumber)
             return {};
-        q.setSql(QStringLiteral("SELECT vendorName FROM vendors WHERE code = :n"));
-        q.bind(QStringLiteral("n"), code);
+        party = lookups::vendorNumbered(ctx.company(), code);
         break;
     }
     case NoteParty::CashBox:
-        q.setSql(QStringLiteral("SELECT aname FROM acclist WHERE ano = :n"));
-        q.bind(QStringLiteral("n"), n);
-        break;
+        return lookups::accountName(ctx.company(), n);
     }
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
+    return party ? party->name : QString();
 }
 
 QString operatorName(const core::Context& ctx, const QString& sign)

@@ -57,14 +57,10 @@ Result refusal(NoteRefusal why, const QString& message, const QString& focus = {
 // The decimal places of a currency of the list; none when it is not there.
 std::optional<int> currencyPlaces(const core::Context& ctx, const QString& currency)
 {
-    vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT decimalplace FROM currnsz WHERE xcurr = :c"));
-    q.bind(QStringLiteral("c"), currency.trimmed());
-    q.open();
-    if (q.eof())
+    const std::optional<lookups::Currency> known = lookups::currency(ctx.company(), currency.trimmed());
+    if (!known)
         return std::nullopt;
-    const int places = q.field(0).isNull() ? ctx.places : q.field(0).asInteger();
-    return std::clamp(places, 0, money::kMaxPlaces);
+    return lookups::currencyPlaces(ctx, *known);
 }
 
 // Whether the party's number and account are a party of its kind: a

@@ -7,6 +7,8 @@
 #include "shell/core/SaveRun.h"
 #include "shell/core/ScratchTables.h"
 
+#include <optional>
+
 namespace claims {
 
 namespace {
@@ -78,6 +80,26 @@ void writeClaimRows(vdb::Connection& conn, qint64 number, const QDate& date, con
             .set(QStringLiteral("movesn"), l.sn);
     }
     ins.exec(conn);
+}
+
+// The first of the claim's ledger lines already on another claim, named
+// by its carrier and ticket (firstClaimed).
+std::optional<Saved> claimedElsewhere(vdb::Connection& conn, const QList<ClaimLine>& lines, qint64 modified = 0)
+{
+    QList<qint64> keys;
+    for (const ClaimLine& l : lines)
+        keys << l.sn;
+    const ClaimedMark mark{QStringLiteral("agentmove"), QStringLiteral("sn"), QStringLiteral("finalrequest"),
+                           QStringLiteral("movesn"), QString()};
+    const std::optional<qint64> sn = firstClaimed(conn, mark, keys, modified);
+    if (!sn)
+        return std::nullopt;
+    for (const ClaimLine& l : lines)
+        if (l.sn == *sn)
+            return Saved::refuse(QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة ") + l.airlineId.trimmed() +
+                                     QLatin1Char('-') + l.tktno.trimmed(),
+                                 {}, core::Severity::Error);
+    return std::nullopt;
 }
 
 // Marks the claim's ledger lines claimed, each by its own key and only
@@ -223,6 +245,8 @@ core::Outcome<SavedClaim> saveServiceClaim(const core::Context& ctx, const Claim
         const QList<ClaimLine> lines = readClaimLines(conn, table, true);
         if (lines.isEmpty())
             return refuseEmpty();
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, lines))
+            core::rollBackWith(*claimed);
         const qint64 number = core::drawNumber(ctx, core::NumberSequence::Claim);
         vdb::Query q(conn);
         q.setSql(QStringLiteral("SELECT 1 FROM finalrequest WHERE requestno = :n LIMIT 1"));
@@ -304,6 +328,8 @@ core::Outcome<SavedClaim> modifyServiceClaim(const core::Context& ctx, qint64 lo
         // takes the date shown.
         const QDate date = q.eof() ? header.date : q.field(0).asDate();
         q.close();
+        if (std::optional<Saved> claimed = claimedElsewhere(conn, lines, loaded))
+            core::rollBackWith(*claimed);
         vdb::Query del(conn);
         del.setSql(QStringLiteral("DELETE FROM finalrequest WHERE requestno = :n"));
         del.bind(QStringLiteral("n"), loaded);

@@ -1,6 +1,7 @@
 #include "settlements/core/SettlementReprint.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/Numbers.h"
 #include "statements/core/Ledgers.h"
 
@@ -63,25 +64,17 @@ SettlementCopy loadSettlement(const core::Context& ctx, ledger::SettlementBook b
     if (c.lines.isEmpty())
         return c;
 
-    vdb::Query p(ctx.company());
     if (vendor) {
         c.account = party;
-        p.setSql(QStringLiteral("SELECT CAST(code AS SIGNED), vendorname FROM vendors WHERE GLAccNo = :a LIMIT 1"));
-        p.bind(QStringLiteral("a"), party);
+        if (const std::optional<lookups::Party> v = lookups::vendorOfAccount(ctx.company(), party)) {
+            c.partyNo = v->number;
+            c.partyName = v->name;
+        }
     } else {
         c.partyNo = party;
-        p.setSql(QStringLiteral("SELECT agency, GenAccNo FROM agencies WHERE agencyid = :a") +
-                 (ctx.operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString()));
-        p.bind(QStringLiteral("a"), party);
-    }
-    p.open();
-    if (!p.eof()) {
-        if (vendor) {
-            c.partyNo = p.field(0).asString();
-            c.partyName = p.field(1).asString();
-        } else {
-            c.partyName = p.field(0).asString();
-            c.account = p.field(1).asString();
+        if (const std::optional<lookups::Party> customer = lookups::customerNumbered(ctx, party)) {
+            c.partyName = customer->name;
+            c.account = customer->account;
         }
     }
     return c;

@@ -1,6 +1,7 @@
 #include "settlements/core/SettlementsReport.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 
 namespace settlements {
 
@@ -66,15 +67,10 @@ QString settlementPartyName(const core::Context& ctx, SettlementBook book, const
     const qint64 n = number.trimmed().toLongLong(&ok);
     if (!ok)
         return QString();
-    vdb::Query q(ctx.company());
-    if (book == SettlementBook::Vendor)
-        q.setSql(QStringLiteral("SELECT vendorname FROM vendors WHERE GLAccNo = :n LIMIT 1"));
-    else
-        q.setSql(QStringLiteral("SELECT Agency FROM agencies WHERE AgencyID = :n") +
-                 (ctx.operatorLevel < 2 ? QStringLiteral(" AND isnotclient <> 1") : QString()));
-    q.bind(QStringLiteral("n"), n);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
+    const std::optional<lookups::Party> party = book == SettlementBook::Vendor
+                                                    ? lookups::vendorOfAccount(ctx.company(), QString::number(n))
+                                                    : lookups::customerNumbered(ctx, QString::number(n));
+    return party ? party->name : QString();
 }
 
 } // namespace settlements

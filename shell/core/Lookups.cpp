@@ -2,6 +2,8 @@
 
 #include "platform/db/Db.h"
 
+#include <algorithm>
+
 namespace core {
 
 bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
@@ -67,6 +69,75 @@ QString accountName(vdb::Connection& company, const QString& accno)
     q.bind(QStringLiteral("a"), accno);
     q.open();
     return q.eof() ? QString() : q.field(0).asString();
+}
+
+namespace {
+
+const QString kCurrencyColumns = QStringLiteral("select xcurr, decimalplace, name, xcurrx from currnsz");
+
+Currency currencyOf(const vdb::Query& q)
+{
+    return {q.field(0).asString(), q.field(1).asInteger(), q.field(2).asString(), q.field(3).asString(),
+            !q.field(1).isNull()};
+}
+
+} // namespace
+
+QList<Currency> currencies(vdb::Connection& company)
+{
+    vdb::Query q(company);
+    q.setSql(kCurrencyColumns + QStringLiteral(" order by sn"));
+    q.open();
+    QList<Currency> out;
+    for (; !q.eof(); q.next())
+        out.append(currencyOf(q));
+    return out;
+}
+
+std::optional<Currency> currency(vdb::Connection& company, const QString& code)
+{
+    vdb::Query q(company);
+    q.setSql(kCurrencyColumns + QStringLiteral(" where xcurr = :c"));
+    q.bind(QStringLiteral("c"), code);
+    q.open();
+    if (q.eof())
+        return std::nullopt;
+    return currencyOf(q);
+}
+
+QStringList currencyCodes(vdb::Connection& company)
+{
+    QStringList codes;
+    for (const Currency& c : currencies(company))
+        codes << c.code;
+    return codes;
+}
+
+namespace {
+
+bool isLocal(const core::Context& ctx, const QString& code)
+{
+    return code.isEmpty() || code.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+int currencyPlaces(const core::Context& ctx, const Currency& currency)
+{
+    if (isLocal(ctx, currency.code.trimmed()) || !currency.decimalsGiven)
+        return ctx.places;
+    return std::clamp(currency.decimals, 0, money::kMaxPlaces);
+}
+
+int currencyPlaces(const core::Context& ctx, const QString& code)
+{
+    const QString c = code.trimmed();
+    if (isLocal(ctx, c))
+        return ctx.places;
+    // A currency the list does not know keeps the company's places, as its
+    // amounts always did.
+    const std::optional<Currency> known = currency(ctx.company(), c);
+    return known ? currencyPlaces(ctx, *known) : ctx.places;
 }
 
 } // namespace lookups

@@ -8,6 +8,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace core {
 
@@ -41,5 +44,26 @@ QList<Branch> branches(vdb::Connection& operators);
 // ---- the chart
 // The name of an account of any level; empty for an unknown number.
 QString accountName(vdb::Connection& company, const QString& accno);
+
+// ---- currencies (`currnsz` of the company database), in the list's order
+struct Currency {
+    QString code;               // xcurr
+    int decimals = 0;           // decimalplace (0 when the list leaves it empty)
+    QString name;               // name: the unit's word
+    QString minor;              // xcurrx: the minor unit's word
+    bool decimalsGiven = true;  // decimalplace is not empty
+};
+QList<Currency> currencies(vdb::Connection& company);
+// The one currency of that code; none when the list has no such code.
+std::optional<Currency> currency(vdb::Connection& company, const QString& code);
+// Their codes alone, for the currency boxes.
+QStringList currencyCodes(vdb::Connection& company);
+// The places amounts in the currency keep: the company's for the local
+// currency (and an empty code), for a code the list does not know and for
+// one it knows without its places; the list's otherwise, 0 to
+// money::kMaxPlaces.
+int currencyPlaces(const core::Context& ctx, const QString& code);
+// The same for a currency already read.
+int currencyPlaces(const core::Context& ctx, const Currency& currency);
 
 } // namespace lookups

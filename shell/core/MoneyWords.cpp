@@ -1,6 +1,7 @@
 #include "shell/core/MoneyWords.h"
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Text.h"
 
 #include <QLocale>
@@ -339,16 +340,11 @@ QString moneyWordsRefusal()
 CurrencyWords readCurrencyWords(vdb::Connection& company, const QString& xcurrSymbol)
 {
     CurrencyWords c;
-    vdb::Query q(company);
-    q.add(QStringLiteral("SELECT decimalplace, name, xcurrx From currnsz where xcurr= :x2"));
-    q.bind(QStringLiteral("x2"), xcurrSymbol);
-    q.open();
-    if (!q.eof()) {
-        c.decimalplace = q.field(QStringLiteral("decimalplace")).asInteger();
-        c.name = q.field(QStringLiteral("name")).asString();
-        c.xcurrx = q.field(QStringLiteral("xcurrx")).asString();
+    if (const std::optional<lookups::Currency> known = lookups::currency(company, xcurrSymbol)) {
+        c.decimalplace = known->decimals;
+        c.name = known->name;
+        c.xcurrx = known->minor;
     }
-    q.close();
     return c;
 }
 

@@ -7,6 +7,8 @@
 // accounts of every customer and the vendor's are put in the chart.
 #pragma once
 
+#include "shell/core/Money.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,6 +25,8 @@ struct RefundRows {
     const char* commission = "0";  // the service's company commission
     const char* amount = nullptr;  // the ledger row's amount; none: minus the credit
     bool journal = true;           // with its journal entry
+    const char* currency = "LYD";  // the refund's own currency: `credit` is in it
+    const char* rate = "1";        // its rate to the local currency
 };
 
 // The vendor account of the fixture's refunds.
@@ -32,16 +36,20 @@ inline qint64 refundSerial(int usn) { return 70000 + usn; }
 
 inline void insertRefund(const std::function<void(const QString&)>& exec, const RefundRows& r)
 {
-    const QString docno = QString::fromLatin1(r.docno), credit = QString::fromLatin1(r.credit);
+    const QString docno = QString::fromLatin1(r.docno), own = QString::fromLatin1(r.credit);
+    const QString currency = QString::fromLatin1(r.currency), rate = QString::fromLatin1(r.rate);
+    // The local columns hold the refund at its rate.
+    const QString credit = money::Amount::fromDecimalText(own).times(*money::Rate::parse(rate), 3).toString();
     const QString customerAccount = QStringLiteral("1130110%1").arg(r.agent);
     const qint64 seqsn = r.journal ? refundSerial(r.usn) : 0;
     exec(QStringLiteral("INSERT INTO foreigntrans (sn, xdate, docno, status, Paxname, xcurr, clientdue, fccompcamount, "
                         "fccompcvalue, fccompctype, clientglaccno, vendglaccno, srvscode, carrier, salecurr, seqsn) "
-                        "VALUES (%1, '2025-03-10', '%2', 'RF', 'DOE/J', 'LYD', -%3, %4, %4, 1, '%5', '%6', '1', '148', "
-                        "'LYD', %7)")
+                        "VALUES (%1, '2025-03-10', '%2', 'RF', 'DOE/J', '%8', -%3, %4, %4, 1, '%5', '%6', '1', '148', "
+                        "'%8', %7)")
              .arg(r.usn)
              .arg(docno, credit, QString::fromLatin1(r.commission), customerAccount, refundVendorAccount())
-             .arg(seqsn));
+             .arg(seqsn)
+             .arg(currency));
     if (r.journal) {
         exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) SELECT GenAccNo, Agency, 6 FROM agencies"));
         exec(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) VALUES ('%1', 'عميل', 6), "
@@ -58,19 +66,21 @@ inline void insertRefund(const std::function<void(const QString&)>& exec, const 
                      .arg(account, debit, credit2, docno, credit)
                      .arg(seqsn));
     }
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, Status, paxname, routex, "
-                        "airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (%1, '1130110%1', "
-                        "'2025-03-10', '%2', %3, 'RF', 'DOE/J', 'TIP-IST', '148', 1, 'LYD', %4, 1, %5, %6)")
+    exec(QStringLiteral("INSERT INTO agentmove (agentid, GenAccno, XDate, Docno, Credit, xcredit, Status, paxname, "
+                        "routex, airlineid, srvcode, xcurr, amount, xrate, usn, rfstatus) VALUES (%1, '1130110%1', "
+                        "'2025-03-10', '%2', %3, %7, 'RF', 'DOE/J', 'TIP-IST', '148', 1, '%8', %4, %9, %5, %6)")
              .arg(r.agent)
-             .arg(docno, credit, r.amount ? QString::fromLatin1(r.amount) : QLatin1Char('-') + credit)
+             .arg(docno, credit, r.amount ? QString::fromLatin1(r.amount) : QLatin1Char('-') + own)
              .arg(r.usn)
-             .arg(r.rfstatus));
+             .arg(r.rfstatus)
+             .arg(own, currency, rate));
+    // The item is in the refund's own currency.
     exec(QStringLiteral("INSERT INTO cashier (usn, xdate, custid, agentname, airlineid, docno, total, grandtot, "
-                        "dueamount, amount, xcurr, status, docstatus, invstatus, genaccno) VALUES (%1, '2025-03-10', "
-                        "%2, 'النخيل', 148, '%3', -%4, -%4, -%4, -%4, 'LYD', 2, 'RF', 0, '1130110%2')")
+                        "dueamount, amount, xcurr, xrate, status, docstatus, invstatus, genaccno) VALUES (%1, "
+                        "'2025-03-10', %2, 'النخيل', 148, '%3', -%4, -%4, -%4, -%4, '%5', %6, 2, 'RF', 0, '1130110%2')")
              .arg(r.usn)
              .arg(r.agent)
-             .arg(docno, credit));
+             .arg(docno, own, currency, rate));
 }
 
 } // namespace vtest

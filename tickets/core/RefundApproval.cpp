@@ -34,37 +34,69 @@ Amount serviceCommission(const core::Context& ctx, const RefundApprovalRow& row,
     return q.eof() ? Amount() : Amount::of(q.field(0));
 }
 
-// The refund's ledger rows as they are now, locked: the first one's state,
-// and each row's key and the commission its approval took off.
+// One ledger row of a refund: its key, the commission its approval took
+// off (in the row's own currency) and what one unit of that currency is in
+// the local one.
+struct RefundRow {
+    qint64 sn = 0;
+    Amount rfcomm;
+    money::Rate toLocal;
+
+    // `own` in the row's currency as the local columns hold it.
+    Amount local(const core::Context& ctx, const Amount& own) const
+    {
+        return own.times(toLocal, money::kMaxPlaces).rounded(ctx.places);
+    }
+};
+
+// The refund's ledger rows as they are now, locked: the first one's state
+// (its credit in the refund's own currency), and each row.
 struct HeldRefund {
     bool found = false;
     Amount credit, rfcomm;
     int rfStatus = 1;
     qint64 agentId = 0;
     bool settled = false;
-    QList<std::pair<qint64, Amount>> rows;  // sn, rfcomm
+    QList<RefundRow> rows;
 };
 
 HeldRefund holdRefund(const core::Context& ctx, const RefundApprovalRow& row)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("SELECT Credit, rfcomm, rfstatus, agentid, applyx, compromise, sn FROM agentmove "
-                            "WHERE usn = :k AND usn <> 0 AND Docno = :d AND Status = 'RF' ORDER BY sn FOR UPDATE"));
+    q.setSql(QStringLiteral("SELECT Credit, rfcomm, rfstatus, agentid, applyx, compromise, sn, xcredit, xcurr, xrate "
+                            "FROM agentmove WHERE usn = :k AND usn <> 0 AND Docno = :d AND Status = 'RF' "
+                            "ORDER BY sn FOR UPDATE"));
     q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
     q.open();
     HeldRefund h;
     for (bool first = true; !q.eof(); q.next(), first = false) {
+        const QString currency = q.field(8).asString().trimmed();
+        const bool local = currency.isEmpty() || currency.compare(ctx.localCurrency.trimmed(), Qt::CaseInsensitive) == 0;
         if (first) {
             h.found = true;
-            h.credit = Amount::of(q.field(0));
+            // A local row's own-currency credit is its credit.
+            h.credit = Amount::of(q.field(local ? 0 : 7));
             h.rfcomm = Amount::of(q.field(1));
             h.rfStatus = q.field(2).asInteger();
             h.agentId = q.field(3).asInt64();
         }
         h.settled = h.settled || q.field(4).asBoolean() || services::isSettled(q.field(5).asString());
-        h.rows.append({q.field(6).asInt64(), Amount::of(q.field(1))});
+        h.rows.append({q.field(6).asInt64(), Amount::of(q.field(1)),
+                       local ? money::Rate::one() : money::Rate::of(q.field(9))});
     }
     return h;
+}
+
+// The commission `fee` (in the refund's own currency) taken off the row
+// (a negative `fee` gives it back): its local credit, its own-currency
+// credit and its signed amount move together, so that the row stays one
+// movement in two currencies.
+void takeCommission(const core::Context& ctx, const RefundRow& r, const Amount& fee, ledger::CustomerChange change)
+{
+    ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({r.sn}),
+                               change.add(ledger::CustomerColumn::Credit, -r.local(ctx, fee))
+                                   .add(ledger::CustomerColumn::ForeignCredit, -fee)
+                                   .add(ledger::CustomerColumn::Amount, fee));
 }
 
 // A refund whose cashier item was invoiced or paid out.
@@ -164,21 +196,20 @@ core::Outcome<RefundNotice> approveRefund(const core::Context& ctx, const Refund
 
             // The fee comes off what the customer is owed and is kept beside
             // it, so that a withdrawal can give it back.
-            QList<qint64> held;
-            for (const auto& [sn, rfcomm] : h.rows)
-                held << sn;
-            ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows(held),
-                                       ledger::CustomerChange()
-                                           .set(ledger::CustomerColumn::RefundStatus, 0)
-                                           .add(ledger::CustomerColumn::Credit, -fee)
-                                           .set(ledger::CustomerColumn::RefundCommission, fee));
+            for (const RefundRow& r : h.rows)
+                takeCommission(ctx, r, fee,
+                               ledger::CustomerChange()
+                                   .set(ledger::CustomerColumn::RefundStatus, 0)
+                                   .set(ledger::CustomerColumn::RefundCommission, fee));
 
             core::faultPoint("foreigntrans");
             vdb::Query q(ctx.company());
             q.setSql(QStringLiteral("UPDATE foreigntrans SET fccompcvalue = :c, fccompcamount = :c, fccompctype = 0, "
                                     "clientdue = -(ABS(clientdue) - :f) WHERE sn = :k AND docno = :d AND status = 'RF'"));
             q.clearParams();
-            q.bind(QStringLiteral("c"), commission.toVariant()).bind(QStringLiteral("f"), fee.toVariant());
+            // The service's due is local: the fee goes off it at the row's rate.
+            q.bind(QStringLiteral("c"), commission.toVariant())
+                .bind(QStringLiteral("f"), h.rows.first().local(ctx, fee).toVariant());
             q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
             q.exec();
             // The journal follows the service: the customer is owed less, and
@@ -225,21 +256,21 @@ core::Outcome<> withdrawApproval(const core::Context& ctx, const RefundApprovalR
                                                            QString(), core::Severity::Error));
 
             // Each row takes back the commission its approval took off.
-            for (const auto& [sn, rfcomm] : h.rows)
-                ledger::changeCustomerRows(ctx, ledger::RowSelection::ofRows({sn}),
-                                           ledger::CustomerChange()
-                                               .set(ledger::CustomerColumn::RefundStatus, 1)
-                                               .add(ledger::CustomerColumn::Credit, rfcomm)
-                                               .set(ledger::CustomerColumn::RefundCommission, ctx.zero()));
+            for (const RefundRow& r : h.rows)
+                takeCommission(ctx, r, -r.rfcomm,
+                               ledger::CustomerChange()
+                                   .set(ledger::CustomerColumn::RefundStatus, 1)
+                                   .set(ledger::CustomerColumn::RefundCommission, ctx.zero()));
 
             if (!h.rfcomm.isZero()) {
                 core::faultPoint("foreigntrans");
                 vdb::Query q(ctx.company());
                 q.setSql(QStringLiteral("UPDATE foreigntrans SET fccompcvalue = fccompcvalue - :f, "
-                                        "fccompcamount = fccompcamount - :f, clientdue = -(ABS(clientdue) + :f) "
+                                        "fccompcamount = fccompcamount - :f, clientdue = -(ABS(clientdue) + :l) "
                                         "WHERE sn = :k AND docno = :d AND status = 'RF'"));
                 q.clearParams();
                 q.bind(QStringLiteral("f"), h.rfcomm.toVariant());
+                q.bind(QStringLiteral("l"), h.rows.first().local(ctx, h.rfcomm).toVariant());
                 q.bind(QStringLiteral("k"), row.usn).bind(QStringLiteral("d"), row.docno);
                 q.exec();
                 if (const auto refused = services::repostRefundJournal(ctx, row.usn))

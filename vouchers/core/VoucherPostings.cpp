@@ -149,12 +149,6 @@ std::optional<core::Outcome<>> textsTooLong(const core::Context& ctx, const QStr
                                     {table + QStringLiteral(".bank")}}});
 }
 
-int currencyPlaces(const core::Context& ctx, const QString& currency)
-{
-    const std::optional<lookups::Currency> c = lookups::currency(ctx.company(), currency.trimmed());
-    return c ? qBound(0, c->decimals, money::kMaxPlaces) : ctx.places;
-}
-
 Rate rateOf(const Amount& amount, const Amount& equivalent)
 {
     // Exact: both amounts are in the same units.

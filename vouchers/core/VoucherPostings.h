@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/core/Context.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Money.h"
 #include "shell/core/Outcome.h"
 
@@ -102,8 +103,7 @@ std::optional<core::Outcome<>> textsTooLong(const core::Context& ctx, const QStr
                                             const VoucherTexts& texts, const QStringList& statementAlso = {},
                                             const QStringList& personAlso = {});
 
-// The places a currency keeps (currnsz.decimalplace); the company's when
-// the list does not know the currency.
-int currencyPlaces(const core::Context& ctx, const QString& currency);
+// The places a currency keeps: the one lookup's.
+using lookups::currencyPlaces;
 
 } // namespace vouchers

@@ -427,6 +427,29 @@ TEST_F(BankFeesTest, TheDeleteNeedsLevelThreeAndFailsWhole)
     EXPECT_EQ(count("bankfees") + count("details") + count("agentmove"), 0);
 }
 
+// A fee whose customer row a settlement holds is kept whole, the refusal
+// naming the settlement: deleted, it would leave the settlement no longer
+// netting to zero. Either mark holds it.
+TEST_F(BankFeesTest, AFeeWhoseCustomerRowIsSettledIsNotDeleted)
+{
+    for (const char* mark : {"applyx = 1, compromise = '000009'", "compromise = '000009'"}) {
+        SCOPED_TRACE(mark);
+        SetUp();
+        const SavedBankFee s = save(fee("7.5"));
+        exec(QStringLiteral("UPDATE agentmove SET %1").arg(QLatin1String(mark)));
+        const QStringList before = rows("SELECT * FROM agentmove") + rows("SELECT * FROM details ORDER BY sn") +
+                                   rows("SELECT * FROM bankfees");
+        const BankFeeDelete d = deleteBankFee(ctx, s.id).answer(true);
+        ASSERT_TRUE(d.refused());
+        EXPECT_TRUE(d.message.contains(QStringLiteral("000009"))) << d.message.toStdString();
+        EXPECT_EQ(d.severity, core::Severity::Error);
+        EXPECT_EQ(rows("SELECT * FROM agentmove") + rows("SELECT * FROM details ORDER BY sn") +
+                      rows("SELECT * FROM bankfees"),
+                  before);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM traceop WHERE Operation = 'حذف معاملة مصرفية'"), QStringList{"0"});
+    }
+}
+
 TEST_F(BankFeesTest, TheBankNamesAreAListTheAdministratorKeeps)
 {
     QStringList names = bankNames(ctx);

@@ -7,6 +7,8 @@
 #include "platform/clock/Clock.h"
 #include "shell/core/FaultHook.h"
 #include "support/CoreContext.h"
+#include "tests/tickets/RefundFixture.h"
+#include "tickets/core/RefundApproval.h"
 
 #include <gtest/gtest.h>
 
@@ -251,15 +253,24 @@ TEST_F(CashierFileTest, ForeignButtonsChooseTheForeignAmounts)
 // dollar sale of 100, whichever road it goes.
 TEST_F(CashierFileTest, AnApprovedForeignRefundIsTakenAtItsApprovedAmountInItsCurrency)
 {
-    exec(QStringLiteral(
-        "INSERT INTO cashier (sn, usn, xdate, xtime, custid, agentname, servcode, airlineid, docno, total, grandtot, "
-        "dueamount, amount, xrate, xcurr, status, docstatus, invstatus, paid, opid, genofficeid, tr) VALUES "
-        "(10, 110, '2025-03-10', '13:00:00', 12, 'النخيل', 1, 148, '1000000010', -100, -100, -100, -100, 4.8, 'USD', "
-        "2, 'RF', 0, 0, 'AH', 1, 26)"));
-    // As the approval leaves it: the commission off the local credit (480
-    // less the commission) and kept beside the row.
-    exec(QStringLiteral("INSERT INTO agentmove (agentid, usn, Docno, Status, xcurr, xrate, Credit, xcredit, amount, "
-                        "rfcomm, rfstatus) VALUES (12, 110, '1000000010', 'RF', 'USD', 4.8, 475, 100, -100, 5, 0)"));
+    vtest::RefundRows refund;
+    refund.usn = 110;
+    refund.docno = "1000000010";
+    refund.currency = "USD";
+    refund.rate = "4.8";
+    exec(QStringLiteral("INSERT INTO agencies (agencyid, agency, GenAccNo) VALUES ('12', 'النخيل', '113011012')"));
+    vtest::insertRefund([](const QString& sql) { exec(sql); }, refund);
+    exec(QStringLiteral("UPDATE cashier SET servcode = 1, genofficeid = %1, xtime = '13:00:00', tr = 26, opid = 'AH' "
+                        "WHERE usn = 110")
+             .arg(ctx.officeId));
+    // Approved as the approval list does it: the commission in dollars.
+    tickets::ApprovalFilter f;
+    f.from = f.to = March10;
+    f.currency = QStringLiteral("USD");
+    const QList<tickets::RefundApprovalRow> pending = tickets::approvalRows(ctx, f);
+    ASSERT_EQ(pending.size(), 1);
+    const auto approved = tickets::approveRefund(ctx, pending[0], Amount::fromInt(5), QStringLiteral("12"));
+    ASSERT_TRUE(approved.saved()) << approved.message.toStdString();
     for (CashierButton b : {CashierButton::CashForeign, CashierButton::CreditForeign}) {
         clear({"temproforma01"});
         const CashierInvoiceResult r = prepareCashierInvoice(ctx, b, pickUsd(), true);

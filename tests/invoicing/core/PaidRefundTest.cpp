@@ -162,6 +162,46 @@ TEST_F(PaidRefundTest, ThePaymentRowCarriesWhatWasPaidNotWhatWasDue)
     }
 }
 
+// Between the choice and the save another workstation withdraws a chosen
+// refund's approval, or approves it again with a commission: the save reads
+// the refund's rows under its lock and refuses, naming the refund, with
+// nothing written; a refund still as it was chosen is paid.
+TEST_F(PaidRefundTest, ARefundWhoseApprovalMovedSinceItWasChosenIsNotPaid)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;  // what the other workstation commits
+        const char* named;      // the refund the refusal names; none: paid
+    };
+    const Case cases[] = {
+        {"withdrawn", "UPDATE agentmove SET rfstatus = 1 WHERE sn = 72", "148-2222222222"},
+        {"approved again with a commission of 5",
+         "UPDATE agentmove SET Credit = Credit - 5, xcredit = xcredit - 5, rfcomm = 5 WHERE sn = 71", "148-1111111111"},
+        {"a remark only", "UPDATE agentmove SET Remarks = 'x' WHERE sn = 71", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        exec(QStringLiteral("UPDATE agentmove SET xcredit = Credit, xcurr = 'LYD', xrate = 1"));
+        chooseFromLedger();
+        exec(QString::fromLatin1(c.elsewhere));
+        const PaidRefundResult res = savePaidRefund(ctx, refund140());
+        if (!c.named) {
+            EXPECT_TRUE(res.saved()) << res.message.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(res.refused());
+        EXPECT_EQ(res.severity, core::Severity::Error);
+        EXPECT_TRUE(res.message.endsWith(QLatin1String(c.named))) << res.message.toStdString();
+        for (const char* t : {"paidout", "details", "invmovement", "purchno", "compromisn"})
+            EXPECT_EQ(count(t), 0) << t;
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM agentmove WHERE applyx = 1"), QStringList{"0"});
+        EXPECT_EQ(rows("SELECT sn, invstatus, paid FROM cashier ORDER BY sn"),
+                  (QStringList{"5|0|NULL", "6|0|NULL", "71|0|NULL"}));
+        EXPECT_EQ(count("tempurchproforma01"), 2);
+    }
+}
+
 TEST_F(PaidRefundTest, TheAccountRoadMovesTheValueWithoutAVoucher)
 {
     chooseFromLedger();

@@ -251,6 +251,77 @@ TEST_F(PostingTest, RefusesALineWhoseAmountRateAndLocalValueDisagreeAndWritesNot
               (QStringList{"480.0020|0.0000|100.0000|100.0000|0.0000", "0.0000|480.0020|480.0020|0.0000|480.0020"}));
 }
 
+// A customer- or vendor-ledger row's own-currency amount is its local value
+// at the rate to the local currency the document used, checked before
+// anything is written. A voucher's row keeps in its rate the box's rate to
+// the account's currency (1 for a dollar box paying a dollar account): the
+// document's rate is its journal line's of that account.
+TEST_F(PostingTest, RefusesALedgerRowWhoseOwnCurrencyAmountIsNotItsLocalValue)
+{
+    auto dollars = [](const char* local, const char* amount, const char* rate) {
+        ledger::CustomerRow c = customer(local);
+        c.xcurr = QStringLiteral("USD");
+        c.amount = money(amount);
+        c.xdebit = money(amount);
+        c.xrate = *Rate::parse(QLatin1String(rate));
+        return c;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Posting&)> rows;
+        const char* refusal;  // none: written
+    } cases[] = {
+        {"a dollar row of 100 at 4.83 for 483", [&](Posting& p) { p.add(dollars("483", "100", "4.83")); }, nullptr},
+        {"a dollar voucher's row at the box's rate 1, the document's 4.83",
+         [&](Posting& p) { p.add(dollars("483", "100", "1")); }, nullptr},
+        {"a dollar row whose amount is not its local value",
+         [&](Posting& p) { p.add(dollars("483", "95", "4.83")); },
+         "قيمة حركة الحساب 113011001 بالعملة المحلية 483.000 لا تساوي مبلغها 95.000 USD بسعر الصرف 4.830000"},
+        {"a local row whose amount is not its local value",
+         [&](Posting& p) {
+             ledger::CustomerRow c = customer("483");
+             c.amount = money("478");
+             p.add(c);
+         },
+         "قيمة حركة الحساب 113011001 بالعملة المحلية 483.000 لا تساوي مبلغها 478.000 LYD بسعر الصرف 1.000000"},
+        {"a vendor row whose amount is not its local value",
+         [&](Posting& p) {
+             ledger::VendorRow v = vendor("483");
+             v.amount = money("480");
+             p.add(v);
+         },
+         "قيمة حركة الحساب 211011001 بالعملة المحلية 483.000 لا تساوي مبلغها 480.000 LYD بسعر الصرف 1.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear({"details", "agentmove", "vendorstatment"});
+        const auto r = inTransaction([&] {
+            Posting p(ctx, key());
+            JournalLine debit = JournalLine::posted(Side::Debit, money("483"), money("100"));
+            debit.accno = QStringLiteral("113011001");
+            debit.description = QStringLiteral("قبض");
+            debit.xcurr = QStringLiteral("USD");
+            debit.xrate = *Rate::parse(QStringLiteral("4.83"));
+            p.add(debit);
+            p.add(line(Side::Credit, "411011001", "483"));
+            c.rows(p);
+            return p.write(EntryKey::of(1, March));
+        });
+        if (!c.refusal) {
+            EXPECT_TRUE(r.saved()) << r.message.toStdString();
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM agentmove")), QStringList{QStringLiteral("1")});
+            continue;
+        }
+        ASSERT_TRUE(r.refused());
+        EXPECT_EQ(r.reasonAs<PostingRefusal>(), PostingRefusal::CurrencyMismatch);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.refusal)) << r.message.toStdString();
+        for (const char* t : {"details", "agentmove", "vendorstatment"})
+            EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))),
+                      QStringList{QStringLiteral("0")})
+                << t;
+    }
+}
+
 // Each amount keeps its own currency's places, the local value the
 // company's: 10.125 of a three-place currency stay 10.125 in a company of
 // two, as checked and as written.
@@ -857,12 +928,14 @@ TEST_F(PostingTest, ChangeWritesOnlyTheNamedColumnsOfTheChosenRows)
         std::function<CustomerChange()> change;
         QStringList changed;  // the rows changed, as `shown` reads them; the others stay
     } cases[] = {
-        {"a refund approved: its credit less the fee, the fee kept",
+        {"a refund approved: its credit less the fee in both currencies, the fee kept",
          [] { return RowSelection::ofRows({14}); },
          [] {
              return CustomerChange()
                  .set(CustomerColumn::RefundStatus, 1)
                  .add(CustomerColumn::Credit, -money("5"))
+                 .add(CustomerColumn::ForeignCredit, -money("5"))
+                 .add(CustomerColumn::Amount, money("5"))
                  .set(CustomerColumn::RefundCommission, money("5"));
          },
          {"14|25.0000|1|5.0000|0.0000|old|NULL|0|NULL"}},
@@ -928,6 +1001,22 @@ TEST_F(PostingTest, ChangeWritesOnlyTheNamedColumnsOfTheChosenRows)
          [] { return CustomerChange().set(static_cast<CustomerColumn>(99), money("1")); }},
         {"a key that is no row's", [] { return RowSelection::ofRows({11, 0}); },
          [] { return CustomerChange().set(CustomerColumn::Settled, 0); }},
+        // A row is one movement in two currencies.
+        {"the local credit moved alone", [] { return RowSelection::ofRows({14}); },
+         [] { return CustomerChange().add(CustomerColumn::Credit, -money("5")); }},
+        {"the local credit moved without the amount", [] { return RowSelection::ofRows({14}); },
+         [] {
+             return CustomerChange()
+                 .add(CustomerColumn::Credit, -money("5"))
+                 .add(CustomerColumn::ForeignCredit, -money("5"));
+         }},
+        {"the own-currency credit and the amount by different quantities", [] { return RowSelection::ofRows({14}); },
+         [] {
+             return CustomerChange()
+                 .add(CustomerColumn::Credit, -money("5"))
+                 .add(CustomerColumn::ForeignCredit, -money("5"))
+                 .add(CustomerColumn::Amount, money("4"));
+         }},
     };
     clear({"agentmove", "vendorstatment"});
     writeThreeServices();

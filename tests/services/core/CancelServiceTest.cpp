@@ -184,11 +184,16 @@ TEST_F(CancelServiceTest, ASettledOrInvoicedServiceIsRefused)
     const struct {
         const char* mark;
         bool refused;
+        const char* settlement = nullptr;  // named by the refusal
     } cases[] = {
         {"UPDATE agentmove SET compromise = '12' WHERE usn = 501", true},
         {"UPDATE cashier SET invstatus = 1 WHERE usn = 501", true},
         {"UPDATE agentmove SET compromise = '0' WHERE usn = 501", false},
         {"DELETE FROM agentmove WHERE usn = 501", false},
+        // The vendor's row settled, by either mark.
+        {"UPDATE vendorstatment SET applied = 1, compromise = '000007' WHERE usn = 501", true, "000007"},
+        {"UPDATE vendorstatment SET compromise = '000008' WHERE usn = 501", true, "000008"},
+        {"UPDATE agentmove SET applyx = 1, compromise = '000009' WHERE usn = 501", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mark);
@@ -200,6 +205,8 @@ TEST_F(CancelServiceTest, ASettledOrInvoicedServiceIsRefused)
         EXPECT_EQ(r.refused(), c.refused) << r.message.toStdString();
         if (c.refused) {
             EXPECT_EQ(r.severity, core::Severity::Error);
+            if (c.settlement)
+                EXPECT_TRUE(r.message.contains(QLatin1String(c.settlement))) << r.message.toStdString();
             EXPECT_EQ(dump(), before);
         } else {
             EXPECT_EQ(rowsOf501(), 0);

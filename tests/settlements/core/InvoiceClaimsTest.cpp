@@ -5,6 +5,7 @@
 // period for one customer or all.
 #include "settlements/core/InvoiceClaims.h"
 #include "support/CoreContext.h"
+#include "support/Workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,38 @@ TEST_F(InvoiceClaimsTest, ClaimsOfAPeriod)
                        .arg(s.total.toString());
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// Two workstations list the same invoice and save at once: one claim holds
+// it, the other is refused naming it. A modification keeps its own invoices.
+TEST_F(InvoiceClaimsTest, TwoWorkstationsListingOneInvoiceMakeOneClaim)
+{
+    const InvoiceRow first = invoicesOf(15).value(0);
+    for (int w = 0; w < 2; ++w) {
+        core::Context c = ctx;
+        c.scratchSuffix = QStringLiteral("W%1").arg(w);
+        ensureInvoiceClaimTable(c);
+        clearInvoiceClaim(c);
+        ASSERT_TRUE(addInvoiceToClaim(c, first).saved());
+    }
+    std::vector<QString> refusals(2);
+    const auto failures = vtest::atOnce(db->name(), 2, [&refusals](const core::Context& base, int w) {
+        core::Context c = base;
+        c.scratchSuffix = QStringLiteral("W%1").arg(w);
+        const auto r = saveInvoiceClaim(c, header());
+        if (r.refused())
+            refusals[size_t(w)] = r.message;
+    });
+    for (const std::string& f : failures)
+        EXPECT_TRUE(f.empty()) << f;
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM invrequests WHERE invoiceno = 501")), QStringList({"1"}));
+    EXPECT_EQ(int(refusals[0].isEmpty()) + int(refusals[1].isEmpty()), 1);
+    EXPECT_EQ(refusals[0] + refusals[1], QStringLiteral("تم اضافة هذه الفاتورة لمطالبة سابقة 501"));
+
+    const qint64 no = rows(QStringLiteral("SELECT requestno FROM invrequests")).value(0).toLongLong();
+    ASSERT_TRUE(loadInvoiceClaim(ctx, no).saved());
+    const auto modified = modifyInvoiceClaim(ctx, no, header());
+    EXPECT_TRUE(modified.saved()) << modified.message.toStdString();
 }
 
 } // namespace

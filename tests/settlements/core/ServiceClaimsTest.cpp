@@ -223,4 +223,40 @@ TEST_F(ServiceClaimsTest, TwoWorkstationsSavingAtOnceTakeTheirOwnNumbersAndLines
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM requestsn")), QStringList({"4"}));
 }
 
+// Two workstations list the same ticket, each before the other saved, and
+// save at once: one claim holds it, the other is refused naming it, and
+// the customer is asked for it once. A modification keeps its own lines.
+TEST_F(ServiceClaimsTest, TwoWorkstationsListingOneTicketMakeOneClaim)
+{
+    const LedgerLine ticket = linesOf(15).value(0);
+    ASSERT_EQ(ticket.sn, sale);
+    for (int w = 0; w < 2; ++w) {
+        core::Context c = ctx;
+        c.scratchSuffix = QStringLiteral("W%1").arg(w);
+        ensureServiceClaimTable(c);
+        clearServiceClaim(c);
+        ASSERT_TRUE(addClaimLine(c, ticket).saved());
+    }
+    std::vector<QString> refusals(2);
+    const auto failures = vtest::atOnce(db->name(), 2, [&refusals](const core::Context& base, int w) {
+        core::Context c = base;
+        c.scratchSuffix = QStringLiteral("W%1").arg(w);
+        const auto r = saveServiceClaim(c, header());
+        if (r.refused())
+            refusals[size_t(w)] = r.message;
+    });
+    for (const std::string& f : failures)
+        EXPECT_TRUE(f.empty()) << f;
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM finalrequest WHERE movesn = %1").arg(sale)),
+              QStringList({"1"}));
+    EXPECT_EQ(int(refusals[0].isEmpty()) + int(refusals[1].isEmpty()), 1);
+    EXPECT_EQ(refusals[0] + refusals[1], QStringLiteral("تم اضافة هذه التذكرة لمطالبة سابقة TK-1234567890"));
+
+    // The claim that holds it is modified with the ticket still on it.
+    const qint64 no = rows(QStringLiteral("SELECT requestno FROM finalrequest")).value(0).toLongLong();
+    ASSERT_TRUE(loadServiceClaim(ctx, no).saved());
+    const auto modified = modifyServiceClaim(ctx, no, header(March20));
+    EXPECT_TRUE(modified.saved()) << modified.message.toStdString();
+}
+
 } // namespace

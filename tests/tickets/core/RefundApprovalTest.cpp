@@ -10,6 +10,7 @@
 #include "invoicing/core/CashierFile.h"
 #include "invoicing/core/PaidRefund.h"
 #include "shell/core/FaultHook.h"
+#include "shell/core/RowWriters.h"
 #include "support/CoreContext.h"
 #include "tests/tickets/RefundFixture.h"
 
@@ -90,6 +91,27 @@ protected:
                                    "AND rfstatus <> 1"))
             .value(0);
     }
+    // The refund paid in cash to customer 12 from the main box.
+    static invoicing::PaidRefund payment(const char* amount, const char* currency = "LYD", const char* rate = "1")
+    {
+        invoicing::PaidRefund pay;
+        pay.road = invoicing::SettlementRoad::Cash;
+        pay.proposedNo = QStringLiteral("000001");
+        pay.cashAccount = QStringLiteral("110101");
+        pay.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        pay.partyId = 12;
+        pay.partyName = QStringLiteral("النخيل");
+        pay.partyAccount = QStringLiteral("113011012");
+        pay.payee = QStringLiteral("سالم علي");
+        pay.amount = pay.toBePaid = a(amount);
+        pay.amountText = pay.amount.format(QStringLiteral("0.000"));
+        pay.paymentType = 0;
+        pay.paymentName = QStringLiteral("نقدا");
+        pay.statement = QStringLiteral("سداد قيمة تذكرة");
+        pay.currency = QString::fromLatin1(currency);
+        pay.rate = *money::Rate::parse(QString::fromLatin1(rate));
+        return pay;
+    }
     // credit, rfstatus, rfcomm | clientdue, fccompcamount, fccompcvalue
     static QStringList amounts(int usn)
     {
@@ -156,52 +178,116 @@ TEST_F(RefundApprovalTest, TheCommissionReachesTheJournalAndAWithdrawalTakesItBa
     EXPECT_EQ(inJournal(), inLedger());
 }
 
-TEST_F(RefundApprovalTest, TheCashierFilePaysAnApprovedRefundAtItsApprovedAmount)
+// A refund of 100 approved with a fee of 5 in its own currency, then paid
+// out: the approval lowers the row's local credit, its own-currency credit
+// and its amount together, what is paid is what the approval left, and the
+// refund's row and the payment's, settled together, net to zero in the
+// local currency and in the refund's own. A local refund is paid through
+// the cashier file's button; a dollar one is chosen at its dollar amount,
+// as the cashier file chooses a refund.
+TEST_F(RefundApprovalTest, AnApprovedRefundIsPaidAtItsApprovedAmountAndItsSettledPairNetsToZero)
+{
+    struct Case {
+        const char* currency;
+        const char* rate;
+        QString approved;  // Credit|xcredit|amount|rfcomm after the approval
+        const char* local; // what the payment is in the local currency
+    };
+    const Case cases[] = {{"LYD", "1", QStringLiteral("95.0000|95.0000|-95.0000|5.0000"), "95"},
+                          {"USD", "4.83", QStringLiteral("458.8500|95.0000|-95.0000|5.0000"), "458.85"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        SetUp();
+        const bool local = QLatin1String(c.currency) == QLatin1String("LYD");
+        vtest::RefundRows r;
+        r.usn = 501;
+        r.currency = c.currency;
+        r.rate = c.rate;
+        vtest::insertRefund(exec, r);
+        exec(QStringLiteral("UPDATE cashier SET servcode = 1, genofficeid = %1").arg(ctx.officeId));
+        ApprovalFilter f;
+        f.from = QDate(2025, 3, 1);
+        f.to = QDate(2025, 3, 31);
+        f.currency = QString::fromLatin1(c.currency);
+        const QList<RefundApprovalRow> pending = approvalRows(ctx, f);
+        ASSERT_EQ(pending.size(), 1);
+        const core::Outcome<RefundNotice> approved = approveRefund(ctx, pending[0], a("5"), QStringLiteral("12"));
+        ASSERT_TRUE(approved.saved()) << approved.message.toStdString();
+        EXPECT_EQ(approved.numbers.amount, a("100"));  // the notice shows the refund in its own currency
+        EXPECT_EQ(rows(QStringLiteral("SELECT Credit, xcredit, amount, rfcomm FROM agentmove WHERE usn = 501")),
+                  QStringList{c.approved});
+
+        invoicing::CashierFileFilter cf;
+        cf.from = QDate(2025, 3, 1);
+        cf.to = QDate(2025, 3, 31);
+        cf.currency = QString::fromLatin1(c.currency);
+        const QList<invoicing::CashierFileRow> listed = invoicing::cashierRows(ctx, cf);
+        ASSERT_EQ(listed.size(), 1);
+        if (local) {
+            const invoicing::CashierInvoiceResult plan =
+                invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, listed, true);
+            ASSERT_TRUE(plan.saved()) << plan.message.toStdString();
+            EXPECT_EQ(plan.numbers.target, invoicing::CashierTarget::PaidRefund);
+            EXPECT_EQ(plan.numbers.sum, a("-95"));
+        } else {
+            // The foreign buttons take it at its approved dollars.
+            const invoicing::CashierInvoiceResult plan =
+                invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::CreditForeign, listed, true);
+            ASSERT_TRUE(plan.saved()) << plan.message.toStdString();
+            EXPECT_EQ(plan.numbers.sum, a("-95"));
+            core::AddTempurProforma(ctx, listed[0].xdate.startOfDay(), 1, 0, 12, QStringLiteral("النخيل"),
+                                    listed[0].docno, a("-95"), ctx.userSign, QString(), QStringLiteral("DOE/J"),
+                                    listed[0].docno, 0, QStringLiteral("USD"), *money::Rate::parse("4.83"),
+                                    a("-95"), int(listed[0].sn), QStringLiteral("148"), QStringLiteral("501"));
+        }
+        const QList<invoicing::RefundLine> lines = invoicing::refundLines(ctx);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].amount.abs(), a("95"));
+
+        const invoicing::PaidRefundResult paid = invoicing::savePaidRefund(ctx, payment("95", c.currency, c.rate));
+        ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT amount, xmoney FROM paidout")),
+                  QStringList{QStringLiteral("95.0000|%1").arg(a(c.local).rounded(4).toString())});
+        // The settled pair nets to zero in both currencies.
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*), SUM(Credit - Debit), SUM(xcredit - xdebit) FROM agentmove "
+                                      "WHERE agentid = 12 AND applyx = 1")),
+                  QStringList{QStringLiteral("2|0.0000|0.0000")});
+        if (local) {
+            // Paid in full: nothing owed in the journal nor in the ledger.
+            EXPECT_EQ(inJournal(), QStringLiteral("0.0000"));
+            EXPECT_EQ(inJournal(), inLedger());
+        }
+        // The cashier item keeps the registration's amounts.
+        EXPECT_EQ(rows(QStringLiteral("SELECT total, grandtot FROM cashier")),
+                  QStringList{QStringLiteral("-100.0000|-100.0000")});
+    }
+}
+
+// Chosen in the cashier file at 100, then withdrawn and approved again
+// with a fee of 5 on another workstation before the payment is saved: the
+// payment is refused, naming the refund, and nothing is paid.
+TEST_F(RefundApprovalTest, ARefundApprovedAgainAfterItWasChosenIsNotPaidAtTheOldAmount)
 {
     refund(501, "1234567890", "100");
     exec(QStringLiteral("UPDATE cashier SET servcode = 1, genofficeid = %1").arg(ctx.officeId));
-    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("5"), QStringLiteral("12")).saved());
-
+    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("0"), QStringLiteral("12")).saved());
     invoicing::CashierFileFilter f;
     f.from = QDate(2025, 3, 1);
     f.to = QDate(2025, 3, 31);
     f.currency = QStringLiteral("LYD");
-    const QList<invoicing::CashierFileRow> listed = invoicing::cashierRows(ctx, f);
-    ASSERT_EQ(listed.size(), 1);
-    const invoicing::CashierInvoiceResult plan =
-        invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, listed, true);
-    ASSERT_TRUE(plan.saved()) << plan.message.toStdString();
-    EXPECT_EQ(plan.numbers.target, invoicing::CashierTarget::PaidRefund);
-    EXPECT_EQ(plan.numbers.sum, a("-95"));
-    const QList<invoicing::RefundLine> lines = invoicing::refundLines(ctx);
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].amount.abs(), a("95"));
+    ASSERT_TRUE(invoicing::prepareCashierInvoice(ctx, invoicing::CashierButton::Cash, invoicing::cashierRows(ctx, f),
+                                                 true)
+                    .saved());
+    ASSERT_EQ(invoicing::refundLines(ctx).value(0).amount.abs(), a("100"));
 
-    invoicing::PaidRefund pay;
-    pay.road = invoicing::SettlementRoad::Cash;
-    pay.proposedNo = QStringLiteral("000001");
-    pay.cashAccount = QStringLiteral("110101");
-    pay.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-    pay.partyId = 12;
-    pay.partyName = QStringLiteral("النخيل");
-    pay.partyAccount = QStringLiteral("113011012");
-    pay.payee = QStringLiteral("سالم علي");
-    pay.amountText = QStringLiteral("95.000");
-    pay.amount = pay.toBePaid = a("95");
-    pay.paymentType = 0;
-    pay.paymentName = QStringLiteral("نقدا");
-    pay.statement = QStringLiteral("سداد قيمة تذكرة");
-    pay.currency = QStringLiteral("LYD");
-    pay.rate = money::Rate::one();
-    const invoicing::PaidRefundResult paid = invoicing::savePaidRefund(ctx, pay);
-    ASSERT_TRUE(paid.saved()) << paid.message.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT amount FROM paidout")), QStringList{QStringLiteral("95.0000")});
-    // Paid in full: nothing owed in the journal nor in the ledger.
-    EXPECT_EQ(inJournal(), QStringLiteral("0.0000"));
-    EXPECT_EQ(inJournal(), inLedger());
-    // The cashier item keeps the registration's amounts.
-    EXPECT_EQ(rows(QStringLiteral("SELECT total, grandtot FROM cashier")),
-              QStringList{QStringLiteral("-100.0000|-100.0000")});
+    ASSERT_TRUE(withdrawApproval(ctx, row("1234567890"), {}).saved());
+    ASSERT_TRUE(approveRefund(ctx, row("1234567890"), a("5"), {}).saved());
+
+    const invoicing::PaidRefundResult paid = invoicing::savePaidRefund(ctx, payment("100"));
+    ASSERT_TRUE(paid.refused());
+    EXPECT_TRUE(paid.message.endsWith(QStringLiteral("148-1234567890"))) << paid.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM paidout")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(amounts(501), QStringList{QStringLiteral("95.0000|0|5.0000|-95.0000|5.0000|5.0000")});
 }
 
 TEST_F(RefundApprovalTest, WithdrawingOneTicketLeavesTheTicketWhoseNumberItBeginsApproved)
