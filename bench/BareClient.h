@@ -117,6 +117,20 @@ public:
         } while (mysql_next_result(h_) == 0);
     }
     void run(const QString& sql) { run(sql.toUtf8()); }
+    // Runs `sql` and lets go of whatever it answers; the server's error code
+    // when it fails (0: none), for a caller that retries a conflict.
+    unsigned tryRun(const QByteArray& sql)
+    {
+        if (mysql_real_query(h_, sql.constData(), sql.size()))
+            return mysql_errno(h_);
+        do {
+            if (MYSQL_RES* r = mysql_store_result(h_))
+                mysql_free_result(r);
+            else if (mysql_field_count(h_) != 0)
+                return mysql_errno(h_);
+        } while (mysql_next_result(h_) == 0);
+        return mysql_errno(h_);
+    }
     // The key the last insert gave, or the value of LAST_INSERT_ID(expr).
     qint64 insertId() const { return qint64(mysql_insert_id(h_)); }
     // Steps a counter row by an upsert that sets LAST_INSERT_ID(next) when

@@ -172,16 +172,20 @@ inline void bareVoucherChecks(BareClient& b, const char* right, int k = 0)
                .toUtf8());
 }
 // The box's next receipt (or payment) number, drawn and checked as the
-// program draws it, into `var` of a bare save's statement.
+// program draws it, into `var` of a bare save's statement: the counter
+// stepped, then the top of the box's index read with a lock (an opening
+// balance's voucher on top would not count; the bench's boxes keep none).
 inline void drawBoxNumber(BareBlock& b, const QString& var, bool receipt)
 {
     b.draw(var,
            counterStep(receipt ? QStringLiteral("Receipt") : QStringLiteral("Paidout"), QStringLiteral("1/LYD/") + kBox),
-           receipt ? QStringLiteral("SELECT receiptNo INTO @vtUsed FROM receipt WHERE officeid = 1 AND xcurr = 'LYD' AND "
-                                    "fracc = '%1' AND srvcode <> 22 ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE")
+           receipt ? QStringLiteral("SELECT IF(srvcode <> 22, receiptNo, NULL) INTO @vtUsed FROM receipt WHERE "
+                                    "officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' ORDER BY receiptNo DESC LIMIT 1 "
+                                    "FOR UPDATE")
                          .arg(kBox)
-                   : QStringLiteral("SELECT returnno INTO @vtUsed FROM paidout WHERE officeid = 1 AND xcurr = 'LYD' AND "
-                                    "fracc = '%1' AND NOT (srvcode <=> 22) ORDER BY returnno DESC LIMIT 1 FOR UPDATE")
+                   : QStringLiteral("SELECT IF(srvcode <=> 22, NULL, returnno) INTO @vtUsed FROM paidout WHERE "
+                                    "officeid = 1 AND xcurr = 'LYD' AND fracc = '%1' ORDER BY returnno DESC LIMIT 1 "
+                                    "FOR UPDATE")
                          .arg(kBox));
 }
 
@@ -331,12 +335,52 @@ inline void barePayment(BareClient& b, int k = 0)
     b.run(forCustomer(s.text(), k));
 }
 
+// The scratch table a plain client keeps its chosen services in, as the
+// program's workstation keeps its own.
+inline QString bareChosenTable(int k) { return QStringLiteral("temproforma_bare%1").arg(k); }
+
+// Service `usn` of customer `k` chosen by a plain client: the row the
+// program's pick writes (bench::choose), into the client's own table.
+inline void barePick(BareClient& b, qint64 usn, int k = 0)
+{
+    const QString service = QString::number(usn);
+    b.run(forCustomer(QStringLiteral(
+                          "insert into %1 (xdate, srvcode, invno, custid, custname, docno, amount, opid, gencompid, "
+                          "description, paxname, tktno, airlineid, xcurr, xrate, xmoney, usn, sn, remarks, tr, status, "
+                          "officeid, seqsn) values ('2025-03-10', 1, 0, 12, '%2', '%3', '300.0000', 'BN', 1, "
+                          "'طرابلس - تونس', 'سالم علي', '%3', '148', 'LYD', '1.000000', '300.0000', %3, 1, '', "
+                          "'000017', 'NW', 1, 7)")
+                          .arg(bareChosenTable(k), customerName(0), service),
+                      k));
+}
+
+// A cash sale of the service a plain client chose (barePick) as the program
+// saves it, statement for statement: the chosen rows read, then one
+// statement that opens the transaction, locks the chosen service and
+// refuses it when sold already, draws the settlement's, the invoice's, the
+// customer's sub-invoice's, the serial, the box's and the entry's numbers,
+// writes the rows, marks the service paid and settled, empties the chosen
+// rows, answers the numbers drawn and commits.
 inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
 {
     bareVoucherChecks(b, "xreceipt", k);
+    b.read(QStringLiteral("SELECT a.id, a.xdate, a.srvcode, b.servname, a.custid, a.custname, a.docno, "
+                          "CONCAT(IFNULL(a.airlineid, ''), '-', IFNULL(a.docno, '')) AS fulldoc, a.amount, a.opid, "
+                          "a.description, a.paxname, a.remarks, a.airlineid, a.tr, a.status, a.usn, a.seqsn, "
+                          "b.servcode IS NOT NULL, CAST(IFNULL(a.usn, 0) AS SIGNED) "
+                          "FROM `%1` a LEFT JOIN services b ON b.servcode = a.srvcode ORDER BY a.id")
+               .arg(bareChosenTable(k))
+               .toUtf8());
+    const QString service = QString::number(usn);
     BareBlock s;
     s.add(QStringLiteral("START TRANSACTION"));
     s.add(QStringLiteral("INSERT INTO savetokens (token, savedat) VALUES (UUID(), UTC_TIMESTAMP())"));
+    s.add(QStringLiteral("SET @vtSold = NULL"));
+    s.add(QStringLiteral("SELECT IF(invstatus <> 0 OR invno <> 0, CONCAT(TRIM(IFNULL(airlineid, '')), '-', "
+                         "TRIM(IFNULL(docno, ''))), NULL) INTO @vtSold FROM cashier WHERE usn IN (%1) "
+                         "ORDER BY invstatus <> 0 OR invno <> 0 DESC, sn LIMIT 1 FOR UPDATE")
+              .arg(service));
+    s.add(QStringLiteral("IF @vtSold IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sold'; END IF"));
     s.draw(QStringLiteral("@vtComp"), counterStep(QStringLiteral("Compromise")),
            QStringLiteral("SELECT MAX(sn) INTO @vtUsed FROM compromisn FOR UPDATE"));
     s.add(QStringLiteral("INSERT INTO compromisn (sn) VALUES (@vtComp)"));
@@ -350,7 +394,6 @@ inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
     s.drawEntry(QStringLiteral("@vtEntry"));
     const QString no = sixOf(QStringLiteral("@vtNo")), inv = sixOf(QStringLiteral("@vtInv"));
     s.add(QStringLiteral("SET @vtDoc = CONCAT('111011001-', %1), @vtInv6 = %2, @vtNo6 = %1").arg(no, inv));
-    const QString service = QString::number(usn);
 
     s.add(QStringLiteral("UPDATE cashier SET paid = 300, invno = @vtInv, invstatus = 1, dueamount = 0, cashierid = 'BN', "
                          "receiptno = @vtDoc, cashdate = '2025-03-10' WHERE usn = %1")
@@ -401,6 +444,8 @@ inline void bareCashSale(BareClient& b, qint64 usn, int k = 0)
     s.add(QStringLiteral("INSERT INTO traceop (OpID, XDate, XTime, Operation, details, PC, more1, more2, GenCompID, "
                          "usn) VALUES ") +
           traces.join(QStringLiteral(", ")));
+    s.add(QStringLiteral("DELETE FROM `%1`").arg(bareChosenTable(k)));
+    s.add(QStringLiteral("SELECT @vtEntry, @vtComp, @vtInv, @vtSub, @vtSeq, @vtNo"));
     s.add(QStringLiteral("COMMIT"));
     b.run(forCustomer(s.text(), k));
 }

@@ -3,16 +3,19 @@
 // services read, six numbers drawn, the cashier row marked, the invoice
 // line, receipt, settlement, payment's ledger row, journal lines,
 // ledger-by-invoices rows, invoice header and five audit rows written, the
-// chosen services emptied) against the same rows sent bare by a plain client
-// on an open connection, in one statement that opens and commits its
-// transaction (as the program sends it), its numbers drawn from the same counter rows (invoice, the customer's
-// sub-invoice, the month's entry, the box's receipt, settlement, operation
-// serial) and checked against the largest in use, recorded in the same
-// number tables, after the same checks of the right on the box and of the
-// accounts, with the save's token row. The bare client is handed its
-// service as the program's form is (it reads no chosen rows). Rounds in
+// chosen services emptied) against the same work sent bare by a plain client
+// on an open connection: the same checks of the right on the box and of the
+// accounts, the chosen rows read from its own scratch table, then one
+// statement that opens and commits its transaction (as the program sends
+// it), locks the service and refuses it when sold, draws its numbers from
+// the same counter rows (invoice, the customer's sub-invoice, the month's
+// entry, the box's receipt, settlement, operation serial) checked against
+// the largest in use and recorded in the same number tables, writes the
+// rows with the save's token row, empties the chosen rows and answers the
+// numbers drawn. Both sides pick their service before the clock starts (the
+// program's form has done so before its save button is pressed). Rounds in
 // turns, each on a service of its own; prints both times and the median and
-// spread of each round's own ratio (target: at most 1.5).
+// spread of each round's own ratio (target: at most 1.3).
 //
 //   build/bench/CashSaleBench [rounds]
 #include "BareClient.h"
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
     bench::addServices(c, 0, kProgramServices, kProgramServices + rounds);
     bench::addServices(c, 0, kBareServices, kBareServices + rounds);
     invoicing::chosenTable(ctx);
+    c.execute(QStringLiteral("CREATE TABLE `%1` LIKE temproforma").arg(bench::bareChosenTable(0)));
     bench::BareClient bare(box.db.name());
 
     const invoicing::CashSale sale = bench::cashSaleTo(0);
@@ -52,8 +56,11 @@ int main(int argc, char** argv)
             }
         },
         [&](int round) { bench::bareCashSale(bare, kBareServices + round); },
-        [&](int round) { bench::choose(ctx, 0, kProgramServices + round); });
-    bench::printPaired("cash sale save", p);
+        [&](int round) {
+            bench::choose(ctx, 0, kProgramServices + round);
+            bench::barePick(bare, kBareServices + round);
+        });
+    bench::printPaired("cash sale save", p, 1.3);
 
     // Both drew from the same counters: every number once.
     vdb::Query q(c);

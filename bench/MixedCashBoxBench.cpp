@@ -1,18 +1,21 @@
 // Receipts, payments and cash sales mixed on one cash box: each workstation
 // a thread with its own connection and its own customer, taking turns
 // through the three kinds (receipt, payment, cash sale, each workstation
-// starting at another kind) until a fixed count of saves is reached, with 1,
-// 4 and 8 workstations; then the same saves sent bare by 1, 2, 4 and 8 plain
-// clients (a process and a connection each, the statements the program
-// sends, nothing between their saves) in the same run. Prints documents per
-// second (target: at least 800 with 8 workstations), the mean call time of
-// each kind, the conflicts the saves retried, the server's row-lock waits,
-// the program's rate against the plain clients' at each count (target: at
-// least 0.9 at 8), and checks the box's receipt and payment numbers and the
-// month's entry numbers after each of the program's runs: each given once
-// and none skipped (PASS or FAIL).
+// starting at another kind; a sale's service picked first, as the cashier
+// file picks it) until a fixed count of saves is reached, with 1, 4 and 8
+// workstations; each run paired with the same work sent bare by as many
+// plain clients (a process and a connection each, the statements the
+// program needs, the pick of the service among them, nothing between their
+// saves), in turns, several rounds. Prints documents per second (target: at
+// least 800 with 8 workstations), the mean call time of each kind, the
+// conflicts the saves retried, the server's row-lock waits, the median and
+// spread of each round's own ratio of the program's rate to the plain
+// clients' at each count (target: at least 0.9 at 1, 4 and 8), and checks
+// the box's receipt and payment numbers and the month's entry numbers after
+// each of the program's runs: each given once and none skipped (PASS or
+// FAIL).
 //
-//   build/bench/MixedCashBoxBench [saves] [workstations]
+//   build/bench/MixedCashBoxBench [saves] [workstations] [rounds]
 #include "CashBoxBench.h"
 #include "Scaling.h"
 #include "invoicing/core/CashSale.h"
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <latch>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -60,10 +64,10 @@ void workstation(const QString& db, int id, int saves, Tally& t, std::latch& rea
     ready.arrive_and_wait();
     for (int i = 0; i < saves; ++i) {
         const Kind kind = Kind((i + id) % Kinds);
-        if (kind == Sale)
-            bench::choose(ctx, id, service++);  // in the cashier file, before the save
         QElapsedTimer clock;
         clock.start();
+        if (kind == Sale)
+            bench::choose(ctx, id, service++);  // in the cashier file, before the save
         bool saved = false;
         QString why;
         try {
@@ -111,8 +115,11 @@ void freshBox(vdb::Connection& c, int stations, int each)
 {
     bench::emptyTables(c, {"receipt", "paidout", "agentmove", "invmovement", "details", "traceop", "numbercounter",
                            "genusn", "invoices", "invdetails", "invno", "compromisn", "cashier", "savetokens"});
-    for (int k = 0; k < stations; ++k)
+    for (int k = 0; k < stations; ++k) {
         bench::addServices(c, k, firstService(k), firstService(k) + each / Kinds + 1);
+        c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS `%1` LIKE temproforma").arg(bench::bareChosenTable(k)));
+        c.execute(QStringLiteral("DELETE FROM `%1`").arg(bench::bareChosenTable(k)));
+    }
 }
 
 // Each number once and none skipped: the box's receipts (vouchers and cash
@@ -224,7 +231,9 @@ bench::Run plainRun(bench::BoxBench& box, int clients, int total)
                                                  switch (Kind((i + k) % Kinds)) {
                                                  case Receipt: bench::bareReceipt(b, k); break;
                                                  case Payment: bench::barePayment(b, k); break;
-                                                 default: bench::bareCashSale(b, firstService(k) + i / Kinds, k);
+                                                 default:
+                                                     bench::barePick(b, firstService(k) + i / Kinds, k);
+                                                     bench::bareCashSale(b, firstService(k) + i / Kinds, k);
                                                  }
                                                  return true;
                                              });
@@ -238,20 +247,24 @@ int main(int argc, char** argv)
 {
     const int total = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1200;
     const int stations = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 8;
+    const int rounds = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 3;
 
     bench::BoxBench box(QStringLiteral("mixbench"), stations);
-    std::printf("mixed vouchers on one cash box, %d saves a run\n", total);
+    std::printf("mixed vouchers on one cash box, %d saves a run, %d rounds in turns\n", total, rounds);
     bool numbersPass = true;
-    std::map<int, bench::Run> program, plain;
+    std::set<int> counts;
     for (int n : {1, 4, stations})
-        if (!program.count(n) && n <= stations)
-            program[n] = programRun(box, n, total, numbersPass);
-    for (int n : {1, 2, 4, stations})
-        if (!plain.count(n) && n <= stations)
-            plain[n] = plainRun(box, n, total);
-    const bench::Run& most = program.rbegin()->second;
+        if (n <= stations)
+            counts.insert(n);
+    bench::PairedRuns paired;
+    for (int round = 0; round < rounds; ++round)
+        for (int n : counts) {
+            const bench::Run p = programRun(box, n, total, numbersPass);
+            paired[n].emplace_back(p, plainRun(box, n, total));
+        }
+    const bench::Run& most = paired.rbegin()->second.back().first;
     std::printf("%d workstations: %.0f documents per second (target >= 800)\n", most.savers, most.perSecond());
-    bench::printCeiling("mixed cash box", program, plain);
+    bench::printPairedCeiling("mixed cash box", paired);
     std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
     return numbersPass ? 0 : 1;
 }

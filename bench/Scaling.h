@@ -17,8 +17,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,6 +168,35 @@ inline void printCeiling(const char* what, const std::map<int, Run>& program, co
     for (const auto& [count, b] : plain)
         if (count > 1 && plain.count(1) && plain.at(1).perSecond() > 0)
             std::printf("  plain clients, %d against 1: %.2f\n", count, b.perSecond() / plain.at(1).perSecond());
+    std::fflush(stdout);
+}
+
+// Runs of the program and of as many plain clients, paired round by round,
+// by the count of savers.
+using PairedRuns = std::map<int, std::vector<std::pair<Run, Run>>>;
+
+// The median and spread of each round's own ratio of the program's rate to
+// the plain clients' at each count, and the target at every count.
+inline void printPairedCeiling(const char* what, const PairedRuns& runs, double target = 0.9)
+{
+    std::printf("%s: the program's rate against plain clients doing the same work, paired rounds\n", what);
+    for (const auto& [count, pairs] : runs) {
+        std::vector<double> ratio, program, plain;
+        for (const auto& [p, b] : pairs) {
+            if (b.perSecond() <= 0)
+                continue;
+            ratio.push_back(p.perSecond() / b.perSecond());
+            program.push_back(p.perSecond());
+            plain.push_back(b.perSecond());
+        }
+        if (ratio.empty())
+            continue;
+        std::sort(ratio.begin(), ratio.end());
+        std::printf("  %d at once: program %.0f/s, plain %.0f/s (medians); ratio median %.2f (min %.2f, max %.2f) "
+                    "over %d rounds (target >= %.1f)\n",
+                    count, median(program), median(plain), median(ratio), ratio.front(), ratio.back(),
+                    int(ratio.size()), target);
+    }
     std::fflush(stdout);
 }
 

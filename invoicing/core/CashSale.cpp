@@ -74,22 +74,33 @@ vdb::Insert traceInsert(const core::Context& ctx, const QString& op, const QVari
 }
 
 // The services' cashier rows, found by their service key, marked paid by
-// the sale under the invoice and receipt numbers its statement draws: the
-// statement, sent with the sale's last one.
-QString markCashier(const core::Context& ctx, const QString& table, const Plan& p)
+// the sale (each at its amount on its first chosen row) under the invoice
+// and receipt numbers its statement draws: the statement, sent with the
+// sale's last one (empty when no service is listed). The rows are named by
+// their keys, so only the sale's own are locked.
+QString markCashier(const core::Context& ctx, const ChosenRead& chosen, const Plan& p)
 {
     core::faultPoint("cashier");
+    if (chosen.services.isEmpty())
+        return {};
+    QString paid = QStringLiteral("CASE a.usn");
+    QStringList keys;
+    for (int k = 0; k < chosen.services.size(); ++k) {
+        paid += QStringLiteral(" WHEN %1 THEN :p%2").arg(chosen.services[k]).arg(k);
+        keys << QString::number(chosen.services[k]);
+    }
+    paid += QStringLiteral(" END");
     vdb::Query q(ctx.company());
-    // The chosen rows lead the join: the cashier's rows are then found by
-    // their service key and only the sale's own are locked; led by cashier,
-    // the update would lock (and wait for) every unpaid service of the
-    // other workstations.
-    q.setSql(QStringLiteral("UPDATE `%1` b STRAIGHT_JOIN cashier a FORCE INDEX (ix_cashier_usn) ON a.usn = b.usn "
-                            "SET a.paid = b.amount, a.invno = %2, a.invstatus = 1, a.dueamount = 0, "
+    q.setSql(QStringLiteral("UPDATE cashier a FORCE INDEX (ix_cashier_usn) "
+                            "SET a.paid = %1, a.invno = %2, a.invstatus = 1, a.dueamount = 0, "
                             "a.cashierid = :sign, a.receiptno = %3, a.cashdate = :xdate "
-                            "WHERE b.usn > 0 AND a.invstatus = 0 AND a.invno = 0")
-                 .arg(table, kDrawnInvoice, ledger::kDrawnDocno));
+                            "WHERE a.usn IN (%4) AND a.invstatus = 0 AND a.invno = 0")
+                 .arg(paid, kDrawnInvoice, ledger::kDrawnDocno, keys.join(QLatin1Char(','))));
     q.bind(QStringLiteral("sign"), ctx.userSign).bind(QStringLiteral("xdate"), p.date);
+    for (int k = 0; k < chosen.services.size(); ++k) {
+        const std::optional<Amount> amount = chosen.firstAmounts.value(chosen.services[k]);
+        q.bind(QStringLiteral("p%1").arg(k), amount ? amount->toVariant() : QVariant(QMetaType::fromType<QString>()));
+    }
     return q.expandedSql();
 }
 
@@ -270,7 +281,6 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     // The chosen rows, read once: the lines, the rows naming no service, the
     // services the save settles and marks.
     const ChosenRead chosen = readChosen(ctx, ChosenFilter::WithDocument);
-    const QString table = chosenTableName(ctx);
     const QList<ChosenService>& lines = chosen.lines;
     if (lines.isEmpty())
         return refuse("لم يتم اختيار أي تذكرة في هذه الفاتورة");
@@ -352,7 +362,9 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
         rows << traces;
         if (const QString settle = settleServices(ctx, usns, s); !settle.isEmpty())
             last.after << settle;
-        last.after << markCashier(ctx, table, p) << clearChosenStatement(ctx);
+        if (const QString mark = markCashier(ctx, chosen, p); !mark.isEmpty())
+            last.after << mark;
+        last.after << clearChosenStatement(ctx);
         core::Outcome<ledger::Written> written;
         try {
             written = posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());

@@ -60,8 +60,11 @@ ChosenRead readChosenFrom(const core::Context& ctx, const QString& table, Chosen
         const qint64 usn = q.field(19).asInt64();
         if (usn <= 0)
             ++read.withoutService;
-        else if (!read.services.contains(usn))
+        else if (!read.services.contains(usn)) {
             read.services << usn;
+            read.firstAmounts.insert(usn, q.field(8).isNull() ? std::nullopt
+                                                              : std::optional(money::Amount::of(q.field(8))));
+        }
         const QString docno = q.field(6).asString();
         if (!q.field(18).asBoolean() || (filter == ChosenFilter::WithDocument && blankInSql(docno)))
             continue;

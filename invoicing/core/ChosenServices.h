@@ -10,8 +10,11 @@
 #include "shell/core/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace invoicing {
 
@@ -55,6 +58,9 @@ struct ChosenRead {
     QList<ChosenService> lines;
     int withoutService = 0;
     QList<qint64> services;
+    // Each service's amount on its first chosen row (listed or not; empty
+    // when that row has none): what the service is paid when sold.
+    QHash<qint64, std::optional<money::Amount>> firstAmounts;
 };
 ChosenRead readChosen(const core::Context& ctx, ChosenFilter filter);
 

@@ -90,11 +90,13 @@ QStringList invoicedCheck(const QList<qint64>& usns)
     if (ids.isEmpty())
         return {};
     const QString in = ids.join(QLatin1Char(','));
-    return {QStringLiteral("SELECT COUNT(*) INTO @vLocked FROM cashier WHERE usn IN (%1) FOR UPDATE").arg(in),
-            QStringLiteral("SET @vSold = NULL"),
-            QStringLiteral("SELECT CONCAT(TRIM(IFNULL(airlineid, '')), '-', TRIM(IFNULL(docno, ''))) INTO @vSold "
-                           "FROM cashier WHERE usn IN (%1) AND (invstatus <> 0 OR invno <> 0) ORDER BY sn LIMIT 1 "
-                           "FOR UPDATE")
+    // One locking read: every row of the services matches it, so every one
+    // is locked whatever the isolation level, and a sold one (the first by
+    // its key) comes first.
+    return {QStringLiteral("SET @vSold = NULL"),
+            QStringLiteral("SELECT IF(invstatus <> 0 OR invno <> 0, CONCAT(TRIM(IFNULL(airlineid, '')), '-', "
+                           "TRIM(IFNULL(docno, ''))), NULL) INTO @vSold FROM cashier WHERE usn IN (%1) "
+                           "ORDER BY invstatus <> 0 OR invno <> 0 DESC, sn LIMIT 1 FOR UPDATE")
                 .arg(in),
             QStringLiteral("IF @vSold IS NOT NULL THEN BEGIN DECLARE vSoldText VARCHAR(128) DEFAULT CONCAT('%1', "
                            "LEFT(@vSold, 100)); SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = vSoldText; END; END IF")

@@ -316,13 +316,16 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
     // months handing out the same numbers (throws).
     core::NumberScope::month(mon, yr);
     const QString m = company.quote(mon), y = company.quote(yr);
-    // Each write is numbered in a session variable as the statement reaches
-    // it: when the server refuses one, the variable names it (read only
-    // then, in one more round trip).
+    // Each write is numbered in a local variable as the statement reaches
+    // it: when the server refuses one, a handler copies the number into a
+    // session variable and raises the refusal again, and the variable names
+    // the write (read only then, in one more round trip). A local variable
+    // costs the server next to nothing per write; a session one is a
+    // statement of its own each time.
     QList<DrawnStep> steps{{DrawnStep::Write::Draw}};
     const auto stepTo = [&](DrawnStep step) {
         steps << step;
-        return QStringLiteral("SET @vStep = %1; ").arg(steps.size() - 1);
+        return QStringLiteral("SET vStep = %1; ").arg(steps.size() - 1);
     };
     QString block = QStringLiteral("BEGIN NOT ATOMIC DECLARE ") + kDrawnEntry + QStringLiteral(" BIGINT DEFAULT 0; DECLARE ") +
                     kDrawnReference + QStringLiteral(" VARCHAR(40); DECLARE vFirst BIGINT DEFAULT 0; ");
@@ -355,7 +358,8 @@ DrawnRows writeDocumentRowsDrawing(const core::Context& ctx, const QString& mon,
         for (int k = 0; k < statement.draws.size(); ++k)
             drawnBefore << q.field(k).asInt64();
     }
-    block += QStringLiteral("SET @vStep = 0; ");
+    block += QStringLiteral("DECLARE vStep INT DEFAULT 0; DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN "
+                            "SET @vStep = vStep; RESIGNAL; END; SET @vStep = 0; ");
     if (!statement.first.isEmpty()) {
         for (int k = 0; k < statement.first.size(); ++k)
             block += stepTo({DrawnStep::Write::First, k}) + statement.first[k] + QStringLiteral("; ");

@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/db/StatementTap.h"
 
 #include <mysql.h>
 #include <malloc.h>
@@ -151,7 +152,11 @@ void Connection::open()
     savesSincePrune_ = 0;
     if (charset.startsWith(QLatin1String("utf8mb4"), Qt::CaseInsensitive))
         execute(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
-    execute(QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = %2")
+    // A server told to wait less (the cluster's nodes, where a lock held by
+    // a write-set being applied is better retried than waited on) keeps its
+    // shorter wait.
+    execute(QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = "
+                           "LEAST(@@GLOBAL.innodb_lock_wait_timeout, %2)")
                 .arg(QLatin1String(kSqlMode))
                 .arg(kLockWaitSeconds));
     try {
@@ -308,6 +313,16 @@ CommitFaultHook& commitFaultHook()
 } // namespace
 
 void setCommitFaultHook(CommitFaultHook hook) { commitFaultHook() = std::move(hook); }
+
+namespace {
+StatementTap& statementTap()
+{
+    static StatementTap tap;
+    return tap;
+}
+} // namespace
+
+void setStatementTap(StatementTap tap) { statementTap() = std::move(tap); }
 
 void Connection::commit()
 {
@@ -878,6 +893,8 @@ void Query::run(bool read)
     }
     const QByteArray text = sql.toUtf8();
     MYSQL* h = conn_->handle();
+    if (statementTap())
+        statementTap()(*conn_, text);
     if (mysql_real_query(h, text.constData(), text.size()) != 0)
         conn_->raise();
     // Take the first result set that has columns; later ones are drained.

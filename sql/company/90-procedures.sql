@@ -115,47 +115,72 @@ END$$
 
 -- The next receipt ('Receipt') or payment ('Paidout') number of a cash
 -- account in a currency and branch, inside the caller's transaction: the
--- counter row is stepped and held, then the largest number the box keeps is
--- read down its index with a lock (the counter never falls behind numbers
--- written around it). One call, so a save holds the box's counter for one
--- round trip less. Receipts of kind 22 (opening balances, numbered 99999)
--- do not raise the box's numbering, but their number is still taken: a box
--- whose own receipts reach it goes past it, so no number is given twice.
+-- counter row is stepped and held, then the top of the box's index is read
+-- with a lock (the counter never falls behind numbers written around it).
+-- One call, so a save holds the box's counter for one round trip less.
+-- Vouchers of kind 22 (opening balances, numbered 99999) do not raise the
+-- box's numbering, but their number is still taken: a box whose own
+-- vouchers reach it goes past it, so no number is given twice. In the
+-- common case the top of the box is a voucher of its own and one read
+-- decides; only a box with an opening voucher on top reads further.
 CREATE PROCEDURE spDrawBoxNo(IN pSeq VARCHAR(16), IN pOffice INT, IN pCurr VARCHAR(120), IN pAcc VARCHAR(120),
                              OUT pNo BIGINT)
 BEGIN
-  DECLARE vInUse BIGINT DEFAULT 0;
+  DECLARE vTop BIGINT DEFAULT NULL;
+  DECLARE vTopKind BIGINT DEFAULT NULL;
+  DECLARE vInUse BIGINT DEFAULT NULL;
   DECLARE vTaken INT DEFAULT 0;
-  DECLARE vStepped BOOLEAN DEFAULT FALSE;
   DECLARE vScope VARCHAR(255) DEFAULT CONCAT(pOffice, '/', pCurr, '/', pAcc);
-  DECLARE CONTINUE HANDLER FOR NOT FOUND SET vInUse = 0;
+  DECLARE vCounter BIGINT;
+  -- A read that finds no row leaves its variables NULL.
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   INSERT INTO numbercounter (seq, scope, lastno) VALUES (pSeq, vScope, 1)
     ON DUPLICATE KEY UPDATE lastno = LAST_INSERT_ID(lastno + 1);
-  SET pNo = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  SET vCounter = IF(ROW_COUNT() = 1, 1, LAST_INSERT_ID());
+  SET pNo = vCounter;
   IF pSeq = 'Receipt' THEN
-    SELECT receiptNo INTO vInUse FROM receipt
-      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND srvcode <> 22
+    SELECT receiptNo, srvcode INTO vTop, vTopKind FROM receipt
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc
       ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE;
   ELSE
-    SELECT returnno INTO vInUse FROM paidout
-      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND NOT (srvcode <=> 22)
+    SELECT returnno, srvcode INTO vTop, vTopKind FROM paidout
+      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc
       ORDER BY returnno DESC LIMIT 1 FOR UPDATE;
   END IF;
-  IF COALESCE(vInUse, 0) >= pNo THEN
-    SET pNo = vInUse + 1;
-    SET vStepped = TRUE;
+  IF vTop IS NOT NULL AND IF(pSeq = 'Receipt', vTopKind <> 22, NOT (vTopKind <=> 22)) THEN
+    -- The box's own voucher on top: nothing above it is taken.
+    IF vTop >= pNo THEN
+      SET pNo = vTop + 1;
+    END IF;
+  ELSEIF vTop IS NOT NULL THEN
+    -- An opening voucher on top: the box's own largest below it, then past
+    -- every number some voucher of the box already holds.
+    IF pSeq = 'Receipt' THEN
+      SELECT receiptNo INTO vInUse FROM receipt
+        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND srvcode <> 22
+        ORDER BY receiptNo DESC LIMIT 1 FOR UPDATE;
+    ELSE
+      SELECT returnno INTO vInUse FROM paidout
+        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND NOT (srvcode <=> 22)
+        ORDER BY returnno DESC LIMIT 1 FOR UPDATE;
+    END IF;
+    IF vInUse >= pNo THEN
+      SET pNo = vInUse + 1;
+    END IF;
+    REPEAT
+      IF pSeq = 'Receipt' THEN
+        SELECT COUNT(*) INTO vTaken FROM receipt
+          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
+      ELSE
+        SELECT COUNT(*) INTO vTaken FROM paidout
+          WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND returnno = pNo FOR UPDATE;
+      END IF;
+      IF vTaken > 0 THEN
+        SET pNo = pNo + 1;
+      END IF;
+    UNTIL vTaken = 0 END REPEAT;
   END IF;
-  IF pSeq = 'Receipt' THEN
-    SELECT COUNT(*) INTO vTaken FROM receipt
-      WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
-    WHILE vTaken > 0 DO
-      SET pNo = pNo + 1;
-      SET vStepped = TRUE;
-      SELECT COUNT(*) INTO vTaken FROM receipt
-        WHERE officeid = pOffice AND xcurr = pCurr AND fracc = pAcc AND receiptNo = pNo FOR UPDATE;
-    END WHILE;
-  END IF;
-  IF vStepped THEN
+  IF pNo <> vCounter THEN
     UPDATE numbercounter SET lastno = pNo WHERE seq = pSeq AND scope = vScope;
   END IF;
 END$$

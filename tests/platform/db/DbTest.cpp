@@ -827,6 +827,40 @@ TEST_F(DbTest, ASaveMeetingAHeldCounterIsToldWithinSeconds)
     holder.rollback();
 }
 
+// A save that meets a lock held elsewhere (on a cluster: a write-set being
+// applied) and whose session waits one second is retried, several times if
+// need be, and goes through once the holder is done, within its budget.
+TEST_F(DbTest, ALockWaitTimeoutIsRetriedWithinTheBudget)
+{
+    vdb::Connection holder;
+    vtest::configure(holder, db->name());
+    holder.startTransaction();
+    drawUsn(holder);
+
+    vdb::Connection c;
+    vtest::configure(c, db->name());
+    c.open();
+    c.execute("SET SESSION innodb_lock_wait_timeout = 1");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+        holder.rollback();
+    });
+    int attempts = 0;
+    const long long retriesBefore = vdb::retryCount();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(vdb::runInTransaction(c, [&] {
+        ++attempts;
+        drawUsn(c);
+        c.execute("insert into rt (t) values ('behind a lock')");
+    }));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    release.join();
+    EXPECT_GE(attempts, 3);
+    EXPECT_GE(vdb::retryCount() - retriesBefore, 2);
+    EXPECT_LT(waited, vdb::retryPolicy().budget);
+    EXPECT_EQ(vtest::value(db->name(), "select count(*) from rt where t = 'behind a lock'").toInt(), 1);
+}
+
 // The look-up after a lost commit must not answer "not saved" while the
 // save's commit is still being applied: it waits on the token's row and
 // answers what that commit (or its rollback) did.

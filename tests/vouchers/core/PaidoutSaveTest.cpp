@@ -512,6 +512,39 @@ TEST_F(PaidoutSaveTest, AVoucherWhoseAnswerWasLostIsReportedWithItsNumbers)
     });
 }
 
+// An opening balance on the credit side of a box writes a payment numbered
+// 99999 (code 22): it does not raise the box's numbering, but its number is
+// never given to a payment of the box again.
+TEST_F(PaidoutSaveTest, AnOpeningBalancesPaymentNumberIsNeverGivenAgain)
+{
+    const struct {
+        const char* before;
+        qint64 drawn;
+    } cases[] = {
+        {"(5, 1, 'LYD', '110101', 5), (99999, 1, 'LYD', '110101', 22)", 6},
+        {"(99998, 1, 'LYD', '110101', 5), (99999, 1, 'LYD', '110101', 22)", 100000},
+        {"(99998, 1, 'LYD', '110101', NULL), (99999, 1, 'LYD', '110101', 22), (100000, 1, 'LYD', '110101', 22)",
+         100001},
+        {"(99999, 1, 'LYD', '110101', 22), (100001, 1, 'LYD', '110101', 22)", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        SetUp();
+        exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, srvcode) VALUES ") +
+             QString::fromLatin1(c.before));
+        const PaymentResult res = savePayment(ctx, customer250());
+        ASSERT_TRUE(res.saved()) << res.message.toStdString();
+        EXPECT_EQ(res.numbers.returnNo, c.drawn);
+        EXPECT_EQ(rows(QStringLiteral("SELECT returnno FROM paidout GROUP BY returnno HAVING COUNT(*) > 1")),
+                  QStringList{});
+    }
+    // The counter went past the opening's number with the box's own: the
+    // next payment follows the last one drawn.
+    const PaymentResult next = savePayment(ctx, customer250());
+    ASSERT_TRUE(next.saved()) << next.message.toStdString();
+    EXPECT_EQ(next.numbers.returnNo, 2);
+}
+
 TEST_F(PaidoutSaveTest, TwoWorkstationsPayingFromOneBoxTakeTheNextTwoNumbers)
 {
     exec(QStringLiteral("INSERT INTO paidout (returnno, officeid, xcurr, fracc, xstatus) VALUES (8, 1, 'LYD', '110101', 'NW')"));

@@ -1,0 +1,423 @@
+// The documents beside the cash box, mixed: opening balances, credit and
+// debit notes, credit invoices and settlements of customer lines, each
+// workstation a thread with its own connection and its own customer, taking
+// turns through the kinds (each workstation starting at another kind) until
+// a fixed count of saves is reached, with 1, 4 and 8 workstations; each run
+// paired with the same work sent bare by as many plain clients (a process
+// and a connection each, nothing between their saves), in turns, several
+// rounds.
+//
+// The plain clients send the program's own statements: while the program's
+// workstations save, the database layer's statement tap keeps what each
+// sends, save by save, and the paired run of plain clients starts from the
+// same emptied and seeded tables and sends those texts as they were sent,
+// one round trip each, every save of workstation k by plain client k in
+// its order (the form's work included: the services chosen for an
+// invoice). A statement that fails goes on after the
+// program's own rollback at that point, or, at a conflict the program did
+// not meet, the attempt is sent again. So whatever the program's saves send
+// - where their numbers are drawn, how many round trips, what they read -
+// the plain side sends the same, and the ratio is the program's own cost
+// around the same statements.
+//
+// Prints documents per second, the mean call time of each kind, the
+// conflicts retried, the server's row-lock waits, the median and spread of
+// each round's own ratio of the program's rate to the plain clients' at
+// each count (target: at least 0.9 at 1, 4 and 8), and checks the month's
+// entry numbers, the notes' and settlements' numbers after each of the
+// program's runs: each given once and none skipped (PASS or FAIL).
+//
+//   build/bench/MixedDocumentsBench [saves] [workstations] [rounds]
+#include "CashBoxBench.h"
+#include "Scaling.h"
+#include "invoicing/core/ChosenServices.h"
+#include "invoicing/core/CreditInvoice.h"
+#include "ledger/core/OpeningBalances.h"
+#include "ledger/core/Settlements.h"
+#include "platform/db/StatementTap.h"
+#include "settlements/core/Notes.h"
+#include "statements/core/Ledgers.h"
+#include "statements/core/Statement.h"
+#include "support/TestDb.h"
+
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <latch>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+enum Kind { Opening, CreditNote, DebitNote, CreditInvoice, Settlement, Kinds };
+const char* const kKindNames[] = {"opening", "credit note", "debit note", "credit inv", "settlement"};
+
+struct Tally {
+    int saved[Kinds] = {};
+    int failed[Kinds] = {};
+    double ns[Kinds] = {};
+    QString firstFailure;
+};
+
+// Workstation k's own rows, the `i`th of each kind: a service it invoices,
+// a settlement's two lines (a debit and a credit), an account it opens.
+qint64 serviceOf(int k, int i) { return 1000000LL * (k + 1) + i; }
+qint64 lineOf(int k, int i) { return 10000000LL * (k + 1) + 2LL * i; }
+QString accountOf(int k, int i) { return QStringLiteral("1190%1%2").arg(k + 1, 2, 10, QLatin1Char('0')).arg(i, 5, 10, QLatin1Char('0')); }
+const QString kOffset = QStringLiteral("311");
+
+// The rows each workstation's saves need, for `count` saves of each kind
+// (from save 0): services waiting in the cashier file, balanced customer
+// lines, accounts without an opening.
+void seed(vdb::Connection& c, int k, int count)
+{
+    bench::addServices(c, k, serviceOf(k, 0), serviceOf(k, count));
+    c.execute(QStringLiteral("INSERT INTO agentmove (sn, agentid, GenAccno, XDate, Docno, srvcode, Status, Debit, "
+                             "Credit, extracomm, MonyComm, xcurr, airlineid) SELECT seq, %1, '%2', '2025-03-10', "
+                             "CONCAT('T', seq), 1, 'NW', IF(MOD(seq, 2) = 0, 100, 0), IF(MOD(seq, 2) = 0, 0, 100), 0, 0, "
+                             "'LYD', '' FROM seq_%3_to_%4")
+                  .arg(bench::customerNo(k))
+                  .arg(bench::customerAccount(k))
+                  .arg(lineOf(k, 0))
+                  .arg(lineOf(k, count) + 1));
+}
+
+void seedAccounts(vdb::Connection& c, int stations, int count)
+{
+    c.execute(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) VALUES ('311', 'ارصدة افتتاحية', 3)"));
+    c.execute(QStringLiteral("INSERT INTO openbalset (id, offsetacc) VALUES (1, '311') "
+                             "ON DUPLICATE KEY UPDATE offsetacc = '311'"));
+    for (int k = 0; k < stations; ++k)
+        c.execute(QStringLiteral("INSERT IGNORE INTO acclist (ano, aname, acclevel) SELECT CONCAT('1190', "
+                                 "LPAD(%1, 2, '0'), LPAD(seq, 5, '0')), CONCAT('عهدة ', seq), 6 FROM seq_0_to_%2")
+                      .arg(k + 1)
+                      .arg(count));
+}
+
+// The tables the saves write, emptied before each run, and the rows the
+// saves need put back.
+void fresh(vdb::Connection& c, int stations, int each)
+{
+    bench::emptyTables(c, {"receipt", "paidout", "agentmove", "invmovement", "details", "traceop", "numbercounter",
+                           "genusn", "invoices", "invdetails", "invno", "compromisn", "cashier", "savetokens",
+                           "crdbtlist", "creditnotesn", "debitnotesn", "vendorstatment"});
+    const int perKind = each / Kinds + 3;
+    for (int k = 0; k < stations; ++k)
+        seed(c, k, perKind);
+}
+
+// One document of `kind`, the `i`th of its kind for workstation `k`, with
+// what its form does before the save button (the services chosen, the
+// settlement's lines read); answers whether it was saved.
+struct Station {
+    int k;
+    core::Context ctx;
+    settlements::NoteInput note(settlements::NoteKind kind) const
+    {
+        settlements::NoteInput n;
+        n.kind = kind;
+        n.party = settlements::NoteParty::Customer;
+        n.number = QStringLiteral("000001");
+        n.partyNo = QString::number(bench::customerNo(k));
+        n.partyName = bench::customerName(k);
+        n.partyAccount = bench::customerAccount(k);
+        n.currency = QStringLiteral("LYD");
+        n.date = bench::kBoxDay;
+        n.amountText = QStringLiteral("75.500");
+        n.statement = QStringLiteral("فرق سعر");
+        return n;
+    }
+    bool save(Kind kind, int i, QString& why) const
+    {
+        switch (kind) {
+        case Opening: {
+            openbal::Input in;
+            in.party = openbal::Party::Other;
+            in.partyNo = accountOf(k, i);
+            in.date = bench::kBoxDay;
+            in.xcurr = QStringLiteral("LYD");
+            in.rate = money::Rate::one();
+            in.amountText = QStringLiteral("1250.000");
+            in.side = ledger::Side::Debit;
+            in.description = QStringLiteral("رصيد اول المدة");
+            in.offsetAccno = kOffset;
+            const auto r = openbal::save(ctx, in);
+            why = r.message;
+            return r.saved();
+        }
+        case CreditNote:
+        case DebitNote: {
+            const auto r = settlements::issueNote(
+                ctx, note(kind == CreditNote ? settlements::NoteKind::Credit : settlements::NoteKind::Debit));
+            why = r.message;
+            return r.saved();
+        }
+        case CreditInvoice: {
+            bench::choose(ctx, k, serviceOf(k, i));
+            invoicing::CreditInvoice inv;
+            inv.custid = bench::customerNo(k);
+            inv.custname = bench::customerName(k);
+            inv.custAccount = bench::customerAccount(k);
+            inv.currency = QStringLiteral("LYD");
+            inv.rate = money::Rate::one();
+            inv.servicesPercent = money::Amount::fromInt(0, 2);
+            inv.discountPercent = money::Amount::fromInt(0, 2);
+            const auto r = invoicing::saveCreditInvoice(ctx, inv);
+            why = r.message;
+            if (!r.saved())
+                invoicing::clearChosen(ctx);
+            return r.saved();
+        }
+        default: {
+            ledger::SettleRequest r;
+            r.book = ledger::SettlementBook::Customer;
+            for (qint64 sn : {lineOf(k, i), lineOf(k, i) + 1})
+                r.lines << ledger::SettlementLine{sn, QStringLiteral("T%1").arg(sn)};
+            const statements::LineValue& v = statements::customerLedger().local;
+            r.value = {v.credit, v.debit};
+            r.partyNo = QString::number(bench::customerNo(k));
+            r.partyName = bench::customerName(k);
+            // A number no run reaches, so the form's check of it passes;
+            // the number kept is drawn.
+            r.shownNumber = QStringLiteral("900000");
+            const auto o = ledger::settle(ctx, r);
+            why = o.message;
+            return o.saved();
+        }
+        }
+    }
+};
+
+// What each workstation sent, save by save: [workstation][save][statement].
+using Sent = std::vector<std::vector<std::vector<QByteArray>>>;
+// Where the statements of this thread's current save go (none: not kept).
+thread_local std::vector<QByteArray>* tKeep = nullptr;
+
+// Sends one save as the program sent it. A statement that fails is rolled
+// back; the save goes on after the program's own rollback at that point
+// (the program met a conflict there too and ran the work again), or, at a
+// conflict the program did not meet, runs again from the start of that
+// attempt.
+void sendBare(bench::BareClient& b, const std::vector<QByteArray>& save)
+{
+    static const QByteArray rollback("ROLLBACK");
+    std::size_t attempt = 0;
+    for (std::size_t i = 0; i < save.size(); ++i) {
+        if (save[i] == rollback)
+            attempt = i + 1;
+        const unsigned error = b.tryRun(save[i]);
+        if (error == 0)
+            continue;
+        b.tryRun(rollback);
+        std::size_t next = i + 1;
+        while (next < save.size() && save[next] != rollback)
+            ++next;
+        if (next < save.size()) {
+            i = next;
+            attempt = next + 1;
+        } else if (error == 1213 || error == 1205) {
+            i = attempt - 1;  // the loop steps to `attempt`
+            if (attempt == 0)
+                i = std::size_t(-1);
+        } else {
+            std::fprintf(stderr, "a plain client's save failed: error %u at %s\n", error, save[i].left(300).constData());
+            std::exit(1);
+        }
+    }
+}
+
+// Each workstation logs in (its connection, context and scratch tables)
+// before `ready` lets them all start saving at once; the clock runs from
+// there.
+void workstation(const QString& db, int k, int saves, Tally& t, std::vector<std::vector<QByteArray>>& sent,
+                 std::latch& ready)
+{
+    vdb::Connection c;
+    vtest::configure(c, db);
+    const Station st{k, bench::boxContext(c, k + 1)};
+    invoicing::chosenTable(st.ctx);
+    ready.arrive_and_wait();
+    for (int i = 0; i < saves; ++i) {
+        const Kind kind = Kind((i + k) % Kinds);
+        sent.emplace_back();
+        tKeep = &sent.back();
+        QElapsedTimer clock;
+        clock.start();
+        bool saved = false;
+        QString why;
+        try {
+            saved = st.save(kind, i / Kinds, why);
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+            if (kind == CreditInvoice)
+                c.execute(QStringLiteral("DELETE FROM `%1`").arg(st.ctx.tempProforma));
+        }
+        t.ns[kind] += double(clock.nsecsElapsed());
+        tKeep = nullptr;
+        if (saved) {
+            ++t.saved[kind];
+        } else {
+            ++t.failed[kind];
+            if (t.firstFailure.isEmpty())
+                t.firstFailure = why;
+        }
+    }
+}
+
+// Each number once and none skipped: the month's entries (an opening or a
+// note each), the credit and the debit notes, the settlements.
+bool numbersHold(vdb::Connection& c, const Tally& all)
+{
+    auto one = [&](const QString& sql) {
+        vdb::Query q(c);
+        q.setSql(sql);
+        q.open();
+        return q.field(0).asInt64();
+    };
+    struct Check {
+        const char* what;
+        const char* source;  // one row per document, its number in `n`
+        qint64 documents;
+    };
+    const Check checks[] = {
+        {"entry numbers of March 2025",
+         "SELECT EntityNo AS n FROM details WHERE Mon = '03' AND Yr = '2025' GROUP BY EntityNo", -1},
+        {"credit note numbers", "SELECT crddbtno AS n FROM crdbtlist WHERE xtype = 'Credit'", all.saved[CreditNote]},
+        {"debit note numbers", "SELECT crddbtno AS n FROM crdbtlist WHERE xtype = 'Debit'", all.saved[DebitNote]},
+        {"settlement numbers",
+         "SELECT CAST(compromise AS UNSIGNED) AS n FROM agentmove WHERE applyx = 1 GROUP BY compromise",
+         all.saved[Settlement]},
+        {"invoice numbers", "SELECT invno AS n FROM invoices GROUP BY invno", all.saved[CreditInvoice]},
+    };
+    bool pass = true;
+    for (const Check& k : checks) {
+        const QString from = QStringLiteral(" FROM (%1) d").arg(QLatin1String(k.source));
+        const qint64 rows = one(QStringLiteral("SELECT COUNT(*)") + from);
+        const qint64 distinct = one(QStringLiteral("SELECT COUNT(DISTINCT n)") + from);
+        const qint64 skipped = one(QStringLiteral("SELECT COALESCE(MAX(n), 0)") + from) - distinct;
+        // Notes may post no entry of their own: the entries are the
+        // openings' at least.
+        const bool ok = rows == distinct && skipped == 0 &&
+                        (k.documents < 0 ? rows >= all.saved[Opening] : rows == k.documents);
+        pass = pass && ok;
+        std::printf("    %s: %lld for %lld documents, %lld given twice, %lld skipped: %s\n", k.what,
+                    static_cast<long long>(rows), static_cast<long long>(k.documents),
+                    static_cast<long long>(rows - distinct), static_cast<long long>(skipped), ok ? "PASS" : "FAIL");
+    }
+    return pass;
+}
+
+bench::Run programRun(vtest::TempDatabase& db, vdb::Connection& admin, int stations, int total, Sent& sent,
+                      bool& numbersPass)
+{
+    const int each = (total + stations - 1) / stations;
+    fresh(admin, stations, each);
+    bench::BareClient probe(db.name());
+    const bench::LockWaits before = bench::serverLockWaits(probe);
+    std::vector<Tally> tallies(static_cast<std::size_t>(stations));
+    const long long retriesBefore = vdb::retryCount();
+    sent.assign(std::size_t(stations), {});
+    for (auto& s : sent)
+        s.reserve(std::size_t(each));
+    vdb::setStatementTap([](const vdb::Connection&, const QByteArray& text) {
+        if (tKeep)
+            tKeep->push_back(text);
+    });
+    QElapsedTimer clock;
+    {
+        std::latch ready(stations + 1);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < stations; ++k)
+            threads.emplace_back(workstation, db.name(), k, each, std::ref(tallies[std::size_t(k)]),
+                                 std::ref(sent[std::size_t(k)]), std::ref(ready));
+        ready.arrive_and_wait();
+        clock.start();
+        for (std::thread& t : threads)
+            t.join();
+    }
+    vdb::setStatementTap({});
+    bench::Run r;
+    r.savers = stations;
+    r.seconds = double(clock.nsecsElapsed()) / 1e9;
+    r.waits = bench::serverLockWaits(probe) - before;
+    const long long retries = vdb::retryCount() - retriesBefore;
+    Tally all;
+    for (const Tally& t : tallies)
+        for (int k = 0; k < Kinds; ++k) {
+            all.saved[k] += t.saved[k];
+            all.failed[k] += t.failed[k];
+            all.ns[k] += t.ns[k];
+            if (all.firstFailure.isEmpty())
+                all.firstFailure = t.firstFailure;
+        }
+    for (int k = 0; k < Kinds; ++k) {
+        r.saves += all.saved[k];
+        r.failed += all.failed[k];
+        r.saverSeconds += all.ns[k] / 1e9;
+    }
+    bench::printRun(stations == 1 ? "workstation" : "workstations", r);
+    std::printf("    %lld conflicts retried%s%s\n", retries, all.firstFailure.isEmpty() ? "" : ", first failure: ",
+                qPrintable(all.firstFailure));
+    for (int k = 0; k < Kinds; ++k) {
+        const int calls = all.saved[k] + all.failed[k];
+        std::printf("    %-11s %5d saved, mean call %.1f ms\n", kKindNames[k], all.saved[k],
+                    calls ? all.ns[k] / calls / 1e6 : 0.0);
+    }
+    numbersPass = numbersHold(admin, all) && numbersPass;
+    std::fflush(stdout);
+    return r;
+}
+
+bench::Run plainRun(vtest::TempDatabase& db, vdb::Connection& admin, const Sent& sent, int clients, int total)
+{
+    const int each = (total + clients - 1) / clients;
+    fresh(admin, clients, each);
+    const QByteArray session = QStringLiteral("SET SESSION sql_mode = '%1', SESSION innodb_lock_wait_timeout = %2")
+                                   .arg(QLatin1String(vdb::Connection::kSqlMode))
+                                   .arg(vdb::Connection::kLockWaitSeconds)
+                                   .toUtf8();
+    const bench::Run r = bench::plainClients(db.name(), clients, total, 0, [&](bench::BareClient& b, int k, int i) {
+        if (i == 0)
+            b.run(session);
+        const auto& mine = sent[std::size_t(k)];
+        if (std::size_t(i) >= mine.size())
+            return false;
+        sendBare(b, mine[std::size_t(i)]);
+        return true;
+    });
+    bench::printRun(clients == 1 ? "plain client" : "plain clients", r);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int total = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 1000;
+    const int stations = argc > 2 && std::atoi(argv[2]) > 0 ? std::atoi(argv[2]) : 8;
+    const int rounds = argc > 3 && std::atoi(argv[3]) > 0 ? std::atoi(argv[3]) : 3;
+
+    bench::BoxBench box(QStringLiteral("mixdocs"), stations);
+    seedAccounts(box.c, stations, total / Kinds + 3);
+    Sent sent;
+    std::printf("openings, notes, credit invoices and settlements mixed, %d saves a run, %d rounds in turns\n", total,
+                rounds);
+    bool numbersPass = true;
+    std::set<int> counts;
+    for (int n : {1, 4, stations})
+        if (n <= stations)
+            counts.insert(n);
+    bench::PairedRuns paired;
+    for (int round = 0; round < rounds; ++round)
+        for (int n : counts) {
+            const bench::Run p = programRun(box.db, box.c, n, total, sent, numbersPass);
+            paired[n].emplace_back(p, plainRun(box.db, box.c, sent, n, total));
+        }
+    const bench::Run& most = paired.rbegin()->second.back().first;
+    std::printf("%d workstations: %.0f documents per second\n", most.savers, most.perSecond());
+    bench::printPairedCeiling("mixed documents", paired);
+    std::printf("numbers: %s\n", numbersPass ? "PASS" : "FAIL");
+    return numbersPass ? 0 : 1;
+}
