@@ -39,7 +39,7 @@ void expectPrintChecks(Form* f, vui::DialogRecorder& boxes, const QString& custo
         c.fill();
         boxes.clear();
         boxes.answer(vui::mrOk);
-        EXPECT_FALSE(f->B3Click()) << c.message;
+        EXPECT_EQ(f->B3Click(), decltype(f->B3Click())::Checked) << c.message;
         EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.message)});
         if (c.focus)
             EXPECT_TRUE(c.focus->hasFocus()) << c.message;

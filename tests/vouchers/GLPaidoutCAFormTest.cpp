@@ -5,6 +5,7 @@
 // for the next voucher, and the print's checks: its five messages, and no
 // print of a voucher the books do not hold.
 #include "vouchers/GLPaidoutCA.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include "ledger/AccountPick.h"
 #include "platform/db/Db.h"
@@ -364,3 +365,38 @@ TEST_F(GLPaidoutCAFormTest, AWriteTheServerRefusesIsToldByItsCodeAndItsTextGoesT
 }
 
 } // namespace
+
+// The print's checks end the print alone: a saved voucher whose print a
+// check stops (its party code emptied, its name kept) is confirmed as saved
+// after the check's message, saved once, and the form is ready for the next.
+TEST_F(GLPaidoutCAFormTest, APrintStoppedByItsChecksStillConfirmsTheSave)
+{
+    TGLPaidoutCA* f = form();
+    fill(f, QStringLiteral("500"));
+    f->EE1->setEditText(QString());
+    ASSERT_FALSE(f->EE2->currentText().isEmpty());
+    vrep::OutputRecorder printed;
+    boxes->answer(vui::mrOk);
+    f->B1->click();
+    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("الرجاء تحديد جهة الدفع"),
+                                           QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+    EXPECT_TRUE(printed.outputs().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_FALSE(f->B3->isVisibleTo(f));
+    EXPECT_TRUE(f->EE4->text().isEmpty());
+}
+
+// The box list follows the rule the save checks: a box the operator may
+// view and pay from but take no receipt into is offered by the payment form
+// alone, and the other way round.
+TEST_F(GLPaidoutCAFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
+{
+    const QString op = vouchers::changes::operatorNo(MF->context());
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('%1', '111011001', 1, 0, 1), ('%1', '112011001', 1, 1, 0)")
+             .arg(op));
+    TGLPaidoutCA* f = form();
+    ASSERT_EQ(f->EE6->count(), 1);
+    EXPECT_EQ(f->EE6->itemText(0), "111011001");
+}

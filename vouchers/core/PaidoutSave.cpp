@@ -154,7 +154,7 @@ vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const Save
     r.amount = n.equivalent;
     r.ptype = n.paymentType;
     r.bank = n.bank;
-    r.chequeno = n.chequeNo.left(50);
+    r.chequeno = n.chequeNo.left(kChequeNoWidth);
     r.fracc = n.cashAccount.trimmed();
     r.toacc = n.partyCode.trimmed();
     r.glaccno = n.partyAccount.trimmed();
@@ -395,7 +395,7 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     if (const std::optional<core::Outcome<>> wrong = paymentAmountRefusal(ctx, p))
         return PaymentResult::refusedAs(*wrong);
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("paidout"), n.kind, {n.statement, n.payee, n.bank},
+            textsTooLong(ctx, QStringLiteral("paidout"), n.kind, {n.statement, n.payee, n.bank, n.chequeNo},
                          p.custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
         return PaymentResult::refusedAs(*tooLong);
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};

@@ -126,8 +126,8 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedRe
     r.amount = n.equivalent;
     r.ptype = n.paymentType;
     r.bank = n.bank;
-    r.chequeno = n.chequeNo.left(45);
-    r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(25))
+    r.chequeno = n.chequeNo.left(kChequeNoWidth);
+    r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(kClientBankAccountWidth))
                                                       : QVariant(QMetaType::fromType<QString>());
     r.fracc = n.cashAccount.trimmed();
     r.toacc = n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed();
@@ -287,6 +287,12 @@ vdb::Insert traceInsert(const core::Context& ctx, const NewReceipt& n, const QVa
 
 } // namespace
 
+VoucherTexts receiptTexts(const NewReceipt& n)
+{
+    return {n.statement, n.payer, n.bank, n.chequeNo,
+            n.kind == PartyKind::Customer ? n.clientBankAccount : QString()};
+}
+
 ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 {
     if (!n.date.isValid() || !n.dueDate.isValid())
@@ -294,7 +300,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
     if (std::optional<ReceiptResult> refused = check(n))
         return *refused;
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, {n.statement, n.payer, n.bank}))
+            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, receiptTexts(n)))
         return ReceiptResult::refusedAs(*tooLong);
 
     // The operator must hold the receipt right on the box (the rights keep

@@ -16,6 +16,10 @@ namespace vouchers {
 
 enum class PartyKind { Customer, Vendor, Other };
 
+// The service codes a voucher's journal and ledger rows carry.
+inline constexpr int kReceiptService = 4;
+inline constexpr int kPaymentService = 5;
+
 // The word of a party kind as the audit rows of a modification keep it.
 QString kindWord(PartyKind kind);
 
@@ -89,13 +93,18 @@ QString joinedText(const QStringList& parts, int width);
 inline constexpr int kPaxnameWidth = 150;  // agentmove.paxname
 inline constexpr int kRoutexWidth = 100;   // agentmove.routex
 
+inline constexpr int kChequeNoWidth = 50;           // receipt.chequeno, paidout.chequeno
+inline constexpr int kClientBankAccountWidth = 50;  // receipt.clientbankaccno
+
 // The texts a box voucher writes as typed: its statement (EE5), the person
-// who paid or was paid (Edit5) and the bank (EE8); the cheque number and
-// the customer's bank account are cut at their columns.
+// who paid or was paid (Edit5), the bank (EE8), the cheque number (EE9) and
+// a customer receipt's bank account of the customer (Edit3).
 struct VoucherTexts {
     QString statement;
     QString person;
     QString bank;
+    QString cheque;
+    QString clientBank;
 };
 // The voucher's texts checked against every column its save writes them to
 // (core::textTooLong): the voucher row of `table` ("receipt" or "paidout"),
