@@ -263,20 +263,8 @@ PaymentResult refuse(const char* message, const QString& focus = {}, core::Sever
 // blanks only is as empty as an empty one).
 std::optional<PaymentResult> check(const NewPayment& n)
 {
-    if (n.proposedNo.trimmed().isEmpty())
-        return refuse("يجب تحديد رقم الايصال", paymentBox::Number);
-    if (blank(n.partyName))
-        return refuse("يجب  تحديد جهة الدفع", paymentBox::PartyCode);
-    if (n.amountText.isEmpty())
-        return refuse("يجب  تحديد المبلغ المصروف", paymentBox::Amount);
-    if (n.paymentType == -1)
-        return refuse("يجب  تحديد نوع الصرف");
-    if (blank(n.statement))
-        return refuse("يجب  تحديد البيــان", paymentBox::Statement);
-    if (n.paymentType == 1 && blank(n.chequeNo))
-        return refuse("يجب  تحديد رقم الصك", paymentBox::Cheque);
-    if (n.paymentType == 1 && blank(n.bank))
-        return refuse("يجب  تحديد اسم المصرف", paymentBox::Bank);
+    if (const std::optional<EmptyBox> empty = firstEmptyBox(n, "يجب  تحديد المبلغ المصروف", "يجب  تحديد نوع الصرف"))
+        return PaymentResult::refuse(empty->message, empty->focus, core::Severity::Error);
     return std::nullopt;
 }
 

@@ -29,20 +29,8 @@ ReceiptResult refuse(const char* message, const QString& focus = {}, core::Sever
 // The first check of the form's chain that fails, in its order.
 std::optional<ReceiptResult> check(const NewReceipt& n)
 {
-    if (n.proposedNo.trimmed().isEmpty())
-        return refuse("يجب تحديد رقم الايصال", box::Number);
-    if (blank(n.partyName))
-        return refuse("يجب  تحديد جهة الدفع", box::PartyCode);
-    if (n.amountText.isEmpty())
-        return refuse("يجب  تحديد المبلغ المدفوع", box::Amount);
-    if (n.paymentType == -1)
-        return refuse("يجب  تحديد طريقة الدفع");
-    if (blank(n.statement))
-        return refuse("يجب  تحديد البيــان", box::Statement);
-    if (n.paymentType == 1 && blank(n.chequeNo))
-        return refuse("يجب  تحديد رقم الصك", box::Cheque);
-    if (n.paymentType == 1 && blank(n.bank))
-        return refuse("يجب  تحديد اسم المصرف", box::Bank);
+    if (const std::optional<EmptyBox> empty = firstEmptyBox(n, "يجب  تحديد المبلغ المدفوع", "يجب  تحديد طريقة الدفع"))
+        return ReceiptResult::refuse(empty->message, empty->focus, core::Severity::Error);
     if (n.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", box::Rate);
     if (n.cashAccountName.isEmpty())

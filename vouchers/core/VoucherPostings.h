@@ -87,6 +87,37 @@ std::optional<AmountRefusal> amountRefusal(const QString& boxCurrency, const QSt
 // A box of blanks only is as empty as an empty one.
 inline bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
+// The first box a new voucher's save finds empty, in the form's order (its
+// number, its party, its amount, its method, its statement, a cheque's
+// number and bank): the message and the box to focus. `amountMessage` and
+// `methodMessage` are the voucher's own words for its amount and method.
+struct EmptyBox {
+    QString message;
+    QString focus;
+};
+template <class Voucher>
+std::optional<EmptyBox> firstEmptyBox(const Voucher& n, const char* amountMessage, const char* methodMessage)
+{
+    const auto empty = [](const char* message, const char* focus) {
+        return EmptyBox{QString::fromUtf8(message), QString::fromLatin1(focus)};
+    };
+    if (n.proposedNo.trimmed().isEmpty())
+        return empty("يجب تحديد رقم الايصال", "L1");
+    if (blank(n.partyName))
+        return empty("يجب  تحديد جهة الدفع", "EE1");
+    if (n.amountText.isEmpty())
+        return empty(amountMessage, "EE4");
+    if (n.paymentType == -1)
+        return empty(methodMessage, "");
+    if (blank(n.statement))
+        return empty("يجب  تحديد البيــان", "EE5");
+    if (n.paymentType == 1 && blank(n.chequeNo))
+        return empty("يجب  تحديد رقم الصك", "EE9");
+    if (n.paymentType == 1 && blank(n.bank))
+        return empty("يجب  تحديد اسم المصرف", "EE8");
+    return std::nullopt;
+}
+
 // Text joined from several boxes into one ledger column, cut to the
 // column's width (the boxes' own columns keep each text whole).
 QString joinedText(const QStringList& parts, int width);
