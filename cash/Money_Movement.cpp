@@ -461,9 +461,7 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
 void TMoney_Movement::FormShow()
 {
     const core::Context& ctx = context();
-    // The movement's own rule: an operator below level 3 sees the boxes he
-    // may view, the others every box.
-    vouchers::form::loadCashBoxes(EE6, EE7, XE7, ctx.operatorLevel < 3 ? QStringLiteral("V") : QString());
+    vouchers::form::loadCashBoxes(EE6, EE7, XE7, QStringLiteral("V"));
     vouchers::form::emptyAll({EE6, EE7, XE7});
     CB66->clear();
     CB77->clear();

@@ -5,6 +5,7 @@
 // a code in its party list.
 #pragma once
 
+#include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,28 @@ void expectPrintChecks(Form* f, vui::DialogRecorder& boxes, const QString& custo
         if (c.focus)
             EXPECT_TRUE(c.focus->hasFocus()) << c.message;
     }
+}
+
+// The print's checks end the print alone: a voucher filled on `f` and
+// saved, whose print a check stops (its party code emptied, its name kept),
+// shows the check's message and then the save's confirmation; nothing is
+// printed, `saved()` (the vouchers in the books) is one, and the form is
+// ready for the next voucher.
+template <class Form>
+void expectSavedThoughItsPrintIsStopped(Form* f, vui::DialogRecorder& boxes, const std::function<int()>& saved)
+{
+    f->EE1->setEditText(QString());
+    ASSERT_FALSE(f->EE2->currentText().isEmpty());
+    vrep::OutputRecorder printed;
+    boxes.answer(vui::mrOk);
+    f->B1->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("الرجاء تحديد جهة الدفع"),
+                                          QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+    EXPECT_TRUE(printed.outputs().isEmpty());
+    EXPECT_EQ(saved(), 1);
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_FALSE(f->B3->isVisibleTo(f));
+    EXPECT_TRUE(f->EE4->text().isEmpty());
 }
 
 } // namespace vtest

@@ -364,27 +364,12 @@ TEST_F(GLPaidoutCAFormTest, AWriteTheServerRefusesIsToldByItsCodeAndItsTextGoesT
     EXPECT_EQ(f->EE4->text(), "75.000");
 }
 
-} // namespace
-
-// The print's checks end the print alone: a saved voucher whose print a
-// check stops (its party code emptied, its name kept) is confirmed as saved
-// after the check's message, saved once, and the form is ready for the next.
+// The print's checks end the print alone: the save's confirmation follows.
 TEST_F(GLPaidoutCAFormTest, APrintStoppedByItsChecksStillConfirmsTheSave)
 {
     TGLPaidoutCA* f = form();
     fill(f, QStringLiteral("500"));
-    f->EE1->setEditText(QString());
-    ASSERT_FALSE(f->EE2->currentText().isEmpty());
-    vrep::OutputRecorder printed;
-    boxes->answer(vui::mrOk);
-    f->B1->click();
-    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("الرجاء تحديد جهة الدفع"),
-                                           QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
-    EXPECT_TRUE(printed.outputs().isEmpty());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM paidout")), 1);
-    EXPECT_TRUE(f->B1->isEnabled());
-    EXPECT_FALSE(f->B3->isVisibleTo(f));
-    EXPECT_TRUE(f->EE4->text().isEmpty());
+    vtest::expectSavedThoughItsPrintIsStopped(f, *boxes, [] { return count(QStringLiteral("SELECT COUNT(*) FROM paidout")); });
 }
 
 // The box list follows the rule the save checks: a box the operator may
@@ -400,3 +385,5 @@ TEST_F(GLPaidoutCAFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
     ASSERT_EQ(f->EE6->count(), 1);
     EXPECT_EQ(f->EE6->itemText(0), "111011001");
 }
+
+} // namespace

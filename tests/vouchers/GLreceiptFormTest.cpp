@@ -325,27 +325,12 @@ TEST_F(GLreceiptFormTest, APayerAndStatementThatFitTheirBoxesAreSavedWhole)
               QStringList{"150|255"});
 }
 
-} // namespace
-
-// The print's checks end the print alone: a saved voucher whose print a
-// check stops (its party code emptied, its name kept) is confirmed as saved
-// after the check's message, saved once, and the form is ready for the next.
+// The print's checks end the print alone: the save's confirmation follows.
 TEST_F(GLreceiptFormTest, APrintStoppedByItsChecksStillConfirmsTheSave)
 {
     TGLreceipt* f = form();
     fill(f, QStringLiteral("500"));
-    f->EE1->setEditText(QString());
-    ASSERT_FALSE(f->EE2->currentText().isEmpty());
-    vrep::OutputRecorder printed;
-    boxes->answer(vui::mrOk);
-    f->B1->click();
-    EXPECT_EQ(boxes->texts(), (QStringList{QStringLiteral("الرجاء تحديد جهة الدفع"),
-                                           QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
-    EXPECT_TRUE(printed.outputs().isEmpty());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM receipt")), 1);
-    EXPECT_TRUE(f->B1->isEnabled());
-    EXPECT_FALSE(f->B3->isVisibleTo(f));
-    EXPECT_TRUE(f->EE4->text().isEmpty());
+    vtest::expectSavedThoughItsPrintIsStopped(f, *boxes, [] { return count(QStringLiteral("SELECT COUNT(*) FROM receipt")); });
 }
 
 // The box list follows the rule the save checks: a box the operator may
@@ -361,3 +346,5 @@ TEST_F(GLreceiptFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
     ASSERT_EQ(f->EE6->count(), 1);
     EXPECT_EQ(f->EE6->itemText(0), "112011001");
 }
+
+} // namespace
