@@ -461,7 +461,7 @@ TMoney_Movement::TMoney_Movement(QWidget* parent) : reportui::ReportWindow(paren
 void TMoney_Movement::FormShow()
 {
     const core::Context& ctx = context();
-    vouchers::form::loadCashBoxes(EE6, EE7, XE7);
+    vouchers::form::loadCashBoxes(EE6, EE7, XE7, QStringLiteral("V"));
     vouchers::form::emptyAll({EE6, EE7, XE7});
     CB66->clear();
     CB77->clear();

@@ -174,7 +174,7 @@ TOnHold::TOnHold(QWidget* parent) : reportui::ReportWindow(parent)
 void TOnHold::FormShow()
 {
     vouchers::form::loadParties(vouchers::PartyKind::Customer, CB1, CB2, CB3);
-    vouchers::form::loadCashBoxes(EE1, EE2, nullptr);
+    vouchers::form::loadCashBoxes(EE1, EE2, nullptr, QStringLiteral("V"));
     vouchers::form::emptyAll({CB1, CB2, CB3, EE1, EE2});
     DTP1->setDate(reportui::today());
     DTP2->setDate(reportui::today());

@@ -171,22 +171,10 @@ void TGLproforma::FormShow()
 {
     TMF* mf = MF;
     const core::Context& ctx = mf->context();
-    vdb::Query q(mf->MyConnection1);
     syncing_ = true;
     vouchers::form::loadPaymentMethods(cbb1, cbb2);
-    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND acclevel = :x3 "
-                            "ORDER BY ano"));
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
-    q.open();
-    EE6->clear();
-    EE7->clear();
-    for (; !q.eof(); q.next()) {
-        EE6->addItem(q.field(0).asString());
-        EE7->addItem(q.field(1).asString());
-    }
-    q.close();
+    // The boxes the operator may take a receipt into, as the sale checks it.
+    vouchers::form::loadCashBoxes(EE6, EE7, nullptr, QStringLiteral("R"));
     vouchers::form::emptyAll({EE6, EE7, cbb1, cbb2});
     syncing_ = false;
     Edit4->setText(core::sixDigits(core::nextNumber(ctx, core::NumberSequence::Invoice)));

@@ -173,21 +173,12 @@ void TGLpurchasecash::FormShow()
 
 void TGLpurchasecash::RG2Exit()
 {
-    const core::Context& ctx = MF->context();
-    vdb::Query q(MF->MyConnection1);
-    q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE (ano LIKE :x1 OR ano LIKE :x2) AND LENGTH(ano) > 4 "
-                            "ORDER BY ano"));
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
-    q.open();
     syncing_ = true;
-    for (QComboBox* b : {EE6, EE7, EE88})
-        b->clear();
-    for (; !q.eof(); q.next()) {
-        EE6->addItem(q.field(0).asString());
-        EE7->addItem(q.field(1).asString());
-        EE88->addItem(q.field(0).asString());
-    }
+    // The boxes the operator may pay from, as the payment checks it.
+    vouchers::form::loadCashBoxes(EE6, EE7, nullptr, QStringLiteral("P"));
+    EE88->clear();
+    for (int i = 0; i < EE6->count(); ++i)
+        EE88->addItem(EE6->itemText(i));
     refreshVoucherNo();
     vouchers::form::emptyAll({EE6, EE7, EE88, cbb1, cbb2});
     syncing_ = false;

@@ -8,6 +8,8 @@
 #include "refdata/core/Lookups.h"
 #include "services/core/Pricing.h"
 #include "shell/MF.h"
+#include "shell/core/Lookups.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include <QCheckBox>
 #include <QAbstractItemView>
@@ -201,38 +203,18 @@ void amountKeys(QLineEdit* box)
     });
 }
 
-void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies)
+void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies, const QString& right)
 {
-    TMF* mf = MF;
-    const core::Context& ctx = mf->context();
-    vdb::Query q(mf->MyConnection1);
-    q.setSql(QStringLiteral("Select userid From casarights limit 1"));
-    q.open();
-    const bool restricted = !q.isEmpty();
-    q.close();
-    if (restricted) {
-        q.setSql(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a inner join casarights b on "
-                                "a.ano = b.casaid where b.userid = :x4 and (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-        // The logged-in operator's own rights, in the "0001" form the
-        // rights keep, as the save checks them.
-        q.bind(QStringLiteral("x4"), QStringLiteral("%1").arg(ctx.operatorNo(), 4, 10, QLatin1Char('0')));
-    } else {
-        q.setSql(QStringLiteral("Select ano, aname, xcurr From acclist where (ano like :x1 or ano like :x2) "
-                                "and acclevel = :x3"));
-    }
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
-    q.open();
+    const core::Context& ctx = MF->context();
+    const QList<core::CasaBox> boxes = core::CasaBoxes(ctx, changes::operatorNo(ctx), right);
     for (QComboBox* b : {numbers, names, currencies})
         if (b)
             b->clear();
-    for (; !q.eof(); q.next()) {
-        numbers->addItem(q.field(0).asString());
-        names->addItem(q.field(1).asString());
+    for (const core::CasaBox& box : boxes) {
+        numbers->addItem(box.account);
+        names->addItem(box.name);
         if (currencies)
-            currencies->addItem(q.field(2).asString());
+            currencies->addItem(box.currency);
     }
     for (QComboBox* b : {numbers, names, currencies})
         if (b)

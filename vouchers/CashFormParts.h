@@ -80,10 +80,11 @@ void dropDownWhenEntered(QComboBox* list);
 // The amount boxes take digits, one decimal point, and copy, cut and paste.
 void amountKeys(QLineEdit* box);
 
-// The cash boxes and bank accounts the operator may work on (once any right
-// is given, those granted to him; otherwise every one), into the parallel
-// lists of their numbers, names and currencies (when given); none chosen.
-void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies);
+// The cash boxes and bank accounts the operator may work on with the right
+// `right` ("R" receipt, "P" payment, "V" view; empty: every box), as the
+// save checks it (core::CasaBoxes), into the parallel lists of their
+// numbers, names and currencies (when given); none chosen.
+void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies, const QString& right);
 // The payment methods into the parallel lists of their codes and names.
 void loadPaymentMethods(QComboBox* types, QComboBox* names);
 // The parties of a kind into the parallel lists of their codes, names and

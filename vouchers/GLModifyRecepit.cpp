@@ -137,7 +137,7 @@ void TGLModifyRecepit::FormShow()
     DTP1->setDate(ctx.serverNow().date());
     syncing_ = true;
     loadPaymentMethods(cbb1, cbb2);
-    loadCashBoxes(EE6, EE7, nullptr);
+    loadCashBoxes(EE6, EE7, nullptr, QStringLiteral("R"));
     loadBranches(ComboBox4, ComboBox5);
     loadCurrencies({XE7, XE71, XE72, cbbXE73, XE77, xe8, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77, cbbxe83})
@@ -369,7 +369,7 @@ void TGLModifyRecepit::B2Click()
     if (!vui::showOutcome(this, r, {[](const QString&) { return vui::MsgType::Confirmation; }, false}))
         return;
     clearAll();
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
     L1->setFocus();
 }
 

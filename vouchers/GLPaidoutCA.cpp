@@ -170,7 +170,7 @@ void TGLPaidoutCA::FormShow()
     TMF* mf = MF;
     const core::Context& ctx = mf->context();
     syncing_ = true;
-    loadCashBoxes(EE6, EE7, cbbxcurr);
+    loadCashBoxes(EE6, EE7, cbbxcurr, QStringLiteral("P"));
     DTP1->setDate(mf->ServerDate.date());
     loadPaymentMethods(cbb1, cbb2);
     for (QComboBox* b : {XE5, XE51, XE52, cbbxe83})
@@ -379,20 +379,20 @@ void TGLPaidoutCA::B1Click()
               [this] { return B3Click(); }, [this] { resetAfterSave(); }, B3);
 }
 
-bool TGLPaidoutCA::B3Click()
+PrintEnd TGLPaidoutCA::B3Click()
 {
     if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
-        return false;
+        return PrintEnd::Checked;
     // Only a voucher the books hold is printed: the number the last save
     // took, of the box and currency it took it for.
     if (xPaidoutNo.isEmpty() ||
         !vouchers::paidoutNumberExists(MF->context(), xPaidoutNo.toLongLong(), zcurr, zcasa))
-        return false;
+        return PrintEnd::Checked;
     vouchers::VoucherData v = vouchers::paymentVoucher(MF->context());
     fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = EE1->currentText();
     v.auditMore2 = EE6->currentText();
-    return vouchers::printVoucher(MF->context(), v);
+    return vouchers::printVoucher(MF->context(), v) ? PrintEnd::Printed : PrintEnd::Failed;
 }
 
 void TGLPaidoutCA::resetAfterSave()

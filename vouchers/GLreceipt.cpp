@@ -160,7 +160,7 @@ void TGLreceipt::FormShow()
     const core::Context& ctx = mf->context();
     vdb::Connection& db = mf->MyConnection1;
     syncing_ = true;
-    loadCashBoxes(EE6, EE7, cbbxcurr);
+    loadCashBoxes(EE6, EE7, cbbxcurr, QStringLiteral("R"));
     loadPaymentMethods(cbb1, cbb2);
     for (QComboBox* b : {XE7, xe8, cbbXE73, cbbxe83})
         b->clear();
@@ -368,15 +368,15 @@ void TGLreceipt::B1Click()
               [this] { return B3Click(); }, [this] { resetAfterSave(); }, B3);
 }
 
-bool TGLreceipt::B3Click()
+PrintEnd TGLreceipt::B3Click()
 {
     if (!readyToPrint(EE1, EE4, PaymentIndex, EE5, EE8))
-        return false;
+        return PrintEnd::Checked;
     vouchers::VoucherData v = vouchers::receiptVoucher(MF->context());
     fillNewPrint(v, voucherBoxes(), GenEntityNo, GenEntityMonth, GenSeqSn);
     v.auditMore1 = v.partyName;
     v.auditMore2 = EE4->text();
-    return vouchers::printVoucher(MF->context(), v);
+    return vouchers::printVoucher(MF->context(), v) ? PrintEnd::Printed : PrintEnd::Failed;
 }
 
 void TGLreceipt::resetAfterSave()

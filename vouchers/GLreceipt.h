@@ -68,7 +68,7 @@ public:
     void SpeedButton1Click();
     void B1Click();
     // The saved voucher's print; false when nothing printed.
-    bool B3Click();
+    vouchers::form::PrintEnd B3Click();
 
 protected:
     void FormShow() override;

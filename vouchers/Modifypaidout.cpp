@@ -157,23 +157,7 @@ void TModifypaidout::FormShow()
     syncing_ = true;
     loadBranches(ComboBox4, ComboBox5);
     loadPaymentMethods(cbb1, cbb2);
-    // Every cash and bank account deeper than the heads: a payment's box is
-    // found whatever rights its operator holds.
-    vdb::Query q(mf->MyConnection1);
-    q.setSql(QStringLiteral("Select ano, aname From acclist where (ano like :x1 or ano like :x2) and length(ano) > :x3"));
-    q.bind(QStringLiteral("x1"), ctx.settings.GenCashAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x2"), ctx.settings.GenBankAcc + QLatin1Char('%'));
-    q.bind(QStringLiteral("x3"), 4);
-    q.open();
-    EE6->clear();
-    EE7->clear();
-    for (; !q.eof(); q.next()) {
-        EE6->addItem(q.field(0).asString());
-        EE7->addItem(q.field(1).asString());
-    }
-    EE6->setCurrentIndex(-1);
-    EE7->setCurrentIndex(-1);
-    q.close();
+    loadCashBoxes(EE6, EE7, nullptr, QStringLiteral("P"));
     loadCurrencies({XE7, XE71, XE72, cbbXE73, XE77, XE5, cbbxe83});
     for (QComboBox* c : {XE7, XE71, XE72, cbbXE73, XE77})
         c->setCurrentIndex(0);
@@ -391,7 +375,7 @@ void TModifypaidout::B2Click()
         c->setEditText(QString());
     EE9->clear();
     loaded_.reset();
-    vui::messageDlg(r.message, vui::MsgType::Confirmation, vui::mbOK);
+    vui::showCompletion(r);
     L1->setFocus();
 }
 

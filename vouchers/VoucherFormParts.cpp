@@ -361,12 +361,12 @@ void sameCurrencyRateOne(QWidget* form, const FormBoxes& b)
     vui::connect(b.accountCurrency, &QComboBox::currentTextChanged, form, check);
 }
 
-void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<bool()> print,
+void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<PrintEnd()> print,
                     std::function<void()> reset)
 {
     printAgain->hide();
     vui::connect(printAgain, &QPushButton::clicked, form, [printAgain, print, reset] {
-        if (!print())
+        if (print() != PrintEnd::Printed)
             return;
         printAgain->hide();
         vui::messageDlg(savedMessage(), vui::MsgType::Confirmation, vui::mbOK);

@@ -328,15 +328,23 @@ bool savedOrShown(QWidget* form, QPushButton* save, Result& r)
     return vui::showOutcome(form, r);
 }
 
+// How a voucher's print ended: printed; stopped by its checks before
+// anything was printed (a box the print needs is empty, or no voucher of
+// that number is in the books), which ends the print alone; or failed at
+// the printer.
+enum class PrintEnd { Printed, Checked, Failed };
+
 // After a new voucher's save (`n`: its numbers, `savedNo` its number at six
 // digits): the number and date it was saved under shown for the print, its
 // entry and operation serial kept, `print`, the saved message, `reset`.
-// A print that fails (`print` false) ends there: the voucher is saved, and
-// it stays on the form, its save button disabled, with `printAgain` offered
-// (wirePrintAgain) instead of a saved message over a voucher never printed.
+// The print's checks end the print only: the voucher is saved, and the
+// saved message follows as after a print. A print that fails at the
+// printer ends there: the voucher stays on the form, its save button
+// disabled, with `printAgain` offered (wirePrintAgain) instead of a saved
+// message over a voucher never printed.
 template <class Numbers>
 void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QString& entityNo, QString& month,
-               qint64& seqsn, const std::function<bool()>& print, const std::function<void()>& reset,
+               qint64& seqsn, const std::function<PrintEnd()>& print, const std::function<void()>& reset,
                QPushButton* printAgain)
 {
     b.number->setText(savedNo);
@@ -344,7 +352,7 @@ void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QSt
     entityNo = QString::number(n.entry.entityNo);
     month = n.entry.mon;
     seqsn = n.seqsn;
-    if (!print()) {
+    if (print() == PrintEnd::Failed) {
         printAgain->show();
         printAgain->setEnabled(true);
         return;
@@ -356,7 +364,7 @@ void afterSave(const FormBoxes& b, const QString& savedNo, const Numbers& n, QSt
 // The print button of a saved voucher that did not print: hidden until a
 // print fails; a click prints again and, once printed, ends the save as a
 // printed voucher does (the saved message, `reset`) and hides itself.
-void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<bool()> print,
+void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<PrintEnd()> print,
                     std::function<void()> reset);
 
 // Whenever the box currency and the account currency become the same, by

@@ -293,7 +293,7 @@ CashSaleResult saveCashSale(const core::Context& ctx, const CashSale& s)
     // The statement is also the payment's passenger text in the customer's ledger.
     if (const std::optional<core::Outcome<>> tooLong =
             vouchers::textsTooLong(ctx, QStringLiteral("receipt"), vouchers::PartyKind::Customer,
-                                   {s.statement, s.payer, s.bank}, {QStringLiteral("agentmove.paxname")}))
+                                   {s.statement, s.payer, s.bank, s.chequeNo}, {QStringLiteral("agentmove.paxname")}))
         return CashSaleResult::refusedAs(*tooLong);
 
     Plan p{s, saleDate(ctx, s.date), {}, s.cashAccount.trimmed()};

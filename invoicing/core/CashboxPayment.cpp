@@ -1,6 +1,7 @@
 #include "invoicing/core/CashboxPayment.h"
 
 #include "platform/db/Db.h"
+#include "vouchers/core/VoucherPostings.h"
 
 namespace invoicing {
 
@@ -24,7 +25,7 @@ void fillVoucherRow(const CashboxPayment& p, core::VoucherRow& row)
     row.description = p.statement;
     row.ptype = p.paymentType;
     row.bank = p.bank;
-    row.chequeno = p.chequeNo.left(45);
+    row.chequeno = p.chequeNo.left(vouchers::kChequeNoWidth);
     row.fracc = p.cashAccount.trimmed();
     row.xcurr = row.toxcurr = p.currency.trimmed();
     row.xrate = p.rate;

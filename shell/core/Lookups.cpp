@@ -6,29 +6,66 @@
 
 namespace core {
 
-bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
+namespace {
+
+// The rights' flag of a kind; empty for a kind always granted.
+QString casaRightFlag(const QString& kind)
+{
+    if (kind == QLatin1String("V"))
+        return QStringLiteral("xview");
+    if (kind == QLatin1String("R"))
+        return QStringLiteral("xreceipt");
+    if (kind == QLatin1String("P"))
+        return QStringLiteral("xpaidout");
+    return {};
+}
+
+bool casaRightsInUse(const Context& ctx)
 {
     vdb::Query q(ctx.company());
-    q.setSql(QStringLiteral("Select xview, xreceipt, xpaidout from casarights limit 1"));
+    q.setSql(QStringLiteral("Select 1 from casarights limit 1"));
     q.open();
-    const bool inUse = !q.isEmpty();
-    q.close();
-    if (!inUse)
-        return true;
+    return !q.isEmpty();
+}
 
-    q.setSql(QStringLiteral("Select xview, xreceipt, xpaidout from casarights where userid=:x1 and casaid=:x2"));
+} // namespace
+
+bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind)
+{
+    const QString flag = casaRightFlag(kind);
+    if (flag.isEmpty() || !casaRightsInUse(ctx))
+        return true;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("Select %1 from casarights where userid=:x1 and casaid=:x2").arg(flag));
     q.bind(QStringLiteral("x1"), userId);
     q.bind(QStringLiteral("x2"), casaId);
     q.open();
-    const bool hasRow = !q.isEmpty();
-    auto flag = [&](const char* column) { return hasRow && q.field(QLatin1String(column)).asInteger() != 0; };
-    if (kind == QLatin1String("V"))
-        return flag("xview");
-    if (kind == QLatin1String("R"))
-        return flag("xreceipt");
-    if (kind == QLatin1String("P"))
-        return flag("xpaidout");
-    return true;
+    return !q.isEmpty() && q.field(0).asInteger() != 0;
+}
+
+QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind)
+{
+    const QString flag = casaRightFlag(kind);
+    vdb::Query q(ctx.company());
+    q.add(QStringLiteral("Select a.ano, a.aname, a.xcurr From acclist a"));
+    if (!flag.isEmpty() && casaRightsInUse(ctx)) {
+        // The operator's first row of a box decides, as HasCasaRight reads it.
+        q.add(QStringLiteral("where (Select b.%1 from casarights b where b.userid = :x4 and b.casaid = a.ano "
+                             "limit 1) <> 0 and")
+                  .arg(flag));
+        q.bind(QStringLiteral("x4"), userId);
+    } else {
+        q.add(QStringLiteral("where"));
+    }
+    q.add(QStringLiteral("(a.ano like :x1 or a.ano like :x2) and a.acclevel = :x3 order by a.ano"));
+    q.bind(QStringLiteral("x1"), vdb::likeBeginning(ctx.settings.GenCashAcc));
+    q.bind(QStringLiteral("x2"), vdb::likeBeginning(ctx.settings.GenBankAcc));
+    q.bind(QStringLiteral("x3"), ctx.settings.GenAccLevel);
+    q.open();
+    QList<CasaBox> boxes;
+    for (; !q.eof(); q.next())
+        boxes.append({q.field(0).asString(), q.field(1).asString(), q.field(2).asString()});
+    return boxes;
 }
 
 money::Rate GetExchangeRate(const Context& ctx, const QString& fromCurr, const QString& toCurr)

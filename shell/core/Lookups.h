@@ -19,6 +19,17 @@ namespace core {
 // `casarights` has no row at all nothing is restricted.
 bool HasCasaRight(const Context& ctx, const QString& userId, const QString& casaId, const QString& kind);
 
+// The cash boxes and bank accounts of the chart's detail level (the
+// accounts under `GenCashAcc` and `GenBankAcc`) that HasCasaRight grants the
+// operator `userId` for `kind`, by account number: the list a form offers is
+// the one its save accepts.
+struct CasaBox {
+    QString account;   // acclist.ano
+    QString name;      // acclist.aname
+    QString currency;  // acclist.xcurr
+};
+QList<CasaBox> CasaBoxes(const Context& ctx, const QString& userId, const QString& kind);
+
 // The rate of the ordered pair (amount of `toCurr` per one `fromCurr`); a
 // zero rate when the pair has no rate.
 money::Rate GetExchangeRate(const Context& ctx, const QString& fromCurr, const QString& toCurr);

@@ -5,6 +5,7 @@
 // a code in its party list.
 #pragma once
 
+#include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,33 @@ void expectPrintChecks(Form* f, vui::DialogRecorder& boxes, const QString& custo
         c.fill();
         boxes.clear();
         boxes.answer(vui::mrOk);
-        EXPECT_FALSE(f->B3Click()) << c.message;
+        EXPECT_EQ(f->B3Click(), decltype(f->B3Click())::Checked) << c.message;
         EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.message)});
         if (c.focus)
             EXPECT_TRUE(c.focus->hasFocus()) << c.message;
     }
+}
+
+// The print's checks end the print alone: a voucher filled on `f` and
+// saved, whose print a check stops (its party code emptied, its name kept),
+// shows the check's message and then the save's confirmation; nothing is
+// printed, `saved()` (the vouchers in the books) is one, and the form is
+// ready for the next voucher.
+template <class Form>
+void expectSavedThoughItsPrintIsStopped(Form* f, vui::DialogRecorder& boxes, const std::function<int()>& saved)
+{
+    f->EE1->setEditText(QString());
+    ASSERT_FALSE(f->EE2->currentText().isEmpty());
+    vrep::OutputRecorder printed;
+    boxes.answer(vui::mrOk);
+    f->B1->click();
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("الرجاء تحديد جهة الدفع"),
+                                          QStringLiteral("تمت عملية تسجيل الإيصال المالي")}));
+    EXPECT_TRUE(printed.outputs().isEmpty());
+    EXPECT_EQ(saved(), 1);
+    EXPECT_TRUE(f->B1->isEnabled());
+    EXPECT_FALSE(f->B3->isVisibleTo(f));
+    EXPECT_TRUE(f->EE4->text().isEmpty());
 }
 
 } // namespace vtest

@@ -146,6 +146,7 @@ TEST_F(GLModifyRecepitFormTest, AVoidAsksAndThenZeroesTheVoucher)
     boxes->answer(vui::mrOk);
     f->B2->click();
     EXPECT_EQ(boxes->texts(), (QStringList{"هل أنت متأكد من إجراء عملية الغاء الايصال", "تم الغاء هذا الايصال بنجاح "}));
+    EXPECT_EQ(boxes->boxes().last().type, vui::MsgType::Confirmation);
     EXPECT_EQ(rows(QStringLiteral("SELECT xstatus, xmoney FROM receipt WHERE receiptno = 16")),
               QStringList{"VO|0.0000"});
     EXPECT_EQ(rows(QStringLiteral("SELECT Credit, Status FROM agentmove")), QStringList{"0.0000|VO"});

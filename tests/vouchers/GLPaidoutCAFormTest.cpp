@@ -5,6 +5,7 @@
 // for the next voucher, and the print's checks: its five messages, and no
 // print of a voucher the books do not hold.
 #include "vouchers/GLPaidoutCA.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include "ledger/AccountPick.h"
 #include "platform/db/Db.h"
@@ -361,6 +362,28 @@ TEST_F(GLPaidoutCAFormTest, AWriteTheServerRefusesIsToldByItsCodeAndItsTextGoesT
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM details")), 0);
     EXPECT_TRUE(f->B1->isEnabled());
     EXPECT_EQ(f->EE4->text(), "75.000");
+}
+
+// The print's checks end the print alone: the save's confirmation follows.
+TEST_F(GLPaidoutCAFormTest, APrintStoppedByItsChecksStillConfirmsTheSave)
+{
+    TGLPaidoutCA* f = form();
+    fill(f, QStringLiteral("500"));
+    vtest::expectSavedThoughItsPrintIsStopped(f, *boxes, [] { return count(QStringLiteral("SELECT COUNT(*) FROM paidout")); });
+}
+
+// The box list follows the rule the save checks: a box the operator may
+// view and pay from but take no receipt into is offered by the payment form
+// alone, and the other way round.
+TEST_F(GLPaidoutCAFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
+{
+    const QString op = vouchers::changes::operatorNo(MF->context());
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('%1', '111011001', 1, 0, 1), ('%1', '112011001', 1, 1, 0)")
+             .arg(op));
+    TGLPaidoutCA* f = form();
+    ASSERT_EQ(f->EE6->count(), 1);
+    EXPECT_EQ(f->EE6->itemText(0), "111011001");
 }
 
 } // namespace

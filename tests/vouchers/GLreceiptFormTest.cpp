@@ -3,6 +3,7 @@
 // saved under, and the printed voucher (two copies on one sheet, the amount
 // in words, its audit row).
 #include "vouchers/GLreceipt.h"
+#include "vouchers/core/VoucherChanges.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
@@ -322,6 +323,28 @@ TEST_F(GLreceiptFormTest, APayerAndStatementThatFitTheirBoxesAreSavedWhole)
     EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("تمت عملية تسجيل الإيصال المالي")});
     EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(name), CHAR_LENGTH(description) FROM receipt")),
               QStringList{"150|255"});
+}
+
+// The print's checks end the print alone: the save's confirmation follows.
+TEST_F(GLreceiptFormTest, APrintStoppedByItsChecksStillConfirmsTheSave)
+{
+    TGLreceipt* f = form();
+    fill(f, QStringLiteral("500"));
+    vtest::expectSavedThoughItsPrintIsStopped(f, *boxes, [] { return count(QStringLiteral("SELECT COUNT(*) FROM receipt")); });
+}
+
+// The box list follows the rule the save checks: a box the operator may
+// view and pay from but take no receipt into is offered by the payment form
+// alone, and the other way round.
+TEST_F(GLreceiptFormTest, ABoxTheOperatorMayNotSaveOnIsNotOffered)
+{
+    const QString op = vouchers::changes::operatorNo(MF->context());
+    exec(QStringLiteral("INSERT INTO casarights (userid, casaid, xview, xreceipt, xpaidout) VALUES "
+                        "('%1', '111011001', 1, 0, 1), ('%1', '112011001', 1, 1, 0)")
+             .arg(op));
+    TGLreceipt* f = form();
+    ASSERT_EQ(f->EE6->count(), 1);
+    EXPECT_EQ(f->EE6->itemText(0), "112011001");
 }
 
 } // namespace

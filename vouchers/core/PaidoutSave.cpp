@@ -154,7 +154,7 @@ vdb::Insert paidoutRowInsert(const core::Context& ctx, const Plan& p, const Save
     r.amount = n.equivalent;
     r.ptype = n.paymentType;
     r.bank = n.bank;
-    r.chequeno = n.chequeNo.left(50);
+    r.chequeno = n.chequeNo.left(kChequeNoWidth);
     r.fracc = n.cashAccount.trimmed();
     r.toacc = n.partyCode.trimmed();
     r.glaccno = n.partyAccount.trimmed();
@@ -263,20 +263,8 @@ PaymentResult refuse(const char* message, const QString& focus = {}, core::Sever
 // blanks only is as empty as an empty one).
 std::optional<PaymentResult> check(const NewPayment& n)
 {
-    if (n.proposedNo.trimmed().isEmpty())
-        return refuse("يجب تحديد رقم الايصال", paymentBox::Number);
-    if (blank(n.partyName))
-        return refuse("يجب  تحديد جهة الدفع", paymentBox::PartyCode);
-    if (n.amountText.isEmpty())
-        return refuse("يجب  تحديد المبلغ المصروف", paymentBox::Amount);
-    if (n.paymentType == -1)
-        return refuse("يجب  تحديد نوع الصرف");
-    if (blank(n.statement))
-        return refuse("يجب  تحديد البيــان", paymentBox::Statement);
-    if (n.paymentType == 1 && blank(n.chequeNo))
-        return refuse("يجب  تحديد رقم الصك", paymentBox::Cheque);
-    if (n.paymentType == 1 && blank(n.bank))
-        return refuse("يجب  تحديد اسم المصرف", paymentBox::Bank);
+    if (const std::optional<EmptyBox> empty = firstEmptyBox(n, "يجب  تحديد المبلغ المصروف", "يجب  تحديد نوع الصرف"))
+        return PaymentResult::refuse(empty->message, empty->focus, core::Severity::Error);
     return std::nullopt;
 }
 
@@ -395,7 +383,7 @@ PaymentResult savePayment(const core::Context& ctx, const NewPayment& n)
     if (const std::optional<core::Outcome<>> wrong = paymentAmountRefusal(ctx, p))
         return PaymentResult::refusedAs(*wrong);
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("paidout"), n.kind, {n.statement, n.payee, n.bank},
+            textsTooLong(ctx, QStringLiteral("paidout"), n.kind, {n.statement, n.payee, n.bank, n.chequeNo},
                          p.custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
         return PaymentResult::refusedAs(*tooLong);
     static const char* const payeeKinds[] = {"لعميل ", "لمزود ", "حسابات اخرى "};

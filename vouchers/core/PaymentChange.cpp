@@ -270,7 +270,7 @@ void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::P
           {QStringLiteral("xmoney"), n.amount.toVariant()},
           {QStringLiteral("ptype"), n.paymentType},
           {QStringLiteral("bank"), n.bank},
-          {QStringLiteral("cheque"), n.chequeNo.left(50)},
+          {QStringLiteral("cheque"), n.chequeNo.left(kChequeNoWidth)},
           {QStringLiteral("toacc"), n.partyCode.trimmed()},
           {QStringLiteral("sign"), p.userSign},
           {QStringLiteral("kind"), k},
@@ -287,7 +287,7 @@ void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::P
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedPayment& l, const Stored& s)
 {
-    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 5, l.shown.date},
+    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), kPaymentService, l.shown.date},
             s.entry,
             l.shown.kind == PartyKind::Customer,
             s.ledgerSn,
@@ -302,6 +302,9 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
         const Stored s = readStored(ctx, l, true);
         if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now))
             core::rollBackWith(Result::refusedAs(*r));
+        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, l.key.docno(), l.seqsn, l.key.officeId,
+                                                                      l.accountCurrency, kind))
+            rollBack<Result>(PaymentRefusal::Check, *moved);
         if (s.journalLines == 0 || !s.entry)
             rollBack<Result>(PaymentRefusal::MissingRow, u("قيد هذا الايصال غير موجود في اليومية") + kLines +
                                                          u(" Not Exist In details"));
@@ -332,7 +335,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
                        QStringLiteral("VOID"));
         // The custody no longer holds money that was never handed out.
         zeroCustody(ctx, s.custody, s.custodies);
-        return Result::done({}, paymentVoidedMessage());
+        return voidDone(paymentVoidedMessage());
     });
 }
 
@@ -510,16 +513,10 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
     saved.date = n.date;
     saved.localValue = p.values.localValue;
     saved.custody = p.custody;
-    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 5, n.date});
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kPaymentService, n.date});
     posting.keyDrawnInStatement();
     paymentrows::addPosting(ctx, posting, p, saved);
-    // The box's line carries its marks to its new row.
-    for (ledger::JournalLine& line : posting.lines()) {
-        if (line.accno == n.cashAccount && !line.credit.isZero()) {
-            line.tag1x = s.cashTag;
-            line.reconcil = s.cashReconcil;
-        }
-    }
+    carryCashMarks(posting, n.cashAccount, false, s.cashTag, s.cashReconcil);
     QList<vdb::Insert>& rows = last.more;
     rows << paymentrows::paidoutRowInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
                 .replace(QStringLiteral("returnno"), drawnValue(kDrawnBoxNo))
@@ -573,6 +570,9 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         const Stored s = readStored(ctx, l, true);
         if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
             core::rollBackWith(Result::refusedAs(*r));
+        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kPaymentService, l.key.docno(), l.seqsn, l.key.officeId,
+                                                                      l.accountCurrency, was))
+            rollBack<Result>(PaymentRefusal::Check, *moved);
         if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(PaymentRefusal::NoLedgerRow,
                              was == PartyKind::Customer ? customerMissing() : vendorMissing());
@@ -675,17 +675,10 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             }
         }
 
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 5, n.date});
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kPaymentService, n.date});
         paymentrows::addPosting(ctx, posting, p, saved);
-        if (!inPlace) {
-            // The box's line carries its marks to its new row.
-            for (ledger::JournalLine& line : posting.lines()) {
-                if (line.accno == n.cashAccount && !line.credit.isZero()) {
-                    line.tag1x = s.cashTag;
-                    line.reconcil = s.cashReconcil;
-                }
-            }
-        }
+        if (!inPlace)
+            carryCashMarks(posting, n.cashAccount, false, s.cashTag, s.cashReconcil);
         if (kept.ledger)
             rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
         if (inPlace) {
@@ -713,7 +706,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
 
         // A row written anew takes the settlement it keeps.
         if (keep)
-            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, 5, saved.date}, was,
+            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kPaymentService, saved.date}, was,
                                     n.partyCode.toLongLong(), s.compromise);
 
         ModifiedPayment m;
@@ -820,10 +813,17 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
         l.partyNumber = q.field(10).asString().trimmed();
         l.userSign = b.userSign = q.field(11).asString();
         const int cvstatus = q.field(12).asInteger();
-        b.kind = cvstatus == 1 ? PartyKind::Vendor : cvstatus == 2 ? PartyKind::Other : PartyKind::Customer;
         b.partyAccount = q.field(13).asString().trimmed();
         b.rate = Rate::of(q.field(14));
         l.accountCurrency = b.accountCurrency = q.field(16).asString().trimmed();
+        // Its party kind from the ledger row it posted; a voucher without
+        // one by the kind its row was saved with.
+        const std::optional<PartyKind> posted =
+            kindOfLedgerRows(ctx, kPaymentService, key.docno(), l.seqsn, key.officeId, l.accountCurrency);
+        if (posted)
+            b.kind = *posted;
+        else
+            b.kind = cvstatus == 1 ? PartyKind::Vendor : cvstatus == 2 ? PartyKind::Other : PartyKind::Customer;
         // The equivalent at the places of the account currency.
         b.equivalent = Amount::of(q.field(15)).rounded(currencyPlaces(ctx, l.accountCurrency));
         l.casaClosed = q.field(17).asInteger() != 0;
@@ -846,31 +846,12 @@ core::Outcome<LoadedPayment> loadPayment(const core::Context& ctx, const Payment
         q.open();
         b.paymentName = q.eof() ? QString() : q.field(0).asString();
     }
-    // The party: a customer or another account by the number the voucher
-    // names, a vendor by its account.
-    {
-        vdb::Query q(ctx.company());
-        switch (b.kind) {
-        case PartyKind::Customer:
-            q.setSql(QStringLiteral("SELECT CAST(AgencyID AS SIGNED), Agency, GenAccNo FROM agencies WHERE AgencyID = :a"));
-            q.bind(QStringLiteral("a"), l.partyNumber);
-            break;
-        case PartyKind::Vendor:
-            q.setSql(QStringLiteral("SELECT CAST(Code AS SIGNED), vendorname, glaccno FROM vendors WHERE glaccno = :a "
-                                    "ORDER BY 1 LIMIT 1"));
-            q.bind(QStringLiteral("a"), b.partyAccount);
-            break;
-        case PartyKind::Other:
-            q.setSql(QStringLiteral("SELECT ano, aname, ano FROM acclist WHERE ano = :a"));
-            q.bind(QStringLiteral("a"), l.partyNumber);
-            break;
-        }
-        q.open();
-        b.partyCode = b.kind == PartyKind::Vendor ? QString() : l.partyNumber;
-        if (!q.eof()) {
-            b.partyCode = q.field(0).asString();
-            b.partyName = q.field(1).asString();
-        }
+    // The party: the customer or the vendor that owns the voucher's
+    // account, or that account itself.
+    b.partyCode = b.kind == PartyKind::Vendor ? QString() : l.partyNumber;
+    if (const std::optional<lookups::Party> party = partyOfAccount(ctx, b.kind, b.partyAccount)) {
+        b.partyCode = party->number;
+        b.partyName = party->name;
     }
     // The voucher's own journal lines: its entry and its tag.
     {
@@ -948,7 +929,7 @@ core::Outcome<LoadedPayment> writeMissingLedgerRow(const core::Context& ctx, con
 
 ledger::DocumentKey paymentPostingKey(const LoadedPayment& l)
 {
-    return {l.key.docno(), l.seqsn, 5, l.shown.date};
+    return {l.key.docno(), l.seqsn, kPaymentService, l.shown.date};
 }
 
 bool addPaymentPosting(const core::Context& ctx, const LoadedPayment& l, ledger::Posting& posting)
@@ -1025,7 +1006,7 @@ core::Outcome<ModifiedPayment> modifyPayment(const core::Context& ctx, const Loa
     if (const std::optional<core::Outcome<>> wrong = paymentrows::paymentAmountRefusal(ctx, *plan))
         return Result::refuse(PaymentRefusal::Check, wrong->message, wrong->focus, wrong->severity);
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("paidout"), now.kind, {now.statement, now.payee, now.bank},
+            textsTooLong(ctx, QStringLiteral("paidout"), now.kind, {now.statement, now.payee, now.bank, now.chequeNo},
                          plan->custody ? QStringList{QStringLiteral("pettydetails.description")} : QStringList{}))
         return Result::refuse(PaymentRefusal::Check, tooLong->message, tooLong->focus, tooLong->severity);
     const core::Context* c = &ctx;

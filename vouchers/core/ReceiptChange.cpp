@@ -31,19 +31,6 @@ const char* const kReleasedBy = "بسبب الغاء ايصال قبض";
 // A modified receipt's row carries the receipts' code whatever its party.
 const QString kModifiedServcode = QStringLiteral("4");
 
-// The party kind of a voucher from its party account: the account's first
-// digits (three in a chart of six levels, four otherwise) are the
-// customers' or the vendors' head.
-PartyKind kindOfAccount(const core::Context& ctx, const QString& account)
-{
-    const QString head = account.trimmed().left(ctx.settings.GenAccLevel == 6 ? 3 : 4);
-    if (!ctx.settings.GenClientCode.isEmpty() && head == ctx.settings.GenClientCode.trimmed())
-        return PartyKind::Customer;
-    if (!ctx.settings.GenVendorCode.isEmpty() && head == ctx.settings.GenVendorCode.trimmed())
-        return PartyKind::Vendor;
-    return PartyKind::Other;
-}
-
 // ---------------------------------------------------------------- the voucher's rows
 
 // What is stored of a voucher now. Read with `lock` inside a modification
@@ -251,33 +238,6 @@ std::optional<core::Outcome<>> storedRefusal(const Stored& s, const LoadedReceip
 
 // ---------------------------------------------------------------- loading
 
-// The party's code and name from its account; a customer is the one the
-// voucher names (`toacc`) when that customer has the account.
-QString partyName(const core::Context& ctx, PartyKind kind, const QString& account, QString* code)
-{
-    vdb::Query q(ctx.company());
-    switch (kind) {
-    case PartyKind::Customer:
-        q.setSql(QStringLiteral("SELECT CAST(AgencyID AS SIGNED), Agency FROM agencies WHERE GenAccNo = :a "
-                                "ORDER BY (AgencyID = :t) DESC, 1 LIMIT 1"));
-        q.bind(QStringLiteral("t"), code->trimmed());
-        break;
-    case PartyKind::Vendor:
-        q.setSql(QStringLiteral("SELECT CAST(Code AS SIGNED), vendorname FROM vendors WHERE glaccno = :a "
-                                "ORDER BY 1 LIMIT 1"));
-        break;
-    case PartyKind::Other:
-        q.setSql(QStringLiteral("SELECT ano, aname FROM acclist WHERE ano = :a"));
-        break;
-    }
-    q.bind(QStringLiteral("a"), account.trimmed());
-    q.open();
-    if (q.eof())
-        return {};
-    *code = q.field(0).asString();
-    return q.field(1).asString();
-}
-
 QString paymentName(const core::Context& ctx, int ptype)
 {
     vdb::Query q(ctx.company());
@@ -292,7 +252,7 @@ QString paymentName(const core::Context& ctx, int ptype)
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
 {
-    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), 4, l.shown.voucher.date},
+    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), kReceiptService, l.shown.voucher.date},
             s.entry,
             l.shown.voucher.kind == PartyKind::Customer,
             s.ledgerSn,
@@ -321,7 +281,7 @@ void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::P
           {QStringLiteral("xmoney"), n.amount.toVariant()},
           {QStringLiteral("ptype"), n.paymentType},
           {QStringLiteral("bank"), n.bank},
-          {QStringLiteral("cheque"), n.chequeNo.left(45)},
+          {QStringLiteral("cheque"), n.chequeNo.left(kChequeNoWidth)},
           {QStringLiteral("toacc"), n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed()},
           {QStringLiteral("sign"), p.userSign.isEmpty() ? ctx.userSign : p.userSign},
           {QStringLiteral("entry"), s.entry.entityNo},
@@ -331,7 +291,7 @@ void rewriteReceiptRow(const core::Context& ctx, qint64 sn, const receiptrows::P
           {QStringLiteral("amount"), n.equivalent.toVariant()},
           {QStringLiteral("due"), n.dueDate},
           {QStringLiteral("toxcurr"), n.accountCurrency},
-          {QStringLiteral("clientbank"), n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(25))
+          {QStringLiteral("clientbank"), n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(kClientBankAccountWidth))
                                                                        : QVariant(QMetaType::fromType<QString>())},
           {QStringLiteral("chq"), p.chqflg},
           {QStringLiteral("seqsn"), s.seqsn},
@@ -401,31 +361,18 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
     const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
     last.texts << numberedText(ctx, moved, QStringLiteral(" دفعة نقدية ايصال "))
                << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
-    const PartyKind was = l.shown.voucher.kind;
-    if (keep) {
-        const QString settlement = QStringLiteral("vKeep"), settled = QStringLiteral("vSettled");
-        last.texts << ledger::DrawingStatement::Text{settlement, ctx.company().quote(s.compromise)}
-                   << ledger::DrawingStatement::Text{settled, QStringLiteral("1")};
-        const QString table = was == PartyKind::Customer ? QStringLiteral("agentmove") : QStringLiteral("vendorstatment");
-        last.columns << ledger::DrawingStatement::Column{table, QStringLiteral("compromise"), settlement}
-                     << ledger::DrawingStatement::Column{
-                            table, was == PartyKind::Customer ? QStringLiteral("applyx") : QStringLiteral("applied"),
-                            settled};
-    }
+    if (keep)
+        changes::keepSettlementInLast(ctx, last, s.compromise, l.shown.voucher.kind);
 
     SavedReceipt saved;
     saved.seqsn = l.seqsn;
     saved.date = n.date;
     saved.localValue = values.localValue;
     const receiptrows::Plan p{n, values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
-    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), 4, n.date});
+    ledger::Posting posting(ctx, ledger::DocumentKey{QString(), QVariant(), kReceiptService, n.date});
     posting.keyDrawnInStatement();
     receiptrows::addPosting(ctx, posting, p, saved);
-    if (!posting.lines().isEmpty()) {
-        // The cash line carries its marks to its new rows.
-        posting.lines().first().tag1x = s.cashTag;
-        posting.lines().first().reconcil = s.cashReconcil;
-    }
+    carryCashMarks(posting, n.cashAccount, true, s.cashTag, s.cashReconcil);
     QList<vdb::Insert>& rows = last.more;
     rows << receiptrows::receiptInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
                 .replace(QStringLiteral("receiptno"), drawnValue(kDrawnBoxNo))
@@ -483,7 +430,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
     if (const std::optional<core::Outcome<>> r = checkBoxes(ctx, l, now))
         return core::Outcome<ModifiedReceipt>::refusedAs(*r);
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, {n.statement, n.payer, n.bank}))
+            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, receiptTexts(n)))
         return Result::refuse(ReceiptRefusal::Check, tooLong->message, tooLong->focus, tooLong->severity);
     const std::optional<CurrencyCase> values = receiptrows::valuesOf(ctx, n);
     if (!values)
@@ -513,6 +460,9 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         const Stored s = readStored(ctx, l, true);
         if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, false))
             core::rollBackWith(Result::refusedAs(*r));
+        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, l.key.docno(), l.seqsn, l.key.officeId,
+                                                                      l.accountCurrency, was))
+            rollBack<Result>(ReceiptRefusal::Check, *moved);
         if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow,
                              was == PartyKind::Customer ? customerMissing() : vendorMissing());
@@ -583,13 +533,10 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             core::WriteTrace(ctx, u(kReleased), s.compromise, u(kReleasedBy), saved.docno, QStringLiteral("0"));
 
         const receiptrows::Plan p{n, *values, n.date, l.chqflg, l.shown.documentNo, l.userSign, kModifiedServcode};
-        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, 4, n.date});
+        ledger::Posting posting(ctx, ledger::DocumentKey{saved.docno, saved.seqsn, kReceiptService, n.date});
         receiptrows::addPosting(ctx, posting, p, saved);
-        if (!inPlace && !posting.lines().isEmpty()) {
-            // The cash line carries its marks to its new rows.
-            posting.lines().first().tag1x = s.cashTag;
-            posting.lines().first().reconcil = s.cashReconcil;
-        }
+        if (!inPlace)
+            carryCashMarks(posting, n.cashAccount, true, s.cashTag, s.cashReconcil);
         if (kept.ledger)
             rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown.voucher, n));
         // The statement that ends a save writing its lines anew.
@@ -618,7 +565,8 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         rewriteReceiptRow(ctx, s.sn, p, saved);
         if (kept.movement) {
             receiptrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
-            if (!inPlace)
+            // Its serial put right when the last statement draws one.
+            if (drawSerial)
                 last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
                                   .arg(ledger::kDrawnSerial)
                                   .arg(*kept.movement);
@@ -631,7 +579,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 
         // A row written anew takes the settlement it keeps.
         if (keep)
-            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, 4, saved.date}, was,
+            changes::keepSettlement(ctx, last, inPlace, {saved.docno, saved.seqsn, kReceiptService, saved.date}, was,
                                     n.partyCode.trimmed().toLongLong(), s.compromise);
 
         core::faultPoint("traceop");
@@ -643,7 +591,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         m.entry = saved.entry;
         const bool commit = ctx.company().mayCommitInStatement();
         if (inPlace && !sameMonth) {
-            const ledger::DocumentKey key{saved.docno, saved.seqsn, 4, saved.date};
+            const ledger::DocumentKey key{saved.docno, saved.seqsn, kReceiptService, saved.date};
             QList<qint64> lines;
             for (const ledger::JournalLine& line : ledger::documentLines(ctx, key, *s.entry))
                 lines << *line.sn;
@@ -676,6 +624,9 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         const Stored s = readStored(ctx, l, true);
         if (const std::optional<core::Outcome<>> r = storedRefusal(s, l, now, true))
             core::rollBackWith(Result::refusedAs(*r));
+        if (const std::optional<QString> moved = kindChangedSinceLoad(ctx, kReceiptService, l.key.docno(), l.seqsn, l.key.officeId,
+                                                                      l.accountCurrency, kind))
+            rollBack<Result>(ReceiptRefusal::Check, *moved);
         if (kind == PartyKind::Customer && s.ledgerRows == 0)
             rollBack<Result>(ReceiptRefusal::NoLedgerRow, customerMissing());
         if (kind == PartyKind::Customer && (s.ledgerRows > 1 || s.documentRows > 1))
@@ -723,7 +674,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
              {{QStringLiteral("d"), l.key.docno()},
               {QStringLiteral("b"), l.key.officeId},
               {QStringLiteral("x"), kind == PartyKind::Other ? l.key.currency : l.accountCurrency}});
-        return Result::done({}, voidedMessage());
+        return voidDone(voidedMessage());
     });
 }
 
@@ -819,9 +770,16 @@ core::Outcome<LoadedReceipt> loadReceipt(const core::Context& ctx, const Receipt
         n.boxCurrency = key.currency;
         n.cashAccount = key.cashAccount.trimmed();
         n.proposedNo = core::sixDigits(key.number);
-        n.kind = kindOfAccount(ctx, n.partyAccount);
+        // Its party kind from the ledger row it posted; a voucher without
+        // one by the owner of its account.
+        const std::optional<PartyKind> posted =
+            kindOfLedgerRows(ctx, kReceiptService, key.docno(), l.seqsn, key.officeId, n.accountCurrency);
+        n.kind = posted ? *posted : kindOfAccountOwner(ctx, n.partyAccount);
         n.partyCode = toacc;
-        n.partyName = partyName(ctx, n.kind, n.partyAccount, &n.partyCode);
+        if (const std::optional<lookups::Party> party = partyOfAccount(ctx, n.kind, n.partyAccount)) {
+            n.partyCode = party->number;
+            n.partyName = party->name;
+        }
         n.cashAccountName = core::GetAccountName(ctx, n.cashAccount);
         n.paymentName = n.paymentType >= 0 ? paymentName(ctx, n.paymentType) : QString();
         l.shown.branch = key.officeId;
@@ -882,7 +840,7 @@ core::Outcome<LoadedReceipt> writeMissingLedgerRow(const core::Context& ctx, con
 
 ledger::DocumentKey receiptPostingKey(const LoadedReceipt& l)
 {
-    return {l.key.docno(), l.seqsn, 4, l.shown.voucher.date};
+    return {l.key.docno(), l.seqsn, kReceiptService, l.shown.voucher.date};
 }
 
 bool addReceiptPosting(const core::Context& ctx, const LoadedReceipt& l, ledger::Posting& posting)

@@ -29,20 +29,8 @@ ReceiptResult refuse(const char* message, const QString& focus = {}, core::Sever
 // The first check of the form's chain that fails, in its order.
 std::optional<ReceiptResult> check(const NewReceipt& n)
 {
-    if (n.proposedNo.trimmed().isEmpty())
-        return refuse("يجب تحديد رقم الايصال", box::Number);
-    if (blank(n.partyName))
-        return refuse("يجب  تحديد جهة الدفع", box::PartyCode);
-    if (n.amountText.isEmpty())
-        return refuse("يجب  تحديد المبلغ المدفوع", box::Amount);
-    if (n.paymentType == -1)
-        return refuse("يجب  تحديد طريقة الدفع");
-    if (blank(n.statement))
-        return refuse("يجب  تحديد البيــان", box::Statement);
-    if (n.paymentType == 1 && blank(n.chequeNo))
-        return refuse("يجب  تحديد رقم الصك", box::Cheque);
-    if (n.paymentType == 1 && blank(n.bank))
-        return refuse("يجب  تحديد اسم المصرف", box::Bank);
+    if (const std::optional<EmptyBox> empty = firstEmptyBox(n, "يجب  تحديد المبلغ المدفوع", "يجب  تحديد طريقة الدفع"))
+        return ReceiptResult::refuse(empty->message, empty->focus, core::Severity::Error);
     if (n.rate.isZero())
         return refuse("سعر الصرف يجب ان لا يساوي صفر", box::Rate);
     if (n.cashAccountName.isEmpty())
@@ -126,8 +114,8 @@ vdb::Insert receiptInsert(const core::Context& ctx, const Plan& p, const SavedRe
     r.amount = n.equivalent;
     r.ptype = n.paymentType;
     r.bank = n.bank;
-    r.chequeno = n.chequeNo.left(45);
-    r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(25))
+    r.chequeno = n.chequeNo.left(kChequeNoWidth);
+    r.clientbankaccno = n.kind == PartyKind::Customer ? QVariant(n.clientBankAccount.left(kClientBankAccountWidth))
                                                       : QVariant(QMetaType::fromType<QString>());
     r.fracc = n.cashAccount.trimmed();
     r.toacc = n.kind == PartyKind::Other ? n.partyAccount.trimmed() : n.partyCode.trimmed();
@@ -287,6 +275,12 @@ vdb::Insert traceInsert(const core::Context& ctx, const NewReceipt& n, const QVa
 
 } // namespace
 
+VoucherTexts receiptTexts(const NewReceipt& n)
+{
+    return {n.statement, n.payer, n.bank, n.chequeNo,
+            n.kind == PartyKind::Customer ? n.clientBankAccount : QString()};
+}
+
 ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
 {
     if (!n.date.isValid() || !n.dueDate.isValid())
@@ -294,7 +288,7 @@ ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& n)
     if (std::optional<ReceiptResult> refused = check(n))
         return *refused;
     if (const std::optional<core::Outcome<>> tooLong =
-            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, {n.statement, n.payer, n.bank}))
+            textsTooLong(ctx, QStringLiteral("receipt"), n.kind, receiptTexts(n)))
         return ReceiptResult::refusedAs(*tooLong);
 
     // The operator must hold the receipt right on the box (the rights keep

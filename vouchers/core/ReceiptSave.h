@@ -95,4 +95,9 @@ using ReceiptResult = core::Outcome<SavedReceipt>;
 // propagates with nothing written.
 ReceiptResult saveReceipt(const core::Context& ctx, const NewReceipt& receipt);
 
+// The texts a receipt writes, checked against their columns before a save
+// or a modification (textsTooLong): a customer's receipt also keeps the
+// customer's bank account.
+VoucherTexts receiptTexts(const NewReceipt& receipt);
+
 } // namespace vouchers

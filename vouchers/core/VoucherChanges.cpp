@@ -1,6 +1,7 @@
 #include "vouchers/core/VoucherChanges.h"
 
 #include "platform/db/Db.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Money.h"
@@ -37,6 +38,74 @@ void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId,
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise)
 {
     ledger::releaseVendorRows(ctx, ledger::RowSelection::ofSettlement(compromise));
+}
+
+std::optional<PartyKind> kindOfLedgerRows(const core::Context& ctx, int serviceCode, const QString& docno,
+                                          qint64 seqsn, int officeId, const QString& accountCurrency, bool lock)
+{
+    const bool serial = seqsn > 0;
+    const auto found = [&](const QString& table, const QString& code, const QString& branch) {
+        vdb::Query q(ctx.company());
+        q.setSql(QStringLiteral("SELECT sn FROM %1 WHERE %2 = :c AND Docno = :d AND %3 = :b AND ")
+                     .arg(table, code, branch) +
+                 (serial ? QStringLiteral("seqsn = :s") : QStringLiteral("xcurr = :x")) +
+                 QStringLiteral(" ORDER BY sn LIMIT 1") + (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+        q.bind(QStringLiteral("c"), serviceCode).bind(QStringLiteral("d"), docno).bind(QStringLiteral("b"), officeId);
+        if (serial)
+            q.bind(QStringLiteral("s"), seqsn);
+        else
+            q.bind(QStringLiteral("x"), accountCurrency);
+        q.open();
+        return !q.eof();
+    };
+    if (found(QStringLiteral("agentmove"), QStringLiteral("srvcode"), QStringLiteral("GenOfficeID")))
+        return PartyKind::Customer;
+    if (found(QStringLiteral("vendorstatment"), QStringLiteral("srvstype"), QStringLiteral("officeid")))
+        return PartyKind::Vendor;
+    return std::nullopt;
+}
+
+std::optional<lookups::Party> partyOfAccount(const core::Context& ctx, PartyKind kind, const QString& account)
+{
+    switch (kind) {
+    case PartyKind::Customer:
+        return lookups::customerOfAccount(ctx.company(), account.trimmed());
+    case PartyKind::Vendor:
+        return lookups::vendorOfAccount(ctx.company(), account.trimmed());
+    case PartyKind::Other:
+        break;
+    }
+    const QString name = lookups::accountName(ctx.company(), account.trimmed());
+    if (name.isNull())
+        return std::nullopt;
+    return lookups::Party{account.trimmed(), name};
+}
+
+PartyKind kindOfAccountOwner(const core::Context& ctx, const QString& account)
+{
+    if (lookups::customerOfAccount(ctx.company(), account.trimmed()))
+        return PartyKind::Customer;
+    if (lookups::vendorOfAccount(ctx.company(), account.trimmed()))
+        return PartyKind::Vendor;
+    return PartyKind::Other;
+}
+
+std::optional<QString> kindChangedSinceLoad(const core::Context& ctx, int serviceCode, const QString& docno,
+                                            qint64 seqsn, int officeId, const QString& accountCurrency,
+                                            PartyKind loaded)
+{
+    const std::optional<PartyKind> stored =
+        kindOfLedgerRows(ctx, serviceCode, docno, seqsn, officeId, accountCurrency, true);
+    if (!stored || *stored == loaded)
+        return std::nullopt;
+    return QString::fromUtf8("جهة هذا الايصال في كشف الحساب غير التي تم تحميله بها، يرجى اعادة تحميله");
+}
+
+core::Outcome<> voidDone(const QString& message)
+{
+    core::Outcome<> done = core::Outcome<>::done({}, message);
+    done.severity = core::Severity::Confirmation;
+    return done;
 }
 
 ledger::VoidMarks leftBehind(const QString& mark)
@@ -134,7 +203,10 @@ bool sameNumber(const QString& a, const QString& b, bool rate)
     return x == y;
 }
 
-const char* const kAuditOperations[24] = {
+// The audited values, in the order of their rows: the operation each
+// changed one is audited under.
+constexpr int kAuditedValues = 24;
+const char* const kAuditOperations[kAuditedValues] = {
     "تعديل نوع الايصال",     "تعديل الفرع",          "تعديل الخزينة",         "تعديل عملة الخزينة ",
     "تعديل رقم الايصال ",    "تعديل رقم المستند ",    "تعديل تاريخ الايصال ",   "تعديل حساب الجهة ",
     "تعديل عملة الحساب ",    "تعديل اسم الشخص ",     "تعديل سعر الصرف ",      "تعديل المبلغ المستلم ",
@@ -143,17 +215,22 @@ const char* const kAuditOperations[24] = {
     "تعديل رمز الموظف ",     "تعديل رقم التسوية ",    "تعديل الوسم ",          "تعديل رقم الوسم ",
 };
 
+// The values compared as numbers: the rate, then the amount and its
+// equivalent.
+constexpr int kAuditedRate = 10, kAuditedAmount = 11, kAuditedEquivalent = 12;
+
 } // namespace
 
-vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, const QStringList& q, const QStringList& w)
+vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, const QStringList& was,
+                           const QStringList& now)
 {
     vdb::Insert rows(QStringLiteral("traceop"));
-    for (int k = 0; k < 24 && k < q.size() && k < w.size(); ++k) {
-        const bool numeric = k >= 10 && k <= 12;
-        if (numeric ? sameNumber(q[k], w[k], k == 10) : q[k] == w[k])
+    for (int value = 0; value < kAuditedValues && value < was.size() && value < now.size(); ++value) {
+        const bool numeric = value == kAuditedRate || value == kAuditedAmount || value == kAuditedEquivalent;
+        if (numeric ? sameNumber(was[value], now[value], value == kAuditedRate) : was[value] == now[value])
             continue;
-        const vdb::Insert row =
-            core::traceRow(ctx, QString::fromUtf8(kAuditOperations[k]), docno, q[k], w[k], QStringLiteral("0"));
+        const vdb::Insert row = core::traceRow(ctx, QString::fromUtf8(kAuditOperations[value]), docno, was[value],
+                                               now[value], QStringLiteral("0"));
         if (rows.isEmpty())
             rows = row;
         else
@@ -162,9 +239,9 @@ vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, cons
     return rows;
 }
 
-int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& q, const QStringList& w)
+int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStringList& was, const QStringList& now)
 {
-    vdb::Insert rows = fieldAuditRows(ctx, docno, q, w);
+    vdb::Insert rows = fieldAuditRows(ctx, docno, was, now);
     if (!rows.isEmpty())
         rows.exec(ctx.company());
     return rows.rows();
@@ -206,6 +283,16 @@ void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int
         throw std::logic_error(written.message.toStdString());
     core::faultPoint("traceop");
     core::WriteTrace(ctx, operation, posting.key().docno, more1, more2, posting.key().seqsn.toString());
+}
+
+void carryCashMarks(ledger::Posting& posting, const QString& cashAccount, bool debit, int tag, int reconcil)
+{
+    for (ledger::JournalLine& line : posting.lines()) {
+        if (line.accno.trimmed() == cashAccount.trimmed() && !(debit ? line.debit : line.credit).isZero()) {
+            line.tag1x = tag;
+            line.reconcil = reconcil;
+        }
+    }
 }
 
 void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& last, const QString& compromise,

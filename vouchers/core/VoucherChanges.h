@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ledger/core/Posting.h"
+#include "refdata/core/Lookups.h"
 #include "shell/core/Context.h"
 #include "shell/core/Outcome.h"
 #include "shell/core/SaveRun.h"
@@ -49,6 +50,32 @@ void releaseCustomerSettlement(const core::Context& ctx, const QString& agentId,
                                std::optional<int> branch);
 // Every vendor-ledger row with that settlement number becomes unsettled.
 void releaseVendorSettlement(const core::Context& ctx, const QString& compromise);
+
+// The party kind a saved voucher's own ledger rows show: a customer's row
+// or a vendor's row of its document (`serviceCode` 4 a receipt, 5 a
+// payment) in its branch `officeId`, by its serial, or for a voucher saved
+// before serials by its account currency. None when it has neither (another
+// account's voucher, or one that lost its row). What the voucher posted
+// decides, not the head its account number begins with, which a company
+// may leave unset or outgrow. `lock` reads the rows for update.
+std::optional<PartyKind> kindOfLedgerRows(const core::Context& ctx, int serviceCode, const QString& docno,
+                                          qint64 seqsn, int officeId, const QString& accountCurrency,
+                                          bool lock = false);
+// The number and name a loaded voucher shows for its party of `kind`: the
+// customer or the vendor that owns its account, or another account by its
+// own number and name; none when no such party has the account.
+std::optional<lookups::Party> partyOfAccount(const core::Context& ctx, PartyKind kind, const QString& account);
+
+// The kind of a voucher that has no ledger row: a customer's when a
+// customer owns the account, a vendor's when a vendor does, otherwise
+// another account.
+PartyKind kindOfAccountOwner(const core::Context& ctx, const QString& account);
+// The refusal's message for a voucher whose ledger rows, read under lock,
+// show another kind than the one it was loaded with (rows written or moved
+// on another workstation since); none while they agree or it has none.
+std::optional<QString> kindChangedSinceLoad(const core::Context& ctx, int serviceCode, const QString& docno,
+                                            qint64 seqsn, int officeId, const QString& accountCurrency,
+                                            PartyKind loaded);
 
 // The rows of a voucher as it was, found when it is voided or modified.
 struct FormerRows {
@@ -125,6 +152,9 @@ int writeFieldAudit(const core::Context& ctx, const QString& docno, const QStrin
 vdb::Insert fieldAuditRows(const core::Context& ctx, const QVariant& docno, const QStringList& was,
                            const QStringList& now);
 
+// A void done: its completion `message` shown in a confirmation box.
+core::Outcome<> voidDone(const QString& message);
+
 // A voided voucher voided again, or modified.
 QString voidedAlready();
 QString voidedUnchangeable();
@@ -156,6 +186,11 @@ core::Outcome<Loaded> askToWriteAgain(const Loaded& loaded, std::function<core::
 // caller's transaction, which has read the voucher again under lock.
 void writePartyRowsAgain(const core::Context& ctx, ledger::Posting& posting, int officeId, const QString& operation,
                          const QString& more1, const QString& more2);
+
+// A voucher's journal lines written anew: the box's line (the box account
+// `cashAccount` on the box's side, a receipt's debit or a payment's credit)
+// carries the marks its former line had, its tag and reconciliation.
+void carryCashMarks(ledger::Posting& posting, const QString& cashAccount, bool debit, int tag, int reconcil);
 
 // The settlement `compromise` a voucher's party row keeps when the row is
 // written anew by the last statement `last`: the statement marks the rows it

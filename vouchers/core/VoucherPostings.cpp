@@ -146,7 +146,11 @@ std::optional<core::Outcome<>> textsTooLong(const core::Context& ctx, const QStr
                                    {texts.person, QStringLiteral("اسم الشخص"), QStringLiteral("Edit5"),
                                     person + personAlso},
                                    {texts.bank, QStringLiteral("اسم المصرف"), QStringLiteral("EE8"),
-                                    {table + QStringLiteral(".bank")}}});
+                                    {table + QStringLiteral(".bank")}},
+                                   {texts.cheque, QStringLiteral("رقم الصك"), QStringLiteral("EE9"),
+                                    {table + QStringLiteral(".chequeno")}},
+                                   {texts.clientBank, QStringLiteral("رقم حساب العميل"), QStringLiteral("Edit3"),
+                                    {table + QStringLiteral(".clientbankaccno")}}});
 }
 
 Rate rateOf(const Amount& amount, const Amount& equivalent)

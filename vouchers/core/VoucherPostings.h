@@ -17,6 +17,10 @@ namespace vouchers {
 
 enum class PartyKind { Customer, Vendor, Other };
 
+// The service codes a voucher's journal and ledger rows carry.
+inline constexpr int kReceiptService = 4;
+inline constexpr int kPaymentService = 5;
+
 // The word of a party kind as the audit rows of a modification keep it.
 QString kindWord(PartyKind kind);
 
@@ -80,19 +84,55 @@ std::optional<AmountRefusal> amountRefusal(const QString& boxCurrency, const QSt
 // A box of blanks only is as empty as an empty one.
 inline bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
+// The first box a new voucher's save finds empty, in the form's order (its
+// number, its party, its amount, its method, its statement, a cheque's
+// number and bank): the message and the box to focus. `amountMessage` and
+// `methodMessage` are the voucher's own words for its amount and method.
+struct EmptyBox {
+    QString message;
+    QString focus;
+};
+template <class Voucher>
+std::optional<EmptyBox> firstEmptyBox(const Voucher& n, const char* amountMessage, const char* methodMessage)
+{
+    const auto empty = [](const char* message, const char* focus) {
+        return EmptyBox{QString::fromUtf8(message), QString::fromLatin1(focus)};
+    };
+    if (n.proposedNo.trimmed().isEmpty())
+        return empty("يجب تحديد رقم الايصال", "L1");
+    if (blank(n.partyName))
+        return empty("يجب  تحديد جهة الدفع", "EE1");
+    if (n.amountText.isEmpty())
+        return empty(amountMessage, "EE4");
+    if (n.paymentType == -1)
+        return empty(methodMessage, "");
+    if (blank(n.statement))
+        return empty("يجب  تحديد البيــان", "EE5");
+    if (n.paymentType == 1 && blank(n.chequeNo))
+        return empty("يجب  تحديد رقم الصك", "EE9");
+    if (n.paymentType == 1 && blank(n.bank))
+        return empty("يجب  تحديد اسم المصرف", "EE8");
+    return std::nullopt;
+}
+
 // Text joined from several boxes into one ledger column, cut to the
 // column's width (the boxes' own columns keep each text whole).
 QString joinedText(const QStringList& parts, int width);
 inline constexpr int kPaxnameWidth = 150;  // agentmove.paxname
 inline constexpr int kRoutexWidth = 100;   // agentmove.routex
 
+inline constexpr int kChequeNoWidth = 50;           // receipt.chequeno, paidout.chequeno
+inline constexpr int kClientBankAccountWidth = 50;  // receipt.clientbankaccno
+
 // The texts a box voucher writes as typed: its statement (EE5), the person
-// who paid or was paid (Edit5) and the bank (EE8); the cheque number and
-// the customer's bank account are cut at their columns.
+// who paid or was paid (Edit5), the bank (EE8), the cheque number (EE9) and
+// a customer receipt's bank account of the customer (Edit3).
 struct VoucherTexts {
     QString statement;
     QString person;
     QString bank;
+    QString cheque;
+    QString clientBank;
 };
 // The voucher's texts checked against every column its save writes them to
 // (core::textTooLong): the voucher row of `table` ("receipt" or "paidout"),

@@ -215,13 +215,13 @@ TEST_F(CashCreditInvoiceTest, AChequeAndBankJoinedIntoTheRouteAreCutToItsWidth)
     CashSale s = sale500();
     s.paymentType = 1;
     s.paymentName = QStringLiteral("صك");
-    s.chequeNo = QString(40, QLatin1Char('7'));
+    s.chequeNo = QString(50, QLatin1Char('7'));
     s.bank = QString(60, QChar(0x0645));
     const CashSaleResult r = saveCashSale(ctx, s);
     ASSERT_TRUE(r.saved()) << r.message.toStdString();
-    EXPECT_EQ(rows("SELECT CHAR_LENGTH(routex), LEFT(routex, 43) FROM agentmove WHERE srvcode = 4"),
+    EXPECT_EQ(rows("SELECT CHAR_LENGTH(routex), LEFT(routex, 53) FROM agentmove WHERE srvcode = 4"),
               QStringList{QStringLiteral("100|صك ") + s.chequeNo});
-    EXPECT_EQ(rows("SELECT CHAR_LENGTH(chequeno), CHAR_LENGTH(bank) FROM receipt"), QStringList{"40|60"});
+    EXPECT_EQ(rows("SELECT CHAR_LENGTH(chequeno), CHAR_LENGTH(bank) FROM receipt"), QStringList{"50|60"});
 }
 
 TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
@@ -262,6 +262,13 @@ TEST_F(CashCreditInvoiceTest, RefusedSalesWriteNothing)
              s.bank = QString(151, QChar(0x0645));
          },
          "اسم المصرف اطول من 150 حرفاً"},
+        {"a cheque number too long",
+         [](CashSale& s) {
+             s.paymentType = 1;
+             s.bank = "B";
+             s.chequeNo = QString(300, QLatin1Char('7'));
+         },
+         "رقم الصك اطول من 50 حرفاً"},
     };
     for (const Case& c : cases) {
         clear({"casarights", "receipt", "temproforma01"});

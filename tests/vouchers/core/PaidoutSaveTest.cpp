@@ -368,16 +368,20 @@ TEST_F(PaidoutSaveTest, ATextLongerThanItsColumnIsRefusedNamingItsBox)
         QString focus;
     };
     NewPayment statement = customer250(), payee = to(PartyKind::Vendor, "2101005", "100"),
-               bank = customer250();
+               bank = customer250(), cheque = customer250();
     statement.statement = QString(256, QChar(0x0628));
     payee.payee = QString(151, QChar(0x0633));
     bank.paymentType = 1;
     bank.chequeNo = QStringLiteral("777");
     bank.bank = QString(151, QChar(0x0645));
+    cheque.paymentType = 1;
+    cheque.bank = QStringLiteral("مصرف الجمهورية");
+    cheque.chequeNo = QString(300, QLatin1Char('7'));
     const Case cases[] = {
         {"statement", statement, "البيان اطول من 255 حرفاً", paymentBox::Statement},
         {"payee", payee, "اسم الشخص اطول من 150 حرفاً", QStringLiteral("Edit5")},
         {"bank", bank, "اسم المصرف اطول من 150 حرفاً", paymentBox::Bank},
+        {"cheque number", cheque, "رقم الصك اطول من 50 حرفاً", QStringLiteral("EE9")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -963,3 +963,56 @@ TEST_F(ReceiptChangeTest, AModifiedReceiptCarriesTheReceiptsCodeWhateverItsParty
     ASSERT_TRUE(modify(l, now).saved());
     EXPECT_EQ(rows(QStringLiteral("SELECT servcode, xstatus FROM receipt WHERE receiptno = 16")), QStringList{"4|NW"});
 }
+
+// The party kind is what the voucher posted, not the head its account
+// begins with: in a company whose customers' head does not cover the
+// customer's account (or names none) a customer's receipt modified from
+// 1000 to 2000 moves its journal lines, its customer-ledger row and its row
+// by invoices alike. A kind its rows no longer show is refused.
+TEST_F(ReceiptChangeTest, TheKindComesFromTheVouchersLedgerRowsWhateverTheCustomersHead)
+{
+    const QString saved = ctx.settings.GenClientCode;
+    struct Restore {
+        QString value;
+        ~Restore() { ctx.settings.GenClientCode = value; }
+    } restore{saved};
+    for (const char* head : {"999", ""}) {
+        SCOPED_TRACE(head);
+        db->reset();
+        exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
+                            "(15, 1, 'LYD', '110101', 4, 'NW')"));
+        ctx.settings.GenClientCode = QString::fromLatin1(head);
+        save(customer("1000"));
+        const LoadedReceipt l = load(customer("1000"));
+        EXPECT_EQ(l.shown.voucher.kind, PartyKind::Customer);
+        EXPECT_EQ(l.shown.voucher.partyName, "شركة النخيل");
+        ReceiptBoxes now = l.shown;
+        now.voucher.amount = now.voucher.equivalent = a("2000");
+        now.voucher.amountText = now.equivalentText = QStringLiteral("2000.000");
+        const auto r = modify(l, now);
+        ASSERT_TRUE(r.saved()) << r.message.toStdString();
+        const QString seq = QString::number(l.seqsn);
+        EXPECT_EQ(rows("SELECT SUM(madeen), SUM(daeen) FROM details WHERE seqsn = " + seq),
+                  QStringList{"2000.0000|2000.0000"});
+        EXPECT_EQ(rows("SELECT agentid, Credit FROM agentmove WHERE seqsn = " + seq), QStringList{"12|2000.0000"});
+        EXPECT_EQ(rows("SELECT Credit FROM invmovement WHERE seqsn = " + seq), QStringList{"2000.0000"});
+    }
+
+    // Loaded as another account's voucher while its rows are a customer's:
+    // refused, nothing written.
+    db->reset();
+    exec(QStringLiteral("INSERT INTO receipt (receiptno, officeid, xcurr, fracc, srvcode, xstatus) VALUES "
+                        "(15, 1, 'LYD', '110101', 4, 'NW')"));
+    ctx.settings.GenClientCode = saved;
+    save(customer("1000"));
+    LoadedReceipt l = load(customer("1000"));
+    l.shown.voucher.kind = PartyKind::Other;
+    ReceiptBoxes now = l.shown;
+    now.voucher.amount = now.voucher.equivalent = a("2000");
+    now.voucher.amountText = now.equivalentText = QStringLiteral("2000.000");
+    const QStringList before = everything();
+    const auto r = modify(l, now);
+    ASSERT_TRUE(r.refused());
+    EXPECT_EQ(r.reason, int(ReceiptRefusal::Check)) << r.message.toStdString();
+    EXPECT_EQ(everything(), before);
+}

@@ -367,6 +367,16 @@ TEST_F(ReceiptSaveTest, ATextLongerThanItsColumnIsRefusedNamingItsBox)
              n.bank = QString(151, QChar(0x0645));
          },
          "اسم المصرف اطول من 150 حرفاً", box::Bank},
+        {"cheque number", PartyKind::Vendor,
+         [](NewReceipt& n) {
+             n.paymentType = 1;
+             n.bank = QStringLiteral("مصرف الجمهورية");
+             n.chequeNo = QString(300, QLatin1Char('7'));
+         },
+         "رقم الصك اطول من 50 حرفاً", box::Cheque},
+        {"customer's bank account", PartyKind::Customer,
+         [](NewReceipt& n) { n.clientBankAccount = QString(51, QLatin1Char('4')); }, "رقم حساب العميل اطول من 50 حرفاً",
+         QStringLiteral("Edit3")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,10 +398,15 @@ TEST_F(ReceiptSaveTest, ATextLongerThanItsColumnIsRefusedNamingItsBox)
     NewReceipt n = customer("100");
     n.statement = QString(254, QChar(0x0628)) + QString::fromUcs4(U"\U0001F600");
     n.payer = QString(150, QChar(0x0633));
+    n.paymentType = 1;
+    n.bank = QStringLiteral("مصرف الجمهورية");
+    n.chequeNo = QString(50, QLatin1Char('7'));
+    n.clientBankAccount = QString(50, QLatin1Char('4'));
     const ReceiptResult res = saveReceipt(ctx, n);
     ASSERT_TRUE(res.saved()) << res.message.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(description), CHAR_LENGTH(name) FROM receipt")),
-              QStringList{"255|150"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT CHAR_LENGTH(description), CHAR_LENGTH(name), CHAR_LENGTH(chequeno), "
+                                  "CHAR_LENGTH(clientbankaccno) FROM receipt")),
+              QStringList{"255|150|50|50"});
 }
 
 TEST_F(ReceiptSaveTest, AChequeNumberOfAnotherLiveReceiptIsRefusedAndAVoidedOneIsFree)

@@ -263,6 +263,14 @@ TEST_F(VoucherCurrencyTest, AModifiedVoucherWritesItsLinesInTheirOwnCurrencyAgai
     expectSound(4, receipt.numbers.seqsn, QStringLiteral("2000.0000"));
     EXPECT_EQ(lines(4, receipt.numbers.seqsn, QStringLiteral("110101")),
               (QStringList{"LYD|1.000000|2000.0000", "LYD|1.000000|2000.0000"}));
+    // The company names no customers' head: the customer's ledger row and
+    // its row by invoices move with the journal all the same.
+    ASSERT_TRUE(ctx.settings.GenClientCode.isEmpty());
+    EXPECT_EQ(loadedReceipt.numbers.shown.voucher.kind, PartyKind::Customer);
+    const QString receiptSerial = QString::number(receipt.numbers.seqsn);
+    EXPECT_EQ(rows("SELECT Credit, xcurr, amount FROM agentmove WHERE srvcode = 4 AND seqsn = " + receiptSerial),
+              QStringList{"2000.0000|USD|-414.0800"});
+    EXPECT_EQ(rows("SELECT Credit FROM invmovement WHERE seqsn = " + receiptSerial), QStringList{"2000.0000"});
 
     const PaymentResult payment = savePayment(ctx, paymentOf(c, customer));
     ASSERT_TRUE(payment.saved()) << payment.message.toStdString();
@@ -281,6 +289,10 @@ TEST_F(VoucherCurrencyTest, AModifiedVoucherWritesItsLinesInTheirOwnCurrencyAgai
     expectSound(5, payment.numbers.seqsn, QStringLiteral("2000.0000"));
     EXPECT_EQ(lines(5, payment.numbers.seqsn, QStringLiteral("110101")),
               (QStringList{"USD|4.830008|414.0800", "USD|4.830008|414.0800"}));
+    const QString paymentSerial = QString::number(payment.numbers.seqsn);
+    EXPECT_EQ(rows("SELECT Debit, xcurr, amount FROM agentmove WHERE srvcode = 5 AND seqsn = " + paymentSerial),
+              QStringList{"2000.0000|USD|414.0800"});
+    EXPECT_EQ(rows("SELECT Debit FROM invmovement WHERE seqsn = " + paymentSerial), QStringList{"2000.0000"});
 }
 
 // Foreign amounts in their currency's cents at real six-place rates, from
