@@ -319,10 +319,9 @@ bool TInvComp_Rep::readLines(Shown which)
                                           which == Shown::DebitSide, RB1->isChecked());
         return true;
     case Shown::Statement: {
-        // The one-currency statement repairs the balances it shows first.
-        const statements::Request r = request();
-        auto o = kind_ == Kind::InCurrency ? statements::invoiceStatementInCurrency(ctx, r)
-                                           : statements::stored(ctx, statements::invoiceLedger(), r);
+        // The balances shown are the ledger's stored ones, repaired first:
+        // a save leaves them to the repair.
+        auto o = statements::invoiceStatementInCurrency(ctx, request());
         if (!vui::showOutcome(this, o))
             return false;
         statement_ = std::move(o.numbers);

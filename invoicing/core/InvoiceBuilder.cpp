@@ -548,9 +548,10 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
     return findSaved(
         ctx, QStringLiteral("invdetails"),
         QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, "
-                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo, a.xrate, a.GrandTotal "
+                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, %1, c.GenAccNo, a.xrate, a.GrandTotal "
                        "FROM invoices a "
-                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1")
+            .arg(invoiceValueSql(QStringLiteral("a"))),
         invno);
 }
 
