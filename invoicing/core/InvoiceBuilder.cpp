@@ -127,6 +127,15 @@ bool scratchHasRows(const core::Context& ctx)
     return !q.eof();
 }
 
+int dropInvoicedLines(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE t FROM `%1` t WHERE t.invno = 0 AND EXISTS (SELECT 1 FROM cashier c "
+                            "WHERE c.usn = t.usn AND (c.invstatus <> 0 OR c.invno <> 0))")
+                 .arg(scratchTable(ctx)));
+    return int(q.exec());
+}
+
 Amount lineAmount(int qty, const Amount& price, int places)
 {
     // The product at four places first, as every amount is kept, then at the
