@@ -460,6 +460,10 @@ TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
              form->subWindow()->close();
          }, true},
         {"closed by Esc", [](TestForm* form, TestForm*) { QTest::keyClick(form->Edit1, Qt::Key_Escape); }, true},
+        {"closed by its exit button", [](TestForm* form, TestForm*) {
+             auto* exit = form->findChild<QPushButton*>(QStringLiteral("exitButton"));
+             QTest::mouseClick(exit, Qt::LeftButton);
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,6 +474,10 @@ TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
         addCloseMenu(f);
         auto* next = new QLineEdit(f);
         f->layout()->addWidget(next);
+        auto* exit = new QPushButton(QStringLiteral("خروج"), f);
+        exit->setObjectName(QStringLiteral("exitButton"));
+        f->layout()->addWidget(exit);
+        QObject::connect(exit, &QPushButton::clicked, f, [form = f.data()] { form->Close(); });
         int exits = 0;
         onExit(f->Edit1, [&] {
             ++exits;
