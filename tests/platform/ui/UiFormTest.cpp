@@ -523,6 +523,26 @@ TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
     delete f.data();
 }
 
+// The program's icon, not the toolkit's, on the main window, an embedded
+// form's frame and a form of its own.
+TEST_F(EmbeddedTest, EveryWindowCarriesTheProgramsIcon)
+{
+    const QIcon program = QApplication::windowIcon();
+    ASSERT_FALSE(program.isNull());
+    EXPECT_TRUE(program.availableSizes().contains(QSize(32, 32)));
+    FormRef<TestForm> embedded = new TestForm;
+    embedded->showEmbedded();
+    FormRef<TestForm> own = new TestForm(QStringLiteral("مستقل"));
+    own->show();
+    for (const QWidget* w : {static_cast<QWidget*>(window), static_cast<QWidget*>(embedded->subWindow()),
+                             static_cast<QWidget*>(own.data())}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_EQ(w->windowIcon().cacheKey(), program.cacheKey());
+    }
+    delete embedded.data();
+    delete own.data();
+}
+
 TEST_F(EmbeddedTest, EnterOnAFocusedButtonPressesIt)
 {
     FormRef<TestForm> f = new TestForm;
