@@ -521,6 +521,7 @@ void NoteChangeForm::B3Click()
     NotePrintData p = printData(name.isEmpty() ? sign : sign + QStringLiteral(" - ") + name);
     p.cancelled = loaded_ && loaded_->cancelled;
     p.auditOperation = kind_ == NoteKind::Credit ? u("طباعة اشعار اضافة") : u("طباعة اشعار مدين");
+    vrep::AskedPrint asked;
     printNote(ctx, p);
 }
 

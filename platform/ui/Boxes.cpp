@@ -133,7 +133,7 @@ protected:
                 break;  // moving keys and shortcuts keep the zero replaceable
             fresh_ = false;
             const QChar c = key->text()[0];
-            if (((c >= u'0' && c <= u'9') || c == u'.' || c == u'-') && isZeroAmount(edit_->text())
+            if (((c >= u'0' && c <= u'9') || c == u'.') && isZeroAmount(edit_->text())
                 && !edit_->isReadOnly())
                 edit_->clear();
             break;
@@ -171,7 +171,8 @@ void applyKeyFilter(QWidget* box, KeyFilter filter)
                 return textOf(box).contains(QLatin1Char('.')) && !selectionOf(box).contains(QLatin1Char('.'));
             return !isDigitKey(event);
         });
-        // After the key filter, so that it sees the box once the zero is gone.
+        // Installed after the key filter, so it sees each key first: the
+        // filter then judges the key against the box with the zero gone.
         if (auto* edit = qobject_cast<QLineEdit*>(box))
             new ZeroAmountWatcher(edit);
         return;
