@@ -1,6 +1,7 @@
 #include "invoicing/core/InvoiceLists.h"
 
 #include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceRecords.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
