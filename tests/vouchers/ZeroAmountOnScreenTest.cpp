@@ -4,6 +4,7 @@
 // box holds. The receipt, the payment, the debit note and the journal
 // entry's second line, with their windows active under the virtual X server.
 #include "ledger/GLEntry.h"
+#include "platform/ui/Grid.h"
 #include "settlements/DebitNote.h"
 #include "shell/MF.h"
 #include "support/FormTesting.h"
