@@ -155,9 +155,9 @@ TEST_F(InvoiceStatementFormsTest, TheStatementShowsItsBalancesWhenShown)
     s->RB2->setChecked(true);
     s->BitBtn5Click();
     ASSERT_EQ(s->DBGrid2->rowCount(), 2);
-    EXPECT_EQ(s->DBGrid2->text(0, QStringLiteral("balance")), "-1,500.000");
-    EXPECT_EQ(s->DBGrid2->text(1, QStringLiteral("balance")), "-1,410.000");
-    EXPECT_EQ(s->L03->text(), "-1,410.000");
+    EXPECT_EQ(s->DBGrid2->text(0, QStringLiteral("balance")), "-1500.000");
+    EXPECT_EQ(s->DBGrid2->text(1, QStringLiteral("balance")), "-1410.000");
+    EXPECT_EQ(s->L03->text(), "-1410.000");
 }
 
 TEST_F(InvoiceStatementFormsTest, TheOneCurrencyStatementNeedsACurrencyAndRepairsBeforeItShows)
