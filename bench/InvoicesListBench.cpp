@@ -38,7 +38,8 @@ void fill(vdb::Connection& c, int rows)
 
 QByteArray bareList(bool ordered)
 {
-    return (QStringLiteral("SELECT a.invno, a.XDate, a.custid, a.custname, a.Docno, a.total, a.OpID, a.Description, "
+    return (QStringLiteral("SELECT a.invno, a.XDate, a.custid, a.custname, a.Docno, "
+                           "CASE WHEN a.total = 0 AND a.paid <> 0 THEN a.amount ELSE a.total END, a.OpID, a.Description, "
                            "a.paxname, COALESCE(a.paid, 0) <> 0 AS paid FROM invoices a "
                            "WHERE a.XDate >= '2025-01-01' AND a.XDate <= '2025-12-31'")
             + (ordered ? QStringLiteral(" ORDER BY a.XDate, a.sn") : QString()))

@@ -161,6 +161,7 @@ TGLproforma::TGLproforma(QWidget* parent) : InvoiceForm(parent)
     vui::connect(btn1, &QToolButton::clicked, this, [this] { btn1Click(); });
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] {
+        vrep::AskedPrint asked;
         if (B3Click() && awaitingPrint_)
             finishSaved(true);
     });
@@ -280,8 +281,10 @@ void TGLproforma::B1Click()
     GenCompromiseNo = core::sixDigits(n.compromiseNo);
 
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
-                        vui::mbYesNo) == vui::mrYes)
+                        vui::mbYesNo) == vui::mrYes) {
+        vrep::AskedPrint asked;
         printInvoice();
+    }
     loadLines();
     Edit4->setText(core::sixDigits(core::nextNumber(MF->context(), core::NumberSequence::Invoice)));
     if (!B3Click()) {

@@ -153,6 +153,7 @@ TGLpurchasecash::TGLpurchasecash(QWidget* parent) : InvoiceForm(parent)
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B4, &QPushButton::clicked, this, [this] { Close(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] {
+        vrep::AskedPrint asked;
         if (B3Click() && awaitingPrint_)
             finishSaved();
     });

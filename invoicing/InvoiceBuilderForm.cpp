@@ -205,7 +205,8 @@ void InvoiceBuilderForm::FormShow()
     }
     resetFigures(false);
     // Rows left by an earlier invoice of this workstation come back with
-    // their customer.
+    // their customer, but for services invoiced since.
+    dropInvoicedLines(context());
     refreshLines();
     if (!lines_.isEmpty()) {
         const ScratchLine& first = lines_.at(0);

@@ -48,14 +48,7 @@ void moveOnEnter(QWidget* from, QWidget* to)
     });
 }
 
-void numericBox(QLineEdit* box)
-{
-    vui::onKeyPress(box, [box](QKeyEvent* e) {
-        if (e->text() == QLatin1String("."))
-            return box->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
-}
+void numericBox(QLineEdit* box) { vui::applyKeyFilter(box, vui::KeyFilter::Decimal); }
 
 void figureBox(QLineEdit* box, const QString& emptyText, std::function<void()> after)
 {

@@ -354,6 +354,7 @@ void TNewInvoicehotel::B3Click()
 
 void TNewInvoicehotel::printBoth(const HotelPrintData& d)
 {
+    vrep::AskedPrint asked;
     vui::messageDlg(QStringLiteral("سيتم طباعة الفاتورة الاولى"), vui::MsgType::Confirmation, vui::mbOK);
     vrep::printDirect(vrep::render(hotelFinalInvoice(d)));
     vui::messageDlg(QStringLiteral("سيتم طباعة الفاتورة الثانية"), vui::MsgType::Confirmation, vui::mbOK);

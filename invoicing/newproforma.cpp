@@ -56,5 +56,6 @@ void Tnewproforma::B3Click()
     d.proforma = true;
     if (d.addressee.isEmpty())
         d.addressee = d.custName;
+    vrep::AskedPrint asked;
     vrep::printDirect(vrep::render(arabicInvoice(d, ArabicLayout::Remarks)));
 }

@@ -1,6 +1,7 @@
 #include "invoicing/proforma_credit.h"
 
 #include "invoicing/FinalInvoicePrint.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
@@ -194,8 +195,10 @@ void Tproforma_credit::B1Click()
     DTP1->setDate(n.date);
     Edit11->setText(n.totals.sum.format(money::formatOf(MF->context().places)));
     if (vui::messageDlg(QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها"), vui::MsgType::Confirmation,
-                        vui::mbYesNo) == vui::mrYes)
+                        vui::mbYesNo) == vui::mrYes) {
+        vrep::AskedPrint asked;
         printInvoice(n);
+    }
     lines_.clear();
     DBGrid1->gridModel()->reset(0);
     for (QLineEdit* e : {Edit1, EE0, EE1, EE2})

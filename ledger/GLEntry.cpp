@@ -89,22 +89,6 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength = 0, bool r
     return box;
 }
 
-// The amount box takes digits and one decimal point; with Ctrl held only
-// copy, paste and cut pass.
-bool amountKeyDropped(const QLineEdit* box, const QKeyEvent* event)
-{
-    if (event->key() >= Qt::Key_Escape)
-        return false;
-    if (event->modifiers() & Qt::ControlModifier)
-        return event->key() != Qt::Key_C && event->key() != Qt::Key_V && event->key() != Qt::Key_X;
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    if (text == QLatin1String("."))
-        return box->text().contains(QLatin1Char('.')) && !box->selectedText().contains(QLatin1Char('.'));
-    return !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
-}
-
 // Moves the focus as Tab does, so that a box's text is selected and typing
 // replaces it ("0.000" left in the amount box is not typed after).
 void focusBox(QWidget* box) { box->setFocus(Qt::TabFocusReason); }
@@ -261,7 +245,7 @@ TGLEntry::TGLEntry(QWidget* parent) : vui::Form(parent), MyQuery1(company())
     vui::allowDigitsOnly(Edit6);
     vui::allowDigitsOnly(E1);
     vui::allowDigitsOnly(E3);
-    vui::onKeyPress(E2, [this](QKeyEvent* e) { return amountKeyDropped(E2, e); });
+    vui::applyKeyFilter(E2, vui::KeyFilter::Decimal);
 
     vui::onExit(E1, [this, leave] { leave([this] { E1Exit(); }); });
     vui::onExit(E8, [this, leave] { leave([this] { E8Exit(); }); });

@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -39,14 +40,7 @@ QLineEdit* edit(QWidget* parent, const QString& name)
 }
 
 // The amount box: digits, backspace, Enter and one decimal point.
-void amountKeys(QLineEdit* box)
-{
-    vui::onKeyPress(box, [box](QKeyEvent* e) {
-        if (e->text() == QLatin1String("."))
-            return box->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
-}
+void amountKeys(QLineEdit* box) { vui::applyKeyFilter(box, vui::KeyFilter::Decimal); }
 
 void moveOnEnter(QWidget* from, QWidget* to)
 {

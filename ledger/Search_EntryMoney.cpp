@@ -3,6 +3,7 @@
 #include "ledger/Analysis_Acc_Move.h"
 #include "ledger/LedgerForms.h"
 #include "ledger/ReportForms.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/Handlers.h"
@@ -62,12 +63,7 @@ TSearch_EntryMoney::TSearch_EntryMoney(QWidget* parent) : vui::Form(parent)
     DBGrid1->gridModel()->highlighted = [this](int r) { return !list_.lines[r].debit.isZero(); };
 
     // Digits, one decimal point, backspace and Enter.
-    vui::onKeyPress(E1, [this](QKeyEvent* e) {
-        if (!vui::isDigitKey(e, QStringLiteral(".")))
-            return true;
-        return e->text() == QLatin1String(".") && E1->text().contains(QLatin1Char('.'))
-               && !E1->selectedText().contains(QLatin1Char('.'));
-    });
+    vui::applyKeyFilter(E1, vui::KeyFilter::Decimal);
     vui::onEnter(E1, [this] { BitBtn3->setFocus(); });
     vui::connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { Close(); });

@@ -98,15 +98,15 @@ void TUnBalanceEntity::B1Click()
         period = entrychecks::Period{DTP1->date(), DTP2->date()};
     auto head = [&E] {
         return QList<Col>{
-            Col{"entityno", "entityno", [&E](int r) { return QString::number(E[r].entityNo); }},
-            Col{"mon", "mon", [&E](int r) { return E[r].mon; }},
-            Col{"xdate", "xdate", [&E](int r) { return vui::formatDate(E[r].xdate); }},
-            Col{"Docno", "Docno", [&E](int r) { return E[r].docno; }},
+            Col{"entityno", QStringLiteral("ر. القيد"), [&E](int r) { return QString::number(E[r].entityNo); }},
+            Col{"mon", QStringLiteral("الشهر"), [&E](int r) { return E[r].mon; }},
+            Col{"xdate", QStringLiteral("التاريخ"), [&E](int r) { return vui::formatDate(E[r].xdate); }},
+            Col{"Docno", QStringLiteral("رقم المستند"), [&E](int r) { return E[r].docno; }},
         };
     };
-    auto debit = Col{"Madeen", "Madeen", [&E](int r) { return money::shown(E[r].debit, 3); }, true};
-    auto credit = Col{"Daeen", "Daeen", [&E](int r) { return money::shown(E[r].credit, 3); }, true};
-    auto diff = Col{"diff", "diff", [&E](int r) { return money::shown(E[r].diff(), 3); }, true};
+    auto debit = Col{"Madeen", QStringLiteral("مدين"), [&E](int r) { return money::shown(E[r].debit, 3); }, true};
+    auto credit = Col{"Daeen", QStringLiteral("دائن"), [&E](int r) { return money::shown(E[r].credit, 3); }, true};
+    auto diff = Col{"diff", QStringLiteral("الفرق"), [&E](int r) { return money::shown(E[r].diff(), 3); }, true};
 
     if (rb1->isChecked() || rb2->isChecked()) {
         vouchers_.clear();
@@ -120,7 +120,7 @@ void TUnBalanceEntity::B1Click()
                 cols << debit << credit;
         } else {
             entries_ = entrychecks::oneSidedEntries(ctx, cbb2->currentText(), period);
-            cols << Col{"count(entityno)", "count(entityno)", [&E](int r) { return QString::number(E[r].lines); }}
+            cols << Col{"count(entityno)", QStringLiteral("عدد الاسطر"), [&E](int r) { return QString::number(E[r].lines); }}
                  << debit;
         }
         cols << diff;
@@ -134,9 +134,9 @@ void TUnBalanceEntity::B1Click()
                              : entrychecks::paymentsWithoutEntry(ctx, DTP1->date(), DTP2->date());
         const char* number = receipts ? "receiptNo" : "returnNo";
         DBGrid2->gridModel()->setColumns({
-            Col{"fracc", "fracc", [&V](int r) { return V[r].fracc; }},
-            Col{number, number, [&V](int r) { return QString::number(V[r].number); }},
-            Col{"entityno", "entityno", [](int) { return QString(); }},
+            Col{"fracc", QStringLiteral("رقم الحساب"), [&V](int r) { return V[r].fracc; }},
+            Col{number, receipts ? QStringLiteral("رقم الايصال") : QStringLiteral("رقم ايصال الدفع"), [&V](int r) { return QString::number(V[r].number); }},
+            Col{"entityno", QStringLiteral("ر. القيد"), [](int) { return QString(); }},
         });
         DBGrid2->gridModel()->reset(static_cast<int>(vouchers_.size()));
     } else {

@@ -27,13 +27,19 @@ TYear_Entity_Move::TYear_Entity_Move(QWidget* parent) : reportui::ReportWindow(p
     makeParts(this);
     layOut(this, {{QStringLiteral("السنة"), SE2}}, {B1, B3, B4});
 
-    // The list's own columns under their names.
+    // The list's own columns, captioned as the day book's.
     using reportui::lineColumn;
-    QList<reportui::LineColumn> columns;
-    for (const char* name :
-         {"sn", "EntityNo", "XDate", "AccNo", "Madeen", "Daeen", "description", "AName", "docno", "moredesc"})
-        columns.append(lineColumn(QLatin1String(name), QLatin1String(name), false));
-    reportui::setLineColumns(DBGrid2, list_, columns);
+    reportui::setLineColumns(DBGrid2, list_,
+                             {lineColumn("sn", QStringLiteral("التسلسل"), false),
+                              lineColumn("EntityNo", QStringLiteral("ر. القيد"), false),
+                              lineColumn("XDate", QStringLiteral("التاريخ"), false),
+                              lineColumn("AccNo", QStringLiteral("ر.الحساب"), false),
+                              lineColumn("Madeen", QStringLiteral("مدين"), false),
+                              lineColumn("Daeen", QStringLiteral("دائن"), false),
+                              lineColumn("description", QStringLiteral("شرح القيد"), false),
+                              lineColumn("AName", QStringLiteral("اسم الحســــــــاب"), false),
+                              lineColumn("docno", QStringLiteral("رقم المستند"), false),
+                              lineColumn("moredesc", QStringLiteral("البيان"), false)});
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     vui::connect(B3, &QPushButton::clicked, this, [this] { B3Click(); });

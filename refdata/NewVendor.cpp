@@ -23,12 +23,12 @@ vui::FormRef<TNewVendor> NewVendor;
 
 namespace {
 
-// The IATA number is digits; copy, paste and cut still work.
+// The IATA number is digits; select all, copy, paste and cut still work.
 bool iataKeyDropped(const QKeyEvent* event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
         const int key = event->key();
-        return key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_X;
+        return key != Qt::Key_A && key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_X;
     }
     return !vui::isDigitKey(event);
 }

@@ -1,5 +1,6 @@
 #include "refdata/XChange.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Guard.h"
@@ -95,13 +96,7 @@ TXChange::TXChange(QWidget* parent)
     // ---- keys and boxes
     reflist::enterMovesOn({E1, B1});
     reflist::enterMovesOn({CB3, CB4, E2, B3});
-    vui::onKeyPress(E2, [this](QKeyEvent* event) {
-        if (!vui::isDigitKey(event, QStringLiteral(".")))
-            return true;
-        // One decimal point: a second one is dropped unless it replaces the first.
-        return event->text() == QStringLiteral(".") && E2->text().contains(QLatin1Char('.'))
-               && !E2->selectedText().contains(QLatin1Char('.'));
-    });
+    vui::applyKeyFilter(E2, vui::KeyFilter::Decimal);
     vui::onExit(E2, [this] { E2Exit(); });
 
     vui::connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });

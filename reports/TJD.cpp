@@ -1,5 +1,6 @@
 #include "reports/TJD.h"
 
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -116,14 +117,7 @@ TTJD::TTJD(QWidget* parent) : reportui::ReportWindow(parent)
     vui::connect(E2, &QComboBox::editTextChanged, this, [this] { unchooseTwins(E2, {E1, E3}); });
     vui::onExit(E1, [this] { E1Exit(); });
     vui::onExit(cbbE7, [this] { cbbE7Exit(); });
-    vui::onKeyPress(edt2, [this](QKeyEvent* e) {
-        // Digits and one decimal point; the clipboard's keys pass.
-        if (e->modifiers() & Qt::ControlModifier)
-            return !(e->key() == Qt::Key_C || e->key() == Qt::Key_V || e->key() == Qt::Key_X);
-        if (e->text() == QStringLiteral("."))
-            return edt2->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
+    vui::applyKeyFilter(edt2, vui::KeyFilter::Decimal);
     vui::onExit(edt2, [this] { edt2Exit(); });
     vui::onEnter(cbbE7, [this] { DTP1->setFocus(); });
     vui::onEnter(DTP1, [this] { DTP2->setFocus(); });

@@ -142,14 +142,14 @@ TTJQ::TTJQ(QWidget* parent) : reportui::ReportWindow(parent)
         Col{"xdate", "Date", [&rows](int r) { return rows[r].date.toString(QStringLiteral("dd/MM/yyyy")); }},
         Col{"docno", "Tkt No", [&rows](int r) { return rows[r].docno; }},
         Col{"status", "Status", [&rows](int r) { return rows[r].status; }},
-        Col{"paxname", "paxname", [&rows](int r) { return rows[r].paxname; }},
-        Col{"routex", "routex", [&rows](int r) { return rows[r].route; }},
-        Col{"paxage", "paxage", [&rows](int r) { return rows[r].paxage; }},
-        amount("fare", "fare", &reports::SalesLine::fare),
-        Col{"Comm", "Comm", [&rows](int r) { return airlineui::plain(rows[r].comm, 2); }, true},
+        Col{"paxname", QStringLiteral("اسم المسافر"), [&rows](int r) { return rows[r].paxname; }},
+        Col{"routex", QStringLiteral("خط السير"), [&rows](int r) { return rows[r].route; }},
+        Col{"paxage", QStringLiteral("الفئة"), [&rows](int r) { return rows[r].paxage; }},
+        amount("fare", QStringLiteral("السعر"), &reports::SalesLine::fare),
+        Col{"Comm", QStringLiteral("نسبة العمولة"), [&rows](int r) { return airlineui::plain(rows[r].comm, 2); }, true},
         amount("commamount", "Comm. Amount", &reports::SalesLine::commAmount),
-        amount("totax", "totax", &reports::SalesLine::totax),
-        amount("grandtot", "grandtot", &reports::SalesLine::grandtot),
+        amount("totax", QStringLiteral("الضرائب"), &reports::SalesLine::totax),
+        amount("grandtot", QStringLiteral("الاجمالي"), &reports::SalesLine::grandtot),
     });
 
     QAction* closeItem = nullptr;

@@ -530,6 +530,13 @@ void TUnitedRep::B1Click()
         return;
     }
     list(f);
+    // A report of the operator's own sales that finds none says whose it
+    // reads: an administrator registers no sales under his own sign.
+    if (rows_.isEmpty() && f.ownSign)
+        vui::messageDlg(QStringLiteral("لا توجد خدمات مسجلة برمز الموظف \"%1\" خلال هذه الفترة، فهذا التقرير "
+                                       "يعرض مبيعات المستخدم الحالي وحده")
+                            .arg(*f.ownSign),
+                        vui::MsgType::Information, vui::mbOK);
 }
 
 void TUnitedRep::DBGrid1TitleClick(int column)

@@ -1004,6 +1004,10 @@ void TUnitedNewAWS::B2Click()
     const QString zero = services::zeroText();
     // The dates and the fixed vendor amount keep their values.
     emptyBoxes(this, {AMZ});
+    // The fixed lists hold a choice as they did when the form opened: the
+    // next service is saved with its issue type and ticket medium.
+    for (QComboBox* box : {xcb1, xcb3})
+        box->setCurrentIndex(0);
     zeroAmounts();
     // The emptied vendor and carrier are what the operator starts from: a
     // vendor typed or pasted next is a new one and proposes its commissions.

@@ -119,7 +119,7 @@ TComp_InvRequest::TComp_InvRequest(QWidget* parent) : reportui::ReportWindow(par
     const QString day = QStringLiteral("dd/MM/yyyy");
     auto inv = [this](int r) -> const InvoiceRow& { return invoices_[r]; };
     DBGrid1->gridModel()->setColumns({
-        {QStringLiteral("sn"), QStringLiteral("sn"), [inv](int r) { return QString::number(inv(r).sn); }},
+        {QStringLiteral("sn"), QStringLiteral("التسلسل"), [inv](int r) { return QString::number(inv(r).sn); }},
         {QStringLiteral("xdate"), QStringLiteral("التاريخ"), [inv, day](int r) { return inv(r).date.toString(day); }},
         {QStringLiteral("invno"), QStringLiteral("رقم الفاتورة"), [inv](int r) { return QString::number(inv(r).invno); }},
         {QStringLiteral("total"), QStringLiteral("اجمالي الفاتورة"),

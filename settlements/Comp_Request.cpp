@@ -111,17 +111,17 @@ TComp_Request::TComp_Request(QWidget* parent) : reportui::ReportWindow(parent)
     const QString day = QStringLiteral("dd/MM/yyyy");
     auto led = [this](int r) -> const LedgerLine& { return ledger_[r]; };
     DBGrid1->gridModel()->setColumns({
-        {QStringLiteral("airlineid"), QStringLiteral("airlineid"), [led](int r) { return led(r).airlineId; }},
-        {QStringLiteral("docno"), QStringLiteral("docno"), [led](int r) { return led(r).docno; }},
-        {QStringLiteral("status"), QStringLiteral("status"), [led](int r) { return led(r).status; }},
-        {QStringLiteral("grandtot"), QStringLiteral("grandtot"),
+        {QStringLiteral("airlineid"), QStringLiteral("رمز الناقل"), [led](int r) { return led(r).airlineId; }},
+        {QStringLiteral("docno"), QStringLiteral("رقم المستند"), [led](int r) { return led(r).docno; }},
+        {QStringLiteral("status"), QStringLiteral("الحالة"), [led](int r) { return led(r).status; }},
+        {QStringLiteral("grandtot"), QStringLiteral("الاجمالي"),
          [led, this](int r) { return money::shown(led(r).grandtot, places(), money::Shown::Plain); }, true},
-        {QStringLiteral("paxname"), QStringLiteral("paxname"), [led](int r) { return led(r).paxname; }},
-        {QStringLiteral("issuedate"), QStringLiteral("issuedate"), [led, day](int r) { return led(r).issueDate.toString(day); }},
-        {QStringLiteral("routex"), QStringLiteral("routex"), [led](int r) { return led(r).route; }},
-        {QStringLiteral("requested"), QStringLiteral("requested"), [led](int r) { return QString::number(led(r).requested); }},
-        {QStringLiteral("srvcode"), QStringLiteral("srvcode"), [led](int r) { return QString::number(led(r).srvcode); }},
-        {QStringLiteral("sn"), QStringLiteral("sn"), [led](int r) { return QString::number(led(r).sn); }},
+        {QStringLiteral("paxname"), QStringLiteral("اسم المسافر"), [led](int r) { return led(r).paxname; }},
+        {QStringLiteral("issuedate"), QStringLiteral("تاريخ الاصدار"), [led, day](int r) { return led(r).issueDate.toString(day); }},
+        {QStringLiteral("routex"), QStringLiteral("خط السير"), [led](int r) { return led(r).route; }},
+        {QStringLiteral("requested"), QStringLiteral("مطالب بها"), [led](int r) { return QString::number(led(r).requested); }},
+        {QStringLiteral("srvcode"), QStringLiteral("رمز الخدمة"), [led](int r) { return QString::number(led(r).srvcode); }},
+        {QStringLiteral("sn"), QStringLiteral("التسلسل"), [led](int r) { return QString::number(led(r).sn); }},
     });
     // Claimed lines in the claimed colours.
     DBGrid1->gridModel()->highlighted = [this](int r) { return r < ledger_.size() && ledger_[r].requested; };

@@ -1,5 +1,6 @@
 #include "settlements/NoteFormParts.h"
 
+#include "platform/report/Output.h"
 #include "platform/ui/Boxes.h"
 #include "platform/ui/Dates.h"
 #include "platform/ui/Guard.h"
@@ -339,6 +340,7 @@ void NoteIssueForm::B3Click()
 {
     if (!unprinted_)
         return;
+    vrep::AskedPrint asked;
     if (printNote(context(), *unprinted_)) {
         unprinted_.reset();
         B3->hide();
@@ -518,6 +520,7 @@ void NoteChangeForm::B3Click()
     NotePrintData p = printData(name.isEmpty() ? sign : sign + QStringLiteral(" - ") + name);
     p.cancelled = loaded_ && loaded_->cancelled;
     p.auditOperation = kind_ == NoteKind::Credit ? u("طباعة اشعار اضافة") : u("طباعة اشعار مدين");
+    vrep::AskedPrint asked;
     printNote(ctx, p);
 }
 

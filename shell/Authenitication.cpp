@@ -397,9 +397,9 @@ void TAuthenitication::login()
             return;
     }
 
-    // The general accounts belong to branch 99; an operator of another
-    // branch does not see them, also after one of branch 99 logged out.
-    mf.menuItem(QStringLiteral("AA5"))->setVisible(mf.GenOfficeID == 99);
+    // An operator of another branch does not see the general accounts,
+    // also after one of branch 99 logged out.
+    mf.ShowBranchMenus();
 
     mf.SB2->setPanelText(3, QString::number(mf.GenCompID));
     // The postings run on the context of the operator now signed in, on the

@@ -25,15 +25,15 @@ vui::FormRef<TCompData> CompData;
 namespace {
 
 // The IATA number is digits only. Keys that type nothing (arrows, Delete,
-// Tab, Backspace, Enter) keep working; with Ctrl held only copy, paste and
-// cut pass.
+// Tab, Backspace, Enter) keep working; with Ctrl held only select all,
+// copy, paste and cut pass.
 bool iataKeyDropped(const QKeyEvent* event)
 {
     const int key = event->key();
     if (key >= Qt::Key_Escape)  // keys that are not characters
         return false;
     if (event->modifiers() & Qt::ControlModifier)
-        return key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_X;
+        return key != Qt::Key_A && key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_X;
     const QString text = event->text();
     return !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
 }

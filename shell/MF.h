@@ -143,6 +143,9 @@ public:
     void Load_Rights(const QString& usrid, const QString& DB);
     void Disable_All_Menus();
     void EnableAllMenus();
+    // The general accounts belong to branch 99: shown while the operator
+    // works in it (logged in there or moved there), hidden elsewhere.
+    void ShowBranchMenus();
     // Clears every capability flag and hides the administrator menu; a login
     // calls it before the new operator's rights are applied.
     void ResetRightsForLogin();

@@ -193,6 +193,8 @@ void TMF::ResetRightsForLogin()
     menuItem(QStringLiteral("N70"))->setVisible(false);
 }
 
+void TMF::ShowBranchMenus() { menuItem(QStringLiteral("AA5"))->setVisible(GenOfficeID == 99); }
+
 void TMF::ApplyOperatorRights()
 {
     if (SB1->panelText(9) == QLatin1String("0000")) {

@@ -147,6 +147,7 @@ void TxBranchange::B1Click()
     edt1->setText(QString::number(bid));
     edt3->setText(name);
     mf.SB2->setPanelText(5, name);
+    mf.ShowBranchMenus();
     mf.RefreshContext();
     vui::messageDlg(QStringLiteral("تم تغيير الفرع بنجاح") + QStringLiteral("\n") + QString(5, QLatin1Char(' ')) +
                         name,

@@ -242,8 +242,8 @@ TComp_Madionia::TComp_Madionia(QWidget* parent) : reportui::ReportWindow(parent)
         {QStringLiteral("Balance"), QStringLiteral("الرصيد"), [this](int r) { return rows_[r].balance.format(QStringLiteral("###,##0.000")); }, true},
         {QStringLiteral("LastPaymentDate"), QStringLiteral("آخر سداد"), text([](const PartyBalance& p) { return p.lastPayment.toString(QStringLiteral("dd/MM/yyyy")); })},
         {QStringLiteral("tel1"), QStringLiteral("هاتف"), text([](const PartyBalance& p) { return p.phone; })},
-        {QStringLiteral("Email"), QStringLiteral("Email"), text([](const PartyBalance& p) { return p.email; })},
-        {QStringLiteral("genaccno"), QStringLiteral("genaccno"), text([](const PartyBalance& p) { return p.account; })},
+        {QStringLiteral("Email"), QStringLiteral("البريد الالكتروني"), text([](const PartyBalance& p) { return p.email; })},
+        {QStringLiteral("genaccno"), QStringLiteral("رقم الحساب"), text([](const PartyBalance& p) { return p.account; })},
     });
 
     N4 = menuItem(this, "N4", QStringLiteral("ارسال تذكير"), QKeySequence(Qt::Key_F9));

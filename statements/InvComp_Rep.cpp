@@ -122,15 +122,15 @@ TInvComp_Rep::TInvComp_Rep(Kind kind, QWidget* parent) : reportui::ReportWindow(
             return [this, m](int r) { return details_.lines[r].*m; };
         };
         DBGrid2->gridModel()->setColumns({
-            {QStringLiteral("invno"), QStringLiteral("invno"), text(&statements::InvoiceDetailLine::invno)},
-            {QStringLiteral("xdate"), QStringLiteral("xdate"),
+            {QStringLiteral("invno"), QStringLiteral("رقم الفاتورة"), text(&statements::InvoiceDetailLine::invno)},
+            {QStringLiteral("xdate"), QStringLiteral("التاريخ"),
              [this](int r) { return vui::formatDate(details_.lines[r].xdate); }},
-            {QStringLiteral("docno"), QStringLiteral("docno"), text(&statements::InvoiceDetailLine::docno)},
-            {QStringLiteral("custname"), QStringLiteral("custname"), text(&statements::InvoiceDetailLine::custname)},
-            {QStringLiteral("amount"), QStringLiteral("amount"),
+            {QStringLiteral("docno"), QStringLiteral("رقم المستند"), text(&statements::InvoiceDetailLine::docno)},
+            {QStringLiteral("custname"), QStringLiteral("الجهة"), text(&statements::InvoiceDetailLine::custname)},
+            {QStringLiteral("amount"), QStringLiteral("القيمة"),
              [this](int r) { return shown(details_.lines[r].amount); }, true},
-            {QStringLiteral("paxname"), QStringLiteral("paxname"), text(&statements::InvoiceDetailLine::paxname)},
-            {QStringLiteral("description"), QStringLiteral("description"),
+            {QStringLiteral("paxname"), QStringLiteral("اسم المسافر"), text(&statements::InvoiceDetailLine::paxname)},
+            {QStringLiteral("description"), QStringLiteral("البيان"),
              text(&statements::InvoiceDetailLine::description)},
         });
     } else {
@@ -319,10 +319,9 @@ bool TInvComp_Rep::readLines(Shown which)
                                           which == Shown::DebitSide, RB1->isChecked());
         return true;
     case Shown::Statement: {
-        // The one-currency statement repairs the balances it shows first.
-        const statements::Request r = request();
-        auto o = kind_ == Kind::InCurrency ? statements::invoiceStatementInCurrency(ctx, r)
-                                           : statements::stored(ctx, statements::invoiceLedger(), r);
+        // The balances shown are the ledger's stored ones, repaired first:
+        // a save leaves them to the repair.
+        auto o = statements::invoiceStatementInCurrency(ctx, request());
         if (!vui::showOutcome(this, o))
             return false;
         statement_ = std::move(o.numbers);

@@ -913,6 +913,7 @@ void TUnitedform2::Print_TR(const tickets::TRPage& page)
     if (vui::messageDlg(QStringLiteral("هل ترغب في طباعة طلب الاصدار"), vui::MsgType::Confirmation, vui::mbYesNo) !=
         vui::mrYes)
         return;
+    vrep::AskedPrint asked;
     vrep::printDirect(vrep::render(tickets::trReport(ctx, page)));
 }
 

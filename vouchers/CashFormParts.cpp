@@ -1,6 +1,7 @@
 #include "vouchers/CashFormParts.h"
 
 #include "platform/db/Db.h"
+#include "platform/ui/Boxes.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
@@ -192,16 +193,7 @@ private:
 
 void dropDownWhenEntered(QComboBox* list) { new DropDownWatcher(list); }
 
-void amountKeys(QLineEdit* box)
-{
-    vui::onKeyPress(box, [box](QKeyEvent* e) {
-        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut))
-            return false;
-        if (e->text() == QLatin1String("."))
-            return box->text().contains(QLatin1Char('.'));
-        return !vui::isDigitKey(e);
-    });
-}
+void amountKeys(QLineEdit* box) { vui::applyKeyFilter(box, vui::KeyFilter::Decimal); }
 
 void loadCashBoxes(QComboBox* numbers, QComboBox* names, QComboBox* currencies, const QString& right)
 {

@@ -3,6 +3,7 @@
 #include "ledger/tvAcc_Chart.h"
 #include "platform/db/Db.h"
 #include "platform/report/DocumentReport.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Guard.h"
@@ -366,6 +367,7 @@ void wirePrintAgain(QWidget* form, QPushButton* printAgain, std::function<PrintE
 {
     printAgain->hide();
     vui::connect(printAgain, &QPushButton::clicked, form, [printAgain, print, reset] {
+        vrep::AskedPrint asked;
         if (print() != PrintEnd::Printed)
             return;
         printAgain->hide();

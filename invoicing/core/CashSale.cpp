@@ -195,7 +195,7 @@ QList<vdb::Insert> invoiceInserts(const core::Context& ctx, const Plan& p)
     h.xdate = p.date;
     h.custid = s.custid;
     h.custname = s.custname;
-    h.amount = s.toBePaid;
+    h.amount = h.total = s.toBePaid;
     h.xcurr = s.currency.trimmed();
     h.xrate = s.rate;
     h.invsign = isLocal(ctx, s.currency) ? QStringLiteral("L") : QStringLiteral("F");

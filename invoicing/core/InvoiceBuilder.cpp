@@ -128,6 +128,15 @@ bool scratchHasRows(const core::Context& ctx)
     return !q.eof();
 }
 
+int dropInvoicedLines(const core::Context& ctx)
+{
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("DELETE t FROM `%1` t WHERE t.invno = 0 AND EXISTS (SELECT 1 FROM cashier c "
+                            "WHERE c.usn = t.usn AND (c.invstatus <> 0 OR c.invno <> 0))")
+                 .arg(scratchTable(ctx)));
+    return int(q.exec());
+}
+
 Amount lineAmount(int qty, const Amount& price, int places)
 {
     // The product at four places first, as every amount is kept, then at the
@@ -583,9 +592,10 @@ std::optional<LoadedInvoice> findInvoice(const core::Context& ctx, qint64 invno)
     return findSaved(
         ctx, QStringLiteral("invdetails"),
         QStringLiteral("SELECT a.XDate, a.custid, a.custname, a.company, a.remarks, a.xcurr, a.subinvno, a.sprcn, "
-                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, a.total, c.GenAccNo, a.xrate, a.GrandTotal "
+                       "a.DiscPrcn, a.Commission, a.TaxPrcn, a.StampPrcn, %1, c.GenAccNo, a.xrate, a.GrandTotal "
                        "FROM invoices a "
-                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1"),
+                       "LEFT JOIN agencies c ON c.agencyid = a.custid WHERE a.invno = :x1 ORDER BY a.sn LIMIT 1")
+            .arg(invoiceValueSql(QStringLiteral("a"))),
         invno);
 }
 

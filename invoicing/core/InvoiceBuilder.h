@@ -92,6 +92,10 @@ struct ScratchLine : BuiltLine {
 // Every row of the workstation's scratch table, in the order they were added.
 QList<ScratchLine> readScratch(const core::Context& ctx);
 bool scratchHasRows(const core::Context& ctx);
+// Drops the picked lines whose service was invoiced since it was picked (a
+// cash sale of it): left in the table they would open the next invoice.
+// Answers the lines dropped.
+int dropInvoicedLines(const core::Context& ctx);
 
 // The services a typed line may be, codes and names: every service, or for
 // the quantity-price builder those of the registration form (category 1) in

@@ -31,11 +31,12 @@ OwnRow ownMovementRow(const core::Context& ctx, qint64 invno)
 {
     vdb::Query q(ctx.company());
     q.setSql(QStringLiteral(
-        "SELECT m.sn, m.seqsn FROM invmovement m "
-        "JOIN (SELECT custid, total FROM invoices WHERE invno = :inv ORDER BY sn LIMIT 1) h "
-        "  ON m.agencyid = CAST(h.custid AS CHAR) "
-        "WHERE m.Docno = :doc AND m.optype = 1 "
-        "ORDER BY ((h.total < 0) = (m.Credit > 0)) DESC, m.sn LIMIT 1"));
+                 "SELECT m.sn, m.seqsn FROM invmovement m "
+                 "JOIN (SELECT i.custid, %1 AS total FROM invoices i WHERE i.invno = :inv ORDER BY i.sn LIMIT 1) h "
+                 "  ON m.agencyid = CAST(h.custid AS CHAR) "
+                 "WHERE m.Docno = :doc AND m.optype = 1 "
+                 "ORDER BY ((h.total < 0) = (m.Credit > 0)) DESC, m.sn LIMIT 1")
+                 .arg(invoiceValueSql(QStringLiteral("i"))));
     q.bind(QStringLiteral("inv"), invno);
     q.bind(QStringLiteral("doc"), core::sixDigits(invno));
     q.open();

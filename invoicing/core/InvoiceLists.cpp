@@ -1,6 +1,7 @@
 #include "invoicing/core/InvoiceLists.h"
 
 #include "invoicing/core/InvoiceBuilder.h"
+#include "invoicing/core/InvoiceRecords.h"
 #include "platform/db/Db.h"
 #include "platform/db/SharedTexts.h"
 #include "shell/core/Audit.h"
@@ -32,8 +33,9 @@ void issuedInvoices(const core::Context& ctx, const QDate& from, const QDate& to
         // are put in order here: a server sort of a year's invoices costs
         // more than the reading of them.
         q.setSql(QStringLiteral(
-            "SELECT a.invno, a.XDate, a.custid, a.custname, a.Docno, a.total, a.OpID, a.Description, a.paxname, "
-            "COALESCE(a.paid, 0) <> 0 AS paid, a.sn FROM invoices a WHERE a.XDate >= :d1 AND a.XDate <= :d2"));
+                     "SELECT a.invno, a.XDate, a.custid, a.custname, a.Docno, %1, a.OpID, a.Description, a.paxname, "
+                     "COALESCE(a.paid, 0) <> 0 AS paid, a.sn FROM invoices a WHERE a.XDate >= :d1 AND a.XDate <= :d2")
+                     .arg(invoiceValueSql(QStringLiteral("a"))));
         q.bind(QStringLiteral("d1"), from);
         q.bind(QStringLiteral("d2"), to);
         q.open();

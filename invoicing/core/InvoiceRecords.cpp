@@ -118,6 +118,11 @@ QString alreadyInvoicedText(const QString& fulldoc)
 
 // ---------------------------------------------------------------- the invoice
 
+QString invoiceValueSql(const QString& alias)
+{
+    return QStringLiteral("CASE WHEN %1.total = 0 AND %1.paid <> 0 THEN %1.amount ELSE %1.total END").arg(alias);
+}
+
 vdb::Insert invoiceHeaderInsert(const core::Context& ctx, const InvoiceHeader& h)
 {
     const int p = ctx.places;

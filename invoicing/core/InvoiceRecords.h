@@ -93,6 +93,9 @@ struct InvoiceHeader {
     QString receiptno;         // empty: none
     int srvcode = 0;           // the service kind of an invoice of one kind (3 a hotel booking); 0: none
 };
+// The invoice's value as a column of a query on `invoices` under `alias`:
+// its total, or what was charged for a cash sale saved with its total left 0.
+QString invoiceValueSql(const QString& alias);
 // Writes the header with the context's operator and company and the number
 // as six digits in Docno; returns its key (invoices.sn).
 qint64 writeInvoiceHeader(const core::Context& ctx, const InvoiceHeader& header);

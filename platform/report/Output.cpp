@@ -22,6 +22,8 @@ namespace {
 OutputRecorder* current_ = nullptr;
 // Whether this run has told the operator that the machine has no printer.
 bool noPrinterTold_ = false;
+// How many AskedPrint scopes are open.
+int asked_ = 0;
 
 // A file name from a document title: no folder separators or characters
 // that file systems refuse.
@@ -129,14 +131,24 @@ QString noPrinterText()
 
 void resetNoPrinterNotice() { noPrinterTold_ = false; }
 
+AskedPrint::AskedPrint() { ++asked_; }
+AskedPrint::~AskedPrint() { --asked_; }
+
 bool printDirect(const Document& document)
 {
-    if (OutputRecorder* recorder = OutputRecorder::current()) {
+    OutputRecorder* recorder = OutputRecorder::current();
+    if (recorder && recorder->printer_) {
         recorder->add(Output::Print, document);
         return true;
     }
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = recorder ? QPrinterInfo() : QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
+        // A print asked for that did nothing would leave the operator
+        // waiting at a printer: the document is shown, each time.
+        if (asked_ > 0) {
+            preview(document);
+            return false;
+        }
         // Every document printed here was saved before it is printed. On a
         // machine without a printer each voucher would otherwise end in an
         // error box that reads as if the save had failed: the operator is

@@ -40,12 +40,24 @@ void preview(const Document& document, QWidget* parent = nullptr);
 void preview(const Document& document, QWidget* parent, const QList<QAction*>& actions);
 // Prints on the default printer without a dialog. Without a printer it
 // returns false and says so once a run, in an information box with
-// noPrinterText(); a printer that fails is shown in an error box each time
-// and returns false too.
+// noPrinterText(); a print the operator asked for (AskedPrint) is shown in
+// the preview instead, each time, to be printed elsewhere or saved as PDF.
+// A printer that fails is shown in an error box each time and returns false
+// too.
 bool printDirect(const Document& document);
 QString noPrinterText();
 // Tests: the next print without a printer says so again.
 void resetNoPrinterNotice();
+
+// While one lives, the direct prints are ones the operator asked for (a
+// print button, a "yes" to printing), not the prints a save makes by itself.
+class AskedPrint {
+public:
+    AskedPrint();
+    ~AskedPrint();
+    AskedPrint(const AskedPrint&) = delete;
+    AskedPrint& operator=(const AskedPrint&) = delete;
+};
 
 // One document sent to the preview or the printer while a recorder lived.
 struct Output {
@@ -69,6 +81,9 @@ public:
 
     const QList<Output>& outputs() const { return outputs_; }
     void clear() { outputs_.clear(); }
+    // The machine as one without a printer: direct prints take the way they
+    // take there, and only what reaches the preview is recorded.
+    void withoutPrinter() { printer_ = false; }
 
 private:
     friend void preview(const Document&, QWidget*);
@@ -80,6 +95,7 @@ private:
     QTemporaryDir dir_;
     QList<Output> outputs_;
     OutputRecorder* outer_;
+    bool printer_ = true;
 };
 
 } // namespace vrep

@@ -4,6 +4,11 @@
 #include "Internal.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
@@ -53,6 +58,36 @@ void loadQtTranslations(QCoreApplication& app, const QLocale& locale)
         delete qt;
 }
 
+QIcon programIcon()
+{
+    // Drawn here rather than shipped as a file: every window, message box
+    // and embedded form takes it from the application, so none shows the
+    // toolkit's own.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, 0, size);
+        fill.setColorAt(0, QColor(0x1f, 0x8a, 0x9e));
+        fill.setColorAt(1, QColor(0x0d, 0x3b, 0x66));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(0.5, 0.5, size - 1.0, size - 1.0), size * 0.2, size * 0.2);
+        QPainterPath v;
+        v.moveTo(size * 0.27, size * 0.27);
+        v.lineTo(size * 0.5, size * 0.74);
+        v.lineTo(size * 0.73, size * 0.27);
+        p.setPen(QPen(Qt::white, size * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(v);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 void initApplication(QApplication& app, const QString& title)
 {
     // The program's title names its message boxes; it is not the display
@@ -60,6 +95,7 @@ void initApplication(QApplication& app, const QString& title)
     programTitle_ = title;
     loadQtTranslations(app, QLocale(QLocale::Arabic));
     app.setLayoutDirection(Qt::RightToLeft);
+    app.setWindowIcon(programIcon());
 
     QFont font = app.font();
     if (QFontDatabase::families().contains(arabicFont)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QString>
 
@@ -20,10 +21,13 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Sets the title, the right-to-left layout, the default font ("Noto Sans
-// Arabic" when it is installed; Latin text falls back to the system font)
-// and the day/month/year date format of the program.
+// Sets the title, the program's icon (every window's), the right-to-left
+// layout, the default font ("Noto Sans Arabic" when it is installed; Latin
+// text falls back to the system font) and the day/month/year date format of
+// the program.
 void initApplication(QApplication& app, const QString& title);
+// The program's own icon.
+QIcon programIcon();
 // The title given to initApplication ("Vantoro AccKRM"): the caption of the
 // program's plain message boxes.
 QString applicationTitle();

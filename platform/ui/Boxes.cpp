@@ -87,6 +87,67 @@ QString selectionOf(QWidget* box)
     return {};
 }
 
+// A zero amount as the forms show one: "0", "0.000", "-0.00", ",0".
+bool isZeroAmount(const QString& text)
+{
+    bool digit = false;
+    for (const QChar c : text.trimmed()) {
+        if (c == u'0')
+            digit = true;
+        else if (c != u'.' && c != u',' && c != u'-')
+            return false;
+    }
+    return digit;
+}
+
+// A box entered while it shows a zero amount holds no amount the operator
+// typed: the first key replaces the zero, wherever a click put the cursor
+// (after the zeros "100" would read 0.000100, before them 1000.000).
+class ZeroAmountWatcher : public QObject {
+public:
+    explicit ZeroAmountWatcher(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            fresh_ = isZeroAmount(edit_->text());
+            if (fresh_)
+                edit_->selectAll();
+            break;
+        case QEvent::MouseButtonRelease:
+            // The press that gave the focus placed the cursor after it was selected.
+            if (fresh_ && isZeroAmount(edit_->text()) && !edit_->hasSelectedText())
+                edit_->selectAll();
+            break;
+        case QEvent::KeyPress: {
+            if (!fresh_)
+                break;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+                fresh_ = false;
+                break;
+            }
+            if (!typesText(key))
+                break;  // moving keys and shortcuts keep the zero replaceable
+            fresh_ = false;
+            const QChar c = key->text()[0];
+            if (((c >= u'0' && c <= u'9') || c == u'.') && isZeroAmount(edit_->text())
+                && !edit_->isReadOnly())
+                edit_->clear();
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+    bool fresh_ = false;
+};
+
 } // namespace
 
 void applyKeyFilter(QWidget* box, KeyFilter filter)
@@ -110,6 +171,10 @@ void applyKeyFilter(QWidget* box, KeyFilter filter)
                 return textOf(box).contains(QLatin1Char('.')) && !selectionOf(box).contains(QLatin1Char('.'));
             return !isDigitKey(event);
         });
+        // Installed after the key filter, so it sees each key first: the
+        // filter then judges the key against the box with the zero gone.
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            new ZeroAmountWatcher(edit);
         return;
     case KeyFilter::Latin:
         onKeyPress(box, [](QKeyEvent* event) {

@@ -38,7 +38,8 @@ enum class BoxKind {
 enum class KeyFilter {
     None,
     Digits,   // 0-9
-    Decimal,  // 0-9 and one decimal point
+    Decimal,  // an amount: 0-9 and one decimal point; entered showing a
+              // zero amount (click, Tab, Enter), the first key replaces it
     Latin,    // the letters A-Z and a-z (IATA codes, signs)
 };
 

@@ -387,6 +387,12 @@ void Form::showEvent(QShowEvent* event)
     if (event->spontaneous() || property(kOpened).toBool())
         return;
     setProperty(kOpened, true);
+    // The form's exit button takes no focus, as its close box does not: a
+    // press on it that moved the focus would first run the check of the box
+    // being left (a required currency), whose message swallows the press.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (QString(b->text()).remove(QChar(0x0640)).remove(u'&').trimmed() == QStringLiteral("خروج"))
+            b->setFocusPolicy(Qt::NoFocus);
     runGuarded([this] { FormShow(); }, this);
 }
 

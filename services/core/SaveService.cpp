@@ -429,7 +429,7 @@ SaveOutcome saveNewService(const core::Context& ctx, const NewService& given)
                 if (debt >= s.debitLimit)
                     core::rollBackWith(SaveOutcome::ask(
                         QStringLiteral("مديونية ") + s.customerName + QStringLiteral(" بلغت ") + plainNumber(debt) +
-                            QStringLiteral("والحد الاقصى لمديونية هذا العميل هو ") + plainNumber(s.debitLimit) +
+                            QStringLiteral(" والحد الاقصى لمديونية هذا العميل هو ") + plainNumber(s.debitLimit) +
                             QStringLiteral(" ، هل ترغب في الاستمرار"),
                         [ctx, given](bool yes) {
                             // Yes: the same service saved past the limit;

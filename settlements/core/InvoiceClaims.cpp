@@ -1,5 +1,6 @@
 #include "settlements/core/InvoiceClaims.h"
 
+#include "invoicing/core/InvoiceRecords.h"
 #include "platform/db/Db.h"
 #include "settlements/core/ClaimTables.h"
 #include "shell/core/Audit.h"
@@ -130,8 +131,9 @@ void ensureInvoiceClaimTable(const core::Context& ctx)
 QList<InvoiceRow> customerInvoices(const core::Context& ctx, qint64 customer, const QDate& from, const QDate& to)
 {
     vdb::Query q(ctx.company());
-    q.add(QStringLiteral("SELECT sn, invno, XDate, custid, amount, sprcn * amount / 100, total, Description, "
-                         "requested FROM invoices"));
+    q.add(QStringLiteral("SELECT sn, invno, XDate, custid, amount, sprcn * amount / 100, %1, Description, "
+                         "requested FROM invoices i")
+              .arg(invoicing::invoiceValueSql(QStringLiteral("i"))));
     q.add(QStringLiteral("WHERE XDate >= :d1 AND XDate <= :d2 AND custid = :c ORDER BY XDate, invno"));
     q.bind(QStringLiteral("d1"), from).bind(QStringLiteral("d2"), to).bind(QStringLiteral("c"), customer);
     q.open();

@@ -127,6 +127,15 @@ QString registerTitle(NoteTypes types)
 
 QString cancelledWord() { return QStringLiteral("ملغي"); }
 
+QString shownType(const QString& stored)
+{
+    if (stored == typeText(NoteKind::Debit))
+        return QStringLiteral("مدين");
+    if (stored == typeText(NoteKind::Credit))
+        return QStringLiteral("دائن");
+    return stored;
+}
+
 QVector<QVariantList> registerExportRows(const QList<RegisterLine>& lines)
 {
     QVector<QVariantList> rows;

@@ -72,6 +72,9 @@ QString loginName(const core::Context& ctx, const QString& sign);
 QString registerTitle(NoteTypes types);
 
 // The shown word of a cancelled note.
+// A note's type as the list shows it, in Arabic ("مدين", "دائن"); the
+// register keeps "Debit" and "Credit", which the export writes as stored.
+QString shownType(const QString& stored);
 QString cancelledWord();
 
 // The rows of the export: number, date, amount, type, party number,

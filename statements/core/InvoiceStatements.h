@@ -40,7 +40,7 @@ ledger::SettlementValue invoiceSettlementValue();
 // One transaction. Answers the lines written.
 int repairInvoiceBalances(const core::Context& ctx, qint64 customer, const QString& currency, bool unsettledOnly);
 
-// The one-currency statement by invoices: the stored balances of the
+// The statement by invoices in one currency: the stored balances of the
 // customer and currency repaired first, then read with the opening (the
 // stored balance of the last earlier line). Refused without a currency
 // ("يجب تحديد نوع العملة"), quietly without a customer.

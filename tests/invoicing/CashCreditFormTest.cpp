@@ -360,6 +360,35 @@ TEST_F(CashCreditFormTest, ACashSaleWhoseVoucherFailsToPrintStaysOpenUntilItPrin
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
 }
 
+// Without a printer, the voucher a sale prints by itself is told of once a
+// run; the invoice the clerk asked for ("yes") is shown to be printed or
+// saved, every time, also after that notice.
+TEST_F(CashCreditFormTest, WithoutAPrinterTheInvoiceAskedForIsShownEveryTime)
+{
+    vrep::OutputRecorder printed;
+    printed.withoutPrinter();
+    vrep::resetNoPrinterNotice();
+    const char* sales[][2] = {{"1111111111", "300"}, {"1111111112", "180"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        choose(201 + i, sales[i][0], sales[i][1]);
+        TGLproforma* f = openCash(sales[i][1]);
+        f->EE6->setEditText(cashBox());
+        f->EE7->setEditText(QStringLiteral("خزينة المبيعات"));
+        f->cbb2->setCurrentIndex(0);
+        boxes->clear();
+        boxes->answer(vui::mrYes);
+        f->B1->click();
+        QStringList told{QStringLiteral("تم اصدار الفاتورة بنجاح، هل ترغب في طباعتها")};
+        if (i == 0)
+            told << vrep::noPrinterText();
+        EXPECT_EQ(boxes->texts(), told);
+        ASSERT_EQ(printed.outputs().size(), i + 1);
+        EXPECT_EQ(printed.outputs()[i].kind, vrep::Output::Preview);
+        deleteForms(GLproforma);
+    }
+}
+
 // A paid refund whose voucher does not print is saved and stays on the
 // form with its print button; it closes once the voucher prints.
 TEST_F(CashCreditFormTest, APaidRefundWhoseVoucherFailsToPrintStaysOpenUntilItPrints)

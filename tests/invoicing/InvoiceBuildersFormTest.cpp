@@ -93,6 +93,31 @@ protected:
     }
 };
 
+// A picked service sold for cash since does not come back on the next
+// invoice: the builder opens empty, or with the still open lines alone.
+TEST_F(InvoiceBuildersFormTest, ALineInvoicedSinceItWasPickedDoesNotOpenTheNextInvoice)
+{
+    struct Case {
+        const char* name;
+        QList<qint64> open;  // picked and still open
+    };
+    const Case cases[] = {{"the sold line alone", {}}, {"beside an open line", {302}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM tempinv01"));
+        exec(QStringLiteral("DELETE FROM cashier"));
+        picked(301, "180");
+        exec(QStringLiteral("UPDATE cashier SET invno = 7, invstatus = 1 WHERE usn = 301"));  // sold for cash
+        for (qint64 usn : c.open)
+            picked(usn, "40");
+        TNewInvoice* f = open(NewInvoice);
+        EXPECT_EQ(f->DBGrid1->rowCount(), c.open.size());
+        EXPECT_EQ(f->EE1->text(), c.open.isEmpty() ? QString() : QStringLiteral("12"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tempinv01 WHERE usn = 301")), 0);
+        deleteForms(NewInvoice);
+    }
+}
+
 TEST_F(InvoiceBuildersFormTest, ServicesAndDiscountAreShownPrintedAndSavedAlike)
 {
     picked(201, "1000");

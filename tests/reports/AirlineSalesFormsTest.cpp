@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,6 +190,19 @@ TEST_F(AirlineSalesFormsTest, EachWindowRefusesAStaffChoiceWithNoSignTicked)
     a->B1->click();
     EXPECT_EQ(boxes->texts(), QStringList{refusal});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM traceop")), 1);  // the one listing of the details
+}
+
+// "خروج" pressed while the currency box is empty closes the summary at once:
+// the currency's check does not run, and does not swallow the press.
+TEST_F(AirlineSalesFormsTest, TheSummaryClosesAtOnceFromItsExitButtonWithNoCurrency)
+{
+    QPointer<TTJD> f = openActive(TJD);
+    f->cbbE7->setCurrentText(QString());
+    f->cbbE7->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QTest::mouseClick(f->B3, Qt::LeftButton);
+    EXPECT_TRUE(vtest::freed(f));
+    EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
 }
 
 TEST_F(AirlineSalesFormsTest, TheSummarySheetAndItsVariantsArePrintedFromTheBoxes)

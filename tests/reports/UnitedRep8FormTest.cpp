@@ -119,6 +119,29 @@ TEST_F(UnitedRep8FormTest, EachOperatorListsPrintsAndExportsOnlyTheOwnServices)
     }
 }
 
+// An operator with no sales of his own (the administrator) is told why the
+// report stays empty; one with sales is told nothing.
+TEST_F(UnitedRep8FormTest, AnEmptyReportSaysWhoseSalesItReads)
+{
+    const struct {
+        const char* sign;
+        QStringList told;
+    } operators[] = {
+        {"AD", {QStringLiteral("لا توجد خدمات مسجلة برمز الموظف \"AD\" خلال هذه الفترة، فهذا التقرير يعرض مبيعات "
+                               "المستخدم الحالي وحده")}},
+        {"AB", {}},
+    };
+    for (const auto& op : operators) {
+        SCOPED_TRACE(op.sign);
+        MF->GenUserSign = QLatin1String(op.sign);
+        boxes->clear();
+        TUnitedRep8* f = listed();
+        EXPECT_EQ(f->rows().isEmpty(), !op.told.isEmpty());
+        EXPECT_EQ(boxes->texts(), op.told);
+        deleteForms(UnitedRep8);
+    }
+}
+
 TEST_F(UnitedRep8FormTest, ItsOwnListsGridAndMenu)
 {
     TUnitedRep8* f = listed();

@@ -1291,6 +1291,11 @@ TEST_F(RegistrationFormSaveTest, YesRegistersTheNextTicketWithTheSameData)
     EXPECT_EQ(rowsOf("foreigntrans"), 2);
     EXPECT_EQ(rows("select docno, Paxname, tr from foreigntrans order by sn"),
               (QStringList{"1482345678901|SALEM/ALI MR|1", "1482345678902|SALEM/HUDA MRS|2"}));
+    // The emptied form for the next service still holds the issue type and
+    // the ticket medium it opened with.
+    EXPECT_EQ(f->xcb3->currentText(), "International");
+    EXPECT_EQ(f->xcb1->currentIndex(), 0);
+    EXPECT_EQ(f->gather().issueType, 0);
 }
 
 TEST_F(RegistrationFormSaveTest, TheDebtLimitQuestionAnsweredNoThenYes)
@@ -1309,7 +1314,7 @@ TEST_F(RegistrationFormSaveTest, TheDebtLimitQuestionAnsweredNoThenYes)
     boxes->clear();
     boxes->answer(vui::mrNo);
     f->B1->click();
-    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("مديونية وكالة الواحة بلغت 1245.623والحد الاقصى لمديونية "
+    EXPECT_EQ(boxes->texts(), QStringList{QStringLiteral("مديونية وكالة الواحة بلغت 1245.623 والحد الاقصى لمديونية "
                                                          "هذا العميل هو 1000 ، هل ترغب في الاستمرار")});
     EXPECT_EQ(rowsOf("foreigntrans"), 1);
     EXPECT_EQ(rowsOf("details"), journal);

@@ -269,6 +269,7 @@ TEST_F(NoteFormsTest, TheRegisterListsTheDebitNotesCountsThemAndPrintsThem)
     f->B1Click();
     ASSERT_EQ(f->lines().size(), 1);
     EXPECT_EQ(f->lines()[0].type, "Debit");
+    EXPECT_EQ(f->DB2->text(0, QStringLiteral("xtype")), "مدين");  // shown in Arabic
     EXPECT_TRUE(boxes->texts().contains(QStringLiteral("تم العثور على عدد 1 عملية ")));
     f->CB5->setChecked(true);
     f->cbbPartyKind->setCurrentIndex(0);

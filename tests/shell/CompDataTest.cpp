@@ -178,9 +178,9 @@ TEST_F(CompDataTest, IataBoxTakesDigitsAndClipboardKeysOnly)
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(box->text(), "12");
 
-    // Ctrl+A (select all) is dropped; Ctrl+V pastes whatever the clipboard holds.
+    // Ctrl+A selects all; Ctrl+V pastes whatever the clipboard holds.
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_FALSE(box->hasSelectedText());
+    EXPECT_EQ(box->selectedText(), "12");
     QGuiApplication::clipboard()->setText("77x");
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);

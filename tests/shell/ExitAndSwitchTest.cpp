@@ -569,4 +569,25 @@ TEST_F(ExitAndSwitchTest, BranchChange)
     delete f;
 }
 
+// The general accounts follow the branch the operator moves to: shown in
+// branch 99, hidden again on leaving it.
+TEST_F(ExitAndSwitchTest, TheGeneralAccountsFollowTheBranch)
+{
+    vtest::exec(db->name(), "delete from branches");
+    vtest::exec(db->name(), "insert into branches (bid, bname) values (1, 'الرئيسي'), (99, 'الإدارة العامة')");
+    MF->OperatorLevel = 4;
+    MF->GenOfficeID = 1;
+    MF->ShowBranchMenus();
+    auto* f = new TxBranchange;
+    xBranchange = f;
+    for (const int branch : {99, 1}) {
+        SCOPED_TRACE(branch);
+        f->cbb1->setCurrentIndex(f->cbb1->findText(QString::number(branch)));
+        f->B1Click();
+        EXPECT_EQ(MF->GenOfficeID, branch);
+        EXPECT_EQ(MF->menuItem("AA5")->isVisible(), branch == 99);
+    }
+    delete f;
+}
+
 } // namespace

@@ -144,6 +144,22 @@ TEST_F(InvoiceStatementFormsTest, TheStatementSettlesItsLinesByCarryingTheDiffer
     EXPECT_EQ(rows("SELECT Operation FROM traceop ORDER BY sn"), audit);
 }
 
+// The running balances and the final one show on the first Show, with no
+// "ضبط" before it.
+TEST_F(InvoiceStatementFormsTest, TheStatementShowsItsBalancesWhenShown)
+{
+    row(1, D(1, 2), "1500", "0");
+    row(2, D(2, 2), "0", "90");
+    row(3, D(3, 2), "0", "7", "USD");
+    TInvComp_Rep* s = shown(InvComp_Rep);
+    s->RB2->setChecked(true);
+    s->BitBtn5Click();
+    ASSERT_EQ(s->DBGrid2->rowCount(), 2);
+    EXPECT_EQ(s->DBGrid2->text(0, QStringLiteral("balance")), "-1500.000");
+    EXPECT_EQ(s->DBGrid2->text(1, QStringLiteral("balance")), "-1410.000");
+    EXPECT_EQ(s->L03->text(), "-1410.000");
+}
+
 TEST_F(InvoiceStatementFormsTest, TheOneCurrencyStatementNeedsACurrencyAndRepairsBeforeItShows)
 {
     row(5, D(1, 1), "100", "0");

@@ -98,6 +98,30 @@ protected:
                  .arg(QLatin1String(docno), QLatin1String(amount))
                  .arg(usn));
     }
+    // A service of customer 12 sold for cash, its receipt in the main box.
+    static qint64 cashSale(qint64 usn, const char* docno, const char* amount)
+    {
+        choose(usn, docno, amount);
+        CashSale s;
+        s.proposedReceiptNo = QStringLiteral("000001");
+        s.date = March10;
+        s.cashAccount = QStringLiteral("110101");
+        s.cashAccountName = QStringLiteral("الخزينة الرئيسية");
+        s.custid = 12;
+        s.custname = QStringLiteral("شركة النخيل");
+        s.custAccount = QStringLiteral("1201012");
+        s.payer = QStringLiteral("سالم علي");
+        s.amountText = QString::fromLatin1(amount);
+        s.amount = s.equivalent = s.toBePaid = a(amount);
+        s.paymentType = 0;
+        s.paymentName = QStringLiteral("نقدي");
+        s.statement = QStringLiteral("سداد");
+        s.currency = QStringLiteral("LYD");
+        s.rate = Rate::one();
+        const CashSaleResult r = saveCashSale(ctx, s);
+        EXPECT_TRUE(r.saved()) << r.message.toStdString();
+        return r.numbers.invno;
+    }
 };
 
 TEST_F(InvoiceListsTest, ThePeriodsInvoicesWithTheirPaidStateAndOneAuditRowPerListing)
@@ -188,30 +212,7 @@ TEST_F(InvoiceListsTest, AnInvoiceOfEveryWriterListsWithTheStateItWasSavedWith)
              return r.numbers.invno;
          },
          QStringLiteral("غير مدفوعة")},
-        {"cash sale",
-         [] {
-             choose(105, "1000000105", "100");
-             CashSale s;
-             s.proposedReceiptNo = QStringLiteral("000001");
-             s.date = March10;
-             s.cashAccount = QStringLiteral("110101");
-             s.cashAccountName = QStringLiteral("الخزينة الرئيسية");
-             s.custid = 12;
-             s.custname = QStringLiteral("شركة النخيل");
-             s.custAccount = QStringLiteral("1201012");
-             s.payer = QStringLiteral("سالم علي");
-             s.amountText = QStringLiteral("100.000");
-             s.amount = s.equivalent = s.toBePaid = a("100");
-             s.paymentType = 0;
-             s.paymentName = QStringLiteral("نقدي");
-             s.statement = QStringLiteral("سداد");
-             s.currency = QStringLiteral("LYD");
-             s.rate = Rate::one();
-             const CashSaleResult r = saveCashSale(ctx, s);
-             EXPECT_TRUE(r.saved()) << r.message.toStdString();
-             return r.numbers.invno;
-         },
-         QStringLiteral("مدفوعة")},
+        {"cash sale", [] { return cashSale(105, "1000000105", "100"); }, QStringLiteral("مدفوعة")},
     };
     QHash<qint64, QString> expected;
     for (const Case& c : cases) {
@@ -225,6 +226,23 @@ TEST_F(InvoiceListsTest, AnInvoiceOfEveryWriterListsWithTheStateItWasSavedWith)
     ASSERT_EQ(list.size(), qsizetype(std::size(cases)));
     for (const IssuedInvoice& i : list)
         EXPECT_EQ(paidStateText(i.paid), expected.value(i.invno)) << i.invno;
+}
+
+// A cash sale is listed at what it charged, one saved now as one an earlier
+// release saved with its total left 0; an unpaid invoice of total 0 stays 0.
+TEST_F(InvoiceListsTest, ACashSaleIsListedAtItsAmount)
+{
+    const qint64 sold = cashSale(106, "1000000106", "300");
+    EXPECT_EQ(rows(QStringLiteral("SELECT total FROM invoices WHERE invno = %1").arg(sold)), QStringList{"300.0000"});
+    exec(QStringLiteral("INSERT INTO invoices (invno, XDate, custid, custname, Docno, amount, total, paid, Description) "
+                        "VALUES (40, '2025-03-10', 12, 'شركة النخيل', '000040', 180, 0, 1, 'قديمة'), "
+                        "(41, '2025-03-10', 12, 'شركة النخيل', '000041', 50, 0, 0, 'ملغاة')"));
+    QHash<qint64, QString> totals;
+    for (const IssuedInvoice& i : issuedInvoices(ctx, March10, March10))
+        totals.insert(i.invno, i.total.toString());
+    EXPECT_EQ(totals.value(sold), QStringLiteral("300.0000"));
+    EXPECT_EQ(totals.value(40), QStringLiteral("180.0000"));
+    EXPECT_EQ(totals.value(41), QStringLiteral("0.0000"));
 }
 
 TEST_F(InvoiceListsTest, AnOlderDatabasesUnsetFlagsBecomeUnpaidAndStaySet)

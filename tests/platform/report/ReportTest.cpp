@@ -26,6 +26,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -743,6 +744,33 @@ TEST_F(ReportTest, WithoutAPrinterDirectPrintsFailAndSaySoOnceARun)
     EXPECT_EQ(boxes.boxes()[0].text, QString::fromUtf8("لا توجد طابعة معرفة على هذا الجهاز، وقد تم حفظ المستند"));
     EXPECT_EQ(boxes.boxes()[0].type, vui::MsgType::Information);
     EXPECT_EQ(boxes.boxes()[0].text, vrep::noPrinterText());
+}
+
+// A print the operator asked for is not swallowed by that notice: without a
+// printer it is shown in the preview each time, before and after the notice.
+TEST_F(ReportTest, WithoutAPrinterAPrintAskedForIsPreviewedEveryTime)
+{
+    vrep::Report r;
+    r.title = QString::fromUtf8("فاتورة");
+    r.summary = [](vrep::Band& b) { b.paragraph(QString::fromUtf8("القيمة")); };
+    const vrep::Document doc = vrep::render(r);
+
+    vui::DialogRecorder boxes;
+    vrep::OutputRecorder shown;
+    shown.withoutPrinter();
+    vrep::resetNoPrinterNotice();
+    const bool asked[] = {true, false, false, true, true};
+    for (const bool a : asked) {
+        std::optional<vrep::AskedPrint> scope;
+        if (a)
+            scope.emplace();
+        EXPECT_FALSE(vrep::printDirect(doc));
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1);
+    EXPECT_EQ(boxes.boxes()[0].text, vrep::noPrinterText());
+    ASSERT_EQ(shown.outputs().size(), 3);
+    for (const vrep::Output& o : shown.outputs())
+        EXPECT_EQ(o.kind, vrep::Output::Preview);
 }
 
 TEST_F(ReportTest, RepeatedTextsPrintEveryTimeAndTheLogoOfEveryPageIsStoredOnce)

@@ -189,6 +189,62 @@ TEST_F(BoxesTest, AmountBoxesRefusePastedTextThatIsNoAmount)
     }
 }
 
+// An amount box showing a zero amount, entered by a click anywhere in it,
+// by Tab or by Enter from the box before: the first key replaces the zero.
+// One that shows an amount typed is typed into where the cursor stands.
+TEST_F(BoxesTest, TheFirstKeyReplacesTheZeroAnAmountBoxWasEnteredWith)
+{
+    const vui::Boxes b = vui::buildBoxes(form, grid,
+                                         {{"before", {}, BoxKind::Edit, 0, 0, 1, 0, "amt"},
+                                          {"amt", {}, BoxKind::Edit, 1, 0, 1, 200, nullptr, KeyFilter::Decimal}});
+    auto* before = b.get<QLineEdit>("before");
+    auto* amt = b.get<QLineEdit>("amt");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    enum Way { Middle, LeftEdge, RightEdge, Tab, Enter };
+    const struct {
+        const char* name;
+        Way way;
+        const char* shown;
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"click in the middle", Middle, "0.000", "100", "100"},
+        {"click at the left edge", LeftEdge, "0.000", "100", "100"},
+        {"click at the right edge", RightEdge, "0.00", "5", "5"},
+        {"Tab", Tab, "0.000", "100", "100"},
+        {"Enter", Enter, "0", "100", "100"},
+        {"a point first", Middle, "0.000", ".5", ".5"},
+        {"an amount is no zero", RightEdge, "12", "3", "123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        amt->setText(QLatin1String(c.shown));
+        before->setFocus();
+        QApplication::processEvents();
+        const int middle = amt->height() / 2;
+        switch (c.way) {
+        case Middle: QTest::mouseClick(amt, Qt::LeftButton, {}, QPoint(amt->width() / 2, middle)); break;
+        case LeftEdge: QTest::mouseClick(amt, Qt::LeftButton, {}, QPoint(3, middle)); break;
+        case RightEdge: QTest::mouseClick(amt, Qt::LeftButton, {}, QPoint(amt->width() - 3, middle)); break;
+        case Tab: QTest::keyClick(before, Qt::Key_Tab); break;
+        case Enter: QTest::keyClick(before, Qt::Key_Return); break;
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(amt->hasFocus());
+        // Where the cursor stands in a right-to-left box: a plain amount is
+        // typed at its end.
+        if (c.way == RightEdge && QString::fromLatin1(c.shown) == QLatin1String("12"))
+            amt->end(false);
+        QTest::keyClicks(amt, QLatin1String(c.typed));
+        EXPECT_EQ(amt->text(), QLatin1String(c.after));
+    }
+    // Ctrl+A selects what the box holds.
+    QTest::keyClick(amt, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(amt->selectedText(), amt->text());
+}
+
 TEST_F(BoxesTest, ANextBoxThatDoesNotExistIsRefusedAtOnce)
 {
     EXPECT_THROW(vui::buildBoxes(form, grid, {{"E5", {}, BoxKind::Edit, 0, 0, 1, 0, "Missing"}}), std::logic_error);

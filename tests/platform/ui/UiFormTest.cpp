@@ -460,6 +460,10 @@ TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
              form->subWindow()->close();
          }, true},
         {"closed by Esc", [](TestForm* form, TestForm*) { QTest::keyClick(form->Edit1, Qt::Key_Escape); }, true},
+        {"closed by its exit button", [](TestForm* form, TestForm*) {
+             auto* exit = form->findChild<QPushButton*>(QStringLiteral("exitButton"));
+             QTest::mouseClick(exit, Qt::LeftButton);
+         }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,6 +474,10 @@ TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
         addCloseMenu(f);
         auto* next = new QLineEdit(f);
         f->layout()->addWidget(next);
+        auto* exit = new QPushButton(QStringLiteral("خروج"), f);
+        exit->setObjectName(QStringLiteral("exitButton"));
+        f->layout()->addWidget(exit);
+        QObject::connect(exit, &QPushButton::clicked, f, [form = f.data()] { form->Close(); });
         int exits = 0;
         onExit(f->Edit1, [&] {
             ++exits;
@@ -513,6 +521,26 @@ TEST_F(EmbeddedTest, AnExitCheckRunsOnlyWithinItsFormAndNeverKeepsItFromClosing)
     f->Edit1->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(exits, 1);
     delete f.data();
+}
+
+// The program's icon, not the toolkit's, on the main window, an embedded
+// form's frame and a form of its own.
+TEST_F(EmbeddedTest, EveryWindowCarriesTheProgramsIcon)
+{
+    const QIcon program = QApplication::windowIcon();
+    ASSERT_FALSE(program.isNull());
+    EXPECT_TRUE(program.availableSizes().contains(QSize(32, 32)));
+    FormRef<TestForm> embedded = new TestForm;
+    embedded->showEmbedded();
+    FormRef<TestForm> own = new TestForm(QStringLiteral("مستقل"));
+    own->show();
+    for (const QWidget* w : {static_cast<QWidget*>(window), static_cast<QWidget*>(embedded->subWindow()),
+                             static_cast<QWidget*>(own.data())}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_EQ(w->windowIcon().cacheKey(), program.cacheKey());
+    }
+    delete embedded.data();
+    delete own.data();
 }
 
 TEST_F(EmbeddedTest, EnterOnAFocusedButtonPressesIt)

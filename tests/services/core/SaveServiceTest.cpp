@@ -509,7 +509,7 @@ TEST_F(SaveServiceTest, TheDebtLimitIsAQuestionForSalesOnly)
     s.docno = QStringLiteral("1482345678902");
     SaveOutcome r = save(s);
     EXPECT_TRUE(r.asking());
-    EXPECT_EQ(r.message, QStringLiteral("مديونية وكالة الواحة بلغت 1245.623والحد الاقصى لمديونية هذا العميل هو 1000 ، "
+    EXPECT_EQ(r.message, QStringLiteral("مديونية وكالة الواحة بلغت 1245.623 والحد الاقصى لمديونية هذا العميل هو 1000 ، "
                                         "هل ترغب في الاستمرار"));
     EXPECT_EQ(count("foreigntrans"), 1);
     // No: nothing is saved.

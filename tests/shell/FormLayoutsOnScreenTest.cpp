@@ -1,0 +1,177 @@
+// Every form a menu item opens, on the demo company in a main window of
+// 1366x768 (the agencies' common screen) under the virtual X server: no two
+// boxes, lists or buttons of a form drawn over each other, no caption or
+// button text cut, no column title of a list cut. A picture of each form
+// goes to $VANTORO_SCREENSHOTS when it is set, to be looked at.
+//
+// Run by hand (--gtest_also_run_disabled_tests): forms taller than the work
+// area are still squeezed into it ("بحث عن خدمة", the service modification)
+// and a few are still listed, so it does not yet run with the others.
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Form.h"
+#include "shell/FormTable.h"
+#include "shell/MF.h"
+#include "shell/MenuTree.h"
+#include "support/MainWindow.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using vtest::TempDatabase;
+
+namespace {
+
+bool shown(const QWidget* w, const QWidget* form)
+{
+    return w->isVisibleTo(form) && w->width() > 0 && w->height() > 0;
+}
+
+// The text of a label, button or tick box that needs more room than it has.
+QString cut(const QWidget* w)
+{
+    QString text;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->wordWrap() || !l->pixmap().isNull() || l->text().contains(QLatin1Char('<')))
+            return {};
+        text = l->text();
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        text = b->text();
+    } else {
+        return {};
+    }
+    text.remove(QLatin1Char('&'));
+    if (text.trimmed().isEmpty())
+        return {};
+    const int needed = w->fontMetrics().horizontalAdvance(text);
+    // The room the widget's own frame, indicator or margins leave to it.
+    const int frame = w->sizeHint().width() - needed;
+    const int room = w->width() - std::max(0, frame);
+    return room + 2 < needed ? text : QString();
+}
+
+// A column title of a list or grid that its column cuts.
+QStringList cutTitles(const QAbstractItemView* view)
+{
+    QStringList out;
+    auto* table = view->findChild<QHeaderView*>();
+    if (!table || !table->isVisible() || table->orientation() != Qt::Horizontal || !view->model())
+        return out;
+    for (int c = 0; c < table->count(); ++c) {
+        if (table->isSectionHidden(c) || table->sectionSize(c) <= 0)
+            continue;
+        const QString title = view->model()->headerData(c, Qt::Horizontal).toString().trimmed();
+        if (title.isEmpty())
+            continue;
+        const int needed = table->fontMetrics().horizontalAdvance(title) + 8;
+        if (table->sectionSize(c) < needed && table->sectionSize(c) < 160)
+            out << title;
+    }
+    return out;
+}
+
+// What is wrong with the form as it is drawn.
+QStringList faults(QWidget* form)
+{
+    QStringList out;
+    QList<QWidget*> all = form->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (!shown(w, form) || w->isWindow())
+            continue;
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                         : w->objectName();
+        if (const QString c = cut(w); !c.isEmpty())
+            out << QStringLiteral("cut: %1 \"%2\"").arg(name, c);
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            for (const QString& t : cutTitles(view))
+                out << QStringLiteral("cut title: %1 \"%2\"").arg(name, t);
+    }
+    // Siblings drawn over each other: boxes, lists, buttons and labels of
+    // one container. A panel over the form (a pop-up panel, a frame holding
+    // others) is left out: only the small controls are compared.
+    auto control = [](const QWidget* w) {
+        return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+               qobject_cast<const QAbstractItemView*>(w) || w->inherits("QLineEdit") || w->inherits("QComboBox") ||
+               w->inherits("QAbstractSpinBox") || w->inherits("QPlainTextEdit");
+    };
+    for (QWidget* parent : QList<QWidget*>{form} + all) {
+        QList<QWidget*> kids;
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && shown(w, form) && !w->isWindow() && control(w))
+                kids << w;
+        for (int i = 0; i < kids.size(); ++i)
+            for (int j = i + 1; j < kids.size(); ++j) {
+                const QRect both = kids[i]->geometry().intersected(kids[j]->geometry());
+                if (both.width() > 3 && both.height() > 3)
+                    out << QStringLiteral("over: %1 / %2").arg(kids[i]->objectName(), kids[j]->objectName());
+            }
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+TEST(FormLayouts, DISABLED_EveryMenuFormFitsTheAgenciesScreen)
+{
+    TempDatabase db(TempDatabase::Both, QStringLiteral("layouts"));
+    vtest::loadScript(db.name(), QStringLiteral("demo/operators.sql"));
+    vtest::loadScript(db.name(), QStringLiteral("demo/company.sql"));
+    vtest::MainWindow mw(db.name());
+    MF->setWindowState(Qt::WindowNoState);
+    MF->setGeometry(0, 0, 1366, 768);
+    MF->show();
+    MF->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MF.data()));
+    MF->OperatorLevel = 4;
+    MF->IsVantoroAdmin = true;
+
+    const QString pictures = qEnvironmentVariable("VANTORO_SCREENSHOTS");
+    if (!pictures.isEmpty())
+        QDir().mkpath(pictures);
+    const QStringList built = registeredForms();
+    vui::DialogRecorder boxes;
+    QStringList found;
+    for (const MenuItemDef& d : menuItems()) {
+        const QString form = QString::fromLatin1(d.form);
+        if (form.isEmpty() || (d.flags & MenuModal) || !built.contains(form))
+            continue;
+        MF->MenuItemClick(QString::fromLatin1(d.name));
+        QApplication::processEvents();
+        for (vui::Form* f : MF->area->forms()) {
+            QWidget* frame = f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f;
+            QApplication::processEvents();
+            if (!pictures.isEmpty())
+                MF->grab().save(QDir(pictures).filePath(QLatin1String(d.name) + QLatin1Char('-') + form +
+                                                        QStringLiteral(".png")));
+            for (const QString& fault : faults(f))
+                found << QStringLiteral("%1 %2 (%3): %4")
+                             .arg(QLatin1String(d.name), form, QString::fromUtf8(d.caption), fault);
+            // A form squeezed below the room its boxes need.
+            if (frame != f && (frame->height() < frame->minimumSizeHint().height() ||
+                               frame->width() < frame->minimumSizeHint().width()))
+                found << QStringLiteral("%1 %2 (%3): squeezed: %4x%5 of %6x%7")
+                             .arg(QLatin1String(d.name), form, QString::fromUtf8(d.caption))
+                             .arg(frame->width())
+                             .arg(frame->height())
+                             .arg(frame->minimumSizeHint().width())
+                             .arg(frame->minimumSizeHint().height());
+        }
+        for (vui::Form* f : MF->area->forms())
+            f->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
