@@ -320,13 +320,10 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
         core::WriteTrace(ctx, u("حذف ايصال دفع"), l.shown.number, QString(), QStringLiteral("0"),
                          QString::number(l.seqsn));
         core::faultPoint("paidout");
-        exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-             {{QStringLiteral("sn"), s.sn}});
+        voidVoucherRow(ctx, QStringLiteral("paidout"), s.sn);
         // The settlement is released before its rows are zeroed.
-        if (kind == PartyKind::Customer && settledBy(s.compromise))
-            releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-        if (kind == PartyKind::Vendor && settledBy(s.compromise))
-            releaseVendorSettlement(ctx, s.compromise);
+        if (kind != PartyKind::Other && settledBy(s.compromise))
+            releaseSettlement(ctx, kind, l.partyNumber, s.compromise, std::nullopt);
         // The customer's row "VOID" with status "VO", the vendor's "VOID"
         // with its status kept.
         voidFormerRows(ctx, formerOf(l, s),
@@ -494,9 +491,7 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
                        ? drawVoucherNumbers(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, now.branch)
                        : drawBoxNumber(ctx, last, core::NumberSequence::Paidout, n.boxCurrency, box, l.seqsn,
                                        now.branch);
-    const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
-    last.texts << numberedText(ctx, moved, QStringLiteral(" صرف نقدية ايصال "))
-               << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+    renumberedTexts(ctx, last, QStringLiteral(" صرف نقدية ايصال "));
     // The voucher keeps its entry, also when its date moves.
     const QString mon = s.entry ? s.entry->mon : ledger::monthOf(n.date);
     const QString yr = s.entry ? s.entry->yr : ledger::yearOf(n.date);
@@ -524,22 +519,14 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
     if (n.kind == PartyKind::Customer)
         rows << paymentrows::movementInsert(ctx, p, saved, true)
                     .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
-                    .replace(QStringLiteral("description"), drawnValue(moved));
+                    .replace(QStringLiteral("description"), drawnValue(kMovedText));
     ModifiedPayment m;
     m.pettyId = rewriteCustody(ctx, p, saved, s, &last);
     core::faultPoint("traceop");
     const QString seqsnText = QString::number(l.seqsn);
-    vdb::Insert traces = core::traceRow(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"),
-                                        seqsnText);
-    if (released)
-        traces = core::traceRow(ctx, u("الغاء تسوية"), s.compromise, u("بسبب تعديل ايصال صرف"), QString(),
-                                QStringLiteral("0"))
-                     .replace(QStringLiteral("more2"), drawnValue(tracedDocno))
-                     .append(traces);
-    const vdb::Insert fields = fieldAuditRows(ctx, l.key.docno(), auditedValues(l.shown), auditedValues(now));
-    if (!fields.isEmpty())
-        traces.append(fields);
-    rows << traces;
+    m.auditedFields = renumberedAudit(
+        ctx, last, core::traceRow(ctx, u("تعديل ايصال صرف"), l.key.docno(), QString(), QStringLiteral("0"), seqsnText),
+        released, s.compromise, u("بسبب تعديل ايصال صرف"), l.key.docno(), auditedValues(l.shown), auditedValues(now));
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
@@ -555,7 +542,6 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
     m.entry = written.numbers.entry;
     if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
         m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, mon, yr);
-    m.auditedFields = fields.rows();
     m.renumbered = true;
     return m;
 }
@@ -574,8 +560,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                                                                       l.accountCurrency, was))
             rollBack<Result>(PaymentRefusal::Check, *moved);
         if (was != PartyKind::Other && n.kind == was && !s.ledgerSn && !withoutLedgerRow)
-            rollBack<Result>(PaymentRefusal::NoLedgerRow,
-                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
+            rollBack<Result>(PaymentRefusal::NoLedgerRow, partyRowMissing(was));
         const QString seqsnText = QString::number(l.seqsn);
         core::faultPoint("traceop");
         core::WriteTrace(ctx, u("طلب تعديل ايصال صرف"),
@@ -584,8 +569,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
                              QStringLiteral("PaidoutNo:") + now.number,
                          now.amountText, ctx.userSign, seqsnText);
 
-        const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
-                             now.branch == l.key.officeId;
+        const bool sameKey = sameVoucherKey(l.key, n.cashAccount, n.boxCurrency, now.branch);
         // In place: the journal lines keep their rows and marks; a voucher
         // without a serial (or without lines) is written anew.
         const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
@@ -604,8 +588,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
 
         core::faultPoint("paidout");
         if (!sameKey)
-            exec(ctx, QStringLiteral("UPDATE paidout SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), s.sn}});
+            voidVoucherRow(ctx, QStringLiteral("paidout"), s.sn);
         core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
                          now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
                          seqsnText);
@@ -627,10 +610,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         const bool keep = settled && sameParty(l.shown, n) && same(s.ledgerCurrency, n.accountCurrency) &&
                           n.equivalent == s.ledgerAmount.abs();
         if (settled && !keep) {
-            if (was == PartyKind::Customer)
-                releaseCustomerSettlement(ctx, l.partyNumber, s.compromise, std::nullopt);
-            else
-                releaseVendorSettlement(ctx, s.compromise);
+            releaseSettlement(ctx, was, l.partyNumber, s.compromise, std::nullopt);
         }
         if (!sameKey)
             return Result::done(writeRenumbered(ctx, l, now, s, p, keep, settled && !keep));
@@ -660,15 +640,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         last.texts << ledger::DrawingStatement::Text{kDrawnSixDigits,
                                                      ctx.company().quote(core::sixDigits(saved.returnNo))};
         if (!inPlace) {
-            if (drawSerial)
-                last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
-                                                             core::serialStatement(ledger::kDrawnSerial)};
-            else
-                last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(l.seqsn)};
-            for (const char* table : {"details", "agentmove", "vendorstatment"})
-                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
-                                                                 ledger::kDrawnSerial};
-            last.numbersOnlyInAnswer = drawSerial;
+            serialInLast(last, l.seqsn);
             if (s.entry) {
                 last.entry = false;
                 last.keptEntry = s.entry->entityNo;
@@ -694,9 +666,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         if (kept.movement) {
             paymentrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
             if (drawSerial)
-                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
-                                  .arg(ledger::kDrawnSerial)
-                                  .arg(*kept.movement);
+                movementSerialInLast(last, *kept.movement);
         } else if (n.kind == PartyKind::Customer) {
             if (inPlace)
                 paymentrows::writeMovement(ctx, p, saved);
@@ -761,7 +731,7 @@ core::Outcome<ModifiedPayment> modifyAsked(const core::Context& ctx, const Loade
     // Asked only of a voucher that stays of its kind.
     if (was != PartyKind::Other && now.kind == was && !before.ledgerSn) {
         const core::Context* c = &ctx;
-        return Result::ask(was == PartyKind::Customer ? customerMissing() : vendorMissing(),
+        return Result::ask(partyRowMissing(was),
                            [c, l, now](bool yes) {
                                if (!yes)
                                    return Result::refuse(PaymentRefusal::Declined, QString());

@@ -358,9 +358,7 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
     const bool drawSerial = l.seqsn <= 0;
     const int at = drawSerial ? drawVoucherNumbers(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box)
                               : drawBoxNumber(ctx, last, core::NumberSequence::Receipt, n.boxCurrency, box, l.seqsn);
-    const QString moved = QStringLiteral("vMove"), tracedDocno = QStringLiteral("vDoc25");
-    last.texts << numberedText(ctx, moved, QStringLiteral(" دفعة نقدية ايصال "))
-               << ledger::DrawingStatement::Text{tracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+    renumberedTexts(ctx, last, QStringLiteral(" دفعة نقدية ايصال "));
     if (keep)
         changes::keepSettlementInLast(ctx, last, s.compromise, l.shown.voucher.kind);
 
@@ -380,19 +378,12 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
     if (n.kind == PartyKind::Customer)
         rows << receiptrows::movementInsert(ctx, p, saved, true)
                     .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
-                    .replace(QStringLiteral("description"), drawnValue(moved));
+                    .replace(QStringLiteral("description"), drawnValue(kMovedText));
     core::faultPoint("traceop");
     const QVariant docno = drawnValue(ledger::kDrawnDocno);
-    vdb::Insert traces = core::traceRow(ctx, u("قبض تعديل"), docno, n.partyCode, n.amountText, QStringLiteral("0"));
-    if (m.released)
-        traces = core::traceRow(ctx, u(kReleased), s.compromise, u(kReleasedBy), QString(),
-                                QStringLiteral("0"))
-                     .replace(QStringLiteral("more2"), drawnValue(tracedDocno))
-                     .append(traces);
-    const vdb::Insert fields = fieldAuditRows(ctx, docno, auditedValues(l.shown), auditedValues(now));
-    if (!fields.isEmpty())
-        traces.append(fields);
-    rows << traces;
+    m.auditedFields = renumberedAudit(
+        ctx, last, core::traceRow(ctx, u("قبض تعديل"), docno, n.partyCode, n.amountText, QStringLiteral("0")),
+        m.released, s.compromise, u(kReleasedBy), docno, auditedValues(l.shown), auditedValues(now));
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
@@ -406,7 +397,6 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
     m.entry = written.numbers.entry;
     if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
         m.entry = entryKept(ctx, QStringLiteral("receipt"), serial, mon, yr);
-    m.auditedFields = fields.rows();
     m.renumbered = true;
     return m;
 }
@@ -448,7 +438,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         const LoadedReceipt loaded = l;
         const ReceiptBoxes boxes = now;
         const core::Context* c = &ctx;
-        return Result::ask(was == PartyKind::Customer ? customerMissing() : vendorMissing(),
+        return Result::ask(partyRowMissing(was),
                            [c, loaded, boxes](bool yes) {
                                if (!yes)
                                    return Result::refuse(ReceiptRefusal::Declined, QString());
@@ -464,11 +454,9 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                                                                       l.accountCurrency, was))
             rollBack<Result>(ReceiptRefusal::Check, *moved);
         if (was != PartyKind::Other && !s.ledgerSn && !withoutLedgerRow)
-            rollBack<Result>(ReceiptRefusal::NoLedgerRow,
-                             was == PartyKind::Customer ? customerMissing() : vendorMissing());
+            rollBack<Result>(ReceiptRefusal::NoLedgerRow, partyRowMissing(was));
 
-        const bool sameKey = same(n.cashAccount, l.key.cashAccount) && same(n.boxCurrency, l.key.currency) &&
-                             now.branch == l.key.officeId;
+        const bool sameKey = sameVoucherKey(l.key, n.cashAccount, n.boxCurrency, now.branch);
         // In place: the journal lines keep their rows and marks; a voucher
         // without a serial (or without lines) is written anew.
         const bool inPlace = sameKey && l.seqsn > 0 && s.entry.has_value();
@@ -481,8 +469,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 
         core::faultPoint("receipt");
         if (!sameKey)
-            exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-                 {{QStringLiteral("sn"), s.sn}});
+            voidVoucherRow(ctx, QStringLiteral("receipt"), s.sn);
         const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
         if (sameKey)
             removeFormerRows(ctx, former, inPlace, left);
@@ -502,10 +489,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                           same(s.ledgerCurrency, n.accountCurrency) &&
                           (accountLocal ? n.equivalent == s.ledgerCredit : n.equivalent == s.ledgerAmount.abs());
         if (settled && !keep) {
-            if (was == PartyKind::Customer)
-                releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, std::nullopt);
-            else
-                releaseVendorSettlement(ctx, s.compromise);
+            releaseSettlement(ctx, was, l.shown.voucher.partyCode, s.compromise, std::nullopt);
             m.released = true;
         }
         if (!sameKey)
@@ -546,15 +530,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             if (written.refused())
                 rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
         } else {
-            if (drawSerial)
-                last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
-                                                             core::serialStatement(ledger::kDrawnSerial)};
-            else
-                last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(l.seqsn)};
-            for (const char* table : {"details", "agentmove", "vendorstatment"})
-                last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
-                                                                 ledger::kDrawnSerial};
-            last.numbersOnlyInAnswer = drawSerial;
+            serialInLast(last, l.seqsn);
         }
         // The row's entry number and serial, put right by the last statement
         // when it draws them.
@@ -567,9 +543,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
             receiptrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
             // Its serial put right when the last statement draws one.
             if (drawSerial)
-                last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2")
-                                  .arg(ledger::kDrawnSerial)
-                                  .arg(*kept.movement);
+                movementSerialInLast(last, *kept.movement);
         } else if (n.kind == PartyKind::Customer) {
             if (inPlace)
                 receiptrows::writeMovement(ctx, p, saved);
@@ -643,13 +617,10 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
                          QStringLiteral("0"));
         core::faultPoint("receipt");
-        exec(ctx, QStringLiteral("UPDATE receipt SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn"),
-             {{QStringLiteral("sn"), s.sn}});
+        voidVoucherRow(ctx, QStringLiteral("receipt"), s.sn);
         // The settlement is released before its rows are zeroed.
-        if (kind == PartyKind::Customer && settledBy(s.compromise))
-            releaseCustomerSettlement(ctx, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
-        if (kind == PartyKind::Vendor && settledBy(s.compromise))
-            releaseVendorSettlement(ctx, s.compromise);
+        if (kind != PartyKind::Other && settledBy(s.compromise))
+            releaseSettlement(ctx, kind, l.shown.voucher.partyCode, s.compromise, l.key.officeId);
         // The customer's row "VOID RECEIPT" with status "VO" (its remark
         // kept), the vendor's "VOID" with its status kept. Its row by
         // invoices goes: a voided receipt pays no invoice (a receipt that

@@ -5,6 +5,8 @@
 #include "shell/core/Audit.h"
 #include "shell/core/FaultHook.h"
 #include "shell/core/Money.h"
+#include "shell/core/Numbers.h"
+#include "vouchers/core/VoucherNumbers.h"
 
 #include <stdexcept>
 #include <utility>
@@ -320,6 +322,63 @@ void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bo
         ledger::settleCustomerRows(ctx, rows.onlyOf(party), compromise);
     else
         ledger::settleVendorRows(ctx, rows, compromise);
+}
+
+QString partyRowMissing(PartyKind kind) { return kind == PartyKind::Customer ? customerMissing() : vendorMissing(); }
+
+void voidVoucherRow(const core::Context& ctx, const QString& table, qint64 sn)
+{
+    exec(ctx, QStringLiteral("UPDATE %1 SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn").arg(table),
+         {{QStringLiteral("sn"), sn}});
+}
+
+void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,
+                       std::optional<int> branch)
+{
+    if (was == PartyKind::Customer)
+        releaseCustomerSettlement(ctx, agentId, compromise, branch);
+    else
+        releaseVendorSettlement(ctx, compromise);
+}
+
+void serialInLast(ledger::DrawingStatement& last, qint64 seqsn)
+{
+    const bool drawSerial = seqsn <= 0;
+    if (drawSerial)
+        last.draws << ledger::DrawingStatement::Draw{ledger::kDrawnSerial, QStringLiteral("BIGINT"),
+                                                     core::serialStatement(ledger::kDrawnSerial)};
+    else
+        last.texts << ledger::DrawingStatement::Text{ledger::kDrawnSerial, QString::number(seqsn)};
+    for (const char* table : {"details", "agentmove", "vendorstatment"})
+        last.columns << ledger::DrawingStatement::Column{QString::fromLatin1(table), QStringLiteral("seqsn"),
+                                                         ledger::kDrawnSerial};
+    last.numbersOnlyInAnswer = drawSerial;
+}
+
+void movementSerialInLast(ledger::DrawingStatement& last, qint64 movementSn)
+{
+    last.after << QStringLiteral("UPDATE invmovement SET seqsn = %1 WHERE sn = %2").arg(ledger::kDrawnSerial).arg(movementSn);
+}
+
+void renumberedTexts(const core::Context& ctx, ledger::DrawingStatement& last, const QString& movedPrefix)
+{
+    last.texts << numberedText(ctx, kMovedText, movedPrefix)
+               << ledger::DrawingStatement::Text{kTracedDocno, QStringLiteral("LEFT(%1, 25)").arg(ledger::kDrawnDocno)};
+}
+
+int renumberedAudit(const core::Context& ctx, ledger::DrawingStatement& last, vdb::Insert traces, bool released,
+                    const QString& compromise, const QString& releasedBy, const QVariant& docno,
+                    const QStringList& was, const QStringList& now)
+{
+    if (released)
+        traces = core::traceRow(ctx, QStringLiteral("الغاء تسوية"), compromise, releasedBy, QString(), QStringLiteral("0"))
+                     .replace(QStringLiteral("more2"), drawnValue(kTracedDocno))
+                     .append(traces);
+    const vdb::Insert fields = fieldAuditRows(ctx, docno, was, now);
+    if (!fields.isEmpty())
+        traces.append(fields);
+    last.more << traces;
+    return fields.rows();
 }
 
 } // namespace vouchers::changes

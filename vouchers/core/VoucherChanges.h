@@ -204,4 +204,52 @@ void keepSettlementInLast(const core::Context& ctx, ledger::DrawingStatement& la
 void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bool inPlace,
                     const ledger::DocumentKey& own, PartyKind was, qint64 party, const QString& compromise);
 
+// The message of a party's ledger row that is missing (customerMissing or
+// vendorMissing by `kind`).
+QString partyRowMissing(PartyKind kind);
+
+// The voucher's own row `sn` of `table` ("receipt" or "paidout") left
+// behind voided: no amount, status "VO".
+void voidVoucherRow(const core::Context& ctx, const QString& table, qint64 sn);
+
+// Every row of the settlement `compromise` the party of kind `was` took
+// part in released (a customer's narrowed to `branch`, when given).
+void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,
+                       std::optional<int> branch);
+
+// Whether a modified voucher stays in its box, box currency and branch:
+// then it keeps its number.
+template <class Key>
+bool sameVoucherKey(const Key& key, const QString& cashAccount, const QString& boxCurrency, int branch)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return same(cashAccount, key.cashAccount) && same(boxCurrency, key.currency) && branch == key.officeId;
+}
+
+// The serial of a voucher written anew by the last statement: drawn by it
+// for a voucher saved before serials (`seqsn` 0), otherwise its own; the
+// journal and the party ledgers' rows take it from the statement.
+void serialInLast(ledger::DrawingStatement& last, qint64 seqsn);
+
+// The row by invoices `movementSn` kept in place takes the serial the last
+// statement draws.
+void movementSerialInLast(ledger::DrawingStatement& last, qint64 movementSn);
+
+// A voucher written anew under a new number: the statement's text of its
+// row by invoices (`movedPrefix` and the number, named kMovedText) and its
+// document number cut for the audit row (kTracedDocno).
+inline const QString kMovedText = QStringLiteral("vMove");
+inline const QString kTracedDocno = QStringLiteral("vDoc25");
+void renumberedTexts(const core::Context& ctx, ledger::DrawingStatement& last, const QString& movedPrefix);
+
+// The audit rows of a voucher written anew under a new number, sent with
+// the last statement: `traces`, after the release of its settlement
+// `compromise` (`releasedBy` its reason) when `released`, then the rows of
+// its changed boxes. Returns how many rows of changed boxes there are.
+int renumberedAudit(const core::Context& ctx, ledger::DrawingStatement& last, vdb::Insert traces, bool released,
+                    const QString& compromise, const QString& releasedBy, const QVariant& docno,
+                    const QStringList& was, const QStringList& now);
+
 } // namespace vouchers::changes
