@@ -28,11 +28,7 @@ bool same(const QString& a, const QString& b) { return a.trimmed().compare(b.tri
 QString lockClause(bool lock) { return lock ? QStringLiteral(" FOR UPDATE") : QString(); }
 
 // What is stored of a payment now; read with `lock` inside a void.
-struct Stored {
-    bool found = false;
-    qint64 sn = 0;
-    bool casaClosed = false;
-    bool voided = false;               // paidout.xstatus "VO"
+struct Stored : StoredRow {
     int journalLines = 0;
     std::optional<ledger::EntryKey> entry;
     QString tag;
@@ -52,22 +48,10 @@ Stored readStored(const core::Context& ctx, const LoadedPayment& l, bool lock)
     Stored s;
     const QString docno = l.key.docno();
     const bool serial = l.seqsn > 0;
-    {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM paidout WHERE sn = :sn AND returnno = :n AND officeid = :b "
-                                "AND xcurr = :c AND fracc = :f") +
-                 lockClause(lock));
-        q.bind(QStringLiteral("sn"), l.sn).bind(QStringLiteral("n"), l.key.number);
-        q.bind(QStringLiteral("b"), l.key.officeId).bind(QStringLiteral("c"), l.key.currency);
-        q.bind(QStringLiteral("f"), l.key.cashAccount.trimmed());
-        q.open();
-        if (q.eof())
-            return s;
-        s.found = true;
-        s.sn = q.field(0).asInt64();
-        s.casaClosed = q.field(1).asInteger() != 0;
-        s.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
-    }
+    static_cast<StoredRow&>(s) = readVoucherRow(ctx, kPaidoutTable, l.sn, l.key.number, l.key.officeId,
+                                                l.key.currency, l.key.cashAccount.trimmed(), lock);
+    if (!s.found)
+        return s;
     {
         vdb::Query q(ctx.company());
         q.setSql(QStringLiteral("SELECT EntityNo, Mon, Yr, tag1x, reconcil, daeen, xdaeen FROM details WHERE "
@@ -287,11 +271,7 @@ void rewritePaidoutRow(const core::Context& ctx, qint64 sn, const paymentrows::P
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedPayment& l, const Stored& s)
 {
-    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), kPaymentService, l.shown.date},
-            s.entry,
-            l.shown.kind == PartyKind::Customer,
-            s.ledgerSn,
-            s.movementSn};
+    return formerRowsOf(kPaidoutTable, l.key.docno(), l.seqsn, l.shown.date, l.shown.kind, s);
 }
 
 core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, const PaymentBoxes& now)
@@ -320,7 +300,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedPayment& l, co
         core::WriteTrace(ctx, u("حذف ايصال دفع"), l.shown.number, QString(), QStringLiteral("0"),
                          QString::number(l.seqsn));
         core::faultPoint("paidout");
-        voidVoucherRow(ctx, QStringLiteral("paidout"), s.sn);
+        voidVoucherRow(ctx, kPaidoutTable, s.sn);
         // The settlement is released before its rows are zeroed.
         if (kind != PartyKind::Other && settledBy(s.compromise))
             releaseSettlement(ctx, kind, l.partyNumber, s.compromise, std::nullopt);
@@ -588,7 +568,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
 
         core::faultPoint("paidout");
         if (!sameKey)
-            voidVoucherRow(ctx, QStringLiteral("paidout"), s.sn);
+            voidVoucherRow(ctx, kPaidoutTable, s.sn);
         core::WriteTrace(ctx, QStringLiteral("Modify"), QStringLiteral("Modify Paidout Form"),
                          now.number + QStringLiteral(" Office =>") + QString::number(now.branch), ctx.userSign,
                          seqsnText);
@@ -663,16 +643,10 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             last.after << QStringLiteral("UPDATE paidout SET invoce_no = %1, seqsn = %2 WHERE sn = %3")
                               .arg(ledger::kDrawnEntry, ledger::kDrawnSerial)
                               .arg(s.sn);
-        if (kept.movement) {
-            paymentrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
-            if (drawSerial)
-                movementSerialInLast(last, *kept.movement);
-        } else if (n.kind == PartyKind::Customer) {
-            if (inPlace)
-                paymentrows::writeMovement(ctx, p, saved);
-            else
-                last.more << paymentrows::movementInsert(ctx, p, saved, true);
-        }
+        writeOwnMovement(last, kept.movement, n.kind, inPlace, drawSerial,
+                         {[&](qint64 sn) { paymentrows::rewriteMovement(ctx, sn, p, saved, drawSerial); },
+                          [&] { paymentrows::writeMovement(ctx, p, saved); },
+                          [&] { return paymentrows::movementInsert(ctx, p, saved, true); }});
 
         // A row written anew takes the settlement it keeps.
         if (keep)

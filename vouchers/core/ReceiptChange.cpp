@@ -36,12 +36,7 @@ const QString kModifiedServcode = QStringLiteral("4");
 // What is stored of a voucher now. Read with `lock` inside a modification
 // or a void: the rows stay locked until it ends, so the tests below decide
 // on what no other workstation can change any more.
-struct Stored {
-    bool found = false;
-    qint64 sn = 0;
-    bool casaClosed = false;
-    bool voided = false;         // receipt.xstatus "VO"
-
+struct Stored : StoredRow {
     // The party's ledger row (customer or vendor), as the load finds it.
     int ledgerRows = 0;
     // The customer's rows of the voucher's document whatever their serial:
@@ -127,22 +122,10 @@ QString movementWhere(vdb::Query& q, const LoadedReceipt& l)
 Stored readStored(const core::Context& ctx, const LoadedReceipt& l, bool lock)
 {
     Stored s;
-    {
-        vdb::Query q(ctx.company());
-        q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM receipt WHERE sn = :sn AND receiptno = :n AND "
-                                "officeid = :b AND xcurr = :c AND fracc = :f") +
-                 lockClause(lock));
-        q.bind(QStringLiteral("sn"), l.sn).bind(QStringLiteral("n"), l.key.number);
-        q.bind(QStringLiteral("b"), l.key.officeId).bind(QStringLiteral("c"), l.key.currency);
-        q.bind(QStringLiteral("f"), l.key.cashAccount);
-        q.open();
-        if (q.isEmpty())
-            return s;
-        s.found = true;
-        s.sn = q.field(0).asInt64();
-        s.casaClosed = q.field(1).asInteger() != 0;
-        s.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
-    }
+    static_cast<StoredRow&>(s) = readVoucherRow(ctx, kReceiptTable, l.sn, l.key.number, l.key.officeId,
+                                                l.key.currency, l.key.cashAccount, lock);
+    if (!s.found)
+        return s;
     const PartyKind kind = l.shown.voucher.kind;
     if (kind != PartyKind::Other) {
         vdb::Query q(ctx.company());
@@ -252,11 +235,7 @@ QString paymentName(const core::Context& ctx, int ptype)
 // The loaded voucher's rows as stored.
 FormerRows formerOf(const LoadedReceipt& l, const Stored& s)
 {
-    return {{l.key.docno(), l.seqsn > 0 ? QVariant(l.seqsn) : QVariant(), kReceiptService, l.shown.voucher.date},
-            s.entry,
-            l.shown.voucher.kind == PartyKind::Customer,
-            s.ledgerSn,
-            s.movementSn};
+    return formerRowsOf(kReceiptTable, l.key.docno(), l.seqsn, l.shown.voucher.date, l.shown.voucher.kind, s);
 }
 
 // The voucher's `receipt` row `sn` rewritten in place from the plan, under
@@ -469,7 +448,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
 
         core::faultPoint("receipt");
         if (!sameKey)
-            voidVoucherRow(ctx, QStringLiteral("receipt"), s.sn);
+            voidVoucherRow(ctx, kReceiptTable, s.sn);
         const ledger::VoidMarks left = leftBehind(QStringLiteral("Void Receipt"));
         if (sameKey)
             removeFormerRows(ctx, former, inPlace, left);
@@ -539,17 +518,10 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
                 .arg(ledger::kDrawnEntry, inPlace ? QString() : QStringLiteral(", seqsn = ") + ledger::kDrawnSerial)
                 .arg(s.sn);
         rewriteReceiptRow(ctx, s.sn, p, saved);
-        if (kept.movement) {
-            receiptrows::rewriteMovement(ctx, *kept.movement, p, saved, drawSerial);
-            // Its serial put right when the last statement draws one.
-            if (drawSerial)
-                movementSerialInLast(last, *kept.movement);
-        } else if (n.kind == PartyKind::Customer) {
-            if (inPlace)
-                receiptrows::writeMovement(ctx, p, saved);
-            else
-                last.more << receiptrows::movementInsert(ctx, p, saved, true);
-        }
+        writeOwnMovement(last, kept.movement, n.kind, inPlace, drawSerial,
+                         {[&](qint64 sn) { receiptrows::rewriteMovement(ctx, sn, p, saved, drawSerial); },
+                          [&] { receiptrows::writeMovement(ctx, p, saved); },
+                          [&] { return receiptrows::movementInsert(ctx, p, saved, true); }});
 
         // A row written anew takes the settlement it keeps.
         if (keep)
@@ -617,7 +589,7 @@ core::Outcome<> performVoid(const core::Context& ctx, const LoadedReceipt& l, co
         core::WriteTrace(ctx, u("الغاء ايصال قبض"), core::sixDigits(l.key.number), QString(), QStringLiteral("0"),
                          QStringLiteral("0"));
         core::faultPoint("receipt");
-        voidVoucherRow(ctx, QStringLiteral("receipt"), s.sn);
+        voidVoucherRow(ctx, kReceiptTable, s.sn);
         // The settlement is released before its rows are zeroed.
         if (kind != PartyKind::Other && settledBy(s.compromise))
             releaseSettlement(ctx, kind, l.shown.voucher.partyCode, s.compromise, l.key.officeId);

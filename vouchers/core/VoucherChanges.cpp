@@ -326,10 +326,47 @@ void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bo
 
 QString partyRowMissing(PartyKind kind) { return kind == PartyKind::Customer ? customerMissing() : vendorMissing(); }
 
-void voidVoucherRow(const core::Context& ctx, const QString& table, qint64 sn)
+void voidVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn)
 {
-    exec(ctx, QStringLiteral("UPDATE %1 SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn").arg(table),
+    exec(ctx, QStringLiteral("UPDATE %1 SET xmoney = 0, amount = 0, xstatus = 'VO' WHERE sn = :sn").arg(t.table),
          {{QStringLiteral("sn"), sn}});
+}
+
+StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, qint64 number, int officeId,
+                         const QString& currency, const QString& cashAccount, bool lock)
+{
+    StoredRow row;
+    vdb::Query q(ctx.company());
+    q.setSql(QStringLiteral("SELECT sn, CasaClosed, xstatus FROM %1 WHERE sn = :sn AND %2 = :n AND officeid = :b AND "
+                            "xcurr = :c AND fracc = :f")
+                 .arg(t.table, t.numberColumn) +
+             (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.bind(QStringLiteral("sn"), sn).bind(QStringLiteral("n"), number);
+    q.bind(QStringLiteral("b"), officeId).bind(QStringLiteral("c"), currency);
+    q.bind(QStringLiteral("f"), cashAccount);
+    q.open();
+    if (q.eof())
+        return row;
+    row.found = true;
+    row.sn = q.field(0).asInt64();
+    row.casaClosed = q.field(1).asInteger() != 0;
+    row.voided = q.field(2).asString().trimmed() == QLatin1String("VO");
+    return row;
+}
+
+void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept, PartyKind now, bool inPlace,
+                      bool drawSerial, const MovementWriters& writers)
+{
+    if (kept) {
+        writers.rewrite(*kept);
+        if (drawSerial)
+            movementSerialInLast(last, *kept);
+    } else if (now == PartyKind::Customer) {
+        if (inPlace)
+            writers.write();
+        else
+            last.more << writers.insert();
+    }
 }
 
 void releaseSettlement(const core::Context& ctx, PartyKind was, const QString& agentId, const QString& compromise,

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QDate>
 #include <QVariant>
 
 #include <functional>
@@ -20,6 +21,30 @@
 #include <utility>
 
 namespace vouchers::changes {
+
+// What tells a receipt's rows from a payment's: its own table, the column
+// of its number there, and the service code its journal and ledger rows
+// carry.
+struct VoucherTable {
+    QString table;         // "receipt" or "paidout"
+    QString numberColumn;  // "receiptno" or "returnno"
+    int service = 0;       // kReceiptService or kPaymentService
+};
+inline const VoucherTable kReceiptTable{QStringLiteral("receipt"), QStringLiteral("receiptno"), kReceiptService};
+inline const VoucherTable kPaidoutTable{QStringLiteral("paidout"), QStringLiteral("returnno"), kPaymentService};
+
+// What is stored of a voucher's own row now.
+struct StoredRow {
+    bool found = false;
+    qint64 sn = 0;
+    bool casaClosed = false;
+    bool voided = false;  // status "VO"
+};
+// The voucher's own row `sn` under its key (branch, box currency, box and
+// number); read with `lock` inside a modification or a void, so that it
+// stays locked until that ends.
+StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, qint64 number, int officeId,
+                         const QString& currency, const QString& cashAccount, bool lock);
 
 // A refusal of a change of a saved voucher (an error unless told
 // otherwise), carried into the change's own Outcome by refusedAs.
@@ -208,9 +233,34 @@ void keepSettlement(const core::Context& ctx, ledger::DrawingStatement& last, bo
 // vendorMissing by `kind`).
 QString partyRowMissing(PartyKind kind);
 
-// The voucher's own row `sn` of `table` ("receipt" or "paidout") left
-// behind voided: no amount, status "VO".
-void voidVoucherRow(const core::Context& ctx, const QString& table, qint64 sn);
+// The voucher's own row `sn` left behind voided: no amount, status "VO".
+void voidVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn);
+
+// The loaded voucher's rows as stored (`stored` a voucher's read rows: its
+// entry, its ledger row and its row by invoices).
+template <class Stored>
+FormerRows formerRowsOf(const VoucherTable& t, const QString& docno, qint64 seqsn, const QDate& date, PartyKind kind,
+                        const Stored& stored)
+{
+    return {{docno, seqsn > 0 ? QVariant(seqsn) : QVariant(), t.service, date},
+            stored.entry,
+            kind == PartyKind::Customer,
+            stored.ledgerSn,
+            stored.movementSn};
+}
+
+// The row by invoices of a voucher modified under its own number, by the
+// kind's row builders: the kept row rewritten in place (its serial put
+// right by the last statement when that draws one), or for a customer's
+// voucher without one a row written now in place, or by the last
+// statement when the voucher is written anew.
+struct MovementWriters {
+    std::function<void(qint64 sn)> rewrite;  // the kept row rewritten
+    std::function<void()> write;             // a row written now
+    std::function<vdb::Insert()> insert;     // a row sent with the last statement
+};
+void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept, PartyKind now, bool inPlace,
+                      bool drawSerial, const MovementWriters& writers);
 
 // Every row of the settlement `compromise` the party of kind `was` took
 // part in released (a customer's narrowed to `branch`, when given).
