@@ -492,14 +492,8 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
     posting.keyDrawnInStatement();
     paymentrows::addPosting(ctx, posting, p, saved);
     carryCashMarks(posting, n.cashAccount, false, s.cashTag, s.cashReconcil);
-    QList<vdb::Insert>& rows = last.more;
-    rows << paymentrows::paidoutRowInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
-                .replace(QStringLiteral("returnno"), drawnValue(kDrawnBoxNo))
-                .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
-    if (n.kind == PartyKind::Customer)
-        rows << paymentrows::movementInsert(ctx, p, saved, true)
-                    .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
-                    .replace(QStringLiteral("description"), drawnValue(kMovedText));
+    renumberedRows(last, kPaidoutTable, paymentrows::paidoutRowInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry)),
+                   n.kind, [&] { return paymentrows::movementInsert(ctx, p, saved, true); });
     ModifiedPayment m;
     m.pettyId = rewriteCustody(ctx, p, saved, s, &last);
     core::faultPoint("traceop");
@@ -510,8 +504,7 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-    if (written.refused())
-        rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+    rollBackIfRefused<Result>(written, PaymentRefusal::Check);
     const QList<qint64>& numbers = written.numbers.drawn;
     const DrawnVoucher drawn = drawSerial ? drawnVoucher(numbers, at, box) : DrawnVoucher{};
     m.returnNo = drawSerial ? drawn.number : (numbers.size() > at ? numbers[at] : 0);
@@ -520,8 +513,7 @@ ModifiedPayment writeRenumbered(const core::Context& ctx, const LoadedPayment& l
     if (m.pettyId == 0 && p.custody && s.custodies.isEmpty())
         m.pettyId = numbers.isEmpty() ? 0 : numbers.last();
     m.entry = written.numbers.entry;
-    if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
-        m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, mon, yr);
+    m.entry = entryOrKept(ctx, kPaidoutTable, m.entry, serial, mon, yr);
     m.renumbered = true;
     return m;
 }
@@ -635,8 +627,7 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
             rewritePartyRow(ctx, posting, *kept.ledger, !sameParty(l.shown, n));
         if (inPlace) {
             const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, saved.entry);
-            if (written.refused())
-                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+            rollBackIfRefused<Result>(written, PaymentRefusal::Check);
         }
         rewritePaidoutRow(ctx, s.sn, p, saved);
         if (!inPlace)
@@ -679,13 +670,11 @@ core::Outcome<ModifiedPayment> performModify(const core::Context& ctx, const Loa
         } else {
             const core::Outcome<ledger::Written> written =
                 posting.writeDrawingEntry(saved.entry.mon, saved.entry.yr, last, commit);
-            if (written.refused())
-                rollBack<Result>(PaymentRefusal::Check, written.message, {}, core::Severity::Error);
+            rollBackIfRefused<Result>(written, PaymentRefusal::Check);
             drawn = written.numbers.drawn;
             m.entry = written.numbers.entry;
             const qint64 serial = drawSerial ? drawn.value(0) : l.seqsn;
-            if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
-                m.entry = entryKept(ctx, QStringLiteral("paidout"), serial, saved.entry.mon, saved.entry.yr);
+            m.entry = entryOrKept(ctx, kPaidoutTable, m.entry, serial, saved.entry.mon, saved.entry.yr);
         }
         if (newCustody)
             m.pettyId = drawn.isEmpty() ? 0 : drawn.last();

@@ -350,14 +350,8 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
     posting.keyDrawnInStatement();
     receiptrows::addPosting(ctx, posting, p, saved);
     carryCashMarks(posting, n.cashAccount, true, s.cashTag, s.cashReconcil);
-    QList<vdb::Insert>& rows = last.more;
-    rows << receiptrows::receiptInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry))
-                .replace(QStringLiteral("receiptno"), drawnValue(kDrawnBoxNo))
-                .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
-    if (n.kind == PartyKind::Customer)
-        rows << receiptrows::movementInsert(ctx, p, saved, true)
-                    .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
-                    .replace(QStringLiteral("description"), drawnValue(kMovedText));
+    renumberedRows(last, kReceiptTable, receiptrows::receiptInsert(ctx, p, saved, drawnValue(ledger::kDrawnEntry)),
+                   n.kind, [&] { return receiptrows::movementInsert(ctx, p, saved, true); });
     core::faultPoint("traceop");
     const QVariant docno = drawnValue(ledger::kDrawnDocno);
     m.auditedFields = renumberedAudit(
@@ -366,16 +360,14 @@ ModifiedReceipt writeRenumbered(const core::Context& ctx, const LoadedReceipt& l
 
     const core::Outcome<ledger::Written> written =
         posting.writeDrawingEntry(mon, yr, last, ctx.company().mayCommitInStatement());
-    if (written.refused())
-        rollBack<core::Outcome<ModifiedReceipt>>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+    rollBackIfRefused<core::Outcome<ModifiedReceipt>>(written, ReceiptRefusal::Check);
     const QList<qint64>& drawn = written.numbers.drawn;
     const int numberAt = drawSerial ? at + 1 : at;
     m.receiptNo = drawn.size() > numberAt ? drawn[numberAt] : 0;
     const qint64 serial = drawSerial ? (drawn.size() > at ? drawn[at] : 0) : l.seqsn;
     m.docno = m.receiptNo > 0 ? box + QLatin1Char('-') + core::sixDigits(m.receiptNo) : QString();
     m.entry = written.numbers.entry;
-    if (m.entry.entityNo == 0 && serial > 0)  // saved, its answer lost, and no note on the token
-        m.entry = entryKept(ctx, QStringLiteral("receipt"), serial, mon, yr);
+    m.entry = entryOrKept(ctx, kReceiptTable, m.entry, serial, mon, yr);
     m.renumbered = true;
     return m;
 }
@@ -506,8 +498,7 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         ledger::DrawingStatement last;
         if (inPlace) {
             const core::Outcome<ledger::Written> written = posting.rewrite(*s.entry, *s.entry);
-            if (written.refused())
-                rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+            rollBackIfRefused<Result>(written, ReceiptRefusal::Check);
         } else {
             serialInLast(last, l.seqsn);
         }
@@ -550,14 +541,12 @@ core::Outcome<ModifiedReceipt> modify(const core::Context& ctx, const LoadedRece
         } else if (!inPlace) {
             last.after << receiptNumbers;
             const core::Outcome<ledger::Written> written = posting.writeDrawingEntry(mon, yr, last, commit);
-            if (written.refused())
-                rollBack<Result>(ReceiptRefusal::Check, written.message, {}, core::Severity::Error);
+            rollBackIfRefused<Result>(written, ReceiptRefusal::Check);
             m.entry = written.numbers.entry;
             if (drawSerial)
                 saved.seqsn = written.numbers.drawn.value(0);
         }
-        if (m.entry.entityNo == 0 && saved.seqsn > 0)  // saved, its answer lost, and no note on the token
-            m.entry = entryKept(ctx, QStringLiteral("receipt"), saved.seqsn, mon, yr);
+        m.entry = entryOrKept(ctx, kReceiptTable, m.entry, saved.seqsn, mon, yr);
         return Result::done(m);
     });
 }

@@ -354,6 +354,25 @@ StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64
     return row;
 }
 
+ledger::EntryKey entryOrKept(const core::Context& ctx, const VoucherTable& t, const ledger::EntryKey& entry,
+                             qint64 seqsn, const QString& mon, const QString& yr)
+{
+    if (entry.entityNo == 0 && seqsn > 0)
+        return entryKept(ctx, t.table, seqsn, mon, yr);
+    return entry;
+}
+
+void renumberedRows(ledger::DrawingStatement& last, const VoucherTable& t, vdb::Insert row, PartyKind kind,
+                    const std::function<vdb::Insert()>& movement)
+{
+    last.more << row.replace(t.numberColumn, drawnValue(kDrawnBoxNo))
+                     .replace(QStringLiteral("seqsn"), drawnValue(ledger::kDrawnSerial));
+    if (kind == PartyKind::Customer)
+        last.more << movement()
+                         .replace(QStringLiteral("Docno"), drawnValue(ledger::kDrawnDocno))
+                         .replace(QStringLiteral("description"), drawnValue(kMovedText));
+}
+
 void writeOwnMovement(ledger::DrawingStatement& last, std::optional<qint64> kept, PartyKind now, bool inPlace,
                       bool drawSerial, const MovementWriters& writers)
 {

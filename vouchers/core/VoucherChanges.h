@@ -46,6 +46,28 @@ struct StoredRow {
 StoredRow readVoucherRow(const core::Context& ctx, const VoucherTable& t, qint64 sn, qint64 number, int officeId,
                          const QString& currency, const QString& cashAccount, bool lock);
 
+// The statement that wrote a voucher's rows refused: the change ends there
+// with its message, its transaction rolled back whole.
+template <class Result, class Why>
+void rollBackIfRefused(const core::Outcome<ledger::Written>& written, Why why)
+{
+    if (written.refused())
+        core::rollBackWith(Result::refuse(why, written.message, {}, core::Severity::Error));
+}
+
+// The entry a voucher's rows were written under: `entry`, or when the
+// statement that wrote them answered none (saved, its answer lost, and no
+// note on the token) the entry its rows of serial `seqsn` carry.
+ledger::EntryKey entryOrKept(const core::Context& ctx, const VoucherTable& t, const ledger::EntryKey& entry,
+                             qint64 seqsn, const QString& mon, const QString& yr);
+
+// The own row of a voucher written anew under a drawn number, `row`, sent
+// with the last statement under the box's number and the serial it draws,
+// and a customer's row by invoices (`movement`) under the drawn document
+// number and its text (kMovedText).
+void renumberedRows(ledger::DrawingStatement& last, const VoucherTable& t, vdb::Insert row, PartyKind kind,
+                    const std::function<vdb::Insert()>& movement);
+
 // A refusal of a change of a saved voucher (an error unless told
 // otherwise), carried into the change's own Outcome by refusedAs.
 template <class Why>
